@@ -1,0 +1,43 @@
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "PlumLoft/startup/termination_signals.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/qt_run_loop.h"
+#include "platform/foundation/text_logger.h"
+
+using namespace plumloft;
+
+int main(int argc, char** argv) {
+    // Without a display the engines still run, on Qt's offscreen platform.
+    const bool headless = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PlumLoft"));
+    QApplication::setApplicationVersion(QStringLiteral(PLUMLOFT_VERSION));
+    app.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtRunLoop mainLoop;
+    RunLoop::setMain(&mainLoop);
+
+    sharedDefaults();
+    log(LogCategory::APP, QStringLiteral("Platform backend: ") + QGuiApplication::platformName());
+    Logger::setUpProfileAnalytics();
+    Logger::setUpSelfHostedAnalytics();
+    log(LogCategory::APP, QStringLiteral("App initialization completed"));
+
+    TerminationSignals signals([](int signal) {
+        log(LogCategory::APP, QStringLiteral("Received signal %1, quitting").arg(signal));
+        QApplication::quit();
+    });
+    const int status = QApplication::exec();
+
+    log(LogCategory::APP, QStringLiteral("App terminating"));
+    TextLogger::shared().flush(2.0);
+    RunLoop::setMain(nullptr);
+    return status;
+}

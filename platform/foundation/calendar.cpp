@@ -1,0 +1,232 @@
+#include "platform/foundation/calendar.h"
+
+#include <QLocale>
+#include <cmath>
+#include <mutex>
+
+namespace plumloft {
+
+struct Calendar::Zone {
+    explicit Zone(QTimeZone z) : zone(std::move(z)) {}
+
+    // Offset of `seconds` (since 1970), from the cached period when it covers them.
+    int offsetAt(double seconds) {
+        std::lock_guard lock(mutex);
+        if (seconds >= validFrom && seconds < validUntil) {
+            return offset;
+        }
+        const qint64 whole = static_cast<qint64>(std::floor(seconds));
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(whole, QTimeZone::utc());
+        offset = zone.offsetFromUtc(at);
+        validFrom = -1e300;
+        validUntil = 1e300;
+        if (zone.hasTransitions()) {
+            const auto previous = zone.previousTransition(at.addSecs(1));
+            if (previous.atUtc.isValid()) {
+                validFrom = static_cast<double>(previous.atUtc.toSecsSinceEpoch());
+            }
+            const auto next = zone.nextTransition(at);
+            if (next.atUtc.isValid()) {
+                validUntil = static_cast<double>(next.atUtc.toSecsSinceEpoch());
+            }
+            // A transition lookup that disagrees with the offset is not trusted for caching.
+            if (!(seconds >= validFrom && seconds < validUntil)) {
+                validFrom = validUntil = seconds;
+            }
+        }
+        return offset;
+    }
+
+    const QTimeZone zone;
+    std::mutex mutex;
+    double validFrom = 0;
+    double validUntil = 0;
+    int offset = 0;
+};
+
+namespace {
+
+std::mutex g_currentMutex;
+QByteArray g_testZoneId;
+std::shared_ptr<Calendar> g_current;
+
+// Civil date from days since 1970-01-01 (proleptic Gregorian).
+void civilFromDays(qint64 days, int& year, int& month, int& day) {
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 doe = days - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    qint64 y = yoe + era * 400;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(y + (month <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
+Calendar::Calendar(const QTimeZone& zone) : zone_(std::make_shared<Zone>(zone.isValid() ? zone : QTimeZone::utc())) {}
+
+Calendar Calendar::current() {
+    std::lock_guard lock(g_currentMutex);
+    if (!g_current) {
+        const QTimeZone zone = g_testZoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(g_testZoneId);
+        g_current = std::make_shared<Calendar>(zone);
+    }
+    return *g_current;
+}
+
+void Calendar::setCurrentTimeZoneForTesting(const QByteArray& ianaId) {
+    std::lock_guard lock(g_currentMutex);
+    g_testZoneId = ianaId;
+    g_current.reset();
+}
+
+const QTimeZone& Calendar::timeZone() const {
+    return zone_->zone;
+}
+
+int Calendar::utcOffset(Date date) const {
+    return zone_->offsetAt(date.timeIntervalSince1970());
+}
+
+DateComponents Calendar::components(Date date) const {
+    const double seconds = date.timeIntervalSince1970();
+    const double local = seconds + zone_->offsetAt(seconds);
+    const double wholeSeconds = std::floor(local);
+    const qint64 whole = static_cast<qint64>(wholeSeconds);
+    qint64 days = whole / 86400;
+    qint64 secondOfDay = whole % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    DateComponents c;
+    civilFromDays(days, c.year, c.month, c.day);
+    c.hour = static_cast<int>(secondOfDay / 3600);
+    c.minute = static_cast<int>((secondOfDay % 3600) / 60);
+    c.second = static_cast<int>(secondOfDay % 60);
+    c.millisecond = std::min(999, static_cast<int>((local - wholeSeconds) * 1000.0));
+    // 1970-01-01 was a Thursday (weekday 5).
+    c.weekday = static_cast<int>(((days + 4) % 7 + 7) % 7) + 1;
+    return c;
+}
+
+int Calendar::weekday(Date date) const {
+    return components(date).weekday;
+}
+
+int Calendar::hour(Date date) const {
+    return components(date).hour;
+}
+
+int Calendar::minute(Date date) const {
+    return components(date).minute;
+}
+
+int Calendar::minuteOfDay(Date date) const {
+    const auto c = components(date);
+    return c.hour * 60 + c.minute;
+}
+
+QDate Calendar::localDate(Date date) const {
+    const auto c = components(date);
+    return QDate(c.year, c.month, c.day);
+}
+
+QDateTime Calendar::toDateTime(Date date) const {
+    const auto ms = static_cast<qint64>(std::floor(date.timeIntervalSince1970() * 1000.0));
+    return QDateTime::fromMSecsSinceEpoch(ms, zone_->zone);
+}
+
+Date Calendar::fromDateTime(const QDateTime& dateTime) {
+    return Date::fromSecondsSince1970(static_cast<double>(dateTime.toMSecsSinceEpoch()) / 1000.0);
+}
+
+Date Calendar::startOfDay(Date date) const {
+    return startOfDay(localDate(date));
+}
+
+Date Calendar::startOfDay(const QDate& day) const {
+    return fromDateTime(day.startOfDay(zone_->zone));
+}
+
+QDateTime Calendar::localDateTime(const QDate& day, const QTime& time) const {
+    QDateTime result(day, time, zone_->zone);
+    if (result.isValid() && result.date() == day && result.time() == time) {
+        return result;
+    }
+    // In a DST gap: take the same wall time with the offset before the gap, which lands after it.
+    const QDateTime before = QDateTime(day, QTime(0, 0), zone_->zone);
+    const int offsetBefore = before.isValid() ? zone_->zone.offsetFromUtc(before) : zone_->zone.standardTimeOffset(before);
+    const qint64 localSeconds = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(localSeconds - offsetBefore, zone_->zone);
+}
+
+Date Calendar::dateByAddingDays(int days, Date date) const {
+    const QDateTime local = toDateTime(date);
+    return fromDateTime(localDateTime(local.date().addDays(days), local.time()));
+}
+
+std::optional<Date> Calendar::dateBySettingTime(int hour, int minute, int second, Date day) const {
+    const QTime time(hour, minute, second);
+    if (!time.isValid()) {
+        return std::nullopt;
+    }
+    return fromDateTime(localDateTime(localDate(day), time));
+}
+
+std::optional<Date> Calendar::date(int year, int month, int day, int hour, int minute, int second) const {
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second);
+    if (!d.isValid() || !t.isValid()) {
+        return std::nullopt;
+    }
+    return fromDateTime(localDateTime(d, t));
+}
+
+bool Calendar::isSameDay(Date a, Date b) const {
+    return localDate(a) == localDate(b);
+}
+
+int Calendar::daysBetween(Date from, Date to) const {
+    return static_cast<int>(localDate(from).daysTo(localDate(to)));
+}
+
+QString Calendar::dayKey(Date date) const {
+    const auto c = components(date);
+    return QStringLiteral("%1-%2-%3")
+        .arg(c.year, 4, 10, QLatin1Char('0'))
+        .arg(c.month, 2, 10, QLatin1Char('0'))
+        .arg(c.day, 2, 10, QLatin1Char('0'));
+}
+
+QString Calendar::dayKey(const QDate& day) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QDate> Calendar::parseDayKey(const QString& key) {
+    if (key.size() != 10 || key[4] != u'-' || key[7] != u'-') {
+        return std::nullopt;
+    }
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (key[i] < u'0' || key[i] > u'9') {
+            return std::nullopt;
+        }
+    }
+    const QDate day(key.left(4).toInt(), key.mid(5, 2).toInt(), key.mid(8, 2).toInt());
+    if (!day.isValid()) {
+        return std::nullopt;
+    }
+    return day;
+}
+
+QString Calendar::format(Date date, const QString& pattern) const {
+    return QLocale::c().toString(toDateTime(date), pattern);
+}
+
+}  // namespace plumloft

@@ -1,0 +1,84 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/foundation/calendar.h"
+
+namespace plumloft {
+namespace {
+
+Date utc(int y, int mo, int d, int h, int mi, int s = 0) {
+    return Calendar(QTimeZone::utc()).date(y, mo, d, h, mi, s).value();
+}
+
+struct DayKeyCase {
+    const char* zone;
+    Date instant;
+    const char* dayKey;
+    int weekday;
+    int minuteOfDay;
+};
+
+TEST(CalendarTest, DayKeysWeekdaysAndLocalMinutesAroundDaylightSavingChanges) {
+    const DayKeyCase cases[] = {
+        // Berlin springs forward on 2026-03-29 at 01:00 UTC (02:00 -> 03:00 local).
+        {"Europe/Berlin", utc(2026, 3, 28, 22, 59), "2026-03-28", 7, 23 * 60 + 59},
+        {"Europe/Berlin", utc(2026, 3, 28, 23, 0), "2026-03-29", 1, 0},
+        {"Europe/Berlin", utc(2026, 3, 29, 1, 0), "2026-03-29", 1, 3 * 60},
+        {"Europe/Berlin", utc(2026, 3, 29, 21, 59), "2026-03-29", 1, 23 * 60 + 59},
+        {"Europe/Berlin", utc(2026, 3, 29, 22, 0), "2026-03-30", 2, 0},
+        // New York falls back on 2026-11-01 at 06:00 UTC (02:00 EDT -> 01:00 EST).
+        {"America/New_York", utc(2026, 11, 1, 3, 59), "2026-10-31", 7, 23 * 60 + 59},
+        {"America/New_York", utc(2026, 11, 1, 4, 0), "2026-11-01", 1, 0},
+        {"America/New_York", utc(2026, 11, 1, 5, 30), "2026-11-01", 1, 90},
+        {"America/New_York", utc(2026, 11, 1, 6, 30), "2026-11-01", 1, 90},
+        {"America/New_York", utc(2026, 11, 2, 4, 59), "2026-11-01", 1, 23 * 60 + 59},
+        {"America/New_York", utc(2026, 11, 2, 5, 0), "2026-11-02", 2, 0},
+        {"UTC", Date::fromSecondsSince1970(0), "1970-01-01", 5, 0},
+        {"UTC", Date::fromSecondsSince1970(-1), "1969-12-31", 4, 23 * 60 + 59},
+    };
+    for (const auto& c : cases) {
+        const Calendar calendar{QTimeZone(c.zone)};
+        SCOPED_TRACE(std::string(c.zone) + " " + c.dayKey);
+        EXPECT_EQ(calendar.dayKey(c.instant), QString::fromLatin1(c.dayKey));
+        EXPECT_EQ(calendar.weekday(c.instant), c.weekday);
+        EXPECT_EQ(calendar.minuteOfDay(c.instant), c.minuteOfDay);
+    }
+}
+
+TEST(CalendarTest, StartOfDayAndAddingDaysKeepWallTimeAcrossDaylightSaving) {
+    const Calendar berlin{QTimeZone("Europe/Berlin")};
+    const Date saturdayNoon = berlin.date(2026, 3, 28, 12, 0).value();
+    const Date sundayNoon = berlin.dateByAddingDays(1, saturdayNoon);
+    EXPECT_EQ(berlin.format(sundayNoon, QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2026-03-29 12:00"));
+    EXPECT_DOUBLE_EQ(sundayNoon - saturdayNoon, 23 * 3600.0) << "the spring-forward day has 23 hours";
+    EXPECT_DOUBLE_EQ(berlin.startOfDay(berlin.dateByAddingDays(1, sundayNoon)) - berlin.startOfDay(sundayNoon), 23 * 3600.0);
+
+    const Calendar newYork{QTimeZone("America/New_York")};
+    const Date halloween = newYork.date(2026, 10, 31, 8, 15).value();
+    const Date allSaints = newYork.dateByAddingDays(1, halloween);
+    EXPECT_DOUBLE_EQ(allSaints - halloween, 25 * 3600.0) << "the fall-back day has 25 hours";
+    EXPECT_EQ(newYork.daysBetween(halloween, allSaints), 1);
+    EXPECT_EQ(newYork.daysBetween(allSaints, halloween), -1);
+
+    // 02:30 does not exist in Berlin on 2026-03-29: it moves forward by the gap.
+    const auto inGap = berlin.dateBySettingTime(2, 30, 0, sundayNoon);
+    ASSERT_TRUE(inGap.has_value());
+    EXPECT_EQ(berlin.format(*inGap, QStringLiteral("HH:mm")), QStringLiteral("03:30"));
+}
+
+TEST(CalendarTest, ParseDayKeyAcceptsOnlyRealDatesInTheExactForm) {
+    EXPECT_EQ(Calendar::parseDayKey(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    for (const char* bad : {"2023-02-29", "2024-2-29", "2024-02-29x", "../../etc", "２０２４-02-29", "", "2024/02/29"}) {
+        EXPECT_EQ(Calendar::parseDayKey(QString::fromUtf8(bad)), std::nullopt) << bad;
+    }
+}
+
+TEST(CalendarTest, CurrentFollowsTheInjectedTimeZone) {
+    Calendar::setCurrentTimeZoneForTesting("Asia/Tokyo");
+    EXPECT_EQ(Calendar::current().timeZone().id(), QByteArray("Asia/Tokyo"));
+    EXPECT_EQ(Calendar::current().dayKey(utc(2026, 12, 16, 20, 0)), QStringLiteral("2026-12-17"));
+    Calendar::setCurrentTimeZoneForTesting({});
+}
+
+}  // namespace
+}  // namespace plumloft

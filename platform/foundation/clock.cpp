@@ -1,0 +1,29 @@
+#include "platform/foundation/clock.h"
+
+#include <chrono>
+
+namespace plumloft {
+namespace {
+std::atomic<Clock*> g_current{nullptr};
+}  // namespace
+
+Clock& Clock::current() {
+    Clock* clock = g_current.load(std::memory_order_acquire);
+    return clock ? *clock : SystemClock::instance();
+}
+
+void Clock::setCurrentForTesting(Clock* clock) {
+    g_current.store(clock, std::memory_order_release);
+}
+
+Date SystemClock::now() const {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return Date::fromSecondsSince1970(std::chrono::duration<double>(since).count());
+}
+
+SystemClock& SystemClock::instance() {
+    static SystemClock clock;
+    return clock;
+}
+
+}  // namespace plumloft

@@ -1,0 +1,467 @@
+#include "platform/foundation/defaults.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "platform/foundation/locations.h"
+#include "platform/foundation/text_logger.h"
+
+namespace plumloft {
+namespace {
+
+// Dates and data have no JSON type of their own; they are tagged objects.
+const QString kDateTag = QStringLiteral("$date");
+const QString kDataTag = QStringLiteral("$data");
+
+std::mutex g_failuresMutex;
+std::vector<QString> g_pendingReadFailures;
+
+QJsonValue toJson(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QJsonValue(value.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble();
+        case QMetaType::QString:
+            return value.toString();
+        case QMetaType::QByteArray:
+            return QJsonObject{{kDataTag, QString::fromLatin1(value.toByteArray().toBase64())}};
+        case QMetaType::QStringList: {
+            QJsonArray array;
+            for (const QString& item : value.toStringList()) {
+                array.append(item);
+            }
+            return array;
+        }
+        case QMetaType::QVariantList: {
+            QJsonArray array;
+            for (const QVariant& item : value.toList()) {
+                array.append(toJson(item));
+            }
+            return array;
+        }
+        case QMetaType::QVariantMap: {
+            QJsonObject object;
+            const QVariantMap map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                object.insert(it.key(), toJson(it.value()));
+            }
+            return object;
+        }
+        default:
+            break;
+    }
+    if (value.metaType() == QMetaType::fromType<Date>()) {
+        return QJsonObject{{kDateTag, value.value<Date>().timeIntervalSince1970()}};
+    }
+    if (value.canConvert<QString>()) {
+        return value.toString();
+    }
+    return QJsonValue();
+}
+
+QVariant fromJson(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Bool:
+            return value.toBool();
+        case QJsonValue::Double: {
+            const QVariant number = value.toVariant();
+            if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int) {
+                return QVariant::fromValue<qint64>(number.toLongLong());
+            }
+            return value.toDouble();
+        }
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Array: {
+            QVariantList list;
+            for (const QJsonValue& item : value.toArray()) {
+                list.append(fromJson(item));
+            }
+            return list;
+        }
+        case QJsonValue::Object: {
+            const QJsonObject object = value.toObject();
+            if (object.size() == 1 && object.contains(kDateTag) && object.value(kDateTag).isDouble()) {
+                return QVariant::fromValue(Date::fromSecondsSince1970(object.value(kDateTag).toDouble()));
+            }
+            if (object.size() == 1 && object.contains(kDataTag) && object.value(kDataTag).isString()) {
+                return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
+            }
+            QVariantMap map;
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                map.insert(it.key(), fromJson(it.value()));
+            }
+            return map;
+        }
+        default:
+            return QVariant();
+    }
+}
+
+QString keepAside(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    return QFile::copy(path, target) ? target : QString();
+}
+
+bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty()) {
+        return true;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject()) {
+        const QJsonObject object = document.object();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            map.insert(it.key(), fromJson(it.value()));
+        }
+        return true;
+    }
+    // QSettings would replace an unreadable file at its next write: keep a copy first.
+    auto* file = qobject_cast<QFile*>(&device);
+    const QString path = file ? file->fileName() : QString();
+    const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object");
+    const QString kept = path.isEmpty() ? QString() : keepAside(path);
+    const QString message = kept.isEmpty()
+                                ? QStringLiteral("Defaults file %1 is unreadable (%2) and could not be kept aside").arg(path, reason)
+                                : QStringLiteral("Defaults file %1 is unreadable (%2); kept as %3").arg(path, reason, kept);
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::lock_guard lock(g_failuresMutex);
+    g_pendingReadFailures.push_back(message);
+    return false;
+}
+
+bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        object.insert(it.key(), toJson(it.value()));
+    }
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format jsonFormat() {
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    return format;
+}
+
+struct Registry {
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<Defaults>> suites;
+    QString standardName = QStringLiteral("com.quenbrook.plumloftapp");
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry();  // never destroyed: loggers may use it at exit
+    return *instance;
+}
+
+}  // namespace
+
+Defaults& Defaults::suite(const QString& name) {
+    Registry& r = registry();
+    Defaults* result = nullptr;
+    {
+        std::lock_guard lock(r.mutex);
+        auto it = r.suites.find(name);
+        if (it == r.suites.end()) {
+            const QString path = locations::defaultsDirectory() + QLatin1Char('/') + name + QStringLiteral(".json");
+            it = r.suites.emplace(name, std::make_unique<Defaults>(name, path)).first;
+        }
+        result = it->second.get();
+    }
+    logPendingReadFailures();
+    return *result;
+}
+
+Defaults& Defaults::standard() {
+    QString name;
+    {
+        std::lock_guard lock(registry().mutex);
+        name = registry().standardName;
+    }
+    return suite(name);
+}
+
+void Defaults::setStandardSuiteName(const QString& name) {
+    std::lock_guard lock(registry().mutex);
+    registry().standardName = name;
+}
+
+void Defaults::resetAllForTesting() {
+    std::map<QString, std::unique_ptr<Defaults>> old;
+    {
+        std::lock_guard lock(registry().mutex);
+        old.swap(registry().suites);
+    }
+}
+
+Defaults::Defaults(const QString& suiteName, const QString& filePath) : suiteName_(suiteName), filePath_(filePath) {
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    settings_ = std::make_unique<QSettings>(filePath, jsonFormat());
+    settings_->setFallbacksEnabled(false);
+}
+
+Defaults::~Defaults() {
+    std::lock_guard lock(mutex_);
+    settings_->sync();
+}
+
+void Defaults::logPendingReadFailures() {
+    std::vector<QString> failures;
+    {
+        std::lock_guard lock(g_failuresMutex);
+        failures.swap(g_pendingReadFailures);
+    }
+    for (const QString& message : failures) {
+        log(LogCategory::STOR, message);
+    }
+}
+
+QVariant Defaults::object(const QString& key) const {
+    std::lock_guard lock(mutex_);
+    QVariant value = settings_->value(key);
+    if (!value.isValid()) {
+        value = registered_.value(key);
+    }
+    return value;
+}
+
+bool Defaults::contains(const QString& key) const {
+    return object(key).isValid();
+}
+
+bool Defaults::boolForKey(const QString& key) const {
+    const QVariant value = object(key);
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return value.toDouble() != 0;
+        case QMetaType::QString: {
+            const QString text = value.toString().toLower();
+            return text == QLatin1String("yes") || text == QLatin1String("true") || text.toLongLong() != 0;
+        }
+        default:
+            return false;
+    }
+}
+
+qint64 Defaults::integerForKey(const QString& key) const {
+    const QVariant value = object(key);
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return value.toLongLong();
+        case QMetaType::Double: {
+            const double d = value.toDouble();
+            return std::isfinite(d) ? static_cast<qint64>(std::clamp(d, -9.2e18, 9.2e18)) : 0;
+        }
+        case QMetaType::QString:
+            return static_cast<qint64>(value.toString().toDouble());
+        default:
+            return 0;
+    }
+}
+
+double Defaults::doubleForKey(const QString& key) const {
+    const QVariant value = object(key);
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QString:
+            return value.toDouble();
+        default:
+            return 0;
+    }
+}
+
+std::optional<QString> Defaults::stringForKey(const QString& key) const {
+    const QVariant value = object(key);
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            return value.toString();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(value.toLongLong());
+        case QMetaType::Double:
+            return QString::number(value.toDouble());
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Date> Defaults::dateForKey(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.metaType() == QMetaType::fromType<Date>()) {
+        return value.value<Date>();
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> Defaults::dataForKey(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.typeId() == QMetaType::QByteArray) {
+        return value.toByteArray();
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> Defaults::stringArrayForKey(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList();
+    }
+    if (value.typeId() != QMetaType::QVariantList) {
+        return std::nullopt;
+    }
+    QStringList strings;
+    for (const QVariant& item : value.toList()) {
+        if (item.typeId() != QMetaType::QString) {
+            return std::nullopt;
+        }
+        strings.append(item.toString());
+    }
+    return strings;
+}
+
+std::optional<QVariantList> Defaults::arrayForKey(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        return value.toList();
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> Defaults::dictionaryForKey(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.typeId() == QMetaType::QVariantMap) {
+        return value.toMap();
+    }
+    return std::nullopt;
+}
+
+void Defaults::setBool(const QString& key, bool value) {
+    setObject(key, value);
+}
+void Defaults::setInteger(const QString& key, qint64 value) {
+    setObject(key, QVariant::fromValue<qint64>(value));
+}
+void Defaults::setDouble(const QString& key, double value) {
+    setObject(key, value);
+}
+void Defaults::setString(const QString& key, const QString& value) {
+    setObject(key, value);
+}
+void Defaults::setDate(const QString& key, Date value) {
+    setObject(key, QVariant::fromValue(value));
+}
+void Defaults::setData(const QString& key, const QByteArray& value) {
+    setObject(key, value);
+}
+void Defaults::setStringArray(const QString& key, const QStringList& value) {
+    setObject(key, value);
+}
+void Defaults::setArray(const QString& key, const QVariantList& value) {
+    setObject(key, value);
+}
+void Defaults::setDictionary(const QString& key, const QVariantMap& value) {
+    setObject(key, value);
+}
+
+void Defaults::setObject(const QString& key, const QVariant& value) {
+    {
+        std::lock_guard lock(mutex_);
+        if (value.isValid()) {
+            settings_->setValue(key, value);
+        } else {
+            settings_->remove(key);
+        }
+        syncLocked();
+    }
+    logPendingReadFailures();
+}
+
+void Defaults::remove(const QString& key) {
+    setObject(key, QVariant());
+}
+
+void Defaults::removeAll() {
+    {
+        std::lock_guard lock(mutex_);
+        settings_->clear();
+        syncLocked();
+    }
+    logPendingReadFailures();
+}
+
+QStringList Defaults::allKeys() const {
+    std::lock_guard lock(mutex_);
+    return settings_->allKeys();
+}
+
+QVariantMap Defaults::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex_);
+    QVariantMap map = registered_;
+    for (const QString& key : settings_->allKeys()) {
+        map.insert(key, settings_->value(key));
+    }
+    return map;
+}
+
+void Defaults::registerDefaults(const QVariantMap& values) {
+    std::lock_guard lock(mutex_);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        registered_.insert(it.key(), it.value());
+    }
+}
+
+bool Defaults::synchronize() {
+    bool ok = false;
+    {
+        std::lock_guard lock(mutex_);
+        ok = syncLocked();
+    }
+    logPendingReadFailures();
+    return ok;
+}
+
+bool Defaults::syncLocked() {
+    settings_->sync();
+    const auto status = settings_->status();
+    if (status == QSettings::AccessError) {
+        std::fprintf(stderr, "Defaults suite %s could not be written to %s\n", qPrintable(suiteName_), qPrintable(filePath_));
+    }
+    return status == QSettings::NoError;
+}
+
+Defaults& sharedDefaults() {
+    return Defaults::suite(QString::fromLatin1(locations::kAppGroupId));
+}
+
+}  // namespace plumloft

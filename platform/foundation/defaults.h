@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/foundation/date.h"
+
+class QSettings;
+
+Q_DECLARE_METATYPE(plumloft::Date)
+
+namespace plumloft {
+
+// A typed key-value suite persisted as one human-readable JSON file under <config home>/PlumLoft/, on top of
+// QSettings with a JSON format. Writes reach the file at once, atomically (a reader never sees half a file);
+// `synchronize()` picks up what another process wrote. A file that cannot be parsed is copied aside under a
+// dated name and logged before anything can write over it. Absent is distinct from false or 0.
+// Safe to use from any thread.
+class Defaults {
+public:
+    // The process-wide instance of a suite.
+    static Defaults& suite(const QString& name);
+    // The program's own standard suite (named by setStandardSuiteName; "com.quenbrook.plumloftapp" by default).
+    static Defaults& standard();
+    static void setStandardSuiteName(const QString& name);
+    // Forgets every instance so the next use opens the files again (tests point XDG_* elsewhere first).
+    static void resetAllForTesting();
+
+    Defaults(const QString& suiteName, const QString& filePath);
+    ~Defaults();
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
+
+    const QString& suiteName() const { return suiteName_; }
+    const QString& filePath() const { return filePath_; }
+
+    // The stored value, else the registered default, else an invalid QVariant.
+    QVariant object(const QString& key) const;
+    bool contains(const QString& key) const;
+    // false / 0 when absent or not convertible.
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    std::optional<QString> stringForKey(const QString& key) const;
+    std::optional<Date> dateForKey(const QString& key) const;
+    std::optional<QByteArray> dataForKey(const QString& key) const;
+    std::optional<QStringList> stringArrayForKey(const QString& key) const;
+    std::optional<QVariantList> arrayForKey(const QString& key) const;
+    std::optional<QVariantMap> dictionaryForKey(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setInteger(const QString& key, qint64 value);
+    void setDouble(const QString& key, double value);
+    void setString(const QString& key, const QString& value);
+    void setDate(const QString& key, Date value);
+    void setData(const QString& key, const QByteArray& value);
+    void setStringArray(const QString& key, const QStringList& value);
+    void setArray(const QString& key, const QVariantList& value);
+    void setDictionary(const QString& key, const QVariantMap& value);
+    // An invalid QVariant removes the key.
+    void setObject(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    // Removes every key of the suite.
+    void removeAll();
+
+    QStringList allKeys() const;
+    QVariantMap dictionaryRepresentation() const;
+    // In-memory fallbacks returned while a key is absent; never written to the file.
+    void registerDefaults(const QVariantMap& values);
+    // Writes pending changes and reads what other processes wrote. False when the file could not be written
+    // or read.
+    bool synchronize();
+
+private:
+    bool syncLocked();
+    static void logPendingReadFailures();
+
+    const QString suiteName_;
+    const QString filePath_;
+    mutable std::mutex mutex_;
+    std::unique_ptr<QSettings> settings_;
+    QVariantMap registered_;
+};
+
+// The suite of the application group, "group.PlumLoft.macos", used by every subsystem.
+Defaults& sharedDefaults();
+
+}  // namespace plumloft

@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <atomic>
+#include <thread>
+
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/temporary_home.h"
+
+namespace plumloft {
+namespace {
+
+using testing::TemporaryHome;
+
+TEST(DefaultsTest, TypedValuesRoundTripThroughTheFile) {
+    TemporaryHome home;
+    const QByteArray blob("\x00\x01\xff json", 9);
+    {
+        Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+        suite.setBool(QStringLiteral("flag"), false);
+        suite.setInteger(QStringLiteral("big"), 9007199254740993LL);
+        suite.setDouble(QStringLiteral("ratio"), 0.25);
+        suite.setString(QStringLiteral("name"), QStringLiteral("Grüße"));
+        suite.setDate(QStringLiteral("when"), Date::fromSecondsSince1970(1765000000.125));
+        suite.setData(QStringLiteral("blob"), blob);
+        suite.setStringArray(QStringLiteral("hosts"), {QStringLiteral("a.com"), QStringLiteral("b.com")});
+        suite.setDictionary(QStringLiteral("table"), {{QStringLiteral("2026-12-16"), QVariantMap{{QStringLiteral("x"), 3}}}});
+    }
+    Defaults::resetAllForTesting();  // forget the in-memory state: everything below comes from the file
+
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    EXPECT_TRUE(suite.contains(QStringLiteral("flag")));
+    EXPECT_FALSE(suite.boolForKey(QStringLiteral("flag")));
+    EXPECT_FALSE(suite.contains(QStringLiteral("missing")));
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("big")), 9007199254740993LL);
+    EXPECT_DOUBLE_EQ(suite.doubleForKey(QStringLiteral("ratio")), 0.25);
+    EXPECT_EQ(suite.stringForKey(QStringLiteral("name")), QStringLiteral("Grüße"));
+    EXPECT_EQ(suite.dateForKey(QStringLiteral("when")), Date::fromSecondsSince1970(1765000000.125));
+    EXPECT_EQ(suite.dataForKey(QStringLiteral("blob")), blob);
+    EXPECT_EQ(suite.stringArrayForKey(QStringLiteral("hosts")), (QStringList{QStringLiteral("a.com"), QStringLiteral("b.com")}));
+    const auto table = suite.dictionaryForKey(QStringLiteral("table"));
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->value(QStringLiteral("2026-12-16")).toMap().value(QStringLiteral("x")).toLongLong(), 3);
+    EXPECT_EQ(suite.stringForKey(QStringLiteral("flag")), std::nullopt) << "a Boolean is not a string";
+    EXPECT_EQ(suite.dataForKey(QStringLiteral("name")), std::nullopt);
+
+    // The file is plain JSON a person can read.
+    const auto document = QJsonDocument::fromJson(testing::readFile(suite.filePath()));
+    ASSERT_TRUE(document.isObject());
+    EXPECT_EQ(document.object().value(QStringLiteral("name")).toString(), QStringLiteral("Grüße"));
+    EXPECT_EQ(QDir::cleanPath(suite.filePath()), home.configHome() + QStringLiteral("/PlumLoft/test.suite.json"));
+}
+
+TEST(DefaultsTest, RemoveRegisteredDefaultsAndRemoveAll) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.registerDefaults({{QStringLiteral("silentUpdateIdleSeconds"), 600}});
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("silentUpdateIdleSeconds")), 600);
+    suite.setInteger(QStringLiteral("silentUpdateIdleSeconds"), 30);
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("silentUpdateIdleSeconds")), 30);
+    suite.remove(QStringLiteral("silentUpdateIdleSeconds"));
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("silentUpdateIdleSeconds")), 600);
+    suite.setBool(QStringLiteral("a"), true);
+    suite.removeAll();
+    EXPECT_FALSE(suite.contains(QStringLiteral("a")));
+    EXPECT_TRUE(suite.allKeys().isEmpty());
+}
+
+// Run as a child process by the cross-process test: writes one key into the suite named in the environment.
+TEST(DefaultsChildProcess, WriteKey) {
+    const QByteArray value = qgetenv("PLUMLOFT_TEST_CHILD_VALUE");
+    if (value.isEmpty()) {
+        GTEST_SKIP() << "only runs as the child of DefaultsTest.AnotherProcessesWritesAreSeenAfterSynchronize";
+    }
+    Defaults::suite(QStringLiteral("PlumLoft.relaunch")).setInteger(QStringLiteral("mainAppPID"), value.toLongLong());
+    Defaults::suite(QStringLiteral("PlumLoft.relaunch")).synchronize();
+}
+
+TEST(DefaultsTest, AnotherProcessesWritesAreSeenAfterSynchronize) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("PlumLoft.relaunch"));
+    suite.setBool(QStringLiteral("cleanShutdown"), true);
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("mainAppPID")), 0);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLUMLOFT_TEST_CHILD_VALUE"), QStringLiteral("4242"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DefaultsChildProcess.WriteKey")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
+
+    suite.synchronize();
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("mainAppPID")), 4242);
+    EXPECT_TRUE(suite.boolForKey(QStringLiteral("cleanShutdown"))) << "the child's write kept our key";
+}
+
+TEST(DefaultsTest, UnparseableFileIsKeptAsideBeforeAnythingOverwritesIt) {
+    TemporaryHome home;
+    const QString path = home.configHome() + QStringLiteral("/PlumLoft/group.PlumLoft.macos.json");
+    const QByteArray broken("{\"rizovOdurivInstances\": [ {\"id\": ");
+    ASSERT_TRUE(testing::writeFile(path, broken));
+
+    Defaults& suite = sharedDefaults();
+    EXPECT_FALSE(suite.contains(QStringLiteral("rizovOdurivInstances")));
+    suite.setBool(QStringLiteral("loggingActive"), true);
+
+    const QStringList kept = QDir(home.configHome() + QStringLiteral("/PlumLoft"))
+                                 .entryList({QStringLiteral("group.PlumLoft.macos.json.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(testing::readFile(home.configHome() + QStringLiteral("/PlumLoft/") + kept.first()), broken);
+    EXPECT_TRUE(QJsonDocument::fromJson(testing::readFile(path)).isObject()) << "the suite works again";
+    EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("{STOR} Defaults file"));
+}
+
+TEST(DefaultsTest, AReaderNeverSeesAHalfWrittenFile) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setString(QStringLiteral("padding"), QString(20000, QLatin1Char('x')));
+    const QString path = suite.filePath();
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done) {
+            const QByteArray bytes = testing::readFile(path);
+            if (!bytes.isEmpty() && !QJsonDocument::fromJson(bytes).isObject()) {
+                torn.fetch_add(1);
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        suite.setInteger(QStringLiteral("counter"), i);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+}  // namespace
+}  // namespace plumloft
