@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoftMacCore/time_window_text.h"
+#include "shared-core/testing/qt_printers.h"
 
 namespace plumloft {
 namespace {

@@ -5,6 +5,7 @@
 #include "PlumLoftMacCore/legacy_schedule.h"
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/calendar.h"
+#include "shared-core/testing/qt_printers.h"
 
 namespace plumloft {
 namespace {

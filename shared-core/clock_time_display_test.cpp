@@ -5,6 +5,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/notification_center.h"
 #include "shared-core/clock_time_display.h"
+#include "shared-core/testing/qt_printers.h"
 
 namespace plumloft {
 namespace {

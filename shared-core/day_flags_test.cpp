@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include "shared-core/day_flags.h"
+#include "shared-core/testing/qt_printers.h"
 
 namespace plumloft {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/foundation/uuid.h"
 #include "shared-core/schedule_bucket.h"
 #include "shared-core/schedule_interval.h"
+#include "shared-core/testing/qt_printers.h"
 
 namespace plumloft {
 namespace {
