@@ -6,14 +6,18 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/date.h"
+#include "shared-core/date_range.h"
 #include "shared-core/day_flags.h"
 #include "shared-core/schedule_kind.h"
 
 namespace plumloft {
 
 class Calendar;
+struct ActiveWindowEnd;
+struct NextWindowStart;
 
 // One time window: a span of minutes of the local day on a set of weekdays.
 //
@@ -49,6 +53,50 @@ struct ScheduleInterval {
     // Whether `moment` lies inside the window, read in `calendar` (its time zone decides the local time).
     bool contains(Date moment, const Calendar& calendar) const;
 
+    // Dated occurrences. Minutes are added to the start of a day as elapsed seconds, so on a day with a clock
+    // change an occurrence's wall-clock times differ from its minutes; ends and starts that are set as a time
+    // of day take the first of a repeated time and the next existing time for a skipped one.
+
+    // Today's start of day in the current calendar plus the start minute; setting stores the hour and minute
+    // of the given date in the current calendar.
+    Date startDate() const;
+    void setStartDate(Date date);
+    // The same for the end minute; an overnight window's end reads earlier than its start.
+    Date endDate() const;
+    void setEndDate(Date date);
+    Date startDate(Date now, const Calendar& calendar) const;
+    Date endDate(Date now, const Calendar& calendar) const;
+    void setStartDate(Date date, const Calendar& calendar);
+    void setEndDate(Date date, const Calendar& calendar);
+
+    // The occurrence that starts on the day of `day`, or none when that weekday is not listed.
+    std::optional<DateRange> dateRange(Date day, const Calendar& calendar) const;
+    // The parts of the occurrences that lie between `from` and `to`, in day order; every day of the span is
+    // visited, and the day before it for an overnight morning.
+    std::vector<DateRange> occurrences(Date from, Date to, const Calendar& calendar) const;
+    // For a window that is on at `moment`, when that occurrence ends.
+    std::optional<Date> occurrenceEnd(Date moment, const Calendar& calendar) const;
+    // The first start strictly after `moment` within the next eight days; none for a window without days or
+    // with equal start and end.
+    std::optional<Date> nextStart(Date moment, const Calendar& calendar) const;
+
+    // The union of the windows' occurrences between two moments: sorted, non-overlapping, touching ranges merged.
+    static std::vector<DateRange> mergedRanges(const std::vector<ScheduleInterval>& intervals, Date from, Date to,
+                                               const Calendar& calendar);
+    // Whole minutes (cut toward zero) that the union covers.
+    static qint64 coveredMinutes(const std::vector<ScheduleInterval>& intervals, Date from, Date to,
+                                 const Calendar& calendar);
+    // `ranges` with every part covered by `removing` taken out.
+    static std::vector<DateRange> subtractRanges(std::vector<DateRange> ranges, const std::vector<DateRange>& removing);
+
+    static bool containsAny(const std::vector<ScheduleInterval>& intervals, Date moment, const Calendar& calendar);
+    // Among the windows on at `moment`, the one whose occurrence ends last (the first listed on a tie).
+    static std::optional<ActiveWindowEnd> latestEndingActive(const std::vector<ScheduleInterval>& intervals,
+                                                             Date moment, const Calendar& calendar);
+    // Among all windows, the one that starts next after `moment` (the first listed on a tie).
+    static std::optional<NextWindowStart> earliestNextStart(const std::vector<ScheduleInterval>& intervals,
+                                                            Date moment, const Calendar& calendar);
+
     // The stored form: "id", "startMinute", "endMinute", "days", "label", and "iconName" and "extra" only when
     // present.
     QJsonObject toJson() const;
@@ -57,6 +105,20 @@ struct ScheduleInterval {
     static std::optional<ScheduleInterval> fromJson(const QJsonValue& value, QString* error = nullptr);
 
     bool operator==(const ScheduleInterval&) const = default;
+};
+
+// A window that is on, with the end of its current occurrence.
+struct ActiveWindowEnd {
+    ScheduleInterval interval;
+    Date end;
+    bool operator==(const ActiveWindowEnd&) const = default;
+};
+
+// A window with its next start.
+struct NextWindowStart {
+    Date start;
+    ScheduleInterval interval;
+    bool operator==(const NextWindowStart&) const = default;
 };
 
 }  // namespace plumloft
