@@ -1,0 +1,84 @@
+// Packs the curated adult host list (one host per line, "#" starts a comment) into the raw DEFLATE resource
+// the application loads. Every line must be a plain host name of at least two labels, so a typo fails the
+// build instead of silently never matching.
+//
+// Usage: pack_adult_sites <hosts.txt> <adult-sites.deflate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+#include <cstdio>
+#include <vector>
+
+#include "PlumLoftMacCore/adult_site_list.h"
+#include "PlumLoftMacCore/raw_deflate.h"
+
+namespace {
+
+// Lower-case letters, digits and inner hyphens per label, 1 to 63 characters, two labels or more.
+bool isPlainHost(const QString& host) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?=.{1,253}$)([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?)(\\.([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?))+$"));
+    return pattern.match(host).hasMatch();
+}
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "pack_adult_sites: %s\n", qPrintable(message));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return fail(QStringLiteral("usage: pack_adult_sites <hosts.txt> <adult-sites.deflate>"));
+    }
+    const QString inputPath = QString::fromLocal8Bit(argv[1]);
+    const QString outputPath = QString::fromLocal8Bit(argv[2]);
+    QFile input(inputPath);
+    if (!input.open(QIODevice::ReadOnly)) {
+        return fail(QStringLiteral("cannot read %1: %2").arg(inputPath, input.errorString()));
+    }
+    std::vector<QString> hosts;
+    int lineNumber = 0;
+    bool ok = true;
+    for (const QByteArray& rawLine : input.readAll().split('\n')) {
+        ++lineNumber;
+        QString line = QString::fromUtf8(rawLine);
+        const qsizetype comment = line.indexOf(QLatin1Char('#'));
+        if (comment >= 0) {
+            line.truncate(comment);
+        }
+        line = line.trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (!isPlainHost(line)) {
+            fail(QStringLiteral("%1:%2: \"%3\" is not a lower-case host name of two labels or more")
+                     .arg(inputPath)
+                     .arg(lineNumber)
+                     .arg(line));
+            ok = false;
+            continue;
+        }
+        hosts.push_back(line);
+    }
+    if (!ok) {
+        return 1;
+    }
+    const plumloft::AdultSiteList list = plumloft::AdultSiteList::fromHosts(hosts);
+    const QByteArray packed = plumloft::RawDeflate::deflate(list.bytes());
+    if (packed.isEmpty() && !list.bytes().isEmpty()) {
+        return fail(QStringLiteral("compression failed"));
+    }
+    QDir().mkpath(QFileInfo(outputPath).absolutePath());
+    QSaveFile output(outputPath);
+    if (!output.open(QIODevice::WriteOnly) || output.write(packed) != packed.size() || !output.commit()) {
+        return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
+    }
+    std::printf("pack_adult_sites: %d hosts, %lld bytes of text, %lld bytes packed\n", list.count(),
+                static_cast<long long>(list.bytes().size()), static_cast<long long>(packed.size()));
+    return 0;
+}
