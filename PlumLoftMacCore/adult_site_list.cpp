@@ -92,6 +92,8 @@ AdultSiteList AdultSiteList::fromBytes(QByteArray bytes) {
         }
         lineStart = lineEnd + 1;
     }
+    // The estimate is often short of the real count; the offsets are kept for the life of the process.
+    list.starts_.shrink_to_fit();
     return list;
 }
 

@@ -71,6 +71,8 @@ std::optional<QByteArray> inflate(const QByteArray& compressed, qint64 maximumSi
         return std::nullopt;
     }
     out.resize(static_cast<qsizetype>(produced));
+    // Give back the slack of the last doubling: the text is kept for the life of the process.
+    out.squeeze();
     return out;
 }
 
