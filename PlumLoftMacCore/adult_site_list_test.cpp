@@ -6,18 +6,12 @@
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "PlumLoftMacCore/raw_deflate.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-std::vector<QString> texts(std::initializer_list<const char*> items) {
-    std::vector<QString> result;
-    for (const char* item : items) {
-        result.push_back(QString::fromUtf8(item));
-    }
-    return result;
-}
+using testing::texts;
 
 TEST(AdultSiteListTest, MatchingDomainWalksParentsDownToTwoLabels) {
     const AdultSiteList list = AdultSiteList::fromHosts(texts({"x.y", "Deep.Sub.Example.org", "solo", "b-c.d"}));
@@ -43,8 +37,7 @@ TEST(AdultSiteListTest, MatchingDomainWalksParentsDownToTwoLabels) {
         {".x.y", "x.y"},
     };
     for (const Case& c : cases) {
-        const auto expected = c.match ? std::optional<QString>(QString::fromUtf8(*c.match)) : std::nullopt;
-        EXPECT_EQ(list.matchingDomain(QString::fromUtf8(c.host)), expected) << c.host;
+        EXPECT_EQ(list.matchingDomain(QString::fromUtf8(c.host)), testing::optionalText(c.match)) << c.host;
     }
     EXPECT_TRUE(list.contains(u"SOLO"));
     EXPECT_FALSE(list.contains(u"x"));

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoftMacCore/group_naming.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-std::vector<QString> texts(std::initializer_list<const char*> items) {
-    std::vector<QString> result;
-    for (const char* item : items) {
-        result.push_back(QString::fromUtf8(item));
-    }
-    return result;
-}
+using testing::texts;
 
 TEST(GroupNamingTest, TablesHaveTheirShape) {
     EXPECT_EQ(GroupNaming::multiPartSuffixes().size(), 9u);
@@ -61,8 +55,7 @@ TEST(GroupNamingTest, DisplayNameOfOnePattern) {
         {"www.", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto expected = c.name ? std::optional<QString>(QString::fromUtf8(*c.name)) : std::nullopt;
-        EXPECT_EQ(GroupNaming::displayName(QString::fromUtf8(c.pattern)), expected) << c.pattern;
+        EXPECT_EQ(GroupNaming::displayName(QString::fromUtf8(c.pattern)), testing::optionalText(c.name)) << c.pattern;
     }
 }
 

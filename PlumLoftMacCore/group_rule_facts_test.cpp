@@ -2,17 +2,15 @@
 
 #include "PlumLoftMacCore/group_rule_facts.h"
 #include "shared-core/rule_sentence.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-using Unit = RuleFacts::SelectionUnit;
+using testing::testWindow;
+using testing::texts;
 
-ScheduleInterval window(int start, int end, DayFlags days = DayFlags::everyDay) {
-    return ScheduleInterval{QStringLiteral("W"), static_cast<uint16_t>(start), static_cast<uint16_t>(end), days,
-                            QStringLiteral("Custom"), std::nullopt, std::nullopt};
-}
+using Unit = RuleFacts::SelectionUnit;
 
 // Pause 30 s, unlock 900 s, 5 opens counted per app and blocked after them, three apps, limited all day.
 GroupRuleInputs appsGroup() {
@@ -23,7 +21,7 @@ GroupRuleInputs appsGroup() {
     inputs.blockAfterMaxOpens = true;
     inputs.countOpensPerApp = true;
     inputs.appCount = 3;
-    inputs.timeWindows = {{ScheduleKind::limited, {window(0, 1440)}}};
+    inputs.timeWindows = {{ScheduleKind::limited, {testWindow(0, 1440)}}};
     return inputs;
 }
 
@@ -53,10 +51,10 @@ TEST(GroupRuleFactsTest, SelectionUnitRule) {
 TEST(GroupRuleFactsTest, FactsDescribeTheFirstValidWindowOfEachKind) {
     GroupRuleInputs inputs = appsGroup();
     inputs.timeWindows = {
-        {ScheduleKind::limited, {window(600, 600), window(540, 1020, DayFlags()), window(540, 1020, DayFlags::weekdays),
-                                 window(0, 1439)}},
-        {ScheduleKind::strict, {window(1320, 480, DayFlags(uint8_t{65}))}},
-        {ScheduleKind::strict, {window(0, 1440)}},  // a second strict bucket is never read
+        {ScheduleKind::limited, {testWindow(600, 600), testWindow(540, 1020, DayFlags()), testWindow(540, 1020, DayFlags::weekdays),
+                                 testWindow(0, 1439)}},
+        {ScheduleKind::strict, {testWindow(1320, 480, DayFlags(uint8_t{65}))}},
+        {ScheduleKind::strict, {testWindow(0, 1440)}},  // a second strict bucket is never read
     };
     const RuleFacts facts = GroupRuleFacts::facts(inputs, true);
     ASSERT_TRUE(facts.limitWindows.has_value());
@@ -76,12 +74,12 @@ TEST(GroupRuleFactsTest, FactsDescribeTheFirstValidWindowOfEachKind) {
 TEST(GroupRuleFactsTest, BlockedAroundTheClockHasNoLimitRule) {
     for (const int end : {1439, 1440}) {
         GroupRuleInputs inputs = appsGroup();
-        inputs.timeWindows.push_back({ScheduleKind::strict, {window(0, end)}});
+        inputs.timeWindows.push_back({ScheduleKind::strict, {testWindow(0, end)}});
         EXPECT_FALSE(GroupRuleFacts::facts(inputs).hasLimitRule) << end;
         EXPECT_EQ(say(inputs), std::vector<QString>{QStringLiteral("Fully blocked all day, every day.")});
     }
     GroupRuleInputs weekdaysOnly = appsGroup();
-    weekdaysOnly.timeWindows.push_back({ScheduleKind::strict, {window(0, 1440, DayFlags::weekdays)}});
+    weekdaysOnly.timeWindows.push_back({ScheduleKind::strict, {testWindow(0, 1440, DayFlags::weekdays)}});
     EXPECT_TRUE(GroupRuleFacts::facts(weekdaysOnly).hasLimitRule);
 }
 
@@ -100,13 +98,13 @@ TEST(GroupRuleFactsTest, AnExerciseGatesOnlyGroupsWithSites) {
 
 TEST(GroupRuleFactsTest, SummariesOfWholeGroups) {
     GroupRuleInputs withBlock = appsGroup();
-    withBlock.timeWindows.push_back({ScheduleKind::strict, {window(1320, 480, DayFlags::weekdays)}});
+    withBlock.timeWindows.push_back({ScheduleKind::strict, {testWindow(1320, 480, DayFlags::weekdays)}});
     EXPECT_EQ(say(withBlock), (std::vector<QString>{QStringLiteral("Fully blocked 10 PM \u2013 8 AM, M, T, W, Th, F."),
                                                     QStringLiteral("Otherwise 30 second pause to open. 15 minutes per "
                                                                    "open, 5 opens per app each day, then blocked.")}));
 
     GroupRuleInputs nightOnly;
-    nightOnly.timeWindows = {{ScheduleKind::strict, {window(1320, 480)}}};
+    nightOnly.timeWindows = {{ScheduleKind::strict, {testWindow(1320, 480)}}};
     EXPECT_EQ(say(nightOnly), std::vector<QString>{QStringLiteral("Fully blocked 10 PM \u2013 8 AM, every day.")});
 
     GroupRuleInputs disabled = withBlock;

@@ -7,7 +7,7 @@
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "PlumLoftMacCore/site_hosts.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
@@ -46,8 +46,7 @@ TEST(SiteHostsTest, HostOfUrlsAndTypedSites) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto expected = c.host ? std::optional<QString>(QString::fromUtf8(*c.host)) : std::nullopt;
-        EXPECT_EQ(SiteHosts::host(QString::fromUtf8(c.text)), expected) << c.text;
+        EXPECT_EQ(SiteHosts::host(QString::fromUtf8(c.text)), testing::optionalText(c.host)) << c.text;
     }
 }
 

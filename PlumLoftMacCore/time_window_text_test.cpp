@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoftMacCore/time_window_text.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-ScheduleInterval window(int start, int end) {
-    return ScheduleInterval{QStringLiteral("W"), static_cast<uint16_t>(start), static_cast<uint16_t>(end),
-                            DayFlags::everyDay, QStringLiteral("Custom"), std::nullopt, std::nullopt};
-}
+using testing::testWindow;
+using testing::texts;
 
 TEST(TimeWindowTextTest, TimeTexts) {
     struct Case {
@@ -28,7 +26,7 @@ TEST(TimeWindowTextTest, TimeTexts) {
         {0, 1438, true, "00:00 \u2013 23:58"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TimeWindowText::timeText(window(c.start, c.end), c.use24Hour), QString::fromUtf8(c.text))
+        EXPECT_EQ(TimeWindowText::timeText(testWindow(c.start, c.end), c.use24Hour), QString::fromUtf8(c.text))
             << c.start << "-" << c.end;
     }
 }

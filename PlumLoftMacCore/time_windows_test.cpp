@@ -5,15 +5,13 @@
 #include "PlumLoftMacCore/legacy_schedule.h"
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/calendar.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-ScheduleInterval window(int start, int end, DayFlags days = DayFlags::everyDay) {
-    return ScheduleInterval{QStringLiteral("W"), static_cast<uint16_t>(start), static_cast<uint16_t>(end), days,
-                            QStringLiteral("Custom"), std::nullopt, std::nullopt};
-}
+using testing::testWindow;
+using testing::texts;
 
 const std::vector<bool> kNoDays(7, false);
 const std::vector<bool> kWeekdays{false, true, true, true, true, true, false};
@@ -76,22 +74,22 @@ TEST(TimeWindowsTest, LegacyFieldsComeFromThePrimaryWindowOnly) {
     };
     const Case cases[] = {
         {"no buckets", {}, {false, kNoDays, 100, 200, false}},
-        {"break only", {{ScheduleKind::breakTime, {window(720, 780)}}}, {false, kNoDays, 100, 200, false}},
+        {"break only", {{ScheduleKind::breakTime, {testWindow(720, 780)}}}, {false, kNoDays, 100, 200, false}},
         {"strict before limited",
-         {{ScheduleKind::strict, {window(1320, 360, DayFlags::weekdays)}}, {ScheduleKind::limited, {window(480, 1200)}}},
+         {{ScheduleKind::strict, {testWindow(1320, 360, DayFlags::weekdays)}}, {ScheduleKind::limited, {testWindow(480, 1200)}}},
          {false, kWeekdays, 1320, 360, true}},
         {"empty limited then strict",
-         {{ScheduleKind::limited, {}}, {ScheduleKind::strict, {window(1320, 360, DayFlags::weekdays)}}},
+         {{ScheduleKind::limited, {}}, {ScheduleKind::strict, {testWindow(1320, 360, DayFlags::weekdays)}}},
          {false, kWeekdays, 1320, 360, true}},
         {"empty limited then a repeated limited",
-         {{ScheduleKind::limited, {}}, {ScheduleKind::limited, {window(480, 1200)}}},
+         {{ScheduleKind::limited, {}}, {ScheduleKind::limited, {testWindow(480, 1200)}}},
          {false, kNoDays, 100, 200, false}},
-        {"whole week keeps the current days and times", {{ScheduleKind::strict, {window(0, 1440)}}},
+        {"whole week keeps the current days and times", {{ScheduleKind::strict, {testWindow(0, 1440)}}},
          {true, current, 100, 200, true}},
-        {"all day on weekdays only", {{ScheduleKind::limited, {window(0, 1440, DayFlags::weekdays)}}},
+        {"all day on weekdays only", {{ScheduleKind::limited, {testWindow(0, 1440, DayFlags::weekdays)}}},
          {false, kWeekdays, 0, 1439, false}},
         {"only the first interval counts",
-         {{ScheduleKind::limited, {window(60, 120, DayFlags::sunday), window(0, 1440)}}},
+         {{ScheduleKind::limited, {testWindow(60, 120, DayFlags::sunday), testWindow(0, 1440)}}},
          {false, {true, false, false, false, false, false, false}, 60, 120, false}},
     };
     for (const Case& c : cases) {
@@ -100,7 +98,7 @@ TEST(TimeWindowsTest, LegacyFieldsComeFromThePrimaryWindowOnly) {
 }
 
 TEST(TimeWindowsTest, ValidatedTrustsWindowsOnlyWhileTheLegacyFieldsMatch) {
-    const std::vector<ScheduleBucket> workHours{{ScheduleKind::limited, {window(540, 1020, DayFlags::weekdays)}}};
+    const std::vector<ScheduleBucket> workHours{{ScheduleKind::limited, {testWindow(540, 1020, DayFlags::weekdays)}}};
     LegacySchedule legacy{false, kWeekdays, 540, 1020, false};
     EXPECT_EQ(TimeWindows::validated(workHours, legacy), workHours);
     legacy.daysActive[0] = true;  // the days were edited without touching the windows
@@ -113,21 +111,21 @@ TEST(TimeWindowsTest, ValidatedTrustsWindowsOnlyWhileTheLegacyFieldsMatch) {
     EXPECT_EQ(TimeWindows::validated(none, LegacySchedule{false, std::vector<bool>(6, false), 5, 6, false}),
               std::nullopt)
         << "day lists are compared with their lengths";
-    const std::vector<ScheduleBucket> lunch{{ScheduleKind::breakTime, {window(720, 780)}}};
+    const std::vector<ScheduleBucket> lunch{{ScheduleKind::breakTime, {testWindow(720, 780)}}};
     EXPECT_EQ(TimeWindows::validated(lunch, LegacySchedule{false, kNoDays, 0, 0, false}), lunch);
     EXPECT_EQ(TimeWindows::validated(lunch, LegacySchedule{false, kNoDays, 0, 0, true}), std::nullopt);
 }
 
 TEST(TimeWindowsTest, IntervalsAndDefaultsReadTheFirstBucketOfAKind) {
-    const std::vector<ScheduleBucket> buckets{{ScheduleKind::limited, {window(1, 2)}},
-                                              {ScheduleKind::limited, {window(3, 4)}}};
-    EXPECT_EQ(TimeWindows::intervals(buckets, ScheduleKind::limited), std::vector<ScheduleInterval>{window(1, 2)});
+    const std::vector<ScheduleBucket> buckets{{ScheduleKind::limited, {testWindow(1, 2)}},
+                                              {ScheduleKind::limited, {testWindow(3, 4)}}};
+    EXPECT_EQ(TimeWindows::intervals(buckets, ScheduleKind::limited), std::vector<ScheduleInterval>{testWindow(1, 2)});
     EXPECT_TRUE(TimeWindows::intervals(buckets, ScheduleKind::strict).empty());
     const auto defaults = TimeWindows::defaultBuckets();
     ASSERT_EQ(defaults.size(), 1u);
     EXPECT_EQ(defaults[0].kind, ScheduleKind::limited);
     ASSERT_EQ(defaults[0].intervals.size(), 1u);
-    EXPECT_EQ(defaults[0].intervals[0].copy(QStringLiteral("W")), window(0, 1440));
+    EXPECT_EQ(defaults[0].intervals[0].copy(QStringLiteral("W")), testWindow(0, 1440));
 }
 
 struct MomentCase {
@@ -150,26 +148,26 @@ void expectMoments(const std::vector<ScheduleBucket>& buckets, const Calendar& c
 
 TEST(TimeWindowsTest, BreaksSwitchOffActivityAndStrictness) {
     const Calendar calendar{QTimeZone("Europe/Berlin")};
-    expectMoments({{ScheduleKind::limited, {window(480, 1200)}}, {ScheduleKind::breakTime, {window(720, 780)}}},
+    expectMoments({{ScheduleKind::limited, {testWindow(480, 1200)}}, {ScheduleKind::breakTime, {testWindow(720, 780)}}},
                   calendar,
                   {{"in the break", 2, 12, 30, false, false},
                    {"break ends", 2, 13, 0, true, false},
                    {"last limited minute", 2, 19, 59, true, false},
                    {"limit ends", 2, 20, 0, false, false}});
-    expectMoments({{ScheduleKind::strict, {window(1320, 360, DayFlags::monday)}},
-                   {ScheduleKind::breakTime, {window(0, 60)}}},
+    expectMoments({{ScheduleKind::strict, {testWindow(1320, 360, DayFlags::monday)}},
+                   {ScheduleKind::breakTime, {testWindow(0, 60)}}},
                   calendar,
                   {{"strict morning part", 3, 5, 0, true, true},
                    {"after the strict window", 3, 7, 0, false, false},
                    {"break inside strict", 3, 0, 30, false, false}});
-    expectMoments({{ScheduleKind::limited, {}}, {ScheduleKind::limited, {window(0, 1440)}},
-                   {ScheduleKind::breakTime, {}}, {ScheduleKind::breakTime, {window(0, 1440)}}},
+    expectMoments({{ScheduleKind::limited, {}}, {ScheduleKind::limited, {testWindow(0, 1440)}},
+                   {ScheduleKind::breakTime, {}}, {ScheduleKind::breakTime, {testWindow(0, 1440)}}},
                   calendar, {{"second buckets of a kind are ignored", 2, 12, 0, false, false}});
 }
 
 TEST(TimeWindowsTest, ActivityOnDaylightSavingDaysInTwoZones) {
     // Sunday 2026-03-29 in Berlin has no 02:00-03:00; Sunday 2026-11-01 in New York has 01:00-02:00 twice.
-    const std::vector<ScheduleBucket> earlyStrict{{ScheduleKind::strict, {window(60, 180, DayFlags::sunday)}}};
+    const std::vector<ScheduleBucket> earlyStrict{{ScheduleKind::strict, {testWindow(60, 180, DayFlags::sunday)}}};
     const Calendar berlin{QTimeZone("Europe/Berlin")};
     const Date beforeJump = berlin.date(2026, 3, 29, 1, 59).value();
     EXPECT_TRUE(TimeWindows::isStrictActive(earlyStrict, beforeJump, berlin));
@@ -179,7 +177,7 @@ TEST(TimeWindowsTest, ActivityOnDaylightSavingDaysInTwoZones) {
 
     const Calendar newYork{QTimeZone("America/New_York")};
     const Calendar utc{QTimeZone::utc()};
-    const std::vector<ScheduleBucket> oneToTwo{{ScheduleKind::limited, {window(60, 120, DayFlags::sunday)}}};
+    const std::vector<ScheduleBucket> oneToTwo{{ScheduleKind::limited, {testWindow(60, 120, DayFlags::sunday)}}};
     const Date firstOneThirty = utc.date(2026, 11, 1, 5, 30).value();
     EXPECT_TRUE(TimeWindows::isActive(oneToTwo, firstOneThirty, newYork));
     // Thirty minutes later the clock falls back from 02:00 to 01:00: still inside, so nothing ends.
@@ -189,7 +187,7 @@ TEST(TimeWindowsTest, ActivityOnDaylightSavingDaysInTwoZones) {
 
 TEST(TimeWindowsTest, EndsWithinNeedsActiveNowAndInactiveLater) {
     const Calendar calendar{QTimeZone("Europe/Berlin")};
-    const std::vector<ScheduleBucket> buckets{{ScheduleKind::limited, {window(480, 1200)}}};
+    const std::vector<ScheduleBucket> buckets{{ScheduleKind::limited, {testWindow(480, 1200)}}};
     const auto at = [&](int hour, int minute, int second) {
         return calendar.date(2026, 3, 2, hour, minute, second).value();
     };

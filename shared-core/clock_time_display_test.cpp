@@ -5,7 +5,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/notification_center.h"
 #include "shared-core/clock_time_display.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {

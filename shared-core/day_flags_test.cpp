@@ -3,7 +3,7 @@
 #include <QJsonValue>
 
 #include "shared-core/day_flags.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {

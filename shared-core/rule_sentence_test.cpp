@@ -3,10 +3,12 @@
 #include <set>
 
 #include "shared-core/rule_sentence.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
+
+using testing::texts;
 
 const RuleSentence::Localize kIdentity = [](const QString& text) { return text; };
 
@@ -32,39 +34,31 @@ RuleFacts limitedGroup() {
     return facts;
 }
 
-std::vector<QString> paragraphs(std::initializer_list<const char*> texts) {
-    std::vector<QString> result;
-    for (const char* text : texts) {
-        result.push_back(QString::fromUtf8(text));
-    }
-    return result;
-}
-
 TEST(RuleSentenceTest, DisabledAndEmptyGroups) {
     RuleFacts disabled = limitedGroup();
     disabled.isDisabled = true;
     disabled.blockWindows = window(2, false, false);
-    EXPECT_EQ(say(disabled), paragraphs({"Turned off. Not blocking right now."}));
+    EXPECT_EQ(say(disabled), texts({"Turned off. Not blocking right now."}));
 
     RuleFacts nothing = limitedGroup();
     nothing.dailyOpensLimit.reset();
     nothing.pauseSeconds = 0;
-    EXPECT_EQ(say(nothing), paragraphs({"No limits set yet."})) << "nothing to open through";
+    EXPECT_EQ(say(nothing), texts({"No limits set yet."})) << "nothing to open through";
     nothing.pauseSeconds = 10;
-    EXPECT_EQ(say(nothing), paragraphs({"10 second pause to open. 15 minutes per open, no daily limit."}));
+    EXPECT_EQ(say(nothing), texts({"10 second pause to open. 15 minutes per open, no daily limit."}));
 
     RuleFacts goalWithoutWindows = limitedGroup();
     goalWithoutWindows.hasLimitRule = false;
-    EXPECT_EQ(say(goalWithoutWindows), paragraphs({"No limits set yet."}));
+    EXPECT_EQ(say(goalWithoutWindows), texts({"No limits set yet."}));
 }
 
 TEST(RuleSentenceTest, FullBlockParagraphComesFirstWhenLimitsAreShown) {
     EXPECT_EQ(say(limitedGroup()),
-              paragraphs({"30 second pause to open. 15 minutes per open, 5 opens per app each day, then blocked."}));
+              texts({"30 second pause to open. 15 minutes per open, 5 opens per app each day, then blocked."}));
 
     RuleFacts oneBlock = limitedGroup();
     oneBlock.blockWindows = window(1, false, false);
-    EXPECT_EQ(say(oneBlock), paragraphs({"Fully blocked T, D.",
+    EXPECT_EQ(say(oneBlock), texts({"Fully blocked T, D.",
                                          "Otherwise 30 second pause to open. 15 minutes per open, 5 opens per app "
                                          "each day, then blocked."}));
 
@@ -83,7 +77,7 @@ TEST(RuleSentenceTest, FullBlockParagraphComesFirstWhenLimitsAreShown) {
     capOnly.dailyOpensLimit.reset();
     capOnly.dailyCapMinutes = 90;
     capOnly.selectionUnit = RuleFacts::SelectionUnit::single;
-    EXPECT_EQ(say(capOnly), paragraphs({"Fully blocked T, D.",
+    EXPECT_EQ(say(capOnly), texts({"Fully blocked T, D.",
                                         "Otherwise 15 minutes per open, 90 minutes each day, then blocked."}));
 }
 
@@ -91,10 +85,10 @@ TEST(RuleSentenceTest, OnlyBlockWindowsKeepTheirEveryDayEnding) {
     RuleFacts facts;
     facts.blockWindows = window(1, false, true);
     facts.pauseSeconds = 30;
-    EXPECT_EQ(say(facts), paragraphs({"Fully blocked T, every day."}));
+    EXPECT_EQ(say(facts), texts({"Fully blocked T, every day."}));
     facts.breakWindows = window(1, false, false);
     facts.trimlySiteNames = {QStringLiteral("N")};
-    EXPECT_EQ(say(facts), paragraphs({"Fully blocked T, every day. No limits T, D. N is trimly."}));
+    EXPECT_EQ(say(facts), texts({"Fully blocked T, every day. No limits T, D. N is trimly."}));
 }
 
 TEST(RuleSentenceTest, GateSentences) {
@@ -214,7 +208,7 @@ TEST(RuleSentenceTest, WindowSummaryGraceBreaksAndTrimlyNames) {
     facts.gracePeriodMinutes = 60;
     facts.breakWindows = window(2, true, true);
     facts.trimlySiteNames = {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")};
-    EXPECT_EQ(say(facts), paragraphs({"30 second pause to open. 15 minutes per open, 5 opens per app each day, then "
+    EXPECT_EQ(say(facts), texts({"30 second pause to open. 15 minutes per open, 5 opens per app each day, then "
                                       "blocked. No limits for the first 1 hour of use each day. No limits all day, +1 "
                                       "more. N1, N2 and N3 are trimly."}));
     facts.gracePeriodMinutes = 0;

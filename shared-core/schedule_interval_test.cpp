@@ -7,15 +7,13 @@
 #include "platform/foundation/uuid.h"
 #include "shared-core/schedule_bucket.h"
 #include "shared-core/schedule_interval.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-ScheduleInterval window(int start, int end, DayFlags days) {
-    return ScheduleInterval{QStringLiteral("W"), static_cast<uint16_t>(start), static_cast<uint16_t>(end), days,
-                            QStringLiteral("Custom"), std::nullopt, std::nullopt};
-}
+using testing::testWindow;
+using testing::texts;
 
 struct ContainsCase {
     const char* what;
@@ -28,9 +26,9 @@ struct ContainsCase {
 
 TEST(ScheduleIntervalTest, ContainsTakesStartInEndOutAndOvernightMorningsFromTheDayBefore) {
     const Calendar calendar{QTimeZone("Europe/Berlin")};
-    const auto nineToFive = window(540, 1020, DayFlags::monday);
-    const auto mondayNight = window(1320, 360, DayFlags::monday);
-    const auto saturdayNight = window(1320, 360, DayFlags::saturday);
+    const auto nineToFive = testWindow(540, 1020, DayFlags::monday);
+    const auto mondayNight = testWindow(1320, 360, DayFlags::monday);
+    const auto saturdayNight = testWindow(1320, 360, DayFlags::saturday);
     const ContainsCase cases[] = {
         {"start minute", nineToFive, 2, 9, 0, true},
         {"last minute", nineToFive, 2, 16, 59, true},
@@ -43,10 +41,10 @@ TEST(ScheduleIntervalTest, ContainsTakesStartInEndOutAndOvernightMorningsFromThe
         {"morning of the listed day", mondayNight, 2, 5, 0, false},
         {"sunday morning belongs to saturday", saturdayNight, 8, 1, 0, true},
         {"saturday morning belongs to friday", saturdayNight, 7, 1, 0, false},
-        {"empty window", window(600, 600, DayFlags::everyDay), 2, 10, 0, false},
+        {"empty window", testWindow(600, 600, DayFlags::everyDay), 2, 10, 0, false},
         {"all day at midnight", ScheduleInterval::allDay(), 2, 0, 0, true},
         {"all day at 23:59", ScheduleInterval::allDay(), 8, 23, 59, true},
-        {"no days", window(0, 1440, DayFlags()), 2, 12, 0, false},
+        {"no days", testWindow(0, 1440, DayFlags()), 2, 12, 0, false},
     };
     for (const auto& c : cases) {
         const Date moment = calendar.date(2026, 3, c.day, c.hour, c.minute).value();
@@ -57,16 +55,16 @@ TEST(ScheduleIntervalTest, ContainsTakesStartInEndOutAndOvernightMorningsFromThe
 TEST(ScheduleIntervalTest, ContainsReadsWallClockTimeOnDaylightSavingDays) {
     // Berlin skips 02:00-03:00 on Sunday 2026-03-29; New York repeats 01:00-02:00 on Sunday 2026-11-01.
     const Calendar berlin{QTimeZone("Europe/Berlin")};
-    const auto earlySunday = window(60, 240, DayFlags::sunday);
+    const auto earlySunday = testWindow(60, 240, DayFlags::sunday);
     EXPECT_TRUE(earlySunday.contains(berlin.date(2026, 3, 29, 1, 30).value(), berlin));
     EXPECT_TRUE(earlySunday.contains(berlin.date(2026, 3, 29, 3, 59).value(), berlin));
     EXPECT_FALSE(earlySunday.contains(berlin.date(2026, 3, 29, 4, 0).value(), berlin));
-    const auto saturdayNight = window(1380, 300, DayFlags::saturday);
+    const auto saturdayNight = testWindow(1380, 300, DayFlags::saturday);
     EXPECT_TRUE(saturdayNight.contains(berlin.date(2026, 3, 29, 4, 59).value(), berlin));
     EXPECT_FALSE(saturdayNight.contains(berlin.date(2026, 3, 29, 5, 0).value(), berlin));
 
     const Calendar newYork{QTimeZone("America/New_York")};
-    const auto repeatedHour = window(60, 120, DayFlags::sunday);
+    const auto repeatedHour = testWindow(60, 120, DayFlags::sunday);
     const Calendar utc{QTimeZone::utc()};
     // 05:30 UTC is 01:30 EDT and 06:30 UTC is 01:30 EST: both lie in the window.
     EXPECT_TRUE(repeatedHour.contains(utc.date(2026, 11, 1, 5, 30).value(), newYork));
@@ -122,7 +120,7 @@ TEST(ScheduleIntervalTest, CopyKeepsClearsOrSetsTheIcon) {
 }
 
 TEST(ScheduleIntervalTest, EqualityComparesEveryField) {
-    const auto base = window(540, 1020, DayFlags::weekdays);
+    const auto base = testWindow(540, 1020, DayFlags::weekdays);
     auto withExtra = base;
     withExtra.extra = std::map<QString, QString>{};
     EXPECT_NE(base, withExtra) << "absent and empty extra differ";
@@ -135,7 +133,7 @@ TEST(ScheduleIntervalTest, EqualityComparesEveryField) {
     auto otherDays = base;
     otherDays.days = DayFlags::everyDay;
     EXPECT_NE(base, otherDays);
-    EXPECT_EQ(base, window(540, 1020, DayFlags::weekdays));
+    EXPECT_EQ(base, testWindow(540, 1020, DayFlags::weekdays));
 }
 
 QJsonObject parse(const char* text) {
@@ -221,9 +219,9 @@ TEST(ScheduleBucketTest, JsonRoundTripAndStrictKinds) {
 
 TEST(ScheduleBucketTest, ListRoundTripKeepsOrderAndFailsWhole) {
     const std::vector<ScheduleBucket> buckets{
-        {ScheduleKind::strict, {window(1320, 360, DayFlags::weekdays)}},
+        {ScheduleKind::strict, {testWindow(1320, 360, DayFlags::weekdays)}},
         {ScheduleKind::limited, {}},
-        {ScheduleKind::limited, {window(0, 1440, DayFlags::everyDay), window(1, 2, DayFlags::sunday)}},
+        {ScheduleKind::limited, {testWindow(0, 1440, DayFlags::everyDay), testWindow(1, 2, DayFlags::sunday)}},
     };
     const QJsonArray json = ScheduleBucket::listToJson(buckets);
     EXPECT_EQ(ScheduleBucket::listFromJson(json), buckets);

@@ -3,15 +3,13 @@
 #include "platform/foundation/uuid.h"
 #include "shared-core/seal_hold.h"
 #include "shared-core/unlock_window_bounds.h"
-#include "shared-core/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft {
 namespace {
 
-ScheduleInterval window(int start, int end, DayFlags days) {
-    return ScheduleInterval{QStringLiteral("W"), static_cast<uint16_t>(start), static_cast<uint16_t>(end), days,
-                            QStringLiteral("Custom"), std::nullopt, std::nullopt};
-}
+using testing::testWindow;
+using testing::texts;
 
 TEST(UnlockWindowBoundsTest, ProposesTheFirstFreeHour) {
     using Source = UnlockWindowSource;
@@ -25,27 +23,27 @@ TEST(UnlockWindowBoundsTest, ProposesTheFirstFreeHour) {
     const DayFlags weekend{DayFlags::saturday, DayFlags::sunday};
     const Case cases[] = {
         {"no windows", {}, DayFlags::monday, 600, Source::standard},
-        {"no asked days", {window(540, 1020, DayFlags::weekdays)}, DayFlags(), 600, Source::standard},
-        {"only the spare bit asked", {window(540, 1020, DayFlags::weekdays)}, DayFlags(uint8_t{128}), 600,
+        {"no asked days", {testWindow(540, 1020, DayFlags::weekdays)}, DayFlags(), 600, Source::standard},
+        {"only the spare bit asked", {testWindow(540, 1020, DayFlags::weekdays)}, DayFlags(uint8_t{128}), 600,
          Source::standard},
-        {"work hours", {window(540, 1020, DayFlags::weekdays)}, DayFlags::weekdays, 1020, Source::inherited},
-        {"work hours, weekend asked", {window(540, 1020, DayFlags::weekdays)}, weekend, 600, Source::inherited},
-        {"whole search span taken", {window(480, 1200, DayFlags::everyDay)}, DayFlags::monday, 600, Source::standard},
-        {"early slot", {window(570, 1200, DayFlags::monday)}, DayFlags::monday, 480, Source::inherited},
-        {"overnight from sunday", {window(1320, 660, DayFlags::sunday)}, DayFlags::monday, 660, Source::inherited},
-        {"saturday night lands on sunday", {window(1320, 660, DayFlags::saturday)}, DayFlags::sunday, 660,
+        {"work hours", {testWindow(540, 1020, DayFlags::weekdays)}, DayFlags::weekdays, 1020, Source::inherited},
+        {"work hours, weekend asked", {testWindow(540, 1020, DayFlags::weekdays)}, weekend, 600, Source::inherited},
+        {"whole search span taken", {testWindow(480, 1200, DayFlags::everyDay)}, DayFlags::monday, 600, Source::standard},
+        {"early slot", {testWindow(570, 1200, DayFlags::monday)}, DayFlags::monday, 480, Source::inherited},
+        {"overnight from sunday", {testWindow(1320, 660, DayFlags::sunday)}, DayFlags::monday, 660, Source::inherited},
+        {"saturday night lands on sunday", {testWindow(1320, 660, DayFlags::saturday)}, DayFlags::sunday, 660,
          Source::inherited},
-        {"saturday night leaves saturday morning", {window(1320, 660, DayFlags::saturday)}, DayFlags::saturday, 600,
+        {"saturday night leaves saturday morning", {testWindow(1320, 660, DayFlags::saturday)}, DayFlags::saturday, 600,
          Source::inherited},
-        {"empty windows occupy nothing", {window(600, 600, DayFlags::everyDay)}, DayFlags::monday, 600,
+        {"empty windows occupy nothing", {testWindow(600, 600, DayFlags::everyDay)}, DayFlags::monday, 600,
          Source::inherited},
         {"one asked day busy is enough",
-         {window(540, 1020, DayFlags::monday), window(1020, 1140, DayFlags::tuesday)},
+         {testWindow(540, 1020, DayFlags::monday), testWindow(1020, 1140, DayFlags::tuesday)},
          DayFlags{DayFlags::monday, DayFlags::tuesday}, 1140, Source::inherited},
-        {"quarter-hour steps", {window(540, 1035, DayFlags::monday)}, DayFlags::monday, 1035, Source::inherited},
-        {"last start of the main search", {window(540, 1139, DayFlags::monday)}, DayFlags::monday, 1140,
+        {"quarter-hour steps", {testWindow(540, 1035, DayFlags::monday)}, DayFlags::monday, 1035, Source::inherited},
+        {"last start of the main search", {testWindow(540, 1139, DayFlags::monday)}, DayFlags::monday, 1140,
          Source::inherited},
-        {"minutes past the day end", {window(540, 1140, DayFlags::monday), window(1141, 3000, DayFlags::monday)},
+        {"minutes past the day end", {testWindow(540, 1140, DayFlags::monday), testWindow(1141, 3000, DayFlags::monday)},
          DayFlags::monday, 480, Source::inherited},
     };
     for (const Case& c : cases) {
@@ -60,7 +58,7 @@ TEST(UnlockWindowBoundsTest, ProposalBecomesAnUnlockWindowAndSourcesHaveRawValue
     const UnlockWindowProposal proposal{1020, 1080, DayFlags::weekdays, UnlockWindowSource::inherited};
     const ScheduleInterval interval = proposal.interval();
     EXPECT_TRUE(uuidFromString(interval.id).has_value());
-    EXPECT_EQ(interval.copy(QStringLiteral("W"), QStringLiteral("Custom")), window(1020, 1080, DayFlags::weekdays));
+    EXPECT_EQ(interval.copy(QStringLiteral("W"), QStringLiteral("Custom")), testWindow(1020, 1080, DayFlags::weekdays));
     EXPECT_EQ(interval.label, QStringLiteral("Unlock"));
 
     EXPECT_EQ(rawValue(UnlockWindowSource::inherited), QStringLiteral("inherited"));
