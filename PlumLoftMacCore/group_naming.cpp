@@ -79,9 +79,9 @@ constexpr DisplayNameRow kDisplayNames[] = {
 };
 
 // The first run of characters without `separator`, or the empty text.
-QString firstPiece(const QString& text, QChar separator) {
-    const auto pieces = text.split(separator, Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.front();
+QString firstSegment(const QString& text, QChar separator) {
+    const auto segments = text.split(separator, Qt::SkipEmptyParts);
+    return segments.isEmpty() ? QString() : segments.front();
 }
 
 bool hasLetterOrDigit(const QString& label) {
@@ -131,7 +131,7 @@ std::optional<QString> displayName(const QString& pattern) {
         text = text.mid(scheme + 3);
     }
     // Drops a path and then a port; a query right after the host stays on the last label.
-    text = firstPiece(firstPiece(text, u'/'), u':');
+    text = firstSegment(firstSegment(text, u'/'), u':');
     if (text.startsWith(QStringLiteral("www."))) {
         text = text.mid(4);
     }
