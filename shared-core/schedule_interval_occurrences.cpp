@@ -16,34 +16,10 @@ int weekdayOf(const QDate& day) {
     return day.dayOfWeek() % 7 + 1;
 }
 
-// The wall-clock time `hour`:`minute` on `day`. A time the clock skips becomes the next existing time (the
-// moment of the change); a time that occurs twice is its first occurrence.
+// The wall-clock time `hour`:`minute` on `day`: the calendar resolves a skipped time to the next existing time
+// and a repeated one to its first occurrence.
 std::optional<Date> wallTime(const Calendar& calendar, const QDate& day, int hour, int minute) {
-    const auto formed = calendar.date(day.year(), day.month(), day.day(), hour, minute, 0);
-    if (!formed) {
-        return std::nullopt;
-    }
-    const DateComponents local = calendar.components(*formed);
-    if (local.hour != hour || local.minute != minute) {
-        // Skipped: the calendar moved it forward by the gap; the clock change itself is the next existing time.
-        const auto change = calendar.timeZone().previousTransition(calendar.toDateTime(*formed));
-        if (change.atUtc.isValid()) {
-            return Calendar::fromDateTime(change.atUtc);
-        }
-        return formed;
-    }
-    // Repeated: an earlier instant with the larger offset from before the change shows the same time.
-    const int offset = calendar.utcOffset(*formed);
-    const int offsetBefore = calendar.utcOffset(*formed - 6 * 3600);
-    if (offsetBefore > offset) {
-        const Date earlier = *formed - (offsetBefore - offset);
-        const DateComponents earlierLocal = calendar.components(earlier);
-        if (calendar.utcOffset(earlier) == offsetBefore && earlierLocal.hour == hour && earlierLocal.minute == minute &&
-            calendar.localDate(earlier) == day) {
-            return earlier;
-        }
-    }
-    return formed;
+    return calendar.date(day.year(), day.month(), day.day(), hour, minute, 0);
 }
 
 Date addMinutes(Date start, int minutes) {

@@ -152,21 +152,36 @@ Date Calendar::startOfDay(const QDate& day) const {
     return fromDateTime(day.startOfDay(zone_->zone));
 }
 
-QDateTime Calendar::localDateTime(const QDate& day, const QTime& time) const {
-    QDateTime result(day, time, zone_->zone);
-    if (result.isValid() && result.date() == day && result.time() == time) {
-        return result;
+Date Calendar::resolveLocal(const QDate& day, const QTime& time, Gap gap) const {
+    const double local = static_cast<double>(QDateTime(day, time, QTimeZone::utc()).toMSecsSinceEpoch()) / 1000.0;
+    // Offsets in force a day either side; a local time maps to at most these two instants.
+    const int offsetBefore = zone_->offsetAt(local - 86400);
+    const int offsetAfter = zone_->offsetAt(local + 86400);
+    const double early = local - std::max(offsetBefore, offsetAfter);
+    const double late = local - std::min(offsetBefore, offsetAfter);
+    auto shows = [&](double instant) { return instant + zone_->offsetAt(instant) == local; };
+    if (shows(early)) {
+        return Date::fromSecondsSince1970(early);  // the first of a repeated time, or the only one
     }
-    // In a DST gap: take the same wall time with the offset before the gap, which lands after it.
-    const QDateTime before = QDateTime(day, QTime(0, 0), zone_->zone);
-    const int offsetBefore = before.isValid() ? zone_->zone.offsetFromUtc(before) : zone_->zone.standardTimeOffset(before);
-    const qint64 localSeconds = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
-    return QDateTime::fromSecsSinceEpoch(localSeconds - offsetBefore, zone_->zone);
+    if (shows(late)) {
+        return Date::fromSecondsSince1970(late);
+    }
+    // Skipped by the clock change between `early` and `late`.
+    if (gap == Gap::ShiftByGap) {
+        return Date::fromSecondsSince1970(local - offsetBefore);
+    }
+    const auto change = zone_->zone.nextTransition(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(early * 1000.0) - 1, QTimeZone::utc()));
+    if (change.atUtc.isValid()) {
+        return fromDateTime(change.atUtc);
+    }
+    return Date::fromSecondsSince1970(local - offsetBefore);
 }
 
 Date Calendar::dateByAddingDays(int days, Date date) const {
-    const QDateTime local = toDateTime(date);
-    return fromDateTime(localDateTime(local.date().addDays(days), local.time()));
+    const auto c = components(date);
+    const double fraction = date.timeIntervalSince1970() - std::floor(date.timeIntervalSince1970());
+    const QDate target = QDate(c.year, c.month, c.day).addDays(days);
+    return resolveLocal(target, QTime(c.hour, c.minute, c.second), Gap::ShiftByGap).addingTimeInterval(fraction);
 }
 
 std::optional<Date> Calendar::dateBySettingTime(int hour, int minute, int second, Date day) const {
@@ -174,7 +189,7 @@ std::optional<Date> Calendar::dateBySettingTime(int hour, int minute, int second
     if (!time.isValid()) {
         return std::nullopt;
     }
-    return fromDateTime(localDateTime(localDate(day), time));
+    return resolveLocal(localDate(day), time, Gap::NextExistingTime);
 }
 
 std::optional<Date> Calendar::date(int year, int month, int day, int hour, int minute, int second) const {
@@ -183,7 +198,7 @@ std::optional<Date> Calendar::date(int year, int month, int day, int hour, int m
     if (!d.isValid() || !t.isValid()) {
         return std::nullopt;
     }
-    return fromDateTime(localDateTime(d, t));
+    return resolveLocal(d, t, Gap::NextExistingTime);
 }
 
 bool Calendar::isSameDay(Date a, Date b) const {

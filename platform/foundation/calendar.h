@@ -51,10 +51,14 @@ public:
 
     Date startOfDay(Date date) const;
     Date startOfDay(const QDate& day) const;
-    // The same local time `days` calendar days away; a time that falls into a DST gap moves forward by the gap.
+    // The same local time `days` calendar days away. A time the clock skips moves forward by the length of the
+    // gap (02:30 becomes 03:30); a time that occurs twice is its first occurrence.
     Date dateByAddingDays(int days, Date date) const;
-    // The given local time on the day of `day`; absent for an invalid time.
+    // The given local time on the day of `day`; absent for an invalid time. A time the clock skips becomes the
+    // next existing time (the moment of the change, 03:00 for 02:30); a time that occurs twice is its first
+    // occurrence.
     std::optional<Date> dateBySettingTime(int hour, int minute, int second, Date day) const;
+    // The instant of a local date and time, resolved like dateBySettingTime.
     std::optional<Date> date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) const;
     bool isSameDay(Date a, Date b) const;
     // Calendar days from the day of `from` to the day of `to` (negative when `to` is earlier).
@@ -72,7 +76,8 @@ public:
 private:
     struct Zone;
     explicit Calendar(std::shared_ptr<Zone> zone) : zone_(std::move(zone)) {}
-    QDateTime localDateTime(const QDate& day, const QTime& time) const;
+    enum class Gap { NextExistingTime, ShiftByGap };
+    Date resolveLocal(const QDate& day, const QTime& time, Gap gap) const;
     std::shared_ptr<Zone> zone_;
 };
 

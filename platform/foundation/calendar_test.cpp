@@ -60,10 +60,19 @@ TEST(CalendarTest, StartOfDayAndAddingDaysKeepWallTimeAcrossDaylightSaving) {
     EXPECT_EQ(newYork.daysBetween(halloween, allSaints), 1);
     EXPECT_EQ(newYork.daysBetween(allSaints, halloween), -1);
 
-    // 02:30 does not exist in Berlin on 2026-03-29: it moves forward by the gap.
+    // 02:30 does not exist in Berlin on 2026-03-29: setting it gives the next existing time, adding a day to
+    // Saturday's 02:30 moves it forward by the gap.
     const auto inGap = berlin.dateBySettingTime(2, 30, 0, sundayNoon);
     ASSERT_TRUE(inGap.has_value());
-    EXPECT_EQ(berlin.format(*inGap, QStringLiteral("HH:mm")), QStringLiteral("03:30"));
+    EXPECT_EQ(berlin.format(*inGap, QStringLiteral("HH:mm")), QStringLiteral("03:00"));
+    const Date saturdayNight = berlin.date(2026, 3, 28, 2, 30).value();
+    EXPECT_EQ(berlin.format(berlin.dateByAddingDays(1, saturdayNight), QStringLiteral("dd HH:mm")), QStringLiteral("29 03:30"));
+
+    // 01:30 occurs twice in New York on 2026-11-01: the first one (still daylight time) is taken.
+    const auto repeated = newYork.date(2026, 11, 1, 1, 30);
+    ASSERT_TRUE(repeated.has_value());
+    EXPECT_EQ(*repeated, utc(2026, 11, 1, 5, 30));
+    EXPECT_EQ(newYork.dateByAddingDays(1, halloween.addingTimeInterval(-6 * 3600 - 45 * 60 + 0.25)), utc(2026, 11, 1, 5, 30).addingTimeInterval(0.25));
 }
 
 TEST(CalendarTest, ParseDayKeyAcceptsOnlyRealDatesInTheExactForm) {
