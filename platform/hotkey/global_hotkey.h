@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/foundation/signal.h"
+
+namespace plumloft {
+
+// A key combination as it is stored: a virtual key code of the designed keyboard (S is 1, Escape 53) and a
+// modifier mask of Command 256, Shift 512, Option 2048 and Control 4096.
+struct HotKeyCombination {
+    uint32_t keyCode = 0;
+    uint32_t modifiers = 0;
+
+    bool operator==(const HotKeyCombination&) const = default;
+};
+
+namespace hotkey_modifier {
+inline constexpr uint32_t kCommand = 0x100;
+inline constexpr uint32_t kShift = 0x200;
+inline constexpr uint32_t kOption = 0x800;
+inline constexpr uint32_t kControl = 0x1000;
+inline constexpr uint32_t kAll = kCommand | kShift | kOption | kControl;
+}  // namespace hotkey_modifier
+
+// Why a registration failed; the number is what the log shows.
+enum class HotKeyStatus : int {
+    ok = 0,
+    // No X11 display (Wayland, headless): system-wide keys cannot be grabbed.
+    unavailable = 1,
+    // The key code or a modifier bit has no meaning.
+    invalidCombination = 2,
+    // The key exists in the table but not on the current keyboard layout.
+    keyNotOnKeyboard = 3,
+    // Another program holds the combination.
+    alreadyTaken = 4,
+    // The display refused the grab for another reason.
+    refused = 5,
+};
+
+inline int hotKeyStatusNumber(HotKeyStatus status) { return static_cast<int>(status); }
+
+// The one system-wide hotkey of the application. Registering replaces the previous combination; when the new
+// one fails the old one stays removed. `pressed` is sent on the main thread once per key press.
+class GlobalHotKey {
+public:
+    virtual ~GlobalHotKey() = default;
+
+    virtual bool isAvailable() const = 0;
+    virtual HotKeyStatus registerHotKey(HotKeyCombination combination) = 0;
+    virtual void unregisterHotKey() = 0;
+    // The combination that is active now, if any.
+    virtual std::optional<HotKeyCombination> registeredHotKey() const = 0;
+
+    Signal<> pressed;
+};
+
+}  // namespace plumloft

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/signal.h"
+
+namespace plumloft {
+
+// One running application as the workspace sees it: a snapshot, not a live handle. On Linux the bundle
+// identifier is the designed identifier for applications the id table knows (so that browser and app tables
+// work unchanged), otherwise the desktop-file id, otherwise the window class.
+struct RunningApplication {
+    QString bundleIdentifier;
+    QString localizedName;
+    // 0 when the process is not known (a window of a remote client, or one that names no process).
+    int64_t processIdentifier = 0;
+    // The desktop entry that launched it: the application's location. Absent for applications without one.
+    std::optional<QString> bundleLocation;
+    // Start address of a browser web application, taken from its launcher ("--app=<address>").
+    std::optional<QString> webAppStartURL;
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// An application installed for this user: one visible desktop entry.
+struct InstalledApplication {
+    QString bundleIdentifier;
+    QString localizedName;
+    // Path of the desktop entry.
+    QString location;
+    // Icon name of the entry (a theme name or an absolute path); empty when it names none.
+    QString iconName;
+
+    bool operator==(const InstalledApplication&) const = default;
+};
+
+struct OpenConfiguration {
+    // False opens the application behind the current window: the new windows are asked not to take focus.
+    bool activates = true;
+};
+
+// Workspace services: which application is in front, which ones run, hiding and activating them, the
+// installed applications and opening applications and addresses. All calls and signals are on the main
+// thread. Where the session gives no way to know (Wayland, no display), the queries answer "none", the
+// actions answer false and no signal is ever sent; `isAvailable` says which.
+class Workspace {
+public:
+    // Called with an error text on failure, an empty text on success; on the main run loop.
+    using OpenCompletion = std::function<void(const QString& error)>;
+
+    virtual ~Workspace() = default;
+
+    // Whether front application, running applications, hide and activate work in this session.
+    virtual bool isAvailable() const = 0;
+
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // Every running application with at least one window, in the order they appeared.
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
+    virtual std::optional<RunningApplication> runningApplication(int64_t processIdentifier) const = 0;
+
+    // Hides every window of the application (iconifies them). False when nothing could be hidden.
+    virtual bool hide(const RunningApplication& application) = 0;
+    // Brings the application's most recent window to the front and gives it the focus.
+    virtual bool activate(const RunningApplication& application) = 0;
+
+    // The location (desktop entry) of the installed application with that identifier.
+    virtual std::optional<QString> applicationLocation(const QString& bundleIdentifier) const = 0;
+    // The visible installed applications, ordered by name.
+    virtual std::vector<InstalledApplication> installedApplications() const = 0;
+    // The icon of the application at `location` (a desktop entry); absent when it has none that can be found.
+    virtual std::optional<QIcon> iconForFile(const QString& location) const = 0;
+
+    // Launches the application at `location` with `urls` as its arguments. The completion tells whether the
+    // process could be started.
+    virtual void openApplication(const QString& location, const QList<QUrl>& urls,
+                                 const OpenConfiguration& configuration, OpenCompletion completion) = 0;
+    // Opens an address with the user's default handler. False when nothing could handle it (for example a
+    // settings pane of another system).
+    virtual bool openURL(const QUrl& url) = 0;
+
+    // The application in front changed to another one (not sent for a switch between windows of one
+    // application).
+    Signal<RunningApplication> didActivateApplication;
+    // An application showed its first window.
+    Signal<RunningApplication> didLaunchApplication;
+    // An application closed its last window or its process ended.
+    Signal<RunningApplication> didTerminateApplication;
+
+    // Helpers over `runningApplications`.
+    std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) const {
+        std::vector<RunningApplication> matching;
+        for (auto& application : runningApplications()) {
+            if (application.bundleIdentifier == bundleIdentifier) {
+                matching.push_back(std::move(application));
+            }
+        }
+        return matching;
+    }
+    bool isRunning(const QString& bundleIdentifier) const { return !runningApplications(bundleIdentifier).empty(); }
+};
+
+}  // namespace plumloft
