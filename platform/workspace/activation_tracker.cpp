@@ -1,0 +1,29 @@
+#include "platform/workspace/activation_tracker.h"
+
+namespace plumloft {
+namespace {
+bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
+    return a.bundleIdentifier == b.bundleIdentifier && a.processIdentifier == b.processIdentifier;
+}
+}  // namespace
+
+bool ActivationTracker::noteActive(const std::optional<RunningApplication>& application, Date now) {
+    if (!application) {
+        if (!noneSince_) {
+            noneSince_ = now;
+        }
+        return false;
+    }
+    const bool longGap = noneSince_ && now - *noneSince_ >= kGap;
+    const bool same = last_ && isSameApplication(*last_, *application);
+    noneSince_.reset();
+    last_ = application;
+    return !same || longGap;
+}
+
+void ActivationTracker::forgetFront() {
+    last_.reset();
+    noneSince_.reset();
+}
+
+}  // namespace plumloft

@@ -1,0 +1,191 @@
+#include "platform/workspace/workspace_x11.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QThread>
+#include <memory>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/workspace/testing/xvfb_session.h"
+
+namespace plumloft {
+namespace {
+
+using testing::XvfbSession;
+
+constexpr char kLogoEntry[] =
+    "[Desktop Entry]\n"
+    "Type=Application\n"
+    "Name=Logo Viewer\n"
+    "Name[de]=Logobetrachter\n"
+    "Exec=xlogo\n"
+    "StartupWMClass=XLogo\n";
+
+// Real X clients under Xvfb and Openbox, watched by the workspace as on a desktop.
+class WorkspaceX11DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xlogo", "xcalc", "xdotool"})) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
+        applications_ = home_.dataHome() + QStringLiteral("/applications");
+        QDir().mkpath(applications_);
+        ASSERT_TRUE(testing::writeFile(applications_ + QStringLiteral("/org.example.Logo.desktop"), kLogoEntry));
+
+        WorkspaceX11Options options;
+        options.displayName = session_.displayName();
+        options.applicationDirs = {applications_};
+        options.localeKeys = QStringList{QStringLiteral("de")};
+        workspace_ = std::make_unique<WorkspaceX11>(options);
+        subscriptions_.push_back(workspace_->didActivateApplication.connect([this](const auto& app) { activated_.push_back(app); }));
+        subscriptions_.push_back(workspace_->didLaunchApplication.connect([this](const auto& app) { launched_.push_back(app); }));
+        subscriptions_.push_back(workspace_->didTerminateApplication.connect([this](const auto& app) { terminated_.push_back(app); }));
+    }
+
+    // Starts a client and waits until the workspace lists it.
+    QProcess* startAndWait(const QString& program, const QString& bundleIdentifier) {
+        QProcess* process = session_.startClient(program);
+        EXPECT_TRUE(XvfbSession::waitUntil([&] { return workspace_->isRunning(bundleIdentifier); }))
+            << bundleIdentifier.toStdString() << " never ran";
+        return process;
+    }
+
+    void activateWithXdotool(const QString& instance) {
+        const uint32_t window = session_.clientWindow(instance);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                             QString::number(window)}));
+    }
+
+    // Lets late events arrive, so that a second, unwanted announcement would be seen.
+    static void settle() {
+        XvfbSession::waitUntil([] { return false; }, 400);
+    }
+
+    testing::TemporaryHome home_;
+    XvfbSession session_;
+    QString applications_;
+    std::unique_ptr<WorkspaceX11> workspace_;
+    std::vector<Subscription> subscriptions_;
+    std::vector<RunningApplication> activated_;
+    std::vector<RunningApplication> launched_;
+    std::vector<RunningApplication> terminated_;
+};
+
+TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity) {
+    ASSERT_TRUE(workspace_->isAvailable());
+    QProcess* logo = startAndWait(QStringLiteral("xlogo"), QStringLiteral("org.example.Logo"));
+    QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
+    activateWithXdotool(QStringLiteral("xcalc"));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XCalc"; }));
+    activated_.clear();
+
+    activateWithXdotool(QStringLiteral("xlogo"));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty(); }));
+    settle();
+    ASSERT_EQ(activated_.size(), 1u);
+    // The desktop entry names the application; the process comes from the X server, as xlogo names none.
+    const RunningApplication& logoApp = activated_.front();
+    EXPECT_EQ(logoApp.bundleIdentifier, "org.example.Logo");
+    EXPECT_EQ(logoApp.localizedName, "Logobetrachter");
+    EXPECT_EQ(logoApp.processIdentifier, logo->processId());
+    EXPECT_EQ(logoApp.bundleLocation, applications_ + QStringLiteral("/org.example.Logo.desktop"));
+    EXPECT_EQ(workspace_->frontmostApplication(), logoApp);
+    EXPECT_EQ(workspace_->runningApplication(logo->processId()), logoApp);
+
+    // Activating the application in front again is no new activation.
+    activateWithXdotool(QStringLiteral("xlogo"));
+    settle();
+    EXPECT_EQ(activated_.size(), 1u);
+
+    // Without a desktop entry the window class names the application.
+    activateWithXdotool(QStringLiteral("xcalc"));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return activated_.size() == 2; }));
+    settle();
+    ASSERT_EQ(activated_.size(), 2u);
+    EXPECT_EQ(activated_.back().bundleIdentifier, "XCalc");
+    EXPECT_EQ(activated_.back().localizedName, "XCalc");
+    EXPECT_EQ(activated_.back().processIdentifier, calc->processId());
+    EXPECT_FALSE(activated_.back().bundleLocation);
+}
+
+TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack) {
+    startAndWait(QStringLiteral("xlogo"), QStringLiteral("org.example.Logo"));
+    startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
+    activateWithXdotool(QStringLiteral("xlogo"));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] {
+        auto front = workspace_->frontmostApplication();
+        return front && front->bundleIdentifier == "org.example.Logo";
+    }));
+    const RunningApplication logo = *workspace_->frontmostApplication();
+    const uint32_t window = session_.clientWindow(QStringLiteral("xlogo"));
+
+    ASSERT_TRUE(workspace_->hide(logo));
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(window) == 3; })) << "xlogo was not iconified";
+    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+        auto front = workspace_->frontmostApplication();
+        return !front || front->bundleIdentifier != "org.example.Logo";
+    }));
+    EXPECT_TRUE(workspace_->isRunning(QStringLiteral("org.example.Logo"))) << "a hidden application still runs";
+
+    activated_.clear();
+    ASSERT_TRUE(workspace_->activate(logo));
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(window) == 1 && session_.activeWindow() == window; }));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty(); }));
+    EXPECT_EQ(activated_.back(), logo);
+}
+
+TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
+    QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
+    ASSERT_EQ(launched_.size(), 1u);
+    EXPECT_EQ(launched_.front().bundleIdentifier, "XCalc");
+
+    calc->kill();
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !terminated_.empty(); }));
+    EXPECT_EQ(terminated_.front(), launched_.front());
+    EXPECT_FALSE(workspace_->isRunning(QStringLiteral("XCalc")));
+    EXPECT_FALSE(workspace_->hide(launched_.front())) << "nothing is left to hide";
+    EXPECT_FALSE(workspace_->activate(launched_.front()));
+}
+
+// Sessions where the front application cannot be known answer "none" instead of guessing.
+TEST(WorkspaceX11UnavailableTest, AnswersNothingWithoutAnX11Display) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> display;
+        const char* waylandDisplay;
+        const char* x11Display;
+    };
+    const Case cases[] = {
+        {"wayland session", std::nullopt, "wayland-0", ":0"},
+        {"no display at all", std::nullopt, nullptr, nullptr},
+        {"display that does not exist", QByteArray(":65000"), nullptr, nullptr},
+    };
+    testing::TemporaryHome home;
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.waylandDisplay ? qputenv("WAYLAND_DISPLAY", c.waylandDisplay) : qunsetenv("WAYLAND_DISPLAY");
+        c.x11Display ? qputenv("DISPLAY", c.x11Display) : qunsetenv("DISPLAY");
+        WorkspaceX11Options options;
+        options.displayName = c.display;
+        options.applicationDirs = {home.dataHome() + QStringLiteral("/applications")};
+        WorkspaceX11 workspace(options);
+        RunningApplication someone{QStringLiteral("org.example.Some"), QStringLiteral("Some"), 42, std::nullopt, std::nullopt};
+        EXPECT_FALSE(workspace.isAvailable());
+        EXPECT_FALSE(workspace.frontmostApplication());
+        EXPECT_TRUE(workspace.runningApplications().empty());
+        EXPECT_FALSE(workspace.runningApplication(42));
+        EXPECT_FALSE(workspace.hide(someone));
+        EXPECT_FALSE(workspace.activate(someone));
+    }
+    savedWayland.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", savedWayland);
+    savedDisplay.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", savedDisplay);
+}
+
+}  // namespace
+}  // namespace plumloft
