@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+#include <optional>
+
+#include "platform/hotkey/global_hotkey.h"
+
+namespace plumloft {
+
+class X11Connection;
+
+// The hotkey as a passive key grab on the root window of an X11 display, on a connection of its own. Command
+// is the Super key, Option is Alt. The grab is taken with every combination of Caps Lock and Num Lock, since
+// X11 counts them as modifiers and the key must work whatever their state. Without an X11 display (Wayland,
+// headless) every registration answers `unavailable`.
+class GlobalHotKeyX11 final : public GlobalHotKey {
+public:
+    // `displayName` absent uses $DISPLAY, unless the session is Wayland or has no display.
+    explicit GlobalHotKeyX11(std::optional<QByteArray> displayName = std::nullopt);
+    ~GlobalHotKeyX11() override;
+    GlobalHotKeyX11(const GlobalHotKeyX11&) = delete;
+    GlobalHotKeyX11& operator=(const GlobalHotKeyX11&) = delete;
+
+    bool isAvailable() const override;
+    HotKeyStatus registerHotKey(HotKeyCombination combination) override;
+    void unregisterHotKey() override;
+    std::optional<HotKeyCombination> registeredHotKey() const override;
+
+private:
+    struct Grab;
+    struct Keyboard;
+    void handleEvent(const void* event);
+    void readKeyboard();
+
+    std::unique_ptr<X11Connection> x_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<Grab> grab_;
+};
+
+}  // namespace plumloft
