@@ -49,6 +49,8 @@ QProcessEnvironment XvfbSession::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(displayName_));
+    // Qt clients draw on this display, not on the off-screen platform the tests themselves use.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return environment;
 }
 

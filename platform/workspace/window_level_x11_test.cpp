@@ -1,0 +1,90 @@
+#include "platform/workspace/window_level_x11.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/workspace/x11_connection.h"
+
+namespace plumloft {
+namespace {
+
+using testing::XvfbSession;
+
+TEST(WindowLevelTest, ChoosesTheScreenUnderThePointer) {
+    const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    struct Case {
+        const char* name;
+        std::vector<QRect> screens;
+        std::optional<QPoint> pointer;
+        std::optional<size_t> primary;
+        std::optional<size_t> chosen;
+    };
+    const Case cases[] = {
+        {"pointer on the second display", screens, QPoint(2000, 500), 0, 1},
+        {"pointer on the first display", screens, QPoint(10, 10), 1, 0},
+        {"pointer in a gap between displays falls back to the main one", screens, QPoint(2000, 1050), 1, 1},
+        {"pointer unknown", screens, std::nullopt, 1, 1},
+        {"no main display", screens, QPoint(-5, -5), std::nullopt, 0},
+        {"stale main index", screens, QPoint(-5, -5), 7, 0},
+        {"no display at all", {}, QPoint(0, 0), 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screenIndexForPointer(c.screens, c.pointer, c.primary), c.chosen) << c.name;
+    }
+}
+
+// A real Qt window raised by the helper, over a full-screen X client, under Openbox.
+TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
+    if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xlogo", "xdotool"})) {
+        GTEST_SKIP() << missing->toStdString();
+    }
+    const QString probe = qEnvironmentVariable("PLUMLOFT_BINARY_DIR") + QStringLiteral("/tests/block_window_probe");
+    ASSERT_TRUE(QFileInfo::exists(probe)) << probe.toStdString();
+    testing::TemporaryHome home;
+    XvfbSession session;
+    QString error;
+    ASSERT_TRUE(session.start(&error)) << error.toStdString();
+    X11Connection& x = session.inspector();
+    auto hasState = [&](uint32_t window, const char* name) {
+        auto states = x.cardinalProperty(window, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+        return std::find(states.begin(), states.end(), x.atom(name)) != states.end();
+    };
+    auto isAbove = [&](uint32_t upper, uint32_t lower) {
+        const auto order = session.stackingOrder();
+        const auto up = std::find(order.begin(), order.end(), upper);
+        const auto low = std::find(order.begin(), order.end(), lower);
+        return up != order.end() && low != order.end() && up > low;
+    };
+
+    session.startClient(QStringLiteral("xlogo"));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session.clientWindow(QStringLiteral("xlogo")) != 0; }));
+    const uint32_t logo = session.clientWindow(QStringLiteral("xlogo"));
+    x.sendRootMessage(logo, x.atom("_NET_WM_STATE"), {1, x.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
+    ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(logo)}));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
+
+    QProcess* window = session.startClient(probe);
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return window->canReadLine() || window->state() == QProcess::NotRunning; }));
+    const uint32_t block = window->readLine().trimmed().toUInt();
+    ASSERT_NE(block, 0u) << window->readAllStandardError().toStdString();
+
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
+        << "the block window did not come over the full-screen client";
+    EXPECT_TRUE(hasState(block, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(hasState(block, "_NET_WM_STATE_FULLSCREEN"));
+    auto desktop = x.cardinalProperty(block, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+    EXPECT_TRUE(desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu) << "not on every workspace";
+
+    // The user brings the full-screen client back: the block window covers it again.
+    ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(logo)}));
+    XvfbSession::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
+        << "the full-screen client stayed on top";
+}
+
+}  // namespace
+}  // namespace plumloft
