@@ -22,12 +22,9 @@ constexpr uint32_t kSuperR = 0xFFEC;
 constexpr uint32_t kNumLock = 0xFF7F;
 constexpr uint8_t kBadAccess = 10;
 
-void logBackendOnce(const QString& message) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) {
-        log(LogCategory::APP, message);
-    }
-}
+std::atomic<bool> backendLogged{false};
+
+void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, message); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 namespace plumloft {
 
-// The stored key codes are the designed keyboard's virtual key codes (positions of the ANSI layout: A is 0,
+// The stored key codes are virtual key codes by key position on the ANSI layout (A is 0,
 // S is 1, Return 36). X11 grabs keys by key symbol, so each code maps to the symbol its key carries on a US
 // layout; the key with that symbol on the user's layout is grabbed.
 std::optional<uint32_t> keysymForKeyCode(uint32_t keyCode);

@@ -216,22 +216,18 @@ std::optional<QStringList> expandExec(const DesktopEntry& entry, const QList<QUr
                 out.append(c);
                 continue;
             }
+            // A code that expands to nothing drops an argument made of the code alone.
+            auto appendFirst = [&](const QStringList& values) {
+                if (values.isEmpty()) {
+                    dropped = argument.size() == 2;
+                } else {
+                    out.append(values.first());
+                }
+            };
             switch (argument.at(++i).unicode()) {
             case '%': out.append(QLatin1Char('%')); break;
-            case 'f':
-                if (files.isEmpty()) {
-                    dropped = argument.size() == 2;
-                } else {
-                    out.append(files.first());
-                }
-                break;
-            case 'u':
-                if (addresses.isEmpty()) {
-                    dropped = argument.size() == 2;
-                } else {
-                    out.append(addresses.first());
-                }
-                break;
+            case 'f': appendFirst(files); break;
+            case 'u': appendFirst(addresses); break;
             case 'c': out.append(entry.name); break;
             case 'k': out.append(entry.path); break;
             default:

@@ -15,7 +15,6 @@
 namespace plumloft {
 namespace {
 
-constexpr uint32_t kSourcePager = 2;
 constexpr uint32_t kStateAdd = 1;
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
@@ -85,15 +84,15 @@ void WindowLevelX11::showAtHighestLevel(QWindow* window) {
 
 void WindowLevelX11::applyLevel(uint32_t id) {
     const xcb_atom_t state = x_->atom("_NET_WM_STATE");
-    x_->sendRootMessage(id, state, {kStateAdd, x_->atom("_NET_WM_STATE_ABOVE"), x_->atom("_NET_WM_STATE_STICKY"), kSourcePager, 0});
-    x_->sendRootMessage(id, state, {kStateAdd, x_->atom("_NET_WM_STATE_FULLSCREEN"), 0, kSourcePager, 0});
-    x_->sendRootMessage(id, x_->atom("_NET_WM_DESKTOP"), {kAllDesktops, kSourcePager, 0, 0, 0});
+    x_->sendRootMessage(id, state, {kStateAdd, x_->atom("_NET_WM_STATE_ABOVE"), x_->atom("_NET_WM_STATE_STICKY"), kEwmhSourcePager, 0});
+    x_->sendRootMessage(id, state, {kStateAdd, x_->atom("_NET_WM_STATE_FULLSCREEN"), 0, kEwmhSourcePager, 0});
+    x_->sendRootMessage(id, x_->atom("_NET_WM_DESKTOP"), {kAllDesktops, kEwmhSourcePager, 0, 0, 0});
     raise(id);
 }
 
 void WindowLevelX11::raise(uint32_t id) {
-    x_->sendRootMessage(id, x_->atom("_NET_ACTIVE_WINDOW"), {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
-    x_->sendRootMessage(id, x_->atom("_NET_RESTACK_WINDOW"), {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    x_->sendRootMessage(id, x_->atom("_NET_ACTIVE_WINDOW"), {kEwmhSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    x_->sendRootMessage(id, x_->atom("_NET_RESTACK_WINDOW"), {kEwmhSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
 }
 
 void WindowLevelX11::pruneClosed() {

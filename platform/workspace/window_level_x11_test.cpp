@@ -74,10 +74,12 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
 
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
         << "the block window did not come over the full-screen client";
-    EXPECT_TRUE(hasState(block, "_NET_WM_STATE_ABOVE"));
-    EXPECT_TRUE(hasState(block, "_NET_WM_STATE_FULLSCREEN"));
-    auto desktop = x.cardinalProperty(block, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
-    EXPECT_TRUE(desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu) << "not on every workspace";
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return hasState(block, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return hasState(block, "_NET_WM_STATE_FULLSCREEN"); }));
+    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+        auto desktop = x.cardinalProperty(block, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+        return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
+    })) << "not on every workspace";
 
     // The user brings the full-screen client back: the block window covers it again.
     ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(logo)}));

@@ -14,7 +14,7 @@
 namespace plumloft {
 
 // One running application as the workspace sees it: a snapshot, not a live handle. On Linux the bundle
-// identifier is the designed identifier for applications the id table knows (so that browser and app tables
+// identifier is the product's own identifier for applications the id table knows (so that browser and app tables
 // work unchanged), otherwise the desktop-file id, otherwise the window class.
 struct RunningApplication {
     QString bundleIdentifier;

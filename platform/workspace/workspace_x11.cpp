@@ -28,16 +28,9 @@ namespace {
 
 // ICCCM: the state a client asks for with WM_CHANGE_STATE to be iconified.
 constexpr uint32_t kIconicState = 3;
-// EWMH source indication of a pager: window managers honour such requests without focus-stealing checks,
-// which is what a user switching applications expects.
-constexpr uint32_t kSourcePager = 2;
+std::atomic<bool> backendLogged{false};
 
-void logBackendOnce(const QString& message) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) {
-        log(LogCategory::APP, message);
-    }
-}
+void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, message); }
 
 bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
     return a.bundleIdentifier == b.bundleIdentifier &&
@@ -383,7 +376,7 @@ bool WorkspaceX11::activate(const RunningApplication& application) {
             target = window;
         }
     }
-    x_->sendRootMessage(target, x_->atom("_NET_ACTIVE_WINDOW"), {kSourcePager, XCB_CURRENT_TIME, activeWindow_, 0, 0});
+    x_->sendRootMessage(target, x_->atom("_NET_ACTIVE_WINDOW"), {kEwmhSourcePager, XCB_CURRENT_TIME, activeWindow_, 0, 0});
     return true;
 }
 
@@ -469,7 +462,7 @@ void WorkspaceX11::openApplication(const QString& location, const QList<QUrl>& u
 }
 
 bool WorkspaceX11::openURL(const QUrl& url) {
-    // Settings panes of the designed system have no handler here.
+    // Settings-pane addresses of another operating system have no handler here.
     if (!url.isValid() || url.scheme().isEmpty() || url.scheme().startsWith(QLatin1String("x-apple"))) {
         return false;
     }

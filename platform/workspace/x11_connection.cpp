@@ -5,7 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/foundation/text_logger.h"
+
 namespace plumloft {
+
+void logOncePerProcess(std::atomic<bool>& flag, const QString& message) {
+    if (!flag.exchange(true)) {
+        log(LogCategory::APP, message);
+    }
+}
 
 DisplayBackend detectDisplayBackend() {
     // A Wayland session usually also offers $DISPLAY for X clients, but the active window of such a display

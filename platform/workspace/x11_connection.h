@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,14 @@
 class QSocketNotifier;
 
 namespace plumloft {
+
+// EWMH source indication of a pager: window managers honour such requests without focus-stealing checks,
+// which is what a user switching applications expects.
+inline constexpr uint32_t kEwmhSourcePager = 2;
+
+// Writes `message` under " APP" the first time it is called with `flag`: each service says once which
+// backend it runs on.
+void logOncePerProcess(std::atomic<bool>& flag, const QString& message);
 
 // Which kind of graphical session the process runs in, from its environment.
 enum class DisplayBackend { x11, wayland, none };
