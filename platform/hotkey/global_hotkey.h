@@ -8,8 +8,8 @@
 
 namespace plumloft {
 
-// A key combination as it is stored: a virtual key code of the stored keyboard convention (S is 1, Escape 53) and a
-// modifier mask of Command 256, Shift 512, Option 2048 and Control 4096.
+// A key combination as it is stored: a virtual key code by key position (S is 1, Escape 53) and a modifier
+// mask of Command 256, Shift 512, Option 2048 and Control 4096.
 struct HotKeyCombination {
     uint32_t keyCode = 0;
     uint32_t modifiers = 0;
