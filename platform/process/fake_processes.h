@@ -54,6 +54,9 @@ public:
 
     OpenResult open(const QString& executablePath, bool activate) override {
         opens_.push_back({executablePath, activate});
+        if (onOpen) {
+            onOpen();
+        }
         if (!openFailures_.empty()) {
             QString why = openFailures_.front();
             openFailures_.erase(openFailures_.begin());
@@ -94,6 +97,8 @@ public:
     void setNextPid(ProcessId pid) { nextPid_ = pid; }
 
     const std::vector<OpenRequest>& opens() const { return opens_; }
+    // Runs while a start is under way, before its outcome is known.
+    std::function<void()> onOpen;
     size_t activeWatchCount() const {
         size_t count = 0;
         for (const auto& watcher : watchers_) {
