@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "PlumLoft/startup/relaunch_helper_registration.h"
+#include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/service-management/login_session.h"
 
 using namespace plumloft;
 
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
     Logger::setUpSelfHostedAnalytics();
     log(LogCategory::APP, QStringLiteral("App initialization completed"));
 
+    // Registers and starts the relaunch helper, and tells it this instance is running.
+    RelaunchServices relaunch;
+    relaunch.registration().startAtLaunch();
+
     TerminationSignals signals([](int signal) {
         log(LogCategory::APP, QStringLiteral("Received signal %1, quitting").arg(signal));
         QApplication::quit();
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
 
     log(LogCategory::APP, QStringLiteral("App terminating"));
+    relaunch.registration().recordTermination(loginSessionIsEnding());
     TextLogger::shared().flush(2.0);
     RunLoop::setMain(nullptr);
     return status;

@@ -50,6 +50,9 @@ public:
     };
     using ExitHandler = std::function<void(int exitStatus, const QString& output)>;
 
+    // The environment variable through which an agent learns which program is the main application.
+    static constexpr char kMainExecutableVariable[] = "PLUMLOFT_MAIN_EXECUTABLE";
+
     virtual ~ServiceManagement() = default;
 
     // The main application's login item.

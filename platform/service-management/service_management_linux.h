@@ -41,9 +41,6 @@ public:
     // Desktops have no common settings page for start-up programs.
     bool openLoginItemsSettings() override { return false; }
 
-    // The environment variable that tells an agent which program is the main application.
-    static constexpr char kMainExecutableVariable[] = "PLUMLOFT_MAIN_EXECUTABLE";
-
 private:
     Paths paths_;
     Systemctl systemctl_;

@@ -1,0 +1,67 @@
+#include "PlumLoft/startup/relaunch_services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "PlumLoft/startup/relaunch_helper_registration.h"
+#include "PlumLoft/startup/relaunch_status.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/locations.h"
+#include "platform/process/processes_linux.h"
+#include "platform/service-management/service_management_linux.h"
+#include "relaunch-helper/relaunch_suite.h"
+
+namespace plumloft {
+
+QString RelaunchServices::helperLocation(const QString& mainExecutable) {
+    const QString program = QString::fromLatin1(relaunch_suite::kHelperProgramName);
+    const QDir directory = QFileInfo(mainExecutable).absoluteDir();
+    const QString beside = QDir::cleanPath(directory.filePath(program));
+    const QString installed = QDir::cleanPath(directory.filePath(QStringLiteral("../libexec/plumloft/") + program));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed)) {
+        return installed;
+    }
+    return beside;
+}
+
+RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(std::make_unique<LinuxProcesses>()) {
+    const QString mainExecutable = QCoreApplication::applicationFilePath();
+    const QString helperExecutable = helperLocation(mainExecutable);
+    services_ = std::make_unique<LinuxServiceManagement>(LinuxServiceManagement::Paths{
+        mainExecutable,
+        helperExecutable,
+        locations::resourcesDirectory().value_or(QString()),
+        locations::configHome(),
+        locations::dataHome(),
+        QStringLiteral("plumloft.desktop"),
+        QStringLiteral("PlumLoft"),
+    });
+    ServiceManagement::setShared(services_.get());
+    if (!host) {
+        defaultHost_ = std::make_unique<RelaunchRegistrationHost>();
+        host = defaultHost_.get();
+    }
+    // Without a place for the suites there is no relaunch suite to share.
+    Defaults* relaunchDefaults =
+        QDir().mkpath(locations::defaultsDirectory()) ? &Defaults::suite(QString::fromLatin1(relaunch_suite::kSuiteName)) : nullptr;
+    registration_ = std::make_unique<RelaunchHelperRegistration>(
+        RelaunchHelperRegistration::Environment{
+            *services_,
+            *processes_,
+            relaunchDefaults,
+            sharedDefaults(),
+            Defaults::standard(),
+            RelaunchStatus::shared(),
+            helperExecutable,
+            QCoreApplication::instance()->property("buildVersion").toString(),
+        },
+        *host);
+}
+
+RelaunchServices::~RelaunchServices() {
+    registration_.reset();
+    ServiceManagement::setShared(nullptr);
+}
+
+}  // namespace plumloft

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace plumloft {
+
+class LinuxProcesses;
+class LinuxServiceManagement;
+class RelaunchHelperRegistration;
+class RelaunchRegistrationHost;
+
+// The Linux services behind the relaunch helper's registration and the login item, chosen here for the
+// whole process: the service-management layer becomes the shared one while this object lives.
+class RelaunchServices {
+public:
+    // The default host serves until the application delegate provides its own.
+    explicit RelaunchServices(RelaunchRegistrationHost* host = nullptr);
+    ~RelaunchServices();
+    RelaunchServices(const RelaunchServices&) = delete;
+    RelaunchServices& operator=(const RelaunchServices&) = delete;
+
+    RelaunchHelperRegistration& registration() { return *registration_; }
+
+    // This copy's helper: beside the application (a build tree), else in <prefix>/libexec/plumloft.
+    static QString helperLocation(const QString& mainExecutable);
+
+private:
+    std::unique_ptr<LinuxProcesses> processes_;
+    std::unique_ptr<LinuxServiceManagement> services_;
+    std::unique_ptr<RelaunchRegistrationHost> defaultHost_;
+    std::unique_ptr<RelaunchHelperRegistration> registration_;
+};
+
+}  // namespace plumloft

@@ -1,0 +1,44 @@
+#include "platform/service-management/login_session.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+namespace plumloft {
+namespace {
+
+const QString kLogind = QStringLiteral("org.freedesktop.login1");
+// Asked while quitting: an answer that does not come at once is no answer.
+constexpr int kTimeoutMilliseconds = 500;
+
+QVariant property(QDBusConnection& bus, const QString& path, const QString& interface, const QString& name) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << interface << name;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return {};
+    }
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+}  // namespace
+
+bool loginSessionIsEnding() {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    const QString closing = QStringLiteral("closing");
+    // The caller's own session; a program started by a user service has none, so the user's state counts too.
+    return property(bus, QStringLiteral("/org/freedesktop/login1/session/auto"), QStringLiteral("org.freedesktop.login1.Session"),
+                    QStringLiteral("State"))
+                   .toString() == closing ||
+           property(bus, QStringLiteral("/org/freedesktop/login1/user/self"), QStringLiteral("org.freedesktop.login1.User"),
+                    QStringLiteral("State"))
+                   .toString() == closing ||
+           property(bus, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                    QStringLiteral("PreparingForShutdown"))
+               .toBool();
+}
+
+}  // namespace plumloft
