@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include "PlumLoft/startup/relaunch_helper_registration.h"
 #include "PlumLoft/startup/relaunch_status.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
+#include "platform/process/companion_program.h"
 #include "platform/process/processes_linux.h"
 #include "platform/service-management/service_management_linux.h"
 #include "relaunch-helper/relaunch_suite.h"
@@ -15,14 +15,7 @@
 namespace plumloft {
 
 QString RelaunchServices::helperLocation(const QString& mainExecutable) {
-    const QString program = QString::fromLatin1(relaunch_suite::kHelperProgramName);
-    const QDir directory = QFileInfo(mainExecutable).absoluteDir();
-    const QString beside = QDir::cleanPath(directory.filePath(program));
-    const QString installed = QDir::cleanPath(directory.filePath(QStringLiteral("../libexec/plumloft/") + program));
-    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed)) {
-        return installed;
-    }
-    return beside;
+    return companionProgram(mainExecutable, QString::fromLatin1(relaunch_suite::kHelperProgramName), QStringLiteral("../libexec/plumloft"));
 }
 
 RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(std::make_unique<LinuxProcesses>()) {

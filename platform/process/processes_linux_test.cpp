@@ -12,6 +12,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/process/testing/wait_for.h"
 #include "platform/process/processes_linux.h"
 
 namespace plumloft {
@@ -19,18 +20,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::Not;
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 std::vector<ProcessId> pidsOf(const std::vector<RunningProcess>& processes) {
     std::vector<ProcessId> pids;
@@ -80,7 +69,7 @@ TEST_F(LinuxProcessesTest, StartedProgramIsFoundByItsNameWithPathAndStartTime) {
     const Date after = SystemClock::instance().now();
     ASSERT_GT(pid, 0);
 
-    ASSERT_TRUE(waitUntil([&] { return !processes_.runningProcesses(QStringLiteral("idle-found-by-name")).empty(); }));
+    ASSERT_TRUE(testing::waitFor([&] { return !processes_.runningProcesses(QStringLiteral("idle-found-by-name")).empty(); }));
     const std::vector<RunningProcess> found = processes_.runningProcesses(QStringLiteral("idle-found-by-name"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].pid, pid);
@@ -102,7 +91,7 @@ TEST_F(LinuxProcessesTest, StartedProgramIsFoundByItsNameWithPathAndStartTime) {
 TEST_F(LinuxProcessesTest, ProgramRemovedFromDiskStillCountsUnderItsName) {
     const QString path = copyOfIdleProgram(QStringLiteral("idle-replaced"));
     const ProcessId pid = start(path);
-    ASSERT_TRUE(waitUntil([&] { return processes_.process(pid) && processes_.process(pid)->executablePath == path; }));
+    ASSERT_TRUE(testing::waitFor([&] { return processes_.process(pid) && processes_.process(pid)->executablePath == path; }));
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_THAT(pidsOf(processes_.runningProcesses(QStringLiteral("idle-replaced"))), Contains(pid));
     EXPECT_EQ(processes_.process(pid)->executablePath, path);
@@ -119,7 +108,7 @@ TEST_F(LinuxProcessesTest, OpenHandsOverNoActivationTokenButNamesTheOpener) {
     qunsetenv("DESKTOP_STARTUP_ID");
     qunsetenv("XDG_ACTIVATION_TOKEN");
 
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(report); }));
+    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(report); }));
     const QByteArray environment = testing::readFile(report);
     EXPECT_FALSE(environment.contains("DESKTOP_STARTUP_ID="));
     EXPECT_FALSE(environment.contains("XDG_ACTIVATION_TOKEN="));
@@ -153,8 +142,8 @@ TEST_F(LinuxProcessesTest, WatchFiresOnceWhenTheProcessEndsAndNotAfterItIsDroppe
     ::kill(static_cast<pid_t>(watched), SIGKILL);
     ::kill(static_cast<pid_t>(dropped), SIGKILL);
 
-    ASSERT_TRUE(waitUntil([&] { return watchedEnded > 0; }));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(testing::waitFor([&] { return watchedEnded > 0; }));
+    testing::runEventsFor(200);
     EXPECT_EQ(watchedEnded, 1);
     EXPECT_EQ(droppedEnded, 0);
     // An ended process is no longer listed, even while nobody has reaped it yet.
@@ -171,7 +160,7 @@ TEST_F(LinuxProcessesTest, WatchOfAProcessThatAlreadyEndedFiresAtOnce) {
     int ended = 0;
     std::unique_ptr<TerminationWatch> watch = processes_.watchTermination(pid, [&] { ++ended; });
     ASSERT_TRUE(watch);
-    EXPECT_TRUE(waitUntil([&] { return ended == 1; }));
+    EXPECT_TRUE(testing::waitFor([&] { return ended == 1; }));
 }
 
 TEST_F(LinuxProcessesTest, OwnProcessAndIdsThatNameNoProcess) {

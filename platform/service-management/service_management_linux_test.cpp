@@ -12,6 +12,7 @@
 
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/process/testing/wait_for.h"
 #include "platform/service-management/service_management_linux.h"
 
 namespace plumloft {
@@ -21,18 +22,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 const QString kLabel = QStringLiteral("com.example.agent");
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A stand-in systemctl: it logs its arguments, and for each subcommand answers with the output, exit status
 // and delay the test scripted in "<subcommand>.out", ".rc" and ".sleep".
@@ -218,7 +207,7 @@ TEST_F(LinuxServiceManagementTest, UnregisteringDisablesStopsAndRemovesTheUnit) 
         outcome = error;
         completionThread = QThread::currentThreadId();
     });
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(testing::waitFor([&] { return outcome.has_value(); }));
     ASSERT_TRUE(outcome->has_value());
     EXPECT_THAT((*outcome)->description.toStdString(), HasSubstr("Access denied"));
     EXPECT_EQ(completionThread, mainThread);
@@ -245,7 +234,7 @@ TEST_F(LinuxServiceManagementTest, KickstartRestartsTheUnitAndReportsExitAndOutp
     ServiceManagement::StartedTask started =
         services->kickstart(kLabel, [&](int status, const QString& output) { exit = std::make_pair(status, output); });
     ASSERT_TRUE(started.task) << started.error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return exit.has_value(); }));
+    ASSERT_TRUE(testing::waitFor([&] { return exit.has_value(); }));
     EXPECT_EQ(exit->first, 1);
     EXPECT_EQ(exit->second, QStringLiteral("Job failed. See journal.\n"));
     EXPECT_THAT(systemctl_.calls(), ElementsAre("--user restart com.example.agent.service"));
@@ -258,7 +247,7 @@ TEST_F(LinuxServiceManagementTest, KickstartRestartsTheUnitAndReportsExitAndOutp
     EXPECT_TRUE(started.task->isRunning());
     started.task->terminate();
     started.task.reset();
-    waitUntil([] { return false; }, 300);
+    testing::runEventsFor(300);
     EXPECT_FALSE(lateExit);
 
     auto withoutSystemctl = make(5.0, home_.path() + QStringLiteral("/no/systemctl"));

@@ -15,6 +15,7 @@
 
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/process/testing/wait_for.h"
 #include "platform/process/processes_linux.h"
 #include "platform/service-management/service_management_linux.h"
 #include "relaunch-helper/app_delegate.h"
@@ -24,25 +25,6 @@ namespace plumloft {
 namespace {
 
 using ::testing::SizeIs;
-
-void pause(int milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        pause(20);
-    }
-    return true;
-}
 
 // Undoes the quoting of one double-quoted word of a unit file, as systemd reads it.
 QString unquote(const QString& word) {
@@ -149,7 +131,7 @@ protected:
         return result;
     }
     std::optional<Launch> waitForLaunch(size_t count, int milliseconds) {
-        if (!waitUntil([&] { return launches().size() >= count; }, milliseconds)) {
+        if (!testing::waitFor([&] { return launches().size() >= count; }, milliseconds)) {
             return std::nullopt;
         }
         return launches().at(count - 1);
@@ -175,7 +157,7 @@ protected:
     }
     void waitUntilHelperWatches(ProcessId pid) {
         // The backstop finds a running application within one interval.
-        ASSERT_TRUE(waitUntil([&] { return helperWatches(pid); }, 15000)) << "the helper never watched " << pid;
+        ASSERT_TRUE(testing::waitFor([&] { return helperWatches(pid); }, 15000)) << "the helper never watched " << pid;
     }
     bool standInEnded(ProcessId pid) const { return !processes_.process(pid) || !processes_.process(pid)->executablePath; }
 
@@ -209,16 +191,16 @@ TEST_F(RelaunchTest, KilledApplicationComesBackButNotAfterAQuitOrAtTheEndOfTheSe
     // A normal quit: it stays away.
     waitUntilHelperWatches(relaunched->pid);
     ASSERT_EQ(::kill(static_cast<pid_t>(relaunched->pid), SIGTERM), 0);
-    ASSERT_TRUE(waitUntil([&] { return standInEnded(relaunched->pid); }, 10000));
-    pause(kQuietPeriodMs);
+    ASSERT_TRUE(testing::waitFor([&] { return standInEnded(relaunched->pid); }, 10000));
+    testing::runEventsFor(kQuietPeriodMs);
     EXPECT_THAT(launches(), SizeIs(2)) << "relaunched after a clean shutdown";
 
     // Quit at the end of the session: it stays away too.
     const Launch third = startStandIn();
     waitUntilHelperWatches(third.pid);
     ASSERT_EQ(::kill(static_cast<pid_t>(third.pid), SIGUSR1), 0);
-    ASSERT_TRUE(waitUntil([&] { return standInEnded(third.pid); }, 10000));
-    pause(kQuietPeriodMs);
+    ASSERT_TRUE(testing::waitFor([&] { return standInEnded(third.pid); }, 10000));
+    testing::runEventsFor(kQuietPeriodMs);
     EXPECT_THAT(launches(), SizeIs(3)) << "relaunched after the session ended";
     EXPECT_EQ(helper_.state(), QProcess::Running) << "the helper goes on running";
 }

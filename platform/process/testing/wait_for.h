@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
+
+namespace plumloft::testing {
+
+// Runs the Qt event loop until `condition` holds or `milliseconds` have passed; whether it held. For tests
+// that wait on real processes.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Runs the Qt event loop for `milliseconds`.
+inline void runEventsFor(int milliseconds) {
+    waitFor([] { return false; }, milliseconds);
+}
+
+}  // namespace plumloft::testing
