@@ -20,20 +20,26 @@ QString launchAtLoginStatusName(int status) {
     }
 }
 
-LaunchAtLoginStatus::LaunchAtLoginStatus(AppService& loginItem) : status(this, loginItem.status()), loginItem_(loginItem) {}
+LaunchAtLoginStatus::LaunchAtLoginStatus(AppService* loginItem) : loginItem_(loginItem) {
+    status.set(this->loginItem().status());
+}
 
 LaunchAtLoginStatus& LaunchAtLoginStatus::shared() {
-    static LaunchAtLoginStatus* instance = new LaunchAtLoginStatus(ServiceManagement::shared().mainApp());
+    static LaunchAtLoginStatus* instance = new LaunchAtLoginStatus();  // lives as long as the process
     return *instance;
 }
 
+AppService& LaunchAtLoginStatus::loginItem() const {
+    return loginItem_ ? *loginItem_ : ServiceManagement::shared().mainApp();
+}
+
 void LaunchAtLoginStatus::check(bool intended, const QString& reason) {
-    ServiceStatus current = loginItem_.status();
+    ServiceStatus current = loginItem().status();
     if (intended && current == ServiceStatus::notRegistered) {
-        if (const std::optional<ServiceError> error = loginItem_.registerService()) {
+        if (const std::optional<ServiceError> error = loginItem().registerService()) {
             log(LogCategory::APP, QStringLiteral("Launch at login: registering again failed: ") + error->description);
         }
-        current = loginItem_.status();
+        current = loginItem().status();
     }
     const bool atLaunch = reason == QLatin1String("launch");
     const QString name = launchAtLoginStatusName(current);
@@ -48,7 +54,7 @@ void LaunchAtLoginStatus::check(bool intended, const QString& reason) {
 }
 
 void LaunchAtLoginStatus::refreshSoon() {
-    refresh_ = RunLoop::main().scheduleOnce(kRefreshDelay, [this] { status.set(loginItem_.status()); });
+    refresh_ = RunLoop::main().scheduleOnce(kRefreshDelay, [this] { status.set(loginItem().status()); });
 }
 
 }  // namespace plumloft

@@ -21,8 +21,9 @@ class LaunchAtLoginStatus final : public ObservableObject {
 public:
     static constexpr TimeInterval kRefreshDelay = 0.5;
 
-    // Reads the login item's status at creation.
-    explicit LaunchAtLoginStatus(AppService& loginItem);
+    // Reads the login item's status at creation. Without a login item it uses the one of the shared
+    // service-management layer, whichever that is at each use.
+    explicit LaunchAtLoginStatus(AppService* loginItem = nullptr);
     // The process-wide instance on the shared service-management layer, created on first use.
     static LaunchAtLoginStatus& shared();
 
@@ -31,10 +32,12 @@ public:
     // Half a second from now, reads the status again: the system settles after a change before it reports it.
     void refreshSoon();
 
-    Published<ServiceStatus> status;
+    Published<ServiceStatus> status{this, ServiceStatus::notRegistered};
 
 private:
-    AppService& loginItem_;
+    AppService& loginItem() const;
+
+    AppService* loginItem_;
     TimerHandle refresh_;
 };
 

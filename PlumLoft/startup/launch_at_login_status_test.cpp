@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(LaunchAtLoginStatusCheckTest, LostLoginItemIsRegisteredAgainWhenWanted) {
-    LaunchAtLoginStatus status(loginItem_);
+    LaunchAtLoginStatus status(&loginItem_);
     EXPECT_EQ(status.status.get(), ServiceStatus::notRegistered);
     status.check(true, QStringLiteral("active"));
     EXPECT_EQ(loginItem_.registerCalls, 1);
@@ -69,7 +69,7 @@ TEST_F(LaunchAtLoginStatusCheckTest, LostLoginItemIsRegisteredAgainWhenWanted) {
 
 TEST_F(LaunchAtLoginStatusCheckTest, FailingRegistrationIsTriedAndLoggedOnEveryCheck) {
     loginItem_.registerError = ServiceError{QStringLiteral("could not write the entry")};
-    LaunchAtLoginStatus status(loginItem_);
+    LaunchAtLoginStatus status(&loginItem_);
     for (int activation = 0; activation < 3; ++activation) {
         status.check(true, QStringLiteral("active"));
     }
@@ -81,7 +81,7 @@ TEST_F(LaunchAtLoginStatusCheckTest, FailingRegistrationIsTriedAndLoggedOnEveryC
 
 TEST_F(LaunchAtLoginStatusCheckTest, LaunchCheckLogsAndReportsEvenWhenNothingChanged) {
     loginItem_.setStatus(ServiceStatus::requiresApproval);
-    LaunchAtLoginStatus status(loginItem_);
+    LaunchAtLoginStatus status(&loginItem_);
     status.check(true, QStringLiteral("launch"));
     EXPECT_EQ(loginItem_.registerCalls, 0) << "only a missing login item is registered again";
     EXPECT_EQ(logCount("{ APP} Launch at login (launch): intended=true status=requiresApproval\n"), 1);
@@ -95,7 +95,7 @@ TEST_F(LaunchAtLoginStatusCheckTest, LaunchCheckLogsAndReportsEvenWhenNothingCha
 }
 
 TEST_F(LaunchAtLoginStatusCheckTest, RefreshSoonReadsTheStatusHalfASecondLater) {
-    LaunchAtLoginStatus status(loginItem_);
+    LaunchAtLoginStatus status(&loginItem_);
     std::vector<ServiceStatus> published;
     Subscription subscription = status.status.sink([&](const ServiceStatus& value) { published.push_back(value); });
     status.refreshSoon();
@@ -104,6 +104,17 @@ TEST_F(LaunchAtLoginStatusCheckTest, RefreshSoonReadsTheStatusHalfASecondLater) 
     EXPECT_TRUE(published.empty());
     loop_.advance(0.01);
     EXPECT_EQ(published, std::vector<ServiceStatus>{ServiceStatus::enabled});
+    EXPECT_EQ(status.status.get(), ServiceStatus::enabled);
+}
+
+TEST_F(LaunchAtLoginStatusCheckTest, WithoutItsOwnLoginItemItUsesTheSharedLayersAtEachUse) {
+    LaunchAtLoginStatus status;
+    EXPECT_EQ(status.status.get(), ServiceStatus::notFound) << "no layer chosen yet";
+    FakeServiceManagement services;
+    services.fakeMainApp().setStatus(ServiceStatus::enabled);
+    ServiceManagement::setShared(&services);
+    status.check(true, QStringLiteral("active"));
+    ServiceManagement::setShared(nullptr);
     EXPECT_EQ(status.status.get(), ServiceStatus::enabled);
 }
 
