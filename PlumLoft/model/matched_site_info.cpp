@@ -1,0 +1,146 @@
+#include "PlumLoft/model/matched_site_info.h"
+
+#include <QHash>
+
+#include "PlumLoft/model/record_json.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/uuid.h"
+
+namespace plumloft {
+namespace {
+
+const char* const kRuleTypeTexts[] = {"specific", "contains", "exact", "prefix", "suffix", "off-whitelist"};
+
+}  // namespace
+
+QString rawValue(RuleAction action) {
+    return action == RuleAction::allow ? QStringLiteral("allow") : QStringLiteral("block");
+}
+
+std::optional<RuleAction> ruleActionFromRawValue(const QString& text) {
+    for (const RuleAction action : kAllRuleActions) {
+        if (rawValue(action) == text) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+QString rawValue(URLRuleType type) {
+    return QString::fromLatin1(kRuleTypeTexts[static_cast<int>(type)]);
+}
+
+std::optional<URLRuleType> urlRuleTypeFromRawValue(const QString& text) {
+    for (const URLRuleType type : kAllURLRuleTypes) {
+        if (rawValue(type) == text) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+MatchedSiteInfo MatchedSiteInfo::make(URLRuleType type, const QString& pattern, RuleAction action, bool highPriority) {
+    MatchedSiteInfo rule;
+    rule.id = uuidString(makeUuid());
+    rule.ruleType = type;
+    rule.pattern = pattern;
+    rule.action = action;
+    rule.highPriority = highPriority;
+    return rule;
+}
+
+QJsonObject MatchedSiteInfo::toJson() const {
+    QJsonObject object{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("ruleType"), rawValue(ruleType)},
+        {QStringLiteral("pattern"), pattern},
+        {QStringLiteral("action"), rawValue(action)},
+        {QStringLiteral("highPriority"), highPriority},
+    };
+    record_json::writeBools(object, {bool1, bool2, bool3, bool4});
+    record_json::writeInts(object, {int1, int2});
+    record_json::writeStrings(object, {string1, string2, string3});
+    return object;
+}
+
+std::optional<MatchedSiteInfo> MatchedSiteInfo::fromJson(const QJsonValue& value, QString* error) {
+    if (!value.isObject()) {
+        record_json::setError(error, QStringLiteral("a rule is not an object"));
+        return std::nullopt;
+    }
+    json::Reader reader(value.toObject());
+    MatchedSiteInfo rule;
+    rule.id = reader.has(QStringLiteral("id")) ? reader.string(QStringLiteral("id")) : uuidString(makeUuid());
+    record_json::readBools(reader, {&rule.bool1, &rule.bool2, &rule.bool3, &rule.bool4}, false);
+    record_json::readInts(reader, {&rule.int1, &rule.int2}, false);
+    record_json::readStrings(reader, {&rule.string1, &rule.string2, &rule.string3}, false);
+
+    const QJsonValue typeValue = reader.object().value(QStringLiteral("ruleType"));
+    const auto type = typeValue.isString() ? urlRuleTypeFromRawValue(typeValue.toString()) : std::nullopt;
+    if (type) {
+        rule.ruleType = *type;
+        rule.pattern = reader.requiredString(QStringLiteral("pattern"));
+        const QString actionText = reader.requiredString(QStringLiteral("action"));
+        if (reader.ok()) {
+            const auto action = ruleActionFromRawValue(actionText);
+            if (!action) {
+                reader.fail(QStringLiteral("\"action\" is not a rule action"));
+            } else {
+                rule.action = *action;
+            }
+        }
+        rule.highPriority = reader.boolean(QStringLiteral("highPriority"), false);
+    } else {
+        // Rules written before rule types existed hold only the site text.
+        rule.pattern = reader.requiredString(QStringLiteral("url"));
+        rule.ruleType = URLRuleType::contains;
+        rule.action = RuleAction::block;
+        rule.highPriority = false;
+    }
+    if (!reader.ok()) {
+        record_json::setError(error, QStringLiteral("rule: ") + reader.error());
+        return std::nullopt;
+    }
+    return rule;
+}
+
+size_t MatchedSiteInfo::hashValue() const {
+    size_t seed = 0;
+    const auto feed = [&seed](size_t value) { seed = seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); };
+    feed(qHash(id));
+    feed(qHash(rawValue(ruleType)));
+    feed(qHash(pattern));
+    feed(qHash(rawValue(action)));
+    for (const bool flag : {highPriority, bool1, bool2, bool3, bool4}) {
+        feed(flag ? 1 : 0);
+    }
+    feed(qHash(int1));
+    feed(qHash(int2));
+    for (const QString* text : {&string1, &string2, &string3}) {
+        feed(qHash(*text));
+    }
+    return seed;
+}
+
+URLRuleType quickAddRuleType(const QString& pattern) {
+    const bool queryValue = pattern.contains(QLatin1Char('?')) && pattern.contains(QLatin1Char('='));
+    return queryValue || pattern.contains(QLatin1Char('#')) ? URLRuleType::specific : URLRuleType::contains;
+}
+
+std::vector<MatchedSiteInfo> presetSiteRules(URLRuleType type) {
+    switch (type) {
+        case URLRuleType::specific:
+            return {MatchedSiteInfo::make(URLRuleType::specific, QStringLiteral("reddit.com"), RuleAction::block)};
+        case URLRuleType::contains:
+            return {MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("youtube.com/shorts"), RuleAction::block),
+                    MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("news"), RuleAction::block)};
+        case URLRuleType::exact:
+        case URLRuleType::prefix:
+        case URLRuleType::suffix:
+        case URLRuleType::offWhitelist:
+            break;
+    }
+    return {};
+}
+
+}  // namespace plumloft
