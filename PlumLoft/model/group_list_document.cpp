@@ -1,0 +1,104 @@
+#include "PlumLoft/model/group_list_document.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/text_logger.h"
+
+namespace plumloft::GroupListDocument {
+namespace {
+
+const QString& defaultsKey() {
+    static const QString key = QString::fromLatin1(kDefaultsKey);
+    return key;
+}
+
+// The backup that already holds `value`, or a new free dated key.
+QString backupKeyFor(Defaults& suite, const QVariant& value) {
+    const QString prefix = QString::fromLatin1(kBackupKeyPrefix);
+    for (const QString& key : suite.allKeys()) {
+        if (key.startsWith(prefix) && suite.object(key) == value) {
+            return key;
+        }
+    }
+    const QString base = prefix + Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
+    QString key = base;
+    for (int n = 2; suite.contains(key); ++n) {
+        key = base + QLatin1Char('-') + QString::number(n);
+    }
+    return key;
+}
+
+}  // namespace
+
+QByteArray encode(const std::vector<RizovOdurivInstance>& groups) {
+    QJsonArray array;
+    for (const RizovOdurivInstance& group : groups) {
+        array.append(group.toJson());
+    }
+    return json::compact(array);
+}
+
+std::optional<std::vector<RizovOdurivInstance>> decode(const QByteArray& bytes, QString* error) {
+    QString parseError;
+    const auto array = json::parseArray(bytes, &parseError);
+    if (!array) {
+        if (error) {
+            *error = parseError;
+        }
+        return std::nullopt;
+    }
+    std::vector<RizovOdurivInstance> groups;
+    groups.reserve(static_cast<size_t>(array->size()));
+    for (qsizetype i = 0; i < array->size(); ++i) {
+        QString groupError;
+        auto group = RizovOdurivInstance::fromJson(array->at(i), &groupError);
+        if (!group) {
+            if (error) {
+                *error = QStringLiteral("group %1: %2").arg(i).arg(groupError);
+            }
+            return std::nullopt;
+        }
+        groups.push_back(std::move(*group));
+    }
+    return groups;
+}
+
+LoadResult load(Defaults& suite) {
+    LoadResult result;
+    const QVariant stored = suite.object(defaultsKey());
+    if (!stored.isValid()) {
+        return result;
+    }
+    QString error = QStringLiteral("not a data value");
+    if (stored.typeId() == QMetaType::QByteArray) {
+        if (auto groups = decode(stored.toByteArray(), &error)) {
+            result.status = LoadResult::Status::loaded;
+            result.groups = std::move(*groups);
+            return result;
+        }
+    }
+    result.status = LoadResult::Status::unreadable;
+    log(LogCategory::INFO, QStringLiteral("unable to decode"));
+    result.backupKey = backupKeyFor(suite, stored);
+    if (!suite.contains(result.backupKey)) {
+        suite.setObject(result.backupKey, stored);
+    }
+    if (suite.object(result.backupKey) != stored) {
+        result.backupKey.clear();
+        log(LogCategory::GRPS, QStringLiteral("Stored group list is unreadable (%1) and could not be kept aside").arg(error));
+        return result;
+    }
+    log(LogCategory::GRPS, QStringLiteral("Stored group list is unreadable (%1); kept under \"%2\"").arg(error, result.backupKey));
+    return result;
+}
+
+void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups) {
+    suite.setData(defaultsKey(), encode(groups));
+}
+
+}  // namespace plumloft::GroupListDocument
