@@ -1,0 +1,96 @@
+#include "PlumLoft/model/window_coverage.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+
+#include "PlumLoft/model/time_window_editing.h"
+
+namespace plumloft::WindowCoverage {
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+constexpr int kGrid = 15;
+
+int roundedToGrid(int minute) {
+    return kGrid * ((minute + 7) / kGrid);
+}
+
+struct Cell {
+    bool taken = false;
+    std::optional<ScheduleKind> shown;
+};
+
+void fill(std::array<Cell, kMinutesPerDay>& cells, int from, int to, ScheduleKind kind) {
+    for (int minute = std::max(0, from); minute < std::min(to, kMinutesPerDay); ++minute) {
+        Cell& cell = cells[static_cast<size_t>(minute)];
+        if (!cell.taken) {
+            cell.taken = true;
+            if (kind != ScheduleKind::breakTime) {
+                cell.shown = kind;
+            }
+        }
+    }
+}
+
+void fillInterval(std::array<Cell, kMinutesPerDay>& cells, const ScheduleInterval& interval, ScheduleKind kind) {
+    const int t = roundedToGrid(interval.startMinute);
+    const int u = std::min(t, kMinutesPerDay);
+    const int o = roundedToGrid(interval.endMinute);
+    if (o <= kMinutesPerDay && u < o) {
+        fill(cells, u, o, kind);
+    } else if (o <= kMinutesPerDay && u > o) {
+        fill(cells, u, kMinutesPerDay, kind);
+        fill(cells, 0, o, kind);
+    } else if (o > kMinutesPerDay && t <= kMinutesPerDay - 1) {
+        fill(cells, u, kMinutesPerDay, kind);
+    } else if (interval.startMinute == interval.endMinute || interval.startMinute >= kMinutesPerDay) {
+        // An empty window, or one whose start lies past the end of the day: it is never on.
+    } else if (interval.startMinute < interval.endMinute) {
+        // A short window whose ends round together: one grid step at its start, not the whole day.
+        const int from = std::min(u, kMinutesPerDay - kGrid);
+        fill(cells, from, from + kGrid, kind);
+    } else {
+        // An overnight window whose ends round together covers all but a few minutes of the day.
+        fill(cells, 0, kMinutesPerDay, kind);
+    }
+}
+
+}  // namespace
+
+std::vector<Segment> segments(const std::vector<ScheduleBucket>& buckets, std::optional<DayFlags> day) {
+    std::array<Cell, kMinutesPerDay> cells{};
+    for (const ScheduleKind kind : {ScheduleKind::breakTime, ScheduleKind::strict, ScheduleKind::limited}) {
+        for (const ScheduleInterval& interval : timeWindowIntervals(kind, buckets)) {
+            const bool shown = day ? interval.days.contains(*day) : interval.days == DayFlags::everyDay;
+            if (shown) {
+                fillInterval(cells, interval, kind);
+            }
+        }
+    }
+    std::vector<Segment> result;
+    int minute = 0;
+    while (minute < kMinutesPerDay) {
+        const auto kind = cells[static_cast<size_t>(minute)].shown;
+        int end = minute + 1;
+        while (end < kMinutesPerDay && cells[static_cast<size_t>(end)].shown == kind) {
+            ++end;
+        }
+        if (kind) {
+            result.push_back(Segment{minute / double(kMinutesPerDay), (end - minute) / double(kMinutesPerDay), *kind});
+        }
+        minute = end;
+    }
+    return result;
+}
+
+}  // namespace plumloft::WindowCoverage
+
+size_t std::hash<plumloft::WindowCoverage::Segment>::operator()(const plumloft::WindowCoverage::Segment& segment) const noexcept {
+    // 0.0 and -0.0 are equal segments, so they must hash alike.
+    const auto fraction = [](double value) { return qHash(value == 0.0 ? 0.0 : value); };
+    size_t seed = fraction(segment.startFraction);
+    seed ^= fraction(segment.widthFraction) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed ^= qHash(plumloft::rawValue(segment.kind)) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}
