@@ -1,0 +1,267 @@
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/passcode_record.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_logger.h"
+
+namespace plumloft {
+namespace {
+
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+constexpr double kNoDate = std::numeric_limits<double>::quiet_NaN();
+
+int toInt(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+template <size_t N>
+double tableEntry(const char* name, const std::array<double, N>& table, int index) {
+    return table[static_cast<size_t>(GroupSettingOptions::clampedTableIndex(name, index, static_cast<int>(N)))];
+}
+
+// The quick-disable picker's rule: whole hours from two hours on, else minutes.
+QString disableOptionLabel(qint64 seconds) {
+    if (seconds >= 7200 && seconds % 3600 == 0) {
+        return QString::number(seconds / 3600) + QStringLiteral(" hours");
+    }
+    if (seconds >= 60 && seconds < 120) {
+        return QStringLiteral("1 minute");
+    }
+    return QString::number(seconds / 60) + QStringLiteral(" minutes");
+}
+
+}  // namespace
+
+const QStringList& RizovOdurivGlobalSettings::countOpenOptions() {
+    static const QStringList options = {QStringLiteral("Per app"), QStringLiteral("per app group")};
+    return options;
+}
+
+RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSettingsServices& services)
+    : suite_(suite), services_(services), blockingDisabledUntilSeconds_(kNoDate) {
+    load();
+    blockingDisabledUntilStore_ = blockingDisabledUntil.sink([this](const std::optional<Date>& until) {
+        blockingDisabledUntilSeconds_.store(until ? until->timeIntervalSince1970() : kNoDate);
+        if (until) {
+            suite_.setDate(key(SettingsKeys::blockingDisabledUntil), *until);
+        } else {
+            suite_.remove(key(SettingsKeys::blockingDisabledUntil));
+        }
+    });
+    launchAtLoginIntendedStore_ = launchAtLoginIntended.sink(
+        [this](const bool& intended) { suite_.setBool(key(SettingsKeys::launchAtLoginIntended), intended); });
+}
+
+RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() = default;
+
+void RizovOdurivGlobalSettings::load() {
+    const auto storedBool = [this](const char* name, bool absent) {
+        return suite_.contains(key(name)) ? suite_.boolForKey(key(name)) : absent;
+    };
+    const auto storedInt = [this](const char* name) { return toInt(suite_.integerForKey(key(name))); };
+
+    const QVariant quit = suite_.object(key(SettingsKeys::disableQuit));
+    disableQuit.set(quit.typeId() == QMetaType::Bool ? quit.toBool() : services_.keepRunningDefault());
+
+    hideUnlockTimer.set(storedBool(SettingsKeys::hideUnlockTimer, false));
+    onboardingCompleted.set(storedBool(SettingsKeys::onboardingCompleted, false));
+    lockSettings.set(storedBool(SettingsKeys::lockSettings, false));
+    lockSettingsTimesIndex.set(storedInt(SettingsKeys::lockSettingsTimesIndex));
+    loadPasscode();
+    passcodeSettingEnabled.set(storedBool(SettingsKeys::passcodeSettingEnabled, false));
+    hideStreaks.set(storedBool(SettingsKeys::hideStreaks, false));
+    disableBlockingTimesIndex.set(storedInt(SettingsKeys::disableBlockingTimesIndex));
+    disableBlockingTimeString.set(disableBlockingLabel(*disableBlockingTimesIndex, *disableBlockingTimeString));
+    lockQuickDisableButtonEnabled.set(storedBool(SettingsKeys::lockQuickDisableButtonEnabled, false));
+    lockQuickDisableTimesIndex.set(storedInt(SettingsKeys::lockQuickDisableTimesIndex));
+    const auto until = suite_.dateForKey(key(SettingsKeys::blockingDisabledUntil));
+    blockingDisabledUntil.set(until);
+    blockingDisabledUntilSeconds_.store(until ? until->timeIntervalSince1970() : kNoDate);
+    allowForgotPasscodeEnabled.set(storedBool(SettingsKeys::allowForgotPasscodeEnabled, true));
+    reEnableLockWhenAppLosesFocus.set(storedBool(SettingsKeys::reEnableLockWhenAppLosesFocus, false));
+
+    applyRelaunchDefault();
+    reloadAppAfterForceQuit.set(storedBool(SettingsKeys::reloadAppAfterForceQuit, true));
+
+    countOpenSelectedOptionIndex.set(storedInt(SettingsKeys::countOpenSelectedOptionIndex));
+    startOfDayHour.set(storedInt(SettingsKeys::startOfDayHour));
+
+    uint32_t keyCode = kDefaultHotKeyKeyCode;
+    uint32_t modifiers = kDefaultHotKeyModifiers;
+    if (suite_.contains(key(SettingsKeys::showWindowHotKeyKeyCode))) {
+        const qint64 storedKeyCode = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyKeyCode));
+        const qint64 storedModifiers = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyModifiers));
+        const auto fits = [](qint64 value) { return value >= 0 && value <= std::numeric_limits<uint32_t>::max(); };
+        if (fits(storedKeyCode) && fits(storedModifiers)) {
+            keyCode = static_cast<uint32_t>(storedKeyCode);
+            modifiers = static_cast<uint32_t>(storedModifiers);
+        } else {
+            log(LogCategory::SETT, QStringLiteral("Stored show-window hotkey %1/%2 is out of range; using the default")
+                                       .arg(storedKeyCode)
+                                       .arg(storedModifiers));
+        }
+    }
+    showWindowShortcutKeyCode.set(keyCode);
+    showWindowShortcutModifiers.set(modifiers);
+
+    launchAtLoginIntended.set(storedBool(SettingsKeys::launchAtLoginIntended, false));
+}
+
+void RizovOdurivGlobalSettings::loadPasscode() {
+    const QString stored = suite_.stringForKey(key(SettingsKeys::enteredPasscode)).value_or(QString());
+    if (PasscodeRecord::isLegacyPlainPasscode(stored)) {
+        // Earlier versions kept the digits in the clear; replace them by a record before anything else runs.
+        if (storePasscode(stored)) {
+            log(LogCategory::SETT, QStringLiteral("Stored passcode converted to a hashed record"));
+            return;
+        }
+    }
+    enteredPasscode.set(stored);
+}
+
+bool RizovOdurivGlobalSettings::isBlockingDisabled() const {
+    const double until = blockingDisabledUntilSeconds_.load();
+    return !std::isnan(until) && until > Clock::current().now().timeIntervalSince1970();
+}
+
+int RizovOdurivGlobalSettings::blockingDisabledSecondsLeft() const {
+    if (!blockingDisabledUntil.get()) {
+        return 0;
+    }
+    const double left = *blockingDisabledUntil.get() - Clock::current().now();
+    return left < 1 ? 0 : toInt(static_cast<qint64>(left));
+}
+
+void RizovOdurivGlobalSettings::startBlockingDisable() {
+    const double length = tableEntry("quick-disable length", disableBlockingTimes, *disableBlockingTimesIndex);
+    blockingDisabledUntil.set(Clock::current().now() + length);
+}
+
+void RizovOdurivGlobalSettings::saveBlockingDisabledUntil() {
+    if (const auto until = blockingDisabledUntil.get()) {
+        suite_.setDate(key(SettingsKeys::blockingDisabledUntil), *until);
+    } else {
+        suite_.remove(key(SettingsKeys::blockingDisabledUntil));
+    }
+}
+
+QString RizovOdurivGlobalSettings::disableBlockingLabel(int index, const QString& previous) const {
+    const auto seconds = static_cast<qint64>(tableEntry("quick-disable length", disableBlockingTimes, index));
+    if (seconds >= 3600) {
+        const qint64 hours = seconds / 3600;
+        return hours == 1 ? QStringLiteral("1 hour") : QString::number(hours) + QStringLiteral(" hours");
+    }
+    if (seconds >= 120) {
+        return QString::number(seconds / 60) + QStringLiteral(" minutes");
+    }
+    return previous;
+}
+
+void RizovOdurivGlobalSettings::saveDisableBlockingTimesIndex() {
+    suite_.setInteger(key(SettingsKeys::disableBlockingTimesIndex), *disableBlockingTimesIndex);
+    disableBlockingTimeString.set(disableBlockingLabel(*disableBlockingTimesIndex, *disableBlockingTimeString));
+}
+
+std::vector<WebsitesOption> RizovOdurivGlobalSettings::disableBlockingTimeLabels() const {
+    std::vector<WebsitesOption> options;
+    for (size_t i = 0; i < disableBlockingTimes.size(); ++i) {
+        options.push_back({static_cast<int>(i), disableOptionLabel(static_cast<qint64>(disableBlockingTimes[i]))});
+    }
+    return options;
+}
+
+std::vector<WebsitesOption> RizovOdurivGlobalSettings::lockQuickDisableTimeLabels() const {
+    std::vector<WebsitesOption> options;
+    for (size_t i = 0; i < lockQuickDisableTimes.size(); ++i) {
+        options.push_back({static_cast<int>(i), GroupSettingOptions::secondsLabel(static_cast<qint64>(lockQuickDisableTimes[i]))});
+    }
+    return options;
+}
+
+void RizovOdurivGlobalSettings::saveLockSettings() {
+    suite_.setBool(key(SettingsKeys::lockSettings), *lockSettings);
+    suite_.setInteger(key(SettingsKeys::lockSettingsTimesIndex), *lockSettingsTimesIndex);
+}
+
+void RizovOdurivGlobalSettings::saveStartOfDayHour() {
+    suite_.setInteger(key(SettingsKeys::startOfDayHour), *startOfDayHour);
+    Logger::logEvent(QStringLiteral("globalSettingsStartOfDayHour"), {{QStringLiteral("hour"), *startOfDayHour}});
+}
+
+void RizovOdurivGlobalSettings::saveShowWindowShortcut() {
+    const uint32_t keyCode = *showWindowShortcutKeyCode;
+    const uint32_t modifiers = *showWindowShortcutModifiers;
+    suite_.setInteger(key(SettingsKeys::showWindowHotKeyKeyCode), keyCode);
+    suite_.setInteger(key(SettingsKeys::showWindowHotKeyModifiers), modifiers);
+    services_.registerShowWindowHotKey(keyCode, modifiers);
+    Logger::logEvent(QStringLiteral("globalSettings-ShowWindowShortcut"),
+                     {{QStringLiteral("shortcut"), services_.shortcutDisplayString(keyCode, modifiers)}});
+}
+
+void RizovOdurivGlobalSettings::clearSubWindowFlagSoon() {
+    std::weak_ptr<int> alive = alive_;
+    RunLoop::main().postAfter(2.0, [this, alive] {
+        if (alive.lock()) {
+            processingOnSubWindow.set(false);
+        }
+    });
+}
+
+void RizovOdurivGlobalSettings::applyKeepRunningDefault() {
+    if (suite_.object(key(SettingsKeys::disableQuit)).typeId() == QMetaType::Bool) {
+        return;
+    }
+    const bool fallback = services_.keepRunningDefault();
+    if (fallback != *disableQuit) {
+        log(LogCategory::APP, QStringLiteral("Disable Quit default is now %1 (remote config)")
+                                  .arg(fallback ? QStringLiteral("on") : QStringLiteral("off")));
+        disableQuit.set(fallback);
+    }
+}
+
+void RizovOdurivGlobalSettings::applyRelaunchDefault() {
+    if (suite_.contains(key(SettingsKeys::reloadAppAfterForceQuit))) {
+        return;
+    }
+    suite_.setBool(key(SettingsKeys::reloadAppAfterForceQuit), true);
+    log(LogCategory::APP, QStringLiteral("Relaunch after force quit on by default"));
+    Logger::logPlainEvent(QStringLiteral("relaunchOnByDefault"));
+}
+
+bool RizovOdurivGlobalSettings::hasPasscode() const {
+    return !enteredPasscode->isEmpty();
+}
+
+bool RizovOdurivGlobalSettings::storePasscode(const QString& passcode) {
+    const QString record = PasscodeRecord::make(passcode);
+    if (record.isEmpty()) {
+        log(LogCategory::SETT, QStringLiteral("Passcode not stored: no random salt available"));
+        return false;
+    }
+    enteredPasscode.set(record);
+    suite_.setString(key(SettingsKeys::enteredPasscode), record);
+    return true;
+}
+
+bool RizovOdurivGlobalSettings::passcodeMatches(const QString& passcode) const {
+    if (!hasPasscode()) {
+        return false;
+    }
+    if (!PasscodeRecord::isRecord(*enteredPasscode)) {
+        log(LogCategory::SETT, QStringLiteral("Stored passcode record is unreadable"));
+        return false;
+    }
+    return PasscodeRecord::matches(*enteredPasscode, passcode);
+}
+
+}  // namespace plumloft
