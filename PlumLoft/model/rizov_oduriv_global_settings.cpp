@@ -142,9 +142,20 @@ int RizovOdurivGlobalSettings::blockingDisabledSecondsLeft() const {
     return left < 1 ? 0 : toInt(static_cast<qint64>(left));
 }
 
+double RizovOdurivGlobalSettings::lockSettingsTime() const {
+    return tableEntry("lock timer", lockSettingsTimes, *lockSettingsTimesIndex);
+}
+
+double RizovOdurivGlobalSettings::disableBlockingTime() const {
+    return tableEntry("quick-disable length", disableBlockingTimes, *disableBlockingTimesIndex);
+}
+
+double RizovOdurivGlobalSettings::lockQuickDisableTime() const {
+    return tableEntry("quick-disable wait", lockQuickDisableTimes, *lockQuickDisableTimesIndex);
+}
+
 void RizovOdurivGlobalSettings::startBlockingDisable() {
-    const double length = tableEntry("quick-disable length", disableBlockingTimes, *disableBlockingTimesIndex);
-    blockingDisabledUntil.set(Clock::current().now() + length);
+    blockingDisabledUntil.set(Clock::current().now() + disableBlockingTime());
 }
 
 void RizovOdurivGlobalSettings::saveBlockingDisabledUntil() {

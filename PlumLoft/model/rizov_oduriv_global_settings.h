@@ -100,6 +100,12 @@ public:
     // Stores itself.
     Published<bool> launchAtLoginIntended{this};
 
+    // The table entries the stored indexes choose, in seconds. An index written elsewhere outside its table
+    // reads as the nearest entry (and is logged) rather than reaching past the table.
+    double lockSettingsTime() const;
+    double disableBlockingTime() const;
+    double lockQuickDisableTime() const;
+
     // --- Quick disable ---
 
     // Blocking is suspended: an end is set and lies ahead. Callable from any thread.

@@ -219,6 +219,18 @@ TEST_F(GlobalSettingsTest, QuickDisableRunsUntilItsStoredEnd) {
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("Stored quick-disable length index 40 is outside its table; using 10"));
 }
 
+TEST_F(GlobalSettingsTest, StoredIndexesChooseTheirTableEntries) {
+    suite().setInteger(QString::fromLatin1(SettingsKeys::lockSettingsTimesIndex), 9);
+    suite().setInteger(QString::fromLatin1(SettingsKeys::lockQuickDisableTimesIndex), -3);
+    suite().setInteger(QString::fromLatin1(SettingsKeys::disableBlockingTimesIndex), 10);
+    auto settings = restart();
+    EXPECT_EQ(settings->lockSettingsTime(), 3600);
+    EXPECT_EQ(settings->lockQuickDisableTime(), 15) << "below the table reads as its first entry";
+    EXPECT_EQ(settings->disableBlockingTime(), 86400);
+    settings->lockSettingsTimesIndex.set(12);
+    EXPECT_EQ(settings->lockSettingsTime(), 10800);
+}
+
 TEST_F(GlobalSettingsTest, DurationPickersAndLabels) {
     auto settings = restart();
     EXPECT_EQ(labels(settings->disableBlockingTimeLabels()),
