@@ -1,5 +1,7 @@
 #include "PlumLoft/model/global_settings_services.h"
 
+#include "platform/hotkey/global_hotkey.h"
+
 namespace plumloft {
 
 bool GlobalSettingsServices::keepRunningDefault() {
@@ -12,7 +14,10 @@ QString GlobalSettingsServices::shortcutDisplayString(uint32_t keyCode, uint32_t
     static const struct {
         uint32_t mask;
         const char* symbol;
-    } kModifiers[] = {{4096, "\u2303"}, {2048, "\u2325"}, {512, "\u21E7"}, {256, "\u2318"}};
+    } kModifiers[] = {{hotkey_modifier::kControl, "\u2303"},
+                       {hotkey_modifier::kOption, "\u2325"},
+                       {hotkey_modifier::kShift, "\u21E7"},
+                       {hotkey_modifier::kCommand, "\u2318"}};
     QString text;
     for (const auto& modifier : kModifiers) {
         if (modifiers & modifier.mask) {
