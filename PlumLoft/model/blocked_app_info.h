@@ -6,24 +6,17 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "PlumLoft/model/spare_fields.h"
+
 namespace plumloft {
 
 // One application of a group (or of a Kivo's lists). Its identity is `appBundle`; equality compares every field.
-struct BlockedAppInfo {
+struct BlockedAppInfo : SpareFields {
     // Where the application lies, as the pickers stored it: a path or a URL text.
     QString appUrl;
     QString appName;
     // The bundle identifier (a desktop-file id on Linux).
     QString appBundle;
-    bool bool1 = false;
-    bool bool2 = false;
-    bool bool3 = false;
-    bool bool4 = false;
-    qint64 int1 = 0;
-    qint64 int2 = 0;
-    QString string1;
-    QString string2;
-    QString string3;
 
     // An entry for a chosen application, with empty spare fields.
     static BlockedAppInfo make(const QString& appUrl, const QString& appName, const QString& appBundle);
@@ -40,16 +33,7 @@ struct BlockedAppInfo {
 };
 
 // A site entry of the oldest stored form, read only to turn it into a website rule. Identity is `url`.
-struct BlockedSiteInfo {
-    bool bool1 = false;
-    bool bool2 = false;
-    bool bool3 = false;
-    bool bool4 = false;
-    qint64 int1 = 0;
-    qint64 int2 = 0;
-    QString string1;
-    QString string2;
-    QString string3;
+struct BlockedSiteInfo : SpareFields {
     QString url;
 
     QJsonObject toJson() const;

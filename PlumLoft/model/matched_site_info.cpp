@@ -57,51 +57,33 @@ QJsonObject MatchedSiteInfo::toJson() const {
         {QStringLiteral("action"), rawValue(action)},
         {QStringLiteral("highPriority"), highPriority},
     };
-    record_json::writeBools(object, {bool1, bool2, bool3, bool4});
-    record_json::writeInts(object, {int1, int2});
-    record_json::writeStrings(object, {string1, string2, string3});
+    writeJson(object);
     return object;
 }
 
 std::optional<MatchedSiteInfo> MatchedSiteInfo::fromJson(const QJsonValue& value, QString* error) {
-    if (!value.isObject()) {
-        record_json::setError(error, QStringLiteral("a rule is not an object"));
-        return std::nullopt;
-    }
-    json::Reader reader(value.toObject());
-    MatchedSiteInfo rule;
-    rule.id = reader.has(QStringLiteral("id")) ? reader.string(QStringLiteral("id")) : uuidString(makeUuid());
-    record_json::readBools(reader, {&rule.bool1, &rule.bool2, &rule.bool3, &rule.bool4}, false);
-    record_json::readInts(reader, {&rule.int1, &rule.int2}, false);
-    record_json::readStrings(reader, {&rule.string1, &rule.string2, &rule.string3}, false);
-
-    const QJsonValue typeValue = reader.object().value(QStringLiteral("ruleType"));
-    const auto type = typeValue.isString() ? urlRuleTypeFromRawValue(typeValue.toString()) : std::nullopt;
-    if (type) {
+    return record_json::decodeRecord<MatchedSiteInfo>(value, error, "rule", [](json::Reader& reader, MatchedSiteInfo& rule) {
+        rule.id = reader.has(QStringLiteral("id")) ? reader.string(QStringLiteral("id")) : uuidString(makeUuid());
+        rule.readJson(reader, false);
+        const QJsonValue typeValue = reader.object().value(QStringLiteral("ruleType"));
+        const auto type = typeValue.isString() ? urlRuleTypeFromRawValue(typeValue.toString()) : std::nullopt;
+        if (!type) {
+            // Rules written before rule types existed hold only the site text.
+            rule.pattern = reader.requiredString(QStringLiteral("url"));
+            return;
+        }
         rule.ruleType = *type;
         rule.pattern = reader.requiredString(QStringLiteral("pattern"));
         const QString actionText = reader.requiredString(QStringLiteral("action"));
         if (reader.ok()) {
-            const auto action = ruleActionFromRawValue(actionText);
-            if (!action) {
-                reader.fail(QStringLiteral("\"action\" is not a rule action"));
-            } else {
+            if (const auto action = ruleActionFromRawValue(actionText)) {
                 rule.action = *action;
+            } else {
+                reader.fail(QStringLiteral("\"action\" is not a rule action"));
             }
         }
         rule.highPriority = reader.boolean(QStringLiteral("highPriority"), false);
-    } else {
-        // Rules written before rule types existed hold only the site text.
-        rule.pattern = reader.requiredString(QStringLiteral("url"));
-        rule.ruleType = URLRuleType::contains;
-        rule.action = RuleAction::block;
-        rule.highPriority = false;
-    }
-    if (!reader.ok()) {
-        record_json::setError(error, QStringLiteral("rule: ") + reader.error());
-        return std::nullopt;
-    }
-    return rule;
+    });
 }
 
 size_t MatchedSiteInfo::hashValue() const {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "PlumLoft/model/spare_fields.h"
+
 namespace plumloft {
 
 // What a website rule does with the pages it matches.
@@ -39,25 +41,15 @@ QString rawValue(URLRuleType type);
 // Only the six raw texts exactly; "offWhitelist" is not one of them.
 std::optional<URLRuleType> urlRuleTypeFromRawValue(const QString& text);
 
-// One website rule of a group. A plain value; the rule's identity is `id`, but equality compares every field,
-// so two rules with one pattern and different ids differ.
-struct MatchedSiteInfo {
+// One website rule of a group. A plain value; the rule's identity is `id`, but equality compares every field
+// (the spare ones too), so two rules with one pattern and different ids differ.
+struct MatchedSiteInfo : SpareFields {
     // A random UUID in its upper-case text form.
     QString id;
     URLRuleType ruleType = URLRuleType::contains;
     QString pattern;
     RuleAction action = RuleAction::block;
     bool highPriority = false;
-    // Spare fields, kept so that values written by other versions survive a save.
-    bool bool1 = false;
-    bool bool2 = false;
-    bool bool3 = false;
-    bool bool4 = false;
-    qint64 int1 = 0;
-    qint64 int2 = 0;
-    QString string1;
-    QString string2;
-    QString string3;
 
     // A new rule with a fresh id and empty spare fields.
     static MatchedSiteInfo make(URLRuleType type, const QString& pattern, RuleAction action, bool highPriority = false);

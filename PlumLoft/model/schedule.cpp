@@ -31,19 +31,10 @@ QJsonObject SpecificTime::toJson() const {
 }
 
 std::optional<SpecificTime> SpecificTime::fromJson(const QJsonValue& value, QString* error) {
-    if (!value.isObject()) {
-        record_json::setError(error, QStringLiteral("a time of day is not an object"));
-        return std::nullopt;
-    }
-    json::Reader reader(value.toObject());
-    SpecificTime time;
-    time.hour = reader.requiredInt64(QStringLiteral("hour"));
-    time.minute = reader.requiredInt64(QStringLiteral("minute"));
-    if (!reader.ok()) {
-        record_json::setError(error, QStringLiteral("time of day: ") + reader.error());
-        return std::nullopt;
-    }
-    return time;
+    return record_json::decodeRecord<SpecificTime>(value, error, "time of day", [](json::Reader& reader, SpecificTime& time) {
+        time.hour = reader.requiredInt64(QStringLiteral("hour"));
+        time.minute = reader.requiredInt64(QStringLiteral("minute"));
+    });
 }
 
 QJsonObject Schedule::toJson() const {
@@ -64,18 +55,15 @@ QJsonObject Schedule::toJson() const {
 }
 
 std::optional<Schedule> Schedule::fromJson(const QJsonValue& value, QString* error) {
-    if (!value.isObject()) {
-        record_json::setError(error, QStringLiteral("the schedule is not an object"));
-        return std::nullopt;
-    }
-    json::Reader reader(value.toObject());
-    Schedule schedule;
-    schedule.active = reader.requiredBoolean(QStringLiteral("active"));
-    record_json::readBools(reader, {&schedule.bool1, &schedule.bool2, &schedule.bool3, &schedule.bool4}, true);
-    record_json::readInts(reader, {&schedule.int1, &schedule.int2, &schedule.int3}, true);
-    record_json::readStrings(reader, {&schedule.string1, &schedule.string2, &schedule.string3}, true);
-    schedule.daysActive.clear();
-    if (reader.has(QStringLiteral("daysActive"))) {
+    return record_json::decodeRecord<Schedule>(value, error, "schedule", [](json::Reader& reader, Schedule& schedule) {
+        schedule.active = reader.requiredBoolean(QStringLiteral("active"));
+        record_json::readBools(reader, {&schedule.bool1, &schedule.bool2, &schedule.bool3, &schedule.bool4}, true);
+        record_json::readInts(reader, {&schedule.int1, &schedule.int2, &schedule.int3}, true);
+        record_json::readStrings(reader, {&schedule.string1, &schedule.string2, &schedule.string3}, true);
+        schedule.daysActive.clear();
+        if (!reader.has(QStringLiteral("daysActive"))) {
+            reader.fail(QStringLiteral("missing \"daysActive\""));
+        }
         for (const QJsonValue& day : reader.array(QStringLiteral("daysActive"))) {
             if (!day.isBool()) {
                 reader.fail(QStringLiteral("\"daysActive\" holds a non-Boolean"));
@@ -83,25 +71,18 @@ std::optional<Schedule> Schedule::fromJson(const QJsonValue& value, QString* err
             }
             schedule.daysActive.push_back(day.toBool());
         }
-    } else {
-        reader.fail(QStringLiteral("missing \"daysActive\""));
-    }
-    QString timeError;
-    for (auto [key, field] : {std::pair{QStringLiteral("startTime"), &schedule.startTime},
-                              std::pair{QStringLiteral("endTime"), &schedule.endTime}}) {
-        if (!reader.has(key)) {
-            reader.fail(QStringLiteral("missing \"%1\"").arg(key));
-        } else if (const auto time = SpecificTime::fromJson(reader.object().value(key), &timeError)) {
-            *field = *time;
-        } else {
-            reader.fail(QStringLiteral("\"%1\": %2").arg(key, timeError));
+        for (auto [key, field] : {std::pair{QStringLiteral("startTime"), &schedule.startTime},
+                                  std::pair{QStringLiteral("endTime"), &schedule.endTime}}) {
+            QString timeError;
+            if (!reader.has(key)) {
+                reader.fail(QStringLiteral("missing \"%1\"").arg(key));
+            } else if (const auto time = SpecificTime::fromJson(reader.object().value(key), &timeError)) {
+                *field = *time;
+            } else {
+                reader.fail(QStringLiteral("\"%1\": %2").arg(key, timeError));
+            }
         }
-    }
-    if (!reader.ok()) {
-        record_json::setError(error, QStringLiteral("schedule: ") + reader.error());
-        return std::nullopt;
-    }
-    return schedule;
+    });
 }
 
 SpecificTime hourMinute(Date date, const Calendar& calendar) {
