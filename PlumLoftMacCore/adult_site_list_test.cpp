@@ -165,7 +165,7 @@ TEST(ShippedAdultSiteListTest, LoadsFromTheResourcesDirectorySortedAndUnique) {
 }
 
 TEST_F(AdultSiteResourceTest, PackingToolRejectsMalformedLinesAndPacksTheRest) {
-    const QString tool = qEnvironmentVariable("PLUMLOFT_BINARY_DIR") + QStringLiteral("/tools/pack_adult_sites");
+    const QString tool = testing::binaryDir() + QStringLiteral("/tools/pack_adult_sites");
     ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
     const QString output = home_.path() + QStringLiteral("/out/adult-sites.deflate");
 

@@ -41,7 +41,7 @@ protected:
     }
 
     QString copyOfIdleProgram(const QString& name) {
-        const QString source = qEnvironmentVariable("PLUMLOFT_BINARY_DIR") + QStringLiteral("/tests/process_idle_program");
+        const QString source = testing::binaryDir() + QStringLiteral("/tests/process_idle_program");
         const QString target = dir_.path() + QLatin1Char('/') + name;
         EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
         return target;

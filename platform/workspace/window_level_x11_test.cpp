@@ -42,7 +42,7 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xlogo", "xdotool"})) {
         GTEST_SKIP() << missing->toStdString();
     }
-    const QString probe = qEnvironmentVariable("PLUMLOFT_BINARY_DIR") + QStringLiteral("/tests/block_window_probe");
+    const QString probe = testing::binaryDir() + QStringLiteral("/tests/block_window_probe");
     ASSERT_TRUE(QFileInfo::exists(probe)) << probe.toStdString();
     testing::TemporaryHome home;
     XvfbSession session;

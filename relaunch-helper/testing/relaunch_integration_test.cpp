@@ -61,7 +61,7 @@ class RelaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RunLoop::setMain(&loop_);
-        const QString binaries = qEnvironmentVariable("PLUMLOFT_BINARY_DIR");
+        const QString binaries = testing::binaryDir();
         // A name of its own, so that no other program (nor another run of this test) passes for it.
         standIn_ = home_.path() + QStringLiteral("/app/standin-") + QFileInfo(home_.path()).fileName();
         QDir().mkpath(home_.path() + QStringLiteral("/app"));
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(testing::writeFile(fakeSystemctl, "#!/bin/sh\nexit 0\n"));
         QFile::setPermissions(fakeSystemctl, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         LinuxServiceManagement services(
-            {standIn_, lazarine, qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources"), home_.configHome(),
+            {standIn_, lazarine, testing::sourceDir() + QStringLiteral("/Resources"), home_.configHome(),
              home_.dataHome(), QStringLiteral("plumloft.desktop"), QStringLiteral("PlumLoft")},
             Systemctl(fakeSystemctl));
         ASSERT_EQ(services.agent(QString::fromLatin1(relaunch_suite::kHelperLabel)).registerService(), std::nullopt);

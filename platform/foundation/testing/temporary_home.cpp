@@ -55,6 +55,16 @@ QByteArray TemporaryHome::readLog() const {
     return readFile(logFilePath());
 }
 
+QString binaryDir() {
+    const QString fromEnvironment = qEnvironmentVariable("PLUMLOFT_BINARY_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(PLUMLOFT_TEST_BINARY_DIR) : fromEnvironment;
+}
+
+QString sourceDir() {
+    const QString fromEnvironment = qEnvironmentVariable("PLUMLOFT_SOURCE_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(PLUMLOFT_TEST_SOURCE_DIR) : fromEnvironment;
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

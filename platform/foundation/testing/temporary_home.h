@@ -31,6 +31,11 @@ private:
     std::map<QByteArray, std::optional<QByteArray>> saved_;
 };
 
+// The build tree and the source tree of this build ($PLUMLOFT_BINARY_DIR / $PLUMLOFT_SOURCE_DIR when CTest
+// sets them, else the directories the tests were built from), so a test binary also runs on its own.
+QString binaryDir();
+QString sourceDir();
+
 // Reads a whole file; empty when missing.
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
