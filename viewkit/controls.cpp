@@ -1,0 +1,478 @@
+#include "viewkit/controls.h"
+
+#include "viewkit/component.h"
+#include "viewkit/view_node.h"
+
+namespace plumloft::viewkit {
+
+namespace {
+// The look of the built-in controls: the light desktop appearance.
+struct ControlMetrics {
+    Color bezel = Color::controlBackground();
+    Color bezelPressed = Color::hex(0xDCDCDC);
+    Color bezelBorder = Color::black().opacity(0.16);
+    Color accentPressed = Color::hex(0x0062CC);
+    Color track = Color::black().opacity(0.09);
+    Color segmentBackground = Color::black().opacity(0.06);
+    Color selectionText = Color::white();
+    double bezelRadius = 5;
+    EdgeInsets bezelPadding{3, 10, 3, 10};
+    double checkboxSize = 14;
+    double checkboxRadius = 3.5;
+    QSizeF switchTrack{32, 18};
+    double switchKnob = 16;
+    double labelSpacing = 6;
+    EdgeInsets segmentPadding{3, 10, 3, 10};
+    EdgeInsets listRowPadding{4, 8, 4, 8};
+    double listRowRadius = 5;
+    Color sidebarBackground = Color::hex(0xE8E8E8);
+};
+
+const ControlMetrics& metrics() {
+    static const ControlMetrics m;
+    return m;
+}
+
+class BorderedStyle : public ButtonStyle {
+public:
+    explicit BorderedStyle(bool prominent) : prominent_(prominent) {}
+    View makeBody(const ButtonConfiguration& c, const EnvironmentValues& env) const override {
+        const auto& m = metrics();
+        const bool prominent = prominent_;
+        Color fill = prominent ? (c.isPressed ? m.accentPressed : Color::accent()) : (c.isPressed ? m.bezelPressed : m.bezel);
+        ShapeStyle text = prominent ? ShapeStyle(Color::white())
+                                    : (c.role == ButtonRole::Destructive ? ShapeStyle(Color::red()) : env.foregroundStyle);
+        View body = c.label.foregroundStyle(text)
+                        .padding(m.bezelPadding)
+                        .background(RoundedRectangle(m.bezelRadius).fill(fill).shadow(Color::black().opacity(0.12), 0.5, 0, 0.5));
+        if (!prominent) {
+            body = body.overlay(RoundedRectangle(m.bezelRadius).strokeBorder(m.bezelBorder, 0.5));
+        }
+        return body.contentShape(RoundedRectangle(m.bezelRadius)).opacity(env.isEnabled ? 1.0 : 0.5);
+    }
+
+private:
+    bool prominent_;
+};
+
+class PlainStyle : public ButtonStyle {
+public:
+    explicit PlainStyle(bool accent, bool link = false) : accent_(accent), link_(link) {}
+    View makeBody(const ButtonConfiguration& c, const EnvironmentValues& env) const override {
+        View body = c.label;
+        if (accent_) {
+            body = body.foregroundStyle(c.role == ButtonRole::Destructive ? Color::red() : Color::accent());
+        }
+        if (link_) {
+            body = body.cursor(CursorShape::PointingHand);
+        }
+        return body.opacity(c.isPressed ? 0.6 : (env.isEnabled ? 1.0 : 0.45));
+    }
+
+private:
+    bool accent_;
+    bool link_;
+};
+
+class CheckboxStyle : public ToggleStyle {
+public:
+    View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
+        const auto& m = metrics();
+        const bool on = c.isOn.get();
+        View box = ZStack({RoundedRectangle(m.checkboxRadius).fill(on ? Color::accent() : Color::white()),
+                           If(!on, RoundedRectangle(m.checkboxRadius).strokeBorder(m.bezelBorder, 1)),
+                           If(on, Path([](const QRectF& r) {
+                                      QPainterPath p;
+                                      p.moveTo(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52);
+                                      p.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.72);
+                                      p.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.28);
+                                      return p;
+                                  }).stroke(Color::white(), StrokeStyle{1.8, LineCap::Round, LineJoin::Round}))})
+                       .frame(m.checkboxSize, m.checkboxSize);
+        auto isOn = c.isOn;
+        Views parts{box};
+        if (!c.labelHidden) {
+            parts.push_back(c.label);
+        }
+        return HStack(m.labelSpacing, parts)
+            .contentShape(Rectangle())
+            .onTapGesture([isOn] { isOn.set(!isOn.get()); })
+            .accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
+    }
+};
+
+class SwitchStyle : public ToggleStyle {
+public:
+    View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
+        const auto& m = metrics();
+        const bool on = c.isOn.get();
+        const double inset = (m.switchTrack.height() - m.switchKnob) / 2;
+        View track = ZStack(on ? Alignment::trailing() : Alignment::leading(),
+                            {Capsule().fill(on ? Color::accent() : m.track).frame(m.switchTrack.width(), m.switchTrack.height()),
+                             Circle()
+                                 .fill(Color::white())
+                                 .shadow(Color::black().opacity(0.3), 1, 0, 0.5)
+                                 .frame(m.switchKnob, m.switchKnob)
+                                 .padding(inset)});
+        auto isOn = c.isOn;
+        View hit = track.contentShape(Capsule()).onTapGesture([isOn] { isOn.set(!isOn.get()); });
+        Views parts;
+        if (!c.labelHidden) {
+            parts.push_back(c.label);
+            parts.push_back(Spacer(m.labelSpacing));
+        }
+        parts.push_back(hit);
+        return HStack(0, parts).accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
+    }
+};
+
+class ButtonToggleStyle : public ToggleStyle {
+public:
+    View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
+        const auto& m = metrics();
+        const bool on = c.isOn.get();
+        auto isOn = c.isOn;
+        return c.label.foregroundStyle(on ? Color::white() : Color::primary())
+            .padding(m.bezelPadding)
+            .background(RoundedRectangle(m.bezelRadius).fill(on ? Color::accent() : m.bezel))
+            .overlay(RoundedRectangle(m.bezelRadius).strokeBorder(m.bezelBorder, 0.5))
+            .contentShape(RoundedRectangle(m.bezelRadius))
+            .onTapGesture([isOn] { isOn.set(!isOn.get()); })
+            .accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
+    }
+};
+
+std::optional<QVariant> tagOf(const View& view) {
+    const ViewNode* n = view.node().get();
+    while (n && (n->kind == NodeKind::Attribute || n->kind == NodeKind::Environment)) {
+        if (n->kind == NodeKind::Attribute && static_cast<const AttrNode&>(*n).attr == AttrKind::Tag) {
+            return static_cast<const TagAttr&>(*n).tag;
+        }
+        n = contentOf(*n)->node().get();
+    }
+    return std::nullopt;
+}
+
+struct ListSelectionKey {
+    using Value = std::optional<Binding<QVariant>>;
+    static Value defaultValue() { return std::nullopt; }
+};
+
+// A row of a list: padded, full width, highlighted and clickable when the list has a selection.
+class ListRow : public Component {
+public:
+    ListRow(View row, std::optional<QVariant> tag) : row_(std::move(row)), tag_(std::move(tag)) {}
+    View body() override {
+        const auto& m = metrics();
+        View row = row_.padding(m.listRowPadding).frame({.maxWidth = kInfinity, .alignment = Alignment::leading()});
+        auto selection = environment().get<ListSelectionKey>();
+        if (!selection || !tag_) {
+            return row;
+        }
+        const bool selected = selection->get() == *tag_;
+        auto binding = *selection;
+        auto tag = *tag_;
+        return row.foregroundStyle(selected ? ShapeStyle(m.selectionText) : environment().foregroundStyle)
+            .background(RoundedRectangle(m.listRowRadius).fill(selected ? Color::accent() : Color::clear()))
+            .contentShape(Rectangle())
+            .onTapGesture([binding, tag] { binding.set(tag); })
+            .accessibilityAddTraits(selected ? traits::selected : traits::none);
+    }
+
+private:
+    View row_;
+    std::optional<QVariant> tag_;
+};
+
+// Sections decorate their own rows; a list leaves them as they are.
+const QString kSectionTag = QStringLiteral("\u0001section");
+
+View decorateRows(const Views& rows) {
+    Views out;
+    for (const auto& r : rows) {
+        auto tag = tagOf(r);
+        if (tag && tag->toString() == kSectionTag) {
+            out.push_back(r);
+        } else {
+            out.push_back(Make<ListRow>(r, tag));
+        }
+    }
+    return Group(out);
+}
+
+// Two focusable fields, hours and minutes.
+class HourMinutePickerComponent : public Component {
+public:
+    explicit HourMinutePickerComponent(Binding<int> value) : value_(std::move(value)) {}
+    View body() override {
+        const int minuteOfDay = std::clamp(value_.get(), 0, 24 * 60 - 1);
+        return HStack(1, {segment(0, minuteOfDay / 60), Text(QStringLiteral(":")), segment(1, minuteOfDay % 60)})
+            .monospacedDigit()
+            .padding(EdgeInsets{2, 4, 2, 4})
+            .background(RoundedRectangle(metrics().bezelRadius).fill(Color::white()))
+            .overlay(RoundedRectangle(metrics().bezelRadius).strokeBorder(metrics().bezelBorder, 0.5))
+            .accessibility({.label = QStringLiteral("Time"),
+                            .value = QStringLiteral("%1:%2").arg(minuteOfDay / 60, 2, 10, QLatin1Char('0')).arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'))});
+    }
+
+private:
+    View segment(int field, int value) {
+        const bool focused = field_ == field;
+        auto binding = value_;
+        auto typed = *typed_;
+        return Text(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')))
+            .padding(EdgeInsets{1, 2, 1, 2})
+            .background(RoundedRectangle(3).fill(focused ? Color::accent().opacity(0.25) : Color::clear()))
+            .contentShape(Rectangle())
+            .focusable()
+            .focused(field_.equals(field))
+            .onKeyPress([binding, field, typed](const KeyPress& press) {
+                const int current = binding.get();
+                const int hours = current / 60, minutes = current % 60;
+                const int limit = field == 0 ? 24 : 60;
+                int part = field == 0 ? hours : minutes;
+                if (press.key == Key::Up || press.key == Key::Down) {
+                    part = (part + (press.key == Key::Up ? 1 : limit - 1)) % limit;
+                    *typed = 0;
+                } else if (press.key == Key::Character && press.text.size() == 1 && press.text[0].isDigit()) {
+                    const int digit = press.text[0].digitValue();
+                    // A second digit extends the first while the number stays valid.
+                    part = (*typed == 1 && part * 10 + digit < limit) ? part * 10 + digit : digit;
+                    *typed = *typed == 1 ? 0 : 1;
+                } else {
+                    return false;
+                }
+                binding.set(field == 0 ? part * 60 + minutes : hours * 60 + part);
+                return true;
+            });
+    }
+
+    Binding<int> value_;
+    FocusState<int> field_{this};
+    Retained<std::shared_ptr<int>> typed_{std::make_shared<int>(0)};
+};
+}  // namespace
+
+namespace buttonstyles {
+std::shared_ptr<const ButtonStyle> bordered() {
+    static const auto s = std::make_shared<BorderedStyle>(false);
+    return s;
+}
+std::shared_ptr<const ButtonStyle> borderedProminent() {
+    static const auto s = std::make_shared<BorderedStyle>(true);
+    return s;
+}
+std::shared_ptr<const ButtonStyle> plain() {
+    static const auto s = std::make_shared<PlainStyle>(false);
+    return s;
+}
+std::shared_ptr<const ButtonStyle> borderless() {
+    static const auto s = std::make_shared<PlainStyle>(true);
+    return s;
+}
+std::shared_ptr<const ButtonStyle> link() {
+    static const auto s = std::make_shared<PlainStyle>(true, true);
+    return s;
+}
+}  // namespace buttonstyles
+
+namespace togglestyles {
+std::shared_ptr<const ToggleStyle> checkbox() {
+    static const auto s = std::make_shared<CheckboxStyle>();
+    return s;
+}
+std::shared_ptr<const ToggleStyle> switchStyle() {
+    static const auto s = std::make_shared<SwitchStyle>();
+    return s;
+}
+std::shared_ptr<const ToggleStyle> button() {
+    static const auto s = std::make_shared<ButtonToggleStyle>();
+    return s;
+}
+}  // namespace togglestyles
+
+View Button(QString title, std::function<void()> action, ButtonRole role) {
+    return Button(Text(std::move(title)), std::move(action), role);
+}
+
+View Button(View label, std::function<void()> action, ButtonRole role) {
+    auto n = std::make_shared<ButtonNode>();
+    n->label = std::move(label);
+    n->action = std::move(action);
+    n->role = role;
+    return View(n).accessibilityAddTraits(traits::button);
+}
+
+View Toggle(QString title, Binding<bool> isOn) { return Toggle(Text(std::move(title)), std::move(isOn)); }
+
+View Toggle(View label, Binding<bool> isOn) {
+    auto n = std::make_shared<ToggleNode>();
+    n->label = std::move(label);
+    n->isOn = std::move(isOn);
+    return View(n);
+}
+
+namespace {
+View textInput(QString placeholder, Binding<QString> text, bool secure, bool multiline) {
+    auto n = std::make_shared<TextInputNode>();
+    n->placeholder = std::move(placeholder);
+    n->text = std::move(text);
+    n->secure = secure;
+    n->multiline = multiline;
+    return View(n);
+}
+}  // namespace
+
+View TextField(QString placeholder, Binding<QString> text) { return textInput(std::move(placeholder), std::move(text), false, false); }
+View SecureField(QString placeholder, Binding<QString> text) { return textInput(std::move(placeholder), std::move(text), true, false); }
+View TextEditor(Binding<QString> text, QString placeholder) { return textInput(std::move(placeholder), std::move(text), false, true); }
+
+namespace {
+class PickerComponent : public Component {
+public:
+    PickerComponent(QString title, Binding<int> index, std::vector<QString> titles)
+        : title_(std::move(title)), index_(std::move(index)), titles_(std::move(titles)) {}
+    View body() override {
+        const auto& m = metrics();
+        const int selected = index_.get();
+        const auto& env = environment();
+        View control;
+        switch (env.pickerStyle) {
+            case PickerStyle::Segmented: {
+                Views segments;
+                for (size_t i = 0; i < titles_.size(); ++i) {
+                    const bool on = int(i) == selected;
+                    auto binding = index_;
+                    segments.push_back(Text(titles_[i])
+                                           .padding(m.segmentPadding)
+                                           .background(RoundedRectangle(m.bezelRadius - 1)
+                                                           .fill(on ? Color::white() : Color::clear())
+                                                           .shadow(Color::black().opacity(on ? 0.15 : 0), 0.5, 0, 0.5))
+                                           .contentShape(Rectangle())
+                                           .onTapGesture([binding, i] { binding.set(int(i)); })
+                                           .accessibility({.addTraits = AccessibilityTraits(traits::button | (on ? traits::selected : traits::none))}));
+                }
+                control = HStack(0, segments).padding(1.5).background(RoundedRectangle(m.bezelRadius).fill(m.segmentBackground));
+                break;
+            }
+            case PickerStyle::Inline: {
+                Views options;
+                for (size_t i = 0; i < titles_.size(); ++i) {
+                    const bool on = int(i) == selected;
+                    auto binding = index_;
+                    options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? Color::accent() : Color::white()),
+                                                                      If(!on, Circle().strokeBorder(m.bezelBorder, 1)),
+                                                                      If(on, Circle().fill(Color::white()).frame(6, 6))})
+                                                                  .frame(m.checkboxSize, m.checkboxSize),
+                                                              Text(titles_[i])})
+                                          .contentShape(Rectangle())
+                                          .onTapGesture([binding, i] { binding.set(int(i)); })
+                                          .accessibility({.addTraits = on ? traits::selected : traits::none}));
+                }
+                control = VStack(HorizontalAlignment::leading(), 6, options);
+                break;
+            }
+            case PickerStyle::Menu: {
+                auto binding = index_;
+                auto titles = titles_;
+                const QString current = selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString();
+                auto n = std::make_shared<MenuButtonNode>();
+                n->label = Text(current);
+                n->items = [binding, titles] {
+                    std::vector<MenuItem> items;
+                    const int now = binding.get();
+                    for (size_t i = 0; i < titles.size(); ++i) {
+                        items.push_back(MenuItem::item(titles[i], [binding, i] { binding.set(int(i)); }).checked(int(i) == now));
+                    }
+                    return items;
+                };
+                control = View(n);
+                break;
+            }
+        }
+        control = control.accessibility({.label = title_, .value = selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString()});
+        if (env.labelsHidden || title_.isEmpty()) {
+            return control;
+        }
+        return HStack(m.labelSpacing, {Text(title_), control});
+    }
+
+private:
+    QString title_;
+    Binding<int> index_;
+    std::vector<QString> titles_;
+};
+}  // namespace
+
+View PickerView(QString title, Binding<int> selectedIndex, std::vector<QString> titles) {
+    return Make<PickerComponent>(std::move(title), std::move(selectedIndex), std::move(titles));
+}
+
+View Slider(Binding<double> value, double minimum, double maximum, std::optional<double> step) {
+    auto n = std::make_shared<SliderNode>();
+    n->value = std::move(value);
+    n->minimum = minimum;
+    n->maximum = std::max(minimum, maximum);
+    n->step = step;
+    return View(n);
+}
+
+View HourMinutePicker(Binding<int> minuteOfDay) { return Make<HourMinutePickerComponent>(std::move(minuteOfDay)); }
+
+View ProgressView(std::optional<double> fraction, QString label) {
+    auto n = std::make_shared<ProgressNode>();
+    if (fraction) {
+        n->fraction = std::clamp(*fraction, 0.0, 1.0);
+    }
+    View bar(n);
+    if (label.isEmpty()) {
+        return bar;
+    }
+    return VStack(HorizontalAlignment::leading(), 4, {Text(std::move(label)), bar});
+}
+
+View Menu(View label, MenuBuilder items) {
+    auto n = std::make_shared<MenuButtonNode>();
+    n->label = std::move(label);
+    n->items = std::move(items);
+    return View(n).accessibilityAddTraits(traits::button);
+}
+
+View Menu(QString title, MenuBuilder items) { return Menu(Text(std::move(title)), std::move(items)); }
+
+View Label(QString title, View icon) { return HStack(metrics().labelSpacing, {std::move(icon), Text(std::move(title))}); }
+
+View Section(QString header, Views rows, QString footer) {
+    Views column;
+    if (!header.isEmpty()) {
+        column.push_back(Text(std::move(header))
+                             .font(Font::system(11, Font::Weight::Semibold))
+                             .foregroundStyle(Color::secondary())
+                             .padding(EdgeInsets{8, 8, 2, 8})
+                             .accessibilityAddTraits(traits::header));
+    }
+    column.push_back(decorateRows(rows));
+    if (!footer.isEmpty()) {
+        column.push_back(Text(std::move(footer)).font(Font::system(11)).foregroundStyle(Color::secondary()).padding(EdgeInsets{2, 8, 6, 8}));
+    }
+    return VStack(HorizontalAlignment::leading(), 0, column).tag(kSectionTag);
+}
+
+View List(Views rows) {
+    return ScrollView(VStack(HorizontalAlignment::leading(), 0, {decorateRows(rows)}).padding(EdgeInsets{4, 6, 4, 6}));
+}
+
+View List(Binding<QVariant> selection, Views rows) {
+    std::optional<Binding<QVariant>> s = selection;
+    return List(std::move(rows)).environment<ListSelectionKey>(s);
+}
+
+View NavigationSplitView(View sidebar, View detail, double sidebarWidth) {
+    return HStack(0, {sidebar.frame({.width = sidebarWidth})
+                          .frame({.maxHeight = kInfinity, .alignment = Alignment::top()})
+                          .background(metrics().sidebarBackground.opacity(1.0)),
+                      Divider(),
+                      detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})});
+}
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,48 @@
+#include "viewkit/geometry.h"
+
+#include <atomic>
+
+namespace plumloft::viewkit {
+
+AlignmentGuide AlignmentGuide::custom(Axis axis, DefaultValue defaultValue) {
+    static std::atomic<int> next{kFirstCustom};
+    AlignmentGuide guide(next++, axis);
+    guide.default_ = std::make_shared<const DefaultValue>(std::move(defaultValue));
+    return guide;
+}
+
+std::optional<double> AlignmentGuide::fraction() const {
+    switch (id_) {
+        case kStart:
+            return 0.0;
+        case kCenter:
+            return 0.5;
+        case kEnd:
+            return 1.0;
+        default:
+            return std::nullopt;
+    }
+}
+
+double AlignmentGuide::defaultValue(const ViewDimensions& d) const {
+    const double length = axis_ == Axis::Horizontal ? d.width : d.height;
+    if (auto f = fraction()) {
+        return *f * length;
+    }
+    if (default_ && *default_) {
+        return (*default_)(d);
+    }
+    // A baseline of a view without text is its bottom edge.
+    return length;
+}
+
+double ViewDimensions::operator[](const AlignmentGuide& guide) const {
+    if (lookup_) {
+        if (auto v = lookup_(guide)) {
+            return *v;
+        }
+    }
+    return guide.defaultValue(ViewDimensions(QSizeF(width, height)));
+}
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,838 @@
+#include "viewkit/layout_engine.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "viewkit/text_layout.h"
+
+namespace plumloft::viewkit {
+
+namespace {
+bool finite(std::optional<double> v) { return v && std::isfinite(*v); }
+
+double along(QSizeF s, Axis a) { return a == Axis::Horizontal ? s.width() : s.height(); }
+
+QSizeF make(Axis a, double alongValue, double crossValue) {
+    return a == Axis::Horizontal ? QSizeF(alongValue, crossValue) : QSizeF(crossValue, alongValue);
+}
+
+Axis other(Axis a) { return a == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal; }
+
+ProposedSize proposal(Axis a, std::optional<double> alongValue, std::optional<double> crossValue) {
+    return a == Axis::Horizontal ? ProposedSize{alongValue, crossValue} : ProposedSize{crossValue, alongValue};
+}
+
+std::optional<Axis> stackAxis(const Element* e) {
+    if (!e || e->kind() != NodeKind::Stack) {
+        return std::nullopt;
+    }
+    switch (as<StackNode>(*e->node).axis) {
+        case StackNode::Axis::H:
+            return Axis::Horizontal;
+        case StackNode::Axis::V:
+            return Axis::Vertical;
+        case StackNode::Axis::Z:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+double spacingBetween(const StackNode& stack, const Element&, const Element&) {
+    return stack.spacing.value_or(kDefaultSpacing);
+}
+
+const Element* single(const Element& e) { return e.children.empty() ? nullptr : e.children.front().get(); }
+
+double clampTo(double v, std::optional<double> lo, std::optional<double> hi) {
+    if (hi) {
+        v = std::min(v, *hi);
+    }
+    if (lo) {
+        v = std::max(v, *lo);
+    }
+    return v;
+}
+}  // namespace
+
+void LayoutEngine::beginPass() { ++generation_; }
+
+QSizeF LayoutEngine::sizeThatFits(Element& e, ProposedSize p) {
+    if (e.cacheGeneration != generation_) {
+        e.cacheGeneration = generation_;
+        e.cacheCount = 0;
+    }
+    for (uint8_t i = 0; i < e.cacheCount; ++i) {
+        if (e.cache[i].proposal == p) {
+            return e.cache[i].size;
+        }
+    }
+    const QSizeF size = compute(e, p);
+    const uint8_t slot = e.cacheCount < 4 ? e.cacheCount++ : uint8_t(generation_ % 4);
+    e.cache[slot] = {p, size};
+    return size;
+}
+
+ProposedSize LayoutEngine::frameChildProposal(const Element& e, ProposedSize p) const {
+    switch (e.kind()) {
+        case NodeKind::Padding: {
+            const auto& in = as<PaddingNode>(*e.node).insets;
+            ProposedSize c = p;
+            if (c.width) {
+                c.width = std::max(0.0, *c.width - in.horizontal());
+            }
+            if (c.height) {
+                c.height = std::max(0.0, *c.height - in.vertical());
+            }
+            return c;
+        }
+        case NodeKind::Frame: {
+            const auto& f = as<FrameNode>(*e.node);
+            return {f.width ? f.width : p.width, f.height ? f.height : p.height};
+        }
+        case NodeKind::FlexFrame: {
+            const auto& f = as<FlexFrameNode>(*e.node);
+            auto axis = [](std::optional<double> d, std::optional<double> lo, std::optional<double> ideal,
+                           std::optional<double> hi) -> std::optional<double> {
+                if (!d) {
+                    d = ideal;
+                }
+                if (!d) {
+                    return std::nullopt;
+                }
+                return clampTo(*d, lo, hi);
+            };
+            return {axis(p.width, f.minWidth, f.idealWidth, f.maxWidth), axis(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+        }
+        case NodeKind::FixedSize: {
+            const auto& f = as<FixedSizeNode>(*e.node);
+            return {f.horizontal ? std::nullopt : p.width, f.vertical ? std::nullopt : p.height};
+        }
+        default:
+            return p;
+    }
+}
+
+QSizeF LayoutEngine::implicitImageSize(Element& e) {
+    const auto& img = as<ImageNode>(*e.node);
+    if (!img.pixels.isNull()) {
+        return QSizeF(img.pixels.size()) / img.pixels.devicePixelRatio();
+    }
+    if (img.symbol) {
+        const double s = e.env->font.size() * 1.15;
+        return {s, s};
+    }
+    return ImageCatalog::shared().naturalSize(img.name).value_or(QSizeF(16, 16));
+}
+
+QSizeF LayoutEngine::measureText(Element& e, ProposedSize p) {
+    const auto& text = as<TextNode>(*e.node);
+    auto w = finite(p.width) ? p.width : std::nullopt;
+    auto h = finite(p.height) ? p.height : std::nullopt;
+    return layoutText(text.text, TextStyle::from(*e.env), w, h).size;
+}
+
+QSizeF LayoutEngine::compute(Element& e, ProposedSize p) {
+    switch (e.kind()) {
+        case NodeKind::Empty:
+        case NodeKind::Group:
+        case NodeKind::ForEach:
+        case NodeKind::Conditional:
+        case NodeKind::Environment:
+        case NodeKind::Attribute:
+            return {0, 0};
+        case NodeKind::Text:
+            return measureText(e, p);
+        case NodeKind::Shape:
+            return p.replacingUnspecified();
+        case NodeKind::Image: {
+            const QSizeF natural = implicitImageSize(e);
+            return as<ImageNode>(*e.node).resizable ? p.replacingUnspecified(natural) : natural;
+        }
+        case NodeKind::Spacer: {
+            const double minLength = as<SpacerNode>(*e.node).minLength.value_or(kDefaultSpacerMinLength);
+            auto flexible = [&](std::optional<double> d) { return std::max(minLength, d.value_or(minLength)); };
+            if (auto axis = stackAxis(e.parent)) {
+                return make(*axis, flexible(p.along(*axis)), 0);
+            }
+            return {flexible(p.width), flexible(p.height)};
+        }
+        case NodeKind::Divider: {
+            if (stackAxis(e.parent) == Axis::Horizontal) {
+                return {1, p.height.value_or(1)};
+            }
+            return {p.width.value_or(1), 1};
+        }
+        case NodeKind::Chart:
+            return p.replacingUnspecified(QSizeF(300, 200));
+        case NodeKind::TextInput: {
+            const auto& in = as<TextInputNode>(*e.node);
+            const TextStyle style = TextStyle::from(*e.env);
+            const double line = layoutText(QStringLiteral("Xg"), style, std::nullopt, std::nullopt).lineHeight;
+            if (in.multiline) {
+                return p.replacingUnspecified(QSizeF(200, line * 4 + 10));
+            }
+            const double ideal = std::max(60.0, measureAdvance(measuringFont(style.font, 0), in.placeholder) + 14);
+            return {p.width.value_or(ideal), line + 8};
+        }
+        case NodeKind::Slider:
+            return {p.width.value_or(150), 20};
+        case NodeKind::Progress:
+            if (e.env->progressViewStyle == ProgressViewStyle::Circular) {
+                return {20, 20};
+            }
+            return {p.width.value_or(160), 6};
+        case NodeKind::Stack:
+            if (as<StackNode>(*e.node).axis == StackNode::Axis::Z) {
+                double maxW = 0, maxH = 0;
+                const auto& a = as<StackNode>(*e.node).alignment;
+                double left = 0, right = 0, top = 0, bottom = 0;
+                for (auto& c : e.children) {
+                    const QSizeF s = sizeThatFits(*c, p);
+                    const double gx = guideValue(*c, a.horizontal, s), gy = guideValue(*c, a.vertical, s);
+                    left = std::max(left, gx);
+                    right = std::max(right, s.width() - gx);
+                    top = std::max(top, gy);
+                    bottom = std::max(bottom, s.height() - gy);
+                    maxW = std::max(maxW, s.width());
+                    maxH = std::max(maxH, s.height());
+                }
+                return {left + right, top + bottom};
+            }
+            return measureStack(e, p, nullptr);
+        case NodeKind::Grid:
+            return measureGrid(e, p, nullptr);
+        case NodeKind::CustomLayout: {
+            LayoutSubviews subviews;
+            for (auto& c : e.children) {
+                subviews.emplace_back(this, c.get());
+            }
+            return as<CustomLayoutNode>(*e.node).layout->sizeThatFits(p, subviews);
+        }
+        case NodeKind::ScrollView: {
+            const auto axes = as<ScrollViewNode>(*e.node).axes;
+            QSizeF content;
+            if (auto* c = single(e)) {
+                content = sizeThatFits(*const_cast<Element*>(c), {axes & scrollaxes::horizontal ? std::nullopt : p.width,
+                                                                  axes & scrollaxes::vertical ? std::nullopt : p.height});
+            }
+            return p.replacingUnspecified(content);
+        }
+        case NodeKind::GeometryReader:
+            return p.replacingUnspecified();
+        case NodeKind::Padding: {
+            const auto& in = as<PaddingNode>(*e.node).insets;
+            QSizeF c;
+            if (auto* child = single(e)) {
+                c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+            }
+            return {c.width() + in.horizontal(), c.height() + in.vertical()};
+        }
+        case NodeKind::Frame: {
+            const auto& f = as<FrameNode>(*e.node);
+            QSizeF c;
+            if (auto* child = single(e)) {
+                c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+            }
+            return {f.width.value_or(c.width()), f.height.value_or(c.height())};
+        }
+        case NodeKind::FlexFrame: {
+            const auto& f = as<FlexFrameNode>(*e.node);
+            QSizeF c;
+            if (auto* child = single(e)) {
+                c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+            }
+            auto axis = [](double child, std::optional<double> proposed, std::optional<double> lo, std::optional<double> ideal,
+                           std::optional<double> hi) {
+                const std::optional<double> d = proposed ? proposed : ideal;
+                double r = child;
+                if (lo) {
+                    r = std::max(*lo, d ? std::min(r, *d) : r);
+                }
+                if (hi) {
+                    r = std::min(*hi, d ? std::max(r, *d) : r);
+                }
+                if (!lo && !hi && !proposed && ideal) {
+                    r = *ideal;
+                }
+                return r;
+            };
+            return {axis(c.width(), p.width, f.minWidth, f.idealWidth, f.maxWidth),
+                    axis(c.height(), p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+        }
+        case NodeKind::FixedSize:
+            if (auto* child = single(e)) {
+                return sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+            }
+            return {0, 0};
+        case NodeKind::Overlay: {
+            const auto& o = as<OverlayNode>(*e.node);
+            const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
+            if (e.children.size() > primary) {
+                return sizeThatFits(*e.children[primary], p);
+            }
+            return {0, 0};
+        }
+        case NodeKind::AspectRatio: {
+            auto* child = e.children.empty() ? nullptr : e.children.front().get();
+            if (!child) {
+                return {0, 0};
+            }
+            const auto& a = as<AspectRatioNode>(*e.node);
+            const QSizeF ideal = sizeThatFits(*child, {});
+            const double ratio = a.ratio.value_or(ideal.height() > 0 ? ideal.width() / ideal.height() : 1.0);
+            if (!p.width && !p.height) {
+                return sizeThatFits(*child, ProposedSize::of(ideal.height() > 0 ? QSizeF(ideal.height() * ratio, ideal.height()) : ideal));
+            }
+            const double w = p.width.value_or(kInfinity), h = p.height.value_or(kInfinity);
+            double tw, th;
+            const bool fit = a.mode == ContentMode::Fit;
+            if ((w / h > ratio) == fit) {
+                th = std::isinf(h) ? w / ratio : h;
+                tw = th * ratio;
+            } else {
+                tw = std::isinf(w) ? h * ratio : w;
+                th = tw / ratio;
+            }
+            if (!fit && (std::isinf(w) || std::isinf(h))) {
+                // Filling an unbounded space is the same as fitting the bounded side.
+                if (std::isinf(w)) {
+                    th = h, tw = h * ratio;
+                } else {
+                    tw = w, th = w / ratio;
+                }
+            }
+            return sizeThatFits(*child, {tw, th});
+        }
+        case NodeKind::Timeline:
+        case NodeKind::ScrollReader:
+        case NodeKind::Component:
+        case NodeKind::Button:
+        case NodeKind::Toggle:
+        case NodeKind::MenuButton:
+            if (auto* child = single(e)) {
+                return sizeThatFits(*const_cast<Element*>(child), p);
+            }
+            return {0, 0};
+    }
+    return {0, 0};
+}
+
+QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF>* sizesOut) {
+    const auto& stack = as<StackNode>(*e.node);
+    const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
+    const Axis crossAxis = other(axis);
+    const auto& children = e.children;
+    const size_t n = children.size();
+    std::vector<QSizeF> sizes(n);
+    if (n == 0) {
+        if (sizesOut) {
+            sizesOut->clear();
+        }
+        return {0, 0};
+    }
+    double totalSpacing = 0;
+    for (size_t i = 1; i < n; ++i) {
+        totalSpacing += spacingBetween(stack, *children[i - 1], *children[i]);
+    }
+    const std::optional<double> cross = p.along(crossAxis);
+    const std::optional<double> proposedAlong = p.along(axis);
+    if (!proposedAlong) {
+        for (size_t i = 0; i < n; ++i) {
+            sizes[i] = sizeThatFits(*children[i], proposal(axis, std::nullopt, cross));
+        }
+    } else {
+        // Children are offered the remaining space in turn: higher layout priority first, and within one
+        // priority the least flexible first, each getting an equal share of what is left; lower priorities
+        // are guaranteed their minimum sizes.
+        std::vector<double> minAlong(n), flex(n);
+        for (size_t i = 0; i < n; ++i) {
+            minAlong[i] = along(sizeThatFits(*children[i], proposal(axis, 0.0, cross)), axis);
+            const double maxAlong = along(sizeThatFits(*children[i], proposal(axis, kInfinity, cross)), axis);
+            flex[i] = maxAlong - minAlong[i];
+        }
+        std::vector<size_t> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (children[a]->layoutPriority != children[b]->layoutPriority) {
+                return children[a]->layoutPriority > children[b]->layoutPriority;
+            }
+            return flex[a] < flex[b];
+        });
+        double remaining = *proposedAlong - totalSpacing;
+        size_t start = 0;
+        while (start < n) {
+            const double priority = children[order[start]]->layoutPriority;
+            size_t end = start;
+            while (end < n && children[order[end]]->layoutPriority == priority) {
+                ++end;
+            }
+            double lowerMinimum = 0;
+            for (size_t k = end; k < n; ++k) {
+                lowerMinimum += minAlong[order[k]];
+            }
+            double budget = remaining - lowerMinimum;
+            size_t count = end - start;
+            for (size_t k = start; k < end; ++k) {
+                const size_t i = order[k];
+                const double offer = std::max(0.0, budget / double(count));
+                sizes[i] = sizeThatFits(*children[i], proposal(axis, offer, cross));
+                budget -= along(sizes[i], axis);
+                remaining -= along(sizes[i], axis);
+                --count;
+            }
+            start = end;
+        }
+    }
+    double total = totalSpacing;
+    double before = 0, after = 0;
+    const AlignmentGuide guide = axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical)
+                                                          : AlignmentGuide(stack.alignment.horizontal);
+    for (size_t i = 0; i < n; ++i) {
+        total += along(sizes[i], axis);
+        const double g = guideValue(*children[i], guide, sizes[i]);
+        before = std::max(before, g);
+        after = std::max(after, along(sizes[i], crossAxis) - g);
+    }
+    if (sizesOut) {
+        *sizesOut = std::move(sizes);
+    }
+    return make(axis, total, before + after);
+}
+
+std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> width, double* spacingOut) {
+    const auto& grid = as<GridNode>(*e.node);
+    std::vector<double> widths;
+    const double defaultSpacing = kDefaultSpacing;
+    double spacingTotal = 0;
+    for (size_t i = 0; i + 1 < grid.columns.size(); ++i) {
+        spacingTotal += grid.columns[i].spacing.value_or(defaultSpacing);
+    }
+    double fixed = 0;
+    size_t elastic = 0;
+    for (const auto& c : grid.columns) {
+        if (c.kind == GridItem::Kind::Fixed) {
+            fixed += c.minimum;
+        } else {
+            ++elastic;
+        }
+    }
+    double remaining = width && std::isfinite(*width) ? std::max(0.0, *width - fixed - spacingTotal) : -1;
+    size_t left = elastic;
+    for (const auto& c : grid.columns) {
+        switch (c.kind) {
+            case GridItem::Kind::Fixed:
+                widths.push_back(c.minimum);
+                break;
+            case GridItem::Kind::Flexible: {
+                const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
+                const double w = std::clamp(share, c.minimum, std::max(c.minimum, c.maximum));
+                widths.push_back(w);
+                if (remaining >= 0) {
+                    remaining = std::max(0.0, remaining - w);
+                }
+                --left;
+                break;
+            }
+            case GridItem::Kind::Adaptive: {
+                const double sp = c.spacing.value_or(defaultSpacing);
+                const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
+                const size_t count = size_t(std::max(1.0, std::floor((share + sp) / (c.minimum + sp))));
+                const double w = std::min(std::max(c.minimum, c.maximum), (share - double(count - 1) * sp) / double(count));
+                for (size_t k = 0; k < count; ++k) {
+                    widths.push_back(std::max(0.0, w));
+                }
+                if (remaining >= 0) {
+                    remaining = std::max(0.0, remaining - (w * double(count) + sp * double(count - 1)));
+                }
+                --left;
+                break;
+            }
+        }
+    }
+    if (spacingOut) {
+        *spacingOut = grid.columns.empty() ? defaultSpacing : grid.columns.front().spacing.value_or(defaultSpacing);
+    }
+    return widths;
+}
+
+QSizeF LayoutEngine::measureGrid(Element& e, ProposedSize p, std::vector<QRectF>* cells) {
+    const auto& grid = as<GridNode>(*e.node);
+    double columnSpacing = kDefaultSpacing;
+    const std::vector<double> widths = gridColumns(e, p.width, &columnSpacing);
+    const size_t columns = std::max<size_t>(1, widths.size());
+    const double rowSpacing = grid.spacing.value_or(kDefaultSpacing);
+    double totalWidth = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        totalWidth += widths[i] + (i ? columnSpacing : 0);
+    }
+    double y = 0;
+    const size_t n = e.children.size();
+    for (size_t rowStart = 0; rowStart < n; rowStart += columns) {
+        double rowHeight = 0;
+        std::vector<QSizeF> sizes;
+        for (size_t k = rowStart; k < std::min(n, rowStart + columns); ++k) {
+            const double w = widths.empty() ? 0 : widths[k - rowStart];
+            sizes.push_back(sizeThatFits(*e.children[k], {w, std::nullopt}));
+            rowHeight = std::max(rowHeight, sizes.back().height());
+        }
+        if (cells) {
+            // Centre the columns block when the grid is wider than its columns.
+            double x = 0;
+            for (size_t k = rowStart; k < std::min(n, rowStart + columns); ++k) {
+                const size_t col = k - rowStart;
+                const double w = widths.empty() ? 0 : widths[col];
+                const QSizeF s = sizes[col];
+                cells->push_back(QRectF(x + (w - s.width()) / 2, y + (rowHeight - s.height()) / 2, s.width(), s.height()));
+                x += w + columnSpacing;
+            }
+        }
+        y += rowHeight + rowSpacing;
+    }
+    if (n > 0) {
+        y -= rowSpacing;
+    }
+    const double width = p.width && std::isfinite(*p.width) ? std::max(totalWidth, std::min(*p.width, totalWidth)) : totalWidth;
+    return {width, y};
+}
+
+std::optional<double> LayoutEngine::explicitGuide(Element& e, const AlignmentGuide& guide, QSizeF size, bool includeOwn) {
+    if (includeOwn && e.hasAlignmentGuides) {
+        const AlignmentGuideAttr* found = nullptr;
+        for (const auto& a : e.attrs) {
+            const auto& attr = static_cast<const AttrNode&>(*a);
+            if (attr.attr == AttrKind::AlignmentGuide && static_cast<const AlignmentGuideAttr&>(attr).guide == guide) {
+                found = &static_cast<const AlignmentGuideAttr&>(attr);
+            }
+        }
+        if (found) {
+            ViewDimensions d(size, [this, &e, size](const AlignmentGuide& g) { return explicitGuide(e, g, size, false); });
+            return found->value(d);
+        }
+    }
+    const bool wanted = guide.isBaseline() || !guide.fraction();
+    if (!wanted && !e.subtreeHasGuides) {
+        // Built-in guides are only overridden where someone set one.
+        return std::nullopt;
+    }
+    switch (e.kind()) {
+        case NodeKind::Text: {
+            if (!guide.isBaseline()) {
+                return std::nullopt;
+            }
+            const auto layout = layoutText(as<TextNode>(*e.node).text, TextStyle::from(*e.env), size.width(), size.height());
+            return guide.isFirstBaseline() ? layout.firstBaseline() : layout.lastBaseline();
+        }
+        case NodeKind::TextInput: {
+            if (!guide.isBaseline()) {
+                return std::nullopt;
+            }
+            const auto layout = layoutText(QStringLiteral("Xg"), TextStyle::from(*e.env), std::nullopt, std::nullopt);
+            return (size.height() - layout.lineHeight) / 2 + layout.ascent;
+        }
+        case NodeKind::Empty:
+        case NodeKind::Shape:
+        case NodeKind::Image:
+        case NodeKind::Spacer:
+        case NodeKind::Divider:
+        case NodeKind::Chart:
+        case NodeKind::Slider:
+        case NodeKind::Progress:
+        case NodeKind::ScrollView:
+        case NodeKind::GeometryReader:
+            return std::nullopt;
+        default:
+            break;
+    }
+    if (e.children.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<QRectF> rects = arrange(e, size);
+    const bool vertical = guide.axis() == Axis::Vertical;
+    // A stack along the guide's axis takes it from its first (or, for the last baseline, last) child; other
+    // containers from the first child that has it.
+    std::vector<size_t> order(e.children.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (guide.isBaseline() && !guide.isFirstBaseline()) {
+        std::reverse(order.begin(), order.end());
+    }
+    if (e.kind() == NodeKind::Overlay) {
+        order = {as<OverlayNode>(*e.node).isBackground && e.children.size() == 2 ? size_t(1) : size_t(0)};
+    }
+    for (size_t i : order) {
+        if (i >= rects.size()) {
+            continue;
+        }
+        if (auto v = explicitGuide(*e.children[i], guide, rects[i].size())) {
+            return *v + (vertical ? rects[i].top() : rects[i].left());
+        }
+    }
+    return std::nullopt;
+}
+
+double LayoutEngine::guideValue(Element& e, const AlignmentGuide& guide, QSizeF size) {
+    if (!e.subtreeHasGuides && guide.fraction()) {
+        return *guide.fraction() * (guide.axis() == Axis::Horizontal ? size.width() : size.height());
+    }
+    if (auto v = explicitGuide(e, guide, size)) {
+        return *v;
+    }
+    return guide.defaultValue(ViewDimensions(size));
+}
+
+std::vector<QRectF> LayoutEngine::arrange(Element& e, QSizeF size) {
+    std::vector<QRectF> rects;
+    const ProposedSize p = ProposedSize::of(size);
+    auto alignIn = [&](Element& child, QSizeF childSize, const Alignment& a, QSizeF box) {
+        const double x = a.horizontal.defaultValue(ViewDimensions(box)) - guideValue(child, a.horizontal, childSize);
+        const double y = a.vertical.defaultValue(ViewDimensions(box)) - guideValue(child, a.vertical, childSize);
+        return QRectF(QPointF(x, y), childSize);
+    };
+    switch (e.kind()) {
+        case NodeKind::Stack: {
+            const auto& stack = as<StackNode>(*e.node);
+            if (stack.axis == StackNode::Axis::Z) {
+                double left = 0, top = 0, right = 0, bottom = 0;
+                std::vector<QSizeF> sizes;
+                std::vector<QPointF> guides;
+                for (auto& c : e.children) {
+                    sizes.push_back(sizeThatFits(*c, p));
+                    guides.emplace_back(guideValue(*c, stack.alignment.horizontal, sizes.back()),
+                                        guideValue(*c, stack.alignment.vertical, sizes.back()));
+                    left = std::max(left, guides.back().x());
+                    right = std::max(right, sizes.back().width() - guides.back().x());
+                    top = std::max(top, guides.back().y());
+                    bottom = std::max(bottom, sizes.back().height() - guides.back().y());
+                }
+                const double fx = stack.alignment.horizontal.fraction().value_or(0.5);
+                const double fy = stack.alignment.vertical.fraction().value_or(0);
+                const double ox = (size.width() - (left + right)) * fx, oy = (size.height() - (top + bottom)) * fy;
+                for (size_t i = 0; i < sizes.size(); ++i) {
+                    rects.emplace_back(QPointF(ox + left - guides[i].x(), oy + top - guides[i].y()), sizes[i]);
+                }
+                return rects;
+            }
+            const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
+            std::vector<QSizeF> sizes;
+            const QSizeF total = measureStack(e, p, &sizes);
+            const AlignmentGuide guide = axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical)
+                                                                  : AlignmentGuide(stack.alignment.horizontal);
+            std::vector<double> guides;
+            double before = 0;
+            for (size_t i = 0; i < sizes.size(); ++i) {
+                guides.push_back(guideValue(*e.children[i], guide, sizes[i]));
+                before = std::max(before, guides.back());
+            }
+            const double crossExtra = along(size, other(axis)) - along(total, other(axis));
+            const double crossOffset = crossExtra * guide.fraction().value_or(0);
+            double cursor = 0;
+            for (size_t i = 0; i < sizes.size(); ++i) {
+                if (i > 0) {
+                    cursor += spacingBetween(stack, *e.children[i - 1], *e.children[i]);
+                }
+                const double crossPos = crossOffset + before - guides[i];
+                rects.emplace_back(axis == Axis::Horizontal ? QPointF(cursor, crossPos) : QPointF(crossPos, cursor), sizes[i]);
+                cursor += along(sizes[i], axis);
+            }
+            return rects;
+        }
+        case NodeKind::Grid: {
+            measureGrid(e, p, &rects);
+            return rects;
+        }
+        case NodeKind::CustomLayout: {
+            std::vector<std::pair<Element*, QRectF>> placed;
+            auto* saved = placementSink_;
+            placementSink_ = &placed;
+            LayoutSubviews subviews;
+            for (auto& c : e.children) {
+                subviews.emplace_back(this, c.get());
+            }
+            as<CustomLayoutNode>(*e.node).layout->placeSubviews(QRectF(QPointF(0, 0), size), p, subviews);
+            placementSink_ = saved;
+            for (auto& c : e.children) {
+                QRectF r;
+                for (auto& [el, rect] : placed) {
+                    if (el == c.get()) {
+                        r = rect;
+                    }
+                }
+                rects.push_back(r);
+            }
+            return rects;
+        }
+        case NodeKind::ScrollView: {
+            if (e.children.empty()) {
+                return rects;
+            }
+            const auto axes = as<ScrollViewNode>(*e.node).axes;
+            Element& c = *e.children.front();
+            const QSizeF content = sizeThatFits(c, {axes & scrollaxes::horizontal ? std::nullopt : std::optional<double>(size.width()),
+                                                    axes & scrollaxes::vertical ? std::nullopt : std::optional<double>(size.height())});
+            e.contentSize = content;
+            const double maxX = std::max(0.0, content.width() - size.width());
+            const double maxY = std::max(0.0, content.height() - size.height());
+            e.scrollOffset = QPointF(std::clamp(e.scrollOffset.x(), 0.0, maxX), std::clamp(e.scrollOffset.y(), 0.0, maxY));
+            const double x = content.width() < size.width() ? (size.width() - content.width()) / 2 : -e.scrollOffset.x();
+            const double y = content.height() < size.height() && !(axes & scrollaxes::vertical)
+                                 ? (size.height() - content.height()) / 2
+                                 : -e.scrollOffset.y();
+            rects.emplace_back(QPointF(x, y), content);
+            return rects;
+        }
+        case NodeKind::GeometryReader:
+            for (auto& c : e.children) {
+                rects.emplace_back(QPointF(0, 0), sizeThatFits(*c, p));
+            }
+            return rects;
+        case NodeKind::Padding: {
+            const auto& in = as<PaddingNode>(*e.node).insets;
+            for (auto& c : e.children) {
+                const QSizeF inner(std::max(0.0, size.width() - in.horizontal()), std::max(0.0, size.height() - in.vertical()));
+                const QSizeF s = sizeThatFits(*c, ProposedSize::of(inner));
+                rects.emplace_back(QPointF(in.leading + (inner.width() - s.width()) / 2, in.top + (inner.height() - s.height()) / 2), s);
+            }
+            return rects;
+        }
+        case NodeKind::Frame:
+        case NodeKind::FlexFrame: {
+            const Alignment a = e.kind() == NodeKind::Frame ? as<FrameNode>(*e.node).alignment : as<FlexFrameNode>(*e.node).alignment;
+            for (auto& c : e.children) {
+                const QSizeF s = sizeThatFits(*c, frameChildProposal(e, p));
+                rects.push_back(alignIn(*c, s, a, size));
+            }
+            return rects;
+        }
+        case NodeKind::FixedSize:
+        case NodeKind::AspectRatio:
+            for (auto& c : e.children) {
+                const QSizeF s = e.kind() == NodeKind::FixedSize ? sizeThatFits(*c, frameChildProposal(e, p)) : compute(e, p);
+                rects.emplace_back(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s);
+            }
+            return rects;
+        case NodeKind::Overlay: {
+            const auto& o = as<OverlayNode>(*e.node);
+            const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
+            for (size_t i = 0; i < e.children.size(); ++i) {
+                if (i == primary) {
+                    rects.emplace_back(QPointF(0, 0), size);
+                } else {
+                    const QSizeF s = sizeThatFits(*e.children[i], p);
+                    rects.push_back(alignIn(*e.children[i], s, o.alignment, size));
+                }
+            }
+            return rects;
+        }
+        default:
+            for (size_t i = 0; i < e.children.size(); ++i) {
+                rects.emplace_back(QPointF(0, 0), size);
+            }
+            return rects;
+    }
+}
+
+void LayoutEngine::place(Element& e, const QRectF& given) {
+    QRectF frame = given.translated(e.offset);
+    if (e.ignoresSafeArea && !window_.isEmpty()) {
+        // A view that reaches the safe area's edge extends to the window's edge there.
+        const double eps = 0.5;
+        if ((e.safeAreaEdges & edges::top) && std::abs(frame.top() - safe_.top()) < eps) {
+            frame.setTop(window_.top());
+        }
+        if ((e.safeAreaEdges & edges::bottom) && std::abs(frame.bottom() - safe_.bottom()) < eps) {
+            frame.setBottom(window_.bottom());
+        }
+        if ((e.safeAreaEdges & edges::leading) && std::abs(frame.left() - safe_.left()) < eps) {
+            frame.setLeft(window_.left());
+        }
+        if ((e.safeAreaEdges & edges::trailing) && std::abs(frame.right() - safe_.right()) < eps) {
+            frame.setRight(window_.right());
+        }
+    }
+    e.frame = frame;
+    if (e.kind() == NodeKind::GeometryReader && (!e.geometrySize || *e.geometrySize != frame.size())) {
+        e.geometrySize = frame.size();
+        geometryChanged_ = true;
+    }
+    if (e.children.empty()) {
+        return;
+    }
+    const std::vector<QRectF> rects = arrange(e, frame.size());
+    for (size_t i = 0; i < e.children.size() && i < rects.size(); ++i) {
+        place(*e.children[i], rects[i].translated(frame.topLeft()));
+    }
+}
+
+void LayoutEngine::recordPlacement(Element* child, const QRectF& rect) {
+    if (placementSink_) {
+        placementSink_->emplace_back(child, rect);
+    }
+}
+
+// ---- custom layouts ----------------------------------------------------------------------------------------
+
+QSizeF LayoutSubview::sizeThatFits(ProposedSize proposal) const { return engine_->sizeThatFits(*element_, proposal); }
+
+ViewDimensions LayoutSubview::dimensions(ProposedSize proposal) const {
+    const QSizeF size = sizeThatFits(proposal);
+    LayoutEngine* engine = engine_;
+    Element* element = element_;
+    return ViewDimensions(size, [engine, element, size](const AlignmentGuide& g) { return engine->explicitGuide(*element, g, size); });
+}
+
+double LayoutSubview::priority() const { return element_->layoutPriority; }
+
+void LayoutSubview::place(QPointF position, UnitPoint anchor, ProposedSize proposal) const {
+    const QSizeF size = sizeThatFits(proposal);
+    engine_->recordPlacement(element_, QRectF(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size));
+}
+
+std::vector<FlowLayout::Row> FlowLayout::rows(double maxWidth, const LayoutSubviews& subviews) const {
+    std::vector<Row> result;
+    Row row;
+    for (size_t i = 0; i < subviews.size(); ++i) {
+        const QSizeF s = subviews[i].sizeThatFits({});
+        const double needed = row.items.empty() ? s.width() : row.width + spacing_ + s.width();
+        if (!row.items.empty() && needed > maxWidth + 0.001) {
+            result.push_back(std::move(row));
+            row = Row();
+        }
+        row.width = row.items.empty() ? s.width() : row.width + spacing_ + s.width();
+        row.height = std::max(row.height, s.height());
+        row.items.push_back(i);
+        row.sizes.push_back(s);
+    }
+    if (!row.items.empty()) {
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+QSizeF FlowLayout::sizeThatFits(ProposedSize proposal, const LayoutSubviews& subviews) const {
+    const double maxWidth = proposal.width.value_or(kInfinity);
+    const auto all = rows(maxWidth, subviews);
+    double width = 0, height = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        width = std::max(width, all[i].width);
+        height += all[i].height + (i ? lineSpacing_ : 0);
+    }
+    return {width, height};
+}
+
+void FlowLayout::placeSubviews(const QRectF& bounds, ProposedSize, const LayoutSubviews& subviews) const {
+    double y = bounds.top();
+    for (const auto& row : rows(bounds.width(), subviews)) {
+        const double fraction = alignment_.fraction().value_or(0);
+        double x = bounds.left() + (bounds.width() - row.width) * fraction;
+        for (size_t k = 0; k < row.items.size(); ++k) {
+            const QSizeF s = row.sizes[k];
+            subviews[row.items[k]].place(QPointF(x, y + (row.height - s.height()) / 2), UnitPoint::topLeading(),
+                                         ProposedSize::of(s));
+            x += s.width() + spacing_;
+        }
+        y += row.height + lineSpacing_;
+    }
+}
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,57 @@
+#pragma once
+
+// Propose-and-accept layout over the render tree: a parent proposes a size, the child answers with the size
+// it takes, and the parent places it. Sizes are cached per layout pass; frames land in window coordinates.
+
+#include <vector>
+
+#include "viewkit/element.h"
+
+namespace plumloft::viewkit {
+
+class LayoutEngine {
+public:
+    // Starts a pass: cached sizes of the previous pass are dropped.
+    void beginPass();
+
+    QSizeF sizeThatFits(Element& element, ProposedSize proposal);
+    // Gives `element` its frame (window coordinates) and places its descendants.
+    void place(Element& element, const QRectF& frame);
+    // The child frames of `element` at `size`, relative to its origin.
+    std::vector<QRectF> arrange(Element& element, QSizeF size);
+    // The value of `guide` in `element` at `size`: set explicitly on it or its content, else the default.
+    double guideValue(Element& element, const AlignmentGuide& guide, QSizeF size);
+    std::optional<double> explicitGuide(Element& element, const AlignmentGuide& guide, QSizeF size, bool includeOwn = true);
+
+    void setSafeArea(const QRectF& safe, const QRectF& window) {
+        safe_ = safe;
+        window_ = window;
+    }
+    // Geometry readers whose size changed in this pass: their content must be rebuilt.
+    bool geometryChanged() const { return geometryChanged_; }
+    void clearGeometryChanged() { geometryChanged_ = false; }
+
+    // Used by LayoutSubview while a custom layout places its children.
+    void recordPlacement(Element* child, const QRectF& rect);
+
+private:
+    QSizeF compute(Element& element, ProposedSize proposal);
+    QSizeF measureStack(Element& element, ProposedSize proposal, std::vector<QSizeF>* sizes);
+    QSizeF measureGrid(Element& element, ProposedSize proposal, std::vector<QRectF>* cells);
+    std::vector<double> gridColumns(Element& element, std::optional<double> width, double* spacingOut);
+    QSizeF measureText(Element& element, ProposedSize proposal);
+    QSizeF implicitImageSize(Element& element);
+    ProposedSize frameChildProposal(const Element& element, ProposedSize proposal) const;
+
+    uint32_t generation_ = 1;
+    QRectF safe_;
+    QRectF window_;
+    bool geometryChanged_ = false;
+    std::vector<std::pair<Element*, QRectF>>* placementSink_ = nullptr;
+};
+
+// The default spacing between two adjacent views of a stack.
+inline constexpr double kDefaultSpacing = 8;
+inline constexpr double kDefaultSpacerMinLength = 8;
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,103 @@
+#pragma once
+
+// Values describing what a view presents: alert buttons, menu items, file types.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+#include "viewkit/events.h"
+
+namespace plumloft::viewkit {
+
+enum class ButtonRole : uint8_t { Normal, Cancel, Destructive };
+
+struct AlertButton {
+    QString title;
+    ButtonRole role = ButtonRole::Normal;
+    std::function<void()> action;
+    bool isDisabled = false;
+
+    static AlertButton cancel(QString title = QStringLiteral("Cancel"), std::function<void()> action = {}) {
+        return {std::move(title), ButtonRole::Cancel, std::move(action)};
+    }
+    static AlertButton destructive(QString title, std::function<void()> action) {
+        return {std::move(title), ButtonRole::Destructive, std::move(action)};
+    }
+    static AlertButton normal(QString title, std::function<void()> action) {
+        return {std::move(title), ButtonRole::Normal, std::move(action)};
+    }
+};
+
+// One entry of a pop-up or context menu. Menus are built when they open; the chosen item's action runs
+// after the menu has closed.
+struct MenuItem {
+    enum class Kind : uint8_t { Action, Divider, Submenu, Section };
+    Kind kind = Kind::Action;
+    QString title;
+    std::function<void()> action;
+    bool isChecked = false;
+    bool isDisabled = false;
+    ButtonRole role = ButtonRole::Normal;
+    std::optional<KeyboardShortcut> shortcut;
+    std::vector<MenuItem> children;  // of a submenu or section
+
+    static MenuItem item(QString title, std::function<void()> action) {
+        MenuItem m;
+        m.title = std::move(title);
+        m.action = std::move(action);
+        return m;
+    }
+    static MenuItem divider() {
+        MenuItem m;
+        m.kind = Kind::Divider;
+        return m;
+    }
+    static MenuItem submenu(QString title, std::vector<MenuItem> items) {
+        MenuItem m;
+        m.kind = Kind::Submenu;
+        m.title = std::move(title);
+        m.children = std::move(items);
+        return m;
+    }
+    static MenuItem section(QString title, std::vector<MenuItem> items) {
+        MenuItem m;
+        m.kind = Kind::Section;
+        m.title = std::move(title);
+        m.children = std::move(items);
+        return m;
+    }
+    MenuItem checked(bool on = true) && {
+        isChecked = on;
+        return std::move(*this);
+    }
+    MenuItem disabled(bool off = true) && {
+        isDisabled = off;
+        return std::move(*this);
+    }
+    MenuItem destructive() && {
+        role = ButtonRole::Destructive;
+        return std::move(*this);
+    }
+    MenuItem keyboardShortcut(KeyboardShortcut s) && {
+        shortcut = s;
+        return std::move(*this);
+    }
+};
+
+using MenuBuilder = std::function<std::vector<MenuItem>()>;
+
+// File types by filename pattern or the platform's type names ("public.image", "public.file-url").
+struct FileImporterRequest {
+    QStringList allowedTypes;
+    bool allowsMultipleSelection = false;
+};
+
+// The result of a file importer: the chosen files, or empty when the user cancelled.
+using FileImporterCompletion = std::function<void(std::optional<std::vector<QUrl>>)>;
+
+}  // namespace plumloft::viewkit

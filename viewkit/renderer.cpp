@@ -1,0 +1,782 @@
+#include "viewkit/renderer.h"
+
+#include <QDateTime>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTimeZone>
+#include <cmath>
+
+#include "viewkit/text_layout.h"
+
+namespace plumloft::viewkit {
+
+namespace {
+// Design values of the framework's own chrome.
+struct Chrome {
+    Color fieldBackground = Color::white();
+    Color fieldBorder = Color::black().opacity(0.22);
+    Color placeholder = Color::black().opacity(0.3);
+    Color focusRing = Color::accent().opacity(0.5);
+    double focusRingWidth = 3;
+    Color separator = Color::separator();
+    Color sliderTrack = Color::black().opacity(0.12);
+    Color indicator = Color::black().opacity(0.35);
+    Color sheetBackground = Color::windowBackground();
+    Color popoverBackground = Color::white();
+    Color shadow = Color::black().opacity(0.3);
+    Color alertBackground = Color::hex(0xF2F2F2);
+    Color menuBackground = Color::hex(0xF6F6F6);
+    Color menuDisabled = Color::black().opacity(0.3);
+    Color tooltipBackground = Color::hex(0xFFFFE0);
+    Color chartGrid = Color::black().opacity(0.08);
+    Color chartLabel = Color::black().opacity(0.5);
+    double fieldRadius = 4;
+};
+
+const Chrome& chrome() {
+    static const Chrome c;
+    return c;
+}
+
+double dpiOf(const QPainter& p) { return p.device() ? p.device()->logicalDpiY() : 96.0; }
+
+QFont paintFont(const QPainter& p, const Font& font, double tracking = 0, double scale = 1) {
+    return font.qfont(dpiOf(p), tracking, scale);
+}
+
+Qt::PenCapStyle capOf(LineCap c) {
+    switch (c) {
+        case LineCap::Round:
+            return Qt::RoundCap;
+        case LineCap::Square:
+            return Qt::SquareCap;
+        default:
+            return Qt::FlatCap;
+    }
+}
+
+Qt::PenJoinStyle joinOf(LineJoin j) {
+    switch (j) {
+        case LineJoin::Round:
+            return Qt::RoundJoin;
+        case LineJoin::Bevel:
+            return Qt::BevelJoin;
+        default:
+            return Qt::MiterJoin;
+    }
+}
+
+QPen penFor(const ShapeStyle& style, const QRectF& rect, const StrokeStyle& s) {
+    QPen pen(brushFor(style, rect), s.lineWidth, Qt::SolidLine, capOf(s.lineCap), joinOf(s.lineJoin));
+    pen.setMiterLimit(s.miterLimit);
+    if (!s.dash.empty() && s.lineWidth > 0) {
+        QVector<qreal> pattern;
+        for (double d : s.dash) {
+            pattern << std::max(0.01, d / s.lineWidth);
+        }
+        if (pattern.size() % 2) {
+            pattern << pattern.back();
+        }
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(s.dashPhase / s.lineWidth);
+    }
+    return pen;
+}
+
+// Three box blurs approximate a Gaussian of that radius on the alpha channel.
+QImage blurred(const QImage& source, double radius) {
+    QImage img = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int r = std::max(1, int(std::round(radius / 2)));
+    const int w = img.width(), h = img.height();
+    std::vector<int> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            alpha[size_t(y) * size_t(w) + size_t(x)] = qAlpha(line[x]);
+        }
+    }
+    std::vector<int> tmp(alpha.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            int sum = 0;
+            for (int x = -r; x <= r; ++x) {
+                sum += alpha[size_t(y) * size_t(w) + size_t(std::clamp(x, 0, w - 1))];
+            }
+            for (int x = 0; x < w; ++x) {
+                tmp[size_t(y) * size_t(w) + size_t(x)] = sum / (2 * r + 1);
+                sum += alpha[size_t(y) * size_t(w) + size_t(std::min(x + r + 1, w - 1))] -
+                       alpha[size_t(y) * size_t(w) + size_t(std::max(x - r, 0))];
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            int sum = 0;
+            for (int y = -r; y <= r; ++y) {
+                sum += tmp[size_t(std::clamp(y, 0, h - 1)) * size_t(w) + size_t(x)];
+            }
+            for (int y = 0; y < h; ++y) {
+                alpha[size_t(y) * size_t(w) + size_t(x)] = sum / (2 * r + 1);
+                sum += tmp[size_t(std::min(y + r + 1, h - 1)) * size_t(w) + size_t(x)] -
+                       tmp[size_t(std::max(y - r, 0)) * size_t(w) + size_t(x)];
+            }
+        }
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha[size_t(y) * size_t(w) + size_t(x)];
+            line[x] = qRgba(0, 0, 0, a);
+        }
+    }
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return out;
+}
+
+QImage tinted(const QImage& image, const QBrush& brush) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(out.size()) / out.devicePixelRatio()), brush);
+    return out;
+}
+
+// The framework's own symbols, drawn as strokes in a unit box.
+void drawSymbol(QPainter& p, const QString& name, const QRectF& r, const QBrush& brush) {
+    const double s = std::min(r.width(), r.height());
+    const QRectF box(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
+    auto at = [&](double x, double y) { return QPointF(box.left() + x * s, box.top() + y * s); };
+    QPen pen(brush, std::max(1.0, s * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    if (name == QLatin1String("plus")) {
+        path.moveTo(at(0.5, 0.18));
+        path.lineTo(at(0.5, 0.82));
+        path.moveTo(at(0.18, 0.5));
+        path.lineTo(at(0.82, 0.5));
+    } else if (name == QLatin1String("minus")) {
+        path.moveTo(at(0.18, 0.5));
+        path.lineTo(at(0.82, 0.5));
+    } else if (name == QLatin1String("xmark")) {
+        path.moveTo(at(0.25, 0.25));
+        path.lineTo(at(0.75, 0.75));
+        path.moveTo(at(0.75, 0.25));
+        path.lineTo(at(0.25, 0.75));
+    } else if (name == QLatin1String("checkmark")) {
+        path.moveTo(at(0.2, 0.52));
+        path.lineTo(at(0.42, 0.74));
+        path.lineTo(at(0.8, 0.28));
+    } else if (name == QLatin1String("chevron.right")) {
+        path.moveTo(at(0.38, 0.2));
+        path.lineTo(at(0.66, 0.5));
+        path.lineTo(at(0.38, 0.8));
+    } else if (name == QLatin1String("chevron.left")) {
+        path.moveTo(at(0.62, 0.2));
+        path.lineTo(at(0.34, 0.5));
+        path.lineTo(at(0.62, 0.8));
+    } else if (name == QLatin1String("chevron.down")) {
+        path.moveTo(at(0.22, 0.38));
+        path.lineTo(at(0.5, 0.64));
+        path.lineTo(at(0.78, 0.38));
+    } else if (name == QLatin1String("chevron.up")) {
+        path.moveTo(at(0.22, 0.62));
+        path.lineTo(at(0.5, 0.36));
+        path.lineTo(at(0.78, 0.62));
+    } else if (name == QLatin1String("magnifyingglass")) {
+        path.addEllipse(QRectF(at(0.18, 0.18), at(0.66, 0.66)));
+        path.moveTo(at(0.6, 0.6));
+        path.lineTo(at(0.84, 0.84));
+    } else if (name == QLatin1String("circle")) {
+        path.addEllipse(QRectF(at(0.12, 0.12), at(0.88, 0.88)));
+    } else if (name == QLatin1String("circle.fill")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+        p.drawEllipse(QRectF(at(0.08, 0.08), at(0.92, 0.92)));
+        return;
+    } else {
+        // An unknown symbol shows as an outlined square so it is noticed.
+        path.addRect(QRectF(at(0.15, 0.15), at(0.85, 0.85)));
+    }
+    p.drawPath(path);
+}
+
+QPainterPath shapePathOf(const std::optional<Shape>& shape, const QRectF& frame) {
+    if (shape) {
+        return shape->path(frame);
+    }
+    QPainterPath p;
+    p.addRect(frame);
+    return p;
+}
+}  // namespace
+
+QBrush brushFor(const ShapeStyle& style, const QRectF& rect) {
+    if (const Color* c = style.color()) {
+        return QBrush(c->qcolor());
+    }
+    auto stops = [](const Gradient& g, QGradient& q) {
+        for (const auto& s : g.stops) {
+            q.setColorAt(std::clamp(s.location, 0.0, 1.0), s.color.qcolor());
+        }
+    };
+    if (const auto* l = style.linear()) {
+        QLinearGradient g(l->startPoint.in(rect), l->endPoint.in(rect));
+        stops(l->gradient, g);
+        return QBrush(g);
+    }
+    if (const auto* r = style.radial()) {
+        QRadialGradient g(r->center.in(rect), r->endRadius);
+        if (r->endRadius > 0) {
+            g.setFocalRadius(std::min(r->startRadius, r->endRadius));
+        }
+        stops(r->gradient, g);
+        return QBrush(g);
+    }
+    return QBrush(Color::primary().qcolor());
+}
+
+void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused) const {
+    if (e.isHidden) {
+        return;
+    }
+    p.save();
+    // Transforms and opacity: outer modifiers apply last, so they are set up first.
+    double opacity = 1;
+    const ShadowAttr* shadow = nullptr;
+    const MaskAttr* mask = nullptr;
+    for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
+        const auto& attr = static_cast<const AttrNode&>(**it);
+        switch (attr.attr) {
+            case AttrKind::Rotation: {
+                const auto& r = static_cast<const RotationAttr&>(attr);
+                const QPointF anchor = r.anchor.in(e.frame);
+                p.translate(anchor);
+                p.rotate(r.angle.inDegrees());
+                p.translate(-anchor);
+                break;
+            }
+            case AttrKind::Scale: {
+                const auto& s = static_cast<const ScaleAttr&>(attr);
+                const QPointF anchor = s.anchor.in(e.frame);
+                p.translate(anchor);
+                p.scale(s.x, s.y);
+                p.translate(-anchor);
+                break;
+            }
+            case AttrKind::Opacity:
+                opacity *= std::clamp(static_cast<const ValueAttr&>(attr).value, 0.0, 1.0);
+                break;
+            case AttrKind::Clip:
+                p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
+                break;
+            case AttrKind::Shadow:
+                shadow = &static_cast<const ShadowAttr&>(attr);
+                break;
+            case AttrKind::Mask:
+                mask = &static_cast<const MaskAttr&>(attr);
+                break;
+            default:
+                break;
+        }
+    }
+    p.setOpacity(p.opacity() * opacity);
+    if (opacity <= 0) {
+        p.restore();
+        return;
+    }
+    if (shadow || mask) {
+        // Draw the content into a layer first: shadows follow its alpha and masks cut it.
+        const double margin = shadow ? shadow->shadow.radius * 2 + std::abs(shadow->shadow.x) + std::abs(shadow->shadow.y) + 2 : 0;
+        const QRectF area = e.frame.adjusted(-margin, -margin, margin, margin);
+        const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
+                             std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+        QImage layer((area.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.setDotsPerMeterX(p.device() ? qRound(p.device()->logicalDpiX() / 0.0254) : 3780);
+        layer.setDotsPerMeterY(p.device() ? qRound(p.device()->logicalDpiY() / 0.0254) : 3780);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHint(QPainter::Antialiasing);
+            lp.setRenderHint(QPainter::SmoothPixmapTransform);
+            lp.translate(-area.topLeft());
+            drawContent(lp, e, focused);
+            if (mask) {
+                const auto* shapeNode = mask->mask.node()->kind == NodeKind::Shape ? &as<ShapeNode>(*mask->mask.node()) : nullptr;
+                lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                if (shapeNode) {
+                    const Shape& s = shapeNode->shape;
+                    lp.fillPath(s.path(e.frame), brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame));
+                } else {
+                    lp.fillRect(e.frame, Qt::black);
+                }
+            }
+        }
+        if (shadow) {
+            QImage blur = tinted(blurred(layer, shadow->shadow.radius * scale), shadow->shadow.color.qcolor());
+            p.drawImage(area.translated(shadow->shadow.x, shadow->shadow.y), blur);
+        }
+        p.drawImage(area, layer);
+    } else {
+        drawContent(p, e, focused);
+    }
+    p.restore();
+}
+
+void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused) const {
+    drawPrimitive(p, e, focused);
+    if (e.kind() == NodeKind::ScrollView) {
+        p.save();
+        p.setClipRect(e.frame, Qt::IntersectClip);
+        for (const auto& c : e.children) {
+            drawElement(p, *c, focused);
+        }
+        p.restore();
+        const auto& sv = as<ScrollViewNode>(*e.node);
+        if (sv.showsIndicators && e.contentSize.height() > e.frame.height() + 0.5 && (sv.axes & scrollaxes::vertical)) {
+            const double ratio = e.frame.height() / e.contentSize.height();
+            const double length = std::max(20.0, e.frame.height() * ratio);
+            const double travel = e.frame.height() - length;
+            const double maxOffset = e.contentSize.height() - e.frame.height();
+            const double y = e.frame.top() + (maxOffset > 0 ? e.scrollOffset.y() / maxOffset * travel : 0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(chrome().indicator.qcolor());
+            p.drawRoundedRect(QRectF(e.frame.right() - 7, y + 2, 5, length - 4), 2.5, 2.5);
+        }
+        return;
+    }
+    for (const auto& c : e.children) {
+        drawElement(p, *c, focused);
+    }
+}
+
+void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focused) const {
+    const QRectF f = e.frame;
+    const EnvironmentValues& env = *e.env;
+    const auto& c = chrome();
+    switch (e.kind()) {
+        case NodeKind::Text: {
+            const TextStyle style = TextStyle::from(env);
+            const TextLayout layout = layoutText(as<TextNode>(*e.node).text, style, f.width() + 0.01, f.height() + 0.01);
+            p.setFont(paintFont(p, style.font, style.tracking, layout.scale));
+            p.setPen(QPen(brushFor(env.foregroundStyle, f), 0));
+            double y = f.top() + layout.ascent;
+            for (const auto& line : layout.lines) {
+                double x = f.left();
+                if (style.alignment == TextAlignment::Center) {
+                    x += (f.width() - line.width) / 2;
+                } else if (style.alignment == TextAlignment::Trailing) {
+                    x += f.width() - line.width;
+                }
+                p.drawText(QPointF(x, y), line.text);
+                y += layout.lineHeight + layout.lineSpacing;
+            }
+            break;
+        }
+        case NodeKind::Shape: {
+            const Shape& shape = as<ShapeNode>(*e.node).shape;
+            const bool fills = shape.fillStyle() || !shape.strokeShapeStyle();
+            if (fills) {
+                const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(env.foregroundStyle) : env.foregroundStyle;
+                p.fillPath(shape.path(f), brushFor(style, f));
+            }
+            if (shape.strokeShapeStyle()) {
+                const StrokeStyle& s = shape.strokeOptions();
+                const QPainterPath path = shape.strokesBorder() ? shape.inset(s.lineWidth / 2).path(f) : shape.path(f);
+                p.strokePath(path, penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s));
+            }
+            break;
+        }
+        case NodeKind::Image: {
+            const auto& img = as<ImageNode>(*e.node);
+            const QBrush tint = brushFor(env.foregroundStyle, f);
+            if (img.symbol) {
+                drawSymbol(p, img.name, f, tint);
+                break;
+            }
+            const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
+                                 std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+            QImage pixels = img.pixels.isNull() ? ImageCatalog::shared().image(img.name, scale * std::max(1.0, f.width() / 16.0))
+                                                : img.pixels;
+            if (pixels.isNull()) {
+                p.setPen(QPen(tint, 1));
+                p.drawRect(f.adjusted(0.5, 0.5, -0.5, -0.5));
+                break;
+            }
+            if (img.isTemplate) {
+                pixels = tinted(pixels, tint);
+            }
+            p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
+            p.drawImage(f, pixels);
+            break;
+        }
+        case NodeKind::Divider:
+            p.fillRect(f, c.separator.qcolor());
+            break;
+        case NodeKind::TextInput: {
+            const auto& in = as<TextInputNode>(*e.node);
+            const bool isFocused = focused == &e;
+            const bool bordered = env.textFieldStyle != TextFieldStyle::Plain;
+            if (bordered) {
+                const double radius = env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0;
+                QPainterPath box;
+                box.addRoundedRect(f.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+                p.fillPath(box, c.fieldBackground.qcolor());
+                p.strokePath(box, QPen(c.fieldBorder.qcolor(), 1));
+            }
+            if (isFocused) {
+                QPainterPath ring;
+                ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
+                p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
+            }
+            const TextStyle style = TextStyle::from(env);
+            QString shown = in.text.get();
+            const bool placeholder = shown.isEmpty();
+            if (placeholder) {
+                shown = in.placeholder;
+            } else if (in.secure) {
+                shown = QString(shown.size(), QChar(0x2022));
+            }
+            const QRectF inner = f.adjusted(bordered ? 6 : 0, 3, bordered ? -6 : 0, -3);
+            p.save();
+            p.setClipRect(inner);
+            p.setFont(paintFont(p, style.font));
+            p.setPen(placeholder ? c.placeholder.qcolor() : brushFor(env.foregroundStyle, f).color());
+            const TextLayout layout = layoutText(shown, style, in.multiline ? std::optional<double>(inner.width()) : std::nullopt, std::nullopt);
+            double y = inner.top() + (in.multiline ? layout.ascent : (inner.height() - layout.lineHeight) / 2 + layout.ascent);
+            for (const auto& line : layout.lines) {
+                p.drawText(QPointF(inner.left(), y), line.text);
+                y += layout.lineHeight + layout.lineSpacing;
+            }
+            p.restore();
+            if (!env.isEnabled) {
+                p.fillRect(f, QColor(255, 255, 255, 110));
+            }
+            break;
+        }
+        case NodeKind::Slider: {
+            const auto& s = as<SliderNode>(*e.node);
+            const double knob = 16;
+            const double fraction = s.maximum > s.minimum ? std::clamp((s.value.get() - s.minimum) / (s.maximum - s.minimum), 0.0, 1.0) : 0;
+            const QRectF track(f.left() + knob / 2, f.center().y() - 2, f.width() - knob, 4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.sliderTrack.qcolor());
+            p.drawRoundedRect(track, 2, 2);
+            p.setBrush(Color::accent().qcolor());
+            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
+            const QPointF center(track.left() + track.width() * fraction, f.center().y());
+            p.setBrush(QColor(0, 0, 0, 40));
+            p.drawEllipse(center + QPointF(0, 0.5), knob / 2, knob / 2);
+            p.setBrush(Qt::white);
+            p.drawEllipse(center, knob / 2 - 0.5, knob / 2 - 0.5);
+            if (focused == &e) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(c.focusRing.qcolor(), c.focusRingWidth));
+                p.drawEllipse(center, knob / 2 + 1.5, knob / 2 + 1.5);
+            }
+            break;
+        }
+        case NodeKind::Progress: {
+            const auto& pr = as<ProgressNode>(*e.node);
+            p.setPen(Qt::NoPen);
+            if (env.progressViewStyle == ProgressViewStyle::Circular) {
+                const QRectF circle = f.adjusted(2, 2, -2, -2);
+                p.setPen(QPen(c.sliderTrack.qcolor(), 2.5));
+                p.drawEllipse(circle);
+                p.setPen(QPen(Color::accent().qcolor(), 2.5, Qt::SolidLine, Qt::RoundCap));
+                const double span = pr.fraction ? *pr.fraction * 360 : 90;
+                p.drawArc(circle, 90 * 16, int(-span * 16));
+                break;
+            }
+            p.setBrush(c.sliderTrack.qcolor());
+            p.drawRoundedRect(f, f.height() / 2, f.height() / 2);
+            p.setBrush(Color::accent().qcolor());
+            if (pr.fraction) {
+                p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
+            } else {
+                // An indeterminate bar shows a moving segment; a still picture shows it at the start.
+                p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * 0.3, f.height()), f.height() / 2, f.height() / 2);
+            }
+            break;
+        }
+        case NodeKind::Chart: {
+            const auto& chart = as<ChartNode>(*e.node);
+            const auto [y0, y1] = chartYDomain(chart.marks, chart.options);
+            double x0 = kInfinity, x1 = -kInfinity;
+            for (const auto& m : chart.marks) {
+                x0 = std::min(x0, m.x);
+                x1 = std::max(x1, m.x);
+            }
+            if (chart.marks.empty()) {
+                break;
+            }
+            if (x1 <= x0) {
+                x1 = x0 + 1;
+            }
+            const QFont labelFont = paintFont(p, Font::system(9));
+            const double axisWidth = chart.options.showsAxes ? 34 : 0;
+            const double axisHeight = chart.options.showsAxes ? 14 : 0;
+            const QRectF plot = f.adjusted(0, 4, -axisWidth, -axisHeight);
+            auto toPoint = [&](double x, double y) {
+                return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(), plot.bottom() - (y - y0) / (y1 - y0) * plot.height());
+            };
+            if (chart.options.showsAxes) {
+                p.setFont(labelFont);
+                for (int i = 0; i <= 4; ++i) {
+                    const double v = y0 + (y1 - y0) * i / 4.0;
+                    const double y = plot.bottom() - plot.height() * i / 4.0;
+                    p.setPen(QPen(c.chartGrid.qcolor(), 1));
+                    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+                    p.setPen(c.chartLabel.qcolor());
+                    p.drawText(QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
+                }
+                for (int i = 0; i <= 3; ++i) {
+                    const double v = x0 + (x1 - x0) * i / 3.0;
+                    const QString label = chart.options.timeAxis
+                                              ? QDateTime::fromSecsSinceEpoch(qint64(v), QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"))
+                                              : QString::number(v, 'g', 4);
+                    const double x = plot.left() + plot.width() * i / 3.0;
+                    p.drawText(QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
+                }
+            }
+            p.setClipRect(plot.adjusted(-4, -4, 4, 4), Qt::IntersectClip);
+            std::map<QString, QPainterPath> lines;
+            std::map<QString, const ChartMark*> lineStyle;
+            for (const auto& m : chart.marks) {
+                const QPointF pt = toPoint(m.x, m.y);
+                if (m.kind == ChartMark::Kind::Line) {
+                    auto& path = lines[m.series];
+                    if (path.elementCount() == 0) {
+                        path.moveTo(pt);
+                    } else {
+                        path.lineTo(pt);
+                    }
+                    lineStyle[m.series] = &m;
+                } else {
+                    const double radius = std::sqrt(std::max(1.0, m.symbolSize) / M_PI);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(brushFor(m.style.resolved(env.foregroundStyle), f));
+                    p.drawEllipse(pt, radius, radius);
+                }
+            }
+            for (const auto& [series, path] : lines) {
+                const ChartMark& m = *lineStyle[series];
+                p.strokePath(path, QPen(brushFor(m.style.resolved(env.foregroundStyle), f), m.lineWidth, Qt::SolidLine, Qt::RoundCap,
+                                        Qt::RoundJoin));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (focused == &e && e.kind() != NodeKind::TextInput && e.kind() != NodeKind::Slider) {
+        QPainterPath ring;
+        ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
+        p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
+    }
+}
+
+void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
+    const auto& c = chrome();
+    const QRectF f = layer.frame;
+    QPainterPath box;
+    if (layer.kind == LayerKind::Popover) {
+        box.addRoundedRect(f, 8, 8);
+        // The arrow points at the anchor from the popover's arrow edge.
+        const QPointF a = layer.anchor.center();
+        QPolygonF arrow;
+        switch (layer.arrowEdge) {
+            case Edge::Top:
+                arrow << QPointF(a.x() - 9, f.top() + 1) << QPointF(a.x(), f.top() - 9) << QPointF(a.x() + 9, f.top() + 1);
+                break;
+            case Edge::Bottom:
+                arrow << QPointF(a.x() - 9, f.bottom() - 1) << QPointF(a.x(), f.bottom() + 9) << QPointF(a.x() + 9, f.bottom() - 1);
+                break;
+            case Edge::Leading:
+                arrow << QPointF(f.left() + 1, a.y() - 9) << QPointF(f.left() - 9, a.y()) << QPointF(f.left() + 1, a.y() + 9);
+                break;
+            case Edge::Trailing:
+                arrow << QPointF(f.right() - 1, a.y() - 9) << QPointF(f.right() + 9, a.y()) << QPointF(f.right() - 1, a.y() + 9);
+                break;
+        }
+        QPainterPath arrowPath;
+        arrowPath.addPolygon(arrow);
+        box = box.united(arrowPath);
+    } else {
+        box.addRoundedRect(f, 10, 10);
+    }
+    p.save();
+    p.fillPath(box.translated(0, 3), QColor(0, 0, 0, 40));
+    p.fillPath(box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).qcolor());
+    p.strokePath(box, QPen(QColor(0, 0, 0, 50), 0.5));
+    p.restore();
+}
+
+void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& graph) const {
+    const auto& c = chrome();
+    const QSizeF window = graph.windowSize();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont body = paintFont(p, Font::system(12));
+    const QFont bold = paintFont(p, Font::system(13, Font::Weight::Bold));
+    switch (layer.kind) {
+        case LayerKind::Alert:
+        case LayerKind::ConfirmationDialog:
+        case LayerKind::FileImporter: {
+            const double width = 280;
+            QStringList lines;
+            QString title = layer.title;
+            if (layer.kind == LayerKind::FileImporter) {
+                title = QStringLiteral("Open");
+                lines << layer.fileRequest.allowedTypes.join(QStringLiteral(", "));
+            } else if (!layer.message.isEmpty()) {
+                lines << layer.message;
+            }
+            TextStyle messageStyle;
+            messageStyle.font = Font::system(12);
+            messageStyle.alignment = TextAlignment::Center;
+            const TextLayout message = layoutText(lines.join(QLatin1Char('\n')), messageStyle, width - 32, std::nullopt);
+            const size_t buttonCount = layer.kind == LayerKind::FileImporter ? 2 : layer.buttons.size();
+            const double height = 20 + 20 + message.size.height() + 14 + double(buttonCount) * 30 + 10;
+            const QRectF box((window.width() - width) / 2, std::max(20.0, (window.height() - height) / 3), width, height);
+            p.fillRect(QRectF(QPointF(0, 0), window), QColor(0, 0, 0, 30));
+            QPainterPath path;
+            path.addRoundedRect(box, 12, 12);
+            p.fillPath(path.translated(0, 4), QColor(0, 0, 0, 50));
+            p.fillPath(path, c.alertBackground.qcolor());
+            p.setPen(Qt::black);
+            p.setFont(bold);
+            if (layer.titleVisible) {
+                p.drawText(QRectF(box.left() + 16, box.top() + 16, width - 32, 20), Qt::AlignHCenter | Qt::AlignVCenter, title);
+            }
+            p.setFont(body);
+            double y = box.top() + 40 + message.ascent;
+            for (const auto& line : message.lines) {
+                p.drawText(QPointF(box.left() + (width - line.width) / 2, y), line.text);
+                y += message.lineHeight;
+            }
+            double by = box.top() + 40 + message.size.height() + 14;
+            std::vector<std::pair<QString, ButtonRole>> buttons;
+            if (layer.kind == LayerKind::FileImporter) {
+                buttons = {{QStringLiteral("Open"), ButtonRole::Normal}, {QStringLiteral("Cancel"), ButtonRole::Cancel}};
+            } else {
+                for (const auto& b : layer.buttons) {
+                    buttons.emplace_back(b.title, b.role);
+                }
+            }
+            bool firstDefault = true;
+            for (const auto& [text, role] : buttons) {
+                const QRectF r(box.left() + 16, by, width - 32, 24);
+                const bool isDefault = role == ButtonRole::Normal && firstDefault;
+                firstDefault = firstDefault && !isDefault;
+                QPainterPath b;
+                b.addRoundedRect(r, 6, 6);
+                p.fillPath(b, isDefault ? Color::accent().qcolor() : QColor(0, 0, 0, 18));
+                p.setPen(isDefault ? Qt::white : (role == ButtonRole::Destructive ? Color::red().qcolor() : Qt::black));
+                p.drawText(r, Qt::AlignCenter, text);
+                by += 30;
+            }
+            break;
+        }
+        case LayerKind::Menu: {
+            const double rowHeight = 22;
+            std::vector<const MenuItem*> rows;
+            std::function<void(const std::vector<MenuItem>&)> flat = [&](const std::vector<MenuItem>& items) {
+                for (const auto& i : items) {
+                    rows.push_back(&i);
+                    if (i.kind == MenuItem::Kind::Section) {
+                        flat(i.children);
+                    }
+                }
+            };
+            flat(layer.items);
+            double width = 160;
+            for (const auto* r : rows) {
+                width = std::max(width, measureAdvance(measuringFont(Font::system(13), 0), r->title) + 60);
+            }
+            QRectF box(layer.anchor.left(), layer.anchor.bottom() + 4, width, rowHeight * double(rows.size()) + 10);
+            box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, window.width() - box.width())));
+            if (box.bottom() > window.height()) {
+                box.moveBottom(layer.anchor.top() - 4);
+            }
+            QPainterPath path;
+            path.addRoundedRect(box, 6, 6);
+            p.fillPath(path.translated(0, 3), QColor(0, 0, 0, 45));
+            p.fillPath(path, c.menuBackground.qcolor());
+            p.strokePath(path, QPen(QColor(0, 0, 0, 40), 0.5));
+            double y = box.top() + 5;
+            p.setFont(paintFont(p, Font::system(13)));
+            for (const auto* item : rows) {
+                const QRectF r(box.left(), y, box.width(), rowHeight);
+                if (item->kind == MenuItem::Kind::Divider) {
+                    p.fillRect(QRectF(r.left() + 8, r.center().y(), r.width() - 16, 1), c.separator.qcolor());
+                } else {
+                    QColor color = item->isDisabled ? c.menuDisabled.qcolor()
+                                                    : (item->role == ButtonRole::Destructive ? Color::red().qcolor() : QColor(Qt::black));
+                    if (item->kind == MenuItem::Kind::Section) {
+                        color = c.chartLabel.qcolor();
+                    }
+                    if (item->isChecked) {
+                        drawSymbol(p, QStringLiteral("checkmark"), QRectF(r.left() + 6, r.top() + 4, 14, 14), QBrush(color));
+                    }
+                    p.setPen(color);
+                    p.drawText(QRectF(r.left() + 24, r.top(), r.width() - 32, r.height()), Qt::AlignVCenter | Qt::AlignLeft, item->title);
+                    if (item->kind == MenuItem::Kind::Submenu) {
+                        drawSymbol(p, QStringLiteral("chevron.right"), QRectF(r.right() - 18, r.top() + 5, 12, 12), QBrush(color));
+                    }
+                }
+                y += rowHeight;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    p.restore();
+}
+
+void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.qcolor());
+    const Element* focused = graph.focusedElement();
+    for (const auto& layer : graph.layers()) {
+        if (layer->root) {
+            if (layer->kind != LayerKind::Window) {
+                drawLayerChrome(p, *layer);
+            }
+            drawElement(p, *layer->root, focused);
+        } else if (options_.drawDataLayers) {
+            drawDataLayer(p, *layer, graph);
+        }
+    }
+    if (auto tip = graph.tooltip(); tip && options_.drawDataLayers) {
+        const QFont font = paintFont(p, Font::system(11));
+        const double width = measureAdvance(measuringFont(Font::system(11), 0), tip->text) + 12;
+        QRectF box(tip->anchor.left(), tip->anchor.bottom() + 4, width, 18);
+        box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, graph.windowSize().width() - width)));
+        p.fillRect(box, chrome().tooltipBackground.qcolor());
+        p.setPen(QColor(0, 0, 0, 80));
+        p.drawRect(box);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, tip->text);
+    }
+    p.restore();
+}
+
+QImage Renderer::snapshot(const ViewGraph& graph, double scale) const {
+    const QSize pixels = (graph.windowSize() * scale).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawGraph(painter, graph);
+    painter.end();
+    return image;
+}
+
+}  // namespace plumloft::viewkit

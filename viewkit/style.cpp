@@ -1,0 +1,118 @@
+#include "viewkit/style.h"
+
+namespace plumloft::viewkit {
+
+Color Color::hex(quint32 rgb, double opacity) {
+    QColor c(QRgb(rgb | 0xFF000000u));
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+Gradient Gradient::of(const std::vector<Color>& colors) {
+    Gradient g;
+    const size_t n = colors.size();
+    for (size_t i = 0; i < n; ++i) {
+        g.stops.push_back({colors[i], n > 1 ? double(i) / double(n - 1) : 0.0});
+    }
+    return g;
+}
+
+Font Font::system(double size, Weight weight, Design design) {
+    Font f;
+    f.size_ = size;
+    f.weight_ = weight;
+    f.design_ = design;
+    return f;
+}
+
+Font Font::custom(const QString& family, double size, Weight weight) {
+    Font f;
+    f.family_ = family;
+    f.size_ = size;
+    f.weight_ = weight;
+    return f;
+}
+
+Font Font::weight(Weight w) const {
+    Font f = *this;
+    f.weight_ = w;
+    return f;
+}
+
+Font Font::italic() const {
+    Font f = *this;
+    f.italic_ = true;
+    return f;
+}
+
+Font Font::monospacedDigit() const {
+    Font f = *this;
+    f.monospacedDigit_ = true;
+    return f;
+}
+
+Font Font::withSize(double size) const {
+    Font f = *this;
+    f.size_ = size;
+    return f;
+}
+
+namespace {
+QFont::Weight qtWeight(Font::Weight w) {
+    switch (w) {
+        case Font::Weight::UltraLight:
+            return QFont::ExtraLight;
+        case Font::Weight::Thin:
+            return QFont::Thin;
+        case Font::Weight::Light:
+            return QFont::Light;
+        case Font::Weight::Regular:
+            return QFont::Normal;
+        case Font::Weight::Medium:
+            return QFont::Medium;
+        case Font::Weight::Semibold:
+            return QFont::DemiBold;
+        case Font::Weight::Bold:
+            return QFont::Bold;
+        case Font::Weight::Heavy:
+            return QFont::ExtraBold;
+        case Font::Weight::Black:
+            return QFont::Black;
+    }
+    return QFont::Normal;
+}
+}  // namespace
+
+QFont Font::qfont(double dotsPerInch, double tracking, double scale) const {
+    QFont f;
+    if (!family_.isEmpty()) {
+        f.setFamily(family_);
+    } else {
+        switch (design_) {
+            case Design::Monospaced:
+                f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+                f.setStyleHint(QFont::Monospace);
+                break;
+            case Design::Serif:
+                f.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+                f.setStyleHint(QFont::Serif);
+                break;
+            default:
+                // The system face; the application ships its own fonts later and registers them by family.
+                f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+                f.setStyleHint(QFont::SansSerif);
+                break;
+        }
+    }
+    // One of our points is one point of the device: convert to the device's point size.
+    f.setPointSizeF(std::max(0.5, size_ * scale * 72.0 / dotsPerInch));
+    f.setWeight(qtWeight(weight_));
+    f.setItalic(italic_);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    if (tracking != 0) {
+        f.setLetterSpacing(QFont::AbsoluteSpacing, tracking * 72.0 / dotsPerInch * scale);
+    }
+    return f;
+}
+
+}  // namespace plumloft::viewkit

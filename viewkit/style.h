@@ -1,0 +1,162 @@
+#pragma once
+
+// Colours, fills, strokes, shadows and fonts: the drawing vocabulary of views.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <variant>
+#include <vector>
+
+#include "viewkit/geometry.h"
+
+namespace plumloft::viewkit {
+
+class Color {
+public:
+    Color() = default;
+    Color(QColor c) : color_(c) {}
+    static Color rgb(double r, double g, double b, double opacity = 1.0) { return QColor::fromRgbF(r, g, b, opacity); }
+    static Color hex(quint32 rgb, double opacity = 1.0);
+    static Color white(double white = 1.0, double opacity = 1.0) { return rgb(white, white, white, opacity); }
+    static Color black() { return rgb(0, 0, 0); }
+    static Color clear() { return rgb(0, 0, 0, 0); }
+    static Color red() { return hex(0xFF3B30); }
+    static Color green() { return hex(0x34C759); }
+    static Color blue() { return hex(0x007AFF); }
+    static Color orange() { return hex(0xFF9500); }
+    static Color yellow() { return hex(0xFFCC00); }
+    static Color gray() { return hex(0x8E8E93); }
+    // The semantic colours of a light appearance.
+    static Color accent() { return hex(0x007AFF); }
+    static Color primary() { return rgb(0, 0, 0, 0.85); }
+    static Color secondary() { return rgb(0, 0, 0, 0.5); }
+    static Color tertiary() { return rgb(0, 0, 0, 0.26); }
+    static Color separator() { return rgb(0, 0, 0, 0.1); }
+    static Color windowBackground() { return hex(0xECECEC); }
+    static Color controlBackground() { return hex(0xFFFFFF); }
+
+    Color opacity(double factor) const {
+        QColor c = color_;
+        c.setAlphaF(float(c.alphaF() * factor));
+        return c;
+    }
+    const QColor& qcolor() const { return color_; }
+    bool isClear() const { return color_.alpha() == 0; }
+    bool operator==(const Color& o) const { return color_ == o.color_; }
+
+private:
+    QColor color_ = QColor(0, 0, 0);
+};
+
+struct GradientStop {
+    Color color;
+    double location = 0;
+};
+
+struct Gradient {
+    std::vector<GradientStop> stops;
+    // Evenly spaced colours.
+    static Gradient of(const std::vector<Color>& colors);
+};
+
+struct LinearGradient {
+    Gradient gradient;
+    UnitPoint startPoint = UnitPoint::top();
+    UnitPoint endPoint = UnitPoint::bottom();
+};
+
+struct RadialGradient {
+    Gradient gradient;
+    UnitPoint center = UnitPoint::center();
+    double startRadius = 0;
+    double endRadius = 50;
+};
+
+// What fills a shape or colours text. The foreground style is the one inherited from the environment.
+class ShapeStyle {
+public:
+    ShapeStyle() : value_(Foreground{}) {}
+    ShapeStyle(Color c) : value_(c) {}
+    ShapeStyle(QColor c) : value_(Color(c)) {}
+    ShapeStyle(LinearGradient g) : value_(std::move(g)) {}
+    ShapeStyle(RadialGradient g) : value_(std::move(g)) {}
+    static ShapeStyle foreground() { return {}; }
+
+    bool isForeground() const { return std::holds_alternative<Foreground>(value_); }
+    const Color* color() const { return std::get_if<Color>(&value_); }
+    const LinearGradient* linear() const { return std::get_if<LinearGradient>(&value_); }
+    const RadialGradient* radial() const { return std::get_if<RadialGradient>(&value_); }
+    // The style with `foreground` standing for the inherited foreground.
+    ShapeStyle resolved(const ShapeStyle& foreground) const { return isForeground() ? foreground : *this; }
+
+private:
+    struct Foreground {};
+    std::variant<Foreground, Color, LinearGradient, RadialGradient> value_;
+};
+
+enum class LineCap : uint8_t { Butt, Round, Square };
+enum class LineJoin : uint8_t { Miter, Round, Bevel };
+
+struct StrokeStyle {
+    double lineWidth = 1;
+    LineCap lineCap = LineCap::Butt;
+    LineJoin lineJoin = LineJoin::Miter;
+    double miterLimit = 10;
+    std::vector<double> dash{};
+    double dashPhase = 0;
+};
+
+struct Shadow {
+    Color color = Color::black().opacity(0.33);
+    double radius = 0;
+    double x = 0;
+    double y = 0;
+};
+
+class Font {
+public:
+    enum class Weight : uint8_t { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black };
+    enum class Design : uint8_t { Default, Monospaced, Serif, Rounded };
+
+    Font() = default;
+    static Font system(double size, Weight weight = Weight::Regular, Design design = Design::Default);
+    static Font custom(const QString& family, double size, Weight weight = Weight::Regular);
+    // The text styles of the desktop.
+    static Font body() { return system(13); }
+    static Font callout() { return system(12); }
+    static Font caption() { return system(10); }
+    static Font footnote() { return system(10); }
+    static Font headline() { return system(13, Weight::Bold); }
+    static Font subheadline() { return system(11); }
+    static Font title() { return system(22); }
+    static Font title2() { return system(17); }
+    static Font title3() { return system(15); }
+    static Font largeTitle() { return system(26); }
+
+    Font weight(Weight w) const;
+    Font bold() const { return weight(Weight::Bold); }
+    Font italic() const;
+    Font monospacedDigit() const;
+    Font withSize(double size) const;
+
+    const QString& family() const { return family_; }
+    double size() const { return size_; }
+    Weight fontWeight() const { return weight_; }
+    Design design() const { return design_; }
+    bool isItalic() const { return italic_; }
+    bool hasMonospacedDigits() const { return monospacedDigit_; }
+    // The Qt font for a device of `dotsPerInch` logical resolution; a point of ours is one device point.
+    QFont qfont(double dotsPerInch = 72.0, double tracking = 0, double scale = 1.0) const;
+    bool operator==(const Font&) const = default;
+
+private:
+    QString family_;
+    double size_ = 13;
+    Weight weight_ = Weight::Regular;
+    Design design_ = Design::Default;
+    bool italic_ = false;
+    bool monospacedDigit_ = false;
+};
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,228 @@
+#include "viewkit/text_layout.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <cmath>
+
+namespace plumloft::viewkit {
+
+namespace {
+QPaintDevice* referenceDevice() {
+    static QImage* image = [] {
+        auto* img = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = qRound(72.0 / 0.0254);
+        img->setDotsPerMeterX(dotsPerMeter);
+        img->setDotsPerMeterY(dotsPerMeter);
+        return img;
+    }();
+    return image;
+}
+
+struct CacheKey {
+    QString text;
+    Font font;
+    double tracking, lineSpacing, minScale;
+    int lineLimit;
+    int truncation;
+    double width, height;
+    bool operator==(const CacheKey& o) const {
+        return text == o.text && font == o.font && tracking == o.tracking && lineSpacing == o.lineSpacing &&
+               minScale == o.minScale && lineLimit == o.lineLimit && truncation == o.truncation && width == o.width &&
+               height == o.height;
+    }
+};
+
+size_t qHash(const CacheKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font.family(), k.font.size(), int(k.font.fontWeight()), int(k.font.design()), k.tracking,
+                      k.lineLimit, k.width, k.height, k.truncation);
+}
+
+Qt::TextElideMode elideMode(TruncationMode m) {
+    switch (m) {
+        case TruncationMode::Head:
+            return Qt::ElideLeft;
+        case TruncationMode::Middle:
+            return Qt::ElideMiddle;
+        case TruncationMode::Tail:
+            return Qt::ElideRight;
+    }
+    return Qt::ElideRight;
+}
+
+// Greedy word wrapping; a word wider than the line is broken between characters.
+void wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, double width, std::vector<TextLine>& out) {
+    if (paragraph.isEmpty()) {
+        out.push_back({QString(), 0});
+        return;
+    }
+    const double full = fm.horizontalAdvance(paragraph);
+    if (full <= width + 0.01) {
+        out.push_back({paragraph, full});
+        return;
+    }
+    QString line;
+    int i = 0;
+    const int n = paragraph.size();
+    while (i < n) {
+        // Next word with its trailing spaces.
+        int j = i;
+        while (j < n && !paragraph[j].isSpace()) {
+            ++j;
+        }
+        while (j < n && paragraph[j].isSpace()) {
+            ++j;
+        }
+        const QString word = paragraph.mid(i, j - i);
+        const QString candidate = line + word;
+        if (fm.horizontalAdvance(candidate.trimmed()) <= width + 0.01) {
+            line = candidate;
+            i = j;
+            continue;
+        }
+        if (!line.isEmpty()) {
+            const QString done = line.trimmed();
+            out.push_back({done, fm.horizontalAdvance(done)});
+            line.clear();
+            continue;
+        }
+        // The word alone is too wide: break it.
+        int k = i + 1;
+        while (k < j && fm.horizontalAdvance(paragraph.mid(i, k + 1 - i)) <= width + 0.01) {
+            ++k;
+        }
+        const QString piece = paragraph.mid(i, k - i);
+        out.push_back({piece, fm.horizontalAdvance(piece)});
+        i = k;
+    }
+    if (!line.trimmed().isEmpty()) {
+        const QString done = line.trimmed();
+        out.push_back({done, fm.horizontalAdvance(done)});
+    }
+}
+
+TextLayout layoutAtScale(const QString& text, const TextStyle& style, std::optional<double> width,
+                         std::optional<double> height, double scale) {
+    TextLayout result;
+    result.scale = scale;
+    const QFont font = measuringFont(style.font, style.tracking, scale);
+    const QFontMetricsF fm(font, referenceDevice());
+    result.ascent = fm.ascent();
+    result.lineHeight = fm.ascent() + fm.descent() + std::max(0.0, fm.leading());
+    result.lineSpacing = style.lineSpacing;
+
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    std::vector<TextLine> lines;
+    const double w = width.value_or(kInfinity);
+    for (const auto& p : paragraphs) {
+        if (std::isinf(w)) {
+            lines.push_back({p, fm.horizontalAdvance(p)});
+        } else {
+            wrapParagraph(p, fm, std::max(0.0, w), lines);
+        }
+    }
+
+    size_t maxLines = lines.size();
+    if (style.lineLimit && *style.lineLimit > 0) {
+        maxLines = std::min(maxLines, size_t(*style.lineLimit));
+    }
+    if (height && std::isfinite(*height)) {
+        const double perLine = result.lineHeight + style.lineSpacing;
+        const size_t fit = size_t(std::max(1.0, std::floor((*height + style.lineSpacing + 0.01) / perLine)));
+        maxLines = std::min(maxLines, fit);
+    }
+    maxLines = std::max<size_t>(1, maxLines);
+
+    if (lines.size() > maxLines || (!std::isinf(w) && lines.size() == 1 && lines[0].width > w + 0.01)) {
+        result.truncated = true;
+        // The last visible line takes the rest of the text and is elided.
+        QString rest;
+        if (maxLines == 1 && paragraphs.size() == 1) {
+            rest = text;
+        } else {
+            QStringList remaining;
+            for (size_t i = maxLines - 1; i < lines.size(); ++i) {
+                remaining << lines[i].text;
+            }
+            rest = remaining.join(QLatin1Char(' '));
+        }
+        lines.resize(maxLines);
+        const double available = std::isinf(w) ? fm.horizontalAdvance(rest) : std::max(0.0, w);
+        // Head and middle truncation only make sense for a single line; longer texts lose their end.
+        const Qt::TextElideMode mode = maxLines == 1 ? elideMode(style.truncation) : Qt::ElideRight;
+        QString elided = fm.elidedText(rest, mode, available);
+        if (maxLines > 1 && !elided.endsWith(QChar(0x2026))) {
+            // Lines were cut below even though the last one fits: mark the cut.
+            elided = fm.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, available);
+            if (!elided.endsWith(QChar(0x2026))) {
+                elided += QChar(0x2026);
+            }
+        }
+        lines.back() = {elided, fm.horizontalAdvance(elided)};
+    }
+
+    double maxWidth = 0;
+    for (const auto& l : lines) {
+        maxWidth = std::max(maxWidth, l.width);
+    }
+    if (!std::isinf(w)) {
+        maxWidth = std::min(maxWidth, std::max(0.0, w));
+    }
+    const double n = double(lines.size());
+    result.size = QSizeF(maxWidth, n * result.lineHeight + (n - 1) * style.lineSpacing);
+    result.lines = std::move(lines);
+    return result;
+}
+}  // namespace
+
+TextStyle TextStyle::from(const EnvironmentValues& env) {
+    TextStyle s;
+    s.font = env.monospacedDigit ? env.font.monospacedDigit() : env.font;
+    s.tracking = env.tracking;
+    s.lineSpacing = env.lineSpacing;
+    s.lineLimit = env.lineLimit;
+    s.truncation = env.truncationMode;
+    s.alignment = env.multilineTextAlignment;
+    s.minimumScaleFactor = env.minimumScaleFactor;
+    return s;
+}
+
+QFont measuringFont(const Font& font, double tracking, double scale) { return font.qfont(72.0, tracking, scale); }
+
+double measureAdvance(const QFont& font, const QString& text) {
+    return QFontMetricsF(font, referenceDevice()).horizontalAdvance(text);
+}
+
+TextLayout layoutText(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height) {
+    static QHash<CacheKey, TextLayout> cache;
+    CacheKey key{text,
+                 style.font,
+                 style.tracking,
+                 style.lineSpacing,
+                 style.minimumScaleFactor,
+                 style.lineLimit.value_or(-1),
+                 int(style.truncation),
+                 width.value_or(-1),
+                 height.value_or(-1)};
+    if (auto it = cache.constFind(key); it != cache.constEnd()) {
+        return *it;
+    }
+    TextLayout result = layoutAtScale(text, style, width, height, 1.0);
+    if (result.truncated && style.minimumScaleFactor < 1.0) {
+        // Shrink in small steps until the text fits, down to the minimum scale.
+        for (double scale = 0.98; scale >= style.minimumScaleFactor - 1e-9; scale -= 0.02) {
+            TextLayout smaller = layoutAtScale(text, style, width, height, scale);
+            result = smaller;
+            if (!smaller.truncated) {
+                break;
+            }
+        }
+    }
+    if (cache.size() > 8192) {
+        cache.clear();
+    }
+    cache.insert(key, result);
+    return result;
+}
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,204 @@
+#pragma once
+
+// The live tree of one window: resolves the root view into elements, keeps component state across rebuilds,
+// lays the window and its presentations out, runs lifecycle actions and routes input. A host (the headless
+// test host or the Qt window host) owns one graph per window, feeds it the window size and input events,
+// and draws its layers with the Renderer.
+//
+// All calls happen on the main thread. State changes schedule an update on the main run loop; hosts may call
+// `update()` themselves to settle the tree at once.
+
+#include <QRectF>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "viewkit/element.h"
+
+namespace plumloft::viewkit {
+
+class LayoutEngine;
+
+enum class LayerKind : uint8_t { Window, Sheet, Popover, Alert, ConfirmationDialog, Menu, FileImporter };
+
+// A window's own content or something presented over it. Sheets, popovers and the window have an element
+// tree; alerts, menus and file importers are data the host shows natively.
+struct Layer {
+    LayerKind kind = LayerKind::Window;
+    uint64_t key = 0;
+    std::weak_ptr<Element> presenter;
+    std::shared_ptr<Element> root;
+    QRectF frame;  // window coordinates
+    QRectF anchor;  // popovers and menus: the presenting view's frame
+    Edge arrowEdge = Edge::Top;
+    QString title;
+    QString message;
+    bool titleVisible = true;
+    std::vector<AlertButton> buttons;
+    std::vector<MenuItem> items;
+    FileImporterRequest fileRequest;
+    FileImporterCompletion fileCompletion;
+    std::function<void()> dismiss;
+    std::function<void()> onDismiss;
+    bool alive = true;
+};
+
+// A field the drawing host covers with a real text editor.
+struct TextInputInfo {
+    Element* element = nullptr;
+    QRectF frame;
+    QString placeholder;
+    Binding<QString> text;
+    bool secure = false;
+    bool multiline = false;
+    bool focused = false;
+    bool enabled = true;
+};
+
+struct Tooltip {
+    QString text;
+    QRectF anchor;
+};
+
+class ViewGraph final : private internal::ComponentHost {
+public:
+    explicit ViewGraph(std::function<View()> root, EnvironmentValues environment = {});
+    ~ViewGraph() override;
+    ViewGraph(const ViewGraph&) = delete;
+    ViewGraph& operator=(const ViewGraph&) = delete;
+
+    void setWindowSize(QSizeF size);
+    QSizeF windowSize() const { return windowSize_; }
+    void setSafeAreaInsets(EdgeInsets insets);
+
+    // Rebuilds what changed, lays everything out and runs the lifecycle actions that follow, repeating until
+    // the tree is settled.
+    void update();
+    // Rebuilds every component on the next update (used by benchmarks and after environment changes).
+    void invalidate();
+    bool needsUpdate() const { return needsResolve_ || needsLayout_; }
+
+    // Layers bottom to top; the window's own is first.
+    const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
+    Layer& windowLayer() const { return *layers_.front(); }
+    Layer* topLayer() const { return layers_.back().get(); }
+
+    // --- Input, in window coordinates. ---
+    // The element whose content is under `point` in the front layer, or null.
+    Element* hitTest(QPointF point) const;
+    // Mouse down and up. A click is a press and a release over the same control.
+    void pointerDown(QPointF point);
+    void pointerUp(QPointF point);
+    void tap(QPointF point);
+    void pointerMoved(QPointF point);
+    void pointerExited();
+    CursorShape cursor() const { return cursor_; }
+    // Scrolls the innermost scroll view under `point` by `delta` points (positive scrolls content up/left).
+    void scroll(QPointF point, QPointF delta);
+    // Routes a key to the focused view, then to keyboard shortcuts of the front layer. True when handled.
+    bool keyPress(const KeyPress& press);
+    // Inserts text into the focused text field.
+    bool insertText(const QString& text);
+    Element* focusedElement() const { return focused_.lock().get(); }
+    bool setFocus(Element* element);
+    bool moveFocus(bool forward);
+    std::vector<TextInputInfo> textInputs() const;
+    std::optional<Tooltip> tooltip() const { return tooltip_; }
+
+    // Drag and drop of file URLs.
+    void dragEntered(QPointF point, const std::vector<QUrl>& urls);
+    void dragMoved(QPointF point, const std::vector<QUrl>& urls);
+    void dragExited();
+    bool drop(QPointF point, const std::vector<QUrl>& urls);
+
+    // --- Presentations. ---
+    // Opens the menu of a menu button or a context menu at that element.
+    bool openMenu(Element* element);
+    // Chooses an item by its title path (a submenu's title, then the item's); closes the menu first, then
+    // runs the action. False when there is no such enabled item.
+    bool chooseMenuItem(const QStringList& path);
+    void closeMenu();
+    // Presses an alert or dialog button by title; the action runs, then the alert closes.
+    bool respondToAlert(const QString& buttonTitle);
+    // Answers the front file importer; empty means cancelled.
+    bool completeFileImporter(std::optional<std::vector<QUrl>> urls);
+    // Dismisses the front sheet or popover as the user would (the sheet's dismiss).
+    bool dismissTopLayer();
+
+    // --- Queries. ---
+    void forEachElement(const std::function<void(Element&, const Layer&)>& visit) const;
+    // Records of the transactions seen in updates: the animations a drawing host would run.
+    const std::vector<Transaction>& recordedTransactions() const { return transactions_; }
+    void clearRecordedTransactions() { transactions_.clear(); }
+
+    EnvironmentValues& rootEnvironment() { return environment_; }
+
+    // A child view with its identity, as resolution sees it.
+    struct ChildSpec;
+
+private:
+    friend class ScrollCoordinator;
+    void componentNeedsRebuild(Component* component) override;
+    void scheduleUpdate();
+
+    // Resolution.
+    void resolveLayers();
+    void resolveRoot(Layer& layer, const View& view, EnvironmentRef env);
+    void resolveElement(Element& element, const ChildSpec& spec, const EnvironmentRef& env);
+    void resolveChildren(Element& element, const Views& views, const EnvironmentRef& env, bool singleContent = false);
+    void reconcile(Element& parent, std::vector<ChildSpec>& specs, const EnvironmentRef& env);
+    void unmount(std::shared_ptr<Element> element);
+    View componentBody(Element& element, const ComponentNode& node, const EnvironmentRef& env);
+    void observe(Element& element);
+    void summarizeAttributes(Element& element);
+
+    // Layout and commit.
+    void layoutLayers();
+    void placeLayer(Layer& layer);
+    void commit();
+    void runLifecycle(Element& element, std::vector<std::function<void()>>& actions);
+    void collectPreferences(Element& element, std::map<std::type_index, std::any>& out,
+                            std::vector<std::function<void()>>& actions);
+    void syncPresentations(std::vector<std::function<void()>>& actions);
+    void syncFocus();
+    void applyScrollRequests();
+
+    // Events.
+    Element* hitTestIn(const Layer& layer, QPointF point) const;
+    Element* interactiveAncestor(Element* e, bool (*accepts)(const Element&)) const;
+    bool isEnabled(const Element& e) const;
+    void activate(Element& element, QPointF point);
+    bool runShortcuts(const KeyPress& press);
+    bool handleFocusedKey(const KeyPress& press);
+    std::vector<Element*> focusables(const Layer& layer) const;
+    void focusChanged(Element* from, Element* to);
+    Layer* layerOf(const Element* element) const;
+    Layer* frontModalLayer() const;
+
+    std::function<View()> rootView_;
+    EnvironmentValues environment_;
+    QSizeF windowSize_ = QSizeF(800, 600);
+    EdgeInsets safeArea_;
+    std::vector<std::unique_ptr<Layer>> layers_;
+    std::unique_ptr<LayoutEngine> engine_;
+    std::vector<std::shared_ptr<Element>> removed_;
+    std::vector<std::function<void()>> pendingDismissals_;
+    std::weak_ptr<Element> focused_;
+    std::vector<std::weak_ptr<Element>> hovered_;
+    std::weak_ptr<Element> pressed_;
+    std::weak_ptr<Element> dropTarget_;
+    CursorShape cursor_ = CursorShape::Arrow;
+    std::optional<Tooltip> tooltip_;
+    TimerHandle tooltipTimer_;
+    std::vector<std::pair<ViewId, std::optional<UnitPoint>>> scrollRequests_;
+    std::vector<Transaction> transactions_;
+    std::shared_ptr<bool> alive_;
+    bool needsResolve_ = true;
+    bool needsLayout_ = true;
+    bool updating_ = false;
+    bool updatePosted_ = false;
+    bool hasPreferenceObservers_ = false;
+    std::map<std::type_index, std::function<void(std::any&, const std::any&)>> reducers_;
+};
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,995 @@
+// Input routing and presentations of the view graph: hit testing, clicks, hover and cursors, keys, focus,
+// scrolling, drag and drop, menus, alerts and file importers.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/clock.h"
+#include "viewkit/view_graph.h"
+
+namespace plumloft::viewkit {
+
+namespace {
+const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) { return static_cast<const AttrNode&>(*n); }
+
+bool isContentLeaf(const Element& e) {
+    switch (e.kind()) {
+        case NodeKind::Text:
+        case NodeKind::Image:
+        case NodeKind::Chart:
+        case NodeKind::TextInput:
+        case NodeKind::Slider:
+        case NodeKind::Progress:
+        case NodeKind::Divider:
+            return true;
+        case NodeKind::Shape: {
+            // Clear colours draw nothing and so take no clicks.
+            const auto& shape = as<ShapeNode>(*e.node).shape;
+            const bool clearFill = shape.fillStyle() && shape.fillStyle()->color() && shape.fillStyle()->color()->isClear();
+            return !(clearFill && !shape.strokeShapeStyle());
+        }
+        default:
+            return false;
+    }
+}
+
+bool isClipping(const Element& e) { return e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip); }
+
+bool acceptsTap(const Element& e) {
+    switch (e.kind()) {
+        case NodeKind::Button:
+        case NodeKind::MenuButton:
+        case NodeKind::TextInput:
+        case NodeKind::Slider:
+            return true;
+        default:
+            return e.hasAttr(AttrKind::Tap) || e.hasAttr(AttrKind::Focusable);
+    }
+}
+
+bool isFocusableElement(const Element& e) {
+    if (e.isHidden) {
+        return false;
+    }
+    if (e.kind() == NodeKind::TextInput || e.kind() == NodeKind::Slider) {
+        return true;
+    }
+    bool focusable = false;
+    e.forEachAttr(AttrKind::Focusable, [&](const AttrNode& a) { focusable = static_cast<const FlagAttr&>(a).flag; });
+    return focusable;
+}
+
+Element* deepestHit(Element& e, QPointF p) {
+    if (e.hitTestingDisabled || e.isHidden) {
+        return nullptr;
+    }
+    if (isClipping(e) && !e.frame.contains(p)) {
+        return nullptr;
+    }
+    for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) {
+        if (Element* hit = deepestHit(**it, p)) {
+            return hit;
+        }
+    }
+    if ((e.hasContentShape || isContentLeaf(e)) && e.frame.contains(p)) {
+        return &e;
+    }
+    return nullptr;
+}
+
+// The innermost element whose frame holds the point, content or not.
+Element* deepestContaining(Element& e, QPointF p) {
+    if (!e.frame.contains(p) && isClipping(e)) {
+        return nullptr;
+    }
+    for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) {
+        if (Element* hit = deepestContaining(**it, p)) {
+            return hit;
+        }
+    }
+    return e.frame.contains(p) ? &e : nullptr;
+}
+
+std::vector<const FocusedAttr*> focusTargetsOf(const Element* e) {
+    std::vector<const FocusedAttr*> result;
+    // The element's own bindings and those of the views it is the focusable content of.
+    for (const Element* x = e; x; x = x->parent) {
+        x->forEachAttr(AttrKind::Focused, [&](const AttrNode& a) { result.push_back(&static_cast<const FocusedAttr&>(a)); });
+        if (x != e && (isFocusableElement(*x) || x->children.size() > 1)) {
+            break;
+        }
+    }
+    return result;
+}
+
+bool typeAccepted(const QStringList& types, const std::vector<QUrl>& urls) {
+    for (const auto& t : types) {
+        if (t == QLatin1String("public.file-url") || t == QLatin1String("public.url") || t == QLatin1String("public.item") ||
+            t == QLatin1String("public.data")) {
+            return true;
+        }
+    }
+    for (const auto& url : urls) {
+        const QString suffix = url.fileName().section(QLatin1Char('.'), -1).toLower();
+        for (const auto& t : types) {
+            if (t.toLower() == suffix || t.toLower() == QLatin1String("*.") + suffix ||
+                (t == QLatin1String("public.image") &&
+                 QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"),
+                             QStringLiteral("gif"), QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("webp")}
+                     .contains(suffix))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+}  // namespace
+
+// ---- layers ------------------------------------------------------------------------------------------------
+
+Layer* ViewGraph::layerOf(const Element* element) const {
+    const Element* root = element;
+    while (root && root->parent) {
+        root = root->parent;
+    }
+    for (const auto& l : layers_) {
+        if (l->root.get() == root) {
+            return l.get();
+        }
+    }
+    return nullptr;
+}
+
+Layer* ViewGraph::frontModalLayer() const {
+    // The front layer with a tree of views: a popover, a sheet or the window.
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if ((*it)->root) {
+            return it->get();
+        }
+    }
+    return layers_.front().get();
+}
+
+bool ViewGraph::isEnabled(const Element& e) const { return !e.env || e.env->isEnabled; }
+
+Element* ViewGraph::hitTestIn(const Layer& layer, QPointF point) const {
+    if (!layer.root) {
+        return nullptr;
+    }
+    return deepestHit(*layer.root, point);
+}
+
+Element* ViewGraph::hitTest(QPointF point) const {
+    const Layer* front = topLayer();
+    if (!front->root) {
+        return nullptr;  // an alert, menu or file dialog is up
+    }
+    return hitTestIn(*front, point);
+}
+
+Element* ViewGraph::interactiveAncestor(Element* e, bool (*accepts)(const Element&)) const {
+    for (; e; e = e->parent) {
+        if (accepts(*e)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// ---- pointer -----------------------------------------------------------------------------------------------
+
+void ViewGraph::pointerDown(QPointF point) {
+    Layer* front = topLayer();
+    if (front->kind == LayerKind::Popover && !front->frame.contains(point)) {
+        // A click outside a popover closes it and goes no further.
+        if (front->dismiss) {
+            front->dismiss();
+        }
+        update();
+        return;
+    }
+    if (front->kind == LayerKind::Menu) {
+        closeMenu();
+        return;
+    }
+    Element* target = interactiveAncestor(hitTest(point), acceptsTap);
+    if (!target || !isEnabled(*target)) {
+        return;
+    }
+    pressed_ = target->weak_from_this();
+    if (target->kind() == NodeKind::Button || target->kind() == NodeKind::MenuButton) {
+        target->pressed = true;
+        needsResolve_ = true;
+        update();
+    }
+}
+
+void ViewGraph::pointerUp(QPointF point) {
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    if (!pressed) {
+        return;
+    }
+    if (pressed->pressed) {
+        pressed->pressed = false;
+        needsResolve_ = true;
+    }
+    Element* target = interactiveAncestor(hitTest(point), acceptsTap);
+    if (target == pressed.get() && isEnabled(*target)) {
+        activate(*target, point);
+    }
+    update();
+}
+
+void ViewGraph::tap(QPointF point) {
+    pointerDown(point);
+    pointerUp(point);
+}
+
+void ViewGraph::activate(Element& e, QPointF point) {
+    auto keepAlive = e.shared_from_this();
+    switch (e.kind()) {
+        case NodeKind::Button:
+            if (auto action = as<ButtonNode>(*e.node).action) {
+                action();
+            }
+            return;
+        case NodeKind::MenuButton:
+            openMenu(&e);
+            return;
+        case NodeKind::TextInput:
+            setFocus(&e);
+            return;
+        case NodeKind::Slider: {
+            setFocus(&e);
+            const auto& s = as<SliderNode>(*e.node);
+            const double knob = 16;
+            const double fraction = std::clamp((point.x() - e.frame.left() - knob / 2) / std::max(1.0, e.frame.width() - knob), 0.0, 1.0);
+            double value = s.minimum + fraction * (s.maximum - s.minimum);
+            if (s.step && *s.step > 0) {
+                value = s.minimum + std::round((value - s.minimum) / *s.step) * *s.step;
+            }
+            s.value.set(std::clamp(value, s.minimum, s.maximum));
+            return;
+        }
+        default:
+            break;
+    }
+    if (isFocusableElement(e)) {
+        setFocus(&e);
+    }
+    const double now = Clock::current().now().timeIntervalSince1970();
+    std::vector<std::function<void(QPointF)>> taps;
+    for (const auto& a : e.attrs) {
+        if (attrOf(a).attr != AttrKind::Tap) {
+            continue;
+        }
+        const auto& tapAttr = static_cast<const TapAttr&>(*a);
+        if (tapAttr.count <= 1) {
+            taps.push_back(tapAttr.action);
+            continue;
+        }
+        // Multi-click gestures count clicks closer than half a second apart.
+        if (!e.runtime) {
+            e.runtime = std::make_unique<ElementRuntime>();
+        }
+        auto& last = e.runtime->lastTapTime;  // x: time of the last click, y: clicks so far
+        int clicks = last && now - last->x() < 0.5 ? int(last->y()) + 1 : 1;
+        last = QPointF(now, clicks);
+        if (clicks >= tapAttr.count) {
+            last.reset();
+            taps.push_back(tapAttr.action);
+        }
+    }
+    const QPointF local = point - e.frame.topLeft();
+    for (auto& t : taps) {
+        t(local);
+    }
+}
+
+void ViewGraph::pointerMoved(QPointF point) {
+    std::vector<Element*> now;
+    if (Element* leaf = topLayer()->root ? deepestContaining(*topLayer()->root, point) : nullptr) {
+        for (Element* e = leaf; e; e = e->parent) {
+            if (e->hasAttr(AttrKind::Hover) || e->hasAttr(AttrKind::Cursor) || e->hasAttr(AttrKind::Help)) {
+                now.push_back(e);
+            }
+        }
+    }
+    std::vector<std::shared_ptr<Element>> left;
+    for (auto& weak : hovered_) {
+        auto e = weak.lock();
+        if (e && std::find(now.begin(), now.end(), e.get()) == now.end()) {
+            left.push_back(e);
+        }
+    }
+    std::vector<Element*> entered;
+    for (Element* e : now) {
+        bool was = false;
+        for (auto& weak : hovered_) {
+            was = was || weak.lock().get() == e;
+        }
+        if (!was) {
+            entered.push_back(e);
+        }
+    }
+    hovered_.clear();
+    for (Element* e : now) {
+        hovered_.push_back(e->weak_from_this());
+    }
+    for (auto& e : left) {
+        e->hovered = false;
+        e->forEachAttr(AttrKind::Hover, [](const AttrNode& a) { static_cast<const HoverAttr&>(a).action(false); });
+        if (e->hasAttr(AttrKind::Cursor)) {
+            cursor_ = CursorShape::Arrow;
+        }
+        if (e->hasAttr(AttrKind::Help)) {
+            tooltipTimer_.cancel();
+            tooltip_.reset();
+        }
+    }
+    // Outer views learn of the pointer before inner ones.
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
+        Element* e = *it;
+        e->hovered = true;
+        e->forEachAttr(AttrKind::Hover, [](const AttrNode& a) { static_cast<const HoverAttr&>(a).action(true); });
+        if (const auto* c = e->firstAttr<CursorAttr>(AttrKind::Cursor)) {
+            // Decided on entering: a control enabled while the pointer rests on it keeps the arrow.
+            cursor_ = isEnabled(*e) ? c->shape : CursorShape::Arrow;
+        }
+        if (const auto* h = e->firstAttr<HelpAttr>(AttrKind::Help)) {
+            std::weak_ptr<Element> weak = e->weak_from_this();
+            QString text = h->text;
+            tooltipTimer_ = RunLoop::main().scheduleOnce(1.0, [this, weak, text] {
+                if (auto el = weak.lock()) {
+                    tooltip_ = Tooltip{text, el->frame};
+                }
+            });
+        }
+    }
+    if (!left.empty() || !entered.empty()) {
+        update();
+    }
+}
+
+void ViewGraph::pointerExited() {
+    pointerMoved(QPointF(-1e9, -1e9));
+}
+
+void ViewGraph::scroll(QPointF point, QPointF delta) {
+    Layer* front = frontModalLayer();
+    Element* leaf = front->root ? deepestContaining(*front->root, point) : nullptr;
+    for (Element* e = leaf; e; e = e->parent) {
+        if (e->kind() != NodeKind::ScrollView) {
+            continue;
+        }
+        const auto axes = as<ScrollViewNode>(*e->node).axes;
+        QPointF offset = e->scrollOffset;
+        if (axes & scrollaxes::horizontal) {
+            offset.rx() += delta.x();
+        }
+        if (axes & scrollaxes::vertical) {
+            offset.ry() += delta.y();
+        }
+        offset.setX(std::clamp(offset.x(), 0.0, std::max(0.0, e->contentSize.width() - e->frame.width())));
+        offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, e->contentSize.height() - e->frame.height())));
+        if (offset != e->scrollOffset) {
+            e->scrollOffset = offset;
+            needsLayout_ = true;
+            update();
+        }
+        return;
+    }
+}
+
+// ---- keys and focus ----------------------------------------------------------------------------------------
+
+bool ViewGraph::keyPress(const KeyPress& press) {
+    Layer* front = topLayer();
+    if (front->kind == LayerKind::Menu) {
+        if (press.key == Key::Escape) {
+            closeMenu();
+        }
+        return true;
+    }
+    if (front->kind == LayerKind::Alert || front->kind == LayerKind::ConfirmationDialog) {
+        const AlertButton* chosen = nullptr;
+        if (press.key == Key::Escape && press.modifiers == modifiers::none) {
+            for (const auto& b : front->buttons) {
+                if (b.role == ButtonRole::Cancel) {
+                    chosen = &b;
+                }
+            }
+        } else if (press.key == Key::Return && press.modifiers == modifiers::none) {
+            for (const auto& b : front->buttons) {
+                if (b.role == ButtonRole::Normal && !b.isDisabled) {
+                    chosen = &b;
+                    break;
+                }
+            }
+        }
+        if (chosen) {
+            respondToAlert(chosen->title);
+        }
+        return true;
+    }
+    if (front->kind == LayerKind::FileImporter) {
+        if (press.key == Key::Escape) {
+            completeFileImporter(std::nullopt);
+        }
+        return true;
+    }
+    if (handleFocusedKey(press)) {
+        update();
+        return true;
+    }
+    if (press.key == Key::Tab && (press.modifiers & ~modifiers::shift) == 0) {
+        moveFocus(!(press.modifiers & modifiers::shift));
+        update();
+        return true;
+    }
+    const bool handled = runShortcuts(press);
+    update();
+    return handled;
+}
+
+bool ViewGraph::handleFocusedKey(const KeyPress& press) {
+    auto focused = focused_.lock();
+    if (!focused) {
+        return false;
+    }
+    for (Element* e = focused.get(); e; e = e->parent) {
+        bool handled = false;
+        e->forEachAttr(AttrKind::KeyPress, [&](const AttrNode& a) {
+            if (!handled) {
+                handled = static_cast<const KeyPressAttr&>(a).action(press);
+            }
+        });
+        if (handled) {
+            return true;
+        }
+    }
+    if (!isEnabled(*focused)) {
+        return false;
+    }
+    if (focused->kind() == NodeKind::TextInput) {
+        const auto& in = as<TextInputNode>(*focused->node);
+        if (press.key == Key::Backspace) {
+            QString text = in.text.get();
+            if (!text.isEmpty()) {
+                in.text.set(text.left(text.size() - 1));
+            }
+            return true;
+        }
+        if (press.key == Key::Return && press.modifiers == modifiers::none) {
+            if (in.multiline) {
+                in.text.set(in.text.get() + QLatin1Char('\n'));
+                return true;
+            }
+            if (focused->env->submitHandlers.empty()) {
+                return false;  // the window's default button may take it
+            }
+            for (const auto& submit : focused->env->submitHandlers) {
+                submit();
+            }
+            return true;
+        }
+        if (press.key == Key::Character && !(press.modifiers & (modifiers::command | modifiers::control))) {
+            in.text.set(in.text.get() + press.text);
+            return true;
+        }
+        if (press.key == Key::Space && press.modifiers == modifiers::none) {
+            in.text.set(in.text.get() + QLatin1Char(' '));
+            return true;
+        }
+        return false;
+    }
+    if (focused->kind() == NodeKind::Slider) {
+        const auto& s = as<SliderNode>(*focused->node);
+        const double step = s.step.value_or((s.maximum - s.minimum) / 20.0);
+        double value = s.value.get();
+        if (press.key == Key::Right || press.key == Key::Up) {
+            value += step;
+        } else if (press.key == Key::Left || press.key == Key::Down) {
+            value -= step;
+        } else {
+            return false;
+        }
+        s.value.set(std::clamp(value, s.minimum, s.maximum));
+        return true;
+    }
+    if ((press.key == Key::Space || press.key == Key::Return) && press.modifiers == modifiers::none) {
+        // A focused plain view with a tap action is pressed with the keyboard.
+        if (focused->hasAttr(AttrKind::Tap)) {
+            activate(*focused, focused->frame.center());
+            return true;
+        }
+    }
+    if (press.modifiers == modifiers::none &&
+        (press.key == Key::Up || press.key == Key::Down || press.key == Key::Left || press.key == Key::Right)) {
+        // Arrows move focus to the nearest focusable view that way; a focus section is entered at its first
+        // focusable view, wherever that lies.
+        const QRectF from = focused->frame;
+        Layer* layer = layerOf(focused.get());
+        if (!layer) {
+            return false;
+        }
+        struct Candidate {
+            QRectF frame;
+            Element* target;
+        };
+        std::vector<Candidate> candidates;
+        std::function<void(Element&)> collect = [&](Element& e) {
+            if (e.isHidden || !isEnabled(e)) {
+                return;
+            }
+            if (e.hasAttr(AttrKind::FocusSection)) {
+                bool containsFocus = false;
+                e.walk([&](Element& x) { containsFocus = containsFocus || &x == focused.get(); });
+                if (!containsFocus) {
+                    Element* first = nullptr;
+                    e.walk([&](Element& x) {
+                        if (!first && isFocusableElement(x)) {
+                            first = &x;
+                        }
+                    });
+                    if (first) {
+                        candidates.push_back({e.frame, first});
+                    }
+                    return;
+                }
+            }
+            if (&e != focused.get() && isFocusableElement(e)) {
+                candidates.push_back({e.frame, &e});
+            }
+            for (auto& c : e.children) {
+                collect(*c);
+            }
+        };
+        collect(*layer->root);
+        Element* best = nullptr;
+        double bestDistance = kInfinity;
+        for (const auto& c : candidates) {
+            double gap;
+            double across;
+            switch (press.key) {
+                case Key::Up:
+                    gap = from.top() - c.frame.bottom();
+                    across = std::abs(c.frame.center().x() - from.center().x());
+                    break;
+                case Key::Down:
+                    gap = c.frame.top() - from.bottom();
+                    across = std::abs(c.frame.center().x() - from.center().x());
+                    break;
+                case Key::Left:
+                    gap = from.left() - c.frame.right();
+                    across = std::abs(c.frame.center().y() - from.center().y());
+                    break;
+                default:
+                    gap = c.frame.left() - from.right();
+                    across = std::abs(c.frame.center().y() - from.center().y());
+                    break;
+            }
+            if (gap < -0.5) {
+                continue;
+            }
+            const double distance = gap + across * 2;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = c.target;
+            }
+        }
+        if (best) {
+            setFocus(best);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ViewGraph::runShortcuts(const KeyPress& press) {
+    Layer* layer = frontModalLayer();
+    if (!layer || !layer->root) {
+        return false;
+    }
+    Element* match = nullptr;
+    layer->root->walk([&](Element& e) {
+        if (match || e.isHidden) {
+            return;
+        }
+        e.forEachAttr(AttrKind::KeyboardShortcut, [&](const AttrNode& a) {
+            if (!match && static_cast<const ShortcutAttr&>(a).shortcut.matches(press)) {
+                match = &e;
+            }
+        });
+    });
+    if (!match) {
+        return false;
+    }
+    if (!isEnabled(*match)) {
+        return true;  // a disabled control's shortcut does nothing
+    }
+    // The shortcut belongs to the control it is attached to, or to the control inside it.
+    Element* control = match;
+    if (!acceptsTap(*control)) {
+        match->walk([&](Element& x) {
+            if (control == match && acceptsTap(x)) {
+                control = &x;
+            }
+        });
+    }
+    if (!isEnabled(*control)) {
+        return true;
+    }
+    activate(*control, control->frame.center());
+    return true;
+}
+
+std::vector<Element*> ViewGraph::focusables(const Layer& layer) const {
+    std::vector<Element*> result;
+    if (!layer.root) {
+        return result;
+    }
+    std::function<void(Element&)> visit = [&](Element& e) {
+        if (e.isHidden || !isEnabled(e)) {
+            return;
+        }
+        if (isFocusableElement(e)) {
+            result.push_back(&e);
+        }
+        for (auto& c : e.children) {
+            visit(*c);
+        }
+    };
+    visit(*layer.root);
+    return result;
+}
+
+bool ViewGraph::setFocus(Element* element) {
+    auto current = focused_.lock();
+    if (current.get() == element) {
+        return true;
+    }
+    if (element && !isFocusableElement(*element)) {
+        // Focus goes to the first focusable view inside.
+        Element* inner = nullptr;
+        element->walk([&](Element& x) {
+            if (!inner && isFocusableElement(x)) {
+                inner = &x;
+            }
+        });
+        if (!inner) {
+            return false;
+        }
+        element = inner;
+        if (current.get() == element) {
+            return true;
+        }
+    }
+    focused_ = element ? element->weak_from_this() : std::weak_ptr<Element>();
+    focusChanged(current.get(), element);
+    return true;
+}
+
+bool ViewGraph::moveFocus(bool forward) {
+    const auto list = focusables(*frontModalLayer());
+    if (list.empty()) {
+        return false;
+    }
+    auto current = focused_.lock();
+    auto it = std::find(list.begin(), list.end(), current.get());
+    Element* next;
+    if (it == list.end()) {
+        next = forward ? list.front() : list.back();
+    } else if (forward) {
+        next = std::next(it) == list.end() ? list.front() : *std::next(it);
+    } else {
+        next = it == list.begin() ? list.back() : *std::prev(it);
+    }
+    return setFocus(next);
+}
+
+void ViewGraph::focusChanged(Element* from, Element* to) {
+    const auto leaving = focusTargetsOf(from);
+    const auto entering = focusTargetsOf(to);
+    for (const auto* a : leaving) {
+        auto& box = *a->target.box();
+        bool stays = false;
+        for (const auto* b : entering) {
+            stays = stays || b->target.box() == a->target.box();
+        }
+        if (!stays && a->target.matches()) {
+            box.value.reset();
+            internal::notifyStateChange(box.link);
+        }
+    }
+    for (const auto* a : entering) {
+        auto& box = *a->target.box();
+        if (!a->target.matches()) {
+            box.value = a->target.value();
+            internal::notifyStateChange(box.link);
+        }
+    }
+    needsResolve_ = true;
+}
+
+void ViewGraph::syncFocus() {
+    std::vector<std::pair<Element*, const FocusedAttr*>> bound;
+    forEachElement([&](Element& e, const Layer&) {
+        e.forEachAttr(AttrKind::Focused, [&](const AttrNode& a) { bound.emplace_back(&e, &static_cast<const FocusedAttr&>(a)); });
+    });
+    std::vector<std::shared_ptr<FocusTarget::Box>> handled;
+    for (auto& [e, a] : bound) {
+        const auto& box = a->target.box();
+        if (!box->requested) {
+            continue;
+        }
+        if (a->target.matches()) {
+            box->requested = false;
+            setFocus(e);
+            handled.push_back(box);
+        }
+    }
+    for (auto& [e, a] : bound) {
+        const auto& box = a->target.box();
+        if (!box->requested) {
+            continue;
+        }
+        box->requested = false;
+        if (!box->value) {
+            // Cleared by the component: give up focus if this state held it.
+            for (const auto* t : focusTargetsOf(focusedElement())) {
+                if (t->target.box() == box) {
+                    focused_.reset();
+                    needsResolve_ = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::vector<TextInputInfo> ViewGraph::textInputs() const {
+    std::vector<TextInputInfo> result;
+    auto focused = focused_.lock();
+    forEachElement([&](Element& e, const Layer&) {
+        if (e.kind() != NodeKind::TextInput) {
+            return;
+        }
+        const auto& in = as<TextInputNode>(*e.node);
+        result.push_back({&e, e.frame, in.placeholder, in.text, in.secure, in.multiline, focused.get() == &e, isEnabled(e)});
+    });
+    return result;
+}
+
+bool ViewGraph::insertText(const QString& text) {
+    auto focused = focused_.lock();
+    if (!focused || focused->kind() != NodeKind::TextInput || !isEnabled(*focused)) {
+        return false;
+    }
+    const auto& in = as<TextInputNode>(*focused->node);
+    QString value = in.text.get();
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n') && !in.multiline) {
+            continue;  // a single-line field keeps one line
+        }
+        value += c;
+    }
+    in.text.set(value);
+    update();
+    return true;
+}
+
+// ---- drag and drop -----------------------------------------------------------------------------------------
+
+void ViewGraph::dragEntered(QPointF point, const std::vector<QUrl>& urls) { dragMoved(point, urls); }
+
+void ViewGraph::dragMoved(QPointF point, const std::vector<QUrl>& urls) {
+    Layer* front = frontModalLayer();
+    Element* leaf = front->root ? deepestContaining(*front->root, point) : nullptr;
+    Element* target = nullptr;
+    for (Element* e = leaf; e; e = e->parent) {
+        const auto* drop = e->firstAttr<DropAttr>(AttrKind::Drop);
+        if (drop && typeAccepted(drop->types, urls) && isEnabled(*e)) {
+            target = e;
+            break;
+        }
+    }
+    auto previous = dropTarget_.lock();
+    if (previous.get() == target) {
+        return;
+    }
+    if (previous) {
+        if (const auto* drop = previous->firstAttr<DropAttr>(AttrKind::Drop); drop && drop->isTargeted) {
+            drop->isTargeted->set(false);
+        }
+    }
+    dropTarget_ = target ? target->weak_from_this() : std::weak_ptr<Element>();
+    if (target) {
+        if (const auto* drop = target->firstAttr<DropAttr>(AttrKind::Drop); drop->isTargeted) {
+            drop->isTargeted->set(true);
+        }
+    }
+    update();
+}
+
+void ViewGraph::dragExited() {
+    if (auto previous = dropTarget_.lock()) {
+        if (const auto* drop = previous->firstAttr<DropAttr>(AttrKind::Drop); drop && drop->isTargeted) {
+            drop->isTargeted->set(false);
+        }
+    }
+    dropTarget_.reset();
+    update();
+}
+
+bool ViewGraph::drop(QPointF point, const std::vector<QUrl>& urls) {
+    dragMoved(point, urls);
+    auto target = dropTarget_.lock();
+    dragExited();
+    if (!target) {
+        return false;
+    }
+    const auto* drop = target->firstAttr<DropAttr>(AttrKind::Drop);
+    const bool accepted = drop->perform(urls, point - target->frame.topLeft());
+    update();
+    return accepted;
+}
+
+// ---- presentations -----------------------------------------------------------------------------------------
+
+bool ViewGraph::openMenu(Element* element) {
+    if (!element) {
+        return false;
+    }
+    MenuBuilder builder;
+    for (Element* e = element; e && !builder; e = e->parent) {
+        if (e->kind() == NodeKind::MenuButton) {
+            builder = as<MenuButtonNode>(*e->node).items;
+            element = e;
+        } else if (const auto* c = e->firstAttr<ContextMenuAttr>(AttrKind::ContextMenu)) {
+            builder = c->items;
+            element = e;
+        }
+    }
+    if (!builder || !isEnabled(*element)) {
+        return false;
+    }
+    auto layer = std::make_unique<Layer>();
+    layer->kind = LayerKind::Menu;
+    layer->key = reinterpret_cast<uintptr_t>(element) ^ 0x3E3Eu;
+    layer->presenter = element->weak_from_this();
+    layer->anchor = element->frame;
+    // Built now, so it shows the state of this moment.
+    layer->items = builder();
+    layer->frame = QRectF(element->frame.bottomLeft() + QPointF(0, 4), QSizeF(200, 22.0 * double(layer->items.size()) + 8));
+    layers_.push_back(std::move(layer));
+    update();
+    return true;
+}
+
+void ViewGraph::closeMenu() {
+    for (auto it = layers_.begin(); it != layers_.end(); ++it) {
+        if ((*it)->kind == LayerKind::Menu) {
+            layers_.erase(it);
+            update();
+            return;
+        }
+    }
+}
+
+bool ViewGraph::chooseMenuItem(const QStringList& path) {
+    Layer* menu = nullptr;
+    for (auto& l : layers_) {
+        if (l->kind == LayerKind::Menu) {
+            menu = l.get();
+        }
+    }
+    if (!menu || path.isEmpty()) {
+        return false;
+    }
+    const std::vector<MenuItem>* items = &menu->items;
+    const MenuItem* chosen = nullptr;
+    for (int depth = 0; depth < path.size(); ++depth) {
+        const MenuItem* found = nullptr;
+        std::function<void(const std::vector<MenuItem>&)> search = [&](const std::vector<MenuItem>& list) {
+            for (const auto& item : list) {
+                if (found) {
+                    return;
+                }
+                if (item.kind == MenuItem::Kind::Section) {
+                    search(item.children);
+                } else if (item.title == path[depth] && item.kind != MenuItem::Kind::Divider) {
+                    found = &item;
+                }
+            }
+        };
+        search(*items);
+        if (!found || found->isDisabled) {
+            return false;
+        }
+        if (depth + 1 < path.size()) {
+            if (found->kind != MenuItem::Kind::Submenu) {
+                return false;
+            }
+            items = &found->children;
+        } else {
+            chosen = found;
+        }
+    }
+    if (!chosen || chosen->kind != MenuItem::Kind::Action) {
+        return false;
+    }
+    auto action = chosen->action;
+    // The menu closes first; the action sees the window without it.
+    closeMenu();
+    if (action) {
+        action();
+    }
+    update();
+    return true;
+}
+
+bool ViewGraph::respondToAlert(const QString& buttonTitle) {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        Layer& l = **it;
+        if (l.kind != LayerKind::Alert && l.kind != LayerKind::ConfirmationDialog) {
+            continue;
+        }
+        for (const auto& b : l.buttons) {
+            if (b.title == buttonTitle && !b.isDisabled) {
+                auto action = b.action;
+                auto dismiss = l.dismiss;
+                if (action) {
+                    action();
+                }
+                if (dismiss) {
+                    dismiss();
+                }
+                update();
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+bool ViewGraph::completeFileImporter(std::optional<std::vector<QUrl>> urls) {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        Layer& l = **it;
+        if (l.kind != LayerKind::FileImporter) {
+            continue;
+        }
+        auto completion = l.fileCompletion;
+        auto dismiss = l.dismiss;
+        if (urls && !l.fileRequest.allowsMultipleSelection && urls->size() > 1) {
+            urls->resize(1);
+        }
+        if (dismiss) {
+            dismiss();
+        }
+        if (completion) {
+            completion(urls);
+        }
+        update();
+        return true;
+    }
+    return false;
+}
+
+bool ViewGraph::dismissTopLayer() {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        Layer& l = **it;
+        if (l.kind == LayerKind::Sheet || l.kind == LayerKind::Popover) {
+            if (l.dismiss) {
+                l.dismiss();
+            }
+            update();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace plumloft::viewkit

@@ -1,0 +1,171 @@
+#pragma once
+
+// The primitive views: text, images, stacks, spacers, lists of views, scrolling, geometry and timelines.
+
+#include <QImage>
+#include <type_traits>
+
+#include "viewkit/shape.h"
+#include "viewkit/view.h"
+
+namespace plumloft::viewkit {
+
+View EmptyView();
+View Text(QString text);
+
+// An image from the image catalog (resource images), a symbol drawn by the framework, or pixels at hand.
+// Unless resizable it keeps its own size; template images take the foreground style's colour.
+class Image {
+public:
+    enum class RenderingMode : uint8_t { Original, Template };
+
+    explicit Image(QString name);
+    explicit Image(QImage image);
+    // A symbol: "plus", "xmark", "checkmark", "chevron.right", "chevron.left", "chevron.up", "chevron.down",
+    // "magnifyingglass", "circle", "circle.fill", "minus". Symbols are templates and size with the font.
+    static Image system(QString name);
+
+    Image resizable() const;
+    Image renderingMode(RenderingMode mode) const;
+    Image interpolation(bool smooth) const;
+    operator View() const;
+
+    // Builder modifiers for convenience, as on any view.
+    View frame(double w, double h, Alignment a = {}) const { return View(*this).frame(w, h, a); }
+    View scaledToFit() const { return View(*this).scaledToFit(); }
+    View scaledToFill() const { return View(*this).scaledToFill(); }
+    View foregroundStyle(ShapeStyle s) const { return View(*this).foregroundStyle(std::move(s)); }
+
+private:
+    QString name_;
+    QImage pixels_;
+    bool symbol_ = false;
+    bool resizable_ = false;
+    bool smooth_ = true;
+    std::optional<RenderingMode> mode_;
+};
+
+// Where named images come from. The application registers its resource directories at start; tests may
+// register images directly. Looks for <name>.svg, then <name>.png and <name>@2x.png.
+class ImageCatalog {
+public:
+    static ImageCatalog& shared();
+    void addSearchDirectory(const QString& directory);
+    void registerImage(const QString& name, const QImage& image);
+    // The image at its natural size in points, or null when there is none.
+    QImage image(const QString& name, double scale = 1.0);
+    std::optional<QSizeF> naturalSize(const QString& name);
+    void clear();
+
+private:
+    struct Entry;
+    std::vector<QString> directories_;
+    std::map<QString, QImage> images_;
+    std::map<QString, QByteArray> svgs_;
+    bool load(const QString& name);
+};
+
+View HStack(Views children);
+View HStack(std::optional<double> spacing, Views children);
+View HStack(VerticalAlignment alignment, std::optional<double> spacing, Views children);
+View VStack(Views children);
+View VStack(std::optional<double> spacing, Views children);
+View VStack(HorizontalAlignment alignment, std::optional<double> spacing, Views children);
+View ZStack(Views children);
+View ZStack(Alignment alignment, Views children);
+
+// Takes all the space a stack offers along its axis, at least `minLength` (8 when absent).
+View Spacer(std::optional<double> minLength = std::nullopt);
+// A hairline across a stack's axis.
+View Divider();
+// Its views stand in the parent's place, each keeping its own identity.
+View Group(Views children);
+// `then` or `otherwise`; the two branches have distinct identities, so switching resets their state.
+View If(bool condition, View then, View otherwise = View());
+
+inline ViewId toViewId(const QString& id) { return id; }
+inline ViewId toViewId(const char* id) { return QString::fromUtf8(id); }
+template <typename T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+ViewId toViewId(T id) {
+    return QString::number(static_cast<qint64>(id));
+}
+View ForEachView(std::vector<std::pair<ViewId, View>> entries);
+// One view per item, each identified by `idOf(item)`: state follows the item when items move.
+template <typename Range, typename IdOf, typename Content>
+View ForEach(const Range& items, IdOf idOf, Content content) {
+    std::vector<std::pair<ViewId, View>> entries;
+    for (const auto& item : items) {
+        entries.emplace_back(toViewId(idOf(item)), View(content(item)));
+    }
+    return ForEachView(std::move(entries));
+}
+
+using ScrollAxes = uint8_t;
+namespace scrollaxes {
+inline constexpr ScrollAxes vertical = 1, horizontal = 2, both = 3;
+}
+View ScrollView(View content, ScrollAxes axes = scrollaxes::vertical, bool showsIndicators = true);
+
+// Scrolls the enclosing scroll view so the view with that id is visible, at `anchor` when given.
+class ScrollViewProxy {
+public:
+    ScrollViewProxy() = default;
+    explicit ScrollViewProxy(std::function<void(const ViewId&, std::optional<UnitPoint>)> scroll) : scroll_(std::move(scroll)) {}
+    void scrollTo(const ViewId& id, std::optional<UnitPoint> anchor = std::nullopt) const {
+        if (scroll_) {
+            scroll_(id, anchor);
+        }
+    }
+    template <typename T>
+        requires std::is_integral_v<T> || std::is_enum_v<T>
+    void scrollTo(T id, std::optional<UnitPoint> anchor = std::nullopt) const {
+        scrollTo(toViewId(id), anchor);
+    }
+
+private:
+    std::function<void(const ViewId&, std::optional<UnitPoint>)> scroll_;
+};
+View ScrollViewReader(std::function<View(const ScrollViewProxy&)> content);
+
+struct GeometryProxy {
+    QSizeF size;
+    QRectF frameInWindow;
+    EdgeInsets safeAreaInsets;
+};
+// Takes all the space offered and builds its content from its size; the content sits at its top-leading
+// corner.
+View GeometryReader(std::function<View(const GeometryProxy&)> content);
+
+// A schedule of redraw dates for TimelineView.
+struct TimelineSchedule {
+    Date start;
+    TimeInterval interval = 1;
+    static TimelineSchedule periodic(Date from, TimeInterval by) { return {from, by}; }
+    static TimelineSchedule everyMinute();
+};
+// Rebuilds its content at each date of the schedule, handing it that date.
+View TimelineView(TimelineSchedule schedule, std::function<View(Date)> content);
+
+struct GridItem {
+    enum class Kind : uint8_t { Fixed, Flexible, Adaptive };
+    Kind kind = Kind::Flexible;
+    double minimum = 10;
+    double maximum = kInfinity;
+    std::optional<double> spacing{};
+    Alignment alignment{};
+
+    static GridItem fixed(double width) { return {Kind::Fixed, width, width}; }
+    static GridItem flexible(double minimum = 10, double maximum = kInfinity) { return {Kind::Flexible, minimum, maximum}; }
+    static GridItem adaptive(double minimum, double maximum = kInfinity) { return {Kind::Adaptive, minimum, maximum}; }
+    GridItem withSpacing(double s) const {
+        GridItem copy = *this;
+        copy.spacing = s;
+        return copy;
+    }
+};
+// Children fill rows of the given columns; `spacing` is between rows.
+View LazyVGrid(std::vector<GridItem> columns, Views children, std::optional<double> spacing = std::nullopt,
+               HorizontalAlignment alignment = HorizontalAlignment::center());
+
+}  // namespace plumloft::viewkit
