@@ -119,10 +119,9 @@ public:
         Views parts;
         if (!c.labelHidden) {
             parts.push_back(c.label);
-            parts.push_back(Spacer(m.labelSpacing));
         }
         parts.push_back(hit);
-        return HStack(0, parts).accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
+        return HStack(m.labelSpacing, parts).accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
     }
 };
 

@@ -303,14 +303,25 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
             lp.translate(-area.topLeft());
             drawContent(lp, e, focused);
             if (mask) {
-                const auto* shapeNode = mask->mask.node()->kind == NodeKind::Shape ? &as<ShapeNode>(*mask->mask.node()) : nullptr;
-                lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                if (shapeNode) {
-                    const Shape& s = shapeNode->shape;
-                    lp.fillPath(s.path(e.frame), brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame));
-                } else {
-                    lp.fillRect(e.frame, Qt::black);
+                // Keep the content only where the mask has paint, outside the mask's outline too.
+                QImage cut(layer.size(), QImage::Format_ARGB32_Premultiplied);
+                cut.setDevicePixelRatio(scale);
+                cut.fill(Qt::transparent);
+                {
+                    QPainter mp(&cut);
+                    mp.setRenderHint(QPainter::Antialiasing);
+                    mp.translate(-area.topLeft());
+                    const auto& maskNode = *mask->mask.node();
+                    if (maskNode.kind == NodeKind::Shape) {
+                        const Shape& s = as<ShapeNode>(maskNode).shape;
+                        mp.fillPath(s.path(e.frame), brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame));
+                    } else {
+                        mp.fillRect(e.frame, Qt::black);
+                    }
                 }
+                lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                lp.resetTransform();
+                lp.drawImage(QPointF(0, 0), cut);
             }
         }
         if (shadow) {

@@ -110,7 +110,7 @@ QFont Font::qfont(double dotsPerInch, double tracking, double scale) const {
     f.setItalic(italic_);
     f.setHintingPreference(QFont::PreferNoHinting);
     if (tracking != 0) {
-        f.setLetterSpacing(QFont::AbsoluteSpacing, tracking * 72.0 / dotsPerInch * scale);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, tracking * scale);
     }
     return f;
 }

@@ -12,6 +12,9 @@
 
 namespace plumloft::viewkit {
 
+class View;
+struct FrameOptions;
+
 class Color {
 public:
     Color() = default;
@@ -41,6 +44,12 @@ public:
         c.setAlphaF(float(c.alphaF() * factor));
         return c;
     }
+    // A colour is also a view that fills the space offered.
+    View frame(double width, double height, Alignment alignment = {}) const;
+    View frame(const FrameOptions& options) const;
+    View ignoresSafeArea(EdgeSet set = edges::all) const;
+    View padding(double length = 16) const;
+
     const QColor& qcolor() const { return color_; }
     bool isClear() const { return color_.alpha() == 0; }
     bool operator==(const Color& o) const { return color_ == o.color_; }

@@ -51,7 +51,14 @@ Qt::TextElideMode elideMode(TruncationMode m) {
 }
 
 // Greedy word wrapping; a word wider than the line is broken between characters.
-void wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, double width, std::vector<TextLine>& out) {
+// Advances with the letter spacing added by hand: font metrics leave it out.
+struct Measure {
+    const QFontMetricsF& fm;
+    double spacing;
+    double horizontalAdvance(const QString& s) const { return fm.horizontalAdvance(s) + spacing * double(s.size()); }
+};
+
+void wrapParagraph(const QString& paragraph, const Measure& fm, double width, std::vector<TextLine>& out) {
     if (paragraph.isEmpty()) {
         out.push_back({QString(), 0});
         return;
@@ -105,10 +112,11 @@ TextLayout layoutAtScale(const QString& text, const TextStyle& style, std::optio
                          std::optional<double> height, double scale) {
     TextLayout result;
     result.scale = scale;
-    const QFont font = measuringFont(style.font, style.tracking, scale);
-    const QFontMetricsF fm(font, referenceDevice());
-    result.ascent = fm.ascent();
-    result.lineHeight = fm.ascent() + fm.descent() + std::max(0.0, fm.leading());
+    const QFont font = measuringFont(style.font, 0, scale);
+    const QFontMetricsF metrics(font, referenceDevice());
+    const Measure fm{metrics, style.tracking * scale};
+    result.ascent = metrics.ascent();
+    result.lineHeight = metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading());
     result.lineSpacing = style.lineSpacing;
 
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
@@ -150,10 +158,10 @@ TextLayout layoutAtScale(const QString& text, const TextStyle& style, std::optio
         const double available = std::isinf(w) ? fm.horizontalAdvance(rest) : std::max(0.0, w);
         // Head and middle truncation only make sense for a single line; longer texts lose their end.
         const Qt::TextElideMode mode = maxLines == 1 ? elideMode(style.truncation) : Qt::ElideRight;
-        QString elided = fm.elidedText(rest, mode, available);
+        QString elided = metrics.elidedText(rest, mode, available - fm.spacing * 2);
         if (maxLines > 1 && !elided.endsWith(QChar(0x2026))) {
             // Lines were cut below even though the last one fits: mark the cut.
-            elided = fm.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, available);
+            elided = metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, available);
             if (!elided.endsWith(QChar(0x2026))) {
                 elided += QChar(0x2026);
             }

@@ -81,6 +81,13 @@ const View* contentOf(const ViewNode& node) {
 View::View() : node_(emptyNode()) {}
 
 View::View(Color color) : View(Rectangle().fill(color)) {}
+View::View(const LinearGradient& gradient) : View(Rectangle().fill(gradient)) {}
+View::View(const RadialGradient& gradient) : View(Rectangle().fill(gradient)) {}
+
+View Color::frame(double width, double height, Alignment alignment) const { return View(*this).frame(width, height, alignment); }
+View Color::frame(const FrameOptions& options) const { return View(*this).frame(options); }
+View Color::ignoresSafeArea(EdgeSet set) const { return View(*this).ignoresSafeArea(set); }
+View Color::padding(double length) const { return View(*this).padding(length); }
 
 View::View(const Shape& shape) {
     auto n = std::make_shared<ShapeNode>();

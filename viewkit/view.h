@@ -76,6 +76,8 @@ public:
     View();  // empty
     View(Color color);
     View(const Shape& shape);
+    View(const LinearGradient& gradient);
+    View(const RadialGradient& gradient);
     explicit View(std::shared_ptr<const ViewNode> node) : node_(std::move(node)) {}
 
     const std::shared_ptr<const ViewNode>& node() const { return node_; }
@@ -83,7 +85,7 @@ public:
 
     // Layout.
     View padding(double length = 16) const;
-    View padding(EdgeSet edges, double length = 16) const;
+    View padding(EdgeSet edges, double length) const;
     View padding(EdgeInsets insets) const;
     View frame(double width, double height, Alignment alignment = {}) const;
     View frame(const FrameOptions& options) const;
