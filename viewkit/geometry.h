@@ -103,7 +103,7 @@ public:
     // The fraction of the size for built-in guides; absent for baselines and custom guides.
     std::optional<double> fraction() const;
     double defaultValue(const ViewDimensions& d) const;
-    bool operator==(const AlignmentGuide& o) const { return id_ == o.id_; }
+    bool operator==(const AlignmentGuide& o) const { return id_ == o.id_ && axis_ == o.axis_; }
 
 protected:
     enum : int { kStart = 0, kCenter = 1, kEnd = 2, kFirstBaseline = 3, kLastBaseline = 4, kFirstCustom = 16 };

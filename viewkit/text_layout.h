@@ -13,10 +13,10 @@
 namespace plumloft::viewkit {
 
 struct TextStyle {
-    Font font;
+    Font font{};
     double tracking = 0;
     double lineSpacing = 0;
-    std::optional<int> lineLimit;
+    std::optional<int> lineLimit{};
     TruncationMode truncation = TruncationMode::Tail;
     TextAlignment alignment = TextAlignment::Leading;
     double minimumScaleFactor = 1;
