@@ -319,13 +319,14 @@ QSizeF LayoutEngine::compute(Element& e, ProposedSize p) {
     return {0, 0};
 }
 
-QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF>* sizesOut) {
+QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF>* sizesOut, std::vector<ProposedSize>* offersOut) {
     const auto& stack = as<StackNode>(*e.node);
     const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
     const Axis crossAxis = other(axis);
     const auto& children = e.children;
     const size_t n = children.size();
     std::vector<QSizeF> sizes(n);
+    std::vector<ProposedSize> offers(n);
     if (n == 0) {
         if (sizesOut) {
             sizesOut->clear();
@@ -340,7 +341,8 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
     const std::optional<double> proposedAlong = p.along(axis);
     if (!proposedAlong) {
         for (size_t i = 0; i < n; ++i) {
-            sizes[i] = sizeThatFits(*children[i], proposal(axis, std::nullopt, cross));
+            offers[i] = proposal(axis, std::nullopt, cross);
+            sizes[i] = sizeThatFits(*children[i], offers[i]);
         }
     } else {
         // Children are offered the remaining space in turn: higher layout priority first, and within one
@@ -377,7 +379,8 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
             for (size_t k = start; k < end; ++k) {
                 const size_t i = order[k];
                 const double offer = std::max(0.0, budget / double(count));
-                sizes[i] = sizeThatFits(*children[i], proposal(axis, offer, cross));
+                offers[i] = proposal(axis, offer, cross);
+                sizes[i] = sizeThatFits(*children[i], offers[i]);
                 budget -= along(sizes[i], axis);
                 remaining -= along(sizes[i], axis);
                 --count;
@@ -397,6 +400,9 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
     }
     if (sizesOut) {
         *sizesOut = std::move(sizes);
+    }
+    if (offersOut) {
+        *offersOut = std::move(offers);
     }
     return make(axis, total, before + after);
 }
@@ -548,7 +554,11 @@ std::optional<double> LayoutEngine::explicitGuide(Element& e, const AlignmentGui
     if (e.children.empty()) {
         return std::nullopt;
     }
-    const std::vector<QRectF> rects = arrange(e, size);
+    const std::vector<Placement> placed = arrange(e, size, ProposedSize::of(size));
+    std::vector<QRectF> rects;
+    for (const auto& pl : placed) {
+        rects.push_back(pl.rect);
+    }
     const bool vertical = guide.axis() == Axis::Vertical;
     // A stack along the guide's axis takes it from its first (or, for the last baseline, last) child; other
     // containers from the first child that has it.
@@ -581,9 +591,9 @@ double LayoutEngine::guideValue(Element& e, const AlignmentGuide& guide, QSizeF 
     return guide.defaultValue(ViewDimensions(size));
 }
 
-std::vector<QRectF> LayoutEngine::arrange(Element& e, QSizeF size) {
-    std::vector<QRectF> rects;
-    const ProposedSize p = ProposedSize::of(size);
+std::vector<LayoutEngine::Placement> LayoutEngine::arrange(Element& e, QSizeF size, ProposedSize p) {
+    std::vector<Placement> out;
+    const ProposedSize exact = ProposedSize::of(size);
     auto alignIn = [&](Element& child, QSizeF childSize, const Alignment& a, QSizeF box) {
         const double x = a.horizontal.defaultValue(ViewDimensions(box)) - guideValue(child, a.horizontal, childSize);
         const double y = a.vertical.defaultValue(ViewDimensions(box)) - guideValue(child, a.vertical, childSize);
@@ -609,13 +619,14 @@ std::vector<QRectF> LayoutEngine::arrange(Element& e, QSizeF size) {
                 const double fy = stack.alignment.vertical.fraction().value_or(0);
                 const double ox = (size.width() - (left + right)) * fx, oy = (size.height() - (top + bottom)) * fy;
                 for (size_t i = 0; i < sizes.size(); ++i) {
-                    rects.emplace_back(QPointF(ox + left - guides[i].x(), oy + top - guides[i].y()), sizes[i]);
+                    out.push_back({QRectF(QPointF(ox + left - guides[i].x(), oy + top - guides[i].y()), sizes[i]), p});
                 }
-                return rects;
+                return out;
             }
             const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
             std::vector<QSizeF> sizes;
-            const QSizeF total = measureStack(e, p, &sizes);
+            std::vector<ProposedSize> offers;
+            const QSizeF total = measureStack(e, p, &sizes, &offers);
             const AlignmentGuide guide = axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical)
                                                                   : AlignmentGuide(stack.alignment.horizontal);
             std::vector<double> guides;
@@ -632,17 +643,21 @@ std::vector<QRectF> LayoutEngine::arrange(Element& e, QSizeF size) {
                     cursor += spacingBetween(stack, *e.children[i - 1], *e.children[i]);
                 }
                 const double crossPos = crossOffset + before - guides[i];
-                rects.emplace_back(axis == Axis::Horizontal ? QPointF(cursor, crossPos) : QPointF(crossPos, cursor), sizes[i]);
+                out.push_back({QRectF(axis == Axis::Horizontal ? QPointF(cursor, crossPos) : QPointF(crossPos, cursor), sizes[i]), offers[i]});
                 cursor += along(sizes[i], axis);
             }
-            return rects;
+            return out;
         }
         case NodeKind::Grid: {
-            measureGrid(e, p, &rects);
-            return rects;
+            std::vector<QRectF> cells;
+            measureGrid(e, {size.width(), p.height}, &cells);
+            for (const auto& r : cells) {
+                out.push_back({r, {r.width(), std::nullopt}});
+            }
+            return out;
         }
         case NodeKind::CustomLayout: {
-            std::vector<std::pair<Element*, QRectF>> placed;
+            std::vector<std::pair<Element*, Placement>> placed;
             auto* saved = placementSink_;
             placementSink_ = &placed;
             LayoutSubviews subviews;
@@ -652,24 +667,25 @@ std::vector<QRectF> LayoutEngine::arrange(Element& e, QSizeF size) {
             as<CustomLayoutNode>(*e.node).layout->placeSubviews(QRectF(QPointF(0, 0), size), p, subviews);
             placementSink_ = saved;
             for (auto& c : e.children) {
-                QRectF r;
-                for (auto& [el, rect] : placed) {
+                Placement where{QRectF(), {}};
+                for (auto& [el, pl] : placed) {
                     if (el == c.get()) {
-                        r = rect;
+                        where = pl;
                     }
                 }
-                rects.push_back(r);
+                out.push_back(where);
             }
-            return rects;
+            return out;
         }
         case NodeKind::ScrollView: {
             if (e.children.empty()) {
-                return rects;
+                return out;
             }
             const auto axes = as<ScrollViewNode>(*e.node).axes;
             Element& c = *e.children.front();
-            const QSizeF content = sizeThatFits(c, {axes & scrollaxes::horizontal ? std::nullopt : std::optional<double>(size.width()),
-                                                    axes & scrollaxes::vertical ? std::nullopt : std::optional<double>(size.height())});
+            const ProposedSize contentProposal{axes & scrollaxes::horizontal ? std::nullopt : std::optional<double>(size.width()),
+                                               axes & scrollaxes::vertical ? std::nullopt : std::optional<double>(size.height())};
+            const QSizeF content = sizeThatFits(c, contentProposal);
             e.contentSize = content;
             const double maxX = std::max(0.0, content.width() - size.width());
             const double maxY = std::max(0.0, content.height() - size.height());
@@ -678,61 +694,70 @@ std::vector<QRectF> LayoutEngine::arrange(Element& e, QSizeF size) {
             const double y = content.height() < size.height() && !(axes & scrollaxes::vertical)
                                  ? (size.height() - content.height()) / 2
                                  : -e.scrollOffset.y();
-            rects.emplace_back(QPointF(x, y), content);
-            return rects;
+            out.push_back({QRectF(QPointF(x, y), content), contentProposal});
+            return out;
         }
         case NodeKind::GeometryReader:
             for (auto& c : e.children) {
-                rects.emplace_back(QPointF(0, 0), sizeThatFits(*c, p));
+                out.push_back({QRectF(QPointF(0, 0), sizeThatFits(*c, exact)), exact});
             }
-            return rects;
+            return out;
         case NodeKind::Padding: {
             const auto& in = as<PaddingNode>(*e.node).insets;
+            const ProposedSize childProposal = frameChildProposal(e, p);
             for (auto& c : e.children) {
                 const QSizeF inner(std::max(0.0, size.width() - in.horizontal()), std::max(0.0, size.height() - in.vertical()));
-                const QSizeF s = sizeThatFits(*c, ProposedSize::of(inner));
-                rects.emplace_back(QPointF(in.leading + (inner.width() - s.width()) / 2, in.top + (inner.height() - s.height()) / 2), s);
+                const QSizeF s = sizeThatFits(*c, childProposal);
+                out.push_back({QRectF(QPointF(in.leading + (inner.width() - s.width()) / 2, in.top + (inner.height() - s.height()) / 2), s),
+                               childProposal});
             }
-            return rects;
+            return out;
         }
         case NodeKind::Frame:
         case NodeKind::FlexFrame: {
             const Alignment a = e.kind() == NodeKind::Frame ? as<FrameNode>(*e.node).alignment : as<FlexFrameNode>(*e.node).alignment;
+            const ProposedSize childProposal = frameChildProposal(e, p);
             for (auto& c : e.children) {
-                const QSizeF s = sizeThatFits(*c, frameChildProposal(e, p));
-                rects.push_back(alignIn(*c, s, a, size));
+                const QSizeF s = sizeThatFits(*c, childProposal);
+                out.push_back({alignIn(*c, s, a, size), childProposal});
             }
-            return rects;
+            return out;
         }
         case NodeKind::FixedSize:
-        case NodeKind::AspectRatio:
             for (auto& c : e.children) {
-                const QSizeF s = e.kind() == NodeKind::FixedSize ? sizeThatFits(*c, frameChildProposal(e, p)) : compute(e, p);
-                rects.emplace_back(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s);
+                const ProposedSize childProposal = frameChildProposal(e, p);
+                const QSizeF s = sizeThatFits(*c, childProposal);
+                out.push_back({QRectF(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s), childProposal});
             }
-            return rects;
+            return out;
+        case NodeKind::AspectRatio:
+            for (size_t i = 0; i < e.children.size(); ++i) {
+                const QSizeF s = compute(e, p);
+                out.push_back({QRectF(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s), ProposedSize::of(s)});
+            }
+            return out;
         case NodeKind::Overlay: {
             const auto& o = as<OverlayNode>(*e.node);
             const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
             for (size_t i = 0; i < e.children.size(); ++i) {
                 if (i == primary) {
-                    rects.emplace_back(QPointF(0, 0), size);
+                    out.push_back({QRectF(QPointF(0, 0), size), p});
                 } else {
-                    const QSizeF s = sizeThatFits(*e.children[i], p);
-                    rects.push_back(alignIn(*e.children[i], s, o.alignment, size));
+                    const QSizeF s = sizeThatFits(*e.children[i], exact);
+                    out.push_back({alignIn(*e.children[i], s, o.alignment, size), exact});
                 }
             }
-            return rects;
+            return out;
         }
         default:
             for (size_t i = 0; i < e.children.size(); ++i) {
-                rects.emplace_back(QPointF(0, 0), size);
+                out.push_back({QRectF(QPointF(0, 0), size), p});
             }
-            return rects;
+            return out;
     }
 }
 
-void LayoutEngine::place(Element& e, const QRectF& given) {
+void LayoutEngine::place(Element& e, const QRectF& given, ProposedSize proposal) {
     QRectF frame = given.translated(e.offset);
     if (e.ignoresSafeArea && !window_.isEmpty()) {
         // A view that reaches the safe area's edge extends to the window's edge there.
@@ -758,15 +783,19 @@ void LayoutEngine::place(Element& e, const QRectF& given) {
     if (e.children.empty()) {
         return;
     }
-    const std::vector<QRectF> rects = arrange(e, frame.size());
-    for (size_t i = 0; i < e.children.size() && i < rects.size(); ++i) {
-        place(*e.children[i], rects[i].translated(frame.topLeft()));
+    if (frame.size() != given.size()) {
+        // Stretched into the safe area: the content is laid out for the larger frame.
+        proposal = ProposedSize::of(frame.size());
+    }
+    const std::vector<Placement> placed = arrange(e, frame.size(), proposal);
+    for (size_t i = 0; i < e.children.size() && i < placed.size(); ++i) {
+        place(*e.children[i], placed[i].rect.translated(frame.topLeft()), placed[i].proposal);
     }
 }
 
-void LayoutEngine::recordPlacement(Element* child, const QRectF& rect) {
+void LayoutEngine::recordPlacement(Element* child, const QRectF& rect, ProposedSize proposal) {
     if (placementSink_) {
-        placementSink_->emplace_back(child, rect);
+        placementSink_->emplace_back(child, Placement{rect, proposal});
     }
 }
 
@@ -785,7 +814,7 @@ double LayoutSubview::priority() const { return element_->layoutPriority; }
 
 void LayoutSubview::place(QPointF position, UnitPoint anchor, ProposedSize proposal) const {
     const QSizeF size = sizeThatFits(proposal);
-    engine_->recordPlacement(element_, QRectF(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size));
+    engine_->recordPlacement(element_, QRectF(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size), proposal);
 }
 
 std::vector<FlowLayout::Row> FlowLayout::rows(double maxWidth, const LayoutSubviews& subviews) const {

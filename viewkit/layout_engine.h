@@ -15,10 +15,15 @@ public:
     void beginPass();
 
     QSizeF sizeThatFits(Element& element, ProposedSize proposal);
-    // Gives `element` its frame (window coordinates) and places its descendants.
-    void place(Element& element, const QRectF& frame);
-    // The child frames of `element` at `size`, relative to its origin.
-    std::vector<QRectF> arrange(Element& element, QSizeF size);
+    // Gives `element` its frame (window coordinates) and places its descendants, distributing space the way
+    // it did when it was measured for `proposal`.
+    void place(Element& element, const QRectF& frame, ProposedSize proposal);
+    struct Placement {
+        QRectF rect;  // relative to the parent's origin
+        ProposedSize proposal;
+    };
+    // Where the children of `element` go at `size`, when `element` was offered `proposal`.
+    std::vector<Placement> arrange(Element& element, QSizeF size, ProposedSize proposal);
     // The value of `guide` in `element` at `size`: set explicitly on it or its content, else the default.
     double guideValue(Element& element, const AlignmentGuide& guide, QSizeF size);
     std::optional<double> explicitGuide(Element& element, const AlignmentGuide& guide, QSizeF size, bool includeOwn = true);
@@ -32,11 +37,12 @@ public:
     void clearGeometryChanged() { geometryChanged_ = false; }
 
     // Used by LayoutSubview while a custom layout places its children.
-    void recordPlacement(Element* child, const QRectF& rect);
+    void recordPlacement(Element* child, const QRectF& rect, ProposedSize proposal);
 
 private:
     QSizeF compute(Element& element, ProposedSize proposal);
-    QSizeF measureStack(Element& element, ProposedSize proposal, std::vector<QSizeF>* sizes);
+    QSizeF measureStack(Element& element, ProposedSize proposal, std::vector<QSizeF>* sizes,
+                        std::vector<ProposedSize>* offers = nullptr);
     QSizeF measureGrid(Element& element, ProposedSize proposal, std::vector<QRectF>* cells);
     std::vector<double> gridColumns(Element& element, std::optional<double> width, double* spacingOut);
     QSizeF measureText(Element& element, ProposedSize proposal);
@@ -47,7 +53,7 @@ private:
     QRectF safe_;
     QRectF window_;
     bool geometryChanged_ = false;
-    std::vector<std::pair<Element*, QRectF>>* placementSink_ = nullptr;
+    std::vector<std::pair<Element*, Placement>>* placementSink_ = nullptr;
 };
 
 // The default spacing between two adjacent views of a stack.

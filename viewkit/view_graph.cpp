@@ -726,7 +726,7 @@ void ViewGraph::layoutLayers() {
             const QSizeF size = engine_->sizeThatFits(root, ProposedSize::of(safe.size()));
             const QRectF frame(safe.left() + (safe.width() - size.width()) / 2, safe.top() + (safe.height() - size.height()) / 2,
                                size.width(), size.height());
-            engine_->place(root, frame);
+            engine_->place(root, frame, ProposedSize::of(safe.size()));
             layer->frame = window;
         } else {
             placeLayer(*layer);
@@ -744,9 +744,11 @@ void ViewGraph::placeLayer(Layer& layer) {
     }
     Element& root = *layer.root;
     // Presentations take their ideal size, kept within the window.
-    QSizeF size = engine_->sizeThatFits(root, {});
+    ProposedSize proposal;
+    QSizeF size = engine_->sizeThatFits(root, proposal);
     if (size.width() > window.width() || size.height() > window.height()) {
-        size = engine_->sizeThatFits(root, {std::min(size.width(), window.width()), std::min(size.height(), window.height())});
+        proposal = {std::min(size.width(), window.width()), std::min(size.height(), window.height())};
+        size = engine_->sizeThatFits(root, proposal);
     }
     size = size.boundedTo(window.size());
     QRectF frame;
@@ -774,7 +776,7 @@ void ViewGraph::placeLayer(Layer& layer) {
         frame.moveTop(std::clamp(frame.top(), 0.0, std::max(0.0, window.height() - frame.height())));
     }
     engine_->setSafeArea(frame, frame);
-    engine_->place(root, frame);
+    engine_->place(root, frame, proposal);
     layer.frame = frame;
 }
 

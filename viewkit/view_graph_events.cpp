@@ -7,6 +7,8 @@
 #include "platform/foundation/clock.h"
 #include "viewkit/view_graph.h"
 
+#include <QPainterPathStroker>
+
 namespace plumloft::viewkit {
 
 namespace {
@@ -59,6 +61,28 @@ bool isFocusableElement(const Element& e) {
     return focusable;
 }
 
+// Whether the drawn area of `e` holds the point: a shape's outline or stroke, any other content's frame.
+bool contentContains(const Element& e, QPointF p) {
+    if (!e.frame.contains(p)) {
+        return false;
+    }
+    if (e.hasContentShape) {
+        const auto* shaped = e.firstAttr<ShapeAttr>(AttrKind::ContentShape);
+        return !shaped->shape || shaped->shape->path(e.frame).contains(p);
+    }
+    if (e.kind() != NodeKind::Shape) {
+        return true;
+    }
+    const Shape& shape = as<ShapeNode>(*e.node).shape;
+    if (shape.fillStyle() || !shape.strokeShapeStyle()) {
+        return shape.path(e.frame).contains(p);
+    }
+    // A stroke alone takes clicks on the line only.
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(2.0, shape.strokeOptions().lineWidth));
+    return stroker.createStroke(shape.path(e.frame)).contains(p);
+}
+
 Element* deepestHit(Element& e, QPointF p) {
     if (e.hitTestingDisabled || e.isHidden) {
         return nullptr;
@@ -71,7 +95,7 @@ Element* deepestHit(Element& e, QPointF p) {
             return hit;
         }
     }
-    if ((e.hasContentShape || isContentLeaf(e)) && e.frame.contains(p)) {
+    if ((e.hasContentShape || isContentLeaf(e)) && contentContains(e, p)) {
         return &e;
     }
     return nullptr;
@@ -549,31 +573,29 @@ bool ViewGraph::handleFocusedKey(const KeyPress& press) {
         collect(*layer->root);
         Element* best = nullptr;
         double bestDistance = kInfinity;
+        // Distance between two intervals, zero when they overlap.
+        auto apart = [](double a0, double a1, double b0, double b1) { return std::max(0.0, std::max(b0 - a1, a0 - b1)); };
         for (const auto& c : candidates) {
             double gap;
             double across;
-            switch (press.key) {
-                case Key::Up:
-                    gap = from.top() - c.frame.bottom();
-                    across = std::abs(c.frame.center().x() - from.center().x());
-                    break;
-                case Key::Down:
-                    gap = c.frame.top() - from.bottom();
-                    across = std::abs(c.frame.center().x() - from.center().x());
-                    break;
-                case Key::Left:
-                    gap = from.left() - c.frame.right();
-                    across = std::abs(c.frame.center().y() - from.center().y());
-                    break;
-                default:
-                    gap = c.frame.left() - from.right();
-                    across = std::abs(c.frame.center().y() - from.center().y());
-                    break;
+            const bool vertical = press.key == Key::Up || press.key == Key::Down;
+            if (press.key == Key::Up) {
+                gap = from.top() - c.frame.bottom();
+            } else if (press.key == Key::Down) {
+                gap = c.frame.top() - from.bottom();
+            } else if (press.key == Key::Left) {
+                gap = from.left() - c.frame.right();
+            } else {
+                gap = c.frame.left() - from.right();
             }
+            across = vertical ? apart(from.left(), from.right(), c.frame.left(), c.frame.right()) * 2 +
+                                    std::abs(c.frame.center().x() - from.center().x()) * 0.01
+                              : apart(from.top(), from.bottom(), c.frame.top(), c.frame.bottom()) * 2 +
+                                    std::abs(c.frame.center().y() - from.center().y()) * 0.01;
             if (gap < -0.5) {
                 continue;
             }
-            const double distance = gap + across * 2;
+            const double distance = gap + across;
             if (distance < bestDistance) {
                 bestDistance = distance;
                 best = c.target;

@@ -1,0 +1,413 @@
+#include "viewkit/view_graph.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/notification_center.h"
+#include "viewkit/component.h"
+#include "viewkit/controls.h"
+#include "viewkit/testing/headless_host.h"
+
+namespace plumloft::viewkit {
+namespace {
+
+using testing::HeadlessHost;
+using testing::Query;
+using Log = std::shared_ptr<std::vector<QString>>;
+
+Log makeLog() { return std::make_shared<std::vector<QString>>(); }
+
+// ---- keyboard shortcuts ------------------------------------------------------------------------------------
+
+class Shortcuts : public Component {
+public:
+    explicit Shortcuts(Log log) : log_(std::move(log)) {}
+    View body() override {
+        auto log = log_;
+        auto note = [log](const char* what) { return [log, what] { log->push_back(QString::fromLatin1(what)); }; };
+        return VStack({TextField(QStringLiteral("Search"), query.binding()).onSubmit(note("submit")),
+                       Button(QStringLiteral("Save"), note("save")).keyboardShortcut(QStringLiteral("s")),
+                       Button(QStringLiteral("Delete"), note("delete")).keyboardShortcut(QStringLiteral("d")).disabled(),
+                       Button(QStringLiteral("OK"), note("window ok")).keyboardShortcut(KeyboardShortcut::defaultAction()),
+                       Button(QStringLiteral("Close"), note("window cancel")).keyboardShortcut(KeyboardShortcut::cancelAction()),
+                       Button(QStringLiteral("Sheet"), [this] { sheet = true; })})
+            .sheet(sheet.binding(), [note, b = sheet.binding()] {
+                return HStack({Button(QStringLiteral("Done"), [note, b] { note("sheet ok")(); b.set(false); })
+                                   .keyboardShortcut(KeyboardShortcut::defaultAction()),
+                               Button(QStringLiteral("Cancel"), note("sheet cancel")).keyboardShortcut(KeyboardShortcut::cancelAction())});
+            });
+    }
+
+private:
+    Log log_;
+    State<QString> query{this};
+    State<bool> sheet{this, false};
+};
+
+class ShortcutTest : public ::testing::Test {
+protected:
+    Log log = makeLog();
+    HeadlessHost host{[l = log] { return Make<Shortcuts>(l); }};
+};
+
+TEST_F(ShortcutTest, ShortcutsRunTheirButtonsAndDisabledOnesDoNothing) {
+    struct Case {
+        const char* name;
+        std::function<bool(HeadlessHost&)> press;
+        std::vector<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {"command s", [](HeadlessHost& h) { return h.pressShortcut(QStringLiteral("s")); }, {QStringLiteral("save")}},
+        {"shift command s is another shortcut", [](HeadlessHost& h) { return !h.pressShortcut(QStringLiteral("s"), modifiers::command | modifiers::shift); }, {}},
+        {"disabled command d", [](HeadlessHost& h) { return h.pressShortcut(QStringLiteral("d")); }, {}},
+        {"return is the default action", [](HeadlessHost& h) { return h.pressKey(Key::Return); }, {QStringLiteral("window ok")}},
+        {"escape is the cancel action", [](HeadlessHost& h) { return h.pressKey(Key::Escape); }, {QStringLiteral("window cancel")}},
+    };
+    for (const auto& c : cases) {
+        log->clear();
+        EXPECT_TRUE(c.press(host)) << c.name;
+        EXPECT_EQ(*log, c.expected) << c.name;
+    }
+}
+
+TEST_F(ShortcutTest, TheFrontSheetOwnsReturnAndEscape) {
+    host.findLabel(QStringLiteral("Sheet")).tap();
+    ASSERT_EQ(host.sheetCount(), 1u);
+    host.pressKey(Key::Escape);
+    host.pressShortcut(QStringLiteral("s"));  // the window's shortcut is behind the sheet
+    host.pressKey(Key::Return);
+    EXPECT_EQ(*log, (std::vector<QString>{QStringLiteral("sheet cancel"), QStringLiteral("sheet ok")}));
+    EXPECT_EQ(host.sheetCount(), 0u);
+    host.pressKey(Key::Return);
+    EXPECT_EQ(log->back(), QStringLiteral("window ok"));
+}
+
+TEST_F(ShortcutTest, AFieldWithSubmitTakesReturnAndTypedTextGoesToIt) {
+    host.find(Query::label(QStringLiteral("Search"))).typeText(QStringLiteral("sd"));
+    // Plain letters are typing, not shortcuts.
+    EXPECT_TRUE(host.findText(QStringLiteral("sd")).exists());
+    host.pressKey(Key::Return);
+    EXPECT_EQ(*log, std::vector<QString>{QStringLiteral("submit")});
+}
+
+// ---- focus -------------------------------------------------------------------------------------------------
+
+enum class Field { Name, Email, Code };
+
+class FocusForm : public Component {
+public:
+    View body() override {
+        QString shown = QStringLiteral("none");
+        if (auto f = focus.get()) {
+            shown = *f == Field::Name ? QStringLiteral("name") : *f == Field::Email ? QStringLiteral("email") : QStringLiteral("code");
+        }
+        return VStack({TextField(QStringLiteral("Name"), name.binding()).focused(focus.equals(Field::Name)),
+                       TextField(QStringLiteral("Email"), email.binding()).focused(focus.equals(Field::Email)),
+                       SecureField(QStringLiteral("Code"), code.binding()).focused(focus.equals(Field::Code)),
+                       Text(QStringLiteral("focus %1").arg(shown)),
+                       Button(QStringLiteral("to email"), [this] { focus = Field::Email; }),
+                       Button(QStringLiteral("unfocus"), [this] { focus.clear(); })});
+    }
+
+private:
+    State<QString> name{this};
+    State<QString> email{this};
+    State<QString> code{this};
+    FocusState<Field> focus{this};
+};
+
+TEST(FocusTest, TabMovesFocusInOrderAndWritesTheFocusState) {
+    HeadlessHost host([] { return Make<FocusForm>(); });
+    EXPECT_TRUE(host.findText(QStringLiteral("focus none")).exists());
+    host.pressKey(Key::Tab);
+    EXPECT_TRUE(host.findText(QStringLiteral("focus name")).exists());
+    host.pressKey(Key::Tab);
+    host.pressKey(Key::Tab);
+    EXPECT_TRUE(host.findText(QStringLiteral("focus code")).exists());
+    host.pressKey(Key::Tab);  // wraps round
+    EXPECT_TRUE(host.findText(QStringLiteral("focus name")).exists());
+    host.pressKey(Key::Tab, modifiers::shift);
+    EXPECT_TRUE(host.findText(QStringLiteral("focus code")).exists());
+    EXPECT_TRUE(host.find(Query::label(QStringLiteral("Code"))).isFocused());
+}
+
+TEST(FocusTest, WritingTheFocusStateMovesFocus) {
+    HeadlessHost host([] { return Make<FocusForm>(); });
+    host.findLabel(QStringLiteral("to email")).tap();
+    EXPECT_TRUE(host.find(Query::label(QStringLiteral("Email"))).isFocused());
+    EXPECT_TRUE(host.findText(QStringLiteral("focus email")).exists());
+    host.typeText(QStringLiteral("a@b"));
+    EXPECT_TRUE(host.findText(QStringLiteral("a@b")).exists());
+    host.findLabel(QStringLiteral("unfocus")).tap();
+    EXPECT_EQ(host.graph().focusedElement(), nullptr);
+    EXPECT_TRUE(host.findText(QStringLiteral("focus none")).exists());
+}
+
+TEST(FocusTest, ArrowsEnterAFocusSectionAtItsFirstView) {
+    auto field = [](const char* id) {
+        return Text(QString::fromLatin1(id)).frame(60, 20).focusable().accessibilityIdentifier(QString::fromLatin1(id));
+    };
+    HeadlessHost host([&] {
+        return HStack(40, {VStack(120, {field("a1"), field("a2")}), VStack(120, {field("b1"), field("b2")}).focusSection(),
+                           VStack(120, {field("c1"), field("c2")})});
+    });
+    host.findId(QStringLiteral("a2")).focus();
+    // b2 sits level with a2, but the section is entered at b1.
+    host.pressKey(Key::Right);
+    EXPECT_TRUE(host.findId(QStringLiteral("b1")).isFocused());
+    host.pressKey(Key::Down);
+    EXPECT_TRUE(host.findId(QStringLiteral("b2")).isFocused());
+    // Leaving towards plain views picks the nearest one.
+    host.pressKey(Key::Right);
+    EXPECT_TRUE(host.findId(QStringLiteral("c2")).isFocused());
+}
+
+// ---- pointer -----------------------------------------------------------------------------------------------
+
+class CursorRow : public Component {
+public:
+    View body() override {
+        return HStack({Button(QStringLiteral("Go"), [] {}).disabled(!*enabled).cursor(CursorShape::PointingHand),
+                       Button(QStringLiteral("enable"), [this] { enabled = true; })});
+    }
+    State<bool> enabled{this, false};
+};
+
+TEST(PointerTest, HandCursorIsDecidedWhenThePointerEnters) {
+    HeadlessHost host([] { return Make<CursorRow>(); });
+    auto go = host.findLabel(QStringLiteral("Go"));
+    go.hover();
+    EXPECT_EQ(host.cursor(), CursorShape::Arrow);
+    // Enabled while the pointer rests on it: the arrow stays until the pointer leaves and comes back.
+    static_cast<CursorRow*>(go.element()->parent->parent->component.get())->enabled = true;
+    host.update();
+    host.findLabel(QStringLiteral("Go")).hover();
+    EXPECT_EQ(host.cursor(), CursorShape::Arrow);
+    host.exitMouse();
+    host.findLabel(QStringLiteral("Go")).hover();
+    EXPECT_EQ(host.cursor(), CursorShape::PointingHand);
+    host.exitMouse();
+    EXPECT_EQ(host.cursor(), CursorShape::Arrow);
+}
+
+TEST(PointerTest, AClickNeedsPressAndReleaseOnTheSameButton) {
+    int clicks = 0;
+    HeadlessHost host([&clicks] { return HStack(40, {Button(QStringLiteral("One"), [&clicks] { ++clicks; }), Text(QStringLiteral("away"))}); });
+    const QPointF one = host.findLabel(QStringLiteral("One")).frame().center();
+    host.press(one);
+    EXPECT_TRUE(host.findLabel(QStringLiteral("One")).isPressed());
+    host.release(host.findText(QStringLiteral("away")).frame().center());
+    EXPECT_FALSE(host.findLabel(QStringLiteral("One")).isPressed());
+    EXPECT_EQ(clicks, 0);
+    host.tap(one);
+    EXPECT_EQ(clicks, 1);
+}
+
+// ---- lifecycle and time ------------------------------------------------------------------------------------
+
+class Ticker : public Component {
+public:
+    explicit Ticker(Log log) : log_(std::move(log)) {}
+    View body() override {
+        auto log = log_;
+        return Text(QStringLiteral("ticks %1").arg(*ticks))
+            .onReceive(TimerPublisher::every(1), [this](Date) { ticks = *ticks + 1; })
+            .onAppear([log] { log->push_back(QStringLiteral("appear")); })
+            .onDisappear([log] { log->push_back(QStringLiteral("disappear")); });
+    }
+
+private:
+    Log log_;
+    State<int> ticks{this, 0};
+};
+
+class Lifecycle : public Component {
+public:
+    explicit Lifecycle(Log log) : log_(std::move(log)) {}
+    View body() override {
+        auto log = log_;
+        return VStack({If(*showing, Make<Ticker>(log_)), Button(QStringLiteral("toggle"), [this] { showing = !*showing; }),
+                       Button(QStringLiteral("next"), [this] { step = *step + 1; })})
+            .onChange<int>(*step, [log](const int& was, const int& now) { log->push_back(QStringLiteral("step %1->%2").arg(was).arg(now)); })
+            .task(QVariant(*step), [log, step = *step](TaskContext& task) {
+                log->push_back(QStringLiteral("task %1 started").arg(step));
+                task.onCancel([log, step] { log->push_back(QStringLiteral("task %1 cancelled").arg(step)); });
+                task.sleep(2, [log, step] { log->push_back(QStringLiteral("task %1 finished").arg(step)); });
+            });
+    }
+
+private:
+    Log log_;
+    State<bool> showing{this, true};
+    State<int> step{this, 0};
+};
+
+TEST(LifecycleTest, TimersFollowVirtualTimeAndStopWhenTheViewGoes) {
+    Log log = makeLog();
+    HeadlessHost host([log] { return Make<Lifecycle>(log); });
+    host.advance(3);
+    EXPECT_TRUE(host.findText(QStringLiteral("ticks 3")).exists());
+    host.findLabel(QStringLiteral("toggle")).tap();
+    EXPECT_FALSE(host.findText(QStringLiteral("ticks 3")).exists());
+    host.advance(5);
+    host.findLabel(QStringLiteral("toggle")).tap();
+    // A fresh ticker: new state, its own timer from now on.
+    EXPECT_TRUE(host.findText(QStringLiteral("ticks 0")).exists());
+    host.advance(1);
+    EXPECT_TRUE(host.findText(QStringLiteral("ticks 1")).exists());
+    const std::vector<QString> appearances(log->begin(), log->end());
+    EXPECT_EQ(std::count(appearances.begin(), appearances.end(), QStringLiteral("appear")), 2);
+    EXPECT_EQ(std::count(appearances.begin(), appearances.end(), QStringLiteral("disappear")), 1);
+}
+
+TEST(LifecycleTest, TaskRestartsWhenItsIdChangesAndTheOldRunIsCancelled) {
+    Log log = makeLog();
+    HeadlessHost host([log] { return Make<Lifecycle>(log); });
+    host.advance(1);
+    host.findLabel(QStringLiteral("next")).tap();
+    host.advance(1.5);  // the first run would have finished here
+    host.advance(1);
+    std::vector<QString> tasks;
+    for (const auto& line : *log) {
+        if (line.startsWith(QStringLiteral("task")) || line.startsWith(QStringLiteral("step"))) {
+            tasks.push_back(line);
+        }
+    }
+    EXPECT_EQ(tasks, (std::vector<QString>{QStringLiteral("task 0 started"), QStringLiteral("task 0 cancelled"),
+                                           QStringLiteral("step 0->1"), QStringLiteral("task 1 started"),
+                                           QStringLiteral("task 1 finished")}));
+}
+
+TEST(LifecycleTest, TimelineAndNotificationsDriveRebuilds) {
+    const QString name = QStringLiteral("viewkit.test.ping");
+    auto pings = std::make_shared<int>(0);
+    HeadlessHost host([name, pings] {
+        return VStack({TimelineView(TimelineSchedule::periodic(Clock::current().now(), 60),
+                                    [](Date d) { return Text(QStringLiteral("at %1").arg(qint64(d.timeIntervalSince1970()) % 1000)); }),
+                       Text(QStringLiteral("pings")).onReceive(NotificationPublisher::named(name), [pings](const Notification&) { ++*pings; })});
+    });
+    const qint64 start = qint64(Clock::current().now().timeIntervalSince1970()) % 1000;
+    EXPECT_TRUE(host.findText(QStringLiteral("at %1").arg(start)).exists()) << host.dump().toStdString();
+    host.advance(59);
+    EXPECT_TRUE(host.findText(QStringLiteral("at %1").arg(start)).exists());
+    host.advance(1);
+    EXPECT_TRUE(host.findText(QStringLiteral("at %1").arg((start + 60) % 1000)).exists()) << host.dump().toStdString();
+    host.advance(120);
+    EXPECT_TRUE(host.findText(QStringLiteral("at %1").arg((start + 180) % 1000)).exists());
+    NotificationCenter::defaultCenter().post(name);
+    host.update();
+    EXPECT_EQ(*pings, 1);
+}
+
+TEST(AnimationTest, WithAnimationRecordsTheTransactionOfItsChanges) {
+    class Box : public Component {
+    public:
+        View body() override {
+            return Button(QStringLiteral("grow"), [this] { withAnimation(Animation::easeInOut(0.15), [this] { big = true; }); })
+                .frame(*big ? 200 : 100, 20);
+        }
+        State<bool> big{this, false};
+    };
+    HeadlessHost host([] { return Make<Box>(); });
+    host.findLabel(QStringLiteral("grow")).tap();
+    ASSERT_EQ(host.graph().recordedTransactions().size(), 1u);
+    EXPECT_EQ(host.graph().recordedTransactions()[0].animation, Animation::easeInOut(0.15));
+    // End states apply at once.
+    EXPECT_EQ(host.findLabel(QStringLiteral("grow")).element()->parent->frame.width(), 200);
+}
+
+// ---- scrolling ---------------------------------------------------------------------------------------------
+
+class LongList : public Component {
+public:
+    View body() override {
+        std::vector<int> rows(50);
+        std::iota(rows.begin(), rows.end(), 0);
+        return ScrollViewReader([rows](const ScrollViewProxy& proxy) {
+            return VStack({Button(QStringLiteral("jump"), [proxy] { proxy.scrollTo(40, UnitPoint::top()); }),
+                           Button(QStringLiteral("reveal"), [proxy] { proxy.scrollTo(45); }),
+                           ScrollView(VStack(0, {ForEach(rows, [](int i) { return i; },
+                                                         [](int i) { return Text(QStringLiteral("row %1").arg(i)).frame({.height = 20}); })}))
+                               .frame({.height = 200})
+                               .accessibilityIdentifier(QStringLiteral("scroller"))});
+        });
+    }
+};
+
+TEST(ScrollTest, ScrollReaderBringsRowsIntoViewAtTheAnchor) {
+    HeadlessHost host([] { return Make<LongList>(); }, QSizeF(300, 400));
+    const QRectF viewport = host.findId(QStringLiteral("scroller")).frame();
+    // Each row is a text in a frame 20 high.
+    auto row = [&](int i) { return host.findText(QStringLiteral("row %1").arg(i)).element()->parent->frame; };
+    host.findLabel(QStringLiteral("jump")).tap();
+    EXPECT_NEAR(row(40).top(), viewport.top(), 0.01);
+    // The wheel scrolls and stops at the ends of the content.
+    host.findId(QStringLiteral("scroller")).scroll(-10000);
+    EXPECT_NEAR(row(0).top(), viewport.top(), 0.01);
+    // Without an anchor the row is scrolled just into view: to the bottom edge.
+    host.findLabel(QStringLiteral("reveal")).tap();
+    EXPECT_NEAR(row(45).bottom(), viewport.bottom(), 0.01);
+    host.findId(QStringLiteral("scroller")).scroll(10000);
+    EXPECT_NEAR(row(49).bottom(), viewport.bottom(), 0.01);
+}
+
+// ---- controls ----------------------------------------------------------------------------------------------
+
+class Controls : public Component {
+public:
+    View body() override {
+        return VStack({Toggle(QStringLiteral("Wi-Fi"), on.binding()).toggleStyle(togglestyles::switchStyle()),
+                       Picker(QStringLiteral("Size"), size.binding(),
+                              std::vector<PickerOption<int>>{{0, QStringLiteral("S")}, {1, QStringLiteral("M")}, {2, QStringLiteral("L")}}),
+                       Picker(QStringLiteral("Seg"), size.binding(),
+                              std::vector<PickerOption<int>>{{0, QStringLiteral("S")}, {1, QStringLiteral("M")}, {2, QStringLiteral("L")}})
+                           .pickerStyle(PickerStyle::Segmented),
+                       Slider(level.binding(), 0, 10, 1).frame({.width = 200}).accessibilityIdentifier(QStringLiteral("slider")),
+                       HourMinutePicker(minutes.binding()),
+                       Text(QStringLiteral("on=%1 size=%2 level=%3 time=%4").arg(*on).arg(*size).arg(*level).arg(*minutes))});
+    }
+
+private:
+    State<bool> on{this, false};
+    State<int> size{this, 0};
+    State<double> level{this, 5};
+    State<int> minutes{this, 8 * 60 + 5};
+};
+
+TEST(ControlsTest, ControlsWriteTheirBindings) {
+    HeadlessHost host([] { return Make<Controls>(); }, QSizeF(500, 400));
+    auto summary = [&] { return host.find(Query::textContaining(QStringLiteral("on="))).text(); };
+    EXPECT_EQ(host.findLabel(QStringLiteral("Wi-Fi")).accessibilityValue(), QStringLiteral("Off"));
+    // The switch itself takes the click, not its title.
+    host.findText(QStringLiteral("Wi-Fi")).tap();
+    EXPECT_EQ(summary(), QStringLiteral("on=0 size=0 level=5 time=485"));
+    host.tap(host.findLabel(QStringLiteral("Wi-Fi")).frame().topRight() + QPointF(-10, 9));
+    EXPECT_EQ(host.findLabel(QStringLiteral("Wi-Fi")).accessibilityValue(), QStringLiteral("On"));
+
+    // Segments select directly; the menu picker shows a check mark on the selection.
+    host.findText(QStringLiteral("L")).tap();
+    EXPECT_TRUE(summary().contains(QStringLiteral("size=2")));
+    host.find(Query::predicate(QStringLiteral("pop-up"), [](const Element& e) { return e.kind() == NodeKind::MenuButton; })).tap();
+    ASSERT_TRUE(host.menu());
+    EXPECT_EQ(host.menu()->checked, QStringList{QStringLiteral("L")});
+    host.chooseMenuItem(QStringLiteral("M"));
+    EXPECT_TRUE(summary().contains(QStringLiteral("size=1")));
+
+    // Slider: a click sets the value where it lands, arrows step it.
+    const QRectF slider = host.findId(QStringLiteral("slider")).frame();
+    host.tap(QPointF(slider.right() - 8, slider.center().y()));
+    EXPECT_TRUE(summary().contains(QStringLiteral("level=10")));
+    host.pressKey(Key::Left);
+    EXPECT_TRUE(summary().contains(QStringLiteral("level=9")));
+
+    // Time picker: arrows step the focused field, digits replace it.
+    host.findText(QStringLiteral("08")).tap();
+    host.pressKey(Key::Up);
+    EXPECT_TRUE(summary().contains(QStringLiteral("time=545"))) << summary().toStdString() << host.dump().toStdString();
+    host.findText(QStringLiteral("05")).tap();
+    host.typeText(QStringLiteral("42"));
+    EXPECT_TRUE(summary().contains(QStringLiteral("time=582"))) << summary().toStdString();
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit
