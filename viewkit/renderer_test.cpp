@@ -1,0 +1,145 @@
+#include "viewkit/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "viewkit/controls.h"
+#include "viewkit/testing/gallery.h"
+#include "viewkit/testing/headless_host.h"
+
+namespace plumloft::viewkit {
+namespace {
+
+using testing::HeadlessHost;
+
+View pinned(View v) { return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()}); }
+
+QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+bool near(QColor a, QColor b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(RendererTest, FillsOpacityClipAndTemplateTint) {
+    QImage glyph(8, 8, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::black);
+    HeadlessHost host(
+        [glyph] {
+            return pinned(HStack(0, {Color::red().frame(40, 40),
+                                     Color::red().frame(40, 40).opacity(0.5),
+                                     // Moved right by half its width, the blue square keeps only what stays in its frame.
+                                     Color::blue().frame(40, 40).offset(20, 0).frame(40, 40).clipped(),
+                                     View(Image(glyph).resizable()).frame(40, 40).foregroundStyle(Color::hex(0xFF9500))}));
+        },
+        QSizeF(200, 60));
+    const QImage image = host.snapshot(1.0);
+    const QColor background = Color::windowBackground().qcolor();
+    const QColor red = Color::red().qcolor();
+    EXPECT_TRUE(near(pixel(image, 20, 20), red));
+    const QColor half = pixel(image, 60, 20);
+    EXPECT_NEAR(half.red(), (red.red() + background.red()) / 2, 3);
+    EXPECT_NEAR(half.green(), (red.green() + background.green()) / 2, 3);
+    EXPECT_TRUE(near(pixel(image, 90, 20), background));
+    EXPECT_TRUE(near(pixel(image, 110, 20), QColor(0, 0x7A, 0xFF)));
+    // Raw pixels keep their own colours unless drawn as a template.
+    EXPECT_TRUE(near(pixel(image, 140, 20), Qt::black));
+    HeadlessHost tinted(
+        [glyph] {
+            return pinned(View(Image(glyph).resizable().renderingMode(Image::RenderingMode::Template)).frame(40, 40).foregroundStyle(Color::hex(0xFF9500)));
+        },
+        QSizeF(60, 60));
+    EXPECT_TRUE(near(pixel(tinted.snapshot(1.0), 20, 20), QColor(0xFF, 0x95, 0x00)));
+}
+
+TEST(RendererTest, ContinuousCornersStartEarlierThanCircularOnes) {
+    const QRectF square(0, 0, 100, 100);
+    const QPainterPath continuous = RoundedRectangle(20).path(square);
+    const QPainterPath circular = RoundedRectangle(20, RoundedCornerStyle::Circular).path(square);
+    struct Probe {
+        QPointF point;
+        bool inContinuous;
+        bool inCircular;
+    };
+    for (const Probe& p : {Probe{{35, 0.5}, true, true}, Probe{{50, 50}, true, true}, Probe{{1, 1}, false, false},
+                           Probe{{99, 99}, false, false}}) {
+        EXPECT_EQ(continuous.contains(p.point), p.inContinuous) << p.point.x() << "," << p.point.y();
+        EXPECT_EQ(circular.contains(p.point), p.inCircular) << p.point.x() << "," << p.point.y();
+    }
+    // The straight edge stops 1.53 radii before the corner instead of one radius, and the curve between
+    // differs from a quarter circle.
+    EXPECT_NEAR(continuous.elementAt(0).x, 20 * 1.52866483, 0.001);
+    EXPECT_NEAR(continuous.elementAt(0).y, 0, 0.001);
+    double largestGap = 0;
+    for (double x = 1; x < 30; x += 0.5) {
+        auto edge = [x](const QPainterPath& path) {
+            double y = 0;
+            while (y < 30 && !path.contains(QPointF(x, y))) {
+                y += 0.05;
+            }
+            return y;
+        };
+        largestGap = std::max(largestGap, std::abs(edge(continuous) - edge(circular)));
+    }
+    EXPECT_GT(largestGap, 0.5);
+    // A radius too large for the shape becomes a capsule rather than overlapping curves.
+    EXPECT_TRUE(RoundedRectangle(80).path(QRectF(0, 0, 100, 40)).contains(QPointF(50, 20)));
+    EXPECT_FALSE(RoundedRectangle(80).path(QRectF(0, 0, 100, 40)).contains(QPointF(1, 1)));
+}
+
+TEST(RendererTest, TrimKeepsPartOfTheOutline) {
+    const QPainterPath half = Circle().trim(0, 0.5).path(QRectF(0, 0, 100, 100));
+    const QPainterPath full = Circle().path(QRectF(0, 0, 100, 100));
+    EXPECT_NEAR(half.length(), full.length() / 2, full.length() * 0.02);
+    EXPECT_TRUE(Circle().trim(0.5, 0.5).path(QRectF(0, 0, 10, 10)).isEmpty());
+}
+
+TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
+    HeadlessHost host(
+        [] {
+            return pinned(VStack(HorizontalAlignment::leading(), 30,
+                                 {Color::white().frame(40, 40).shadow(Color::black(), 4, 0, 8),
+                                  Text(QStringLiteral("Ink")).font(Font::system(30, Font::Weight::Bold)).foregroundStyle(Color::black())})
+                              .padding(10));
+        },
+        QSizeF(120, 160));
+    const QImage image = host.snapshot(1.0);
+    const QColor background = Color::windowBackground().qcolor();
+    EXPECT_LT(pixel(image, 30, 53).lightness(), background.lightness() - 30);  // under the square, in its shadow
+    EXPECT_TRUE(near(pixel(image, 30, 30), Qt::white));
+    const QRectF text = host.findText(QStringLiteral("Ink")).frame();
+    int dark = 0;
+    for (int y = int(text.top()); y < int(text.bottom()); ++y) {
+        for (int x = int(text.left()); x < int(text.right()); ++x) {
+            dark += pixel(image, x, y).lightness() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 40);
+}
+
+TEST(RendererTest, GalleryRendersEveryPrimitive) {
+    testing::registerGalleryImages();
+    HeadlessHost host([] { return testing::GalleryView(); }, testing::gallerySize());
+    const QImage image = host.snapshot(1.0);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 500u);
+    const QString dump = host.dump();
+    for (const char* expected : {"Checkbox", "Shrinks to fit its frame", "Chart", "Reading", "Detail of work"}) {
+        EXPECT_TRUE(dump.contains(QString::fromLatin1(expected))) << expected;
+    }
+    // Nothing in the gallery is squeezed out of sight.
+    host.graph().forEachElement([](Element& e, const Layer&) {
+        if (e.kind() == NodeKind::Text && !as<TextNode>(*e.node).text.isEmpty()) {
+            EXPECT_GT(e.frame.width(), 0) << as<TextNode>(*e.node).text.toStdString();
+        }
+    });
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit
