@@ -9,6 +9,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "viewkit/text_layout.h"
 #include "viewkit/view_node.h"
 
 namespace plumloft::viewkit {
@@ -72,7 +73,15 @@ struct Element : std::enable_shared_from_this<Element> {
     };
     uint32_t cacheGeneration = 0;
     uint8_t cacheCount = 0;
-    CacheEntry cache[4];
+    uint8_t cacheNext = 0;
+    CacheEntry cache[8];
+    // Text sizes kept across rebuilds while the words and their style stay the same.
+    struct TextMemo {
+        QString text;
+        TextStyle style;
+        std::vector<CacheEntry> sizes;
+    };
+    std::unique_ptr<TextMemo> textMemo;
 
     template <typename T>
     const T* firstAttr(AttrKind kind) const {
@@ -111,6 +120,7 @@ struct ElementRuntime {
     std::vector<ObserverToken> notifications;
     std::vector<std::pair<QVariant, std::shared_ptr<TaskContext>>> tasks;
     std::vector<std::any> changeValues;
+    std::vector<QVariant> animationValues;
     std::map<std::type_index, std::any> lastPreference;
     TimerHandle tooltipTimer;
     std::optional<QPointF> lastTapTime;

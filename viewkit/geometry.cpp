@@ -11,19 +11,6 @@ AlignmentGuide AlignmentGuide::custom(Axis axis, DefaultValue defaultValue) {
     return guide;
 }
 
-std::optional<double> AlignmentGuide::fraction() const {
-    switch (id_) {
-        case kStart:
-            return 0.0;
-        case kCenter:
-            return 0.5;
-        case kEnd:
-            return 1.0;
-        default:
-            return std::nullopt;
-    }
-}
-
 double AlignmentGuide::defaultValue(const ViewDimensions& d) const {
     const double length = axis_ == Axis::Horizontal ? d.width : d.height;
     if (auto f = fraction()) {

@@ -101,7 +101,12 @@ public:
     bool isBaseline() const { return id_ == kFirstBaseline || id_ == kLastBaseline; }
     bool isFirstBaseline() const { return id_ == kFirstBaseline; }
     // The fraction of the size for built-in guides; absent for baselines and custom guides.
-    std::optional<double> fraction() const;
+    std::optional<double> fraction() const {
+        if (id_ <= kEnd) {
+            return 0.5 * id_;
+        }
+        return std::nullopt;
+    }
     double defaultValue(const ViewDimensions& d) const;
     bool operator==(const AlignmentGuide& o) const { return id_ == o.id_ && axis_ == o.axis_; }
 

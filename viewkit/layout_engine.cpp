@@ -69,8 +69,12 @@ QSizeF LayoutEngine::sizeThatFits(Element& e, ProposedSize p) {
         }
     }
     const QSizeF size = compute(e, p);
-    const uint8_t slot = e.cacheCount < 4 ? e.cacheCount++ : uint8_t(generation_ % 4);
-    e.cache[slot] = {p, size};
+    if (e.cacheCount < 8) {
+        e.cache[e.cacheCount++] = {p, size};
+    } else {
+        e.cache[e.cacheNext] = {p, size};
+        e.cacheNext = uint8_t((e.cacheNext + 1) % 8);
+    }
     return size;
 }
 
@@ -130,7 +134,22 @@ QSizeF LayoutEngine::measureText(Element& e, ProposedSize p) {
     const auto& text = as<TextNode>(*e.node);
     auto w = finite(p.width) ? p.width : std::nullopt;
     auto h = finite(p.height) ? p.height : std::nullopt;
-    return layoutText(text.text, TextStyle::from(*e.env), w, h).size;
+    const ProposedSize key{w, h};
+    auto& memo = e.textMemo;
+    if (!memo || memo->text != text.text || !(memo->style == TextStyle::from(*e.env))) {
+        memo = std::make_unique<Element::TextMemo>(Element::TextMemo{text.text, TextStyle::from(*e.env), {}});
+    }
+    for (const auto& entry : memo->sizes) {
+        if (entry.proposal == key) {
+            return entry.size;
+        }
+    }
+    const QSizeF size = layoutText(text.text, memo->style, w, h).size;
+    if (memo->sizes.size() >= 12) {
+        memo->sizes.erase(memo->sizes.begin());
+    }
+    memo->sizes.push_back({key, size});
+    return size;
 }
 
 QSizeF LayoutEngine::compute(Element& e, ProposedSize p) {
@@ -344,40 +363,47 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
             offers[i] = proposal(axis, std::nullopt, cross);
             sizes[i] = sizeThatFits(*children[i], offers[i]);
         }
+    } else if (n == 1) {
+        offers[0] = proposal(axis, std::max(0.0, *proposedAlong), cross);
+        sizes[0] = sizeThatFits(*children[0], offers[0]);
     } else {
         // Children are offered the remaining space in turn: higher layout priority first, and within one
         // priority the least flexible first, each getting an equal share of what is left; lower priorities
         // are guaranteed their minimum sizes.
-        std::vector<double> minAlong(n), flex(n);
+        struct Item {
+            size_t index;
+            double minAlong;
+            double flex;
+            double priority;
+        };
+        std::vector<Item> items(n);
         for (size_t i = 0; i < n; ++i) {
-            minAlong[i] = along(sizeThatFits(*children[i], proposal(axis, 0.0, cross)), axis);
+            const double minAlong = along(sizeThatFits(*children[i], proposal(axis, 0.0, cross)), axis);
             const double maxAlong = along(sizeThatFits(*children[i], proposal(axis, kInfinity, cross)), axis);
-            flex[i] = maxAlong - minAlong[i];
+            items[i] = {i, minAlong, maxAlong - minAlong, children[i]->layoutPriority};
         }
-        std::vector<size_t> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            if (children[a]->layoutPriority != children[b]->layoutPriority) {
-                return children[a]->layoutPriority > children[b]->layoutPriority;
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.priority != b.priority) {
+                return a.priority > b.priority;
             }
-            return flex[a] < flex[b];
+            return a.flex < b.flex;
         });
         double remaining = *proposedAlong - totalSpacing;
         size_t start = 0;
         while (start < n) {
-            const double priority = children[order[start]]->layoutPriority;
+            const double priority = items[start].priority;
             size_t end = start;
-            while (end < n && children[order[end]]->layoutPriority == priority) {
+            while (end < n && items[end].priority == priority) {
                 ++end;
             }
             double lowerMinimum = 0;
             for (size_t k = end; k < n; ++k) {
-                lowerMinimum += minAlong[order[k]];
+                lowerMinimum += items[k].minAlong;
             }
             double budget = remaining - lowerMinimum;
             size_t count = end - start;
             for (size_t k = start; k < end; ++k) {
-                const size_t i = order[k];
+                const size_t i = items[k].index;
                 const double offer = std::max(0.0, budget / double(count));
                 offers[i] = proposal(axis, offer, cross);
                 sizes[i] = sizeThatFits(*children[i], offers[i]);

@@ -841,6 +841,7 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         for (const auto& a : e.attrs) {
             switch (attrOf(a).attr) {
                 case AttrKind::Change:
+                case AttrKind::Animation:
                 case AttrKind::ReceiveTimer:
                 case AttrKind::ReceiveNotification:
                 case AttrKind::Task:
@@ -857,7 +858,7 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         }
     }
     std::weak_ptr<Element> weak = e.weak_from_this();
-    size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0;
+    size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0, animationIndex = 0;
     for (const auto& a : e.attrs) {
         switch (attrOf(a).attr) {
             case AttrKind::Appear:
@@ -878,6 +879,19 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                     actions.push_back([action, old, now] { action(old, now); });
                 }
                 ++changeIndex;
+                break;
+            }
+            case AttrKind::Animation: {
+                // A view animated on a value: its change is recorded as an animated transaction.
+                const auto& anim = static_cast<const AnimationAttr&>(*a);
+                auto& values = e.runtime->animationValues;
+                if (values.size() <= animationIndex) {
+                    values.push_back(anim.value);
+                } else if (values[animationIndex] != anim.value) {
+                    values[animationIndex] = anim.value;
+                    transactions_.push_back(Transaction{anim.animation, !anim.animation});
+                }
+                ++animationIndex;
                 break;
             }
             case AttrKind::ReceiveTimer: {

@@ -299,14 +299,17 @@ TEST(LifecycleTest, TimelineAndNotificationsDriveRebuilds) {
     EXPECT_EQ(*pings, 1);
 }
 
-TEST(AnimationTest, WithAnimationRecordsTheTransactionOfItsChanges) {
+TEST(AnimationTest, AnimatedChangesAreRecordedAndApplyAtOnce) {
     class Box : public Component {
     public:
         View body() override {
-            return Button(QStringLiteral("grow"), [this] { withAnimation(Animation::easeInOut(0.15), [this] { big = true; }); })
-                .frame(*big ? 200 : 100, 20);
+            return VStack({Button(QStringLiteral("grow"), [this] { withAnimation(Animation::easeInOut(0.15), [this] { big = true; }); })
+                               .frame(*big ? 200 : 100, 20),
+                           Button(QStringLiteral("slide"), [this] { on = !*on; }),
+                           Circle().frame(10, 10).offset(*on ? 20 : 0, 0).animation(Animation::spring(), *on)});
         }
         State<bool> big{this, false};
+        State<bool> on{this, false};
     };
     HeadlessHost host([] { return Make<Box>(); });
     host.findLabel(QStringLiteral("grow")).tap();
@@ -314,6 +317,10 @@ TEST(AnimationTest, WithAnimationRecordsTheTransactionOfItsChanges) {
     EXPECT_EQ(host.graph().recordedTransactions()[0].animation, Animation::easeInOut(0.15));
     // End states apply at once.
     EXPECT_EQ(host.findLabel(QStringLiteral("grow")).element()->parent->frame.width(), 200);
+    host.graph().clearRecordedTransactions();
+    host.findLabel(QStringLiteral("slide")).tap();
+    ASSERT_EQ(host.graph().recordedTransactions().size(), 1u);
+    EXPECT_EQ(host.graph().recordedTransactions()[0].animation, Animation::spring());
 }
 
 // ---- scrolling ---------------------------------------------------------------------------------------------
