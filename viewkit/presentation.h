@@ -46,6 +46,17 @@ struct MenuItem {
     std::optional<KeyboardShortcut> shortcut;
     std::vector<MenuItem> children;  // of a submenu or section
 
+private:
+    static MenuItem group(Kind kind, QString title, std::vector<MenuItem> items) {
+        MenuItem m;
+        m.kind = kind;
+        m.title = std::move(title);
+        m.children = std::move(items);
+        return m;
+    }
+
+public:
+
     static MenuItem item(QString title, std::function<void()> action) {
         MenuItem m;
         m.title = std::move(title);
@@ -57,20 +68,8 @@ struct MenuItem {
         m.kind = Kind::Divider;
         return m;
     }
-    static MenuItem submenu(QString title, std::vector<MenuItem> items) {
-        MenuItem m;
-        m.kind = Kind::Submenu;
-        m.title = std::move(title);
-        m.children = std::move(items);
-        return m;
-    }
-    static MenuItem section(QString title, std::vector<MenuItem> items) {
-        MenuItem m;
-        m.kind = Kind::Section;
-        m.title = std::move(title);
-        m.children = std::move(items);
-        return m;
-    }
+    static MenuItem submenu(QString title, std::vector<MenuItem> items) { return group(Kind::Submenu, std::move(title), std::move(items)); }
+    static MenuItem section(QString title, std::vector<MenuItem> items) { return group(Kind::Section, std::move(title), std::move(items)); }
     MenuItem checked(bool on = true) && {
         isChecked = on;
         return std::move(*this);

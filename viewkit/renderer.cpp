@@ -96,30 +96,25 @@ QImage blurred(const QImage& source, double radius) {
             alpha[size_t(y) * size_t(w) + size_t(x)] = qAlpha(line[x]);
         }
     }
+    // One running-sum pass along rows (step 1) or columns (step w) of the alpha plane.
+    auto pass = [&](const std::vector<int>& from, std::vector<int>& to, int lines, int length, int lineStride, int step) {
+        for (int line = 0; line < lines; ++line) {
+            const size_t base = size_t(line) * size_t(lineStride);
+            auto at = [&](int i) { return from[base + size_t(std::clamp(i, 0, length - 1)) * size_t(step)]; };
+            int sum = 0;
+            for (int i = -r; i <= r; ++i) {
+                sum += at(i);
+            }
+            for (int i = 0; i < length; ++i) {
+                to[base + size_t(i) * size_t(step)] = sum / (2 * r + 1);
+                sum += at(i + r + 1) - at(i - r);
+            }
+        }
+    };
     std::vector<int> tmp(alpha.size());
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            int sum = 0;
-            for (int x = -r; x <= r; ++x) {
-                sum += alpha[size_t(y) * size_t(w) + size_t(std::clamp(x, 0, w - 1))];
-            }
-            for (int x = 0; x < w; ++x) {
-                tmp[size_t(y) * size_t(w) + size_t(x)] = sum / (2 * r + 1);
-                sum += alpha[size_t(y) * size_t(w) + size_t(std::min(x + r + 1, w - 1))] -
-                       alpha[size_t(y) * size_t(w) + size_t(std::max(x - r, 0))];
-            }
-        }
-        for (int x = 0; x < w; ++x) {
-            int sum = 0;
-            for (int y = -r; y <= r; ++y) {
-                sum += tmp[size_t(std::clamp(y, 0, h - 1)) * size_t(w) + size_t(x)];
-            }
-            for (int y = 0; y < h; ++y) {
-                alpha[size_t(y) * size_t(w) + size_t(x)] = sum / (2 * r + 1);
-                sum += tmp[size_t(std::min(y + r + 1, h - 1)) * size_t(w) + size_t(x)] -
-                       tmp[size_t(std::max(y - r, 0)) * size_t(w) + size_t(x)];
-            }
-        }
+    for (int round = 0; round < 3; ++round) {
+        pass(alpha, tmp, h, w, w, 1);
+        pass(tmp, alpha, w, h, 1, w);
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {

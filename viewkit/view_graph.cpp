@@ -251,97 +251,68 @@ void ViewGraph::resolveLayers() {
         return nullptr;
     };
 
-    std::function<void(Element&)> discover = [&](Element& e) {
+    std::function<void(Element&)> discover;
+    // The layer under `key` (kept from the last update or new), in front of those found so far.
+    auto push = [&](uint64_t key, LayerKind kind, Element& presenter, std::function<void()> dismiss) -> Layer& {
+        std::unique_ptr<Layer> layer = takePrevious(key);
+        if (!layer) {
+            layer = std::make_unique<Layer>();
+            layer->key = key;
+        }
+        layer->kind = kind;
+        layer->dismiss = std::move(dismiss);
+        layer->presenter = presenter.weak_from_this();
+        layers_.push_back(std::move(layer));
+        return *layers_.back();
+    };
+    // Sheets and popovers get a tree of their own, in the presenter's environment with their own dismiss.
+    auto presentTree = [&](Layer& layer, Element& presenter, const View& content) {
+        auto env = std::make_shared<EnvironmentValues>(*presenter.env);
+        env->dismiss = layer.dismiss;
+        env->isPresented = true;
+        env->submitHandlers.clear();
+        resolveRoot(layer, content, env);
+        discover(*layer.root);
+    };
+    discover = [&](Element& e) {
         for (size_t i = 0; i < e.attrs.size(); ++i) {
             const auto& a = e.attrs[i];
             const AttrKind kind = attrOf(a).attr;
             const uint64_t base = mix(mix(reinterpret_cast<uintptr_t>(&e), i), uint64_t(kind));
-            std::unique_ptr<Layer> layer;
             if (kind == AttrKind::Sheet) {
                 const auto& sheet = static_cast<const SheetAttr&>(*a);
-                if (!sheet.isPresented()) {
-                    continue;
+                if (sheet.isPresented()) {
+                    Layer& layer = push(mix(base, qHash(sheet.itemId())), LayerKind::Sheet, e, sheet.dismiss);
+                    layer.onDismiss = sheet.onDismiss;
+                    presentTree(layer, e, sheet.build());
                 }
-                const uint64_t key = mix(base, qHash(sheet.itemId()));
-                layer = takePrevious(key);
-                if (!layer) {
-                    layer = std::make_unique<Layer>();
-                    layer->kind = LayerKind::Sheet;
-                    layer->key = key;
-                }
-                layer->dismiss = sheet.dismiss;
-                layer->onDismiss = sheet.onDismiss;
-                layer->presenter = e.weak_from_this();
-                auto env = std::make_shared<EnvironmentValues>(*e.env);
-                env->dismiss = sheet.dismiss;
-                env->isPresented = true;
-                env->submitHandlers.clear();
-                layers_.push_back(std::move(layer));
-                Layer& added = *layers_.back();
-                resolveRoot(added, sheet.build(), env);
-                discover(*added.root);
             } else if (kind == AttrKind::Popover) {
                 const auto& pop = static_cast<const PopoverAttr&>(*a);
-                if (!pop.isPresented.get()) {
-                    continue;
+                if (pop.isPresented.get()) {
+                    Layer& layer = push(base, LayerKind::Popover, e, [binding = pop.isPresented] { binding.set(false); });
+                    layer.arrowEdge = pop.arrowEdge;
+                    presentTree(layer, e, pop.build());
                 }
-                layer = takePrevious(base);
-                if (!layer) {
-                    layer = std::make_unique<Layer>();
-                    layer->kind = LayerKind::Popover;
-                    layer->key = base;
-                }
-                auto binding = pop.isPresented;
-                layer->dismiss = [binding] { binding.set(false); };
-                layer->arrowEdge = pop.arrowEdge;
-                layer->presenter = e.weak_from_this();
-                auto env = std::make_shared<EnvironmentValues>(*e.env);
-                env->dismiss = layer->dismiss;
-                env->isPresented = true;
-                env->submitHandlers.clear();
-                layers_.push_back(std::move(layer));
-                Layer& added = *layers_.back();
-                resolveRoot(added, pop.build(), env);
-                discover(*added.root);
             } else if (kind == AttrKind::Alert) {
                 const auto& alert = static_cast<const AlertAttr&>(*a);
-                if (!alert.isPresented.get()) {
-                    continue;
+                if (alert.isPresented.get()) {
+                    Layer& layer = push(base, alert.isConfirmationDialog ? LayerKind::ConfirmationDialog : LayerKind::Alert, e,
+                                        [binding = alert.isPresented] { binding.set(false); });
+                    layer.title = alert.title;
+                    layer.message = alert.message;
+                    layer.titleVisible = alert.titleVisible;
+                    layer.buttons = alert.buttons;
+                    if (layer.buttons.empty()) {
+                        layer.buttons.push_back(AlertButton::normal(QStringLiteral("OK"), {}));
+                    }
                 }
-                layer = takePrevious(base);
-                if (!layer) {
-                    layer = std::make_unique<Layer>();
-                    layer->key = base;
-                }
-                layer->kind = alert.isConfirmationDialog ? LayerKind::ConfirmationDialog : LayerKind::Alert;
-                layer->title = alert.title;
-                layer->message = alert.message;
-                layer->titleVisible = alert.titleVisible;
-                layer->buttons = alert.buttons;
-                if (layer->buttons.empty()) {
-                    layer->buttons.push_back(AlertButton::normal(QStringLiteral("OK"), {}));
-                }
-                auto binding = alert.isPresented;
-                layer->dismiss = [binding] { binding.set(false); };
-                layer->presenter = e.weak_from_this();
-                layers_.push_back(std::move(layer));
             } else if (kind == AttrKind::FileImporter) {
                 const auto& importer = static_cast<const FileImporterAttr&>(*a);
-                if (!importer.isPresented.get()) {
-                    continue;
+                if (importer.isPresented.get()) {
+                    Layer& layer = push(base, LayerKind::FileImporter, e, [binding = importer.isPresented] { binding.set(false); });
+                    layer.fileRequest = importer.request;
+                    layer.fileCompletion = importer.completion;
                 }
-                layer = takePrevious(base);
-                if (!layer) {
-                    layer = std::make_unique<Layer>();
-                    layer->kind = LayerKind::FileImporter;
-                    layer->key = base;
-                }
-                auto binding = importer.isPresented;
-                layer->dismiss = [binding] { binding.set(false); };
-                layer->fileRequest = importer.request;
-                layer->fileCompletion = importer.completion;
-                layer->presenter = e.weak_from_this();
-                layers_.push_back(std::move(layer));
             }
         }
         // Menus opened on this element stay while it does.
