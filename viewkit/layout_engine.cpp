@@ -433,7 +433,7 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
     return make(axis, total, before + after);
 }
 
-std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> width, double* spacingOut) {
+std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> width, double* spacingOut, std::vector<Alignment>* alignments) {
     const auto& grid = as<GridNode>(*e.node);
     std::vector<double> widths;
     const double defaultSpacing = kDefaultSpacing;
@@ -456,11 +456,17 @@ std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> 
         switch (c.kind) {
             case GridItem::Kind::Fixed:
                 widths.push_back(c.minimum);
+                if (alignments) {
+                    alignments->push_back(c.alignment);
+                }
                 break;
             case GridItem::Kind::Flexible: {
                 const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
                 const double w = std::clamp(share, c.minimum, std::max(c.minimum, c.maximum));
                 widths.push_back(w);
+                if (alignments) {
+                    alignments->push_back(c.alignment);
+                }
                 if (remaining >= 0) {
                     remaining = std::max(0.0, remaining - w);
                 }
@@ -474,6 +480,9 @@ std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> 
                 const double w = std::min(std::max(c.minimum, c.maximum), (share - double(count - 1) * sp) / double(count));
                 for (size_t k = 0; k < count; ++k) {
                     widths.push_back(std::max(0.0, w));
+                    if (alignments) {
+                        alignments->push_back(c.alignment);
+                    }
                 }
                 if (remaining >= 0) {
                     remaining = std::max(0.0, remaining - (w * double(count) + sp * double(count - 1)));
@@ -492,13 +501,17 @@ std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> 
 QSizeF LayoutEngine::measureGrid(Element& e, ProposedSize p, std::vector<QRectF>* cells) {
     const auto& grid = as<GridNode>(*e.node);
     double columnSpacing = kDefaultSpacing;
-    const std::vector<double> widths = gridColumns(e, p.width, &columnSpacing);
+    std::vector<Alignment> alignments;
+    const std::vector<double> widths = gridColumns(e, p.width, &columnSpacing, &alignments);
     const size_t columns = std::max<size_t>(1, widths.size());
     const double rowSpacing = grid.spacing.value_or(kDefaultSpacing);
     double totalWidth = 0;
     for (size_t i = 0; i < widths.size(); ++i) {
         totalWidth += widths[i] + (i ? columnSpacing : 0);
     }
+    // The grid takes the width it is offered; its columns sit in it at the grid's alignment.
+    const double width = finite(p.width) ? std::max(*p.width, totalWidth) : totalWidth;
+    const double left = (width - totalWidth) * grid.alignment.fraction().value_or(0.5);
     double y = 0;
     const size_t n = e.children.size();
     for (size_t rowStart = 0; rowStart < n; rowStart += columns) {
@@ -510,13 +523,14 @@ QSizeF LayoutEngine::measureGrid(Element& e, ProposedSize p, std::vector<QRectF>
             rowHeight = std::max(rowHeight, sizes.back().height());
         }
         if (cells) {
-            // Centre the columns block when the grid is wider than its columns.
-            double x = 0;
+            double x = left;
             for (size_t k = rowStart; k < std::min(n, rowStart + columns); ++k) {
                 const size_t col = k - rowStart;
                 const double w = widths.empty() ? 0 : widths[col];
                 const QSizeF s = sizes[col];
-                cells->push_back(QRectF(x + (w - s.width()) / 2, y + (rowHeight - s.height()) / 2, s.width(), s.height()));
+                const Alignment a = col < alignments.size() ? alignments[col] : Alignment();
+                const double fx = a.horizontal.fraction().value_or(0.5), fy = a.vertical.fraction().value_or(0.5);
+                cells->push_back(QRectF(x + (w - s.width()) * fx, y + (rowHeight - s.height()) * fy, s.width(), s.height()));
                 x += w + columnSpacing;
             }
         }
@@ -525,7 +539,6 @@ QSizeF LayoutEngine::measureGrid(Element& e, ProposedSize p, std::vector<QRectF>
     if (n > 0) {
         y -= rowSpacing;
     }
-    const double width = p.width && std::isfinite(*p.width) ? std::max(totalWidth, std::min(*p.width, totalWidth)) : totalWidth;
     return {width, y};
 }
 

@@ -127,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                                           .frame({.width = 200}));
                    },
                    {{"c0", {0, 0, 184.0 / 3, 10}}, {"c2", {2 * (184.0 / 3 + 8), 0, 184.0 / 3, 10}}, {"c3", {0, 10, 184.0 / 3, 10}}}},
+        // Fixed columns narrower than the grid sit in its middle; a column's alignment places its cells.
+        LayoutCase{"grid fixed columns",
+                   [] {
+                       return topLeft(LazyVGrid({GridItem::fixed(50), GridItem{GridItem::Kind::Fixed, 50, 50, std::nullopt, Alignment::topTrailing()}},
+                                                {box("g0", 20, 10), box("g1", 20, 10), box("g2", 20, 30), box("g3", 20, 10)}, 4)
+                                          .frame({.width = 200}));
+                   },
+                   {{"g0", {61, 0, 20, 10}}, {"g1", {134, 0, 20, 10}}, {"g2", {61, 14, 20, 30}}, {"g3", {134, 14, 20, 10}}}},
         // The flow layout breaks before the box that would pass the width.
         LayoutCase{"flow layout",
                    [] {

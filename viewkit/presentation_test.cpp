@@ -288,6 +288,9 @@ TEST_F(ExtrasTest, PopoverHangsBelowItsAnchorAndAClickOutsideClosesIt) {
     EXPECT_TRUE(host.findText(QStringLiteral("details")).exists());
     host.tap(QPointF(2, 2));
     EXPECT_TRUE(host.layers(LayerKind::Popover).empty());
+    host.findLabel(QStringLiteral("info")).tap();
+    host.pressKey(Key::Escape);
+    EXPECT_TRUE(host.layers(LayerKind::Popover).empty());
 }
 
 TEST_F(ExtrasTest, FileImporterIsAnsweredOrCancelled) {

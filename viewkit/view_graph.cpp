@@ -174,6 +174,9 @@ void ViewGraph::update() {
         needsResolve_ = needsLayout_ = false;
     }
     updating_ = false;
+    if (didUpdate_) {
+        didUpdate_();
+    }
 }
 
 // ---- resolution --------------------------------------------------------------------------------------------

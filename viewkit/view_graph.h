@@ -77,6 +77,8 @@ public:
     // Rebuilds every component on the next update (used by benchmarks and after environment changes).
     void invalidate();
     bool needsUpdate() const { return needsResolve_ || needsLayout_; }
+    // Called after each update that settled the tree: a drawing host repaints and moves its text editors.
+    void setDidUpdate(std::function<void()> observer) { didUpdate_ = std::move(observer); }
 
     // Layers bottom to top; the window's own is first.
     const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
@@ -176,6 +178,7 @@ private:
     Layer* frontModalLayer() const;
 
     std::function<View()> rootView_;
+    std::function<void()> didUpdate_;
     EnvironmentValues environment_;
     QSizeF windowSize_ = QSizeF(800, 600);
     EdgeInsets safeArea_;

@@ -452,7 +452,14 @@ bool ViewGraph::keyPress(const KeyPress& press) {
         update();
         return true;
     }
-    const bool handled = runShortcuts(press);
+    bool handled = runShortcuts(press);
+    if (!handled && press.key == Key::Escape && press.modifiers == modifiers::none && front->kind == LayerKind::Popover) {
+        // Escape closes a popover that has no cancel button of its own.
+        if (front->dismiss) {
+            front->dismiss();
+        }
+        handled = true;
+    }
     update();
     return handled;
 }

@@ -136,7 +136,7 @@ View effectsCard() {
                                 .mask(Circle()),
                             Text(QStringLiteral("Rotated")).fixedSize().padding(6).background(Capsule().fill(Color::yellow())).rotationEffect(Angle::degrees(-15)),
                             Rectangle().fill(Color::green()).frame(30, 30).scaleEffect(1.4),
-                            Text(QStringLiteral("Moved")).fixedSize().offset(0, 10)}));
+                            Circle().fill(Color::orange()).frame(14, 14).offset(-8, 14)}));
 }
 
 View imagesCard() {
