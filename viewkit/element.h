@@ -122,7 +122,6 @@ struct ElementRuntime {
     std::vector<std::any> changeValues;
     std::vector<QVariant> animationValues;
     std::map<std::type_index, std::any> lastPreference;
-    TimerHandle tooltipTimer;
     std::optional<QPointF> lastTapTime;
 };
 

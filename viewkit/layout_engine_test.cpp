@@ -106,6 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
                                               box("b", 40, 10)}));
                    },
                    {{"a", {-40, 0, 40, 10}}, {"b", {0, 10, 40, 10}}}},
+        // A custom guide lines up views nested in different rows: both values start at the same x.
+        LayoutCase{"custom alignment across rows",
+                   [] {
+                       static const HorizontalAlignment valueColumn =
+                           HorizontalAlignment::custom([](const ViewDimensions& d) { return d[HorizontalAlignment::leading()]; });
+                       auto atValue = [](View v) {
+                           return v.alignmentGuide(valueColumn, [](const ViewDimensions& d) { return d[HorizontalAlignment::leading()]; });
+                       };
+                       return topLeft(VStack(valueColumn, 0,
+                                             {HStack(0, {box("l1", 30, 10), atValue(box("v1", 20, 10))}),
+                                              HStack(0, {box("l2", 60, 10), atValue(box("v2", 20, 10))})}));
+                   },
+                   {{"l1", {30, 0, 30, 10}}, {"v1", {60, 0, 20, 10}}, {"l2", {0, 10, 60, 10}}, {"v2", {60, 10, 20, 10}}}},
         // Offsets move the drawing, not the layout of the siblings.
         LayoutCase{"offset", [] { return topLeft(HStack(0, {box("a", 10, 10).offset(5, 7), box("b", 10, 10)})); },
                    {{"a", {5, 7, 10, 10}}, {"b", {10, 0, 10, 10}}}},

@@ -4,7 +4,6 @@
 // wrap a view in a new one (`Text("Hi").padding(8).background(Color::blue())`). Views are cheap to copy:
 // they share their description.
 
-#include <QDate>
 #include <QString>
 #include <QUrl>
 #include <QVariant>

@@ -336,7 +336,6 @@ void ViewGraph::resolveLayers() {
             continue;
         }
         Layer& gone = **it;
-        gone.alive = false;
         if (gone.root) {
             unmount(gone.root);
             gone.root.reset();
@@ -443,7 +442,6 @@ void ViewGraph::unmount(std::shared_ptr<Element> element) {
             e.runtime->tasks.clear();
             e.runtime->timers.clear();
             e.runtime->notifications.clear();
-            e.runtime->tooltipTimer.cancel();
         }
         e.timelineTimer.cancel();
         e.observations.clear();
@@ -820,7 +818,6 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                 case AttrKind::ReceiveNotification:
                 case AttrKind::Task:
                 case AttrKind::PreferenceChange:
-                case AttrKind::Help:
                     needs = true;
                     break;
                 default:

@@ -40,7 +40,6 @@ struct Layer {
     FileImporterCompletion fileCompletion;
     std::function<void()> dismiss;
     std::function<void()> onDismiss;
-    bool alive = true;
 };
 
 // A field the drawing host covers with a real text editor.
@@ -139,7 +138,6 @@ public:
     struct ChildSpec;
 
 private:
-    friend class ScrollCoordinator;
     void componentNeedsRebuild(Component* component) override;
     void scheduleUpdate();
 
