@@ -98,8 +98,8 @@ void wrapParagraph(const QString& paragraph, const Measure& fm, double width, st
         while (k < j && fm.horizontalAdvance(paragraph.mid(i, k + 1 - i)) <= width + 0.01) {
             ++k;
         }
-        const QString piece = paragraph.mid(i, k - i);
-        out.push_back({piece, fm.horizontalAdvance(piece)});
+        const QString fragment = paragraph.mid(i, k - i);
+        out.push_back({fragment, fm.horizontalAdvance(fragment)});
         i = k;
     }
     if (!line.trimmed().isEmpty()) {

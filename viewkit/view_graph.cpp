@@ -44,7 +44,7 @@ T* firstAncestor(T* e, const std::function<bool(const Element&)>& pred) {
 }
 }  // namespace
 
-struct ViewGraph::ChildSpec {
+struct ViewGraph::ChildEntry {
     uint64_t key = 0;
     View view;
     std::vector<std::shared_ptr<const ViewNode>> wrappers;  // outer to inner
@@ -52,7 +52,7 @@ struct ViewGraph::ChildSpec {
 };
 
 static void flatten(const View& v, uint64_t prefix, const std::vector<std::shared_ptr<const ViewNode>>& wrappers,
-                    std::vector<ViewGraph::ChildSpec>& out, std::optional<ViewId> explicitId);
+                    std::vector<ViewGraph::ChildEntry>& out, std::optional<ViewId> explicitId);
 
 // ---- construction ------------------------------------------------------------------------------------------
 
@@ -182,7 +182,7 @@ void ViewGraph::update() {
 // ---- resolution --------------------------------------------------------------------------------------------
 
 static void flatten(const View& v, uint64_t prefix, const std::vector<std::shared_ptr<const ViewNode>>& wrappers,
-                    std::vector<ViewGraph::ChildSpec>& out, std::optional<ViewId> explicitId = std::nullopt) {
+                    std::vector<ViewGraph::ChildEntry>& out, std::optional<ViewId> explicitId = std::nullopt) {
     std::shared_ptr<const ViewNode> inner = v.node();
     std::vector<std::shared_ptr<const ViewNode>> chain;
     bool idFromAttr = false;
@@ -362,9 +362,9 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
     root.node = rootStack.get();
     root.view = View(rootStack);
     root.env = env;
-    std::vector<ChildSpec> specs;
-    flatten(view, 0x5EEDULL, {}, specs);
-    reconcile(root, specs, env);
+    std::vector<ChildEntry> entries;
+    flatten(view, 0x5EEDULL, {}, entries);
+    reconcile(root, entries, env);
     root.subtreeHasGuides = false;
     for (auto& c : root.children) {
         root.subtreeHasGuides = root.subtreeHasGuides || c->subtreeHasGuides;
@@ -372,23 +372,23 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
 }
 
 void ViewGraph::resolveChildren(Element& element, const Views& views, const EnvironmentRef& env, bool singleContent) {
-    std::vector<ChildSpec> specs;
+    std::vector<ChildEntry> entries;
     for (size_t i = 0; i < views.size(); ++i) {
-        const size_t before = specs.size();
-        flatten(views[i], mix(0x1DULL, i), {}, specs);
-        if (singleContent && specs.size() - before > 1) {
+        const size_t before = entries.size();
+        flatten(views[i], mix(0x1DULL, i), {}, entries);
+        if (singleContent && entries.size() - before > 1) {
             // Several views where one is expected stack up vertically.
-            specs.resize(before);
-            flatten(VStack({views[i]}), mix(0x1DULL, i), {}, specs);
+            entries.resize(before);
+            flatten(VStack({views[i]}), mix(0x1DULL, i), {}, entries);
         }
     }
-    reconcile(element, specs, env);
+    reconcile(element, entries, env);
 }
 
-void ViewGraph::reconcile(Element& parent, std::vector<ChildSpec>& specs, const EnvironmentRef& env) {
+void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, const EnvironmentRef& env) {
     std::vector<std::shared_ptr<Element>> old = std::move(parent.children);
     parent.children.clear();
-    parent.children.reserve(specs.size());
+    parent.children.reserve(entries.size());
     std::unordered_map<uint64_t, size_t> index;
     const bool useIndex = old.size() > 8;
     if (useIndex) {
@@ -397,21 +397,21 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildSpec>& specs, const 
             index[old[i]->key] = i;
         }
     }
-    for (size_t s = 0; s < specs.size(); ++s) {
+    for (size_t s = 0; s < entries.size(); ++s) {
         std::shared_ptr<Element> element;
         if (useIndex) {
-            auto it = index.find(specs[s].key);
+            auto it = index.find(entries[s].key);
             if (it != index.end() && old[it->second]) {
                 element = std::move(old[it->second]);
                 index.erase(it);
             }
         } else {
             // Usually the element sits at the same position.
-            if (s < old.size() && old[s] && old[s]->key == specs[s].key) {
+            if (s < old.size() && old[s] && old[s]->key == entries[s].key) {
                 element = std::move(old[s]);
             } else {
                 for (auto& candidate : old) {
-                    if (candidate && candidate->key == specs[s].key) {
+                    if (candidate && candidate->key == entries[s].key) {
                         element = std::move(candidate);
                         break;
                     }
@@ -420,10 +420,10 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildSpec>& specs, const 
         }
         if (!element) {
             element = std::make_shared<Element>();
-            element->key = specs[s].key;
+            element->key = entries[s].key;
         }
         element->parent = &parent;
-        resolveElement(*element, specs[s], env);
+        resolveElement(*element, entries[s], env);
         parent.children.push_back(std::move(element));
     }
     for (auto& leftover : old) {
@@ -541,8 +541,8 @@ void ViewGraph::observe(Element& e) {
     }
 }
 
-void ViewGraph::resolveElement(Element& e, const ChildSpec& spec, const EnvironmentRef& env) {
-    e.view = spec.view;
+void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const EnvironmentRef& env) {
+    e.view = entry.view;
     EnvironmentRef current = env;
     std::vector<std::shared_ptr<const ViewNode>> outerToInner;
     auto visit = [&](const std::shared_ptr<const ViewNode>& n) {
@@ -554,10 +554,10 @@ void ViewGraph::resolveElement(Element& e, const ChildSpec& spec, const Environm
             outerToInner.push_back(n);
         }
     };
-    for (const auto& w : spec.wrappers) {
+    for (const auto& w : entry.wrappers) {
         visit(w);
     }
-    std::shared_ptr<const ViewNode> n = spec.view.node();
+    std::shared_ptr<const ViewNode> n = entry.view.node();
     while (isWrapperChain(*n)) {
         visit(n);
         n = contentOf(*n)->node();
@@ -567,7 +567,7 @@ void ViewGraph::resolveElement(Element& e, const ChildSpec& spec, const Environm
     e.env = current;
     summarizeAttributes(e);
     if (!e.explicitId) {
-        e.explicitId = spec.id;
+        e.explicitId = entry.id;
     }
 
     switch (n->kind) {
@@ -654,13 +654,13 @@ void ViewGraph::resolveElement(Element& e, const ChildSpec& spec, const Environm
             break;
         case NodeKind::Overlay: {
             const auto& o = as<OverlayNode>(*n);
-            std::vector<ChildSpec> specs;
+            std::vector<ChildEntry> entries;
             auto add = [&](const View& v, uint64_t slot) {
-                const size_t before = specs.size();
-                flatten(v, mix(0x0FULL, slot), {}, specs);
-                if (specs.size() - before > 1) {
-                    specs.resize(before);
-                    flatten(VStack({v}), mix(0x0FULL, slot), {}, specs);
+                const size_t before = entries.size();
+                flatten(v, mix(0x0FULL, slot), {}, entries);
+                if (entries.size() - before > 1) {
+                    entries.resize(before);
+                    flatten(VStack({v}), mix(0x0FULL, slot), {}, entries);
                 }
             };
             if (o.isBackground) {
@@ -670,11 +670,11 @@ void ViewGraph::resolveElement(Element& e, const ChildSpec& spec, const Environm
                 add(o.content, 0);
                 add(o.secondary, 1);
             }
-            reconcile(e, specs, current);
+            reconcile(e, entries, current);
             break;
         }
         default: {
-            std::vector<ChildSpec> none;
+            std::vector<ChildEntry> none;
             reconcile(e, none, current);
             break;
         }

@@ -135,7 +135,7 @@ public:
     EnvironmentValues& rootEnvironment() { return environment_; }
 
     // A child view with its identity, as resolution sees it.
-    struct ChildSpec;
+    struct ChildEntry;
 
 private:
     void componentNeedsRebuild(Component* component) override;
@@ -144,9 +144,9 @@ private:
     // Resolution.
     void resolveLayers();
     void resolveRoot(Layer& layer, const View& view, EnvironmentRef env);
-    void resolveElement(Element& element, const ChildSpec& spec, const EnvironmentRef& env);
+    void resolveElement(Element& element, const ChildEntry& entry, const EnvironmentRef& env);
     void resolveChildren(Element& element, const Views& views, const EnvironmentRef& env, bool singleContent = false);
-    void reconcile(Element& parent, std::vector<ChildSpec>& specs, const EnvironmentRef& env);
+    void reconcile(Element& parent, std::vector<ChildEntry>& entries, const EnvironmentRef& env);
     void unmount(std::shared_ptr<Element> element);
     View componentBody(Element& element, const ComponentNode& node, const EnvironmentRef& env);
     void observe(Element& element);
