@@ -144,40 +144,26 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& r, const QBrush&
     QPen pen(brush, std::max(1.0, s * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // Strokes of each symbol as polylines in its unit square.
+    using Polyline = std::vector<QPointF>;
+    static const std::map<QString, std::vector<Polyline>> strokes{
+        {QStringLiteral("plus"), {{{0.5, 0.18}, {0.5, 0.82}}, {{0.18, 0.5}, {0.82, 0.5}}}},
+        {QStringLiteral("minus"), {{{0.18, 0.5}, {0.82, 0.5}}}},
+        {QStringLiteral("xmark"), {{{0.25, 0.25}, {0.75, 0.75}}, {{0.75, 0.25}, {0.25, 0.75}}}},
+        {QStringLiteral("checkmark"), {{{0.2, 0.52}, {0.42, 0.74}, {0.8, 0.28}}}},
+        {QStringLiteral("chevron.right"), {{{0.38, 0.2}, {0.66, 0.5}, {0.38, 0.8}}}},
+        {QStringLiteral("chevron.left"), {{{0.62, 0.2}, {0.34, 0.5}, {0.62, 0.8}}}},
+        {QStringLiteral("chevron.down"), {{{0.22, 0.38}, {0.5, 0.64}, {0.78, 0.38}}}},
+        {QStringLiteral("chevron.up"), {{{0.22, 0.62}, {0.5, 0.36}, {0.78, 0.62}}}},
+    };
     QPainterPath path;
-    if (name == QLatin1String("plus")) {
-        path.moveTo(at(0.5, 0.18));
-        path.lineTo(at(0.5, 0.82));
-        path.moveTo(at(0.18, 0.5));
-        path.lineTo(at(0.82, 0.5));
-    } else if (name == QLatin1String("minus")) {
-        path.moveTo(at(0.18, 0.5));
-        path.lineTo(at(0.82, 0.5));
-    } else if (name == QLatin1String("xmark")) {
-        path.moveTo(at(0.25, 0.25));
-        path.lineTo(at(0.75, 0.75));
-        path.moveTo(at(0.75, 0.25));
-        path.lineTo(at(0.25, 0.75));
-    } else if (name == QLatin1String("checkmark")) {
-        path.moveTo(at(0.2, 0.52));
-        path.lineTo(at(0.42, 0.74));
-        path.lineTo(at(0.8, 0.28));
-    } else if (name == QLatin1String("chevron.right")) {
-        path.moveTo(at(0.38, 0.2));
-        path.lineTo(at(0.66, 0.5));
-        path.lineTo(at(0.38, 0.8));
-    } else if (name == QLatin1String("chevron.left")) {
-        path.moveTo(at(0.62, 0.2));
-        path.lineTo(at(0.34, 0.5));
-        path.lineTo(at(0.62, 0.8));
-    } else if (name == QLatin1String("chevron.down")) {
-        path.moveTo(at(0.22, 0.38));
-        path.lineTo(at(0.5, 0.64));
-        path.lineTo(at(0.78, 0.38));
-    } else if (name == QLatin1String("chevron.up")) {
-        path.moveTo(at(0.22, 0.62));
-        path.lineTo(at(0.5, 0.36));
-        path.lineTo(at(0.78, 0.62));
+    if (auto it = strokes.find(name); it != strokes.end()) {
+        for (const auto& line : it->second) {
+            path.moveTo(at(line.front().x(), line.front().y()));
+            for (size_t i = 1; i < line.size(); ++i) {
+                path.lineTo(at(line[i].x(), line[i].y()));
+            }
+        }
     } else if (name == QLatin1String("magnifyingglass")) {
         path.addEllipse(QRectF(at(0.18, 0.18), at(0.66, 0.66)));
         path.moveTo(at(0.6, 0.6));

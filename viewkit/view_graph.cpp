@@ -805,6 +805,23 @@ void ViewGraph::applyScrollRequests() {
     }
 }
 
+// The k-th attribute of that kind on a still mounted element: subscriptions call the action of the view as
+// it is now, not as it was when they started.
+template <typename T>
+static const T* nthAttr(const std::weak_ptr<Element>& weak, AttrKind kind, size_t k) {
+    auto element = weak.lock();
+    if (!element) {
+        return nullptr;
+    }
+    size_t i = 0;
+    for (const auto& attr : element->attrs) {
+        if (attrOf(attr).attr == kind && i++ == k) {
+            return static_cast<const T*>(attr.get());
+        }
+    }
+    return nullptr;
+}
+
 void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& actions) {
     const bool first = !e.appeared;
     e.appeared = true;
@@ -870,16 +887,8 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                 if (e.runtime->timers.size() <= timerIndex) {
                     const size_t k = timerIndex;
                     e.runtime->timers.push_back(RunLoop::main().scheduleRepeating(timer.timer.interval, [weak, k] {
-                        auto el = weak.lock();
-                        if (!el) {
-                            return;
-                        }
-                        size_t i = 0;
-                        for (const auto& attr : el->attrs) {
-                            if (attrOf(attr).attr == AttrKind::ReceiveTimer && i++ == k) {
-                                static_cast<const TimerAttr&>(*attr).action(Clock::current().now());
-                                return;
-                            }
+                        if (const auto* current = nthAttr<TimerAttr>(weak, AttrKind::ReceiveTimer, k)) {
+                            current->action(Clock::current().now());
                         }
                     }));
                 }
@@ -893,16 +902,8 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                     e.runtime->notifications.push_back(NotificationCenter::defaultCenter().addObserver(
                         note.name,
                         [weak, k](const Notification& n) {
-                            auto el = weak.lock();
-                            if (!el) {
-                                return;
-                            }
-                            size_t i = 0;
-                            for (const auto& attr : el->attrs) {
-                                if (attrOf(attr).attr == AttrKind::ReceiveNotification && i++ == k) {
-                                    static_cast<const NotificationAttr&>(*attr).action(n);
-                                    return;
-                                }
+                            if (const auto* current = nthAttr<NotificationAttr>(weak, AttrKind::ReceiveNotification, k)) {
+                                current->action(n);
                             }
                         },
                         &RunLoop::main()));
