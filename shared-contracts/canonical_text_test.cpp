@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shared-contracts/testing/qt_printers.h"
+
 namespace plumloft {
 namespace {
 

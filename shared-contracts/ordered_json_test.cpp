@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "shared-contracts/testing/qt_printers.h"
+
 namespace plumloft {
 namespace {
 

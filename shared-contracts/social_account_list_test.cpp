@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include "shared-contracts/testing/qt_printers.h"
+
 namespace plumloft {
 namespace {
 

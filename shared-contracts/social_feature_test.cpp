@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "shared-contracts/social_difficulty_level.h"
+#include "shared-contracts/testing/qt_printers.h"
 
 namespace plumloft {
 namespace {

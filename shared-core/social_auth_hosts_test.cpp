@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared-contracts/testing/qt_printers.h"
 #include "shared-core/social_auth_excursion.h"
 
 namespace plumloft {

@@ -111,9 +111,19 @@ const char* const kIgHideFeed = R"JS((function () {
     var section = location.pathname.split('/')[1] || '';
     return section === '' || section === 'home';
   }
+  // What the element's own style said before, so that leaving the home section restores it (another
+  // behaviour may have hidden the element too).
+  var saved = new WeakMap();
   function mark(element) {
+    saved.set(element, [element.style.getPropertyValue('display'), element.style.getPropertyPriority('display')]);
     element.setAttribute('data-pl-feed', '1');
     element.style.setProperty('display', 'none', 'important');
+  }
+  function unmark(element) {
+    element.removeAttribute('data-pl-feed');
+    var before = saved.get(element);
+    if (before && before[0]) element.style.setProperty('display', before[0], before[1]);
+    else element.style.removeProperty('display');
   }
   function scan() {
     try {
@@ -132,10 +142,7 @@ const char* const kIgHideFeed = R"JS((function () {
         }
       } else {
         var hidden = document.querySelectorAll('[data-pl-feed]');
-        for (i = 0; i < hidden.length; i++) {
-          hidden[i].removeAttribute('data-pl-feed');
-          hidden[i].style.removeProperty('display');
-        }
+        for (i = 0; i < hidden.length; i++) unmark(hidden[i]);
       }
     } catch (e) {}
   }
@@ -343,6 +350,19 @@ const char* const kFbHideCounts = R"JS((function () {
 
 const char* const kFbWhitenFeed = R"JS((function () {
   'use strict';
+  var saved = new WeakMap();
+  function whiten(element) {
+    if (element.getAttribute('data-pl-fbwhite') === '1') return;
+    saved.set(element, [element.style.getPropertyValue('background-color'), element.style.getPropertyPriority('background-color')]);
+    element.style.setProperty('background-color', '#ffffff', 'important');
+    element.setAttribute('data-pl-fbwhite', '1');
+  }
+  function restore(element) {
+    element.removeAttribute('data-pl-fbwhite');
+    var before = saved.get(element);
+    if (before && before[0]) element.style.setProperty('background-color', before[0], before[1]);
+    else element.style.removeProperty('background-color');
+  }
   function scan() {
     try {
       var root = document.documentElement;
@@ -352,16 +372,11 @@ const char* const kFbWhitenFeed = R"JS((function () {
         var node = document.querySelector('[data-type="vscroller"]');
         for (var count = 0; node && node !== root && count < 5; count++, node = node.parentElement) targets.push(node);
         for (i = 0; i < targets.length; i++) {
-          if (!targets[i]) continue;
-          targets[i].style.setProperty('background-color', '#ffffff', 'important');
-          if (targets[i].getAttribute('data-pl-fbwhite') !== '1') targets[i].setAttribute('data-pl-fbwhite', '1');
+          if (targets[i]) whiten(targets[i]);
         }
       } else {
         var marked = document.querySelectorAll('[data-pl-fbwhite]');
-        for (i = 0; i < marked.length; i++) {
-          marked[i].style.removeProperty('background-color');
-          marked[i].removeAttribute('data-pl-fbwhite');
-        }
+        for (i = 0; i < marked.length; i++) restore(marked[i]);
       }
     } catch (e) {}
   }

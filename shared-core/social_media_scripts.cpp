@@ -149,8 +149,10 @@ const QString& pipObserverTemplate() {
       var mode = video.webkitPresentationMode;
       // The engine pauses the element during the transition.
       if (mode === 'picture-in-picture' && video.paused) {
-        var played = video.play();
-        if (played && played.catch) played.catch(function () {});
+        try {
+          var played = video.play();
+          if (played && played.catch) played.catch(function () {});
+        } catch (e) {}
       }
       try {
         window.webkit.messageHandlers['__PL_HANDLER__'].postMessage({ type: 'pipMode', mode: mode || 'inline' });

@@ -1,7 +1,6 @@
 #include "shared-core/social_navigation_policy.h"
 
 #include <gtest/gtest.h>
-
 #include "shared-contracts/testing/qt_printers.h"
 #include "shared-core/social_copied_link_resolver.h"
 

@@ -1,7 +1,6 @@
 #include "shared-core/social_pasted_link_scanner.h"
 
 #include <gtest/gtest.h>
-
 #include "shared-contracts/testing/qt_printers.h"
 #include "shared-core/social_install_nag_redeemer.h"
 

@@ -61,7 +61,7 @@ HeadlessChromium::Result HeadlessChromium::dumpDom(const QString& url, int virtu
     arguments << url;
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
         result.error = QStringLiteral("chromium did not finish");
@@ -88,7 +88,7 @@ struct TestSite::State {
 // those while the real request queues behind them.
 class TestSite::Server {
 public:
-    using Handler = std::function<QByteArray(const QByteArray& target)>;
+    using Handler = std::function<QByteArray(const QByteArray& host, const QByteArray& target)>;
 
     explicit Server(Handler handler) : handler_(std::move(handler)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -155,8 +155,16 @@ private:
             data.append(buffer, n);
         }
         if (data.indexOf("\r\n\r\n") >= 0) {
-            const QByteArray target = data.left(data.indexOf('\n')).trimmed().split(' ').value(1);
-            const QByteArray response = handler_(target);
+            const QByteArray head = data.left(data.indexOf("\r\n\r\n"));
+            const QList<QByteArray> lines = head.split('\n');
+            const QByteArray target = lines.value(0).trimmed().split(' ').value(1);
+            QByteArray host;
+            for (const QByteArray& line : lines) {
+                if (line.toLower().startsWith("host:")) {
+                    host = line.mid(5).trimmed().split(':').value(0);
+                }
+            }
+            const QByteArray response = handler_(host, target);
             qsizetype sent = 0;
             while (sent < response.size()) {
                 const ssize_t n = ::send(client, response.constData() + sent, static_cast<size_t>(response.size() - sent), MSG_NOSIGNAL);
@@ -183,10 +191,12 @@ private:
 
 TestSite::TestSite() : state_(std::make_shared<State>()) {
     std::shared_ptr<State> state = state_;
-    server_ = std::make_unique<Server>([state](const QByteArray& target) {
+    server_ = std::make_unique<Server>([state](const QByteArray& host, const QByteArray& target) {
         QString path = QString::fromUtf8(target);
         std::lock_guard lock(state->mutex);
-        if (!path.startsWith(QLatin1String("/favicon"))) {
+        // The browser's own background requests reach us too, since every host maps here; test pages live
+        // on ".test" hosts.
+        if (host.endsWith(".test") && !path.startsWith(QLatin1String("/favicon"))) {
             state->requested.push_back(path);
         }
         const int query = path.indexOf(u'?');

@@ -26,6 +26,8 @@ public:
         QString error;
     };
     // Loads `url`, lets its scripts run for `virtualTimeMs` of virtual time and returns the serialised DOM.
+    // Navigations must start while a page loads (in its scripts, or by redirect): one that a timer starts
+    // after the load event keeps the browser from ever dumping the page.
     // With `serverPort` every host name resolves to 127.0.0.1 at that port.
     static Result dumpDom(const QString& url, int virtualTimeMs, std::optional<int> serverPort = std::nullopt);
 };
@@ -56,7 +58,7 @@ public:
     // Serves `body` as it is, with the given content type (for fetch and XHR targets).
     void addResource(const QString& path, const QByteArray& contentType, const QByteArray& body);
     int port() const;
-    // The paths requested so far, in order (query included), without favicon requests.
+    // The paths requested from ".test" hosts so far, in order (query included), without favicon requests.
     std::vector<QString> requestedPaths() const;
 
     // Loads http://<host><path> and returns the probe's JSON object of the page that is loaded at the end.
