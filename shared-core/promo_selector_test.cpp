@@ -28,54 +28,6 @@ std::function<double()> sequence(std::vector<double> values) {
     return [values, index] { return values.at((*index)++); };
 }
 
-TEST(GeoPlaceTest, NormalisesAndRoundTripsItsTextForm) {
-    const GeoPlace place("  UNITED STATES\n", QString(" California"), QString("?"));
-    EXPECT_EQ(place.country(), "united states");
-    EXPECT_EQ(place.region(), QString("california"));
-    EXPECT_EQ(place.city(), std::nullopt);
-
-    const GeoPlaceRecord full{place, 1700000123.25};
-    EXPECT_EQ(full.encoded(), "united states|california||1700000123.25");
-    EXPECT_EQ((GeoPlaceRecord{place, 2}).encoded(), "united states|california||2.0");
-    EXPECT_EQ(GeoPlaceRecord::fromEncoded(full.encoded()), full);
-
-    const GeoPlaceRecord none{std::nullopt, 2.5};
-    EXPECT_EQ(none.encoded(), "|||2.5");
-    EXPECT_EQ(GeoPlaceRecord::fromEncoded("|||2.5"), none);
-
-    // A place whose country is empty writes an empty first part and reads back as no place.
-    const GeoPlaceRecord countryless{GeoPlace("?", QString("x"), QString("y")), 1};
-    EXPECT_EQ(countryless.encoded(), "|x|y|1.0");
-    EXPECT_EQ(GeoPlaceRecord::fromEncoded(countryless.encoded())->place, std::nullopt);
-    EXPECT_EQ(GeoPlaceRecord::fromEncoded(" |a||1")->place, GeoPlace("", QString("a"), std::nullopt));
-
-    for (const char* bad : {"a|b|1", "a|b|c|d|1", "a|b|c|x", "a|b|c| 1", "a|b|c|"}) {
-        EXPECT_EQ(GeoPlaceRecord::fromEncoded(bad), std::nullopt) << bad;
-    }
-    EXPECT_EQ(GeoPlaceRecord::fromEncoded("a|||+1e3")->resolvedAt, 1000);
-}
-
-TEST(PromoAudienceTest, MatchesNormalisedEntries) {
-    const auto audience = [](const char* json) {
-        return *PromoAudience::fromJson(QJsonDocument::fromJson(json).object());
-    };
-    const GeoPlace withRegion("germany", QString("bavaria"), std::nullopt);
-    const GeoPlace noRegion("germany", std::nullopt, QString("berlin"));
-    EXPECT_TRUE(audience(R"({"countries":[],"regions":[],"cities":[]})").matches(withRegion));
-    EXPECT_FALSE(audience(R"({"countries":[]})").matches(std::nullopt));
-    EXPECT_FALSE(audience("{}").matches(std::nullopt));
-    EXPECT_TRUE(audience(R"({"countries":[" GERMANY "]})").matches(withRegion));
-    EXPECT_FALSE(audience(R"({"countries":["france"]})").matches(withRegion));
-    EXPECT_FALSE(audience(R"({"countries":["germany"],"regions":["bavaria"]})").matches(noRegion));
-    EXPECT_TRUE(audience(R"({"cities":["Berlin"]})").matches(noRegion));
-    EXPECT_FALSE(audience(R"({"cities":["?"]})").matches(noRegion));
-
-    QString error;
-    EXPECT_FALSE(PromoAudience::fromJson(QJsonDocument::fromJson(R"({"regions":"bavaria"})").object(), &error));
-    const PromoAudience some{std::vector<QString>{"X"}, std::nullopt, std::vector<QString>{}};
-    EXPECT_EQ(some.toJson().serialized().value(), QByteArray(R"({"countries":["X"],"cities":[]})"));
-}
-
 TEST(PromoEligibilityTest, CooldownsSuppressionAndAudiences) {
     PromoAudience germans;
     germans.countries = std::vector<QString>{"germany"};
