@@ -182,6 +182,12 @@ bool OrderedJson::write(QByteArray& out, const WriteOptions& options) const {
             if (!std::isfinite(double_)) {
                 return false;
             }
+            // Whole numbers that a double holds exactly are written as integers ("1700000000", not
+            // "1.7e+09"); everything else in the shortest form that reads back the same.
+            if (std::floor(double_) == double_ && std::fabs(double_) < 9007199254740992.0) {
+                out.append(QByteArray::number(static_cast<qint64>(double_)));
+                return true;
+            }
             char buffer[64];
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, double_);
             out.append(buffer, static_cast<int>(result.ptr - buffer));

@@ -1,0 +1,66 @@
+#include "shared-contracts/json_date_strategy.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <cmath>
+
+namespace plumloft {
+
+OrderedJson encodeDate(Date date, JsonDateStrategy strategy) {
+    switch (strategy) {
+        case JsonDateStrategy::secondsSinceReferenceDate:
+            return OrderedJson(date.timeIntervalSinceReferenceDate());
+        case JsonDateStrategy::secondsSince1970:
+            return OrderedJson(date.timeIntervalSince1970());
+        case JsonDateStrategy::millisecondsSince1970:
+            return OrderedJson(date.timeIntervalSince1970() * 1000.0);
+        case JsonDateStrategy::iso8601: {
+            const double seconds = std::floor(date.timeIntervalSince1970());
+            const QDateTime utc = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::utc());
+            return OrderedJson(utc.toString(Qt::ISODate));
+        }
+    }
+    return OrderedJson();
+}
+
+std::optional<Date> decodeDate(const QJsonValue& value, JsonDateStrategy strategy) {
+    switch (strategy) {
+        case JsonDateStrategy::secondsSinceReferenceDate:
+            return value.isDouble() ? std::optional<Date>(Date::fromSecondsSinceReferenceDate(value.toDouble())) : std::nullopt;
+        case JsonDateStrategy::secondsSince1970:
+            return value.isDouble() ? std::optional<Date>(Date::fromSecondsSince1970(value.toDouble())) : std::nullopt;
+        case JsonDateStrategy::millisecondsSince1970:
+            return value.isDouble() ? std::optional<Date>(Date::fromSecondsSince1970(value.toDouble() / 1000.0))
+                                    : std::nullopt;
+        case JsonDateStrategy::iso8601: {
+            if (!value.isString()) {
+                return std::nullopt;
+            }
+            const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODate);
+            if (!parsed.isValid()) {
+                return std::nullopt;
+            }
+            return Date::fromSecondsSince1970(static_cast<double>(parsed.toMSecsSinceEpoch()) / 1000.0);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> readDate(json::Reader& reader, const QString& key, JsonDateStrategy strategy, bool required) {
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    if (!reader.has(key)) {
+        if (required) {
+            reader.fail(QStringLiteral("missing \"%1\"").arg(key));
+        }
+        return std::nullopt;
+    }
+    const auto date = decodeDate(reader.object().value(key), strategy);
+    if (!date) {
+        reader.fail(QStringLiteral("\"%1\" is not a date").arg(key));
+    }
+    return date;
+}
+
+}  // namespace plumloft
