@@ -3,16 +3,11 @@
 #include <QString>
 #include <initializer_list>
 #include <optional>
-#include <ostream>
 #include <vector>
 
+#include "shared-contracts/testing/qt_printers.h"
 #include "shared-core/day_flags.h"
 #include "shared-core/schedule_interval.h"
-
-// Lets GoogleTest print Qt texts readably in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plumloft::testing {
 
