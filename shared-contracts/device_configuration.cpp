@@ -29,9 +29,7 @@ std::optional<DeviceConfiguration> DeviceConfiguration::fromJson(const QJsonObje
     json::Reader reader(object);
     DeviceConfiguration configuration;
     configuration.messagesSelected = reader.requiredBoolean(QStringLiteral("messagesSelected"));
-    if (reader.ok() && !reader.has(QStringLiteral("requiredAppsMatch"))) {
-        reader.fail(QStringLiteral("missing \"requiredAppsMatch\""));
-    }
+    records::present(reader, QStringLiteral("requiredAppsMatch"), true);
     const QJsonObject apps = reader.object(QStringLiteral("requiredAppsMatch"));
     for (auto it = apps.begin(); it != apps.end() && reader.ok(); ++it) {
         const auto status = it.value().isString() ? requiredAppMatchStatusFromRawValue(it.value().toString()) : std::nullopt;

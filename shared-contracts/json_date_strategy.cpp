@@ -4,6 +4,8 @@
 #include <QTimeZone>
 #include <cmath>
 
+#include "shared-contracts/record_reader.h"
+
 namespace plumloft {
 
 OrderedJson encodeDate(Date date, JsonDateStrategy strategy) {
@@ -47,13 +49,7 @@ std::optional<Date> decodeDate(const QJsonValue& value, JsonDateStrategy strateg
 }
 
 std::optional<Date> readDate(json::Reader& reader, const QString& key, JsonDateStrategy strategy, bool required) {
-    if (!reader.ok()) {
-        return std::nullopt;
-    }
-    if (!reader.has(key)) {
-        if (required) {
-            reader.fail(QStringLiteral("missing \"%1\"").arg(key));
-        }
+    if (!records::present(reader, key, required)) {
         return std::nullopt;
     }
     const auto date = decodeDate(reader.object().value(key), strategy);

@@ -19,9 +19,7 @@ std::optional<KivoUserDeviceRuntimeState> KivoUserDeviceRuntimeState::fromJson(c
     state.lastRSSI = reader.optionalNumber(QStringLiteral("lastRSSI"));
     state.lastFilteredDistance = reader.optionalNumber(QStringLiteral("lastFilteredDistance"));
     state.reactiveFilteredDistance = reader.optionalNumber(QStringLiteral("reactiveFilteredDistance"));
-    if (reader.ok() && !reader.has(QStringLiteral("recentBinnedSamples"))) {
-        reader.fail(QStringLiteral("missing \"recentBinnedSamples\""));
-    }
+    records::present(reader, QStringLiteral("recentBinnedSamples"), true);
     const QJsonArray samples = reader.array(QStringLiteral("recentBinnedSamples"));
     for (int i = 0; i < samples.size() && reader.ok(); ++i) {
         QString sampleError;

@@ -24,15 +24,6 @@ QString requiredText(json::Reader& reader, const QString& key) {
     return reader.string(key);
 }
 
-template <typename T>
-OrderedJson recordArray(const std::vector<T>& items) {
-    OrderedJson array = OrderedJson::array();
-    for (const T& item : items) {
-        array.append(item.toJson());
-    }
-    return array;
-}
-
 }  // namespace
 
 OrderedJson conditionMapJson(const OnboardingConditionMap& conditions) {
@@ -105,7 +96,7 @@ OrderedJson OnboardingQuestion::toJson() const {
         .insert(QStringLiteral("placeholder"), placeholder)
         .insert(QStringLiteral("suggestions"), OrderedJson::stringArray(suggestions))
         .insert(QStringLiteral("showWhen"), conditionMapJson(showWhen))
-        .insert(QStringLiteral("options"), recordArray(options));
+        .insert(QStringLiteral("options"), OrderedJson::arrayOf(options));
 }
 
 std::optional<OnboardingSettingsRule> OnboardingSettingsRule::fromJson(const QJsonObject& object, QString* error) {
@@ -177,10 +168,10 @@ std::optional<OnboardingRecommenderConfig> OnboardingRecommenderConfig::fromJson
 OrderedJson OnboardingRecommenderConfig::toJson() const {
     return OrderedJson::object()
         .insert(QStringLiteral("schemaVersion"), schemaVersion)
-        .insert(QStringLiteral("problemApps"), recordArray(problemApps))
-        .insert(QStringLiteral("questions"), recordArray(questions))
-        .insert(QStringLiteral("settingsRules"), recordArray(settingsRules))
-        .insert(QStringLiteral("featureRules"), recordArray(featureRules))
+        .insert(QStringLiteral("problemApps"), OrderedJson::arrayOf(problemApps))
+        .insert(QStringLiteral("questions"), OrderedJson::arrayOf(questions))
+        .insert(QStringLiteral("settingsRules"), OrderedJson::arrayOf(settingsRules))
+        .insert(QStringLiteral("featureRules"), OrderedJson::arrayOf(featureRules))
         .insert(QStringLiteral("minimumFeatures"), minimumFeatures)
         .insert(QStringLiteral("fallbackFeatures"), OrderedJson::stringArray(fallbackFeatures));
 }

@@ -35,6 +35,15 @@ public:
     static OrderedJson object();
     static OrderedJson array();
     static OrderedJson stringArray(const std::vector<QString>& values);
+    // An array of records, each written by its toJson().
+    template <typename T>
+    static OrderedJson arrayOf(const std::vector<T>& records) {
+        OrderedJson result = array();
+        for (const T& record : records) {
+            result.append(record.toJson());
+        }
+        return result;
+    }
     // Converts a Qt value; object keys come out in Qt's (sorted) order.
     static OrderedJson fromQJsonValue(const QJsonValue& value);
 

@@ -2,15 +2,22 @@
 
 namespace plumloft::records {
 
-std::map<QString, qint64> readIntegerMap(json::Reader& reader, const QString& key, bool required) {
-    std::map<QString, qint64> out;
+bool present(json::Reader& reader, const QString& key, bool required) {
     if (!reader.ok()) {
-        return out;
+        return false;
     }
     if (!reader.has(key)) {
         if (required) {
             reader.fail(QStringLiteral("missing \"%1\"").arg(key));
         }
+        return false;
+    }
+    return true;
+}
+
+std::map<QString, qint64> readIntegerMap(json::Reader& reader, const QString& key, bool required) {
+    std::map<QString, qint64> out;
+    if (!present(reader, key, required)) {
         return out;
     }
     const QJsonObject object = reader.object(key);
@@ -47,17 +54,6 @@ std::map<QString, std::vector<QString>> readStringListMap(json::Reader& reader, 
         out.emplace(it.key(), std::move(list));
     }
     return out;
-}
-
-std::vector<QString> readRequiredStringList(json::Reader& reader, const QString& key) {
-    if (!reader.ok()) {
-        return {};
-    }
-    if (!reader.has(key)) {
-        reader.fail(QStringLiteral("missing \"%1\"").arg(key));
-        return {};
-    }
-    return reader.stringArray(key);
 }
 
 }  // namespace plumloft::records

@@ -15,6 +15,10 @@ namespace plumloft::records {
 // ("packs[2].hints[0]: \"maxImpressions\" is not an integer"), and a failure anywhere fails the whole
 // document: the json::Reader keeps the first error, so later keys cannot hide it.
 
+// Whether the key holds a value to read (present and not null) while the reader is still whole; a missing
+// key that is required fails the reader.
+bool present(json::Reader& reader, const QString& key, bool required);
+
 // The list under `key` of records T (each read by T::fromJson(object, &error)); missing or null gives an
 // empty list, an element that is not an object (null included) or does not decode fails the reader.
 template <typename T>
@@ -44,13 +48,7 @@ std::vector<T> readList(json::Reader& reader, const QString& key) {
 // A nested record under `key`; absent when missing or null (required ones fail the reader then).
 template <typename T, typename... Args>
 std::optional<T> readRecord(json::Reader& reader, const QString& key, bool required, Args&&... args) {
-    if (!reader.ok()) {
-        return std::nullopt;
-    }
-    if (!reader.has(key)) {
-        if (required) {
-            reader.fail(QStringLiteral("missing \"%1\"").arg(key));
-        }
+    if (!present(reader, key, required)) {
         return std::nullopt;
     }
     if (!reader.object().value(key).isObject()) {
@@ -69,8 +67,6 @@ std::optional<T> readRecord(json::Reader& reader, const QString& key, bool requi
 std::map<QString, qint64> readIntegerMap(json::Reader& reader, const QString& key, bool required);
 // An object whose values are lists of strings.
 std::map<QString, std::vector<QString>> readStringListMap(json::Reader& reader, const QString& key);
-// A list of strings that must be present (an empty list is fine).
-std::vector<QString> readRequiredStringList(json::Reader& reader, const QString& key);
 
 // Finishes a decode: hands the first error to the caller and tells whether the record is whole.
 inline bool finish(const json::Reader& reader, QString* error) {

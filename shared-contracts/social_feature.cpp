@@ -39,10 +39,6 @@ std::optional<SocialFeature> SocialFeature::fromJson(const QJsonObject& object, 
 }
 
 OrderedJson SocialFeature::toJson() const {
-    OrderedJson guards = OrderedJson::array();
-    for (const SocialOverlayGuard& guard : overlayGuards) {
-        guards.append(guard.toJson());
-    }
     OrderedJson json = OrderedJson::object();
     json.insert(QStringLiteral("id"), id)
         .insert(QStringLiteral("label"), label)
@@ -53,7 +49,7 @@ OrderedJson SocialFeature::toJson() const {
     json.insertOptional(QStringLiteral("entryOverride"), entryOverride);
     json.insert(QStringLiteral("extraUrlBlock"), OrderedJson::stringArray(extraUrlBlock))
         .insert(QStringLiteral("blocksImages"), blocksImages)
-        .insert(QStringLiteral("overlayGuards"), guards)
+        .insert(QStringLiteral("overlayGuards"), OrderedJson::arrayOf(overlayGuards))
         .insert(QStringLiteral("shadows"), OrderedJson::stringArray(shadows))
         .insert(QStringLiteral("withholds"), OrderedJson::stringArray(withholds))
         .insert(QStringLiteral("cssRaw"), OrderedJson::stringArray(cssRaw))

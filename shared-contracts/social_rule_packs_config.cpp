@@ -26,14 +26,10 @@ std::optional<SocialRulePacksConfig> SocialRulePacksConfig::fromJsonText(const Q
 }
 
 OrderedJson SocialRulePacksConfig::toJson() const {
-    OrderedJson packList = OrderedJson::array();
-    for (const SocialSiteRulePack& pack : packs) {
-        packList.append(pack.toJson());
-    }
     return OrderedJson::object()
         .insert(QStringLiteral("schemaVersion"), schemaVersion)
         .insert(QStringLiteral("configVersion"), configVersion)
-        .insert(QStringLiteral("packs"), packList);
+        .insert(QStringLiteral("packs"), OrderedJson::arrayOf(packs));
 }
 
 }  // namespace plumloft

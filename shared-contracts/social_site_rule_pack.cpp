@@ -5,18 +5,6 @@
 #include "shared-contracts/record_reader.h"
 
 namespace plumloft {
-namespace {
-
-template <typename T>
-OrderedJson recordArray(const std::vector<T>& items) {
-    OrderedJson array = OrderedJson::array();
-    for (const T& item : items) {
-        array.append(item.toJson());
-    }
-    return array;
-}
-
-}  // namespace
 
 std::optional<SocialSiteRulePack> SocialSiteRulePack::fromJson(const QJsonObject& object, QString* error) {
     json::Reader reader(object);
@@ -71,17 +59,17 @@ OrderedJson SocialSiteRulePack::toJson() const {
     json.insert(QStringLiteral("prefersDesktopContentMode"), prefersDesktopContentMode)
         .insert(QStringLiteral("urlBlock"), OrderedJson::stringArray(urlBlock))
         .insert(QStringLiteral("blocksImages"), blocksImages)
-        .insert(QStringLiteral("urlRewrite"), recordArray(urlRewrite))
-        .insert(QStringLiteral("copiedLinkRewrite"), recordArray(copiedLinkRewrite))
+        .insert(QStringLiteral("urlRewrite"), OrderedJson::arrayOf(urlRewrite))
+        .insert(QStringLiteral("copiedLinkRewrite"), OrderedJson::arrayOf(copiedLinkRewrite))
         .insert(QStringLiteral("cssHide"), OrderedJson::stringArray(cssHide))
         .insert(QStringLiteral("cssRaw"), OrderedJson::stringArray(cssRaw))
         .insert(QStringLiteral("grayscale"), grayscale)
         .insert(QStringLiteral("jsFeatures"), OrderedJson::stringArray(jsFeatures))
         .insert(QStringLiteral("canaries"), OrderedJson::stringArray(canaries))
-        .insert(QStringLiteral("hints"), recordArray(hints))
-        .insert(QStringLiteral("overlayGuards"), recordArray(overlayGuards))
-        .insert(QStringLiteral("features"), recordArray(features))
-        .insert(QStringLiteral("difficultyLevels"), recordArray(difficultyLevels));
+        .insert(QStringLiteral("hints"), OrderedJson::arrayOf(hints))
+        .insert(QStringLiteral("overlayGuards"), OrderedJson::arrayOf(overlayGuards))
+        .insert(QStringLiteral("features"), OrderedJson::arrayOf(features))
+        .insert(QStringLiteral("difficultyLevels"), OrderedJson::arrayOf(difficultyLevels));
     return json;
 }
 

@@ -1,36 +1,11 @@
 #include "shared-core/geo_place.h"
 
 #include <QStringList>
-#include <charconv>
 
 #include "platform/foundation/text.h"
+#include "shared-core/number_text.h"
 
 namespace plumloft {
-namespace {
-
-// Reads a whole text as a number the way the text form writes it; an optional leading plus sign.
-std::optional<double> readNumber(const QString& text) {
-    QByteArray bytes = text.toLatin1();
-    if (text.isEmpty() || bytes.size() != text.size()) {
-        return std::nullopt;
-    }
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    if (*begin == '+') {
-        ++begin;
-        if (begin == end || *begin == '-') {
-            return std::nullopt;
-        }
-    }
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 std::optional<QString> GeoPlace::normalizedComponent(const QString& text) {
     const QString normalized = text::lowercased(text::trimmed(text));
@@ -61,7 +36,7 @@ std::optional<GeoPlaceRecord> GeoPlaceRecord::fromEncoded(const QString& text) {
     if (parts.size() != 4) {
         return std::nullopt;
     }
-    const auto resolvedAt = readNumber(parts[3]);
+    const auto resolvedAt = number_text::parseDouble(parts[3]);
     if (!resolvedAt) {
         return std::nullopt;
     }

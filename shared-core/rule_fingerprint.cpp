@@ -35,9 +35,7 @@ std::optional<RuleFingerprint> RuleFingerprint::fromJson(const QJsonObject& obje
     json::Reader reader(object);
     RuleFingerprint fingerprint;
     fingerprint.schema = reader.requiredInt64(QStringLiteral("schema"));
-    if (reader.ok() && !reader.has(QStringLiteral("groups"))) {
-        reader.fail(QStringLiteral("missing \"groups\""));
-    }
+    records::present(reader, QStringLiteral("groups"), true);
     const QJsonObject groups = reader.object(QStringLiteral("groups"));
     for (auto it = groups.begin(); it != groups.end() && reader.ok(); ++it) {
         if (!it.value().isObject()) {

@@ -1,31 +1,9 @@
 #include "shared-core/shield_action_throttle.h"
 
-#include <charconv>
-
 #include "platform/foundation/text.h"
+#include "shared-core/number_text.h"
 
 namespace plumloft::ShieldActionThrottle {
-namespace {
-
-std::optional<double> readWholeNumber(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    if (text.isEmpty() || bytes.size() != text.size()) {
-        return std::nullopt;
-    }
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    if (*begin == '+') {
-        ++begin;
-    }
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end || begin == end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 Evaluation evaluate(const Signature& signature, const State& state, double now) {
     const double elapsed = now - state.lastHandledAt;
@@ -55,7 +33,7 @@ State decodeState(const std::optional<QString>& text) {
     const QString time = stored.left(first);
     const QString action = stored.mid(first + 1, second - first - 1);
     const QString tokenKey = stored.mid(second + 1);
-    const auto handledAt = readWholeNumber(time);
+    const auto handledAt = number_text::parseDouble(time);
     if (action.isEmpty() || tokenKey.isEmpty() || !handledAt) {
         return {};
     }
