@@ -99,16 +99,31 @@ OrderedJson OnboardingQuestion::toJson() const {
         .insert(QStringLiteral("options"), OrderedJson::arrayOf(options));
 }
 
+OnboardingSettings OnboardingSettings::read(json::Reader& reader) {
+    OnboardingSettings settings;
+    settings.dailyMinutes = reader.optionalInt64(QStringLiteral("dailyMinutes"));
+    settings.sessionMinutes = reader.optionalInt64(QStringLiteral("sessionMinutes"));
+    settings.pauseSeconds = reader.optionalInt64(QStringLiteral("pauseSeconds"));
+    settings.strictBlockAfterLimit = reader.optionalBoolean(QStringLiteral("strictBlockAfterLimit"));
+    settings.noDailyLimit = reader.optionalBoolean(QStringLiteral("noDailyLimit"));
+    settings.commitmentLabel = reader.string(QStringLiteral("commitmentLabel"));
+    return settings;
+}
+
+void OnboardingSettings::write(OrderedJson& json) const {
+    json.insertOptional(QStringLiteral("dailyMinutes"), dailyMinutes);
+    json.insertOptional(QStringLiteral("sessionMinutes"), sessionMinutes);
+    json.insertOptional(QStringLiteral("pauseSeconds"), pauseSeconds);
+    json.insertOptional(QStringLiteral("strictBlockAfterLimit"), strictBlockAfterLimit);
+    json.insertOptional(QStringLiteral("noDailyLimit"), noDailyLimit);
+    json.insert(QStringLiteral("commitmentLabel"), commitmentLabel);
+}
+
 std::optional<OnboardingSettingsRule> OnboardingSettingsRule::fromJson(const QJsonObject& object, QString* error) {
     json::Reader reader(object);
     OnboardingSettingsRule rule;
     rule.whenAnyOf = records::readStringListMap(reader, QStringLiteral("whenAnyOf"));
-    rule.dailyMinutes = reader.optionalInt64(QStringLiteral("dailyMinutes"));
-    rule.sessionMinutes = reader.optionalInt64(QStringLiteral("sessionMinutes"));
-    rule.pauseSeconds = reader.optionalInt64(QStringLiteral("pauseSeconds"));
-    rule.strictBlockAfterLimit = reader.optionalBoolean(QStringLiteral("strictBlockAfterLimit"));
-    rule.noDailyLimit = reader.optionalBoolean(QStringLiteral("noDailyLimit"));
-    rule.commitmentLabel = reader.string(QStringLiteral("commitmentLabel"));
+    rule.settings = OnboardingSettings::read(reader);
     if (!records::finish(reader, error)) {
         return std::nullopt;
     }
@@ -118,12 +133,7 @@ std::optional<OnboardingSettingsRule> OnboardingSettingsRule::fromJson(const QJs
 OrderedJson OnboardingSettingsRule::toJson() const {
     OrderedJson json = OrderedJson::object();
     json.insert(QStringLiteral("whenAnyOf"), conditionMapJson(whenAnyOf));
-    json.insertOptional(QStringLiteral("dailyMinutes"), dailyMinutes);
-    json.insertOptional(QStringLiteral("sessionMinutes"), sessionMinutes);
-    json.insertOptional(QStringLiteral("pauseSeconds"), pauseSeconds);
-    json.insertOptional(QStringLiteral("strictBlockAfterLimit"), strictBlockAfterLimit);
-    json.insertOptional(QStringLiteral("noDailyLimit"), noDailyLimit);
-    json.insert(QStringLiteral("commitmentLabel"), commitmentLabel);
+    settings.write(json);
     return json;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/json.h"
 #include "shared-contracts/ordered_json.h"
 
 namespace plumloft {
@@ -50,15 +51,26 @@ struct OnboardingQuestion {
     friend bool operator==(const OnboardingQuestion&, const OnboardingQuestion&) = default;
 };
 
-// Recommended settings and when they apply; the values are copied into the plan as they stand.
-struct OnboardingSettingsRule {
-    OnboardingConditionMap whenAnyOf;
+// The settings a rule recommends and a plan carries, copied as they stand (a field left absent stays absent).
+struct OnboardingSettings {
     std::optional<qint64> dailyMinutes;
     std::optional<qint64> sessionMinutes;
     std::optional<qint64> pauseSeconds;
     std::optional<bool> strictBlockAfterLimit;
     std::optional<bool> noDailyLimit;
     QString commitmentLabel;
+
+    // Reads the six keys of a record that carries them; missing or null optional keys give absent fields.
+    static OnboardingSettings read(json::Reader& reader);
+    // Appends the six keys, absent ones left out.
+    void write(OrderedJson& json) const;
+    friend bool operator==(const OnboardingSettings&, const OnboardingSettings&) = default;
+};
+
+// Recommended settings and when they apply.
+struct OnboardingSettingsRule {
+    OnboardingConditionMap whenAnyOf;
+    OnboardingSettings settings;
 
     static std::optional<OnboardingSettingsRule> fromJson(const QJsonObject& object, QString* error = nullptr);
     OrderedJson toJson() const;

@@ -31,8 +31,8 @@ TEST(OnboardingRecommenderConfigTest, DefaultsFillEveryMissingKey) {
     EXPECT_EQ(document->settingsRules[0], OnboardingSettingsRule{});
     EXPECT_EQ(document->settingsRules[0].toJson().serialized().value(), QByteArray(R"({"whenAnyOf":{},"commitmentLabel":""})"));
     // false and missing are different rules.
-    EXPECT_EQ(document->settingsRules[1].strictBlockAfterLimit, false);
-    EXPECT_FALSE(document->settingsRules[1].dailyMinutes.has_value());
+    EXPECT_EQ(document->settingsRules[1].settings.strictBlockAfterLimit, false);
+    EXPECT_FALSE(document->settingsRules[1].settings.dailyMinutes.has_value());
     EXPECT_NE(document->settingsRules[0], document->settingsRules[1]);
 }
 
@@ -63,7 +63,7 @@ TEST(OnboardingRecommenderConfigTest, RoundTripsAndHashesOptions) {
     config.schemaVersion = 2;
     config.problemApps = {{"ig", "Instagram"}};
     config.questions = {{"q", "Why?", true, false, "why", "type", {"s"}, {{"problemApps", {"ig"}}}, {{"a", "A"}}}};
-    config.settingsRules = {{{{"q", {"a"}}}, 60, 15, 10, true, std::nullopt, "I commit"}};
+    config.settingsRules = {{{{"q", {"a"}}}, {60, 15, 10, true, std::nullopt, "I commit"}}};
     config.featureRules = {{"kivo", {}}};
     config.minimumFeatures = 3;
     config.fallbackFeatures = {"x", "y"};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "shared-contracts/onboarding_recommender_config.h"
 #include "shared-contracts/ordered_json.h"
 
 namespace plumloft {
@@ -21,12 +22,7 @@ struct OnboardingAnswers {
 
 // The recommended settings and features that the answers lead to.
 struct OnboardingPlan {
-    std::optional<qint64> dailyMinutes;
-    std::optional<qint64> sessionMinutes;
-    std::optional<qint64> pauseSeconds;
-    std::optional<bool> strictBlockAfterLimit;
-    std::optional<bool> noDailyLimit;
-    QString commitmentLabel;
+    OnboardingSettings settings;
     std::vector<QString> features;
 
     static std::optional<OnboardingPlan> fromJson(const QJsonObject& object, QString* error = nullptr);

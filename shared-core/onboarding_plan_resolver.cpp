@@ -50,12 +50,7 @@ OnboardingPlan resolve(const OnboardingAnswers& answers, const OnboardingRecomme
     for (const OnboardingSettingsRule& rule : config.settingsRules) {
         if (matches(rule.whenAnyOf, answers)) {
             // One rule supplies everything: fields it leaves absent stay absent.
-            plan.dailyMinutes = rule.dailyMinutes;
-            plan.sessionMinutes = rule.sessionMinutes;
-            plan.pauseSeconds = rule.pauseSeconds;
-            plan.strictBlockAfterLimit = rule.strictBlockAfterLimit;
-            plan.noDailyLimit = rule.noDailyLimit;
-            plan.commitmentLabel = rule.commitmentLabel;
+            plan.settings = rule.settings;
             break;
         }
     }

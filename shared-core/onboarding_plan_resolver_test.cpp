@@ -44,21 +44,20 @@ TEST(OnboardingPlanResolverTest, ConditionTest) {
 TEST(OnboardingPlanResolverTest, FirstSettingsRuleWinsWholeAndFeaturesCollect) {
     OnboardingRecommenderConfig config;
     config.settingsRules = {
-        {{{"goal", {"never"}}}, 10, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "no"},
-        {{{"goal", {"focus"}}}, std::nullopt, 20, 30, false, std::nullopt, "A"},
-        {{}, 99, 99, 99, true, true, "B"},
+        {{{"goal", {"never"}}}, {10, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "no"}},
+        {{{"goal", {"focus"}}}, {std::nullopt, 20, 30, false, std::nullopt, "A"}},
+        {{}, {99, 99, 99, true, true, "B"}},
     };
     config.featureRules = {{"kivo", {{"goal", {"never"}}}}, {"seal", {}}, {"kivo", {{"goal", {"focus"}}}},
                            {"seal", {{"goal", {"focus"}}}}};
     const OnboardingPlan plan = Resolver::resolve({{{"goal", {"focus"}}}}, config);
-    EXPECT_EQ(plan, (OnboardingPlan{std::nullopt, 20, 30, false, std::nullopt, "A", {"seal", "kivo"}}));
+    EXPECT_EQ(plan, (OnboardingPlan{{std::nullopt, 20, 30, false, std::nullopt, "A"}, {"seal", "kivo"}}));
 
     const OnboardingPlan fallback = Resolver::resolve({}, config);
-    EXPECT_EQ(fallback, (OnboardingPlan{99, 99, 99, true, true, "B", {"seal"}}));
+    EXPECT_EQ(fallback, (OnboardingPlan{{99, 99, 99, true, true, "B"}, {"seal"}}));
 
     config.settingsRules.pop_back();
-    EXPECT_EQ(Resolver::resolve({}, config), (OnboardingPlan{std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                            std::nullopt, "", {"seal"}}));
+    EXPECT_EQ(Resolver::resolve({}, config), (OnboardingPlan{{}, {"seal"}}));
 }
 
 TEST(OnboardingPlanResolverTest, PadFeatures) {
@@ -71,7 +70,7 @@ TEST(OnboardingPlanResolverTest, PadFeatures) {
 }
 
 TEST(OnboardingPlanTest, JsonLeavesAbsentSettingsOut) {
-    const OnboardingPlan plan{std::nullopt, 20, std::nullopt, false, std::nullopt, "A", {"seal"}};
+    const OnboardingPlan plan{{std::nullopt, 20, std::nullopt, false, std::nullopt, "A"}, {"seal"}};
     EXPECT_EQ(plan.toJson().serialized().value(),
               QByteArray(R"({"sessionMinutes":20,"strictBlockAfterLimit":false,"commitmentLabel":"A","features":["seal"]})"));
     EXPECT_EQ(OnboardingPlan::fromJson(plan.toJson().toQJsonValue().toObject()), plan);
