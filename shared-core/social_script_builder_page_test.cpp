@@ -7,7 +7,7 @@
 
 #include "shared-contracts/ordered_json.h"
 #include "shared-contracts/testing/qt_printers.h"
-#include "shared-core/testing/headless_chromium.h"
+#include "shared-core/testing/test_site.h"
 
 // The page scripts run in a real headless browser against small pages of our own. Every host name resolves
 // to the test's loopback server; the built-in guards are pointed at test domains.

@@ -19,6 +19,29 @@ QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const {
     return {};
 }
 
+namespace {
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        default:
+            return "Status";
+    }
+}
+}  // namespace
+
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int yes = 1;
@@ -28,17 +51,26 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(han
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 16);
+    ::listen(listener_, 64);
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
     stopping_ = true;
     ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
+    acceptor_.join();
+    {
+        std::lock_guard lock(mutex_);
+        for (const int client : clients_) {
+            ::shutdown(client, SHUT_RDWR);
+        }
+    }
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
     ::close(listener_);
 }
 
@@ -51,7 +83,7 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const {
     return requests_;
 }
 
-void LoopbackHttpServer::serve() {
+void LoopbackHttpServer::acceptLoop() {
     while (!stopping_) {
         pollfd fd{listener_, POLLIN, 0};
         if (::poll(&fd, 1, 100) <= 0) {
@@ -61,9 +93,17 @@ void LoopbackHttpServer::serve() {
         if (client < 0) {
             continue;
         }
-        handle(client);
-        ::close(client);
+        std::lock_guard lock(mutex_);
+        clients_.insert(client);
+        workers_.emplace_back([this, client] { serve(client); });
     }
+}
+
+void LoopbackHttpServer::serve(int client) {
+    handle(client);
+    std::lock_guard lock(mutex_);
+    clients_.erase(client);
+    ::close(client);
 }
 
 void LoopbackHttpServer::handle(int client) {
@@ -71,6 +111,13 @@ void LoopbackHttpServer::handle(int client) {
     char buffer[4096];
     qsizetype headerEnd = -1;
     while (headerEnd < 0) {
+        if (stopping_) {
+            return;
+        }
+        pollfd fd{client, POLLIN, 0};
+        if (::poll(&fd, 1, 100) <= 0) {
+            continue;
+        }
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n <= 0) {
             return;
@@ -110,7 +157,7 @@ void LoopbackHttpServer::handle(int client) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
         out += name + ": " + value + "\r\n";
     }

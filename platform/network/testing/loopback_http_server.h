@@ -6,13 +6,15 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 namespace plumloft::testing {
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests of our clients. Each connection carries one request and is
-// answered by the handler on the server's thread.
+// A small HTTP/1.1 server on 127.0.0.1 for tests of our clients and for pages a headless browser loads. Each
+// connection carries one request and is answered on a thread of its own (browsers open speculative connections
+// that never send a request; one thread for all would stall behind them), so the handler must be thread-safe.
 class LoopbackHttpServer {
 public:
     struct Request {
@@ -41,16 +43,19 @@ public:
     std::vector<Request> requests() const;
 
 private:
-    void serve();
+    void acceptLoop();
+    void serve(int client);
     void handle(int client);
 
     Handler handler_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    std::thread acceptor_;
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
+    std::set<int> clients_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace plumloft::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/testing/headless_chromium.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -12,25 +14,7 @@
 
 namespace plumloft::testing {
 
-// Debian's chromium in headless mode, as the page-script tests use it: a fresh profile per run, no
-// background traffic, every host name mapped to our loopback server, and virtual time so that timers of
-// several seconds run at once.
-class HeadlessChromium {
-public:
-    // $PLUMLOFT_CHROMIUM, else chromium, chromium-browser or google-chrome on PATH; empty when none is there.
-    static QString binary();
-
-    struct Result {
-        bool ok = false;
-        QString dom;
-        QString error;
-    };
-    // Loads `url`, lets its scripts run for `virtualTimeMs` of virtual time and returns the serialised DOM.
-    // Navigations must start while a page loads (in its scripts, or by redirect): one that a timer starts
-    // after the load event keeps the browser from ever dumping the page.
-    // With `serverPort` every host name resolves to 127.0.0.1 at that port.
-    static Result dumpDom(const QString& url, int virtualTimeMs, std::optional<int> serverPort = std::nullopt);
-};
+class LoopbackHttpServer;
 
 // Serves test pages by path on 127.0.0.1. Each page is made of:
 //  - a stub of the browser's "plBrowser" message handler that records every message, also across reloads
@@ -69,9 +53,8 @@ public:
 
 private:
     struct State;
-    class Server;
     std::shared_ptr<State> state_;
-    std::unique_ptr<Server> server_;
+    std::unique_ptr<LoopbackHttpServer> server_;
 };
 
 // The text of <pre id="pl-test-result"> in a dumped DOM, unescaped.
