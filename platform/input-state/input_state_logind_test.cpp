@@ -1,0 +1,80 @@
+#include "platform/input-state/input_state_logind.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/notifications/testing/private_session_bus.h"
+
+namespace plumloft {
+namespace {
+
+using testing::PrivateSessionBus;
+using ::testing::UnorderedElementsAre;
+
+class LogindSessionStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = PrivateSessionBus::missingDaemon()) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(bus_.start(&error)) << error.toStdString();
+    }
+
+    QProcess* startLogind() {
+        QProcess* logind = bus_.startService(QStringLiteral("logind_stub"), QStringLiteral("org.freedesktop.login1"));
+        EXPECT_NE(logind, nullptr);
+        return logind;
+    }
+    void command(QProcess* logind, const QByteArray& line) {
+        PrivateSessionBus::send(logind, line);
+        EXPECT_EQ(PrivateSessionBus::readLine(logind), QByteArray("ok")) << line.constData();
+    }
+
+    PrivateSessionBus bus_;
+};
+
+TEST_F(LogindSessionStateTest, ReadsTheLockedHintOfTheSession) {
+    QProcess* logind = startLogind();
+    ASSERT_NE(logind, nullptr);
+    LogindSessionState state(bus_.connection());
+
+    const struct {
+        const char* command;
+        std::optional<bool> locked;
+    } cases[] = {
+        {"locked true", true},
+        {"locked false", false},
+        // A value of another type is no answer rather than a guess.
+        {"locked text", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        command(logind, c.command);
+        EXPECT_EQ(state.isLocked(), c.locked) << c.command;
+    }
+}
+
+TEST_F(LogindSessionStateTest, KeepsOnlyBlockingIdleInhibitors) {
+    QProcess* logind = startLogind();
+    ASSERT_NE(logind, nullptr);
+    LogindSessionState state(bus_.connection());
+
+    command(logind, "inhibitors idle:block:4242,sleep+idle:block:17,idle:delay:99,shutdown:block:5,idle:block:0");
+    EXPECT_THAT(state.idleInhibitorProcessIds(), UnorderedElementsAre(4242, 17));
+
+    command(logind, "inhibitors -");
+    EXPECT_TRUE(state.idleInhibitorProcessIds().empty());
+}
+
+TEST_F(LogindSessionStateTest, WithoutLogindEverythingIsUnknown) {
+    LogindSessionState onEmptyBus(bus_.connection());
+    EXPECT_EQ(onEmptyBus.isLocked(), std::nullopt);
+    EXPECT_TRUE(onEmptyBus.idleInhibitorProcessIds().empty());
+
+    LogindSessionState disconnected(QDBusConnection(QStringLiteral("no-such-connection")));
+    EXPECT_EQ(disconnected.isLocked(), std::nullopt);
+    EXPECT_TRUE(disconnected.idleInhibitorProcessIds().empty());
+}
+
+}  // namespace
+}  // namespace plumloft

@@ -1,0 +1,99 @@
+#include "platform/input-state/input_state_x11.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/input-state/input_state_linux.h"
+#include "platform/workspace/testing/xvfb_session.h"
+
+namespace plumloft {
+namespace {
+
+using testing::XvfbSession;
+
+class X11InputMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool"})) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
+        monitor_ = std::make_unique<X11InputMonitor>(session_.displayName());
+    }
+
+    // Runs xdotool and waits until the monitor counted something new.
+    InputCounts increaseAfter(const QStringList& arguments) {
+        const InputCounts before = monitor_->inputCounts().value_or(InputCounts{});
+        EXPECT_TRUE(session_.run(QStringLiteral("xdotool"), arguments));
+        InputCounts after = before;
+        XvfbSession::waitUntil([&] {
+            after = monitor_->inputCounts().value_or(InputCounts{});
+            return after != before;
+        }, 3000);
+        // Late events of the same action still count.
+        XvfbSession::waitUntil([] { return false; }, 100);
+        return monitor_->inputCounts().value_or(InputCounts{}).increaseSince(before);
+    }
+
+    testing::TemporaryHome home_;
+    XvfbSession session_;
+    std::unique_ptr<X11InputMonitor> monitor_;
+};
+
+TEST_F(X11InputMonitorTest, CountsEachKindOfInputWhateverWindowHasTheFocus) {
+    ASSERT_TRUE(monitor_->hasDisplay());
+    ASSERT_TRUE(monitor_->countsInput()) << "Xvfb offers XInput 2";
+
+    const InputCounts typed = increaseAfter({"type", "--delay", "5", "abc"});
+    EXPECT_EQ(typed.keys, 3);
+    EXPECT_EQ(typed.modifiers, 0);
+    EXPECT_EQ(typed.clicks, 0);
+
+    const InputCounts shifted = increaseAfter({"key", "shift+x"});
+    EXPECT_EQ(shifted.modifiers, 1) << "Shift is a modifier press, x an ordinary key";
+    EXPECT_EQ(shifted.keys, 1);
+
+    const InputCounts clicked = increaseAfter({"click", "1"});
+    EXPECT_EQ(clicked.clicks, 1);
+    EXPECT_EQ(clicked.scrolls, 0);
+
+    const InputCounts scrolled = increaseAfter({"click", "--repeat", "2", "--delay", "5", "5"});
+    EXPECT_EQ(scrolled.scrolls, 2) << "the wheel is buttons 4 to 7, not clicks";
+    EXPECT_EQ(scrolled.clicks, 0);
+
+    const InputCounts moved = increaseAfter({"mousemove_relative", "--", "20", "15"});
+    EXPECT_GE(moved.moves, 1);
+    EXPECT_EQ(moved.keys + moved.clicks, 0);
+}
+
+TEST_F(X11InputMonitorTest, IdleTimeRestartsWithInput) {
+    const std::optional<double> idle = monitor_->secondsSinceLastInput();
+    ASSERT_TRUE(idle.has_value()) << "Xvfb offers MIT-SCREEN-SAVER";
+    XvfbSession::waitUntil([] { return false; }, 600);
+    const double waited = monitor_->secondsSinceLastInput().value_or(0);
+    EXPECT_GE(waited, 0.5);
+    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")}));
+    EXPECT_LT(monitor_->secondsSinceLastInput().value_or(99), waited);
+    // The virtual display is never powered down by DPMS on its own.
+    EXPECT_NE(monitor_->isDisplayAsleep(), std::optional<bool>(true));
+}
+
+TEST(X11InputMonitorWithoutDisplayTest, AnswersUnknownInsteadOfFailing) {
+    testing::TemporaryHome home;
+    X11InputMonitor monitor(QByteArray(":4097"));
+    EXPECT_FALSE(monitor.hasDisplay());
+    EXPECT_EQ(monitor.secondsSinceLastInput(), std::nullopt);
+    EXPECT_EQ(monitor.inputCounts(), std::nullopt);
+    EXPECT_EQ(monitor.isDisplayAsleep(), std::nullopt);
+
+    LinuxInputState state(nullptr, std::make_unique<LogindSessionState>(QDBusConnection(QStringLiteral("none"))));
+    EXPECT_EQ(state.secondsSinceLastInput(), std::nullopt);
+    EXPECT_EQ(state.inputCounts(), std::nullopt);
+    EXPECT_EQ(state.isScreenLocked(), std::nullopt);
+    EXPECT_EQ(state.isDisplayAsleep(), std::nullopt);
+    EXPECT_TRUE(state.displaySleepAssertionHolders().empty());
+}
+
+}  // namespace
+}  // namespace plumloft

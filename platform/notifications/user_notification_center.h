@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace plumloft {
+
+// The local date and minute at which a scheduled notification fires, once. Seconds are not part of it: the
+// trigger matches during its whole minute.
+struct CalendarTrigger {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+
+    bool operator==(const CalendarTrigger&) const = default;
+};
+
+struct UserNotificationRequest {
+    // Adding a request whose identifier is pending replaces the pending one.
+    QString identifier;
+    QString body;
+    bool defaultSound = true;
+    // Absent delivers at once.
+    std::optional<CalendarTrigger> trigger;
+
+    bool operator==(const UserNotificationRequest&) const = default;
+};
+
+// Local notifications shown by the desktop. Immediate requests are handed to the desktop at once; requests
+// with a calendar trigger wait in the center until their minute comes and are then delivered like immediate
+// ones. Removing by identifier touches only pending requests, never shown ones. Main thread only; completions
+// run on the main run loop.
+class UserNotificationCenter {
+public:
+    // Absent error: the desktop took the notification.
+    using Completion = std::function<void(const std::optional<QString>& error)>;
+    using AuthorizationCompletion = std::function<void(bool granted, const std::optional<QString>& error)>;
+
+    virtual ~UserNotificationCenter() = default;
+
+    // Whether notifications can be shown. The desktop asks the user nothing; it answers whether it can show them.
+    virtual void requestAuthorization(AuthorizationCompletion completion) = 0;
+    // A trigger whose minute is already over never fires, as a calendar match that cannot come again.
+    virtual void add(UserNotificationRequest request, Completion completion = {}) = 0;
+    virtual void removePendingRequests(const QStringList& identifiers) = 0;
+    virtual std::vector<UserNotificationRequest> pendingRequests() const = 0;
+};
+
+}  // namespace plumloft

@@ -1,0 +1,136 @@
+#include "platform/notifications/user_notification_center_dbus.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+#include <atomic>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_logger.h"
+
+namespace plumloft {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+// The freedesktop sound theme's name for an ordinary alert.
+const QString kDefaultSoundName = QStringLiteral("message-new-instant");
+// -1 lets the server choose how long the notification stays.
+constexpr int kServerDefaultTimeout = -1;
+constexpr int kCallTimeoutMilliseconds = 5000;
+
+std::atomic<bool> g_backendLogged{false};
+
+QString errorText(const QDBusError& error) {
+    return error.message().isEmpty() ? error.name() : error.message();
+}
+
+// Hands a pending call's reply to `handle` on the main run loop, unless the owner is gone by then.
+template <typename Handler>
+void whenFinished(const QDBusPendingCall& call, std::weak_ptr<bool> alive, Handler handle) {
+    auto* watcher = new QDBusPendingCallWatcher(call);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, alive, handle = std::move(handle)]() mutable {
+                         watcher->deleteLater();
+                         if (alive.lock()) {
+                             handle(*watcher);
+                         }
+                     });
+}
+
+}  // namespace
+
+DbusUserNotificationCenter::DbusUserNotificationCenter(QDBusConnection bus, QString applicationName)
+    : bus_(std::move(bus)),
+      applicationName_(std::move(applicationName)),
+      scheduler_([this](const UserNotificationRequest& request) { show(request, {}); }) {
+    if (!g_backendLogged.exchange(true)) {
+        log(LogCategory::APP, bus_.isConnected()
+                                  ? QStringLiteral("Notifications: desktop notification server on the session bus")
+                                  : QStringLiteral("Notifications: no session bus, notifications are not shown"));
+    }
+}
+
+DbusUserNotificationCenter::~DbusUserNotificationCenter() { *alive_ = false; }
+
+void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion completion) {
+    auto finish = [completion](bool granted, std::optional<QString> error) {
+        if (completion) {
+            RunLoop::main().post([completion, granted, error] { completion(granted, error); });
+        }
+    };
+    if (!bus_.isConnected()) {
+        finish(false, QStringLiteral("No session bus"));
+        return;
+    }
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetServerInformation"));
+    whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), alive_, [completion](QDBusPendingCallWatcher& reply) {
+        if (!completion) {
+            return;
+        }
+        if (reply.isError()) {
+            completion(false, errorText(reply.error()));
+        } else {
+            completion(true, std::nullopt);
+        }
+    });
+}
+
+void DbusUserNotificationCenter::add(UserNotificationRequest request, Completion completion) {
+    if (request.trigger) {
+        scheduler_.schedule(request);
+        if (completion) {
+            RunLoop::main().post([completion] { completion(std::nullopt); });
+        }
+        return;
+    }
+    // An immediate request replaces a pending one of the same identifier.
+    scheduler_.remove({request.identifier});
+    show(request, std::move(completion));
+}
+
+void DbusUserNotificationCenter::show(const UserNotificationRequest& request, Completion completion) {
+    if (!bus_.isConnected()) {
+        if (completion) {
+            RunLoop::main().post([completion] { completion(QStringLiteral("No session bus")); });
+        }
+        return;
+    }
+    QVariantMap hints;
+    if (request.defaultSound) {
+        hints.insert(QStringLiteral("sound-name"), kDefaultSoundName);
+    }
+    const auto shown = shownIds_.find(request.identifier);
+    const uint replacesId = shown == shownIds_.end() ? 0u : shown->second;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    call << applicationName_ << replacesId << QString() << applicationName_ << request.body << QStringList() << hints
+         << kServerDefaultTimeout;
+    const QString identifier = request.identifier;
+    whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), alive_,
+                 [this, identifier, completion](QDBusPendingCallWatcher& watcher) {
+                     QDBusPendingReply<uint> reply = watcher;
+                     if (reply.isError()) {
+                         if (completion) {
+                             completion(errorText(reply.error()));
+                         }
+                         return;
+                     }
+                     shownIds_[identifier] = reply.value();
+                     if (completion) {
+                         completion(std::nullopt);
+                     }
+                 });
+}
+
+void DbusUserNotificationCenter::removePendingRequests(const QStringList& identifiers) {
+    scheduler_.remove(identifiers);
+}
+
+std::vector<UserNotificationRequest> DbusUserNotificationCenter::pendingRequests() const {
+    return scheduler_.pending();
+}
+
+}  // namespace plumloft

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "platform/notifications/calendar_trigger_scheduler.h"
+#include "platform/notifications/user_notification_center.h"
+
+namespace plumloft {
+
+// Notifications through the desktop's notification server ("org.freedesktop.Notifications" on the session
+// bus), calendar triggers through our own scheduler. Each notification shows the application's name as its
+// summary and the request's body; a later notification with the same identifier replaces the shown one. When no
+// server answers, adds complete with an error and authorization is refused; nothing blocks or crashes.
+class DbusUserNotificationCenter final : public UserNotificationCenter {
+public:
+    // `bus` is the session bus in the application; tests hand a private bus.
+    explicit DbusUserNotificationCenter(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                        QString applicationName = QStringLiteral("PlumLoft"));
+    ~DbusUserNotificationCenter() override;
+
+    void requestAuthorization(AuthorizationCompletion completion) override;
+    void add(UserNotificationRequest request, Completion completion = {}) override;
+    void removePendingRequests(const QStringList& identifiers) override;
+    std::vector<UserNotificationRequest> pendingRequests() const override;
+
+private:
+    void show(const UserNotificationRequest& request, Completion completion);
+
+    QDBusConnection bus_;
+    QString applicationName_;
+    CalendarTriggerScheduler scheduler_;
+    // The server's id of the last notification shown for an identifier, so that it is replaced, not repeated.
+    std::map<QString, uint> shownIds_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace plumloft

@@ -1,0 +1,143 @@
+#include "platform/notifications/user_notification_center_dbus.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/notifications/testing/private_session_bus.h"
+#include "platform/process/testing/wait_for.h"
+
+namespace plumloft {
+namespace {
+
+using testing::PrivateSessionBus;
+using testing::waitFor;
+
+class DbusUserNotificationCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = PrivateSessionBus::missingDaemon()) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(bus_.start(&error)) << error.toStdString();
+        center_ = std::make_unique<DbusUserNotificationCenter>(bus_.connection());
+    }
+
+    QProcess* startServer() {
+        return bus_.startService(QStringLiteral("notification_server_stub"), QStringLiteral("org.freedesktop.Notifications"));
+    }
+    // Adds a request and waits for its completion, turning both the Qt loop and the manual run loop.
+    std::optional<QString> addAndWait(UserNotificationRequest request) {
+        bool done = false;
+        std::optional<QString> error;
+        center_->add(std::move(request), [&](const std::optional<QString>& result) {
+            done = true;
+            error = result;
+        });
+        EXPECT_TRUE(waitFor([&] {
+            loop_.runUntilIdle();
+            return done;
+        }));
+        return error;
+    }
+    static UserNotificationRequest immediate(const char* identifier, const char* body, bool sound = true) {
+        return {QString::fromUtf8(identifier), QString::fromUtf8(body), sound, std::nullopt};
+    }
+    static QList<QByteArray> fields(const std::optional<QByteArray>& line) { return line ? line->split('\t') : QList<QByteArray>{}; }
+
+    testing::TemporaryHome home_;
+    ManualRunLoop loop_;
+    PrivateSessionBus bus_;
+    std::unique_ptr<DbusUserNotificationCenter> center_;
+};
+
+TEST_F(DbusUserNotificationCenterTest, ShowsTheBodyWithTheDefaultSoundAndReplacesBySameIdentifier) {
+    QProcess* server = startServer();
+    ASSERT_NE(server, nullptr);
+
+    EXPECT_EQ(addAndWait(immediate("dailyGoalWarning", "30m left of your 4h daily goal")), std::nullopt);
+    const QList<QByteArray> first = fields(PrivateSessionBus::readLine(server));
+    ASSERT_EQ(first.size(), 6);
+    EXPECT_EQ(first[0], "notify");
+    EXPECT_EQ(first[1], "PlumLoft");
+    EXPECT_EQ(first[2], "0");
+    EXPECT_EQ(first[3], "PlumLoft");
+    EXPECT_EQ(first[4], "30m left of your 4h daily goal");
+    EXPECT_EQ(first[5], "message-new-instant");
+
+    EXPECT_EQ(addAndWait(immediate("dailyGoalExceeded", "Over your daily goal of 4h")), std::nullopt);
+    const QList<QByteArray> other = fields(PrivateSessionBus::readLine(server));
+    ASSERT_EQ(other.size(), 6);
+    EXPECT_EQ(other[2], "0") << "another identifier is a notification of its own";
+
+    EXPECT_EQ(addAndWait(immediate("dailyGoalWarning", "15m left of your 4h daily goal", false)),
+              std::nullopt);
+    const QList<QByteArray> again = fields(PrivateSessionBus::readLine(server));
+    ASSERT_EQ(again.size(), 6);
+    EXPECT_EQ(again[2], first[2] == "0" ? QByteArray("1") : first[2]) << "replaces the one shown for that identifier";
+    EXPECT_EQ(again[5], "") << "no sound asked";
+}
+
+TEST_F(DbusUserNotificationCenterTest, ReportsTheServersRefusalAndAMissingServer) {
+    std::optional<QString> missing = addAndWait(immediate("dailyGoalWarning", "body"));
+    ASSERT_TRUE(missing.has_value()) << "no server on the bus";
+
+    bool granted = true;
+    bool answered = false;
+    center_->requestAuthorization([&](bool result, const std::optional<QString>& error) {
+        granted = result;
+        answered = true;
+        EXPECT_TRUE(error.has_value());
+    });
+    ASSERT_TRUE(waitFor([&] {
+        loop_.runUntilIdle();
+        return answered;
+    }));
+    EXPECT_FALSE(granted);
+
+    QProcess* server = startServer();
+    ASSERT_NE(server, nullptr);
+    PrivateSessionBus::send(server, "fail");
+    ASSERT_EQ(PrivateSessionBus::readLine(server), QByteArray("ok"));
+    const std::optional<QString> refused = addAndWait(immediate("dailyGoalWarning", "body"));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(*refused, "notifications are switched off");
+
+    answered = false;
+    center_->requestAuthorization([&](bool result, const std::optional<QString>& error) {
+        granted = result;
+        answered = true;
+        EXPECT_FALSE(error.has_value());
+    });
+    ASSERT_TRUE(waitFor([&] {
+        loop_.runUntilIdle();
+        return answered;
+    }));
+    EXPECT_TRUE(granted);
+}
+
+TEST_F(DbusUserNotificationCenterTest, ScheduledRequestsWaitForTheirMinuteAndCanBeRemoved) {
+    QProcess* server = startServer();
+    ASSERT_NE(server, nullptr);
+    const Calendar calendar = Calendar::current();
+    const DateComponents now = calendar.components(loop_.now() + 3600);
+    const CalendarTrigger inAnHour{now.year, now.month, now.day, now.hour, now.minute};
+
+    EXPECT_EQ(addAndWait({QStringLiteral("dailyGoalMorningReport"), QStringLiteral("report"), true, inAnHour}), std::nullopt);
+    EXPECT_EQ(addAndWait({QStringLiteral("dailyGoalRiskWindow"), QStringLiteral("risk"), true, inAnHour}), std::nullopt);
+    ASSERT_EQ(center_->pendingRequests().size(), 2u);
+    center_->removePendingRequests({QStringLiteral("dailyGoalRiskWindow")});
+    ASSERT_EQ(center_->pendingRequests().size(), 1u);
+
+    loop_.advance(3600);
+    const QList<QByteArray> shown = fields(PrivateSessionBus::readLine(server));
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_EQ(shown[4], "report");
+    EXPECT_FALSE(PrivateSessionBus::readLine(server, 300).has_value()) << "the removed request stays silent";
+    EXPECT_TRUE(center_->pendingRequests().empty());
+}
+
+}  // namespace
+}  // namespace plumloft
