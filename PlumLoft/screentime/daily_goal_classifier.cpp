@@ -1,0 +1,94 @@
+#include "PlumLoft/screentime/daily_goal_classifier.h"
+
+#include "PlumLoft/screentime/daily_goal_engine_link.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "platform/foundation/text.h"
+
+namespace plumloft {
+namespace {
+
+QString withoutPrefix(const QString& text, const QString& prefix) {
+    return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+}
+
+// A `contains` pattern as the user may have typed it: scheme and "www." do not take part.
+QString reducedContainsPattern(const QString& pattern) {
+    QString reduced = text::lowercased(pattern);
+    if (reduced.startsWith(QLatin1String("https://"))) {
+        reduced = reduced.mid(8);
+    } else if (reduced.startsWith(QLatin1String("http://"))) {
+        reduced = reduced.mid(7);
+    }
+    return withoutPrefix(reduced, QStringLiteral("www."));
+}
+
+bool ruleMatches(const MatchedSiteInfo& rule, const QString& address, const DailyGoalClassifier& classifier) {
+    switch (rule.ruleType) {
+    case URLRuleType::specific:
+        return classifier.isSamePage && classifier.isSamePage(rule.pattern, address);
+    case URLRuleType::contains:
+        return text::lowercased(address).contains(reducedContainsPattern(rule.pattern));
+    case URLRuleType::exact:
+        return rule.pattern == address;
+    case URLRuleType::prefix:
+        return address.startsWith(rule.pattern);
+    case URLRuleType::suffix:
+        return address.endsWith(rule.pattern);
+    case URLRuleType::offWhitelist:
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+DailyGoalClassifier DailyGoalClassifier::build(const DailyGoalSettings& settings, const DailyGoalEngineLink* link) {
+    DailyGoalClassifier classifier;
+    for (const QString& app : settings.productiveApps()) {
+        classifier.productiveApps.insert(app);
+    }
+    classifier.productiveSites.assign(settings.productiveSites().begin(), settings.productiveSites().end());
+    if (!link) {
+        return classifier;
+    }
+    // Whether a group is enabled or active now does not matter: its items are what the user wants less of.
+    for (const RizovOdurivInstance& group : link->groups()) {
+        if (group.isAllowListMode()) {
+            continue;
+        }
+        for (const BlockedAppInfo& app : group.apps) {
+            classifier.limitedApps.insert(app.appBundle);
+        }
+        for (const MatchedSiteInfo& rule : group.customSites) {
+            if (rule.action == RuleAction::block) {
+                classifier.limitedRules.push_back(rule);
+            }
+        }
+    }
+    classifier.isSamePage = [link](const QString& pattern, const QString& address) { return link->isSamePage(pattern, address); };
+    return classifier;
+}
+
+DailyGoalCategory DailyGoalClassifier::category(const ScreenTimeItem& item) const {
+    if (item.isApp()) {
+        if (productiveApps.count(item.text)) {
+            return DailyGoalCategory::productive;
+        }
+        return limitedApps.count(item.text) ? DailyGoalCategory::distracting : DailyGoalCategory::other;
+    }
+    for (const QString& site : productiveSites) {
+        // A listed site covers its subdomains; a site that merely ends in the same letters is another site.
+        if (item.text == site || item.text.endsWith(QLatin1Char('.') + site)) {
+            return DailyGoalCategory::productive;
+        }
+    }
+    const QString address = QStringLiteral("https://") + item.text + QLatin1Char('/');
+    for (const MatchedSiteInfo& rule : limitedRules) {
+        if (ruleMatches(rule, address, *this)) {
+            return DailyGoalCategory::distracting;
+        }
+    }
+    return DailyGoalCategory::other;
+}
+
+}  // namespace plumloft

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "PlumLoft/model/matched_site_info.h"
+#include "PlumLoft/screentime/screen_time_item.h"
+
+namespace plumloft {
+
+class DailyGoalEngineLink;
+class DailyGoalSettings;
+
+// How an item's time counts for the daily goal: distracting and other time count against it, productive time
+// does not.
+enum class DailyGoalCategory { distracting, other, productive };
+
+// Sorts applications and sites into categories from the user's productive lists and the blocking groups.
+// Productive beats distracting; what matches nothing is other. A plain value, rebuilt whenever the settings or
+// the groups change.
+struct DailyGoalClassifier {
+    std::set<QString> productiveApps;
+    // In the settings' order.
+    std::vector<QString> productiveSites;
+    // Apps of every group that is not in allow-list mode, enabled or not.
+    std::set<QString> limitedApps;
+    // The block rules of those groups, group by group in list order.
+    std::vector<MatchedSiteInfo> limitedRules;
+    // The engine's page comparison for `specific` rules; not part of equality.
+    std::function<bool(const QString& pattern, const QString& address)> isSamePage;
+
+    // `link` may be null: no groups, so nothing is distracting.
+    static DailyGoalClassifier build(const DailyGoalSettings& settings, const DailyGoalEngineLink* link);
+
+    DailyGoalCategory category(const ScreenTimeItem& item) const;
+
+    bool operator==(const DailyGoalClassifier& other) const {
+        return productiveApps == other.productiveApps && productiveSites == other.productiveSites &&
+               limitedApps == other.limitedApps && limitedRules == other.limitedRules;
+    }
+};
+
+}  // namespace plumloft

@@ -1,0 +1,123 @@
+// The daily-goal model's notifications: over the goal, the warning before it, the evening reminder and the
+// morning report. The first two and the report go out at most once a day, guarded by day stamps in the shared
+// suite, which are written as soon as the request is handed over.
+
+#include "PlumLoft/screentime/calendar_days.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
+#include "PlumLoft/screentime/daily_goal_notification_texts.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/text.h"
+#include "shared-core/daily_goal_pattern_miner.h"
+
+namespace plumloft {
+namespace {
+
+namespace ids = daily_goal_notification;
+
+const QString kLastExceededDay = QStringLiteral("dailyGoal.lastExceededDay");
+const QString kLastWarningDay = QStringLiteral("dailyGoal.lastWarningDay");
+const QString kLastReportDay = QStringLiteral("dailyGoal.lastReportDay");
+// The morning report is planned for 08:00 and no longer sent from noon on.
+constexpr int kReportHour = 8;
+constexpr int kReportLastHour = 12;
+
+QString id(const char* name) { return QString::fromLatin1(name); }
+
+bool stampHolds(const Defaults& defaults, const QString& key, const QString& day) {
+    return defaults.stringForKey(key) == day;
+}
+
+}  // namespace
+
+void DailyGoalModel::checkNotifications() {
+    if (!settings_.isOnboarded()) {
+        notifier_.cancel(id(ids::riskWindow));
+        notifier_.cancel(id(ids::morningReport));
+        return;
+    }
+    // One setting governs the whole daily check: without a warning there is no over-goal notice nor reminder.
+    if (settings_.warningMinutes() <= 0) {
+        notifier_.cancel(id(ids::riskWindow));
+        return;
+    }
+    Defaults& stamps = settings_.defaults();
+    const qint64 goal = settings_.goalMinutes();
+    const qint64 used = todayUsedMinutes();
+    const QString day = today_->day;
+    if (used > goal) {
+        notifier_.cancel(id(ids::riskWindow));
+        if (stampHolds(stamps, kLastExceededDay, day)) {
+            return;
+        }
+        notifier_.post(DailyGoalNotificationTexts::overGoal(goal), id(ids::exceeded));
+        stamps.setString(kLastExceededDay, day);
+        return;
+    }
+    if (used < goal - settings_.warningMinutes()) {
+        scheduleRiskWindowReminder(used, goal);
+        return;
+    }
+    notifier_.cancel(id(ids::riskWindow));
+    if (stampHolds(stamps, kLastWarningDay, day)) {
+        return;
+    }
+    notifier_.post(DailyGoalNotificationTexts::warning(used, goal), id(ids::warning));
+    stamps.setString(kLastWarningDay, day);
+}
+
+void DailyGoalModel::scheduleRiskWindowReminder(qint64 usedMinutes, qint64 goalMinutes) {
+    const std::optional<int> hour = DailyGoalPatternMiner::eveningRiskStartHour(patternDays(false));
+    const Date now = Clock::current().now();
+    const std::optional<Date> start = hour ? Calendar::current().dateBySettingTime(*hour, 0, 0, now) : std::nullopt;
+    if (!start || *start - kRiskReminderLead <= now) {
+        notifier_.cancel(id(ids::riskWindow));
+        return;
+    }
+    const Date fire = *start - kRiskReminderLead;
+    const QString body = DailyGoalNotificationTexts::riskWindow(*hour, usedMinutes, goalMinutes);
+    // The body holds the minutes left, so growing use replaces the pending reminder; an unchanged one is left be.
+    const QString signature = text::doubleDescription(fire.timeIntervalSince1970()) + QLatin1Char(' ') + body;
+    if (notifier_.riskWindowSignature() != signature) {
+        notifier_.setRiskWindowSignature(signature);
+        notifier_.schedule(body, id(ids::riskWindow), fire);
+    }
+}
+
+void DailyGoalModel::checkMorningReport(bool force) {
+    if (!settings_.isOnboarded() || (!settings_.morningReport() && !force)) {
+        notifier_.cancel(id(ids::morningReport));
+        return;
+    }
+    const Date now = Clock::current().now();
+    const QString yesterday = ScreenTimeStore::dayKey(dateByAddingDays(-1, now));
+    const auto found = ledger_->find(yesterday);
+    if (found == ledger_->end()) {
+        return;
+    }
+    const DailyGoalVerdict& verdict = found->second;
+    Defaults& stamps = settings_.defaults();
+    if (!force && (verdict.beforeSetup || stampHolds(stamps, kLastReportDay, yesterday))) {
+        return;
+    }
+    const Streak current = streak();
+    const QString body = DailyGoalNotificationTexts::morningReport(verdict, current.days, current.forgivenYesterday);
+    const Calendar calendar = Calendar::current();
+    const Date eight = calendar.dateBySettingTime(kReportHour, 0, 0, now).value_or(now);
+    const Date noon = calendar.dateBySettingTime(kReportLastHour, 0, 0, now).value_or(now);
+    if (force) {
+        notifier_.post(body, id(ids::morningReport));
+    } else if (now >= noon) {
+        // A first look after noon uses the day up without a report.
+    } else if (eight <= now) {
+        notifier_.post(body, id(ids::morningReport));
+    } else {
+        notifier_.schedule(body, id(ids::morningReport), eight);
+    }
+    stamps.setString(kLastReportDay, yesterday);
+}
+
+}  // namespace plumloft

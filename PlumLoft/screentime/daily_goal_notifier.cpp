@@ -1,0 +1,40 @@
+#include "PlumLoft/screentime/daily_goal_notifier.h"
+
+#include "PlumLoft/screentime/daily_goal_notification_texts.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/notifications/user_notification_center.h"
+
+namespace plumloft {
+
+void DailyGoalNotifier::post(const QString& body, const QString& identifier) {
+    center_.add({identifier, body, true, std::nullopt}, [](const std::optional<QString>& error) {
+        if (error) {
+            log(LogCategory::APP, QStringLiteral("Daily goal notification failed: ") + *error);
+        }
+    });
+    log(LogCategory::APP, QStringLiteral("Daily goal notification: ") + identifier);
+}
+
+void DailyGoalNotifier::schedule(const QString& body, const QString& identifier, Date at) {
+    const DateComponents components = Calendar::current().components(at);
+    center_.add({identifier, body, true,
+                 CalendarTrigger{components.year, components.month, components.day, components.hour, components.minute}});
+}
+
+void DailyGoalNotifier::cancel(const QString& identifier) {
+    if (identifier == QLatin1String(daily_goal_notification::riskWindow)) {
+        riskWindowSignature_.reset();
+    }
+    center_.removePendingRequests({identifier});
+}
+
+void DailyGoalNotifier::requestPermission() { center_.requestAuthorization(&DailyGoalNotifier::logPermission); }
+
+void DailyGoalNotifier::logPermission(bool granted, const std::optional<QString>& error) {
+    log(LogCategory::APP, QStringLiteral("Daily goal notifications ") +
+                              (granted ? QStringLiteral("allowed") : QStringLiteral("not allowed")) + QLatin1Char(' ') +
+                              error.value_or(QString()));
+}
+
+}  // namespace plumloft

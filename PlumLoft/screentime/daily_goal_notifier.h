@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "platform/foundation/date.h"
+
+namespace plumloft {
+
+class UserNotificationCenter;
+
+// Hands the daily goal's notifications to the notification centre: immediate ones with a log line, scheduled
+// ones by the minute of their instant, removal of pending ones. It also keeps the signature of the pending
+// evening reminder, so that an unchanged reminder is not added again. Main thread only.
+class DailyGoalNotifier {
+public:
+    explicit DailyGoalNotifier(UserNotificationCenter& center) : center_(center) {}
+
+    // Shows `body` now and logs "Daily goal notification: <identifier>"; a refusal by the centre is logged.
+    void post(const QString& body, const QString& identifier);
+    // Shows `body` at the minute of `at` in the current time zone (its seconds are dropped).
+    void schedule(const QString& body, const QString& identifier, Date at);
+    // Removes a pending request; removing the evening reminder also forgets its signature.
+    void cancel(const QString& identifier);
+    // Asks whether notifications can be shown and logs the answer.
+    void requestPermission();
+    // The permission answer's log line: "Daily goal notifications allowed " or "... not allowed " and the error.
+    static void logPermission(bool granted, const std::optional<QString>& error);
+
+    const std::optional<QString>& riskWindowSignature() const { return riskWindowSignature_; }
+    void setRiskWindowSignature(std::optional<QString> signature) { riskWindowSignature_ = std::move(signature); }
+
+private:
+    UserNotificationCenter& center_;
+    std::optional<QString> riskWindowSignature_;
+};
+
+}  // namespace plumloft

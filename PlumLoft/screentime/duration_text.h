@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "platform/foundation/date.h"
+
+namespace plumloft {
+
+// Texts of durations and clock times on the daily-goal screens, the menu-bar row and the goal notifications.
+// Negative minutes count as 0.
+
+// "45m", "1h", "3h 20m".
+QString formatMinutes(qint64 minutes);
+// "59m", "1.0h", "1.5h", "2h": hours with one decimal unless whole.
+QString compactHoursText(qint64 minutes);
+// "15 minutes", "30 minutes", "45 minutes", "1 hour", "1 hour 30 minutes", then "<n> hours".
+QString approximateDurationText(qint64 minutes);
+// "9 AM", "9:05 PM" in the current time zone, on the 12-hour clock.
+QString clockText(Date date);
+// "9 PM" for 21: the hour on the 12-hour clock.
+QString hourText(int hour);
+
+}  // namespace plumloft

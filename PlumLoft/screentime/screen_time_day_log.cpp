@@ -1,0 +1,197 @@
+#include "PlumLoft/screentime/screen_time_day_log.h"
+
+#include <QJsonArray>
+#include <algorithm>
+
+#include "platform/foundation/json.h"
+
+namespace plumloft {
+namespace {
+
+bool isWhollyPassive(qint64 start, qint64 end, const std::optional<ScreenTimeInput>& input) {
+    return input && end - start > 0 && (*input)[input_class::passive] == end - start;
+}
+
+qint64 indexOf(std::vector<QString>& list, const QString& text) {
+    const auto found = std::find(list.begin(), list.end(), text);
+    if (found != list.end()) {
+        return found - list.begin();
+    }
+    list.push_back(text);
+    return static_cast<qint64>(list.size()) - 1;
+}
+
+}  // namespace
+
+void ScreenTimeRun::addInput(int inputClass, qint64 seconds) {
+    if (inputClass < 0 || inputClass >= input_class::measuredCount) {
+        return;
+    }
+    if (!input) {
+        input = ScreenTimeInput{};
+    }
+    (*input)[inputClass] += std::max<qint64>(0, seconds);
+}
+
+bool ScreenTimeRun::canExtend(qint64 start, qint64 end, const std::optional<ScreenTimeInput>& input, qint64 newEnd,
+                              int inputClass) {
+    if (inputClass == input_class::notMeasured) {
+        return true;
+    }
+    if ((inputClass == input_class::passive) != isWhollyPassive(start, end, input)) {
+        return false;
+    }
+    return newEnd - start <= kLongestExtendedRun;
+}
+
+void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, int inputClass,
+                                 const std::optional<QString>& title) {
+    ScreenTimeRun* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->end > start) {
+        start = last->end;
+    }
+    if (start >= end) {
+        return;
+    }
+    const qint64 keyIndex = indexOf(keys, key);
+    std::optional<qint64> titleIndex;
+    if (title) {
+        std::vector<QString> list = titles.value_or(std::vector<QString>{});
+        titleIndex = indexOf(list, *title);
+        titles = std::move(list);
+    }
+    const bool continues = last && last->key == keyIndex && last->title == titleIndex &&
+                           start - last->end <= ScreenTimeRun::kLargestBridgedGap;
+    if (continues && inputClass == input_class::notMeasured) {
+        last->end = end;
+        return;
+    }
+    if (continues && ScreenTimeRun::canExtend(last->start, last->end, last->input, end, inputClass)) {
+        // The bridged gap is credited with the new seconds.
+        last->addInput(inputClass, end - last->end);
+        last->end = end;
+        return;
+    }
+    ScreenTimeRun run;
+    run.start = start;
+    run.end = end;
+    run.key = keyIndex;
+    run.title = titleIndex;
+    if (inputClass != input_class::notMeasured) {
+        run.addInput(inputClass, end - start);
+    }
+    runs.push_back(run);
+}
+
+QJsonObject ScreenTimeRun::toJson() const {
+    QJsonObject object{{QStringLiteral("start"), start}, {QStringLiteral("end"), end}, {QStringLiteral("key"), key}};
+    if (input) {
+        QJsonArray values;
+        for (qint64 seconds : *input) {
+            values.append(seconds);
+        }
+        object.insert(QStringLiteral("input"), values);
+    }
+    json::putOptional(object, QStringLiteral("title"), title);
+    return object;
+}
+
+std::optional<ScreenTimeRun> ScreenTimeRun::fromJson(const QJsonObject& object) {
+    json::Reader reader(object);
+    ScreenTimeRun run;
+    run.start = reader.requiredInt64(QStringLiteral("start"));
+    run.end = reader.requiredInt64(QStringLiteral("end"));
+    run.key = reader.requiredInt64(QStringLiteral("key"));
+    run.title = reader.optionalInt64(QStringLiteral("title"));
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    // A list of another length cannot be extended or added to safely; the run is kept without it.
+    const QJsonValue input = object.value(QStringLiteral("input"));
+    if (input.isArray() && input.toArray().size() == input_class::measuredCount) {
+        ScreenTimeInput values{};
+        bool whole = true;
+        for (int i = 0; i < input_class::measuredCount; ++i) {
+            const auto value = json::toInt64(input.toArray().at(i));
+            whole = whole && value.has_value();
+            values[i] = value.value_or(0);
+        }
+        if (whole) {
+            run.input = values;
+        }
+    }
+    return run;
+}
+
+QJsonObject ScreenTimeDayLog::toJson() const {
+    QJsonArray keyList;
+    for (const QString& key : keys) {
+        keyList.append(key);
+    }
+    QJsonArray runList;
+    for (const ScreenTimeRun& run : runs) {
+        runList.append(run.toJson());
+    }
+    QJsonObject object{{QStringLiteral("day"), day}, {QStringLiteral("keys"), keyList}, {QStringLiteral("runs"), runList}};
+    if (titles) {
+        QJsonArray titleList;
+        for (const QString& title : *titles) {
+            titleList.append(title);
+        }
+        object.insert(QStringLiteral("titles"), titleList);
+    }
+    return object;
+}
+
+std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& object, QString* error) {
+    auto fail = [error](const QString& message) -> std::optional<ScreenTimeDayLog> {
+        if (error) {
+            *error = message;
+        }
+        return std::nullopt;
+    };
+    auto texts = [](const QJsonValue& value) -> std::optional<std::vector<QString>> {
+        if (!value.isArray()) {
+            return std::nullopt;
+        }
+        std::vector<QString> list;
+        for (const QJsonValue& item : value.toArray()) {
+            if (!item.isString()) {
+                return std::nullopt;
+            }
+            list.push_back(item.toString());
+        }
+        return list;
+    };
+    ScreenTimeDayLog log;
+    if (!object.value(QStringLiteral("day")).isString()) {
+        return fail(QStringLiteral("\"day\" is not a text"));
+    }
+    log.day = object.value(QStringLiteral("day")).toString();
+    auto keys = texts(object.value(QStringLiteral("keys")));
+    if (!keys) {
+        return fail(QStringLiteral("\"keys\" is not a list of texts"));
+    }
+    log.keys = std::move(*keys);
+    const QJsonValue runs = object.value(QStringLiteral("runs"));
+    if (!runs.isArray()) {
+        return fail(QStringLiteral("\"runs\" is not a list"));
+    }
+    for (const QJsonValue& value : runs.toArray()) {
+        auto run = value.isObject() ? ScreenTimeRun::fromJson(value.toObject()) : std::nullopt;
+        if (!run) {
+            return fail(QStringLiteral("run %1 is not a run").arg(log.runs.size()));
+        }
+        log.runs.push_back(*run);
+    }
+    const QJsonValue titles = object.value(QStringLiteral("titles"));
+    if (!titles.isUndefined() && !titles.isNull()) {
+        log.titles = texts(titles);
+        if (!log.titles) {
+            return fail(QStringLiteral("\"titles\" is not a list of texts"));
+        }
+    }
+    return log;
+}
+
+}  // namespace plumloft

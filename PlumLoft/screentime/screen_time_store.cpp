@@ -1,0 +1,225 @@
+#include "PlumLoft/screentime/screen_time_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/locations.h"
+#include "platform/foundation/text_logger.h"
+
+namespace plumloft::ScreenTimeStore {
+namespace {
+
+const QString kFolder = QStringLiteral("PlumLoft/ScreenTime");
+const QString kLedgerName = QStringLiteral("ledger.json");
+const QString kExtension = QStringLiteral(".json");
+
+QString dayLogPath(const QString& folder, const QString& day) { return folder + QLatin1Char('/') + day + kExtension; }
+
+// Moves an unreadable file out of the way under a dated name, so that nothing the user recorded is lost when
+// the next write replaces it. The name no longer ends in ".json", so it is never listed as a day.
+void keepAside(const QString& path, const QString& reason) {
+    const QString stamp = Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    if (QFile::rename(path, target)) {
+        log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
+    } else {
+        log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside").arg(path, reason));
+    }
+}
+
+enum class ReadStatus { missing, unreadable, ok };
+
+// Reads a whole file: missing, unreadable (with the reason), or its bytes.
+ReadStatus readBytes(const QString& path, QByteArray* bytes, QString* reason) {
+    QFile file(path);
+    if (!file.exists()) {
+        return ReadStatus::missing;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return ReadStatus::unreadable;
+    }
+    *bytes = file.readAll();
+    return ReadStatus::ok;
+}
+
+std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason) {
+    const auto object = json::parseObject(bytes, reason);
+    if (!object) {
+        return std::nullopt;
+    }
+    auto log = ScreenTimeDayLog::fromJson(*object, reason);
+    if (log && log->day != day) {
+        *reason = QStringLiteral("it holds the day \"%1\"").arg(log->day);
+        return std::nullopt;
+    }
+    return log;
+}
+
+std::optional<std::map<QString, DailyGoalVerdict>> decodeLedger(const QByteArray& bytes, QString* reason) {
+    const auto array = json::parseArray(bytes, reason);
+    if (!array) {
+        return std::nullopt;
+    }
+    std::map<QString, DailyGoalVerdict> ledger;
+    for (const QJsonValue& value : *array) {
+        auto verdict = value.isObject() ? DailyGoalVerdict::fromJson(value.toObject(), reason) : std::nullopt;
+        if (!verdict) {
+            if (!value.isObject()) {
+                *reason = QStringLiteral("an entry is not an object");
+            }
+            return std::nullopt;
+        }
+        ledger[verdict->day] = std::move(*verdict);
+    }
+    return ledger;
+}
+
+// Before a file is replaced: one that is there but does not decode is someone's data, so it goes aside first.
+template <typename Decode>
+void keepAsideIfUnreadable(const QString& path, Decode decode) {
+    QByteArray bytes;
+    QString reason;
+    const ReadStatus status = readBytes(path, &bytes, &reason);
+    if (status == ReadStatus::unreadable || (status == ReadStatus::ok && !decode(bytes, &reason))) {
+        keepAside(path, reason);
+    }
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be written: %2").arg(path, file.errorString()));
+    }
+}
+
+}  // namespace
+
+QString folderPath() {
+    const QString path = locations::applicationSupport() + QLatin1Char('/') + kFolder;
+    QDir().mkpath(path);
+    return path;
+}
+
+QString dayKey(Date date) { return Calendar::current().dayKey(date); }
+
+std::optional<Date> dateFromDayKey(const QString& text) {
+    const auto day = Calendar::parseDayKey(text);
+    if (!day) {
+        return std::nullopt;
+    }
+    return Calendar::current().startOfDay(*day);
+}
+
+bool isDayKey(const QString& text) { return Calendar::parseDayKey(text).has_value(); }
+
+std::optional<ScreenTimeDayLog> readDayLog(const QString& day) {
+    // Only a real day key ever becomes a file name.
+    if (!isDayKey(day)) {
+        return std::nullopt;
+    }
+    const QString path = dayLogPath(folderPath(), day);
+    QByteArray bytes;
+    QString reason;
+    const ReadStatus status = readBytes(path, &bytes, &reason);
+    if (status == ReadStatus::missing) {
+        return std::nullopt;
+    }
+    std::optional<ScreenTimeDayLog> log;
+    if (status == ReadStatus::ok) {
+        log = decodeDayLog(bytes, day, &reason);
+    }
+    if (!log) {
+        keepAside(path, reason);
+    }
+    return log;
+}
+
+void writeDayLog(const ScreenTimeDayLog& dayLog) {
+    if (!isDayKey(dayLog.day)) {
+        log(LogCategory::APP, QStringLiteral("Screen time: not writing a day log for \"%1\", which is not a day").arg(dayLog.day));
+        return;
+    }
+    const QString path = dayLogPath(folderPath(), dayLog.day);
+    keepAsideIfUnreadable(path, [&](const QByteArray& bytes, QString* reason) {
+        return decodeDayLog(bytes, dayLog.day, reason).has_value();
+    });
+    writeAtomically(path, json::compact(dayLog.toJson()));
+}
+
+std::vector<QString> loggedDays() {
+    const QDir folder(folderPath());
+    std::vector<QString> days;
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        if (name == kLedgerName) {
+            continue;
+        }
+        const QString day = name.chopped(kExtension.size());
+        if (isDayKey(day)) {
+            days.push_back(day);
+        }
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+void pruneDayLogs(Date now) {
+    const Calendar calendar = Calendar::current();
+    const QString cutoff = calendar.dayKey(calendar.dateByAddingDays(-kRetainedPastDays, now));
+    const QString folder = folderPath();
+    for (const QString& day : loggedDays()) {
+        if (day < cutoff) {
+            QFile::remove(dayLogPath(folder, day));
+        }
+    }
+}
+
+std::map<QString, DailyGoalVerdict> loadLedger() {
+    const QString path = folderPath() + QLatin1Char('/') + kLedgerName;
+    QByteArray bytes;
+    QString reason;
+    const ReadStatus status = readBytes(path, &bytes, &reason);
+    if (status == ReadStatus::missing) {
+        return {};
+    }
+    std::optional<std::map<QString, DailyGoalVerdict>> ledger;
+    if (status == ReadStatus::ok) {
+        ledger = decodeLedger(bytes, &reason);
+    }
+    if (!ledger) {
+        keepAside(path, reason);
+        return {};
+    }
+    return *ledger;
+}
+
+void saveLedger(const std::map<QString, DailyGoalVerdict>& ledger) {
+    const QString path = folderPath() + QLatin1Char('/') + kLedgerName;
+    keepAsideIfUnreadable(path, [](const QByteArray& bytes, QString* reason) { return decodeLedger(bytes, reason).has_value(); });
+    std::vector<const DailyGoalVerdict*> sorted;
+    for (const auto& [day, verdict] : ledger) {
+        sorted.push_back(&verdict);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->day < b->day; });
+    QJsonArray verdicts;
+    for (const DailyGoalVerdict* verdict : sorted) {
+        verdicts.append(verdict->toJson());
+    }
+    writeAtomically(path, json::compact(verdicts));
+}
+
+void clearHistory() {
+    QDir(folderPath()).removeRecursively();
+}
+
+}  // namespace plumloft::ScreenTimeStore

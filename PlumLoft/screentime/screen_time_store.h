@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "PlumLoft/screentime/daily_goal_verdict.h"
+#include "PlumLoft/screentime/screen_time_day_log.h"
+#include "platform/foundation/date.h"
+
+namespace plumloft {
+
+// The screen-time files: one day log per day named "<day key>.json" and "ledger.json", in "PlumLoft/ScreenTime"
+// under Application Support. Files are compact JSON, replaced atomically. Failures are not reported to callers:
+// a read that fails gives nothing and a failed write leaves the old file. A file that exists but cannot be read
+// as what its name says (a day log whose "day" is not its own key included) is moved aside under a dated name
+// and logged before anything could be written over it. Main thread only.
+namespace ScreenTimeStore {
+
+// Day logs of today and the 15 days before it are kept.
+inline constexpr int kRetainedPastDays = 15;
+
+// The folder, created on every call (a failure to create it is ignored).
+QString folderPath();
+
+// "yyyy-MM-dd" of the instant in the current time zone, Gregorian, ASCII digits.
+QString dayKey(Date date);
+// The start of that day in the current time zone; none unless the text is exactly a day key of a real date.
+std::optional<Date> dateFromDayKey(const QString& text);
+bool isDayKey(const QString& text);
+
+// The stored log of the day; none without a readable file.
+std::optional<ScreenTimeDayLog> readDayLog(const QString& day);
+// Replaces the file named by the log's own day; a log whose day is not a day key is not written.
+void writeDayLog(const ScreenTimeDayLog& log);
+// Day keys that have a day log, ascending.
+std::vector<QString> loggedDays();
+// Deletes the day logs of days more than 15 days before the day of `now`. The ledger is never pruned.
+void pruneDayLogs(Date now);
+
+// Verdicts by day; when two share a day the later one in the file wins. Empty without a readable file.
+std::map<QString, DailyGoalVerdict> loadLedger();
+// Writes the verdicts sorted by day.
+void saveLedger(const std::map<QString, DailyGoalVerdict>& ledger);
+
+// Removes the folder with every day log and the ledger.
+void clearHistory();
+
+}  // namespace ScreenTimeStore
+}  // namespace plumloft
