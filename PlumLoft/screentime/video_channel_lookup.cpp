@@ -20,7 +20,7 @@ std::optional<QString> VideoChannelLookup::channel(const QString& videoId) const
 }
 
 void VideoChannelLookup::lookUp(const QString& videoId) {
-    if (lookingUp_.count(videoId) || !client_) {
+    if (lookingUp_.count(videoId) || videoChannels_.count(videoId) || !client_) {
         return;
     }
     const std::optional<QUrl> address = youTubeOEmbedURL(videoId, endpoint_);

@@ -29,7 +29,7 @@ public:
     // The stored answer: a channel key, the empty text when none was found, or none when not asked yet.
     std::optional<QString> channel(const QString& videoId) const;
     bool isLookingUp(const QString& videoId) const { return lookingUp_.count(videoId) > 0; }
-    // Starts a lookup unless one is in flight or no request can be formed.
+    // Starts a lookup unless the answer is stored, one is in flight or no request can be formed.
     void lookUp(const QString& videoId);
 
 private:

@@ -1,0 +1,143 @@
+#include "PlumLoft/screentime/screen_time_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "PlumLoft/screentime/testing/screen_time_fixture.h"
+
+namespace plumloft {
+namespace {
+
+using namespace testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class ScreenTimeStoreTest : public ::testing::Test {
+protected:
+    QStringList folderEntries() const { return QDir(ScreenTimeStore::folderPath()).entryList(QDir::Files, QDir::Name); }
+    static DailyGoalVerdict verdict(const char* day, qint64 used, bool beforeSetup = false) {
+        return DailyGoalVerdict{QString::fromLatin1(day), used, 240, std::vector<qint64>(24, 0), beforeSetup};
+    }
+
+    TemporaryHome home_;
+    CurrentTimeZone zone_{"Europe/Berlin"};
+    ManualRunLoop loop_{localTime(2024, 5, 20, 10, 0)};
+};
+
+TEST_F(ScreenTimeStoreTest, DayLogsLiveInTheFolderUnderTheirDayKey) {
+    EXPECT_EQ(ScreenTimeStore::folderPath(), home_.dataHome() + "/PlumLoft/ScreenTime");
+    const ScreenTimeDayLog log = dayLog("2024-05-19", {{"app:a", 0, 60}});
+    ScreenTimeStore::writeDayLog(log);
+    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), log);
+    EXPECT_EQ(readFile(dayLogFile("2024-05-19")), R"({"day":"2024-05-19","keys":["app:a"],"runs":[{"end":60,"key":0,"start":0}]})");
+    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-18"), std::nullopt);
+
+    // Names that are not day keys are never listed, nor the ledger.
+    storeDayLog("2024-05-01", {});
+    writeFile(ScreenTimeStore::folderPath() + "/notes.json", "{}");
+    writeFile(ScreenTimeStore::folderPath() + "/2024-02-30.json", "{}");
+    ScreenTimeStore::saveLedger({});
+    EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-01", "2024-05-19"));
+}
+
+TEST_F(ScreenTimeStoreTest, DayKeysFollowTheCurrentTimeZone) {
+    const Date lateEvening = localTime(2024, 5, 20, 23, 30);
+    EXPECT_EQ(ScreenTimeStore::dayKey(lateEvening), "2024-05-20");
+    {
+        CurrentTimeZone london("Europe/London");
+        EXPECT_EQ(ScreenTimeStore::dayKey(lateEvening), "2024-05-20");
+        CurrentTimeZone tokyo("Asia/Tokyo");
+        EXPECT_EQ(ScreenTimeStore::dayKey(lateEvening), "2024-05-21");
+    }
+    Calendar::setCurrentTimeZoneForTesting("Europe/Berlin");
+    EXPECT_EQ(ScreenTimeStore::dateFromDayKey("2024-05-20"), localTime(2024, 5, 20));
+    for (const char* text : {"2024-5-20", "2024-05-32", "20240520", "../ledger", ""}) {
+        EXPECT_EQ(ScreenTimeStore::dateFromDayKey(text), std::nullopt) << text;
+    }
+}
+
+TEST_F(ScreenTimeStoreTest, PruningKeepsTodayAndTheFifteenDaysBefore) {
+    for (const char* day : {"2024-05-04", "2024-05-05", "2024-05-19", "2024-05-20"}) {
+        storeDayLog(day, {});
+    }
+    ScreenTimeStore::saveLedger({{"2024-04-01", verdict("2024-04-01", 5)}});
+    writeFile(ScreenTimeStore::folderPath() + "/2024-01-01-copy.json", "{}");
+    ScreenTimeStore::pruneDayLogs(loop_.now());
+    EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-05", "2024-05-19", "2024-05-20"));
+    EXPECT_THAT(folderEntries(), ::testing::Contains("ledger.json"));
+    EXPECT_THAT(folderEntries(), ::testing::Contains("2024-01-01-copy.json"));
+    EXPECT_EQ(ScreenTimeStore::loadLedger().size(), 1u);
+}
+
+TEST_F(ScreenTimeStoreTest, LedgerKeepsTheLaterOfTwoVerdictsAndSavesInDayOrder) {
+    writeFile(ledgerFile(), R"([{"day":"2024-05-02","used":10,"goal":240,"hourly":[],"beforeSetup":false},)"
+                            R"({"day":"2024-05-01","used":1,"goal":240,"hourly":[],"beforeSetup":true},)"
+                            R"({"day":"2024-05-02","used":20,"goal":180,"hourly":[],"beforeSetup":false}])");
+    auto ledger = ScreenTimeStore::loadLedger();
+    ASSERT_EQ(ledger.size(), 2u);
+    EXPECT_EQ(ledger["2024-05-02"].used, 20);
+    EXPECT_EQ(ledger["2024-05-02"].goal, 180);
+    EXPECT_TRUE(ledger["2024-05-01"].beforeSetup);
+
+    ScreenTimeStore::saveLedger(ledger);
+    const QByteArray saved = readFile(ledgerFile());
+    EXPECT_LT(saved.indexOf("2024-05-01"), saved.indexOf("2024-05-02"));
+    EXPECT_EQ(ScreenTimeStore::loadLedger(), ledger);
+}
+
+TEST_F(ScreenTimeStoreTest, UnreadableFilesAreKeptAsideBeforeAnythingReplacesThem) {
+    const QByteArray badLedger = R"([{"day":"2024-05-01","used":1,"goal":240,"hourly":[]}])";  // no "beforeSetup"
+    writeFile(ledgerFile(), badLedger);
+    const QByteArray badLog = R"({"day":"2024-05-19","keys":[],"runs":[{"start":0}]})";
+    writeFile(dayLogFile("2024-05-19"), badLog);
+
+    EXPECT_TRUE(ScreenTimeStore::loadLedger().empty());
+    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), std::nullopt);
+    ScreenTimeStore::saveLedger({{"2024-05-02", verdict("2024-05-02", 3)}});
+    storeDayLog("2024-05-19", {{"app:a", 0, 5}});
+
+    const QStringList kept = folderEntries().filter(".unreadable-20240520-100000");
+    ASSERT_EQ(kept.size(), 2) << folderEntries().join(", ").toStdString();
+    EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/ledger.json.unreadable-20240520-100000"), badLedger);
+    EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/2024-05-19.json.unreadable-20240520-100000"), badLog);
+    EXPECT_EQ(ScreenTimeStore::loadLedger().size(), 1u);
+    EXPECT_THAT(QString::fromUtf8(home_.readLog()).toStdString(), HasSubstr("is unreadable"));
+    // Kept files are not days.
+    EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-19"));
+
+    // A file that is broken behind our back is kept too when the next write comes.
+    writeFile(ledgerFile(), "[not json");
+    loop_.advance(1);
+    ScreenTimeStore::saveLedger({});
+    EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/ledger.json.unreadable-20240520-100001"), "[not json");
+}
+
+TEST_F(ScreenTimeStoreTest, ADayLogIsOnlyTheDayItsNameSays) {
+    // Someone's copy of another day under this name: not read as this day, and not overwritten either.
+    const QByteArray other = R"({"day":"2024-05-18","keys":["app:a"],"runs":[{"start":0,"end":9,"key":0}]})";
+    writeFile(dayLogFile("2024-05-19"), other);
+    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), std::nullopt);
+    EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/2024-05-19.json.unreadable-20240520-100000"), other);
+
+    // Only a real day key becomes a file name.
+    ScreenTimeDayLog escaping = ScreenTimeDayLog::empty("../../escape");
+    ScreenTimeStore::writeDayLog(escaping);
+    ScreenTimeStore::writeDayLog(ScreenTimeDayLog::empty("ledger"));
+    EXPECT_FALSE(QFile::exists(home_.dataHome() + "/escape.json"));
+    EXPECT_EQ(readFile(ledgerFile()), "");
+    EXPECT_EQ(ScreenTimeStore::readDayLog("../ScreenTime/2024-05-19"), std::nullopt);
+}
+
+TEST_F(ScreenTimeStoreTest, ClearingHistoryRemovesEverything) {
+    storeDayLog("2024-05-19", {{"app:a", 0, 5}});
+    ScreenTimeStore::saveLedger({{"2024-05-19", verdict("2024-05-19", 3)}});
+    ScreenTimeStore::clearHistory();
+    EXPECT_TRUE(ScreenTimeStore::loggedDays().empty());
+    EXPECT_TRUE(ScreenTimeStore::loadLedger().empty());
+    EXPECT_TRUE(QDir(ScreenTimeStore::folderPath()).exists()) << "asking for the folder makes it again";
+}
+
+}  // namespace
+}  // namespace plumloft
