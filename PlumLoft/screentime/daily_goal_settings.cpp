@@ -45,6 +45,10 @@ std::optional<bool> storedBoolean(const Defaults& defaults, const char* name) {
     if (value.typeId() == QMetaType::Bool) {
         return value.toBool();
     }
+    // A number reads as a Boolean only when it is exactly 0 or 1.
+    if (const auto number = storedInteger(defaults, name); number && (*number == 0 || *number == 1)) {
+        return *number == 1;
+    }
     return std::nullopt;
 }
 
