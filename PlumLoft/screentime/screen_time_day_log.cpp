@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <limits>
 
 #include "platform/foundation/json.h"
 
@@ -10,6 +11,19 @@ namespace {
 
 bool isWhollyPassive(qint64 start, qint64 end, const std::optional<ScreenTimeInput>& input) {
     return input && end - start > 0 && (*input)[input_class::passive] == end - start;
+}
+
+// A whole number that fits 64 bits, read without going through a variant.
+std::optional<qint64> wholeNumber(const QJsonValue& value) {
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+    const qint64 number = value.toInteger(kNone);
+    if (number == kNone) {
+        return json::toInt64(value);
+    }
+    return number;
 }
 
 qint64 indexOf(std::vector<QString>& list, const QString& text) {
@@ -97,27 +111,38 @@ QJsonObject ScreenTimeRun::toJson() const {
 }
 
 std::optional<ScreenTimeRun> ScreenTimeRun::fromJson(const QJsonObject& object) {
-    json::Reader reader(object);
-    ScreenTimeRun run;
-    run.start = reader.requiredInt64(QStringLiteral("start"));
-    run.end = reader.requiredInt64(QStringLiteral("end"));
-    run.key = reader.requiredInt64(QStringLiteral("key"));
-    run.title = reader.optionalInt64(QStringLiteral("title"));
-    if (!reader.ok()) {
+    // Looked up by Latin-1 keys, which allocates nothing: a day holds thousands of runs, and sealing reads
+    // fifteen days at once.
+    const auto start = wholeNumber(object.value(QLatin1String("start")));
+    const auto end = wholeNumber(object.value(QLatin1String("end")));
+    const auto key = wholeNumber(object.value(QLatin1String("key")));
+    if (!start || !end || !key) {
         return std::nullopt;
     }
+    ScreenTimeRun run;
+    run.start = *start;
+    run.end = *end;
+    run.key = *key;
+    const QJsonValue title = object.value(QLatin1String("title"));
+    if (!title.isUndefined() && !title.isNull()) {
+        run.title = wholeNumber(title);
+        if (!run.title) {
+            return std::nullopt;
+        }
+    }
     // A list of another length cannot be extended or added to safely; the run is kept without it.
-    const QJsonValue input = object.value(QStringLiteral("input"));
+    const QJsonValue input = object.value(QLatin1String("input"));
     if (input.isArray() && input.toArray().size() == input_class::measuredCount) {
-        ScreenTimeInput values{};
+        const QJsonArray values = input.toArray();
+        ScreenTimeInput seconds{};
         bool whole = true;
-        for (int i = 0; i < input_class::measuredCount; ++i) {
-            const auto value = json::toInt64(input.toArray().at(i));
-            whole = whole && value.has_value();
-            values[i] = value.value_or(0);
+        for (int i = 0; i < input_class::measuredCount && whole; ++i) {
+            const auto number = wholeNumber(values.at(i));
+            whole = number.has_value();
+            seconds[i] = number.value_or(0);
         }
         if (whole) {
-            run.input = values;
+            run.input = seconds;
         }
     }
     return run;
