@@ -4,13 +4,9 @@
 // JSON alone is the baseline the others are read against.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <iostream>
 #include <memory>
 
 #include "PlumLoft/screentime/daily_goal_day_summary.h"
@@ -19,6 +15,7 @@
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "PlumLoft/screentime/testing/fake_daily_goal_engine_link.h"
+#include "bench/bench_main.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/manual_run_loop.h"
@@ -179,21 +176,4 @@ BENCHMARK(BM_PatternDaysAndHurtSignalsCached)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
-    // Log lines echo to standard output; the report goes to standard error.
-    if (!std::freopen("/dev/null", "w", stdout)) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::ConsoleReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return plumloft::bench::runInTemporaryHome(argc, argv); }

@@ -6,6 +6,7 @@
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_notification_texts.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/screentime/lifetime_guard.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "platform/foundation/clock.h"
@@ -14,16 +15,6 @@ namespace plumloft {
 namespace {
 
 DailyGoalModel* g_shared = nullptr;
-
-// Runs `task` on the main loop unless the model is gone by then.
-RunLoop::Task guarded(const std::shared_ptr<bool>& alive, std::function<void()> task) {
-    std::weak_ptr<bool> weak = alive;
-    return [weak, task = std::move(task)] {
-        if (auto strong = weak.lock(); strong && *strong) {
-            task();
-        }
-    };
-}
 
 }  // namespace
 
@@ -55,10 +46,10 @@ void DailyGoalModel::start() {
         return;
     }
     started_ = true;
-    recorder_.onChange = guarded(alive_, [this] { refreshToday(); });
+    recorder_.onChange = whileAlive(alive_, [this] { refreshToday(); });
     std::weak_ptr<bool> alive = alive_;
     recorder_.onDayEnded = [this, alive](const QString& day) {
-        if (alive.lock()) {
+        if (auto strong = alive.lock(); strong && *strong) {
             dayEnded(day);
         }
     };
@@ -68,15 +59,15 @@ void DailyGoalModel::start() {
     ScreenTimeStore::pruneDayLogs(Clock::current().now());
     checkMorningReport(false);
     checkNotifications();
-    notificationTimer_ = RunLoop::main().scheduleRepeating(kNotificationInterval, guarded(alive_, [this] {
-        RunLoop::main().post(guarded(alive_, [this] {
+    notificationTimer_ = RunLoop::main().scheduleRepeating(kNotificationInterval, whileAlive(alive_, [this] {
+        RunLoop::main().post(whileAlive(alive_, [this] {
             lastNotificationCheck_ = Clock::current().now();
             checkNotifications();
         }));
     }));
     // Handlers read the settings and groups as they stand once a burst of edits has settled.
     settingsSubscription_ = settings_.objectWillChange().connect([this] {
-        settingsDebounce_ = RunLoop::main().scheduleOnce(kSettingsDebounce, guarded(alive_, [this] { reclassify(); }));
+        settingsDebounce_ = RunLoop::main().scheduleOnce(kSettingsDebounce, whileAlive(alive_, [this] { reclassify(); }));
     });
     if (link_) {
         groupsSubscription_ = link_->groupsChanged.connect([this] { scheduleGroupsCheck(); });
@@ -86,7 +77,7 @@ void DailyGoalModel::start() {
 }
 
 void DailyGoalModel::scheduleGroupsCheck() {
-    groupsDebounce_ = RunLoop::main().scheduleOnce(kGroupsDebounce, guarded(alive_, [this] { groupsChanged(); }));
+    groupsDebounce_ = RunLoop::main().scheduleOnce(kGroupsDebounce, whileAlive(alive_, [this] { groupsChanged(); }));
 }
 
 void DailyGoalModel::refreshToday() {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "PlumLoft/screentime/lifetime_guard.h"
 #include "PlumLoft/screentime/screen_time_browsers.h"
 #include "PlumLoft/screentime/screen_time_item.h"
 #include "PlumLoft/screentime/screen_time_store.h"
@@ -86,15 +87,10 @@ void ScreenTimeRecorder::start() {
         return;
     }
     log(LogCategory::APP, QStringLiteral("Screen time recording started (day %1, %2 runs)").arg(today_.day).arg(today_.runs.size()));
-    std::weak_ptr<bool> alive = alive_;
     // Each firing queues the sample behind the work already waiting on the main thread.
-    timer_ = RunLoop::main().scheduleRepeating(kSampleInterval, [this, alive] {
-        RunLoop::main().post([this, alive] {
-            if (alive.lock()) {
-                tick();
-            }
-        });
-    });
+    timer_ = RunLoop::main().scheduleRepeating(kSampleInterval, whileAlive(alive_, [this] {
+        RunLoop::main().post(whileAlive(alive_, [this] { tick(); }));
+    }));
     if (QCoreApplication* application = QCoreApplication::instance()) {
         quitConnection_ = QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { saveOnTerminate(); });
     }

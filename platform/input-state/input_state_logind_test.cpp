@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/notifications/testing/private_session_bus.h"
+#include "platform/notifications/testing/private_session_bus_test_base.h"
 
 namespace plumloft {
 namespace {
@@ -11,16 +11,8 @@ namespace {
 using testing::PrivateSessionBus;
 using ::testing::UnorderedElementsAre;
 
-class LogindSessionStateTest : public ::testing::Test {
+class LogindSessionStateTest : public testing::PrivateSessionBusTest {
 protected:
-    void SetUp() override {
-        if (auto missing = PrivateSessionBus::missingDaemon()) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(bus_.start(&error)) << error.toStdString();
-    }
-
     QProcess* startLogind() {
         QProcess* logind = bus_.startService(QStringLiteral("logind_stub"), QStringLiteral("org.freedesktop.login1"));
         EXPECT_NE(logind, nullptr);
@@ -30,8 +22,6 @@ protected:
         PrivateSessionBus::send(logind, line);
         EXPECT_EQ(PrivateSessionBus::readLine(logind), QByteArray("ok")) << line.constData();
     }
-
-    PrivateSessionBus bus_;
 };
 
 TEST_F(LogindSessionStateTest, ReadsTheLockedHintOfTheSession) {

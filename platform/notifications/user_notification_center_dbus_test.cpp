@@ -5,7 +5,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/notifications/testing/private_session_bus.h"
+#include "platform/notifications/testing/private_session_bus_test_base.h"
 #include "platform/process/testing/wait_for.h"
 
 namespace plumloft {
@@ -14,15 +14,13 @@ namespace {
 using testing::PrivateSessionBus;
 using testing::waitFor;
 
-class DbusUserNotificationCenterTest : public ::testing::Test {
+class DbusUserNotificationCenterTest : public testing::PrivateSessionBusTest {
 protected:
     void SetUp() override {
-        if (auto missing = PrivateSessionBus::missingDaemon()) {
-            GTEST_SKIP() << missing->toStdString();
+        PrivateSessionBusTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            center_ = std::make_unique<DbusUserNotificationCenter>(bus_.connection());
         }
-        QString error;
-        ASSERT_TRUE(bus_.start(&error)) << error.toStdString();
-        center_ = std::make_unique<DbusUserNotificationCenter>(bus_.connection());
     }
 
     QProcess* startServer() {
@@ -47,9 +45,19 @@ protected:
     }
     static QList<QByteArray> fields(const std::optional<QByteArray>& line) { return line ? line->split('\t') : QList<QByteArray>{}; }
 
+    // Asks for authorization and waits for the answer: (granted, error).
+    std::pair<bool, std::optional<QString>> authorize() {
+        std::optional<std::pair<bool, std::optional<QString>>> answer;
+        center_->requestAuthorization([&](bool granted, const std::optional<QString>& error) { answer.emplace(granted, error); });
+        EXPECT_TRUE(waitFor([&] {
+            loop_.runUntilIdle();
+            return answer.has_value();
+        }));
+        return answer.value_or(std::make_pair(false, std::optional<QString>()));
+    }
+
     testing::TemporaryHome home_;
     ManualRunLoop loop_;
-    PrivateSessionBus bus_;
     std::unique_ptr<DbusUserNotificationCenter> center_;
 };
 
@@ -84,38 +92,21 @@ TEST_F(DbusUserNotificationCenterTest, ReportsTheServersRefusalAndAMissingServer
     std::optional<QString> missing = addAndWait(immediate("dailyGoalWarning", "body"));
     ASSERT_TRUE(missing.has_value()) << "no server on the bus";
 
-    bool granted = true;
-    bool answered = false;
-    center_->requestAuthorization([&](bool result, const std::optional<QString>& error) {
-        granted = result;
-        answered = true;
-        EXPECT_TRUE(error.has_value());
-    });
-    ASSERT_TRUE(waitFor([&] {
-        loop_.runUntilIdle();
-        return answered;
-    }));
-    EXPECT_FALSE(granted);
+    const auto refused = authorize();
+    EXPECT_FALSE(refused.first);
+    EXPECT_TRUE(refused.second.has_value());
 
     QProcess* server = startServer();
     ASSERT_NE(server, nullptr);
     PrivateSessionBus::send(server, "fail");
     ASSERT_EQ(PrivateSessionBus::readLine(server), QByteArray("ok"));
-    const std::optional<QString> refused = addAndWait(immediate("dailyGoalWarning", "body"));
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(*refused, "notifications are switched off");
+    const std::optional<QString> failed = addAndWait(immediate("dailyGoalWarning", "body"));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(*failed, "notifications are switched off");
 
-    answered = false;
-    center_->requestAuthorization([&](bool result, const std::optional<QString>& error) {
-        granted = result;
-        answered = true;
-        EXPECT_FALSE(error.has_value());
-    });
-    ASSERT_TRUE(waitFor([&] {
-        loop_.runUntilIdle();
-        return answered;
-    }));
-    EXPECT_TRUE(granted);
+    const auto granted = authorize();
+    EXPECT_TRUE(granted.first) << "a server that answers can show notifications";
+    EXPECT_FALSE(granted.second.has_value());
 }
 
 TEST_F(DbusUserNotificationCenterTest, ScheduledRequestsWaitForTheirMinuteAndCanBeRemoved) {
