@@ -4,7 +4,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include "PlumLoft/screentime/screen_time_day_log.h"
 #include "PlumLoft/screentime/screen_time_item.h"
@@ -12,8 +11,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "shared-contracts/testing/qt_printers.h"
 
 namespace plumloft::testing {
 
