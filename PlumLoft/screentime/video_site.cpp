@@ -14,16 +14,16 @@ QStringList pathPieces(const QUrl& url) {
 // The decoded value of the first query item named `name`; none when it is missing or has no "=".
 std::optional<QString> firstQueryValue(const QUrl& url, const QString& name) {
     const QString query = url.query(QUrl::FullyEncoded);
-    for (const QString& piece : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = piece.indexOf(QLatin1Char('='));
-        const QString key = QUrl::fromPercentEncoding(piece.left(equals < 0 ? piece.size() : equals).toUtf8());
+    for (const QString& item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const QString key = QUrl::fromPercentEncoding(item.left(equals < 0 ? item.size() : equals).toUtf8());
         if (key != name) {
             continue;
         }
         if (equals < 0) {
             return std::nullopt;
         }
-        return QUrl::fromPercentEncoding(piece.mid(equals + 1).toUtf8());
+        return QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8());
     }
     return std::nullopt;
 }
