@@ -261,6 +261,9 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
                 break;
         }
     }
+    if (options_.presentedOpacity) {
+        opacity = std::clamp(options_.presentedOpacity(e, opacity), 0.0, 1.0);
+    }
     p.setOpacity(p.opacity() * opacity);
     if (opacity <= 0) {
         p.restore();
@@ -383,12 +386,23 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         case NodeKind::Image: {
             const auto& img = as<ImageNode>(*e.node);
             const QBrush tint = brushFor(env.foregroundStyle, f);
-            if (img.symbol) {
-                drawSymbol(p, img.name, f, tint);
-                break;
-            }
             const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
                                  std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+            if (img.symbol) {
+                // A symbol the application mapped to a picture is drawn from it, tinted, in a square box.
+                const double side = std::min(f.width(), f.height());
+                const QRectF box(f.center().x() - side / 2, f.center().y() - side / 2, side, side);
+                const QString pictureName = ImageCatalog::symbolImageName(img.name);
+                const auto natural = ImageCatalog::shared().naturalSize(pictureName);
+                QImage picture = natural ? ImageCatalog::shared().image(pictureName, scale * side / std::max(1.0, natural->width()))
+                                         : QImage();
+                if (picture.isNull()) {
+                    drawSymbol(p, img.name, f, tint);
+                } else {
+                    p.drawImage(box, tinted(picture, tint));
+                }
+                break;
+            }
             QImage pixels = img.pixels.isNull() ? ImageCatalog::shared().image(img.name, scale * std::max(1.0, f.width() / 16.0))
                                                 : img.pixels;
             if (pixels.isNull()) {
@@ -421,6 +435,12 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
                 QPainterPath ring;
                 ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
                 p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
+            }
+            if (!options_.drawTextInputContent) {
+                if (!env.isEnabled) {
+                    p.fillRect(f, QColor(255, 255, 255, 110));
+                }
+                break;
             }
             const TextStyle style = TextStyle::from(env);
             QString shown = in.text.get();
@@ -728,11 +748,28 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
     p.restore();
 }
 
-void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
-    p.save();
+void Renderer::setUpPainter(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer, bool chrome) const {
+    if (!layer.root) {
+        return;
+    }
+    p.save();
+    setUpPainter(p);
+    if (chrome && layer.kind != LayerKind::Window) {
+        drawLayerChrome(p, layer);
+    }
+    drawElement(p, *layer.root, graph.focusedElement());
+    p.restore();
+}
+
+void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
+    p.save();
+    setUpPainter(p);
     p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.qcolor());
     const Element* focused = graph.focusedElement();
     for (const auto& layer : graph.layers()) {

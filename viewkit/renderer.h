@@ -16,7 +16,12 @@ public:
         // Draw alerts, menus, file dialogs and tooltips the way the headless host pictures them; a host with
         // native dialogs turns this off.
         bool drawDataLayers = true;
+        // Draw the words of text fields; a host that lays real line edits over them turns this off and keeps
+        // only the box and the focus ring.
+        bool drawTextInputContent = true;
         Color windowBackground = Color::windowBackground();
+        // An animating host answers the opacity to draw an element with, given the one its modifiers ask for.
+        std::function<double(const Element&, double)> presentedOpacity;
     };
 
     Renderer() = default;
@@ -24,6 +29,9 @@ public:
 
     // The whole window: its content and every layer over it. The painter is in window coordinates.
     void drawGraph(QPainter& painter, const ViewGraph& graph) const;
+    // One presented layer without the window under it: its chrome when `chrome` is set, then its tree. The
+    // painter is in window coordinates.
+    void drawLayer(QPainter& painter, const ViewGraph& graph, const Layer& layer, bool chrome) const;
     // One element and its descendants.
     void drawElement(QPainter& painter, const Element& element, const Element* focused = nullptr) const;
     // The window as an image of `scale` device pixels per point.
@@ -33,6 +41,7 @@ private:
     void drawContent(QPainter& painter, const Element& element, const Element* focused) const;
     void drawPrimitive(QPainter& painter, const Element& element, const Element* focused) const;
     void drawLayerChrome(QPainter& painter, const Layer& layer) const;
+    static void setUpPainter(QPainter& painter);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;
     Options options_;
 };

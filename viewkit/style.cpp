@@ -1,5 +1,7 @@
 #include "viewkit/style.h"
 
+#include "viewkit/font_faces.h"
+
 namespace plumloft::viewkit {
 
 Color Color::hex(quint32 rgb, double opacity) {
@@ -30,6 +32,16 @@ Font Font::custom(const QString& family, double size, Weight weight) {
     f.family_ = family;
     f.size_ = size;
     f.weight_ = weight;
+    return f;
+}
+
+Font Font::face(const QString& faceName, double size) {
+    Font f;
+    f.face_ = faceName;
+    f.size_ = size;
+    const FontFace resolved = FontFaces::resolve(faceName);
+    f.weight_ = resolved.weight;
+    f.italic_ = resolved.italic;
     return f;
 }
 
@@ -85,7 +97,11 @@ QFont::Weight qtWeight(Font::Weight w) {
 
 QFont Font::qfont(double dotsPerInch, double tracking, double scale) const {
     QFont f;
-    if (!family_.isEmpty()) {
+    if (!face_.isEmpty()) {
+        // The family is looked up now: the host may have registered the face after this font was made. The
+        // weight and slant were read from the face name and may since have been changed (`.bold()`).
+        f.setFamilies({FontFaces::resolve(face_).family, QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    } else if (!family_.isEmpty()) {
         f.setFamily(family_);
     } else {
         switch (design_) {

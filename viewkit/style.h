@@ -131,6 +131,9 @@ public:
     Font() = default;
     static Font system(double size, Weight weight = Weight::Regular, Design design = Design::Default);
     static Font custom(const QString& family, double size, Weight weight = Weight::Regular);
+    // A face named as designs name it ("Outfit-SemiBold"); resolved through FontFaces when drawn, so faces the
+    // host registers later still apply.
+    static Font face(const QString& faceName, double size);
     // The text styles of the desktop.
     static Font body() { return system(13); }
     static Font callout() { return system(12); }
@@ -150,6 +153,7 @@ public:
     Font withSize(double size) const;
 
     const QString& family() const { return family_; }
+    const QString& faceName() const { return face_; }
     double size() const { return size_; }
     Weight fontWeight() const { return weight_; }
     Design design() const { return design_; }
@@ -161,6 +165,7 @@ public:
 
 private:
     QString family_;
+    QString face_;
     double size_ = 13;
     Weight weight_ = Weight::Regular;
     Design design_ = Design::Default;

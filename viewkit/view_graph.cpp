@@ -115,6 +115,19 @@ void ViewGraph::setWindowSize(QSizeF size) {
     }
 }
 
+QSizeF ViewGraph::fittingSize(ProposedSize proposal) {
+    update();
+    Layer& window = windowLayer();
+    if (!window.root) {
+        return {};
+    }
+    // A measuring pass of its own: frames stay as the last layout left them.
+    engine_->beginPass();
+    const QSizeF size = engine_->sizeThatFits(*window.root, proposal);
+    engine_->clearGeometryChanged();
+    return size;
+}
+
 void ViewGraph::setSafeAreaInsets(EdgeInsets insets) {
     safeArea_ = insets;
     needsLayout_ = true;

@@ -69,6 +69,9 @@ public:
     void setWindowSize(QSizeF size);
     QSizeF windowSize() const { return windowSize_; }
     void setSafeAreaInsets(EdgeInsets insets);
+    // The size the window's content takes when offered `proposal` (unspecified: its ideal size), for hosts
+    // whose window follows its content, such as a popover.
+    QSizeF fittingSize(ProposedSize proposal = {});
 
     // Rebuilds what changed, lays everything out and runs the lifecycle actions that follow, repeating until
     // the tree is settled.

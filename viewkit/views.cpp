@@ -65,8 +65,24 @@ void ImageCatalog::addSearchDirectory(const QString& directory) { directories_.p
 
 void ImageCatalog::registerImage(const QString& name, const QImage& image) { images_[name] = image; }
 
+void ImageCatalog::registerAlias(const QString& name, const QString& target) { aliases_[name] = target; }
+
+QString ImageCatalog::target(const QString& name) const {
+    QString current = name;
+    // Aliases may chain; a loop ends after a few steps rather than hanging a paint.
+    for (int step = 0; step < 8; ++step) {
+        auto it = aliases_.find(current);
+        if (it == aliases_.end()) {
+            break;
+        }
+        current = it->second;
+    }
+    return current;
+}
+
 void ImageCatalog::clear() {
     directories_.clear();
+    aliases_.clear();
     images_.clear();
     svgs_.clear();
 }
@@ -96,7 +112,8 @@ bool ImageCatalog::load(const QString& name) {
     return false;
 }
 
-std::optional<QSizeF> ImageCatalog::naturalSize(const QString& name) {
+std::optional<QSizeF> ImageCatalog::naturalSize(const QString& requested) {
+    const QString name = target(requested);
     if (!load(name)) {
         return std::nullopt;
     }
@@ -107,7 +124,8 @@ std::optional<QSizeF> ImageCatalog::naturalSize(const QString& name) {
     return QSizeF(renderer.defaultSize());
 }
 
-QImage ImageCatalog::image(const QString& name, double scale) {
+QImage ImageCatalog::image(const QString& requested, double scale) {
+    const QString name = target(requested);
     if (!load(name)) {
         return {};
     }

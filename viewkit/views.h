@@ -52,6 +52,10 @@ public:
     static ImageCatalog& shared();
     void addSearchDirectory(const QString& directory);
     void registerImage(const QString& name, const QImage& image);
+    // `name` shows the image `target` (an icon set's file standing for a design's asset name).
+    void registerAlias(const QString& name, const QString& target);
+    // The catalog name a system symbol is drawn from, when the application mapped it to a picture.
+    static QString symbolImageName(const QString& symbol) { return QStringLiteral("system-symbol/") + symbol; }
     // The image at its natural size in points, or null when there is none.
     QImage image(const QString& name, double scale = 1.0);
     std::optional<QSizeF> naturalSize(const QString& name);
@@ -62,7 +66,9 @@ private:
     std::vector<QString> directories_;
     std::map<QString, QImage> images_;
     std::map<QString, QByteArray> svgs_;
+    std::map<QString, QString> aliases_;
     bool load(const QString& name);
+    QString target(const QString& name) const;
 };
 
 View HStack(Views children);
