@@ -1,0 +1,79 @@
+#pragma once
+
+// A widget that draws one layer of a view graph (the window's own content, a sheet or a popover) and turns
+// Qt input into the graph's input: pointer, wheel, hover with cursor shapes, keys, and file drops. Text
+// fields, secure fields and editors of the layer get real QLineEdit/QPlainTextEdit widgets laid over them;
+// focus and submission go both ways between those and the graph.
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "platform/foundation/signal.h"
+#include "viewkit/qt/graph_host.h"
+
+class QKeyEvent;
+
+namespace plumloft::viewkit::qt {
+
+// The key press a Qt key event stands for; absent for keys views do not see (modifier keys alone).
+std::optional<KeyPress> keyPressFor(int qtKey, Qt::KeyboardModifiers qtModifiers, const QString& text);
+Modifiers modifiersFor(Qt::KeyboardModifiers qtModifiers);
+Qt::CursorShape cursorFor(CursorShape shape);
+
+class GraphSurface : public QWidget {
+    Q_OBJECT
+public:
+    // `layerKey` absent: the window's own layer.
+    GraphSurface(GraphHost& host, std::optional<uint64_t> layerKey, QWidget* parent = nullptr);
+    ~GraphSurface() override;
+
+    const Layer* layer() const;
+    // Where the layer's top-left corner is in window coordinates.
+    QPointF origin() const;
+    QPointF toWindow(QPointF local) const { return local + origin(); }
+    QPointF fromWindow(QPointF window) const { return window - origin(); }
+    void setBackground(std::optional<QColor> color);
+    // The editor laid over a text field of this layer, if any (tests and focus handling).
+    QWidget* editorFor(const Element* element) const;
+    std::vector<QWidget*> editors() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Editor {
+        std::weak_ptr<Element> element;
+        QPointer<QWidget> widget;
+        bool multiline = false;
+        bool secure = false;
+    };
+    void syncEditors();
+    void updateCursor();
+    Editor* editorOf(QObject* widget);
+    bool routeEditorKey(Editor& editor, QKeyEvent* event);
+    void editorEdited(QWidget* widget, const QString& text);
+
+    GraphHost& host_;
+    std::optional<uint64_t> layerKey_;
+    std::optional<QColor> background_;
+    std::vector<Editor> editors_;
+    Subscription updated_;
+    Subscription paint_;
+    bool syncing_ = false;
+};
+
+}  // namespace plumloft::viewkit::qt

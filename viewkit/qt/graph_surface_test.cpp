@@ -1,0 +1,173 @@
+#include "viewkit/qt/graph_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/foundation/manual_run_loop.h"
+#include "viewkit/controls.h"
+#include "viewkit/qt/host_window.h"
+
+namespace plumloft::viewkit::qt {
+namespace {
+
+TEST(KeyMappingTest, QtKeysBecomeViewKeys) {
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        std::optional<KeyPress> press;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), KeyPress::special(Key::Return)},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), KeyPress::special(Key::Return)},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, {}, KeyPress::special(Key::Escape)},
+        {"Shift-Tab arrives as Backtab", Qt::Key_Backtab, Qt::ShiftModifier, {}, KeyPress::special(Key::Tab, modifiers::shift)},
+        {"a letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), KeyPress::character(QStringLiteral("a"))},
+        {"Control is the command key", Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"),
+         KeyPress::character(QStringLiteral("s"), modifiers::command)},
+        {"Control-Shift keeps the letter lower case", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x13"),
+         KeyPress::character(QStringLiteral("s"), modifiers::command | modifiers::shift)},
+        {"Super is the control key", Qt::Key_Comma, Qt::MetaModifier, QStringLiteral(","),
+         KeyPress::character(QStringLiteral(","), modifiers::control)},
+        {"Alt is the option key", Qt::Key_Up, Qt::AltModifier, {}, KeyPress::special(Key::Up, modifiers::option)},
+        {"a modifier alone is no key press", Qt::Key_Shift, Qt::ShiftModifier, {}, std::nullopt},
+        {"a key without text or name", Qt::Key_F13, Qt::NoModifier, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto press = keyPressFor(c.key, c.mods, c.text);
+        ASSERT_EQ(press.has_value(), c.press.has_value()) << c.name;
+        if (press) {
+            EXPECT_EQ(press->key, c.press->key) << c.name;
+            EXPECT_EQ(press->text, c.press->text) << c.name;
+            EXPECT_EQ(press->modifiers, c.press->modifiers) << c.name;
+        }
+    }
+}
+
+struct Form : Component {
+    View body() override {
+        return VStack(
+                   {TextField(QStringLiteral("Name"), name.binding()).onSubmit([this] { submitted.set(submitted.get() + 1); }),
+                    SecureField(QStringLiteral("Passcode"), code.binding()),
+                    If(showNotes.get(), TextEditor(notes.binding())),
+                    Button(QStringLiteral("Save"), [this] { saved.set(saved.get() + 1); }).keyboardShortcut(QStringLiteral("s"))})
+            .padding(20)
+            .frame(300, 260);
+    }
+    State<QString> name{this};
+    State<QString> code{this};
+    State<QString> notes{this, QStringLiteral("first line")};
+    State<bool> showNotes{this, true};
+    State<int> submitted{this, 0};
+    State<int> saved{this, 0};
+};
+
+class EditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.contentSize = QSizeF(300, 260);
+        window_ = std::make_unique<HostWindow>([] { return Make<Form>(); }, options);
+        window_->makeKeyAndOrderFront();
+        window_->widget()->activateWindow();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QApplication::processEvents();
+            loop_.runUntilIdle();
+            window_->graph().update();
+        }
+    }
+    Form& form() {
+        Form* found = nullptr;
+        window_->graph().forEachElement([&](Element& e, const Layer&) {
+            if (!found && e.component) {
+                found = dynamic_cast<Form*>(e.component.get());
+            }
+        });
+        return *found;
+    }
+    std::vector<TextInputInfo> inputs() { return window_->graph().textInputs(); }
+    void key(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(target, &release);
+        settle();
+    }
+
+    ManualRunLoop loop_;
+    std::unique_ptr<HostWindow> window_;
+};
+
+TEST_F(EditorsTest, RealEditorsCoverTheFields) {
+    const auto fields = inputs();
+    ASSERT_EQ(fields.size(), 3u);
+    for (const auto& info : fields) {
+        QWidget* editor = window_->surface()->editorFor(info.element);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(info.frame.toAlignedRect().contains(editor->geometry())) << "the editor sits inside its field";
+        EXPECT_TRUE(editor->isVisible());
+    }
+    auto* name = qobject_cast<QLineEdit*>(window_->surface()->editorFor(fields[0].element));
+    auto* code = qobject_cast<QLineEdit*>(window_->surface()->editorFor(fields[1].element));
+    auto* notes = qobject_cast<QPlainTextEdit*>(window_->surface()->editorFor(fields[2].element));
+    ASSERT_TRUE(name && code && notes);
+    EXPECT_EQ(name->placeholderText(), QStringLiteral("Name"));
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("first line"));
+
+    // An editor goes with its field.
+    form().showNotes.set(false);
+    settle();
+    EXPECT_EQ(window_->surface()->editors().size(), 2u);
+}
+
+TEST_F(EditorsTest, TypingReachesTheBindingAndStateReachesTheEditor) {
+    auto* name = qobject_cast<QLineEdit*>(window_->surface()->editorFor(inputs()[0].element));
+    ASSERT_NE(name, nullptr);
+    for (const char* c : {"A", "d", "a"}) {
+        key(name, QChar::fromLatin1(c[0]).toUpper().unicode(), Qt::NoModifier, QString::fromLatin1(c));
+    }
+    EXPECT_EQ(form().name.get(), QStringLiteral("Ada"));
+    form().name.set(QStringLiteral("Grace"));
+    settle();
+    EXPECT_EQ(name->text(), QStringLiteral("Grace"));
+}
+
+TEST_F(EditorsTest, ReturnSubmitsAndShortcutsStillWorkFromAField) {
+    auto* name = qobject_cast<QLineEdit*>(window_->surface()->editorFor(inputs()[0].element));
+    ASSERT_NE(name, nullptr);
+    key(name, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(form().submitted.get(), 1);
+    key(name, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_EQ(form().saved.get(), 1);
+    // Editing keys stay with the field: Control-A selects its text rather than reaching the views.
+    form().name.set(QStringLiteral("Ada"));
+    settle();
+    key(name, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(name->selectedText(), QStringLiteral("Ada"));
+}
+
+TEST_F(EditorsTest, FocusFollowsTheViewsAndTheEditors) {
+    const auto fields = inputs();
+    auto* code = window_->surface()->editorFor(fields[1].element);
+    ASSERT_NE(code, nullptr);
+    window_->graph().setFocus(fields[1].element);
+    settle();
+    EXPECT_TRUE(code->hasFocus());
+
+    // Tab in a field moves the views' focus on, and the next editor takes the keyboard.
+    key(code, Qt::Key_Tab);
+    EXPECT_EQ(window_->graph().focusedElement(), inputs()[2].element);
+    EXPECT_TRUE(window_->surface()->editorFor(inputs()[2].element)->hasFocus());
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit::qt

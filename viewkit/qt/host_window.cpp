@@ -1,0 +1,709 @@
+#include "viewkit/qt/host_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+#include "platform/foundation/text_logger.h"
+#include "platform/workspace/window_level.h"
+#include "viewkit/qt/graph_surface.h"
+#include "viewkit/qt/menu_builder.h"
+#include "viewkit/qt/popover_frame.h"
+#include "viewkit/qt/x11_window_hints.h"
+
+namespace plumloft::viewkit::qt {
+
+namespace {
+WindowLevel*& highestLevelService() {
+    static WindowLevel* service = nullptr;
+    return service;
+}
+
+// The drawn title bar of a window whose content runs under a transparent title bar.
+struct TitleStripStyle {
+    int height = 28;
+    int buttonDiameter = 12;
+    int firstButtonX = 13;
+    int buttonSpacing = 8;
+    QColor close = QColor(0xFF, 0x5F, 0x57);
+    QColor minimize = QColor(0xFE, 0xBC, 0x2E);
+    QColor inactive = QColor(0x80, 0x80, 0x80, 0x90);
+    QColor title = QColor(0xFF, 0xFF, 0xFF, 0xC0);
+};
+
+const TitleStripStyle& titleStripStyle() {
+    static const TitleStripStyle s;
+    return s;
+}
+
+// Moves a window so that its client area is centred over `over`'s, whatever their frames.
+void centreOver(QWidget* window, const QWidget* over) {
+    window->move(window->pos() + over->geometry().center() - window->geometry().center());
+}
+
+QScreen* screenUnderPointer() {
+    if (QScreen* s = QGuiApplication::screenAt(QCursor::pos())) {
+        return s;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+// A window of the host that reports its close button instead of closing by itself.
+class PresentationWindow : public QWidget {
+public:
+    PresentationWindow(QWidget* parent, Qt::WindowFlags flags, std::function<void()> closeRequested)
+        : QWidget(parent, flags), closeRequested_(std::move(closeRequested)) {}
+    bool closingInCode = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (closingInCode) {
+            event->accept();
+            return;
+        }
+        // The views decide: the sheet closes when its presenter's state says so.
+        event->ignore();
+        if (closeRequested_) {
+            closeRequested_();
+        }
+    }
+
+private:
+    std::function<void()> closeRequested_;
+};
+}  // namespace
+
+Qt::WindowFlags windowFlagsFor(const WindowStyleMask& style, bool transparentTitleBar, HostWindowLevel level,
+                               bool highestLevelServiceAvailable) {
+    Qt::WindowFlags flags = Qt::Window;
+    const bool drawnTitleBar = style.titled && (transparentTitleBar || style.fullSizeContentView);
+    if (!style.titled || drawnTitleBar || level == HostWindowLevel::Highest) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style.closable) flags |= Qt::WindowCloseButtonHint;
+        if (style.miniaturizable) flags |= Qt::WindowMinimizeButtonHint;
+        if (style.resizable) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    switch (level) {
+        case HostWindowLevel::Normal:
+            break;
+        case HostWindowLevel::Floating:
+        case HostWindowLevel::Status:
+            flags |= Qt::WindowStaysOnTopHint;
+            break;
+        case HostWindowLevel::Highest:
+            flags |= Qt::WindowStaysOnTopHint;
+            if (!highestLevelServiceAvailable) {
+                // Without the window-level service only leaving the window manager out keeps it on top.
+                flags |= Qt::X11BypassWindowManagerHint;
+            }
+            break;
+    }
+    return flags;
+}
+
+// ---- the top-level widget ----------------------------------------------------------------------------------
+
+class HostWindowWidget : public QWidget {
+public:
+    explicit HostWindowWidget(HostWindow& owner) : owner_(owner) {}
+
+    bool hasDrawnTitleBar() const {
+        const auto& o = owner_.options_;
+        return o.style.titled && (o.titlebarAppearsTransparent || o.style.fullSizeContentView) &&
+               o.level != HostWindowLevel::Highest;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (owner_.titleStrip_) {
+            owner_.titleStrip_->setGeometry(0, 0, width(), titleStripStyle().height);
+        }
+        if (owner_.surface_) {
+            owner_.surface_->setGeometry(rect());
+            owner_.graph().setWindowSize(QSizeF(size()));
+            owner_.graph().update();
+        }
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange) {
+            owner_.activationChanged(isActiveWindow());
+        }
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (owner_.closeRequested(!owner_.closingInCode_)) {
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), owner_.options_.background.qcolor());
+    }
+
+private:
+    HostWindow& owner_;
+};
+
+// Buttons and dragging for a title bar the host draws itself.
+class TitleStrip : public QWidget {
+public:
+    TitleStrip(HostWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& s = titleStripStyle();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool active = window()->isActiveWindow();
+        const auto& style = owner_.options().style;
+        if (style.closable) {
+            p.setBrush(active ? s.close : s.inactive);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(button(0));
+        }
+        if (style.miniaturizable) {
+            p.setBrush(active ? s.minimize : s.inactive);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(button(1));
+        }
+        if (owner_.options().titleVisible && !window()->windowTitle().isEmpty()) {
+            p.setPen(s.title);
+            p.drawText(rect(), Qt::AlignCenter, window()->windowTitle());
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const auto& style = owner_.options().style;
+        if (style.closable && button(0).adjusted(-3, -3, 3, 3).contains(event->position())) {
+            owner_.performClose();
+            return;
+        }
+        if (style.miniaturizable && button(1).adjusted(-3, -3, 3, 3).contains(event->position())) {
+            window()->showMinimized();
+            return;
+        }
+        if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+            window()->windowHandle()->startSystemMove();
+        }
+    }
+
+private:
+    QRectF button(int index) const {
+        const auto& s = titleStripStyle();
+        const double x = s.firstButtonX + index * (s.buttonDiameter + s.buttonSpacing);
+        return QRectF(x, (s.height - s.buttonDiameter) / 2.0, s.buttonDiameter, s.buttonDiameter);
+    }
+    HostWindow& owner_;
+};
+
+// ---- presentations -----------------------------------------------------------------------------------------
+
+struct HostWindow::Presented {
+    uint64_t key = 0;
+    LayerKind kind = LayerKind::Sheet;
+    QPointer<QWidget> window;
+    GraphSurface* surface = nullptr;
+    bool answered = false;  // an alert, menu or file dialog already answered through the graph
+};
+
+HostWindow::HostWindow(std::function<View()> root, WindowOptions options, EnvironmentValues environment)
+    : options_(std::move(options)), host_(std::make_unique<GraphHost>(std::move(root), std::move(environment))) {
+    widget_ = std::make_unique<HostWindowWidget>(*this);
+    widget_->setObjectName(options_.identifier);
+    widget_->setProperty("plumloftWindowIdentifier", options_.identifier);
+    widget_->setWindowTitle(options_.title);
+    surface_ = new GraphSurface(*host_, std::nullopt, widget_.get());
+    if (widget_->hasDrawnTitleBar()) {
+        titleStrip_ = new TitleStrip(*this, widget_.get());
+        titleStrip_->setGeometry(0, 0, int(options_.contentSize.width()), titleStripStyle().height);
+        titleStrip_->raise();
+        // The views know the strip covers their top edge.
+        graph().setSafeAreaInsets(EdgeInsets{double(titleStripStyle().height), 0, 0, 0});
+    }
+    applyFlags();
+    setContentSize(options_.contentSize);
+    if (options_.minSize) {
+        widget_->setMinimumSize(options_.minSize->toSize());
+    }
+    graph().setWindowSize(options_.contentSize);
+    updated_ = host_->didUpdate.connect([this] {
+        syncPresentations();
+        syncTooltip();
+    });
+    graph().update();
+}
+
+HostWindow::~HostWindow() {
+    updated_ = Subscription();
+    for (auto& p : presented_) {
+        if (p->window) {
+            if (auto* w = dynamic_cast<PresentationWindow*>(p->window.data())) {
+                w->closingInCode = true;
+            }
+            p->window->disconnect();
+            delete p->window.data();
+        }
+    }
+    presented_.clear();
+    surface_ = nullptr;
+    widget_.reset();
+}
+
+QWidget* HostWindow::widget() const { return widget_.get(); }
+
+void HostWindow::applyFlags() {
+    const bool wasVisible = widget_->isVisible();
+    widget_->setWindowFlags(windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level,
+                                           highestLevelService() != nullptr));
+    if (wasVisible) {
+        showWithLevel(false);
+    }
+}
+
+void HostWindow::setTitle(const QString& title) {
+    options_.title = title;
+    widget_->setWindowTitle(title);
+}
+
+void HostWindow::setLevel(HostWindowLevel level) {
+    if (level == options_.level) {
+        return;
+    }
+    options_.level = level;
+    applyFlags();
+}
+
+void HostWindow::setContentSize(QSizeF size) {
+    options_.contentSize = size;
+    if (!options_.style.resizable) {
+        widget_->setFixedSize(size.toSize());
+    } else {
+        widget_->resize(size.toSize());
+    }
+}
+
+void HostWindow::center() {
+    QScreen* screen = screenUnderPointer();
+    if (!screen) {
+        return;  // no display: the window keeps its place and still exists
+    }
+    QRect frame(QPoint(0, 0), widget_->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    widget_->move(frame.topLeft());
+}
+
+void HostWindow::setTopLeft(QPoint position) { widget_->move(position); }
+
+void HostWindow::showWithLevel(bool activate) {
+    if (options_.level == HostWindowLevel::Highest) {
+        if (WindowLevel* service = highestLevelService()) {
+            widget_->winId();
+            service->showAtHighestLevel(widget_->windowHandle());
+            return;
+        }
+        if (QScreen* screen = screenUnderPointer()) {
+            widget_->setGeometry(screen->geometry());
+        }
+        widget_->show();
+        widget_->raise();
+        widget_->activateWindow();
+        return;
+    }
+    if (!activate) {
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    }
+    widget_->show();
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    widget_->raise();
+    if (activate) {
+        widget_->activateWindow();
+    }
+    if (options_.level == HostWindowLevel::Status) {
+        setOnAllWorkspaces(widget_->windowHandle(), true);
+    }
+}
+
+void HostWindow::makeKeyAndOrderFront() { showWithLevel(true); }
+
+void HostWindow::orderFront() { showWithLevel(false); }
+
+void HostWindow::orderOut() { widget_->hide(); }
+
+void HostWindow::close() {
+    if (!widget_->isVisible()) {
+        return;
+    }
+    closingInCode_ = true;
+    widget_->close();
+    closingInCode_ = false;
+}
+
+void HostWindow::performClose() { widget_->close(); }
+
+bool HostWindow::closeRequested(bool byUser) {
+    if (byUser && delegate_ && !delegate_->windowShouldClose(*this)) {
+        return false;
+    }
+    if (delegate_) {
+        delegate_->windowWillClose(*this);
+    }
+    return true;
+}
+
+bool HostWindow::isVisible() const { return widget_->isVisible(); }
+
+bool HostWindow::isKeyWindow() const { return widget_->isActiveWindow(); }
+
+void HostWindow::setHighestLevelService(WindowLevel* service) { highestLevelService() = service; }
+
+void HostWindow::activationChanged(bool active) {
+    if (active == wasKey_) {
+        return;
+    }
+    wasKey_ = active;
+    if (delegate_) {
+        if (active) {
+            delegate_->windowDidBecomeKey(*this);
+        } else {
+            delegate_->windowDidResignKey(*this);
+        }
+    }
+}
+
+std::vector<QWidget*> HostWindow::presentationWindows() const {
+    std::vector<QWidget*> result;
+    for (const auto& p : presented_) {
+        if (p->window) {
+            result.push_back(p->window);
+        }
+    }
+    return result;
+}
+
+QWidget* HostWindow::topWindow() const {
+    for (auto it = presented_.rbegin(); it != presented_.rend(); ++it) {
+        if ((*it)->window && ((*it)->kind == LayerKind::Sheet)) {
+            return (*it)->window;
+        }
+    }
+    return widget_.get();
+}
+
+GraphSurface* HostWindow::surfaceShowing(const Element* element) const {
+    const Element* root = element;
+    while (root && root->parent) {
+        root = root->parent;
+    }
+    for (const auto& p : presented_) {
+        if (p->surface && p->surface->layer() && p->surface->layer()->root.get() == root) {
+            return p->surface;
+        }
+    }
+    return surface_;
+}
+
+QRect HostWindow::globalRect(const QRectF& windowRect, const Element* inside) const {
+    GraphSurface* s = surfaceShowing(inside);
+    const QPointF topLeft = s->mapToGlobal(s->fromWindow(windowRect.topLeft()));
+    return QRectF(topLeft, windowRect.size()).toAlignedRect();
+}
+
+void HostWindow::dismissLayer(uint64_t key) {
+    for (const auto& l : graph().layers()) {
+        if (l->key == key && l->kind != LayerKind::Window) {
+            if (l->dismiss) {
+                auto dismiss = l->dismiss;
+                dismiss();
+            }
+            graph().update();
+            return;
+        }
+    }
+}
+
+void HostWindow::syncPresentations() {
+    if (syncing_) {
+        return;
+    }
+    syncing_ = true;
+    std::vector<std::unique_ptr<Presented>> kept;
+    QWidget* over = widget_.get();
+    for (const auto& layerPtr : graph().layers()) {
+        const Layer& layer = *layerPtr;
+        if (layer.kind == LayerKind::Window) {
+            continue;
+        }
+        std::unique_ptr<Presented> entry;
+        for (auto& p : presented_) {
+            if (p && p->key == layer.key && p->kind == layer.kind && p->window) {
+                entry = std::move(p);
+                break;
+            }
+        }
+        if (!entry) {
+            present(layer, over);
+            entry = std::move(presented_.back());
+            presented_.pop_back();
+        } else if (layer.kind == LayerKind::Sheet && entry->window) {
+            // A sheet follows the size its content takes.
+            const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
+            if (entry->window->size() != size) {
+                entry->window->setFixedSize(size);
+                entry->surface->setGeometry(QRect(QPoint(0, 0), size));
+                centreOver(entry->window, over);
+            }
+        } else if (layer.kind == LayerKind::Popover && entry->window) {
+            auto* frame = static_cast<PopoverFrame*>(entry->window.data());
+            const QSize size = layer.frame.size().toSize();
+            if (frame->content() && frame->content()->size() != size) {
+                frame->present(globalRect(layer.anchor, layer.presenter.lock().get()), layer.arrowEdge, size);
+            }
+        }
+        if (entry->kind == LayerKind::Sheet && entry->window) {
+            over = entry->window;
+        }
+        kept.push_back(std::move(entry));
+    }
+    // What the views no longer present closes.
+    for (auto& stale : presented_) {
+        if (stale && stale->window) {
+            QWidget* w = stale->window;
+            stale->answered = true;
+            w->disconnect(w, nullptr, nullptr, nullptr);
+            if (auto* pw = dynamic_cast<PresentationWindow*>(w)) {
+                pw->closingInCode = true;
+            }
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    presented_ = std::move(kept);
+    syncing_ = false;
+}
+
+void HostWindow::present(const Layer& layer, QWidget* over) {
+    auto entry = std::make_unique<Presented>();
+    entry->key = layer.key;
+    entry->kind = layer.kind;
+    const uint64_t key = layer.key;
+    Presented* raw = entry.get();
+    switch (layer.kind) {
+        case LayerKind::Sheet: {
+            auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                                 [this, key] { dismissLayer(key); });
+            sheet->setWindowModality(Qt::WindowModal);
+            sheet->setObjectName(QStringLiteral("sheet"));
+            sheet->setWindowTitle(options_.title);
+            sheet->setAutoFillBackground(true);
+            QPalette palette = sheet->palette();
+            palette.setColor(QPalette::Window, options_.background.qcolor());
+            sheet->setPalette(palette);
+            auto* surface = new GraphSurface(*host_, key, sheet);
+            const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
+            sheet->setFixedSize(size);
+            surface->setGeometry(QRect(QPoint(0, 0), size));
+            centreOver(sheet, over);
+            sheet->show();
+            // The frame is known once shown: centre again by the client areas.
+            centreOver(sheet, over);
+            sheet->raise();
+            sheet->activateWindow();
+            entry->window = sheet;
+            entry->surface = surface;
+            break;
+        }
+        case LayerKind::Popover: {
+            auto* frame = new PopoverFrame(widget_.get());
+            frame->setObjectName(QStringLiteral("popover"));
+            auto* surface = new GraphSurface(*host_, key, nullptr);
+            frame->setContent(surface);
+            entry->window = frame;
+            entry->surface = surface;
+            QObject::connect(frame, &PopoverFrame::closed, frame, [this, key, raw] {
+                if (!raw->answered) {
+                    raw->answered = true;
+                    // Closed by a click elsewhere or Escape: the views are told as by their dismiss.
+                    QTimer::singleShot(0, widget_.get(), [this, key] { dismissLayer(key); });
+                }
+            });
+            frame->present(globalRect(layer.anchor, layer.presenter.lock().get()), layer.arrowEdge, layer.frame.size().toSize());
+            break;
+        }
+        case LayerKind::Alert:
+        case LayerKind::ConfirmationDialog: {
+            auto* box = new QMessageBox(topWindow());
+            box->setObjectName(layer.kind == LayerKind::Alert ? QStringLiteral("alert") : QStringLiteral("confirmationDialog"));
+            box->setWindowModality(Qt::WindowModal);
+            box->setWindowTitle(options_.title);
+            box->setIcon(layer.kind == LayerKind::Alert ? QMessageBox::Warning : QMessageBox::Question);
+            box->setText(layer.kind == LayerKind::Alert || layer.titleVisible ? layer.title : layer.message);
+            if (layer.kind == LayerKind::Alert || layer.titleVisible) {
+                box->setInformativeText(layer.message);
+            }
+            QString cancelTitle;
+            for (const auto& b : layer.buttons) {
+                const auto role = b.role == ButtonRole::Cancel        ? QMessageBox::RejectRole
+                                  : b.role == ButtonRole::Destructive ? QMessageBox::DestructiveRole
+                                                                      : QMessageBox::AcceptRole;
+                QPushButton* button = box->addButton(b.title, role);
+                button->setEnabled(!b.isDisabled);
+                if (b.role == ButtonRole::Cancel) {
+                    box->setEscapeButton(button);
+                    cancelTitle = b.title;
+                }
+            }
+            if (layer.buttons.empty()) {
+                box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            }
+            QObject::connect(box, &QMessageBox::finished, box, [this, box, raw, cancelTitle] {
+                if (raw->answered) {
+                    return;
+                }
+                raw->answered = true;
+                QString title = box->clickedButton() ? box->clickedButton()->text() : cancelTitle;
+                // Qt may add an accelerator ampersand to button texts.
+                title.remove(QLatin1Char('&'));
+                QTimer::singleShot(0, widget_.get(), [this, title] {
+                    if (!graph().respondToAlert(title)) {
+                        // No such button (the box's own OK of a button-less alert): close it.
+                        dismissTopAlert();
+                    }
+                });
+            });
+            entry->window = box;
+            box->open();
+            break;
+        }
+        case LayerKind::Menu: {
+            auto* menu = new QMenu(widget_.get());
+            menu->setObjectName(QStringLiteral("menu"));
+            fillMenu(*menu, layer.items, [this, raw](const QStringList& path, const MenuItem&) {
+                raw->answered = true;
+                QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItem(path); });
+            });
+            QObject::connect(menu, &QMenu::aboutToHide, menu, [this, raw] {
+                // The chosen item's signal comes after the menu hid: wait for it before calling it cancelled.
+                QTimer::singleShot(0, widget_.get(), [this, raw] {
+                    for (const auto& p : presented_) {
+                        if (p.get() == raw && !raw->answered) {
+                            raw->answered = true;
+                            graph().closeMenu();
+                            return;
+                        }
+                    }
+                });
+            });
+            entry->window = menu;
+            const QRect anchor = globalRect(layer.anchor, layer.presenter.lock().get());
+            menu->popup(anchor.bottomLeft() + QPoint(0, 4));
+            break;
+        }
+        case LayerKind::FileImporter: {
+            auto* dialog = new QFileDialog(topWindow());
+            dialog->setObjectName(QStringLiteral("fileImporter"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));
+            QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, raw](int result) {
+                if (raw->answered) {
+                    return;
+                }
+                raw->answered = true;
+                std::optional<std::vector<QUrl>> urls;
+                if (result == QDialog::Accepted) {
+                    urls.emplace();
+                    for (const QUrl& u : dialog->selectedUrls()) {
+                        urls->push_back(u);
+                    }
+                }
+                QTimer::singleShot(0, widget_.get(), [this, urls] { graph().completeFileImporter(urls); });
+            });
+            entry->window = dialog;
+            dialog->open();
+            break;
+        }
+        case LayerKind::Window:
+            break;
+    }
+    presented_.push_back(std::move(entry));
+}
+
+void HostWindow::dismissTopAlert() {
+    for (auto it = graph().layers().rbegin(); it != graph().layers().rend(); ++it) {
+        if (((*it)->kind == LayerKind::Alert || (*it)->kind == LayerKind::ConfirmationDialog) && (*it)->dismiss) {
+            auto dismiss = (*it)->dismiss;
+            dismiss();
+            graph().update();
+            return;
+        }
+    }
+}
+
+void HostWindow::syncTooltip() {
+    auto tip = graph().tooltip();
+    const bool same = tip.has_value() == tooltip_.has_value() && (!tip || (tip->text == tooltip_->text && tip->anchor == tooltip_->anchor));
+    if (same) {
+        return;
+    }
+    tooltip_ = tip;
+    if (!tip) {
+        QToolTip::hideText();
+        return;
+    }
+    Element* hovered = graph().hitTest(tip->anchor.center());
+    const QRect anchor = globalRect(tip->anchor, hovered);
+    QToolTip::showText(anchor.bottomLeft() + QPoint(0, 4), tip->text, surfaceShowing(hovered));
+}
+
+QStringList fileDialogFilters(const QStringList& allowedTypes) {
+    // The platform's type names stand for sets of file patterns.
+    static const std::map<QString, QString> kTypes{
+        {QStringLiteral("public.image"), QStringLiteral("*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tiff *.heic")},
+        {QStringLiteral("public.png"), QStringLiteral("*.png")},
+        {QStringLiteral("public.jpeg"), QStringLiteral("*.jpg *.jpeg")},
+        {QStringLiteral("public.json"), QStringLiteral("*.json")},
+        {QStringLiteral("public.plain-text"), QStringLiteral("*.txt")},
+        {QStringLiteral("public.text"), QStringLiteral("*.txt *.csv *.json *.md")},
+        {QStringLiteral("public.comma-separated-values-text"), QStringLiteral("*.csv")},
+        {QStringLiteral("com.apple.application-bundle"), QStringLiteral("*.desktop")},
+        {QStringLiteral("public.application"), QStringLiteral("*.desktop")},
+    };
+    QStringList patterns;
+    bool any = allowedTypes.isEmpty();
+    for (const QString& type : allowedTypes) {
+        if (auto it = kTypes.find(type); it != kTypes.end()) {
+            patterns << it->second;
+        } else if (type.contains(QLatin1Char('*'))) {
+            patterns << type;
+        } else if (!type.contains(QLatin1Char('.')) && !type.isEmpty()) {
+            patterns << QStringLiteral("*.") + type;  // a bare extension
+        } else {
+            any = true;  // "public.item", "public.data", "public.file-url": anything
+        }
+    }
+    QStringList filters;
+    if (!patterns.isEmpty()) {
+        filters << QStringLiteral("Supported files (%1)").arg(patterns.join(QLatin1Char(' ')));
+    }
+    if (any || filters.isEmpty()) {
+        filters << QStringLiteral("All files (*)");
+    }
+    return filters;
+}
+
+}  // namespace plumloft::viewkit::qt

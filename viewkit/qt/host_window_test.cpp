@@ -1,0 +1,300 @@
+#include "viewkit/qt/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/foundation/manual_run_loop.h"
+#include "viewkit/controls.h"
+#include "viewkit/qt/graph_surface.h"
+#include "viewkit/qt/popover_frame.h"
+#include "viewkit/testing/headless_host.h"
+
+namespace plumloft::viewkit::qt {
+namespace {
+
+TEST(WindowFlagsTest, FollowStyleAndLevel) {
+    const WindowStyleMask titled;
+    WindowStyleMask fixed;
+    fixed.resizable = false;
+    fixed.miniaturizable = false;
+    WindowStyleMask borderless;
+    borderless.titled = false;
+    struct Case {
+        const char* name;
+        WindowStyleMask style;
+        bool transparentTitleBar;
+        HostWindowLevel level;
+        bool service;
+        Qt::WindowFlags present;
+        Qt::WindowFlags absent;
+    };
+    const Case cases[] = {
+        {"titled window has the window manager's title bar and buttons", titled, false, HostWindowLevel::Normal, false,
+         Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint,
+         Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint},
+        {"fixed size has no maximise and no minimise when not miniaturizable", fixed, false, HostWindowLevel::Normal, false,
+         Qt::WindowCloseButtonHint, Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint},
+        {"a transparent title bar is drawn by the host", titled, true, HostWindowLevel::Normal, false, Qt::FramelessWindowHint,
+         Qt::WindowTitleHint},
+        {"borderless", borderless, false, HostWindowLevel::Normal, false, Qt::FramelessWindowHint, Qt::WindowTitleHint},
+        {"floating stays on top", titled, false, HostWindowLevel::Floating, false, Qt::WindowStaysOnTopHint, Qt::FramelessWindowHint},
+        {"status stays on top", borderless, false, HostWindowLevel::Status, false, Qt::WindowStaysOnTopHint, Qt::X11BypassWindowManagerHint},
+        {"highest with the level service stays managed", titled, false, HostWindowLevel::Highest, true,
+         Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint, Qt::X11BypassWindowManagerHint},
+        {"highest without it bypasses the window manager", titled, false, HostWindowLevel::Highest, false,
+         Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint, Qt::WindowTitleHint},
+    };
+    for (const Case& c : cases) {
+        const Qt::WindowFlags flags = windowFlagsFor(c.style, c.transparentTitleBar, c.level, c.service);
+        EXPECT_EQ(flags & c.present, c.present) << c.name;
+        EXPECT_EQ(flags & c.absent, Qt::WindowFlags()) << c.name;
+    }
+}
+
+TEST(FileDialogFiltersTest, TypesBecomePatterns) {
+    struct Case {
+        QStringList types;
+        QStringList filters;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("public.png"), QStringLiteral("json")}, {QStringLiteral("Supported files (*.png *.json)")}},
+        {{QStringLiteral("*.txt")}, {QStringLiteral("Supported files (*.txt)")}},
+        {{QStringLiteral("public.image"), QStringLiteral("public.item")},
+         {QStringLiteral("Supported files (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tiff *.heic)"), QStringLiteral("All files (*)")}},
+        {{}, {QStringLiteral("All files (*)")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileDialogFilters(c.types), c.filters) << c.types.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+struct Presenter : Component {
+    View body() override {
+        return VStack({Button(QStringLiteral("Sheet"), [this] { sheet.set(true); })
+                           .sheet(sheet.binding(), [this] {
+                               return VStack({Text(QStringLiteral("In the sheet")),
+                                              Button(QStringLiteral("Done"), [this] { sheet.set(false); })})
+                                   .padding(20);
+                           }),
+                       Button(QStringLiteral("Popover"), [this] { popover.set(true); })
+                           .popover(popover.binding(), Edge::Top, [] { return Text(QStringLiteral("Popped")).padding(10); }),
+                       Button(QStringLiteral("Alert"), [this] { alert.set(true); })
+                           .alert(QStringLiteral("Delete?"), alert.binding(),
+                                  {AlertButton::destructive(QStringLiteral("Delete"), [this] { deleted.set(deleted.get() + 1); }),
+                                   AlertButton::cancel()}),
+                       Menu(QStringLiteral("Actions"), [this] {
+                           return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Rename"), [this] { renamed.set(true); }),
+                                                        MenuItem::item(QStringLiteral("Off"), [] {}).disabled()};
+                       })})
+            .padding(20);
+    }
+    State<bool> sheet{this, false};
+    State<bool> popover{this, false};
+    State<bool> alert{this, false};
+    State<int> deleted{this, 0};
+    State<bool> renamed{this, false};
+};
+
+// A window of the host on the offscreen platform, driven through its graph and its Qt widgets.
+class HostWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.identifier = QStringLiteral("test");
+        options.title = QStringLiteral("Test");
+        options.contentSize = QSizeF(600, 400);
+        window_ = std::make_unique<HostWindow>([] { return Make<Presenter>(); }, options);
+        window_->makeKeyAndOrderFront();
+        settle();
+    }
+    void TearDown() override {
+        window_.reset();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            loop_.runUntilIdle();
+            if (window_) {
+                window_->graph().update();
+            }
+        }
+    }
+    Presenter& presenter() {
+        Presenter* found = nullptr;
+        window_->graph().forEachElement([&](Element& e, const Layer&) {
+            if (!found && e.component) {
+                found = dynamic_cast<Presenter*>(e.component.get());
+            }
+        });
+        return *found;
+    }
+    QWidget* presented(const QString& kind) {
+        for (QWidget* w : window_->presentationWindows()) {
+            if (w->objectName() == kind && w->isVisible()) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+    void tapText(const QString& text) {
+        Element* target = nullptr;
+        window_->graph().forEachElement([&](Element& e, const Layer&) {
+            if (!target && e.kind() == NodeKind::Text && as<TextNode>(*e.node).text == text) {
+                target = &e;
+            }
+        });
+        ASSERT_NE(target, nullptr) << text.toStdString();
+        window_->graph().tap(target->frame.center());
+        settle();
+    }
+
+    ManualRunLoop loop_;
+    std::unique_ptr<HostWindow> window_;
+};
+
+TEST_F(HostWindowTest, SheetIsAModalChildWindowCentredOverItsParent) {
+    tapText(QStringLiteral("Sheet"));
+    QWidget* sheet = presented(QStringLiteral("sheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isWindow());
+    EXPECT_EQ(sheet->parentWidget(), window_->widget());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_LE((sheet->geometry().center() - window_->widget()->geometry().center()).manhattanLength(), 2)
+        << sheet->geometry().x() << "," << sheet->geometry().y() << " " << sheet->width() << "x" << sheet->height() << " over "
+        << window_->widget()->geometry().x() << "," << window_->widget()->geometry().y() << " " << window_->widget()->width() << "x" << window_->widget()->height();
+
+    // The window manager's close button asks the views, which close the sheet by their state.
+    sheet->close();
+    settle();
+    EXPECT_FALSE(presenter().sheet.get());
+    EXPECT_EQ(presented(QStringLiteral("sheet")), nullptr);
+}
+
+TEST_F(HostWindowTest, SheetClosesWhenItsStateSaysSo) {
+    tapText(QStringLiteral("Sheet"));
+    ASSERT_NE(presented(QStringLiteral("sheet")), nullptr);
+    tapText(QStringLiteral("Done"));
+    EXPECT_EQ(presented(QStringLiteral("sheet")), nullptr);
+    EXPECT_TRUE(window_->widget()->isVisible());
+}
+
+TEST_F(HostWindowTest, PopoverIsAPopupThatHangsBelowItsButton) {
+    tapText(QStringLiteral("Popover"));
+    auto* popover = static_cast<PopoverFrame*>(presented(QStringLiteral("popover")));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->windowFlags() & Qt::Popup);
+    Element* button = nullptr;
+    window_->graph().forEachElement([&](Element& e, const Layer&) {
+        if (!button && e.kind() == NodeKind::Button && testing::textOf(e) == QStringLiteral("Popover")) {
+            button = &e;
+        }
+    });
+    ASSERT_NE(button, nullptr);
+    const QRect anchor = window_->globalRect(button->frame, button);
+    EXPECT_GT(popover->bodyGeometry().top(), anchor.bottom());
+    EXPECT_NEAR(popover->arrowTip().x(), anchor.center().x(), 2);
+
+    // Closing the popup (a click elsewhere) tells the views.
+    popover->hide();
+    settle();
+    EXPECT_FALSE(presenter().popover.get());
+    EXPECT_EQ(presented(QStringLiteral("popover")), nullptr);
+}
+
+TEST_F(HostWindowTest, AlertIsAMessageBoxWhoseButtonsRunTheirActions) {
+    tapText(QStringLiteral("Alert"));
+    auto* box = qobject_cast<QMessageBox*>(presented(QStringLiteral("alert")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete?"));
+    QStringList titles;
+    QPushButton* destructive = nullptr;
+    for (QAbstractButton* b : box->buttons()) {
+        titles << b->text();
+        if (b->text() == QStringLiteral("Delete")) {
+            destructive = qobject_cast<QPushButton*>(b);
+        }
+    }
+    EXPECT_EQ(titles.size(), 2);
+    ASSERT_NE(destructive, nullptr);
+    destructive->click();
+    settle();
+    EXPECT_EQ(presenter().deleted.get(), 1);
+    EXPECT_FALSE(presenter().alert.get());
+    EXPECT_EQ(presented(QStringLiteral("alert")), nullptr);
+}
+
+TEST_F(HostWindowTest, MenuIsAQMenuAndChoosingRunsTheItem) {
+    Element* menuButton = nullptr;
+    window_->graph().forEachElement([&](Element& e, const Layer&) {
+        if (!menuButton && e.kind() == NodeKind::MenuButton) {
+            menuButton = &e;
+        }
+    });
+    ASSERT_NE(menuButton, nullptr);
+    window_->graph().tap(menuButton->frame.center());
+    settle();
+    auto* menu = qobject_cast<QMenu*>(presented(QStringLiteral("menu")));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    menu->actions()[0]->trigger();
+    menu->hide();
+    settle();
+    EXPECT_TRUE(presenter().renamed.get());
+    EXPECT_EQ(presented(QStringLiteral("menu")), nullptr);
+}
+
+struct RecordingDelegate : HostWindowDelegate {
+    void windowDidBecomeKey(HostWindow&) override { events << QStringLiteral("key"); }
+    void windowDidResignKey(HostWindow&) override { events << QStringLiteral("resign"); }
+    bool windowShouldClose(HostWindow&) override {
+        events << QStringLiteral("should close");
+        return allowClose;
+    }
+    void windowWillClose(HostWindow&) override { events << QStringLiteral("will close"); }
+    QStringList events;
+    bool allowClose = false;
+};
+
+TEST_F(HostWindowTest, CloseAsksTheDelegateAndKeepsTheWindow) {
+    RecordingDelegate delegate;
+    window_->setDelegate(&delegate);
+    window_->performClose();
+    settle();
+    EXPECT_TRUE(window_->isVisible()) << "the delegate refused";
+    delegate.allowClose = true;
+    window_->performClose();
+    settle();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(delegate.events.filter(QStringLiteral("close")),
+              (QStringList{QStringLiteral("should close"), QStringLiteral("should close"), QStringLiteral("will close")}));
+
+    // Code closes without asking; the window and its views' state are kept for the next showing.
+    presenter().deleted.set(7);
+    window_->makeKeyAndOrderFront();
+    settle();
+    delegate.events.clear();
+    window_->close();
+    settle();
+    EXPECT_EQ(delegate.events.filter(QStringLiteral("close")), QStringList{QStringLiteral("will close")});
+    window_->makeKeyAndOrderFront();
+    settle();
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(presenter().deleted.get(), 7);
+}
+
+TEST_F(HostWindowTest, ResizingLaysTheViewsOutAgain) {
+    window_->widget()->resize(700, 500);
+    settle();
+    EXPECT_EQ(window_->graph().windowSize(), QSizeF(700, 500));
+    EXPECT_EQ(window_->surface()->size(), QSize(700, 500));
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit::qt

@@ -1,0 +1,232 @@
+// The host on a real X11 desktop: a private Xvfb with Openbox, the probe program as an ordinary client,
+// and xdotool as the user's hands.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/workspace/testing/xvfb_session.h"
+
+namespace plumloft::viewkit::qt {
+namespace {
+
+using plumloft::testing::XvfbSession;
+
+// The probe program: its report lines as they come, and commands to it.
+class Probe {
+public:
+    Probe(XvfbSession& session, const QStringList& arguments) {
+        process_ = session.startClient(plumloft::testing::binaryDir() + QStringLiteral("/tests/qt_host_probe"), arguments);
+    }
+    ~Probe() {
+        if (process_->state() == QProcess::Running) {
+            send(QStringLiteral("quit"));
+            process_->waitForFinished(2000);
+        }
+    }
+
+    // The first report line starting with `prefix` not taken before; absent after the time-out.
+    std::optional<QString> take(const QString& prefix, int timeoutMs = 10000) {
+        std::optional<QString> found;
+        XvfbSession::waitUntil([&] {
+            while (process_->canReadLine()) {
+                lines_ << QString::fromUtf8(process_->readLine()).trimmed();
+                transcript_ << lines_.back();
+            }
+            for (qsizetype i = 0; i < lines_.size(); ++i) {
+                if (lines_[i].startsWith(prefix)) {
+                    found = lines_.takeAt(i);
+                    return true;
+                }
+            }
+            return process_->state() == QProcess::NotRunning;
+        }, timeoutMs);
+        return found;
+    }
+    void send(const QString& command) {
+        process_->write((command + QLatin1Char('\n')).toUtf8());
+        process_->waitForBytesWritten(1000);
+    }
+    // The screen centre of the control with accessibility identifier `id`, asked now.
+    std::optional<QPoint> where(const QString& id) {
+        send(QStringLiteral("where ") + id);
+        auto line = take(QStringLiteral("at ") + id + QLatin1Char(' '));
+        if (!line) {
+            return std::nullopt;
+        }
+        const QStringList parts = line->split(QLatin1Char(' '));
+        return QPoint(parts.value(2).toInt(), parts.value(3).toInt());
+    }
+    // The same answer twice, a moment apart: the window manager has placed the window and Qt knows where.
+    std::optional<QPoint> settledWhere(const QString& id) {
+        std::optional<QPoint> last = where(id);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            XvfbSession::waitUntil([] { return false; }, 250);
+            const auto now = where(id);
+            if (now && now == last) {
+                return now;
+            }
+            last = now;
+        }
+        return std::nullopt;
+    }
+    QString errors() {
+        return QString::fromLocal8Bit(process_->readAllStandardError()) +
+               (process_->state() == QProcess::NotRunning ? QStringLiteral("\n(the probe has ended: %1)").arg(process_->exitCode()) : QString());
+    }
+    qint64 pid() const { return process_->processId(); }
+
+private:
+    QProcess* process_;
+    QStringList lines_;
+    QStringList transcript_;
+
+public:
+    // Everything it reported, for failure messages.
+    std::string transcript() const { return transcript_.join(QLatin1Char('\n')).toStdString(); }
+};
+
+std::optional<QString> missingDesktop() {
+    return XvfbSession::missingPrograms({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
+}
+
+bool click(XvfbSession& session, QPoint at, int button = 1) {
+    return session
+        // Not --sync: it waits for the pointer to move, which never happens when it is already there.
+        .run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                         QStringLiteral("sleep"), QStringLiteral("0.15"), QStringLiteral("click"), QString::number(button)})
+        .has_value();
+}
+
+// Visible top-level windows of a process, as the window manager's pagers see them.
+int visibleWindows(XvfbSession& session, qint64 pid) {
+    auto out = session.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--pid"), QString::number(pid)});
+    return out ? int(out->trimmed().split('\n').size()) : 0;
+}
+
+// How many pixels differ between two images inside `area`.
+int changedPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int changed = 0;
+    const QRect r = area.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            changed += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return changed;
+}
+
+class QtHostDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = missingDesktop()) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
+    }
+
+    plumloft::testing::TemporaryHome home_;
+    XvfbSession session_;
+};
+
+TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
+    Probe probe(session_, {QStringLiteral("gallery")});
+    const auto window = probe.take(QStringLiteral("window "));
+    ASSERT_TRUE(window) << probe.errors().toStdString();
+    const QString windowId = window->section(QLatin1Char(' '), 1);
+    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+    // Positions are asked once the window manager has framed and focused the window.
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == windowId.toUInt(); }));
+    const QDir shots(home_.path());
+    const QString before = shots.filePath(QStringLiteral("before.png"));
+    const QString after = shots.filePath(QStringLiteral("after.png"));
+    probe.send(QStringLiteral("screen ") + before);
+    ASSERT_TRUE(probe.take(QStringLiteral("grabbed 1")));
+
+    const auto count = probe.settledWhere(QStringLiteral("gallery.count"));
+    const auto field = probe.where(QStringLiteral("gallery.field"));
+    ASSERT_TRUE(count && field);
+    ASSERT_TRUE(click(session_, *count));
+    EXPECT_TRUE(probe.take(QStringLiteral("text gallery.countText Clicked once"))) << probe.transcript();
+    ASSERT_TRUE(click(session_, *field));
+    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                                         QStringLiteral("plum loft")}));
+    EXPECT_TRUE(probe.take(QStringLiteral("text gallery.echo Typed: plum loft"))) << probe.transcript();
+
+    // The screenshot shows the new count and the typed words in the bar; the rest of the window is unchanged.
+    probe.send(QStringLiteral("screen ") + after);
+    ASSERT_TRUE(probe.take(QStringLiteral("grabbed 1")));
+    const QImage first(before), second(after);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const QRect bar(0, count->y() - 15, first.width(), 30);
+    EXPECT_GT(changedPixels(first, second, bar), 200);
+    EXPECT_EQ(changedPixels(first, second, QRect(0, count->y() + 100, first.width(), 300)), 0);
+
+    // A sheet is a window of its own over the gallery; Return presses its default button and closes it.
+    const int windowsBefore = visibleWindows(session_, probe.pid());
+    const auto sheetButton = probe.where(QStringLiteral("gallery.sheet"));
+    ASSERT_TRUE(sheetButton);
+    ASSERT_TRUE(click(session_, *sheetButton));
+    EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 1"))) << probe.transcript();
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
+    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 0")));
+
+    // A popover is a popup window too; a click outside it closes it.
+    const auto popoverButton = probe.where(QStringLiteral("gallery.popover"));
+    ASSERT_TRUE(popoverButton);
+    ASSERT_TRUE(click(session_, *popoverButton));
+    EXPECT_TRUE(probe.take(QStringLiteral("windows popover 1"))) << probe.transcript();
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
+    ASSERT_TRUE(click(session_, *count + QPoint(0, 300)));
+    EXPECT_TRUE(probe.take(QStringLiteral("windows popover 0")));
+}
+
+// The status item registers with a system tray when there is one, and otherwise shows as a window of its
+// own; either way the primary and the secondary click reach the application.
+TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
+    struct Case {
+        const char* name;
+        bool withTray;
+    };
+    for (const Case c : {Case{"without a tray", false}, Case{"with a tray", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.withTray) {
+            if (XvfbSession::missingPrograms({QStringLiteral("trayer")})) {
+                GTEST_SKIP() << "not installed: trayer (Debian package trayer), so no system tray to register with";
+            }
+            session_.startClient(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                                           QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                                           QStringLiteral("--height"), QStringLiteral("24")});
+            ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+        }
+        Probe probe(session_, {QStringLiteral("tray")});
+        const auto system = probe.take(QStringLiteral("tray system "));
+        ASSERT_TRUE(system) << probe.errors().toStdString();
+        EXPECT_EQ(*system, c.withTray ? QStringLiteral("tray system 1") : QStringLiteral("tray system 0"));
+        EXPECT_TRUE(probe.take(QStringLiteral("visible 1")));
+        ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+        // The tray embeds the icon a moment after it is shown.
+        QRect anchor;
+        ASSERT_TRUE(XvfbSession::waitUntil([&] {
+            probe.send(QStringLiteral("anchor"));
+            const QStringList p = probe.take(QStringLiteral("anchor "), 2000).value_or(QString()).split(QLatin1Char(' '));
+            anchor = QRect(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
+            return anchor.width() > 4 && anchor.height() > 4;
+        }));
+        ASSERT_TRUE(click(session_, anchor.center()));
+        EXPECT_TRUE(probe.take(QStringLiteral("click primary")));
+        ASSERT_TRUE(click(session_, anchor.center(), 3));
+        EXPECT_TRUE(probe.take(QStringLiteral("click secondary")));
+    }
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit::qt

@@ -1,0 +1,214 @@
+// A program for the desktop tests: shows the host's windows on the display it is given and reports what
+// happens on its standard output, one line per fact, while the test drives it from outside with X events.
+//
+//   qt_host_probe gallery   the gallery window; reports "text <id> <words>" when a text changes, "windows <kind> <count>" when presented
+//                           windows appear or go; reads "grab <file>" (the window), "screen <file>" (the
+//                           display) and "where <id>" (answered "at <id> <x> <y>", the control's centre on
+//                           screen) on standard input.
+//   qt_host_probe tray      the status item; reports "tray system <0|1>", "anchor <x> <y> <w> <h>" and
+//                           "click primary|secondary".
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+#include "platform/foundation/qt_run_loop.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/qt/host_gallery.h"
+#include "viewkit/qt/host_window.h"
+#include "viewkit/qt/status_item.h"
+#include "viewkit/testing/gallery.h"
+#include "viewkit/testing/headless_host.h"
+
+using namespace plumloft;
+using namespace plumloft::viewkit;
+
+namespace {
+void say(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+Element* findById(ViewGraph& graph, const QString& id) {
+    Element* found = nullptr;
+    graph.forEachElement([&](Element& e, const Layer&) {
+        if (!found) {
+            const auto info = e.accessibility();
+            if (info.identifier && *info.identifier == id) {
+                found = &e;
+            }
+        }
+    });
+    return found;
+}
+
+// Reads commands from standard input, one per line.
+void onCommands(QObject* owner, std::function<void(const QString&)> handle) {
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, owner);
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [buffer, handle, notifier] {
+        char chunk[512];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            QApplication::quit();
+            return;
+        }
+        buffer->append(chunk, int(n));
+        qsizetype end;
+        while ((end = buffer->indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(buffer->left(end)).trimmed();
+            buffer->remove(0, end + 1);
+            if (!line.isEmpty()) {
+                handle(line);
+            }
+        }
+    });
+}
+
+// Reports every press of a mouse button and where it landed, for the test's failure messages.
+class PressReporter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            say(QStringLiteral("press %1 %2 %3").arg(press->globalPosition().x()).arg(press->globalPosition().y())
+                    .arg(QString::fromLatin1(watched->metaObject()->className())));
+        }
+        return false;
+    }
+};
+
+int runGallery(QApplication& app) {
+    PressReporter presses;
+    app.installEventFilter(&presses);
+    testing::registerGalleryImages();
+    qt::WindowOptions options;
+    options.identifier = QStringLiteral("gallery");
+    options.title = QStringLiteral("viewkit gallery");
+    options.contentSize = qt::hostGallerySize();
+    qt::HostWindow window([] { return qt::HostGalleryView(); }, options);
+    window.setTopLeft(QPoint(0, 0));
+    window.makeKeyAndOrderFront();
+
+    auto where = [&](const QString& id) {
+        if (Element* e = findById(window.graph(), id)) {
+            const QPoint c = window.globalRect(e->frame, e).center();
+            say(QStringLiteral("at %1 %2 %3").arg(id).arg(c.x()).arg(c.y()));
+        } else {
+            say(QStringLiteral("missing %1").arg(id));
+        }
+    };
+    std::map<QString, QString> texts;
+    std::map<QString, int> windows;
+    auto report = [&] {
+        for (const char* id : {qt::galleryids::countText, qt::galleryids::echo}) {
+            if (Element* e = findById(window.graph(), QString::fromLatin1(id))) {
+                const QString words = testing::textOf(*e);
+                if (texts[QString::fromLatin1(id)] != words) {
+                    texts[QString::fromLatin1(id)] = words;
+                    say(QStringLiteral("text %1 %2").arg(QString::fromLatin1(id), words));
+                }
+            }
+        }
+        std::map<QString, int> now{{QStringLiteral("sheet"), 0}, {QStringLiteral("popover"), 0}, {QStringLiteral("alert"), 0}};
+        for (QWidget* w : window.presentationWindows()) {
+            if (w->isVisible()) {
+                ++now[w->objectName()];
+            }
+        }
+        for (const auto& [kind, count] : now) {
+            if (windows[kind] != count) {
+                windows[kind] = count;
+                say(QStringLiteral("windows %1 %2").arg(kind).arg(count));
+            }
+        }
+    };
+    auto updated = window.host().didUpdate.connect([&] { QMetaObject::invokeMethod(&app, report, Qt::QueuedConnection); });
+    QMetaObject::invokeMethod(&app, [&] {
+        say(QStringLiteral("window %1").arg(window.widget()->winId()));
+        report();
+        say(QStringLiteral("ready"));
+    }, Qt::QueuedConnection);
+    onCommands(&app, [&](const QString& line) {
+        const QString argument = line.section(QLatin1Char(' '), 1);
+        if (line.startsWith(QLatin1String("grab "))) {
+            // What the window shows now, as the display composes it.
+            window.widget()->repaint();
+            const bool ok = window.widget()->grab().save(argument, "PNG");
+            say(QStringLiteral("grabbed %1 %2").arg(ok ? 1 : 0).arg(argument));
+        } else if (line.startsWith(QLatin1String("screen "))) {
+            // The whole display, the window's sheets and popovers included.
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const bool ok = screen && screen->grabWindow(0).save(argument, "PNG");
+            say(QStringLiteral("grabbed %1 %2").arg(ok ? 1 : 0).arg(argument));
+        } else if (line.startsWith(QLatin1String("where "))) {
+            where(argument);
+        } else if (line == QLatin1String("quit")) {
+            QApplication::quit();
+        }
+    });
+    return QApplication::exec();
+}
+
+QImage probeLogo() {
+    QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::black);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(6, 6, 32, 32));
+    return image;
+}
+
+int runTray(QApplication& app) {
+    qt::StatusItem item(QStringLiteral("PlumLoft"));
+    item.setImage(probeLogo(), true);
+    item.setTitle({{QStringLiteral(" 2m"), std::nullopt}});
+    item.setClickHandler([](qt::StatusItemClick click) {
+        say(click == qt::StatusItemClick::Primary ? QStringLiteral("click primary") : QStringLiteral("click secondary"));
+    });
+    item.show();
+    QMetaObject::invokeMethod(&app, [&] {
+        say(QStringLiteral("tray system %1").arg(item.usesSystemTray() ? 1 : 0));
+        say(QStringLiteral("visible %1").arg(item.isVisible() ? 1 : 0));
+        say(QStringLiteral("ready"));
+    }, Qt::QueuedConnection);
+    onCommands(&app, [&](const QString& line) {
+        if (line == QLatin1String("anchor")) {
+            const QRect r = item.anchorRect();
+            say(QStringLiteral("anchor %1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        } else if (line == QLatin1String("quit")) {
+            QApplication::quit();
+        }
+    });
+    return QApplication::exec();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtRunLoop loop;
+    RunLoop::setMain(&loop);
+    qt::registerApplicationResources();
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    int status = 2;
+    if (mode == QLatin1String("gallery")) {
+        status = runGallery(app);
+    } else if (mode == QLatin1String("tray")) {
+        status = runTray(app);
+    } else {
+        std::fprintf(stderr, "usage: %s gallery|tray\n", argv[0]);
+    }
+    RunLoop::setMain(nullptr);
+    return status;
+}

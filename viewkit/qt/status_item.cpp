@@ -1,0 +1,333 @@
+#include "viewkit/qt/status_item.h"
+
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "platform/foundation/text_logger.h"
+#include "viewkit/qt/menu_builder.h"
+#include "viewkit/qt/x11_window_hints.h"
+
+namespace plumloft::viewkit::qt {
+
+namespace {
+QFont titleFont(const StatusItemStyle& style) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(std::max(1, int(std::lround(style.titleFontSize))));
+    f.setWeight(QFont::Bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// The words of the uncoloured runs: the badge's dot is drawn as a dot, not as text.
+QString titleWords(const std::vector<StatusTitleRun>& title) {
+    QString words;
+    for (const auto& run : title) {
+        if (!run.color) {
+            words += run.text;
+        }
+    }
+    return words.trimmed();
+}
+
+std::optional<Color> badgeColor(const std::vector<StatusTitleRun>& title) {
+    for (const auto& run : title) {
+        if (run.color && !run.text.trimmed().isEmpty()) {
+            return run.color;
+        }
+    }
+    return std::nullopt;
+}
+
+QImage tintedImage(const QImage& image, const QColor& color) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), color);
+    return out;
+}
+
+void drawImageFitted(QPainter& p, const QImage& image, const QRectF& box) {
+    if (image.isNull()) {
+        return;
+    }
+    QSizeF size = QSizeF(image.size()) / image.devicePixelRatio();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(0, 0), size);
+    target.moveCenter(box.center());
+    p.drawImage(target, image);
+}
+}  // namespace
+
+QString plainTitle(const std::vector<StatusTitleRun>& title) {
+    QString text;
+    for (const auto& run : title) {
+        text += run.text;
+    }
+    return text;
+}
+
+bool titleFitsInIcon(const std::vector<StatusTitleRun>& title, const StatusItemStyle& style) {
+    const QString words = titleWords(title);
+    if (words.isEmpty()) {
+        return false;
+    }
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return QFontMetricsF(titleFont(style), &device).horizontalAdvance(words) <= style.titleFitWidth;
+}
+
+QImage composeStatusIcon(const QImage& image, bool isTemplate, const std::vector<StatusTitleRun>& title,
+                         const StatusItemStyle& style, double devicePixelRatio) {
+    const double s = style.iconSize;
+    const int pixels = int(std::lround(s * devicePixelRatio));
+    QImage out(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    out.setDevicePixelRatio(devicePixelRatio);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor ink = style.templateTint.qcolor();
+    const QImage picture = isTemplate ? tintedImage(image, ink) : image;
+    const bool withTitle = titleFitsInIcon(title, style);
+    drawImageFitted(p, picture, withTitle ? QRectF(s * 0.2, 0, s * 0.6, s * 0.58) : QRectF(0, 0, s, s));
+    if (withTitle) {
+        p.setFont(titleFont(style));
+        p.setPen(ink);
+        p.drawText(QRectF(-2, s * 0.56, s + 4, s * 0.44), Qt::AlignHCenter | Qt::AlignVCenter, titleWords(title));
+    }
+    if (auto badge = badgeColor(title)) {
+        const double r = s * 0.16;
+        p.setPen(Qt::NoPen);
+        p.setBrush(badge->qcolor());
+        p.drawEllipse(QPointF(s - r, r), r, r);
+    }
+    p.end();
+    return out;
+}
+
+// ---- the window used where there is no tray ----------------------------------------------------------------
+
+class StatusItemFallbackWindow : public QWidget {
+public:
+    explicit StatusItemFallbackWindow(const StatusItemStyle& style)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                               Qt::NoDropShadowWindowHint),
+          style_(style) {
+        setObjectName(QStringLiteral("statusItem"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+    std::function<void(StatusItemClick)> clicked;
+    bool highlighted = false;
+
+    void setContent(const QImage& image, bool isTemplate, const std::vector<StatusTitleRun>& title) {
+        image_ = isTemplate ? tintedImage(image, style_.fallbackText.qcolor()) : image;
+        title_ = title;
+        const QFontMetricsF metrics(font());
+        const double textWidth = metrics.horizontalAdvance(plainTitle(title_));
+        const int width = int(std::ceil(style_.fallbackPadding * 2 + style_.iconSize + (textWidth > 0 ? textWidth + 4 : 0)));
+        resize(width, style_.fallbackHeight);
+        if (!windowsCanBeTranslucent()) {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(rect()), 6, 6);
+            setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        }
+        place();
+        update();
+    }
+
+    void place() {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) {
+            return;
+        }
+        const QRect area = screen->availableGeometry();
+        move(area.right() - width() - 8, area.top() + 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath body;
+        body.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(body, style_.fallbackBackground.qcolor());
+        if (highlighted) {
+            p.fillPath(body, style_.highlight.qcolor());
+        }
+        const double h = height();
+        drawImageFitted(p, image_, QRectF(style_.fallbackPadding, (h - style_.iconSize) / 2 + 2, style_.iconSize, style_.iconSize - 4));
+        double x = style_.fallbackPadding + style_.iconSize + 4;
+        const QFontMetricsF metrics(font());
+        for (const auto& run : title_) {
+            p.setPen(run.color ? run.color->qcolor() : style_.fallbackText.qcolor());
+            p.drawText(QPointF(x, (h + metrics.ascent() - metrics.descent()) / 2), run.text);
+            x += metrics.horizontalAdvance(run.text);
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!clicked) {
+            return;
+        }
+        if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))) {
+            clicked(StatusItemClick::Secondary);
+        } else if (event->button() == Qt::LeftButton) {
+            clicked(StatusItemClick::Primary);
+        }
+    }
+
+private:
+    StatusItemStyle style_;
+    QImage image_;
+    std::vector<StatusTitleRun> title_;
+};
+
+// ---- the item ----------------------------------------------------------------------------------------------
+
+StatusItem::StatusItem(QString toolTip, StatusItemStyle style) : style_(style), toolTipBase_(std::move(toolTip)) {}
+
+StatusItem::~StatusItem() = default;
+
+QString StatusItem::toolTip() const {
+    const QString words = plainTitle(title_).trimmed();
+    return words.isEmpty() ? toolTipBase_ : toolTipBase_ + QStringLiteral(" — ") + words;
+}
+
+void StatusItem::setImage(const QImage& image, bool isTemplate) {
+    image_ = image;
+    isTemplate_ = isTemplate;
+    refresh();
+}
+
+void StatusItem::setTitle(std::vector<StatusTitleRun> title) {
+    if (title == title_) {
+        return;
+    }
+    title_ = std::move(title);
+    refresh();
+}
+
+void StatusItem::setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    if (fallback_) {
+        fallback_->highlighted = highlighted;
+        fallback_->update();
+    }
+}
+
+void StatusItem::refresh() {
+    const double ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    icon_ = composeStatusIcon(image_, isTemplate_, title_, style_, ratio);
+    if (tray_) {
+        tray_->setIcon(QIcon(QPixmap::fromImage(icon_)));
+        tray_->setToolTip(toolTip());
+    }
+    if (fallback_) {
+        fallback_->setContent(image_, isTemplate_, title_);
+        fallback_->setToolTip(toolTip());
+    }
+}
+
+void StatusItem::handleClick(StatusItemClick click) {
+    if (clicked_) {
+        clicked_(click);
+    }
+}
+
+void StatusItem::show() {
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    useTray(QSystemTrayIcon::isSystemTrayAvailable());
+    trayCheck_ = RunLoop::main().scheduleRepeating(kTrayCheckInterval, [this] {
+        const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+        if (available != usesSystemTray()) {
+            useTray(available);
+        }
+    });
+    visibilityChanged.send(true);
+}
+
+void StatusItem::hide() {
+    if (!shown_) {
+        return;
+    }
+    shown_ = false;
+    trayCheck_.cancel();
+    tray_.reset();
+    fallback_.reset();
+    visibilityChanged.send(false);
+}
+
+void StatusItem::useTray(bool tray) {
+    if (tray) {
+        fallback_.reset();
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            switch (reason) {
+                case QSystemTrayIcon::Trigger:
+                    // Control with the primary button asks for the menu, as a secondary click does.
+                    handleClick(QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier ? StatusItemClick::Secondary
+                                                                                              : StatusItemClick::Primary);
+                    break;
+                case QSystemTrayIcon::Context:
+                    handleClick(StatusItemClick::Secondary);
+                    break;
+                default:
+                    break;
+            }
+        });
+        refresh();
+        tray_->show();
+        log(LogCategory::APP, QStringLiteral("Status item in the system tray"));
+    } else {
+        tray_.reset();
+        fallback_ = std::make_unique<StatusItemFallbackWindow>(style_);
+        fallback_->clicked = [this](StatusItemClick click) { handleClick(click); };
+        fallback_->highlighted = highlighted_;
+        refresh();
+        fallback_->show();
+        setOnAllWorkspaces(fallback_->windowHandle(), true);
+        log(LogCategory::APP, QStringLiteral("No system tray: the status item shows as a window of its own"));
+    }
+}
+
+bool StatusItem::isVisible() const { return shown_ && (tray_ ? tray_->isVisible() : fallback_ && fallback_->isVisible()); }
+
+QWidget* StatusItem::fallbackWindow() const { return fallback_.get(); }
+
+QRect StatusItem::anchorRect() const {
+    if (tray_) {
+        const QRect g = tray_->geometry();
+        if (g.isValid() && !g.isEmpty()) {
+            return g;
+        }
+    }
+    if (fallback_ && fallback_->isVisible()) {
+        return fallback_->geometry();
+    }
+    return QRect(QCursor::pos(), QSize(1, 1));
+}
+
+void StatusItem::popUpMenu(const std::vector<MenuItem>& items) {
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("statusMenu"));
+    std::function<void()> chosen;
+    fillMenu(menu, items, [&chosen](const QStringList&, const MenuItem& item) { chosen = item.action; });
+    const QRect anchor = anchorRect();
+    menu.exec(anchor.bottomLeft() + QPoint(0, 2));
+    // The action runs once the menu is gone, as a menu-bar menu's does.
+    if (chosen) {
+        chosen();
+    }
+}
+
+}  // namespace plumloft::viewkit::qt

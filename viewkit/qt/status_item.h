@@ -1,0 +1,112 @@
+#pragma once
+
+// The application's permanent handle on the desktop: an icon in the system tray (QSystemTrayIcon) with a
+// title beside it, a primary click, a secondary click (right button, or the primary one with Control held)
+// and a menu popped up at it. Tray icons cannot show text, so the title is drawn into the icon when it is
+// short enough to read there (a countdown such as "45s" or "2m") and is always the icon's tooltip. Where no
+// tray exists (a bare window manager, a session without a panel) the item shows as a small window of its own
+// at the top right of the screen, which shows the whole title and takes the same clicks; should a tray appear
+// or go later, the item moves.
+
+#include <QIcon>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/signal.h"
+#include "viewkit/presentation.h"
+#include "viewkit/style.h"
+
+class QSystemTrayIcon;
+
+namespace plumloft::viewkit::qt {
+
+enum class StatusItemClick : uint8_t { Primary, Secondary };
+
+// A run of the title: text and, when given, its own colour (the update badge's orange dot).
+struct StatusTitleRun {
+    QString text;
+    std::optional<Color> color;
+    bool operator==(const StatusTitleRun&) const = default;
+};
+
+QString plainTitle(const std::vector<StatusTitleRun>& title);
+
+// Design values of the item's pictures.
+struct StatusItemStyle {
+    int iconSize = 22;
+    double titleFontSize = 8.5;
+    double titleFitWidth = 22;  // the title is drawn into the icon when it is at most this wide
+    Color templateTint = Color::white(0.94);
+    int fallbackHeight = 26;
+    int fallbackPadding = 6;
+    Color fallbackBackground = Color::hex(0x1D1D1D, 0.92);
+    Color fallbackText = Color::white(0.94);
+    Color highlight = Color::white(1.0, 0.18);
+};
+
+// The tray picture: the image (tinted when a template) with the title beneath it when the title fits, and a
+// dot in the colour of a coloured run (the badge) at the top right.
+QImage composeStatusIcon(const QImage& image, bool isTemplate, const std::vector<StatusTitleRun>& title,
+                         const StatusItemStyle& style, double devicePixelRatio = 1.0);
+// Whether `title` is drawn into the icon (otherwise it is only in the tooltip).
+bool titleFitsInIcon(const std::vector<StatusTitleRun>& title, const StatusItemStyle& style);
+
+class StatusItemFallbackWindow;
+
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusItem(QString toolTip, StatusItemStyle style = {});
+    ~StatusItem() override;
+
+    void setImage(const QImage& image, bool isTemplate);
+    void setTitle(std::vector<StatusTitleRun> title);
+    const std::vector<StatusTitleRun>& title() const { return title_; }
+    QString toolTip() const;
+    void setClickHandler(std::function<void(StatusItemClick)> handler) { clicked_ = std::move(handler); }
+    // The pressed look while the item's popover is open.
+    void setHighlighted(bool highlighted);
+
+    // Shows the menu at the item and returns once it closed; a chosen item's action runs after that.
+    void popUpMenu(const std::vector<MenuItem>& items);
+    // Where the item is on screen, for anchoring its popover; the pointer's spot when unknown.
+    QRect anchorRect() const;
+
+    bool isVisible() const;
+    bool usesSystemTray() const { return tray_ != nullptr; }
+    // The picture the tray shows now (tests look at it).
+    QImage currentIcon() const { return icon_; }
+    QWidget* fallbackWindow() const;
+
+    // The item appeared or went (a tray came or left and the item moved counts as staying visible).
+    Signal<bool> visibilityChanged;
+
+    // Takes the tray when one is there, else the fallback window; checked again every few seconds.
+    void show();
+    void hide();
+    static constexpr double kTrayCheckInterval = 3.0;
+
+private:
+    void placeIcon();
+    void useTray(bool tray);
+    void refresh();
+    void handleClick(StatusItemClick click);
+
+    StatusItemStyle style_;
+    QString toolTipBase_;
+    QImage image_;
+    bool isTemplate_ = true;
+    std::vector<StatusTitleRun> title_;
+    QImage icon_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::unique_ptr<StatusItemFallbackWindow> fallback_;
+    std::function<void(StatusItemClick)> clicked_;
+    TimerHandle trayCheck_;
+    bool shown_ = false;
+    bool highlighted_ = false;
+};
+
+}  // namespace plumloft::viewkit::qt

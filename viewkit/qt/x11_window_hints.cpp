@@ -1,0 +1,54 @@
+#include "viewkit/qt/x11_window_hints.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include "platform/workspace/x11_connection.h"
+
+namespace plumloft::viewkit::qt {
+
+namespace {
+X11Connection* connection() {
+    static std::unique_ptr<X11Connection> x = [] {
+        return QGuiApplication::platformName() == QLatin1String("xcb") ? X11Connection::open(std::nullopt)
+                                                                        : std::unique_ptr<X11Connection>();
+    }();
+    return x && x->isAlive() ? x.get() : nullptr;
+}
+}  // namespace
+
+void setOnAllWorkspaces(QWindow* window, bool onAll) {
+    X11Connection* x = window ? connection() : nullptr;
+    if (!x) {
+        return;
+    }
+    const auto id = uint32_t(window->winId());
+    // Source indication 1: an ordinary application asks.
+    x->sendRootMessage(id, x->atom("_NET_WM_STATE"), {onAll ? 1u : 0u, x->atom("_NET_WM_STATE_STICKY"), 0, 1, 0});
+    if (onAll) {
+        x->sendRootMessage(id, x->atom("_NET_WM_DESKTOP"), {0xFFFFFFFFu, 1, 0, 0, 0});
+    }
+    x->flush();
+}
+
+bool windowsCanBeTranslucent() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return true;  // Wayland compositors blend; the offscreen platform draws into images
+    }
+    X11Connection* x = connection();
+    if (!x) {
+        return false;
+    }
+    // EWMH: a compositing manager owns the selection _NET_WM_CM_S<screen number>.
+    const xcb_atom_t selection = x->atom("_NET_WM_CM_S0");
+    auto cookie = xcb_get_selection_owner(x->raw(), selection);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(x->raw(), cookie, nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    free(reply);
+    return owned;
+}
+
+}  // namespace plumloft::viewkit::qt
