@@ -416,5 +416,16 @@ TEST(ControlsTest, ControlsWriteTheirBindings) {
     EXPECT_TRUE(summary().contains(QStringLiteral("time=582"))) << summary().toStdString();
 }
 
+// ---- measuring ---------------------------------------------------------------------------------------------
+
+TEST(FittingSizeTest, MeasuresTheContentWithoutMovingIt) {
+    HeadlessHost host([] { return VStack(0, {Text(QStringLiteral("A popover")).frame(240, 30), Color::red().frame({.height = 50})}); },
+                      QSizeF(800, 600));
+    const QRectF before = host.findText(QStringLiteral("A popover")).frame();
+    EXPECT_EQ(host.graph().fittingSize(), QSizeF(240, 80)) << "its ideal size";
+    EXPECT_EQ(host.graph().fittingSize(ProposedSize{300.0, std::nullopt}), QSizeF(300, 80)) << "a given width";
+    EXPECT_EQ(host.findText(QStringLiteral("A popover")).frame(), before);
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit

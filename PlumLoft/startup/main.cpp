@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include "PlumLoft/startup/relaunch_helper_registration.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "platform/analytics/logger.h"
@@ -9,6 +10,9 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/login_session.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/qt/host_gallery.h"
+#include "viewkit/views.h"
 
 using namespace plumloft;
 
@@ -29,6 +33,14 @@ int main(int argc, char** argv) {
 
     sharedDefaults();
     log(LogCategory::APP, QStringLiteral("Platform backend: ") + QGuiApplication::platformName());
+    viewkit::qt::registerApplicationResources();
+    registerDesignIcons(viewkit::ImageCatalog::shared());
+    if (QApplication::arguments().contains(QStringLiteral("--gallery"))) {
+        // The view framework's gallery in a real window, and nothing else of the application.
+        const int status = viewkit::qt::runGalleryWindow();
+        RunLoop::setMain(nullptr);
+        return status;
+    }
     Logger::setUpProfileAnalytics();
     Logger::setUpSelfHostedAnalytics();
     log(LogCategory::APP, QStringLiteral("App initialization completed"));

@@ -1,0 +1,119 @@
+#include "PlumLoft/ui-kit/design_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+namespace {
+
+using viewkit::Font;
+
+TEST(DSIconTest, AssetNamesFollowTheNamingRuleAndItsExceptions) {
+    struct Case {
+        DSIcon icon;
+        const char* asset;
+    };
+    const Case cases[] = {
+        {DSIcon::customPasscodeDotEmpty, "custom_passcode_dot_empty"},
+        {DSIcon::customKivo, "custom_kivo"},
+        {DSIcon::line3HorizontalVariable, "ds-line-3-horizontal-variable"},
+        {DSIcon::person2, "ds-person-2"},
+        {DSIcon::creditcard, "ds-creditcard"},
+        {DSIcon::kivoSlash, "ds-kivo-slash"},
+        {DSIcon::square2Diagonal, "ds-square-2-diagonal"},
+        {DSIcon::arrowOutUpRightSquare, "ds-arrow-out-up-right-square"},
+        {DSIcon::arrowRight, "arrowRight"},
+        {DSIcon::close, "close"},
+        {DSIcon::keyHexagon, "keyHexagon"},
+        {DSIcon::radialTrack, "radialTrack"},
+        {DSIcon::kivoDomeDarkBg, "kivo_dome_dark_bg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dsicon::assetName(c.icon), QString::fromLatin1(c.asset)) << dsicon::caseName(c.icon).toStdString();
+    }
+    EXPECT_EQ(dsicon::imageName(DSIcon::bell), QStringLiteral("iOSDesign/ds-bell"));
+}
+
+TEST(DSIconTest, EveryCaseRoundTripsThroughItsDistinctAssetName) {
+    const auto& cases = dsicon::allCases();
+    ASSERT_EQ(cases.size(), 74u);
+    EXPECT_EQ(cases.front(), DSIcon::arrowRight);
+    EXPECT_EQ(cases.back(), DSIcon::radialTrack);
+    QSet<QString> assets;
+    for (DSIcon icon : cases) {
+        const QString asset = dsicon::assetName(icon);
+        EXPECT_FALSE(assets.contains(asset)) << asset.toStdString();
+        assets.insert(asset);
+        EXPECT_EQ(dsicon::fromAssetName(asset), icon) << asset.toStdString();
+    }
+    for (const char* text : {"checkmark.circle", "", "customKivo", "ds-"}) {
+        EXPECT_FALSE(dsicon::fromAssetName(QString::fromLatin1(text))) << text;
+    }
+}
+
+TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
+    const QString icons = testing::sourceDir() + QStringLiteral("/Resources/icons/");
+    viewkit::ImageCatalog& catalog = viewkit::ImageCatalog::shared();
+    catalog.clear();
+    catalog.addSearchDirectory(icons);
+    registerDesignIcons(catalog);
+    for (DSIcon icon : dsicon::allCases()) {
+        EXPECT_TRUE(QFileInfo::exists(icons + dsicon::pictureName(icon) + QStringLiteral(".svg"))) << dsicon::caseName(icon).toStdString();
+        EXPECT_FALSE(catalog.image(dsicon::imageName(icon), 1.0).isNull()) << dsicon::imageName(icon).toStdString();
+    }
+    catalog.clear();
+}
+
+TEST(DSColorTest, NamedColoursAreTheTwentyTwoOfThePalette) {
+    const auto& palette = DSColor::palette();
+    ASSERT_EQ(palette.size(), 22u);
+    for (const auto& named : palette) {
+        const auto color = DSColor::named(QStringLiteral("iOSDesign/") + QString::fromLatin1(named.name));
+        ASSERT_TRUE(color) << named.name;
+        EXPECT_EQ(color->qcolor().rgb() & 0xFFFFFF, named.rgb) << named.name;
+    }
+    EXPECT_EQ(&DSColor::bgPrimary(), &DSColor::bgPrimary()) << "built once and shared";
+    EXPECT_EQ(*DSColor::named(QStringLiteral("iOSDesign/bgPrimary")), DSColor::bgPrimary());
+    EXPECT_EQ(*DSColor::named(QStringLiteral("iOSDesign/chartNegative")), DSColor::chartNegative());
+    for (const char* missing : {"iOSDesign/sidebarBackground", "bgPrimary", "iOSDesign/nothing"}) {
+        EXPECT_FALSE(DSColor::named(QString::fromLatin1(missing))) << missing;
+    }
+    EXPECT_EQ(DSColor::sidebarBackground().qcolor(), QColor(22, 22, 22));
+    EXPECT_NEAR(DSColor::hairline().qcolor().alphaF(), 0.07, 0.005);
+    // A dark palette: primary text is light on a dark primary background.
+    EXPECT_GT(DSColor::fgPrimary().qcolor().lightnessF(), 0.9);
+    EXPECT_LT(DSColor::bgPrimary().qcolor().lightnessF(), 0.1);
+}
+
+TEST(DSFontTest, TokensAreOutfitFacesByTheWeightRule) {
+    struct Case {
+        Font::Weight weight;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {Font::Weight::Black, "Black"},   {Font::Weight::Heavy, "ExtraBold"}, {Font::Weight::Bold, "Bold"},
+        {Font::Weight::Semibold, "SemiBold"}, {Font::Weight::Medium, "Medium"}, {Font::Weight::Light, "Light"},
+        {Font::Weight::Thin, "Thin"},     {Font::Weight::UltraLight, "ExtraLight"}, {Font::Weight::Regular, "Regular"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fontWeightSuffix(c.weight), QString::fromLatin1(c.suffix));
+        const Font f = designFont(17, c.weight);
+        EXPECT_EQ(f.faceName(), QStringLiteral("Outfit-") + QString::fromLatin1(c.suffix));
+        EXPECT_EQ(f.size(), 17);
+        EXPECT_EQ(f.fontWeight(), c.weight) << c.suffix;
+    }
+    EXPECT_EQ(DSFont::semibold22().faceName(), QStringLiteral("Outfit-SemiBold"));
+    EXPECT_EQ(DSFont::semibold22().size(), 22);
+    EXPECT_EQ(DSFont::sidebar(), DSFont::medium14());
+    EXPECT_NE(&DSFont::sidebar(), &DSFont::medium14()) << "a token of its own";
+    EXPECT_EQ(DSFont::caps().faceName(), QString());
+    EXPECT_EQ(DSFont::caps().fontWeight(), Font::Weight::Semibold);
+}
+
+}  // namespace
+}  // namespace plumloft

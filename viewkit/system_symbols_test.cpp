@@ -1,0 +1,77 @@
+#include "viewkit/system_symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QSet>
+
+#include "viewkit/testing/headless_host.h"
+#include "viewkit/views.h"
+
+namespace plumloft::viewkit {
+namespace {
+
+// A picture unlike any of the framework's strokes: a filled square with a hole.
+QImage framePicture() {
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(QRect(2, 2, 20, 20), Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(QRect(8, 8, 8, 8), Qt::transparent);
+    return image;
+}
+
+class SymbolPictureTest : public ::testing::Test {
+protected:
+    void TearDown() override { ImageCatalog::shared().clear(); }
+    QImage draw() {
+        testing::HeadlessHost host([] { return View(Image::system(QStringLiteral("lock.fill"))).font(Font::system(40)).foregroundStyle(Color::red()); },
+                                   QSizeF(60, 60));
+        return host.snapshot(1.0);
+    }
+};
+
+TEST_F(SymbolPictureTest, AMappedSymbolIsDrawnFromItsPictureInItsColour) {
+    const QImage strokes = draw();
+    ImageCatalog::shared().registerImage(QStringLiteral("pictures/lock"), framePicture());
+    ImageCatalog::shared().registerAlias(ImageCatalog::symbolImageName(QStringLiteral("lock.fill")), QStringLiteral("pictures/lock"));
+    const QImage picture = draw();
+    EXPECT_NE(picture, strokes);
+    // The square's corner is painted in the foreground colour; its hole shows the window behind.
+    const QPoint centre(30, 30);
+    EXPECT_EQ(picture.pixelColor(centre), strokes.pixelColor(QPoint(1, 1))) << "the hole shows the background";
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 120;
+        }
+    }
+    EXPECT_GT(red, 700) << "a filled picture, not an outline";
+}
+
+TEST(ImageCatalogAliasTest, AliasesChainAndALoopEnds) {
+    ImageCatalog& catalog = ImageCatalog::shared();
+    catalog.registerImage(QStringLiteral("real"), framePicture());
+    catalog.registerAlias(QStringLiteral("a"), QStringLiteral("b"));
+    catalog.registerAlias(QStringLiteral("b"), QStringLiteral("real"));
+    EXPECT_EQ(catalog.naturalSize(QStringLiteral("a")), QSizeF(24, 24));
+    catalog.registerAlias(QStringLiteral("x"), QStringLiteral("y"));
+    catalog.registerAlias(QStringLiteral("y"), QStringLiteral("x"));
+    EXPECT_TRUE(catalog.image(QStringLiteral("x")).isNull());
+    catalog.clear();
+    EXPECT_TRUE(catalog.image(QStringLiteral("a")).isNull()) << "clearing drops the aliases too";
+}
+
+TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
+    QSet<QString> seen;
+    for (const auto& entry : systemSymbolPictures()) {
+        EXPECT_FALSE(seen.contains(QString::fromLatin1(entry.symbol))) << entry.symbol;
+        seen.insert(QString::fromLatin1(entry.symbol));
+        EXPECT_TRUE(QString::fromLatin1(entry.picture).startsWith(QLatin1String("tabler/"))) << entry.picture;
+    }
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit
