@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/foundation/manual_run_loop.h"
+#include "platform/workspace/window_level.h"
 #include "viewkit/controls.h"
 #include "viewkit/qt/graph_surface.h"
 #include "viewkit/qt/popover_frame.h"
@@ -294,6 +295,62 @@ TEST_F(HostWindowTest, ResizingLaysTheViewsOutAgain) {
     settle();
     EXPECT_EQ(window_->graph().windowSize(), QSizeF(700, 500));
     EXPECT_EQ(window_->surface()->size(), QSize(700, 500));
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit::qt
+
+namespace plumloft::viewkit::qt {
+namespace {
+
+struct RecordingLevel : WindowLevel {
+    void showAtHighestLevel(QWindow* window) override { shown.push_back(window); }
+    std::vector<QWindow*> shown;
+};
+
+TEST(HostWindowLevelTest, TheHighestLevelGoesThroughTheWindowLevelService) {
+    ManualRunLoop loop;
+    RecordingLevel service;
+    HostWindow::setHighestLevelService(&service);
+    WindowOptions options;
+    options.style.titled = false;
+    options.level = HostWindowLevel::Highest;
+    HostWindow window([] { return Text(QStringLiteral("Paused")); }, options);
+    window.makeKeyAndOrderFront();
+    ASSERT_EQ(service.shown.size(), 1u);
+    EXPECT_EQ(service.shown.front(), window.widget()->windowHandle());
+    EXPECT_FALSE(window.widget()->windowFlags() & Qt::X11BypassWindowManagerHint);
+
+    // Back to an ordinary level: the window manager's own stacking applies again.
+    window.setLevel(HostWindowLevel::Normal);
+    EXPECT_FALSE(window.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(service.shown.size(), 1u);
+    HostWindow::setHighestLevelService(nullptr);
+}
+
+TEST(HostWindowTitleBarTest, ATransparentTitleBarIsDrawnOverFullSizeContent) {
+    ManualRunLoop loop;
+    WindowOptions options;
+    options.style.fullSizeContentView = true;
+    options.titlebarAppearsTransparent = true;
+    options.style.resizable = false;
+    options.contentSize = QSizeF(880, 600);
+    HostWindow window([] { return VStack(0, {Text(QStringLiteral("Settings")), Spacer()}); }, options);
+    window.makeKeyAndOrderFront();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.widget()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.widget()->size(), QSize(880, 600));
+    EXPECT_EQ(window.widget()->minimumSize(), window.widget()->maximumSize()) << "fixed size";
+    // The content fills the window; the views keep their words below the drawn title bar.
+    EXPECT_EQ(window.surface()->geometry(), QRect(0, 0, 880, 600));
+    Element* text = nullptr;
+    window.graph().forEachElement([&](Element& e, const Layer&) {
+        if (!text && e.kind() == NodeKind::Text) {
+            text = &e;
+        }
+    });
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->frame.top(), 28);
 }
 
 }  // namespace
