@@ -213,16 +213,22 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
         EXPECT_EQ(*system, c.withTray ? QStringLiteral("tray system 1") : QStringLiteral("tray system 0"));
         EXPECT_TRUE(probe.take(QStringLiteral("visible 1")));
         ASSERT_TRUE(probe.take(QStringLiteral("ready")));
-        // The tray embeds the icon a moment after it is shown.
-        QRect anchor;
-        ASSERT_TRUE(XvfbSession::waitUntil([&] {
+        // The tray embeds the icon a moment after it is shown and may move it as it resizes itself; the item's
+        // own window is placed by the window manager. Click once the answer holds still.
+        auto askAnchor = [&] {
             probe.send(QStringLiteral("anchor"));
             const QStringList p = probe.take(QStringLiteral("anchor "), 2000).value_or(QString()).split(QLatin1Char(' '));
-            anchor = QRect(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
-            return anchor.width() > 4 && anchor.height() > 4;
-        }));
+            return QRect(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
+        };
+        QRect anchor;
+        ASSERT_TRUE(XvfbSession::waitUntil([&] {
+            const QRect first = askAnchor();
+            XvfbSession::waitUntil([] { return false; }, 300);
+            anchor = askAnchor();
+            return anchor == first && anchor.width() > 4 && anchor.height() > 4;
+        }, 20000));
         ASSERT_TRUE(click(session_, anchor.center()));
-        EXPECT_TRUE(probe.take(QStringLiteral("click primary")));
+        EXPECT_TRUE(probe.take(QStringLiteral("click primary"))) << probe.transcript();
         ASSERT_TRUE(click(session_, anchor.center(), 3));
         EXPECT_TRUE(probe.take(QStringLiteral("click secondary")));
     }
