@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/manual_run_loop.h"
+#include "viewkit/qt/host_test_support.h"
 #include "viewkit/views.h"
 
 namespace plumloft::viewkit::qt {
@@ -44,24 +45,8 @@ protected:
         graph_->setDidUpdate([this] { animator_.graphDidUpdate(*graph_); });
         graph_->update();
     }
-    Element* find(const QString& id) {
-        Element* found = nullptr;
-        graph_->forEachElement([&](Element& e, const Layer&) {
-            if (!found && e.accessibility().identifier == id) {
-                found = &e;
-            }
-        });
-        return found;
-    }
-    Mover& mover() {
-        Mover* m = nullptr;
-        graph_->forEachElement([&](Element& e, const Layer&) {
-            if (!m && e.component) {
-                m = dynamic_cast<Mover*>(e.component.get());
-            }
-        });
-        return *m;
-    }
+    Element* find(const QString& id) { return testsupport::findIdentifier(*graph_, id); }
+    Mover& mover() { return testsupport::component<Mover>(*graph_); }
 
     ManualRunLoop loop_;
     Animator animator_;

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/controls.h"
+#include "viewkit/qt/host_test_support.h"
 #include "viewkit/qt/host_window.h"
 
 namespace plumloft::viewkit::qt {
@@ -77,22 +78,8 @@ protected:
         window_->widget()->activateWindow();
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 4; ++i) {
-            QApplication::processEvents();
-            loop_.runUntilIdle();
-            window_->graph().update();
-        }
-    }
-    Form& form() {
-        Form* found = nullptr;
-        window_->graph().forEachElement([&](Element& e, const Layer&) {
-            if (!found && e.component) {
-                found = dynamic_cast<Form*>(e.component.get());
-            }
-        });
-        return *found;
-    }
+    void settle() { testsupport::settle(loop_, &window_->graph()); }
+    Form& form() { return testsupport::component<Form>(window_->graph()); }
     std::vector<TextInputInfo> inputs() { return window_->graph().textInputs(); }
     void key(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, mods, text);

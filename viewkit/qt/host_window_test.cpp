@@ -12,6 +12,7 @@
 #include "platform/workspace/window_level.h"
 #include "viewkit/controls.h"
 #include "viewkit/qt/graph_surface.h"
+#include "viewkit/qt/host_test_support.h"
 #include "viewkit/qt/popover_frame.h"
 #include "viewkit/testing/headless_host.h"
 
@@ -117,24 +118,8 @@ protected:
         window_.reset();
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            loop_.runUntilIdle();
-            if (window_) {
-                window_->graph().update();
-            }
-        }
-    }
-    Presenter& presenter() {
-        Presenter* found = nullptr;
-        window_->graph().forEachElement([&](Element& e, const Layer&) {
-            if (!found && e.component) {
-                found = dynamic_cast<Presenter*>(e.component.get());
-            }
-        });
-        return *found;
-    }
+    void settle() { testsupport::settle(loop_, window_ ? &window_->graph() : nullptr); }
+    Presenter& presenter() { return testsupport::component<Presenter>(window_->graph()); }
     QWidget* presented(const QString& kind) {
         for (QWidget* w : window_->presentationWindows()) {
             if (w->objectName() == kind && w->isVisible()) {
@@ -144,12 +129,8 @@ protected:
         return nullptr;
     }
     void tapText(const QString& text) {
-        Element* target = nullptr;
-        window_->graph().forEachElement([&](Element& e, const Layer&) {
-            if (!target && e.kind() == NodeKind::Text && as<TextNode>(*e.node).text == text) {
-                target = &e;
-            }
-        });
+        Element* target = testsupport::findElement(
+            window_->graph(), [&](const Element& e) { return e.kind() == NodeKind::Text && as<TextNode>(*e.node).text == text; });
         ASSERT_NE(target, nullptr) << text.toStdString();
         window_->graph().tap(target->frame.center());
         settle();
@@ -166,9 +147,7 @@ TEST_F(HostWindowTest, SheetIsAModalChildWindowCentredOverItsParent) {
     EXPECT_TRUE(sheet->isWindow());
     EXPECT_EQ(sheet->parentWidget(), window_->widget());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    EXPECT_LE((sheet->geometry().center() - window_->widget()->geometry().center()).manhattanLength(), 2)
-        << sheet->geometry().x() << "," << sheet->geometry().y() << " " << sheet->width() << "x" << sheet->height() << " over "
-        << window_->widget()->geometry().x() << "," << window_->widget()->geometry().y() << " " << window_->widget()->width() << "x" << window_->widget()->height();
+    EXPECT_LE((sheet->geometry().center() - window_->widget()->geometry().center()).manhattanLength(), 2);
 
     // The window manager's close button asks the views, which close the sheet by their state.
     sheet->close();
@@ -190,11 +169,8 @@ TEST_F(HostWindowTest, PopoverIsAPopupThatHangsBelowItsButton) {
     auto* popover = static_cast<PopoverFrame*>(presented(QStringLiteral("popover")));
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->windowFlags() & Qt::Popup);
-    Element* button = nullptr;
-    window_->graph().forEachElement([&](Element& e, const Layer&) {
-        if (!button && e.kind() == NodeKind::Button && testing::textOf(e) == QStringLiteral("Popover")) {
-            button = &e;
-        }
+    Element* button = testsupport::findElement(window_->graph(), [](const Element& e) {
+        return e.kind() == NodeKind::Button && testing::textOf(e) == QStringLiteral("Popover");
     });
     ASSERT_NE(button, nullptr);
     const QRect anchor = window_->globalRect(button->frame, button);
@@ -231,12 +207,7 @@ TEST_F(HostWindowTest, AlertIsAMessageBoxWhoseButtonsRunTheirActions) {
 }
 
 TEST_F(HostWindowTest, MenuIsAQMenuAndChoosingRunsTheItem) {
-    Element* menuButton = nullptr;
-    window_->graph().forEachElement([&](Element& e, const Layer&) {
-        if (!menuButton && e.kind() == NodeKind::MenuButton) {
-            menuButton = &e;
-        }
-    });
+    Element* menuButton = testsupport::findElement(window_->graph(), [](const Element& e) { return e.kind() == NodeKind::MenuButton; });
     ASSERT_NE(menuButton, nullptr);
     window_->graph().tap(menuButton->frame.center());
     settle();
@@ -343,12 +314,7 @@ TEST(HostWindowTitleBarTest, ATransparentTitleBarIsDrawnOverFullSizeContent) {
     EXPECT_EQ(window.widget()->minimumSize(), window.widget()->maximumSize()) << "fixed size";
     // The content fills the window; the views keep their words below the drawn title bar.
     EXPECT_EQ(window.surface()->geometry(), QRect(0, 0, 880, 600));
-    Element* text = nullptr;
-    window.graph().forEachElement([&](Element& e, const Layer&) {
-        if (!text && e.kind() == NodeKind::Text) {
-            text = &e;
-        }
-    });
+    Element* text = testsupport::findElement(window.graph(), [](const Element& e) { return e.kind() == NodeKind::Text; });
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->frame.top(), 28);
 }

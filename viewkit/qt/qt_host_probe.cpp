@@ -22,6 +22,7 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/qt/host_gallery.h"
+#include "viewkit/qt/host_test_support.h"
 #include "viewkit/qt/host_window.h"
 #include "viewkit/qt/status_item.h"
 #include "viewkit/testing/gallery.h"
@@ -34,19 +35,6 @@ namespace {
 void say(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
-}
-
-Element* findById(ViewGraph& graph, const QString& id) {
-    Element* found = nullptr;
-    graph.forEachElement([&](Element& e, const Layer&) {
-        if (!found) {
-            const auto info = e.accessibility();
-            if (info.identifier && *info.identifier == id) {
-                found = &e;
-            }
-        }
-    });
-    return found;
 }
 
 // Reads commands from standard input, one per line.
@@ -99,7 +87,7 @@ int runGallery(QApplication& app) {
     window.makeKeyAndOrderFront();
 
     auto where = [&](const QString& id) {
-        if (Element* e = findById(window.graph(), id)) {
+        if (Element* e = qt::testsupport::findIdentifier(window.graph(), id)) {
             const QPoint c = window.globalRect(e->frame, e).center();
             say(QStringLiteral("at %1 %2 %3").arg(id).arg(c.x()).arg(c.y()));
         } else {
@@ -110,7 +98,7 @@ int runGallery(QApplication& app) {
     std::map<QString, int> windows;
     auto report = [&] {
         for (const char* id : {qt::galleryids::countText, qt::galleryids::echo}) {
-            if (Element* e = findById(window.graph(), QString::fromLatin1(id))) {
+            if (Element* e = qt::testsupport::findIdentifier(window.graph(), QString::fromLatin1(id))) {
                 const QString words = testing::textOf(*e);
                 if (texts[QString::fromLatin1(id)] != words) {
                     texts[QString::fromLatin1(id)] = words;
