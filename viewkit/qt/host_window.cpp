@@ -419,7 +419,9 @@ GraphSurface* HostWindow::surfaceShowing(const Element* element) const {
 
 QRect HostWindow::globalRect(const QRectF& windowRect, const Element* inside) const {
     GraphSurface* s = surfaceShowing(inside);
-    const QPointF topLeft = s->mapToGlobal(s->fromWindow(windowRect.topLeft()));
+    const QPointF local = s->fromWindow(windowRect.topLeft());
+    const QPoint whole = local.toPoint();
+    const QPointF topLeft = QPointF(mapToScreen(s, whole)) + (local - QPointF(whole));
     return QRectF(topLeft, windowRect.size()).toAlignedRect();
 }
 

@@ -230,7 +230,7 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
         ASSERT_TRUE(click(session_, anchor.center()));
         EXPECT_TRUE(probe.take(QStringLiteral("click primary"))) << probe.transcript();
         ASSERT_TRUE(click(session_, anchor.center(), 3));
-        EXPECT_TRUE(probe.take(QStringLiteral("click secondary")));
+        EXPECT_TRUE(probe.take(QStringLiteral("click secondary"))) << probe.transcript();
     }
 }
 

@@ -75,8 +75,6 @@ protected:
 };
 
 int runGallery(QApplication& app) {
-    PressReporter presses;
-    app.installEventFilter(&presses);
     testing::registerGalleryImages();
     qt::WindowOptions options;
     options.identifier = QStringLiteral("gallery");
@@ -188,6 +186,8 @@ int main(int argc, char** argv) {
     QtRunLoop loop;
     RunLoop::setMain(&loop);
     qt::registerApplicationResources();
+    PressReporter presses;
+    app.installEventFilter(&presses);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int status = 2;
     if (mode == QLatin1String("gallery")) {

@@ -312,7 +312,9 @@ QRect StatusItem::anchorRect() const {
         }
     }
     if (fallback_ && fallback_->isVisible()) {
-        return fallback_->geometry();
+        // Asked of the display: a window manager that framed the window may have left Qt's own idea of its
+        // position at the frame's corner.
+        return QRect(mapToScreen(fallback_.get(), QPoint(0, 0)), fallback_->size());
     }
     return QRect(QCursor::pos(), QSize(1, 1));
 }

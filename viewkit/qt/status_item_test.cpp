@@ -86,7 +86,7 @@ TEST(StatusItemTest, WithoutATrayItShowsAsAWindowWithTheWholeTitle) {
     EXPECT_TRUE(item.isVisible());
     EXPECT_TRUE(item.fallbackWindow()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_EQ(item.toolTip(), QStringLiteral("PlumLoft — 3 of 5 focus hours"));
-    EXPECT_EQ(item.anchorRect(), item.fallbackWindow()->geometry());
+    EXPECT_EQ(item.anchorRect(), QRect(item.fallbackWindow()->mapToGlobal(QPoint(0, 0)), item.fallbackWindow()->size()));
     const int narrow = [&] {
         StatusItem other(QStringLiteral("PlumLoft"));
         other.setImage(logo(), true);

@@ -1,6 +1,7 @@
 #include "viewkit/qt/x11_window_hints.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,25 @@ void setOnAllWorkspaces(QWindow* window, bool onAll) {
         x->sendRootMessage(id, x->atom("_NET_WM_DESKTOP"), {0xFFFFFFFFu, 1, 0, 0, 0});
     }
     x->flush();
+}
+
+QPoint mapToScreen(const QWidget* widget, QPoint local) {
+    const QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, local);
+    X11Connection* x = top->windowHandle() && top->isVisible() ? connection() : nullptr;
+    if (!x) {
+        return top->mapToGlobal(inTop);
+    }
+    auto cookie = xcb_translate_coordinates(x->raw(), xcb_window_t(top->winId()), x->root(), 0, 0);
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(x->raw(), cookie, nullptr);
+    if (!reply) {
+        return top->mapToGlobal(inTop);
+    }
+    // Device pixels on the display; widgets count in device-independent ones.
+    const double ratio = top->devicePixelRatioF();
+    const QPoint origin(int(reply->dst_x / ratio), int(reply->dst_y / ratio));
+    free(reply);
+    return origin + inTop;
 }
 
 bool windowsCanBeTranslucent() {
