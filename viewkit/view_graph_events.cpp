@@ -367,6 +367,8 @@ void ViewGraph::pointerMoved(QPointF point) {
             tooltipTimer_ = RunLoop::main().scheduleOnce(1.0, [this, weak, text] {
                 if (auto el = weak.lock()) {
                     tooltip_ = Tooltip{text, el->frame};
+                    // A drawing host shows it after the update.
+                    update();
                 }
             });
         }

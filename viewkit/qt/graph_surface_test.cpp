@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -154,6 +157,87 @@ TEST_F(EditorsTest, FocusFollowsTheViewsAndTheEditors) {
     key(code, Qt::Key_Tab);
     EXPECT_EQ(window_->graph().focusedElement(), inputs()[2].element);
     EXPECT_TRUE(window_->surface()->editorFor(inputs()[2].element)->hasFocus());
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit::qt
+
+namespace plumloft::viewkit::qt {
+namespace {
+
+struct DropZone : Component {
+    View body() override {
+        return VStack({Text(targeted.get() ? QStringLiteral("Drop it") : QStringLiteral("Drag files here"))
+                           .frame(200, 100)
+                           .onDrop({QStringLiteral("public.file-url")}, targeted.binding(),
+                                   [this](const std::vector<QUrl>& urls, QPointF) {
+                                       dropped = urls;
+                                       return true;
+                                   })
+                           .help(QStringLiteral("Files to block")),
+                       Color::gray().frame(200, 100)});
+    }
+    State<bool> targeted{this, false};
+    std::vector<QUrl> dropped;
+};
+
+class DropAndHelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.contentSize = QSizeF(300, 260);
+        window_ = std::make_unique<HostWindow>([] { return Make<DropZone>(); }, options);
+        window_->makeKeyAndOrderFront();
+        testsupport::settle(loop_, &window_->graph());
+    }
+    ManualRunLoop loop_;
+    std::unique_ptr<HostWindow> window_;
+};
+
+TEST_F(DropAndHelpTest, FilesDroppedOnAViewReachItsHandler) {
+    GraphSurface* surface = window_->surface();
+    Element* zone = testsupport::findElement(window_->graph(), [](const Element& e) { return e.hasAttr(AttrKind::Drop); });
+    ASSERT_NE(zone, nullptr);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    const QPointF inside = surface->fromWindow(zone->frame.center());
+    QDragEnterEvent enter(inside.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    testsupport::settle(loop_, &window_->graph());
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(testsupport::component<DropZone>(window_->graph()).targeted.get());
+    QDropEvent drop(inside, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    testsupport::settle(loop_, &window_->graph());
+    EXPECT_EQ(testsupport::component<DropZone>(window_->graph()).dropped, std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+
+    // Something that is no file is refused at the door.
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    QDragEnterEvent words(inside.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &words);
+    EXPECT_FALSE(words.isAccepted());
+}
+
+TEST_F(DropAndHelpTest, HelpShowsAsATooltipAfterThePointerRests) {
+    Element* zone = testsupport::findElement(window_->graph(), [](const Element& e) { return e.hasAttr(AttrKind::Help); });
+    ASSERT_NE(zone, nullptr);
+    window_->graph().pointerMoved(zone->frame.center());
+    testsupport::settle(loop_, &window_->graph());
+    EXPECT_FALSE(QToolTip::isVisible());
+    loop_.advance(1.1);
+    testsupport::settle(loop_, &window_->graph());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Files to block"));
+    window_->graph().pointerExited();
+    testsupport::settle(loop_, &window_->graph());
+    // Qt lets a tooltip linger a moment before it goes.
+    QElapsedTimer lingering;
+    lingering.start();
+    while (QToolTip::isVisible() && lingering.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace
