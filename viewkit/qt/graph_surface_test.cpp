@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -238,6 +239,51 @@ TEST_F(DropAndHelpTest, HelpShowsAsATooltipAfterThePointerRests) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_FALSE(QToolTip::isVisible());
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit::qt
+
+namespace plumloft::viewkit::qt {
+namespace {
+
+struct Scroller : Component {
+    View body() override {
+        Views rows;
+        for (int i = 0; i < 40; ++i) {
+            rows.push_back(Text(QStringLiteral("Row %1").arg(i)).frame({.height = 20}));
+        }
+        return VStack(0, {ScrollView(VStack(0, rows)).frame(200, 100).accessibilityIdentifier(QStringLiteral("list")),
+                          Button(QStringLiteral("Link"), [] {}).buttonStyle(buttonstyles::link()).cursor(CursorShape::PointingHand)});
+    }
+};
+
+TEST(SurfaceInputTest, WheelScrollsAndHoverSetsTheCursor) {
+    ManualRunLoop loop;
+    WindowOptions options;
+    options.contentSize = QSizeF(300, 200);
+    HostWindow window([] { return Make<Scroller>(); }, options);
+    window.makeKeyAndOrderFront();
+    testsupport::settle(loop, &window.graph());
+    Element* list = testsupport::findIdentifier(window.graph(), QStringLiteral("list"));
+    ASSERT_NE(list, nullptr);
+    Element* scroll = testsupport::findElement(window.graph(), [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+    ASSERT_NE(scroll, nullptr);
+
+    // One notch of the wheel towards the user scrolls the content up.
+    const QPointF at = list->frame.center();
+    QWheelEvent wheel(at, window.surface()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.surface(), &wheel);
+    testsupport::settle(loop, &window.graph());
+    EXPECT_GT(scroll->scrollOffset.y(), 0);
+
+    Element* link = testsupport::findElement(window.graph(), [](const Element& e) { return e.kind() == NodeKind::Button; });
+    ASSERT_NE(link, nullptr);
+    QMouseEvent move(QEvent::MouseMove, link->frame.center(), window.surface()->mapToGlobal(link->frame.center()), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.surface(), &move);
+    EXPECT_EQ(window.surface()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 }  // namespace

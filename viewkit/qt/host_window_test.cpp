@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/workspace/window_level.h"
@@ -259,6 +260,24 @@ TEST_F(HostWindowTest, CloseAsksTheDelegateAndKeepsTheWindow) {
     settle();
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(presenter().deleted.get(), 7);
+}
+
+TEST_F(HostWindowTest, KeyStateReachesTheDelegate) {
+    RecordingDelegate delegate;
+    window_->setDelegate(&delegate);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    settle();
+    QApplication::setActiveWindow(window_->widget());
+    settle();
+    EXPECT_TRUE(window_->isKeyWindow());
+    QApplication::setActiveWindow(&other);
+    settle();
+    EXPECT_FALSE(window_->isKeyWindow());
+    const QStringList keyEvents = delegate.events.filter(QRegularExpression(QStringLiteral("^(key|resign)$")));
+    ASSERT_GE(keyEvents.size(), 2) << delegate.events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(keyEvents.mid(keyEvents.size() - 2), (QStringList{QStringLiteral("key"), QStringLiteral("resign")}));
 }
 
 TEST_F(HostWindowTest, ResizingLaysTheViewsOutAgain) {

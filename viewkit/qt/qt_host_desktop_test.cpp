@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/testing/xvfb_session.h"
+#include "platform/workspace/x11_connection.h"
 
 namespace plumloft::viewkit::qt {
 namespace {
@@ -232,6 +234,44 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
         ASSERT_TRUE(click(session_, anchor.center(), 3));
         EXPECT_TRUE(probe.take(QStringLiteral("click secondary"))) << probe.transcript();
     }
+}
+
+// The floating panel never takes the focus from the application in front, yet takes clicks; it is above
+// ordinary windows on every workspace and fades in and out.
+TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
+    Probe probe(session_, {QStringLiteral("panel")});
+    const auto front = probe.take(QStringLiteral("front "));
+    ASSERT_TRUE(front) << probe.errors().toStdString();
+    const uint32_t frontId = front->section(QLatin1Char(' '), 1).toUInt();
+    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == frontId; }));
+
+    probe.send(QStringLiteral("show"));
+    const auto panel = probe.take(QStringLiteral("panel "));
+    ASSERT_TRUE(panel);
+    const uint32_t panelId = panel->section(QLatin1Char(' '), 1).toUInt();
+    EXPECT_TRUE(probe.take(QStringLiteral("faded in"))) << probe.transcript();
+    X11Connection& x = session_.inspector();
+    auto hasState = [&](const char* name) {
+        auto states = x.cardinalProperty(panelId, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+        return std::find(states.begin(), states.end(), x.atom(name)) != states.end();
+    };
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+        auto desktop = x.cardinalProperty(panelId, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+        return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
+    })) << "on every workspace";
+    EXPECT_EQ(session_.activeWindow(), frontId) << "showing the panel moved the focus";
+
+    const auto stop = probe.settledWhere(QStringLiteral("panel.stop"));
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(click(session_, *stop));
+    EXPECT_TRUE(probe.take(QStringLiteral("panel clicked"))) << probe.transcript();
+    EXPECT_EQ(session_.activeWindow(), frontId) << "clicking the panel moved the focus";
+
+    probe.send(QStringLiteral("hide"));
+    EXPECT_TRUE(probe.take(QStringLiteral("faded out")));
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(panelId) != 1; })) << "the panel is still shown";
 }
 
 }  // namespace

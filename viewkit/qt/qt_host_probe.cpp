@@ -7,6 +7,8 @@
 //                           screen) on standard input.
 //   qt_host_probe tray      the status item; reports "tray system <0|1>", "anchor <x> <y> <w> <h>" and
 //                           "click primary|secondary".
+//   qt_host_probe panel     a focused front window and the floating panel; "show" and "hide" fade the panel
+//                           ("faded in", "faded out"), its button reports "panel clicked".
 
 #include <QApplication>
 #include <QImage>
@@ -21,10 +23,13 @@
 
 #include "platform/foundation/qt_run_loop.h"
 #include "viewkit/qt/application_resources.h"
+#include "viewkit/qt/floating_panel.h"
 #include "viewkit/qt/host_gallery.h"
 #include "viewkit/qt/host_test_support.h"
 #include "viewkit/qt/host_window.h"
 #include "viewkit/qt/status_item.h"
+#include "viewkit/qt/x11_window_hints.h"
+#include "viewkit/controls.h"
 #include "viewkit/testing/gallery.h"
 #include "viewkit/testing/headless_host.h"
 
@@ -144,6 +149,56 @@ int runGallery(QApplication& app) {
     return QApplication::exec();
 }
 
+// A front window that holds the focus, and the floating panel over it.
+int runPanel(QApplication& app) {
+    qt::WindowOptions options;
+    options.identifier = QStringLiteral("front");
+    options.title = QStringLiteral("front");
+    options.contentSize = QSizeF(400, 300);
+    qt::HostWindow front([] { return Text(QStringLiteral("The application in front")); }, options);
+    front.setTopLeft(QPoint(100, 200));
+    front.makeKeyAndOrderFront();
+    qt::FloatingPanel panel(
+        [] {
+            return VStack(10, {Text(QStringLiteral("Focus")).font(Font::headline()),
+                               Button(QStringLiteral("Stop focus"), [] { say(QStringLiteral("panel clicked")); })
+                                   .accessibilityIdentifier(QStringLiteral("panel.stop"))})
+                .padding(16)
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                .background(RoundedRectangle(22).fill(Color::black()));
+        },
+        QSizeF(364, 150));
+    if (auto area = qt::FloatingPanel::visibleFrameOfScreenUnderPointer()) {
+        panel.setFrame(QRect(area->right() + 1 - 364 + 12, area->top() - 16 + 12, 364, 150));
+    }
+    QMetaObject::invokeMethod(&app, [&] {
+        say(QStringLiteral("front %1").arg(front.widget()->winId()));
+        say(QStringLiteral("ready"));
+    }, Qt::QueuedConnection);
+    onCommands(&app, [&](const QString& line) {
+        if (line == QLatin1String("show")) {
+            panel.setAlpha(0);
+            panel.orderFrontWithoutActivating();
+            say(QStringLiteral("panel %1").arg(panel.widget()->winId()));
+            panel.animateAlpha(1, 0.2, [] { say(QStringLiteral("faded in")); });
+        } else if (line == QLatin1String("hide")) {
+            panel.animateAlpha(0, 0.2, [&] {
+                panel.orderOut();
+                say(QStringLiteral("faded out"));
+            });
+        } else if (line.startsWith(QLatin1String("where "))) {
+            const QString id = line.section(QLatin1Char(' '), 1);
+            if (Element* e = qt::testsupport::findIdentifier(panel.host().graph(), id)) {
+                const QPoint c = qt::mapToScreen(panel.widget(), e->frame.center().toPoint());
+                say(QStringLiteral("at %1 %2 %3").arg(id).arg(c.x()).arg(c.y()));
+            }
+        } else if (line == QLatin1String("quit")) {
+            QApplication::quit();
+        }
+    });
+    return QApplication::exec();
+}
+
 QImage probeLogo() {
     QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -194,8 +249,10 @@ int main(int argc, char** argv) {
         status = runGallery(app);
     } else if (mode == QLatin1String("tray")) {
         status = runTray(app);
+    } else if (mode == QLatin1String("panel")) {
+        status = runPanel(app);
     } else {
-        std::fprintf(stderr, "usage: %s gallery|tray\n", argv[0]);
+        std::fprintf(stderr, "usage: %s gallery|tray|panel\n", argv[0]);
     }
     RunLoop::setMain(nullptr);
     return status;
