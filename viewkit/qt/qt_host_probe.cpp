@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -199,20 +198,12 @@ int runPanel(QApplication& app) {
     return QApplication::exec();
 }
 
-QImage probeLogo() {
-    QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::black);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(6, 6, 32, 32));
-    return image;
-}
 
 int runTray(QApplication& app) {
     qt::StatusItem item(QStringLiteral("PlumLoft"));
-    item.setImage(probeLogo(), true);
+    // The gallery's glyph stands in for the application's logo.
+    testing::registerGalleryImages();
+    item.setImage(ImageCatalog::shared().image(QStringLiteral("gallery.glyph"), 2.0), true);
     item.setTitle({{QStringLiteral(" 2m"), std::nullopt}});
     item.setClickHandler([](qt::StatusItemClick click) {
         say(click == qt::StatusItemClick::Primary ? QStringLiteral("click primary") : QStringLiteral("click secondary"));
