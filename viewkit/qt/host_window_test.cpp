@@ -81,6 +81,8 @@ struct Presenter : Component {
         return VStack({Button(QStringLiteral("Sheet"), [this] { sheet.set(true); })
                            .sheet(sheet.binding(), [this] {
                                return VStack({Text(QStringLiteral("In the sheet")),
+                                              Button(QStringLiteral("More"), [this] { inner.set(true); })
+                                                  .sheet(inner.binding(), [] { return Text(QStringLiteral("Second sheet")).padding(40); }),
                                               Button(QStringLiteral("Done"), [this] { sheet.set(false); })})
                                    .padding(20);
                            }),
@@ -97,6 +99,7 @@ struct Presenter : Component {
             .padding(20);
     }
     State<bool> sheet{this, false};
+    State<bool> inner{this, false};
     State<bool> popover{this, false};
     State<bool> alert{this, false};
     State<int> deleted{this, 0};
@@ -154,6 +157,27 @@ TEST_F(HostWindowTest, SheetIsAModalChildWindowCentredOverItsParent) {
     sheet->close();
     settle();
     EXPECT_FALSE(presenter().sheet.get());
+    EXPECT_EQ(presented(QStringLiteral("sheet")), nullptr);
+}
+
+TEST_F(HostWindowTest, ASheetOverASheetStacksOverIt) {
+    tapText(QStringLiteral("Sheet"));
+    QWidget* first = presented(QStringLiteral("sheet"));
+    ASSERT_NE(first, nullptr);
+    tapText(QStringLiteral("More"));
+    std::vector<QWidget*> sheets;
+    for (QWidget* w : window_->presentationWindows()) {
+        if (w->objectName() == QStringLiteral("sheet") && w->isVisible()) {
+            sheets.push_back(w);
+        }
+    }
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0], first);
+    EXPECT_EQ(sheets[1]->parentWidget(), first) << "the second sheet belongs to the first";
+    EXPECT_LE((sheets[1]->geometry().center() - first->geometry().center()).manhattanLength(), 2);
+    // Closing the outer sheet takes the inner one with it.
+    presenter().sheet.set(false);
+    settle();
     EXPECT_EQ(presented(QStringLiteral("sheet")), nullptr);
 }
 
