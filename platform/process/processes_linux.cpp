@@ -41,14 +41,19 @@ std::optional<QString> readExecutable(ProcessId pid) {
 }
 
 // The moment the system booted, on the wall clock: the kernel counts process start times from it. Read with
-// sub-second precision, unlike the whole seconds of "btime" in /proc/stat.
+// sub-second precision, unlike the whole seconds of "btime" in /proc/stat. Taken once per process: two
+// readings differ by however long the thread was preempted between its two clock reads, and one process
+// must see the same start time for the same process every time it asks.
 std::optional<double> bootTime() {
-    timespec realtime{};
-    timespec boottime{};
-    if (::clock_gettime(CLOCK_REALTIME, &realtime) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &boottime) != 0) {
-        return std::nullopt;
-    }
-    return (realtime.tv_sec - boottime.tv_sec) + (realtime.tv_nsec - boottime.tv_nsec) / 1e9;
+    static const std::optional<double> cached = []() -> std::optional<double> {
+        timespec realtime{};
+        timespec boottime{};
+        if (::clock_gettime(CLOCK_REALTIME, &realtime) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &boottime) != 0) {
+            return std::nullopt;
+        }
+        return (realtime.tv_sec - boottime.tv_sec) + (realtime.tv_nsec - boottime.tv_nsec) / 1e9;
+    }();
+    return cached;
 }
 
 std::optional<Date> readStartTime(ProcessId pid) {
