@@ -31,6 +31,12 @@ inline RizovOdurivInstance group(const QString& name, std::vector<MatchedSiteInf
     return made;
 }
 
+// The group's windows become one bucket of `kind` covering every minute of every day (valid windows).
+inline RizovOdurivInstance withAllDayWindow(RizovOdurivInstance made, ScheduleKind kind) {
+    made.setTimeWindows({ScheduleBucket{kind, {ScheduleInterval::allDay()}}});
+    return made;
+}
+
 inline BlockedAppInfo app(const QString& bundleId, const QString& name = QStringLiteral("App")) {
     return BlockedAppInfo::make(QStringLiteral("/usr/share/applications/") + bundleId + QStringLiteral(".desktop"), name,
                                 bundleId);
