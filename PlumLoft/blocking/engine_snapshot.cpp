@@ -29,7 +29,8 @@ GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups)
         }
         compiled.offWhitelistKey = compiled.idText + QStringLiteral("|off-whitelist");
         compiled.validWindows = group.validTimeWindows();
-        if (!compiled.validWindows) {
+        compiled.alwaysOn = !compiled.validWindows && !group.isDisabled && group.alwaysActive;
+        if (!compiled.validWindows && !compiled.alwaysOn) {
             RizovOdurivInstance legacy = group;
             legacy.timeWindows.reset();
             legacy.customSites.clear();
@@ -48,7 +49,7 @@ bool GroupsView::isActive(size_t index, Date now, const Calendar& calendar) cons
     if (compiled.validWindows) {
         return TimeWindows::isActive(*compiled.validWindows, now, calendar);
     }
-    return compiled.legacyOnly->isActive(now, calendar);
+    return compiled.alwaysOn || compiled.legacyOnly->isActive(now, calendar);
 }
 
 bool GroupsView::isStrictBlocked(size_t index, Date now, const Calendar& calendar) const {

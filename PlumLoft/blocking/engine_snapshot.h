@@ -54,6 +54,8 @@ private:
         std::optional<std::vector<ScheduleBucket>> validWindows;
         // The group without windows or rules, for the legacy schedule's activity.
         std::optional<RizovOdurivInstance> legacyOnly;
+        // Enabled, no valid windows and always active: active whatever the time.
+        bool alwaysOn = false;
     };
 
     std::vector<RizovOdurivInstance> groups_;

@@ -260,7 +260,7 @@ void RuleIndex::matchSpecific(const QString& address, Visit& visit) const {
             }
         }
     };
-    const auto page = URLMatcher::pageComponents(address);
+    const auto page = URLMatcher::pageAddress(address);
     if (!page) {
         // An address that does not parse is compared as normalised text with every pattern.
         offerAll(specificByNormalized_, URLMatcher::normalizedURL(address));
@@ -273,14 +273,20 @@ void RuleIndex::matchSpecific(const QString& address, Visit& visit) const {
     if (found == specificByPageKey_.constEnd()) {
         return;
     }
+    // The address's query items are only split out when a rule for this page asks for some.
+    std::optional<std::optional<std::map<QString, QString>>> query;
     for (const SpecificRule& rule : *found) {
         if (rule.query) {
-            if (!page->query) {
+            if (!query) {
+                query = page->encodedQuery ? URLMatcher::queryItems(*page->encodedQuery) : std::nullopt;
+            }
+            if (!*query) {
                 continue;
             }
+            const auto& items = **query;
             const bool allPresent = std::all_of(rule.query->begin(), rule.query->end(), [&](const auto& item) {
-                const auto value = page->query->find(item.first);
-                return value != page->query->end() && value->second == item.second;
+                const auto value = items.find(item.first);
+                return value != items.end() && value->second == item.second;
             });
             if (!allPresent) {
                 continue;

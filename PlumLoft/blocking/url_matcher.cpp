@@ -261,31 +261,46 @@ std::optional<std::map<QString, QString>> queryItems(const QString& encodedQuery
     return items;
 }
 
-std::optional<PageComponents> pageComponents(const QString& address) {
+std::optional<PageAddress> pageAddress(const QString& address) {
     const QString text = withScheme(text::lowercased(address));
     const auto parsed = parse(text);
     if (!parsed) {
         return std::nullopt;
     }
-    PageComponents components;
+    PageAddress page;
     QStringView host = parsed->host;
     if (host.startsWith(u"www.") && host.size() > 4) {
         host = host.mid(4);
     }
-    components.pageKey = host.toString();
+    page.pageKey.reserve(host.size() + parsed->path.size() + 1);
+    page.pageKey = host.toString();
     if (parsed->path.isEmpty() || parsed->path == QLatin1String("/")) {
-        components.pageKey += QLatin1Char('/');
+        page.pageKey += QLatin1Char('/');
     } else if (parsed->path.endsWith(QLatin1Char('/'))) {
-        components.pageKey += QStringView(parsed->path).chopped(1);
+        page.pageKey += QStringView(parsed->path).chopped(1);
     } else {
-        components.pageKey += parsed->path;
+        page.pageKey += parsed->path;
     }
     if (parsed->query) {
-        components.query = queryItems(parsed->query->toString());
+        page.encodedQuery = parsed->query->toString();
     }
     if (parsed->fragment && !parsed->fragment->isEmpty()) {
-        components.fragment = parsed->fragment;
+        page.fragment = parsed->fragment;
     }
+    return page;
+}
+
+std::optional<PageComponents> pageComponents(const QString& address) {
+    auto page = pageAddress(address);
+    if (!page) {
+        return std::nullopt;
+    }
+    PageComponents components;
+    components.pageKey = std::move(page->pageKey);
+    if (page->encodedQuery) {
+        components.query = queryItems(*page->encodedQuery);
+    }
+    components.fragment = std::move(page->fragment);
     return components;
 }
 

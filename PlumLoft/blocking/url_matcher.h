@@ -36,6 +36,14 @@ struct PageComponents {
     bool operator==(const PageComponents&) const = default;
 };
 
+// The page key, the query as carried (not yet split into items) and the fragment: what a lookup by page needs
+// before it knows whether any query matters.
+struct PageAddress {
+    QString pageKey;
+    std::optional<QString> encodedQuery;
+    std::optional<QString> fragment;
+};
+
 qint64 baseScore(URLRuleType type);
 // Characters of the pattern (as the user perceives them) + the type's base + the high-priority bonus.
 qint64 ruleScore(const MatchedSiteInfo& rule);
@@ -53,6 +61,7 @@ bool isSamePage(const QString& pattern, const QString& address);
 // None when the text does not parse as a URL (after lower-casing and "https://" put in front of a text
 // without "http://" or "https://").
 std::optional<PageComponents> pageComponents(const QString& address);
+std::optional<PageAddress> pageAddress(const QString& address);
 // The fallback form: lower-cased, trimmed, with a scheme, without "www." after it, without one final "/" on a
 // text of nine characters or more unless it ends in "//".
 QString normalizedURL(const QString& address);

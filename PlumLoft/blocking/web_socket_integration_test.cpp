@@ -70,7 +70,8 @@ TEST_F(WebSocketIntegrationTest, BothBroadcastsReachEveryConnectedPage) {
     RizovOdurivInstance ending = group(QStringLiteral("Evening"), {}, 2);
     ending.alwaysActive = false;
     ending.schedule.daysActive = std::vector<bool>(7, true);
-    const Date end = loop_.now() + SiteBlocker::kScheduleCheckInterval + 40;  // 22:14:50 -> ends 22:14
+    // The check runs at 22:14:10; the span ends at 22:15, 50 seconds later.
+    const Date end = loop_.now() + SiteBlocker::kScheduleCheckInterval + 40;
     ending.schedule.endTime = {Calendar::current().hour(end), Calendar::current().minute(end) + 1};
     engine_->appendGroup(ending);
     loop_.advance(SiteBlocker::kScheduleCheckInterval + 1.0);

@@ -34,8 +34,20 @@ QString actionName(RuleAction action) {
     return rawValue(action);
 }
 
+// Whether the address may have one of the program's own hosts; a plain address that spells neither can skip
+// the host parse. Escapes and characters beyond ASCII can hide a host's spelling, so those are always parsed.
+bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
+    for (const QChar c : address) {
+        if (c == u'%' || c.unicode() > 0x7F) {
+            return true;
+        }
+    }
+    return address.contains(QLatin1String(SiteHosts::productWebDomain), Qt::CaseInsensitive) ||
+           (!surveyHost.isEmpty() && address.contains(surveyHost, Qt::CaseInsensitive));
+}
+
 void trace(const char* prefix, const QString& text) {
-    ConsoleTrace::writeLazily([&] { return QLatin1String(prefix) + text; });
+    ConsoleTrace::writeLazily([&] { return QString::fromUtf8(prefix) + text; });
 }
 
 }  // namespace
@@ -75,7 +87,7 @@ bool WebsiteDecision::isStrict(size_t group) {
 }
 
 const std::vector<RuleIndex::Best>& WebsiteDecision::bestMatches(const QString& address) {
-    if (!best_ || bestAddress_ != address) {
+    if (!best_ || !(address.isSharedWith(bestAddress_) || address == bestAddress_)) {
         best_ = groups_.ruleIndex().bestMatches(address);
         bestAddress_ = address;
     }
@@ -92,10 +104,12 @@ std::optional<QString> WebsiteDecision::blockingSkipReason(const QString& addres
         if (SiteHosts::isOwnPage(address)) {
             return QString::fromLatin1(SkipReason::ownPage);
         }
-    } else if (const auto host = SiteHosts::host(address)) {
-        if (SiteHosts::isSameOrSubdomain(*host, QString::fromLatin1(SiteHosts::productWebDomain)) ||
-            (!snapshot_.surveyHost.isEmpty() && *host == snapshot_.surveyHost)) {
-            return QString::fromLatin1(SkipReason::ownPage);
+    } else if (mayNameOwnHost(address, snapshot_.surveyHost)) {
+        if (const auto host = SiteHosts::host(address)) {
+            if (SiteHosts::isSameOrSubdomain(*host, QString::fromLatin1(SiteHosts::productWebDomain)) ||
+                (!snapshot_.surveyHost.isEmpty() && *host == snapshot_.surveyHost)) {
+                return QString::fromLatin1(SkipReason::ownPage);
+            }
         }
     }
     if (isBrowserNewTabPage(address)) {
@@ -113,8 +127,10 @@ bool WebsiteDecision::quickDisableCoversKivos() const {
 }
 
 std::optional<PauseConfig> WebsiteDecision::blockingConfigFromSite(const QString& address) {
-    const QString shown = withoutQueryAndFragment(address);
-    trace("🎯 [getBlockingConfigFromSite] Starting check for URL: '", shown + QLatin1Char('\''));
+    ConsoleTrace::writeLazily([&] {
+        return QStringLiteral("🎯 [getBlockingConfigFromSite] Starting check for URL: '") + withoutQueryAndFragment(address) +
+               QLatin1Char('\'');
+    });
     if (const auto reason = blockingSkipReason(address)) {
         trace("🎯 [getBlockingConfigFromSite] ", *reason + QStringLiteral(" - returning nil"));
         return std::nullopt;

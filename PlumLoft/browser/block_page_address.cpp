@@ -49,6 +49,10 @@ std::optional<QString> blockURL(const QString& blockedAddress, const std::option
 }
 
 bool isOwnBlockPage(const QString& address, const std::optional<QUrl>& blockPage) {
+    // Every front tab is asked about; only file addresses are worth parsing.
+    if (!address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        return false;
+    }
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
         return false;

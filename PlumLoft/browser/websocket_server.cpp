@@ -104,7 +104,8 @@ public:
 
     // Queues one text frame; callable from any thread.
     void send(std::shared_ptr<const std::string> text) {
-        net::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+        // Dispatched: a reply made on the session's own strand is written at once, without a second hand-over.
+        net::dispatch(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
             if (!self->open_) {
                 return;
             }
