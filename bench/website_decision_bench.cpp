@@ -5,8 +5,6 @@
 // is the rule-by-rule matcher asking every group for its best rule, as the decision would without the index.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <random>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
@@ -16,6 +14,7 @@
 #include "PlumLoft/blocking/website_decision.h"
 #include "PlumLoft/browser/console_trace.h"
 #include "PlumLoftMacCore/adult_site_list.h"
+#include "bench/bench_main.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -153,14 +152,7 @@ BENCHMARK(BM_CompileGroups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The user's settings and log stay out of it.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    QCoreApplication application(argc, argv);
-    ConsoleTrace::setEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The figures measure the work, not the building of trace lines nobody reads.
+    plumloft::ConsoleTrace::setEnabled(false);
+    return plumloft::bench::runInTemporaryHome(argc, argv);
 }

@@ -4,8 +4,6 @@
 // threads: what the transport alone costs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
@@ -22,6 +20,7 @@
 #include "PlumLoft/browser/site_blocker_engine.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/browser/websocket_server.h"
+#include "bench/bench_main.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -206,13 +205,7 @@ BENCHMARK(BM_BaselineEchoRoundTrip)->Arg(1)->Arg(50)->UseManualTime()->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    QCoreApplication application(argc, argv);
-    ConsoleTrace::setEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The figures measure the work, not the building of trace lines nobody reads.
+    plumloft::ConsoleTrace::setEnabled(false);
+    return plumloft::bench::runInTemporaryHome(argc, argv);
 }
