@@ -10,11 +10,12 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/blocking/testing/engine_fixture.h"
-#include "PlumLoft/blocking/testing/headless_chromium.h"
+#include "PlumLoft/blocking/testing/dev_tools_browser.h"
 #include "PlumLoft/browser/block_page_address.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/uuid.h"
+#include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
 
 namespace plumloft {
@@ -22,12 +23,12 @@ namespace {
 
 using testing::contains;
 using testing::group;
-using testing::HeadlessChromium;
+using testing::DevToolsBrowser;
 
 class BlockPageEndToEndTest : public testing::EngineFixture {
 protected:
     void SetUp() override {
-        if (!HeadlessChromium::executable()) {
+        if (testing::HeadlessChromium::binary().isEmpty()) {
             GTEST_SKIP() << "chromium is not installed (install it with tools/install-deps)";
         }
     }
@@ -56,7 +57,7 @@ protected:
         }
         return address;
     }
-    QString text(HeadlessChromium& browser, const char* id) {
+    QString text(DevToolsBrowser& browser, const char* id) {
         return browser.evaluate(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id)))
             .value_or(QJsonValue())
             .toString();
@@ -81,7 +82,7 @@ TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine
     news.streakStart = loop_.now() - 4 * 86400;
     startOnProductPort({news});
 
-    HeadlessChromium browser;
+    DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('seconds').dataset.total === '3'"),
                                   std::chrono::seconds(20), pump()));
@@ -114,7 +115,7 @@ TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine
 TEST_F(BlockPageEndToEndTest, AStrictWindowShowsFullyBlockedWithoutAnUnlock) {
     startOnProductPort({testing::withAllDayWindow(group(QStringLiteral("Nights"), {contains(QStringLiteral("/late"))}, 1),
                                                   ScheduleKind::strict)});
-    HeadlessChromium browser;
+    DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(blockPageFor(QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/late"))))
         << browser.error().toStdString();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'blocked'"),
@@ -130,7 +131,7 @@ TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItS
     const QString page = blockPageFor(QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/later"));
     engine_.reset();
 
-    HeadlessChromium browser;
+    DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(page)) << browser.error().toStdString();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
                                   std::chrono::seconds(20)));
@@ -159,7 +160,7 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage)
     for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
         ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file), extension.path() + QLatin1Char('/') + QLatin1String(file)));
     }
-    HeadlessChromium browser;
+    DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(QStringLiteral("about:blank"), {QStringLiteral("--load-extension=") + extension.path(),
                                                               QStringLiteral("--disable-extensions-except=") + extension.path()}))
         << browser.error().toStdString();

@@ -170,31 +170,12 @@ std::optional<PauseConfig> PauseConfig::fromJson(const QJsonObject& object, QStr
 }
 
 QVariantMap PauseConfig::analyticsProperties() const {
-    const auto optionalValue = [](const std::optional<QString>& value) {
-        return value ? QVariant(*value) : QVariant::fromValue(nullptr);
-    };
-    return {
-        {QStringLiteral("activePause"), activePause},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("bundleId"), bundleId},
-        {QStringLiteral("pauseTimeSeconds"), pauseTimeSeconds},
-        {QStringLiteral("unlockTimeSeconds"), unlockTimeSeconds},
-        {QStringLiteral("groupId"), groupId},
-        {QStringLiteral("message"), message},
-        {QStringLiteral("todaysOpens"), todaysOpens},
-        {QStringLiteral("dailyOpenGoal"), dailyOpenGoal},
-        {QStringLiteral("blocked"), blocked},
-        {QStringLiteral("isFullBlock"), isFullBlock},
-        {QStringLiteral("streak"), streak},
-        {QStringLiteral("alternativeExerciseIndex"), alternativeExerciseIndex},
-        {QStringLiteral("breathingTimeIndex"), breathingTimeIndex},
-        {QStringLiteral("passwordNumberIndex"), passwordNumberIndex},
-        {QStringLiteral("customPasswordCount"), customPasswordCount},
-        {QStringLiteral("passwordIncreasePerOpen"), passwordIncreasePerOpen},
-        {QStringLiteral("hideStreaks"), hideStreaks},
-        {QStringLiteral("patternURL"), optionalValue(patternURL)},
-        {QStringLiteral("ruleType"), optionalValue(ruleType)},
-    };
+    // The JSON form's values (Booleans, 64-bit integers, texts), with the absent optionals as nulls.
+    QVariantMap properties = toJson().toVariantMap();
+    for (const char* optional : {"patternURL", "ruleType"}) {
+        properties.insert(QString::fromLatin1(optional), properties.value(QString::fromLatin1(optional), QVariant::fromValue(nullptr)));
+    }
+    return properties;
 }
 
 }  // namespace plumloft

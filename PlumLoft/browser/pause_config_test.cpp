@@ -77,8 +77,9 @@ TEST(PauseConfigTest, AnalyticsPropertiesHaveEveryFieldWithNullsForAbsentOptiona
     EXPECT_EQ(properties.size(), 20);
     EXPECT_TRUE(properties.value(QStringLiteral("patternURL")).isNull());
     EXPECT_TRUE(properties.value(QStringLiteral("ruleType")).isNull());
-    EXPECT_EQ(properties.value(QStringLiteral("streak")).toLongLong(), 12);
-    EXPECT_EQ(properties.value(QStringLiteral("blocked")).toBool(), false);
+    EXPECT_EQ(properties.value(QStringLiteral("streak")), QVariant(qint64(12)));
+    EXPECT_EQ(properties.value(QStringLiteral("blocked")), QVariant(false));
+    EXPECT_EQ(properties.value(QStringLiteral("name")), QVariant(QStringLiteral("Social \"feeds\"\n")));
 }
 
 }  // namespace

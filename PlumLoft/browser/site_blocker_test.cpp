@@ -68,6 +68,13 @@ protected:
         blocker_->waitForScriptQueueForTesting();
         loop_.runUntilIdle();
     }
+    // The browser in front shows a page the engine pauses, and the first read of it happened.
+    void readPausedPage(const QString& address, const PauseConfig& config = FakeSiteBlockerEngine::pause(10)) {
+        engine_.setConfig(address, config);
+        showInFront(address);
+        openBrowser();
+        tick();
+    }
     std::vector<BrowserScript> scriptsOf(BrowserScriptOperation operation) const {
         std::vector<BrowserScript> found;
         for (const auto& script : scripting_.scripts()) {
@@ -128,10 +135,7 @@ TEST_F(SiteBlockerTest, EveryReadGoesToTheSinkWithItsTitleWhenWanted) {
 
 TEST_F(SiteBlockerTest, ABlockedPageIsRedirectedOnlyWhenASecondReadStillShowsIt) {
     const QString blocked = QStringLiteral("https://blocked.example/page");
-    engine_.setConfig(blocked, FakeSiteBlockerEngine::pause(10));
-    showInFront(blocked);
-    openBrowser();
-    tick();
+    readPausedPage(blocked);
     EXPECT_EQ(blocker_->pendingBlockURL(), blocked);
     EXPECT_TRUE(scriptsOf(BrowserScriptOperation::redirectFrontTab).empty()) << "not on the first read";
 
@@ -147,10 +151,7 @@ TEST_F(SiteBlockerTest, ABlockedPageIsRedirectedOnlyWhenASecondReadStillShowsIt)
 
 TEST_F(SiteBlockerTest, APageLeftBeforeTheConfirmationIsNotRedirected) {
     const QString blocked = QStringLiteral("https://blocked.example/");
-    engine_.setConfig(blocked, FakeSiteBlockerEngine::pause(10));
-    showInFront(blocked);
-    openBrowser();
-    tick();
+    readPausedPage(blocked);
     ASSERT_TRUE(blocker_->pendingBlockURL());
     showInFront(QStringLiteral("https://elsewhere.example/"));
     tick();
@@ -186,10 +187,7 @@ TEST_F(SiteBlockerTest, ThePauseDesignIsChosenByTheSecondDecision) {
 
 TEST_F(SiteBlockerTest, APendingBlockIsDroppedWhenTheBrowserQuits) {
     const QString blocked = QStringLiteral("https://blocked.example/");
-    engine_.setConfig(blocked, FakeSiteBlockerEngine::pause(10));
-    showInFront(blocked);
-    openBrowser();
-    tick();
+    readPausedPage(blocked);
     ASSERT_TRUE(blocker_->pendingBlockURL());
     workspace_.terminate(kChrome);
     tick();

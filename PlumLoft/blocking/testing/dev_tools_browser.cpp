@@ -1,10 +1,9 @@
-#include "PlumLoft/blocking/testing/headless_chromium.h"
+#include "PlumLoft/blocking/testing/dev_tools_browser.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <boost/asio/connect.hpp>
@@ -13,6 +12,7 @@
 #include <boost/beast/http.hpp>
 
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
+#include "platform/network/testing/headless_chromium.h"
 
 namespace plumloft::testing {
 namespace {
@@ -24,9 +24,9 @@ using tcp = net::ip::tcp;
 
 }  // namespace
 
-HeadlessChromium::HeadlessChromium() = default;
+DevToolsBrowser::DevToolsBrowser() = default;
 
-HeadlessChromium::~HeadlessChromium() {
+DevToolsBrowser::~DevToolsBrowser() {
     page_.reset();
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
@@ -37,19 +37,9 @@ HeadlessChromium::~HeadlessChromium() {
     }
 }
 
-std::optional<QString> HeadlessChromium::executable() {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty()) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
-
-bool HeadlessChromium::start(const QString& url, const QStringList& extraArguments) {
-    const auto program = executable();
-    if (!program) {
+bool DevToolsBrowser::start(const QString& url, const QStringList& extraArguments) {
+    const QString program = HeadlessChromium::binary();
+    if (program.isEmpty()) {
         error_ = QStringLiteral("chromium is not installed");
         return false;
     }
@@ -64,7 +54,7 @@ bool HeadlessChromium::start(const QString& url, const QStringList& extraArgumen
                              QStringLiteral("--remote-debugging-port=0")};
     arguments << extraArguments << url;
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(*program, arguments);
+    process_.start(program, arguments);
     if (!process_.waitForStarted(10000)) {
         error_ = QStringLiteral("chromium did not start: ") + process_.errorString();
         return false;
@@ -98,7 +88,7 @@ bool HeadlessChromium::start(const QString& url, const QStringList& extraArgumen
     return true;
 }
 
-std::optional<QByteArray> HeadlessChromium::httpGet(const QString& path) {
+std::optional<QByteArray> DevToolsBrowser::httpGet(const QString& path) {
     try {
         net::io_context ioc;
         tcp::socket socket(ioc);
@@ -115,7 +105,7 @@ std::optional<QByteArray> HeadlessChromium::httpGet(const QString& path) {
     }
 }
 
-std::optional<QJsonValue> HeadlessChromium::targets() {
+std::optional<QJsonValue> DevToolsBrowser::targets() {
     const auto body = httpGet(QStringLiteral("/json/list"));
     if (!body) {
         return std::nullopt;
@@ -123,7 +113,7 @@ std::optional<QJsonValue> HeadlessChromium::targets() {
     return QJsonDocument::fromJson(*body).array();
 }
 
-bool HeadlessChromium::attachToPage() {
+bool DevToolsBrowser::attachToPage() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         if (const auto list = targets()) {
@@ -147,7 +137,7 @@ bool HeadlessChromium::attachToPage() {
     return false;
 }
 
-std::optional<QJsonValue> HeadlessChromium::evaluate(const QString& expression) {
+std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
     if (!page_) {
         return std::nullopt;
     }
@@ -178,7 +168,7 @@ std::optional<QJsonValue> HeadlessChromium::evaluate(const QString& expression) 
     return std::nullopt;
 }
 
-bool HeadlessChromium::waitUntil(const QString& expression, std::chrono::milliseconds timeout,
+bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::milliseconds timeout,
                                  const std::function<void()>& pump) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -194,7 +184,7 @@ bool HeadlessChromium::waitUntil(const QString& expression, std::chrono::millise
     return false;
 }
 
-void HeadlessChromium::navigate(const QString& url) {
+void DevToolsBrowser::navigate(const QString& url) {
     evaluate(QStringLiteral("location.href = ") + QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
 }
 

@@ -14,16 +14,13 @@ namespace plumloft::testing {
 
 class WebSocketTestClient;
 
-// Debian's chromium, headless, with a fresh profile, driven over the DevTools protocol: the tests read what a
-// real page shows and press its buttons. Waiting loops call `pump` (to run the program's main loop) between
-// polls, so the page and the program can talk while the test waits.
-class HeadlessChromium {
+// Debian's chromium, headless, with a fresh profile, driven live over the DevTools protocol (unlike a DOM dump):
+// the tests read what a real page shows while it runs and press its buttons. Waiting loops call `pump` (to run
+// the program's main loop) between polls, so the page and the program can talk while the test waits.
+class DevToolsBrowser {
 public:
-    HeadlessChromium();
-    ~HeadlessChromium();
-
-    // The browser executable, or none when it is not installed.
-    static std::optional<QString> executable();
+    DevToolsBrowser();
+    ~DevToolsBrowser();
 
     // Starts the browser on `url`; false (with the reason in `error()`) when it or its DevTools endpoint does not
     // come up.
