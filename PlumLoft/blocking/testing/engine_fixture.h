@@ -72,13 +72,6 @@ protected:
         return std::move(connection.client);
     }
 
-    std::vector<QString> eventNames() const {
-        std::vector<QString> names;
-        for (const auto& event : profile_.events()) {
-            names.push_back(event.name);
-        }
-        return names;
-    }
     std::vector<TrackedEvent> events(const QString& name) const {
         std::vector<TrackedEvent> found;
         for (const auto& event : profile_.events()) {
