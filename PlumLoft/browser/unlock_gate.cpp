@@ -4,13 +4,14 @@
 
 namespace plumloft {
 
-void UnlockGate::noteAnswer(const QString& address, const std::optional<PauseConfig>& answer, Date now) {
+void UnlockGate::noteAnswer(uint64_t connection, const QString& address, const std::optional<PauseConfig>& answer, Date now) {
     std::lock_guard lock(mutex_);
+    const auto key = std::make_pair(connection, address);
     if (!answer || answer->blocked) {
-        pausedSince_.erase(address);
+        pausedSince_.erase(key);
         return;
     }
-    if (pausedSince_.contains(address)) {
+    if (pausedSince_.contains(key)) {
         // A page asking again (after a refresh broadcast) keeps the time of the first answer.
         return;
     }
@@ -19,10 +20,16 @@ void UnlockGate::noteAnswer(const QString& address, const std::optional<PauseCon
                                              [](const auto& a, const auto& b) { return a.second < b.second; });
         pausedSince_.erase(oldest);
     }
-    pausedSince_.emplace(address, now);
+    pausedSince_.emplace(key, now);
 }
 
-UnlockGate::Verdict UnlockGate::check(const QString& address, const std::optional<PauseConfig>& current, Date now) {
+void UnlockGate::forgetConnection(uint64_t connection) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(pausedSince_, [&](const auto& entry) { return entry.first.first == connection; });
+}
+
+UnlockGate::Verdict UnlockGate::check(uint64_t connection, const QString& address, const std::optional<PauseConfig>& current,
+                                      Date now) {
     std::lock_guard lock(mutex_);
     if (!current) {
         return Verdict::notPaused;
@@ -30,7 +37,7 @@ UnlockGate::Verdict UnlockGate::check(const QString& address, const std::optiona
     if (current->blocked) {
         return Verdict::blocked;
     }
-    const auto found = pausedSince_.find(address);
+    const auto found = pausedSince_.find(std::make_pair(connection, address));
     if (found == pausedSince_.end()) {
         return Verdict::neverAnswered;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,12 +12,14 @@
 namespace plumloft {
 
 // Keeps a local page from skipping the pause: an unlock of an address counts only when the address is paused
-// (not blocked) now and a "getConfig" for it was answered with that pause at least its pause seconds ago.
-// Any local process may connect to the WebSocket, so the server checks instead of trusting the page.
+// (not blocked) now and a "getConfig" for it was answered, on the same connection, with that pause at least its
+// pause seconds ago. Any local process may connect to the WebSocket, so the server checks instead of trusting
+// the page.
 //
-// It remembers, per address, when a pause was first answered; a later answer that is blocked or accessible
-// forgets the address, and so does an accepted unlock, so the next pause waits again. At most `capacity`
-// addresses are remembered, the oldest dropped first. Safe from any thread.
+// It remembers, per connection and address, when a pause was first answered (a page asking again after a
+// refresh keeps its wait; a page opened anew, on a new connection, waits again). A later answer that is blocked
+// or accessible forgets the address, and so does an accepted unlock; a closed connection forgets all of its own.
+// At most `capacity` entries are kept, the oldest dropped first. Safe from any thread.
 class UnlockGate {
 public:
     enum class Verdict {
@@ -33,17 +36,18 @@ public:
 
     explicit UnlockGate(size_t capacity = 512) : capacity_(capacity) {}
 
-    // After answering "getConfig" for `address` with `answer` (none: accessible).
-    void noteAnswer(const QString& address, const std::optional<PauseConfig>& answer, Date now);
-    // Before an unlock, with the decision for the address now.
-    Verdict check(const QString& address, const std::optional<PauseConfig>& current, Date now);
+    // After answering "getConfig" for `address` on `connection` with `answer` (none: accessible).
+    void noteAnswer(uint64_t connection, const QString& address, const std::optional<PauseConfig>& answer, Date now);
+    // Before an unlock asked for on `connection`, with the decision for the address now.
+    Verdict check(uint64_t connection, const QString& address, const std::optional<PauseConfig>& current, Date now);
+    void forgetConnection(uint64_t connection);
 
     static QString describe(Verdict verdict);
 
 private:
     const size_t capacity_;
     std::mutex mutex_;
-    std::map<QString, Date> pausedSince_;
+    std::map<std::pair<uint64_t, QString>, Date> pausedSince_;
 };
 
 }  // namespace plumloft

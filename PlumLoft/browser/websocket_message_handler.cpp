@@ -16,7 +16,7 @@ namespace plumloft {
 
 WebSocketMessageHandler::WebSocketMessageHandler(NotificationCenter& center) : center_(center) {}
 
-std::optional<QByteArray> WebSocketMessageHandler::handle(const QByteArray& text) {
+std::optional<QByteArray> WebSocketMessageHandler::handle(uint64_t connection, const QByteArray& text) {
     ConsoleTrace::writeLazily([&] {
         return QStringLiteral("🔌 [WebSocket] Received message (%1 bytes)").arg(text.size());
     });
@@ -38,7 +38,7 @@ std::optional<QByteArray> WebSocketMessageHandler::handle(const QByteArray& text
     const QString shownUrl = withoutQueryAndFragment(url);
 
     if (message->type == QLatin1String("getConfig")) {
-        const auto reply = getConfig(url);
+        const auto reply = getConfig(connection, url);
         ConsoleTrace::writeLazily([&] {
             return QStringLiteral("🔌 [WebSocket] Sent getConfig response: ") +
                    QString::fromUtf8(reply->startsWith("{\"isAccessible\"") ? WebsocketPayloads::accessible(shownUrl) : *reply);
@@ -46,7 +46,7 @@ std::optional<QByteArray> WebSocketMessageHandler::handle(const QByteArray& text
         return reply;
     }
     if (message->type == QLatin1String("unlockPressed")) {
-        unlockPressed(url);
+        unlockPressed(connection, url);
         return std::nullopt;
     }
     if (message->type == QLatin1String("logEvent")) {
@@ -74,7 +74,7 @@ std::optional<QByteArray> WebSocketMessageHandler::handle(const QByteArray& text
     return std::nullopt;
 }
 
-std::optional<QByteArray> WebSocketMessageHandler::getConfig(const QString& url) {
+std::optional<QByteArray> WebSocketMessageHandler::getConfig(uint64_t connection, const QString& url) {
     ConsoleTrace::writeLazily([&] {
         return QStringLiteral("🎚️ [WebSocket] Getting pause config for URL: ") + withoutQueryAndFragment(url);
     });
@@ -82,11 +82,11 @@ std::optional<QByteArray> WebSocketMessageHandler::getConfig(const QString& url)
     const Date now = Clock::current().now();
     if (engine && engine->isBlockingSuspended()) {
         ConsoleTrace::write(QStringLiteral("⏸️ [WebSocket] Blocking is temporarily disabled via Quick Disable"));
-        unlockGate_.noteAnswer(url, std::nullopt, now);
+        unlockGate_.noteAnswer(connection, url, std::nullopt, now);
         return WebsocketPayloads::accessible(url);
     }
     const std::optional<PauseConfig> config = engine ? engine->blockingConfigForSite(url) : std::nullopt;
-    unlockGate_.noteAnswer(url, config, now);
+    unlockGate_.noteAnswer(connection, url, config, now);
     if (!config) {
         ConsoleTrace::writeLazily([&] {
             return QStringLiteral("✅ [WebSocket] No pause config for URL. URL is accessible: ") + withoutQueryAndFragment(url);
@@ -98,7 +98,7 @@ std::optional<QByteArray> WebSocketMessageHandler::getConfig(const QString& url)
     return config->toJsonBytes();
 }
 
-void WebSocketMessageHandler::unlockPressed(const QString& url) {
+void WebSocketMessageHandler::unlockPressed(uint64_t connection, const QString& url) {
     const QString shownUrl = withoutQueryAndFragment(url);
     ConsoleTrace::write(QStringLiteral("🔓 [WebSocket] Processing unlock for: '") + shownUrl + QLatin1Char('\''));
     SiteBlockerEngine* engine = engine_.load();
@@ -106,7 +106,7 @@ void WebSocketMessageHandler::unlockPressed(const QString& url) {
     if (engine && !engine->isBlockingSuspended()) {
         current = engine->blockingConfigForSite(url);
     }
-    const auto verdict = unlockGate_.check(url, current, Clock::current().now());
+    const auto verdict = unlockGate_.check(connection, url, current, Clock::current().now());
     if (verdict != UnlockGate::Verdict::accepted) {
         log(LogCategory::APP, QStringLiteral("Refused unlock for ") + shownUrl + QStringLiteral(": ") +
                                   UnlockGate::describe(verdict));

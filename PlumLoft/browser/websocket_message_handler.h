@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "PlumLoft/browser/unlock_gate.h"
@@ -22,12 +23,14 @@ public:
     void setEngine(SiteBlockerEngine* engine) { engine_.store(engine); }
     SiteBlockerEngine* engine() const { return engine_.load(); }
 
-    // The reply to send on the same connection, if any.
-    std::optional<QByteArray> handle(const QByteArray& text);
+    // The reply to send on the same connection, if any. `connection` tells the server's connections apart.
+    std::optional<QByteArray> handle(uint64_t connection, const QByteArray& text);
+    // The connection closed.
+    void connectionClosed(uint64_t connection) { unlockGate_.forgetConnection(connection); }
 
 private:
-    std::optional<QByteArray> getConfig(const QString& url);
-    void unlockPressed(const QString& url);
+    std::optional<QByteArray> getConfig(uint64_t connection, const QString& url);
+    void unlockPressed(uint64_t connection, const QString& url);
 
     NotificationCenter& center_;
     std::atomic<SiteBlockerEngine*> engine_{nullptr};

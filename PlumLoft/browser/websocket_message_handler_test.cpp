@@ -17,6 +17,8 @@ namespace {
 
 using testing::FakeSiteBlockerEngine;
 
+constexpr uint64_t kConnection = 7;
+
 class WebSocketMessageHandlerTest : public ::testing::Test {
 protected:
     WebSocketMessageHandlerTest() {
@@ -30,7 +32,7 @@ protected:
     ~WebSocketMessageHandlerTest() override { Logger::setClients(nullptr, nullptr); }
 
     std::optional<QJsonObject> send(const QByteArray& text) {
-        const auto reply = handler_.handle(text);
+        const auto reply = handler_.handle(kConnection, text);
         if (!reply) {
             return std::nullopt;
         }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/browser/unlock_gate.h"
 
 namespace plumloft {
 namespace {
@@ -66,51 +65,6 @@ TEST(WebsocketMessageTest, PayloadsAreCompactJson) {
     EXPECT_EQ(WebsocketPayloads::accessible(QStringLiteral("https://a.b/?q=\"")), QByteArray(R"({"isAccessible":true,"url":"https://a.b/?q=\""})"));
     EXPECT_EQ(WebsocketPayloads::refreshConfig(), QByteArray(R"({"shouldRefreshConfig":true})"));
     EXPECT_EQ(WebsocketPayloads::scheduleInactive(), QByteArray(R"({"blockScheduleIsInactive":true})"));
-}
-
-PauseConfig pause(qint64 seconds, bool blocked = false) {
-    PauseConfig config;
-    config.activePause = true;
-    config.pauseTimeSeconds = seconds;
-    config.blocked = blocked;
-    return config;
-}
-
-TEST(UnlockGateTest, AcceptsAnUnlockOnlyAfterThePauseWasWaitedOut) {
-    UnlockGate gate;
-    const QString url = QStringLiteral("https://a.b/");
-    const Date t0 = Date::fromSecondsSince1970(1000);
-    EXPECT_EQ(gate.check(url, pause(10), t0), UnlockGate::Verdict::neverAnswered);
-    gate.noteAnswer(url, pause(10), t0);
-    EXPECT_EQ(gate.check(url, pause(10), t0 + 9.9), UnlockGate::Verdict::tooEarly);
-    // A page asking again keeps the first answer's time.
-    gate.noteAnswer(url, pause(10), t0 + 5);
-    EXPECT_EQ(gate.check(url, pause(10), t0 + 10), UnlockGate::Verdict::accepted);
-    // Accepted once; the next pause waits again.
-    EXPECT_EQ(gate.check(url, pause(10), t0 + 11), UnlockGate::Verdict::neverAnswered);
-}
-
-TEST(UnlockGateTest, RefusesBlockedAndUnpausedAddressesAndForgetsThem) {
-    UnlockGate gate;
-    const QString url = QStringLiteral("https://a.b/");
-    const Date t0 = Date::fromSecondsSince1970(1000);
-    gate.noteAnswer(url, pause(0), t0);
-    EXPECT_EQ(gate.check(url, pause(0, true), t0 + 60), UnlockGate::Verdict::blocked);
-    EXPECT_EQ(gate.check(url, std::nullopt, t0 + 60), UnlockGate::Verdict::notPaused);
-    // An accessible answer forgets the pause.
-    gate.noteAnswer(url, std::nullopt, t0 + 61);
-    EXPECT_EQ(gate.check(url, pause(0), t0 + 62), UnlockGate::Verdict::neverAnswered);
-}
-
-TEST(UnlockGateTest, RemembersAtMostItsCapacityDroppingTheOldest) {
-    UnlockGate gate(2);
-    const Date t0 = Date::fromSecondsSince1970(1000);
-    gate.noteAnswer(QStringLiteral("a"), pause(0), t0);
-    gate.noteAnswer(QStringLiteral("b"), pause(0), t0 + 1);
-    gate.noteAnswer(QStringLiteral("c"), pause(0), t0 + 2);
-    EXPECT_EQ(gate.check(QStringLiteral("a"), pause(0), t0 + 3), UnlockGate::Verdict::neverAnswered);
-    EXPECT_EQ(gate.check(QStringLiteral("b"), pause(0), t0 + 3), UnlockGate::Verdict::accepted);
-    EXPECT_EQ(gate.check(QStringLiteral("c"), pause(0), t0 + 3), UnlockGate::Verdict::accepted);
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ struct WebSocketServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
     std::atomic<uint16_t> boundPort{0};
+    // Only the accepting handler counts; one accept runs at a time.
+    uint64_t lastSessionId = 0;
     bool started = false;
     bool stopped = false;
     std::vector<std::shared_ptr<Session>> sessions;  // only on sessionsQueue
@@ -91,7 +93,7 @@ struct WebSocketServer::Impl {
 
 class WebSocketServer::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Impl& server) : ws_(std::move(socket)), server_(server) {
+    Session(tcp::socket&& socket, Impl& server, uint64_t id) : ws_(std::move(socket)), server_(server), id_(id) {
         beast::error_code ec;
         const auto remote = ws_.next_layer().socket().remote_endpoint(ec);
         description_ = ec ? QStringLiteral("unknown peer")
@@ -207,6 +209,7 @@ private:
             }
             open_ = false;
             outbox_.clear();
+            server_.handler.connectionClosed(id_);
             server_.removeSession(shared_from_this());
             ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
             return;
@@ -215,7 +218,7 @@ private:
             const auto data = buffer_.cdata();
             const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
             buffer_.consume(buffer_.size());
-            if (const auto reply = server_.handler.handle(text)) {
+            if (const auto reply = server_.handler.handle(id_, text)) {
                 send(std::make_shared<const std::string>(reply->constData(), static_cast<size_t>(reply->size())));
             }
         } else {
@@ -251,6 +254,7 @@ private:
 
     websocket::stream<beast::tcp_stream> ws_;
     Impl& server_;
+    const uint64_t id_;
     QString description_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -265,7 +269,7 @@ void WebSocketServer::Impl::accept() {
             return;
         }
         if (!ec) {
-            std::make_shared<Session>(std::move(socket), *this)->run();
+            std::make_shared<Session>(std::move(socket), *this, ++lastSessionId)->run();
         }
         accept();
     });
