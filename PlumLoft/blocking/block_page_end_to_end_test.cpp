@@ -34,12 +34,12 @@ protected:
     }
 
     // The engine on the product's port when it is free, else on any free port (the page is then told which).
-    void startOnProductPort(const std::vector<RizovOdurivInstance>& groups) {
+    void startOnProductPort(const std::vector<RizovOdurivInstance>& groups, bool anyPort = false) {
         GroupListDocument::save(sharedDefaults(), groups);
         RizovOdurivState::Options options;
         options.center = &center_;
         options.kivo = &kivo_;
-        options.webSocketPort = WebSocketServer::kProductPort;
+        options.webSocketPort = anyPort ? 0 : WebSocketServer::kProductPort;
         engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
         if (!engine_->siteBlocker().server().port()) {
             engine_.reset();
@@ -126,7 +126,8 @@ TEST_F(BlockPageEndToEndTest, AStrictWindowShowsFullyBlockedWithoutAnUnlock) {
 }
 
 TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItStarts) {
-    startOnProductPort({group(QStringLiteral("Later"), {contains(QStringLiteral("/later"))}, 1)});
+    // A port of its own: the product's, once let go, could be taken by another program before the restart.
+    startOnProductPort({group(QStringLiteral("Later"), {contains(QStringLiteral("/later"))}, 1)}, true);
     const uint16_t port = port_;
     const QString page = blockPageFor(QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/later"));
     engine_.reset();
