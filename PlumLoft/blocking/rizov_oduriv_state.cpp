@@ -31,7 +31,7 @@
 namespace plumloft {
 namespace {
 
-// The program's own identifiers: the designed bundle identifier and the Linux desktop id.
+// The program's own identifiers: its bundle identifier and its Linux desktop id.
 constexpr const char* kOwnBundleIdentifiers[] = {"com.quenbrook.plumloftapp", "plumloft"};
 
 bool listsApp(const RizovOdurivInstance& group, const QString& bundleId) {
