@@ -1,0 +1,212 @@
+// The block page in a real browser against the running engine: Debian's chromium, headless, opens the page as
+// the watcher would send a tab there, and the test reads what the page shows and presses its buttons.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/blocking/testing/engine_fixture.h"
+#include "PlumLoft/blocking/testing/dev_tools_browser.h"
+#include "PlumLoft/browser/block_page_address.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/foundation/locations.h"
+#include "platform/foundation/uuid.h"
+#include "platform/network/testing/headless_chromium.h"
+#include "platform/network/testing/loopback_http_server.h"
+
+namespace plumloft {
+namespace {
+
+using testing::contains;
+using testing::group;
+using testing::DevToolsBrowser;
+
+class BlockPageEndToEndTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        if (testing::HeadlessChromium::binary().isEmpty()) {
+            GTEST_SKIP() << "chromium is not installed (install it with tools/install-deps)";
+        }
+    }
+
+    // The engine on the product's port when it is free, else on any free port (the page is then told which).
+    void startOnProductPort(const std::vector<RizovOdurivInstance>& groups, bool anyPort = false) {
+        GroupListDocument::save(sharedDefaults(), groups);
+        RizovOdurivState::Options options;
+        options.center = &center_;
+        options.kivo = &kivo_;
+        options.webSocketPort = anyPort ? 0 : WebSocketServer::kProductPort;
+        engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
+        if (!engine_->siteBlocker().server().port()) {
+            engine_.reset();
+            options.webSocketPort = 0;
+            engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
+        }
+        port_ = *engine_->siteBlocker().server().port();
+    }
+
+    // The address the watcher would redirect a tab to.
+    QString blockPageFor(const QString& target) {
+        QString address = *blockURL(target, blockPageURL());
+        if (port_ != WebSocketServer::kProductPort) {
+            address += QStringLiteral("&port=") + QString::number(port_);
+        }
+        return address;
+    }
+    QString text(DevToolsBrowser& browser, const char* id) {
+        return browser.evaluate(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id)))
+            .value_or(QJsonValue())
+            .toString();
+    }
+    std::function<void()> pump() {
+        return [this] { loop_.runUntilIdle(); };
+    }
+
+    testing::LoopbackHttpServer site_{[](const testing::LoopbackHttpServer::Request&) {
+        return testing::LoopbackHttpServer::Response{200, {{"Content-Type", "text/html"}}, "<title>Story</title><p>story</p>", 0};
+    }};
+    uint16_t port_ = 0;
+};
+
+TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine) {
+    const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/story?id=7");
+    RizovOdurivInstance news = group(QStringLiteral("Reading"), {contains(QStringLiteral("/story"))}, 1);
+    news.pauseTimeIndex = 11;
+    news.customPauseTime = 3;
+    news.pauseMessageIndex = 0;
+    news.pauseMessageCustom = QStringLiteral("Read it later?");
+    news.streakStart = loop_.now() - 4 * 86400;
+    startOnProductPort({news});
+
+    DevToolsBrowser browser;
+    ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('seconds').dataset.total === '3'"),
+                                  std::chrono::seconds(20), pump()));
+    const int shownSeconds = text(browser, "seconds").toInt();
+    EXPECT_GE(shownSeconds, 1);
+    EXPECT_LE(shownSeconds, 3);
+    EXPECT_EQ(text(browser, "title"), QStringLiteral("Reading"));
+    EXPECT_EQ(text(browser, "message"), QStringLiteral("Read it later?"));
+    EXPECT_EQ(text(browser, "opens"), QStringLiteral("Opened 0 of 5 times today"));
+    EXPECT_EQ(text(browser, "streak"), QStringLiteral("4-day streak"));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
+
+    // The engine's clock is virtual: the pause is over for it once the test says so; the page counts real time.
+    loop_.advance(3);
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+    EXPECT_EQ(text(browser, "unlock"), QStringLiteral("Unlock for 7 minutes"));
+    browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
+
+    // The page waits for the engine to record the unlock, then opens the page it stood in for.
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === ") + QStringLiteral("'") + story + QStringLiteral("'"),
+                                  std::chrono::seconds(15), [this] {
+                                      loop_.runUntilIdle();
+                                      loop_.advance(0.05);
+                                  }));
+    const QString opensKey = uuidString(news.id) + QStringLiteral("|r-/story");
+    EXPECT_TRUE(engine_->unlocksById->contains(opensKey));
+    EXPECT_EQ(DailyOpens::count(engine_->dailyOpensByWebRule.get(), Calendar::current().dayKey(loop_.now()), opensKey), 1);
+}
+
+TEST_F(BlockPageEndToEndTest, AStrictWindowShowsFullyBlockedWithoutAnUnlock) {
+    startOnProductPort({testing::withAllDayWindow(group(QStringLiteral("Nights"), {contains(QStringLiteral("/late"))}, 1),
+                                                  ScheduleKind::strict)});
+    DevToolsBrowser browser;
+    ASSERT_TRUE(browser.start(blockPageFor(QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/late"))))
+        << browser.error().toStdString();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'blocked'"),
+                                  std::chrono::seconds(20), pump()));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('blocked').hidden")), QJsonValue(false));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('pause').hidden")), QJsonValue(true));
+    EXPECT_TRUE(text(browser, "blocked").contains(QStringLiteral("Fully blocked")));
+}
+
+TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItStarts) {
+    // A port of its own: the product's, once let go, could be taken by another program before the restart.
+    startOnProductPort({group(QStringLiteral("Later"), {contains(QStringLiteral("/later"))}, 1)}, true);
+    const uint16_t port = port_;
+    const QString page = blockPageFor(QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/later"));
+    engine_.reset();
+
+    DevToolsBrowser browser;
+    ASSERT_TRUE(browser.start(page)) << browser.error().toStdString();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
+                                  std::chrono::seconds(20)));
+    EXPECT_EQ(text(browser, "title"), QStringLiteral("PlumLoft is not running"));
+    EXPECT_TRUE(text(browser, "status").startsWith(QStringLiteral("PlumLoft is not running.")));
+
+    RizovOdurivState::Options options;
+    options.center = &center_;
+    options.kivo = &kivo_;
+    options.webSocketPort = port;
+    engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
+    ASSERT_TRUE(engine_->siteBlocker().server().port());
+    EXPECT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
+                                  std::chrono::seconds(20), pump()));
+}
+
+// The companion extension is what blocks on Linux: it asks the app about every navigation.
+TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage) {
+    startOnProductPort({group(QStringLiteral("Feeds"), {contains(QStringLiteral("/feed"))}, 1)});
+    if (port_ != WebSocketServer::kProductPort) {
+        GTEST_SKIP() << "port 53412 is taken; the extension only talks to the product's port";
+    }
+    // The extension is loaded from a copy: the build tree's folder also holds CMake's files.
+    QTemporaryDir extension;
+    const QString source = *locations::resourcesDirectory() + QStringLiteral("/PlumLoftFirefoxExtension");
+    for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
+        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file), extension.path() + QLatin1Char('/') + QLatin1String(file)));
+    }
+    DevToolsBrowser browser;
+    ASSERT_TRUE(browser.start(QStringLiteral("about:blank"), {QStringLiteral("--load-extension=") + extension.path(),
+                                                              QStringLiteral("--disable-extensions-except=") + extension.path()}))
+        << browser.error().toStdString();
+    // Wait for the extension's worker before navigating.
+    const QString workerUrl = QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) +
+                              QStringLiteral("/background.js");
+    bool workerUp = false;
+    for (int i = 0; i < 200 && !workerUp; ++i) {
+        const auto targets = browser.targets();
+        workerUp = targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(workerUp) << "the extension did not load with the expected id";
+
+    const QString feed = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/feed");
+    browser.navigate(feed);
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href.startsWith('chrome-extension://') && "
+                                                 "document.getElementById('card') && "
+                                                 "document.getElementById('card').dataset.state === 'paused'"),
+                                  std::chrono::seconds(20), pump()));
+    const QString shown = browser.evaluate(QStringLiteral("location.href")).value_or(QJsonValue()).toString();
+    EXPECT_EQ(shown, QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) +
+                         QStringLiteral("/block.html?targetURL=") + *percentEncodedTarget(feed));
+    EXPECT_EQ(text(browser, "title"), QStringLiteral("Feeds"));
+
+    // An address no group limits opens normally.
+    const QString other = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/other");
+    browser.navigate(other);
+    EXPECT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
+}
+
+// The extension's id is fixed by its manifest's key; the server lets exactly that id in.
+TEST(CompanionExtensionTest, ManifestKeyGivesTheAcceptedId) {
+    QFile manifest(locations::resourcesDirectory().value_or(QString()) + QStringLiteral("/PlumLoftFirefoxExtension/manifest.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    const QJsonObject object = QJsonDocument::fromJson(manifest.readAll()).object();
+    const QByteArray key = QByteArray::fromBase64(object.value(QStringLiteral("key")).toString().toLatin1());
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).left(16).toHex();
+    QString id;
+    for (const char c : digest) {
+        id += QChar(u'a' + QByteArray(1, c).toInt(nullptr, 16));
+    }
+    EXPECT_EQ(id, QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID));
+    EXPECT_EQ(object.value(QStringLiteral("manifest_version")).toInt(), 3);
+}
+
+}  // namespace
+}  // namespace plumloft

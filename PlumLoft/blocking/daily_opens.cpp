@@ -1,0 +1,112 @@
+#include "PlumLoft/blocking/daily_opens.h"
+
+#include <QJsonObject>
+#include <limits>
+
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/json.h"
+
+namespace plumloft::DailyOpens {
+namespace {
+
+QString backupKeyFor(Defaults& suite, const QString& key, const QVariant& value) {
+    const QString prefix = key + QStringLiteral(".unreadable-");
+    for (const QString& existing : suite.allKeys()) {
+        if (existing.startsWith(prefix) && suite.object(existing) == value) {
+            return existing;
+        }
+    }
+    const QString base = prefix + Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = base;
+    for (int n = 2; suite.contains(candidate); ++n) {
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    }
+    return candidate;
+}
+
+}  // namespace
+
+qint64 count(const DailyOpensTable& table, const QString& day, const QString& item) {
+    const auto dayEntry = table.find(day);
+    if (dayEntry == table.end()) {
+        return 0;
+    }
+    const auto itemEntry = dayEntry->second.find(item);
+    return itemEntry == dayEntry->second.end() ? 0 : itemEntry->second;
+}
+
+qint64 incremented(qint64 count) {
+    return count == std::numeric_limits<qint64>::max() ? count : count + 1;
+}
+
+QByteArray encode(const DailyOpensTable& table) {
+    QJsonObject days;
+    for (const auto& [day, counts] : table) {
+        QJsonObject items;
+        for (const auto& [item, value] : counts) {
+            items.insert(item, value);
+        }
+        days.insert(day, items);
+    }
+    return json::compact(days);
+}
+
+std::optional<DailyOpensTable> decode(const QByteArray& bytes, QString* error) {
+    const auto fail = [&](const QString& message) -> std::optional<DailyOpensTable> {
+        if (error) {
+            *error = message;
+        }
+        return std::nullopt;
+    };
+    QString parseError;
+    const auto days = json::parseObject(bytes, &parseError);
+    if (!days) {
+        return fail(parseError);
+    }
+    DailyOpensTable table;
+    for (auto day = days->constBegin(); day != days->constEnd(); ++day) {
+        if (!day->isObject()) {
+            return fail(QStringLiteral("\"%1\" is not an object").arg(day.key()));
+        }
+        auto& counts = table[day.key()];
+        const QJsonObject items = day->toObject();
+        for (auto item = items.constBegin(); item != items.constEnd(); ++item) {
+            const auto value = json::toInt64(*item);
+            if (!value) {
+                return fail(QStringLiteral("\"%1\".\"%2\" is not a whole number").arg(day.key(), item.key()));
+            }
+            counts[item.key()] = *value;
+        }
+    }
+    return table;
+}
+
+LoadResult load(Defaults& suite, const QString& key) {
+    LoadResult result;
+    const QVariant stored = suite.object(key);
+    if (!stored.isValid()) {
+        return result;
+    }
+    result.error = QStringLiteral("not a data value");
+    if (stored.typeId() == QMetaType::QByteArray) {
+        if (auto table = decode(stored.toByteArray(), &result.error)) {
+            result.status = LoadResult::Status::loaded;
+            result.table = std::move(*table);
+            result.error.clear();
+            return result;
+        }
+    }
+    result.status = LoadResult::Status::unreadable;
+    result.backupKey = backupKeyFor(suite, key, stored);
+    if (!suite.contains(result.backupKey)) {
+        suite.setObject(result.backupKey, stored);
+    }
+    if (suite.object(result.backupKey) != stored) {
+        result.backupKey.clear();
+    }
+    return result;
+}
+
+}  // namespace plumloft::DailyOpens

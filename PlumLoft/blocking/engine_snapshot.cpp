@@ -1,0 +1,77 @@
+#include "PlumLoft/blocking/engine_snapshot.h"
+
+#include "PlumLoftMacCore/time_windows.h"
+#include "platform/foundation/uuid.h"
+
+namespace plumloft {
+namespace {
+
+std::vector<const std::vector<MatchedSiteInfo>*> ruleLists(const std::vector<RizovOdurivInstance>& groups) {
+    std::vector<const std::vector<MatchedSiteInfo>*> lists;
+    lists.reserve(groups.size());
+    for (const RizovOdurivInstance& group : groups) {
+        lists.push_back(&group.customSites);
+    }
+    return lists;
+}
+
+}  // namespace
+
+GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups)
+    : groups_(std::move(groups)), index_(ruleLists(groups_)) {
+    compiled_.reserve(groups_.size());
+    for (const RizovOdurivInstance& group : groups_) {
+        Compiled compiled;
+        compiled.idText = uuidString(group.id);
+        compiled.opensKeys.reserve(group.customSites.size());
+        for (const MatchedSiteInfo& rule : group.customSites) {
+            compiled.opensKeys.push_back(compiled.idText + QLatin1Char('|') + rule.id);
+        }
+        compiled.offWhitelistKey = compiled.idText + QStringLiteral("|off-whitelist");
+        compiled.validWindows = group.validTimeWindows();
+        compiled.alwaysOn = !compiled.validWindows && !group.isDisabled && group.alwaysActive;
+        if (!compiled.validWindows && !compiled.alwaysOn) {
+            RizovOdurivInstance legacy = group;
+            legacy.timeWindows.reset();
+            legacy.customSites.clear();
+            legacy.apps.clear();
+            compiled.legacyOnly = std::move(legacy);
+        }
+        compiled_.push_back(std::move(compiled));
+    }
+}
+
+bool GroupsView::isActive(size_t index, Date now, const Calendar& calendar) const {
+    const Compiled& compiled = compiled_[index];
+    if (groups_[index].isDisabled) {
+        return false;
+    }
+    if (compiled.validWindows) {
+        return TimeWindows::isActive(*compiled.validWindows, now, calendar);
+    }
+    return compiled.alwaysOn || compiled.legacyOnly->isActive(now, calendar);
+}
+
+bool GroupsView::isStrictBlocked(size_t index, Date now, const Calendar& calendar) const {
+    const Compiled& compiled = compiled_[index];
+    if (compiled.validWindows) {
+        return TimeWindows::isStrictActive(*compiled.validWindows, now, calendar);
+    }
+    return groups_[index].strictBlockedEnabled;
+}
+
+bool GroupsView::isStrictByTimeWindows(size_t index, Date now, const Calendar& calendar) const {
+    const Compiled& compiled = compiled_[index];
+    return compiled.validWindows && TimeWindows::isStrictActive(*compiled.validWindows, now, calendar);
+}
+
+EngineSnapshot EngineSnapshot::empty() {
+    EngineSnapshot snapshot;
+    snapshot.groups = std::make_shared<const GroupsView>(std::vector<RizovOdurivInstance>{});
+    snapshot.unlocks = std::make_shared<const UnlockTable>();
+    snapshot.opensByWebRule = std::make_shared<const DailyOpensTable>();
+    snapshot.opensByGroupId = std::make_shared<const DailyOpensTable>();
+    return snapshot;
+}
+
+}  // namespace plumloft

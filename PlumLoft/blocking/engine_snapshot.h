@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PlumLoft/blocking/daily_opens.h"
+#include "PlumLoft/blocking/rule_index.h"
+#include "PlumLoft/blocking/unlock_window.h"
+#include "PlumLoft/model/rizov_oduriv_instance.h"
+#include "platform/foundation/date.h"
+#include "shared-core/schedule_bucket.h"
+
+namespace plumloft {
+
+class Calendar;
+
+// The group list as the website decision reads it: the groups, what the decision needs of each one worked out
+// once (id text, opens keys, valid time windows), and the compiled rule index. Immutable.
+class GroupsView {
+public:
+    explicit GroupsView(std::vector<RizovOdurivInstance> groups);
+    GroupsView(const GroupsView&) = delete;
+    GroupsView& operator=(const GroupsView&) = delete;
+
+    const std::vector<RizovOdurivInstance>& groups() const { return groups_; }
+    size_t size() const { return groups_.size(); }
+    const RizovOdurivInstance& group(size_t index) const { return groups_[index]; }
+    // The group's id as upper-case UUID text.
+    const QString& idText(size_t index) const { return compiled_[index].idText; }
+    // "<group id>|<rule id>" of each rule, in rule order.
+    const QString& opensKey(size_t index, size_t rule) const { return compiled_[index].opensKeys[rule]; }
+    // "<group id>|off-whitelist".
+    const QString& offWhitelistKey(size_t index) const { return compiled_[index].offWhitelistKey; }
+    // The time windows when they are valid against the legacy schedule.
+    const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const {
+        return compiled_[index].validWindows;
+    }
+    const RuleIndex& ruleIndex() const { return index_; }
+
+    // RizovOdurivInstance::isActive and isStrictBlocked without validating the windows again.
+    bool isActive(size_t index, Date now, const Calendar& calendar) const;
+    bool isStrictBlocked(size_t index, Date now, const Calendar& calendar) const;
+    // A strict time window is on: the only strictness that shuts other groups out.
+    bool isStrictByTimeWindows(size_t index, Date now, const Calendar& calendar) const;
+
+private:
+    struct Compiled {
+        QString idText;
+        std::vector<QString> opensKeys;
+        QString offWhitelistKey;
+        std::optional<std::vector<ScheduleBucket>> validWindows;
+        // The group without windows or rules, for the legacy schedule's activity.
+        std::optional<RizovOdurivInstance> legacyOnly;
+        // Enabled, no valid windows and always active: active whatever the time.
+        bool alwaysOn = false;
+    };
+
+    std::vector<RizovOdurivInstance> groups_;
+    std::vector<Compiled> compiled_;
+    RuleIndex index_;
+};
+
+// What the settings object contributes to decisions, copied when it changes.
+struct SettingsView {
+    // The engine has a settings object; without one quick disable is off, opens count per group and streaks show.
+    bool present = false;
+    qint64 countOpenSelectedOptionIndex = 0;
+    bool hideStreaks = false;
+    std::optional<Date> blockingDisabledUntil;
+
+    bool isBlockingDisabled(Date now) const { return present && blockingDisabledUntil && *blockingDisabledUntil > now; }
+};
+
+// One consistent view of the engine's state for the website decision, which runs on the watcher's script queue
+// and the WebSocket server's threads as well as the main thread. The main thread publishes a new snapshot after
+// every change; readers keep the one they took for the whole decision. The parts are shared between
+// snapshots, so publishing after an unlock does not copy the groups.
+struct EngineSnapshot {
+    std::shared_ptr<const GroupsView> groups;
+    std::shared_ptr<const UnlockTable> unlocks;
+    std::shared_ptr<const DailyOpensTable> opensByWebRule;
+    std::shared_ptr<const DailyOpensTable> opensByGroupId;
+    SettingsView settings;
+    // The block page and the feedback survey's host: the program's own pages, never blocked.
+    std::optional<QUrl> blockPage;
+    QString surveyHost;
+
+    // Empty parts, no settings.
+    static EngineSnapshot empty();
+};
+
+}  // namespace plumloft

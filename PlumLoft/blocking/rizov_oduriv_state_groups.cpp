@@ -1,0 +1,89 @@
+// The engine's group list: the operations the screens and the group store call, and its persistence.
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/blocking/rule_conflict_check.h"
+#include "PlumLoft/model/group_list_document.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/clock.h"
+
+namespace plumloft {
+
+void RizovOdurivState::addGroup() {
+    rizovOdurivInstances.modify([](std::vector<RizovOdurivInstance>& groups) { groups.emplace_back(); });
+    saveGroups();
+}
+
+void RizovOdurivState::appendGroup(const RizovOdurivInstance& group) {
+    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) { groups.push_back(group); });
+    saveGroups();
+}
+
+void RizovOdurivState::removeGroup(size_t position) {
+    if (position >= rizovOdurivInstances->size()) {
+        return;
+    }
+    if (position != 0) {
+        index.set(static_cast<int>(position) - 1);
+    }
+    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) {
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(position));
+    });
+    saveGroups();
+}
+
+void RizovOdurivState::removeApps(const QString& bundleId, size_t position) {
+    if (position >= rizovOdurivInstances->size()) {
+        return;
+    }
+    restartStreak(position);
+    Logger::logEvent(QStringLiteral("streakFailed"), {{QStringLiteral("reason"), QStringLiteral("# of apps reduced")}});
+    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) {
+        std::erase_if(groups[position].apps, [&](const BlockedAppInfo& app) { return app.appBundle == bundleId; });
+    });
+}
+
+void RizovOdurivState::removeWebsites(const QString& ruleId, size_t position) {
+    if (position >= rizovOdurivInstances->size()) {
+        return;
+    }
+    restartStreak(position);
+    Logger::logEvent(QStringLiteral("streakFailed"), {{QStringLiteral("reason"), QStringLiteral("# of web domains reduced")}});
+    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) {
+        std::erase_if(groups[position].customSites, [&](const MatchedSiteInfo& rule) { return rule.id == ruleId; });
+    });
+}
+
+void RizovOdurivState::resetStreak(const QString& reason) {
+    const int selected = index.get();
+    if (selected < 0 || static_cast<size_t>(selected) >= rizovOdurivInstances->size()) {
+        return;
+    }
+    restartStreak(static_cast<size_t>(selected));
+    Logger::logEvent(QStringLiteral("streakFailed"), {{QStringLiteral("reason"), reason}});
+    saveGroups();
+}
+
+void RizovOdurivState::replaceGroup(size_t position, const RizovOdurivInstance& group) {
+    if (position >= rizovOdurivInstances->size()) {
+        return;
+    }
+    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) { groups[position] = group; });
+}
+
+void RizovOdurivState::checkGroupConflicts() {
+    groupOverlapsMessage.set(RuleConflictCheck::message(*snapshot()->groups));
+}
+
+void RizovOdurivState::saveGroups() {
+    GroupListDocument::save(suite_, rizovOdurivInstances.get());
+}
+
+bool RizovOdurivState::loadGroups() {
+    auto result = GroupListDocument::load(suite_);
+    if (result.status == GroupListDocument::LoadResult::Status::loaded) {
+        rizovOdurivInstances.set(std::move(result.groups));
+    }
+    return result.status != GroupListDocument::LoadResult::Status::unreadable || !result.backupKey.isEmpty();
+}
+
+}  // namespace plumloft

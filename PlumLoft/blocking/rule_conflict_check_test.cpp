@@ -1,0 +1,87 @@
+#include "PlumLoft/blocking/rule_conflict_check.h"
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/blocking/engine_snapshot.h"
+#include "PlumLoft/blocking/testing/rules.h"
+
+namespace plumloft {
+namespace {
+
+using testing::group;
+using testing::rule;
+
+QString messageFor(std::vector<RizovOdurivInstance> groups) {
+    return RuleConflictCheck::message(GroupsView(std::move(groups)));
+}
+
+RizovOdurivInstance scheduled(RizovOdurivInstance made, std::vector<bool> days, SpecificTime start, SpecificTime end) {
+    made.schedule.daysActive = std::move(days);
+    made.schedule.startTime = start;
+    made.schedule.endTime = end;
+    return made;
+}
+
+const std::vector<bool> kMondayOnly = {false, true, false, false, false, false, false};
+
+TEST(RuleConflictCheckTest, OppositeRulesOfEqualStrengthInsideAGroup) {
+    const auto exact = [](const char* pattern, RuleAction action) { return rule(URLRuleType::exact, QString::fromLatin1(pattern), action); };
+    EXPECT_EQ(messageFor({group(QStringLiteral("Focus"), {exact("a.com", RuleAction::block), exact("a.com", RuleAction::allow)})}),
+              QStringLiteral("\n⚠️ Focus has conflicting allow/block rules for a.com."));
+    // Two patterns: the shorter one and "1 other"; three: "2 others". The unnamed group is labelled by position.
+    EXPECT_EQ(messageFor({group(QStringLiteral("Named"), {}),
+                          group(QString(), {exact("b.org", RuleAction::block), exact("b.org", RuleAction::allow),
+                                            exact("long.example", RuleAction::block), exact("long.example", RuleAction::allow)})}),
+              QStringLiteral("\n⚠️ Group #2 has conflicting allow/block rules for b.org and 1 other."));
+    EXPECT_TRUE(messageFor({group(QString(), {exact("x.io", RuleAction::block), exact("x.io", RuleAction::allow),
+                                              exact("yy.io", RuleAction::block), exact("yy.io", RuleAction::allow),
+                                              exact("zzz.io", RuleAction::block), exact("zzz.io", RuleAction::allow)})})
+                    .endsWith(QStringLiteral("for x.io and 2 others.")));
+    // Different strengths or equal actions do not conflict.
+    EXPECT_TRUE(messageFor({group(QStringLiteral("G"), {rule(URLRuleType::contains, QStringLiteral("a.com")),
+                                                        rule(URLRuleType::exact, QStringLiteral("a.com"), RuleAction::allow)})})
+                    .isEmpty());
+}
+
+TEST(RuleConflictCheckTest, GroupsOverlappingInTimeAndDaysWithSharedAppsOrOppositeRules) {
+    RizovOdurivInstance first = scheduled(group(QStringLiteral("Morning"), {}, 1), kMondayOnly, {8, 0}, {12, 0});
+    first.apps = {testing::app(QStringLiteral("org.example.Chat"))};
+    RizovOdurivInstance second = scheduled(group(QStringLiteral("Work"), {}, 2), kMondayOnly, {11, 0}, {17, 0});
+    second.apps = {testing::app(QStringLiteral("org.example.Chat"))};
+    EXPECT_EQ(messageFor({first, second}), QStringLiteral("\n⚠️ Morning conflicts with Work on Mon. Common apps detected."));
+
+    // Touching times, no common day, or a disabled group: nothing.
+    EXPECT_TRUE(messageFor({first, scheduled(second, kMondayOnly, {12, 0}, {17, 0})}).isEmpty());
+    EXPECT_TRUE(messageFor({first, scheduled(second, {true, false, true}, {11, 0}, {17, 0})}).isEmpty());
+    RizovOdurivInstance disabled = first;
+    disabled.isDisabled = true;
+    EXPECT_TRUE(messageFor({disabled, second}).isEmpty());
+
+    // Opposite rules of equal strength; a disabled group still counts in the numbering.
+    RizovOdurivInstance blocks = scheduled(group(QString(), {rule(URLRuleType::contains, QStringLiteral("video.com"))}, 3),
+                                           std::vector<bool>(7, true), {0, 0}, {23, 59});
+    RizovOdurivInstance allows = scheduled(group(QString(), {rule(URLRuleType::contains, QStringLiteral("video.com"), RuleAction::allow)}, 4),
+                                           kMondayOnly, {9, 0}, {10, 0});
+    EXPECT_EQ(messageFor({disabled, blocks, allows}),
+              QStringLiteral("\n⚠️ Group #2 conflicts with Group #3 on Mon. Rule conflicts: video.com."));
+}
+
+TEST(RuleConflictCheckTest, NothingToReport) {
+    EXPECT_TRUE(messageFor({}).isEmpty());
+    EXPECT_TRUE(messageFor({group(QStringLiteral("A"), {rule(URLRuleType::contains, QStringLiteral("a"))})}).isEmpty());
+    EXPECT_EQ(RuleConflictCheck::listText({}), QStringLiteral("unknown"));
+}
+
+TEST(RuleConflictCheckTest, RepresentativePrefersShortThenSchemeFreeThenSmallerText) {
+    const auto conflict = [](const char* a, const char* b) {
+        return RuleConflictCheck::Conflict{QString(), rule(URLRuleType::exact, QString::fromLatin1(a)),
+                                           rule(URLRuleType::exact, QString::fromLatin1(b), RuleAction::allow)};
+    };
+    EXPECT_EQ(RuleConflictCheck::listText({conflict("http://ab", "zz.example.x")}), QStringLiteral("http://ab and 1 other"));
+    EXPECT_EQ(RuleConflictCheck::listText({conflict("a://bcde", "zzzzzzzz")}), QStringLiteral("zzzzzzzz and 1 other"));
+    EXPECT_EQ(RuleConflictCheck::listText({conflict("bbb", "aaa"), conflict("aaa", "bbb")}), QStringLiteral("aaa and 1 other"));
+    EXPECT_EQ(RuleConflictCheck::listText({conflict("same", "same")}), QStringLiteral("same"));
+}
+
+}  // namespace
+}  // namespace plumloft

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace plumloft::testing {
+
+class WebSocketTestClient;
+
+// Debian's chromium, headless, with a fresh profile, driven live over the DevTools protocol (unlike a DOM dump):
+// the tests read what a real page shows while it runs and press its buttons. Waiting loops call `pump` (to run
+// the program's main loop) between polls, so the page and the program can talk while the test waits.
+class DevToolsBrowser {
+public:
+    DevToolsBrowser();
+    ~DevToolsBrowser();
+
+    // Starts the browser on `url`; false (with the reason in `error()`) when it or its DevTools endpoint does not
+    // come up.
+    bool start(const QString& url, const QStringList& extraArguments = {});
+    const QString& error() const { return error_; }
+
+    // Evaluates a JavaScript expression in the first page and returns its JSON value; none on failure.
+    std::optional<QJsonValue> evaluate(const QString& expression);
+    // Polls `expression` until it is true, running `pump` between polls; false on time-out.
+    bool waitUntil(const QString& expression, std::chrono::milliseconds timeout, const std::function<void()>& pump = {});
+    // The DevTools list of targets (pages, service workers).
+    std::optional<QJsonValue> targets();
+    void navigate(const QString& url);
+
+private:
+    std::optional<QByteArray> httpGet(const QString& path);
+    bool attachToPage();
+
+    QTemporaryDir profile_;
+    QProcess process_;
+    uint16_t devToolsPort_ = 0;
+    std::unique_ptr<WebSocketTestClient> page_;
+    int nextId_ = 1;
+    QString error_;
+};
+
+}  // namespace plumloft::testing

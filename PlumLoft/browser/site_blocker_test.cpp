@@ -1,0 +1,290 @@
+#include "PlumLoft/browser/site_blocker.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "PlumLoft/browser/testing/fake_site_blocker_engine.h"
+#include "PlumLoft/browser/testing/web_socket_test_client.h"
+#include "platform/browser-bridge/fake_browser_scripting.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/workspace/fake_workspace.h"
+
+namespace plumloft {
+namespace {
+
+using testing::FakeSiteBlockerEngine;
+
+class RecordingSink final : public FrontTabSink {
+public:
+    bool wantsTitles() const override { return titles; }
+    void noteBrowserTab(const FrontTabReport& report) override { reports.push_back(report); }
+
+    bool titles = false;
+    std::vector<FrontTabReport> reports;
+};
+
+const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt, std::nullopt};
+
+class SiteBlockerTest : public ::testing::Test {
+protected:
+    SiteBlockerTest() {
+        qputenv("PLUMLOFT_RESOURCES_DIR", resources_.path().toUtf8());
+        blocker_ = std::make_unique<SiteBlocker>(workspace_, scripting_, 0, center_);
+        blocker_->setEngine(&engine_);
+        blocker_->setTabSink(&sink_);
+        // The browser answers every read with the address the test put in front.
+        scripting_.setHandler([this](const BrowserScript& script) {
+            std::lock_guard lock(frontMutex_);
+            if (script.operation == BrowserScriptOperation::readFrontTab) {
+                return BrowserScriptResult::success(front_);
+            }
+            return BrowserScriptResult::success(QString());
+        });
+    }
+    ~SiteBlockerTest() override {
+        blocker_.reset();
+        qunsetenv("PLUMLOFT_RESOURCES_DIR");
+    }
+
+    void showInFront(const QString& text) {
+        std::lock_guard lock(frontMutex_);
+        front_ = text;
+    }
+    void openBrowser(const RunningApplication& browser = kChrome) {
+        workspace_.launch(browser);
+        center_.post(QStringLiteral("appOpened"), {{QStringLiteral("appName"), browser.localizedName}});
+        loop_.runUntilIdle();
+    }
+    // One tick, with the script queue's answers brought back to the main loop.
+    void tick() {
+        loop_.advance(SiteBlocker::kTickInterval);
+        settle();
+    }
+    void settle() {
+        loop_.runUntilIdle();
+        blocker_->waitForScriptQueueForTesting();
+        loop_.runUntilIdle();
+    }
+    // The browser in front shows a page the engine pauses, and the first read of it happened.
+    void readPausedPage(const QString& address, const PauseConfig& config = FakeSiteBlockerEngine::pause(10)) {
+        engine_.setConfig(address, config);
+        showInFront(address);
+        openBrowser();
+        tick();
+    }
+    std::vector<BrowserScript> scriptsOf(BrowserScriptOperation operation) const {
+        std::vector<BrowserScript> found;
+        for (const auto& script : scripting_.scripts()) {
+            if (script.operation == operation) {
+                found.push_back(script);
+            }
+        }
+        return found;
+    }
+
+    testing::TemporaryHome home_;
+    QTemporaryDir resources_;
+    ManualRunLoop loop_;
+    NotificationCenter center_;
+    FakeWorkspace workspace_;
+    FakeBrowserScripting scripting_;
+    FakeSiteBlockerEngine engine_;
+    RecordingSink sink_;
+    std::mutex frontMutex_;
+    QString front_;
+    std::unique_ptr<SiteBlocker> blocker_;
+};
+
+TEST_F(SiteBlockerTest, OnlyASupportedRunningBrowserIsRead) {
+    const RunningApplication firefox{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 7, std::nullopt, std::nullopt};
+    openBrowser(firefox);
+    tick();
+    tick();
+    EXPECT_TRUE(scripting_.scripts().empty());
+
+    center_.post(QStringLiteral("appOpened"), {{QStringLiteral("appName"), QStringLiteral("Google Chrome")}});
+    loop_.runUntilIdle();
+    tick();
+    EXPECT_TRUE(scripting_.scripts().empty()) << "Chrome is named but not running";
+}
+
+TEST_F(SiteBlockerTest, EveryReadGoesToTheSinkWithItsTitleWhenWanted) {
+    sink_.titles = true;
+    showInFront(QStringLiteral("https://news.example/a\x1F" "Front page\x1F" "extra"));
+    openBrowser();
+    tick();
+    ASSERT_EQ(sink_.reports.size(), 1u);
+    EXPECT_EQ(sink_.reports[0].address, QStringLiteral("https://news.example/a"));
+    EXPECT_EQ(sink_.reports[0].title, QStringLiteral("Front page"));
+    EXPECT_EQ(sink_.reports[0].browserBundleId, QStringLiteral("com.google.Chrome"));
+    EXPECT_EQ(blocker_->lastTabReport(), sink_.reports[0]);
+    EXPECT_EQ(scripting_.scripts()[0].arguments.value(QStringLiteral("titlesWanted")), true);
+
+    sink_.titles = false;
+    tick();
+    ASSERT_EQ(sink_.reports.size(), 2u);
+    EXPECT_FALSE(sink_.reports[1].title) << "a separator without titles wanted is not a title";
+
+    showInFront(QString());
+    tick();
+    EXPECT_EQ(sink_.reports.size(), 2u) << "an empty read records nothing";
+}
+
+TEST_F(SiteBlockerTest, ABlockedPageIsRedirectedOnlyWhenASecondReadStillShowsIt) {
+    const QString blocked = QStringLiteral("https://blocked.example/page");
+    readPausedPage(blocked);
+    EXPECT_EQ(blocker_->pendingBlockURL(), blocked);
+    EXPECT_TRUE(scriptsOf(BrowserScriptOperation::redirectFrontTab).empty()) << "not on the first read";
+
+    tick();
+    const auto redirects = scriptsOf(BrowserScriptOperation::redirectFrontTab);
+    ASSERT_EQ(redirects.size(), 1u);
+    const QString target = redirects[0].arguments.value(QStringLiteral("targetURL")).toString();
+    EXPECT_TRUE(target.endsWith(QStringLiteral("/PlumLoftFirefoxExtension/block.html?targetURL=https%3A%2F%2Fblocked.example%2Fpage")))
+        << target.toStdString();
+    EXPECT_FALSE(blocker_->pendingBlockURL());
+    EXPECT_EQ(sink_.reports.size(), 1u) << "the confirming read is not screen time";
+}
+
+TEST_F(SiteBlockerTest, APageLeftBeforeTheConfirmationIsNotRedirected) {
+    const QString blocked = QStringLiteral("https://blocked.example/");
+    readPausedPage(blocked);
+    ASSERT_TRUE(blocker_->pendingBlockURL());
+    showInFront(QStringLiteral("https://elsewhere.example/"));
+    tick();
+    EXPECT_TRUE(scriptsOf(BrowserScriptOperation::redirectFrontTab).empty());
+    EXPECT_FALSE(blocker_->pendingBlockURL());
+}
+
+TEST_F(SiteBlockerTest, ThePauseDesignIsChosenByTheSecondDecision) {
+    const struct {
+        PauseConfig config;
+        bool designFragment;
+    } cases[] = {
+        {FakeSiteBlockerEngine::pause(10, false, 2), true},
+        {FakeSiteBlockerEngine::pause(10, true, 2), false},
+        {FakeSiteBlockerEngine::pause(10, false, 0), false},
+    };
+    int page = 0;
+    for (const auto& c : cases) {
+        const QString address = QStringLiteral("https://site%1.example/").arg(++page);
+        engine_.setConfig(address, c.config);
+        showInFront(address);
+        if (page == 1) {
+            openBrowser();
+        }
+        tick();
+        tick();
+        const auto redirects = scriptsOf(BrowserScriptOperation::redirectFrontTab);
+        ASSERT_EQ(redirects.size(), static_cast<size_t>(page));
+        EXPECT_EQ(redirects.back().arguments.value(QStringLiteral("targetURL")).toString().endsWith(QStringLiteral("#design=2")),
+                  c.designFragment);
+    }
+}
+
+TEST_F(SiteBlockerTest, APendingBlockIsDroppedWhenTheBrowserQuits) {
+    const QString blocked = QStringLiteral("https://blocked.example/");
+    readPausedPage(blocked);
+    ASSERT_TRUE(blocker_->pendingBlockURL());
+    workspace_.terminate(kChrome);
+    tick();
+    EXPECT_FALSE(blocker_->pendingBlockURL());
+    EXPECT_TRUE(scriptsOf(BrowserScriptOperation::redirectFrontTab).empty());
+}
+
+TEST_F(SiteBlockerTest, DuringQuickDisableTabsAreOnlyReadForScreenTimeEveryTwoAndAHalfSeconds) {
+    const QString blocked = QStringLiteral("https://blocked.example/");
+    engine_.setConfig(blocked, FakeSiteBlockerEngine::pause(10));
+    engine_.setSuspended(true);
+    showInFront(blocked);
+    openBrowser();
+    for (int i = 0; i < 10; ++i) {
+        tick();
+    }
+    EXPECT_EQ(scriptsOf(BrowserScriptOperation::readFrontTab).size(), 2u) << "at 0.5 s and 3.0 s";
+    EXPECT_EQ(sink_.reports.size(), 2u);
+    EXPECT_EQ(engine_.decisionCount(), 0);
+    EXPECT_FALSE(blocker_->pendingBlockURL());
+
+    engine_.setSuspended(false);
+    tick();
+    tick();
+    EXPECT_EQ(scriptsOf(BrowserScriptOperation::redirectFrontTab).size(), 1u);
+}
+
+TEST_F(SiteBlockerTest, AHangingReadBlocksFurtherReadsAndIsReportedOnce) {
+    showInFront(QStringLiteral("https://a.example/"));
+    openBrowser();
+    scripting_.holdScripts();
+    loop_.advance(SiteBlocker::kTickInterval);
+    scripting_.waitForScriptCount(1);
+    for (int i = 0; i < 60; ++i) {
+        loop_.advance(SiteBlocker::kTickInterval);
+    }
+    EXPECT_EQ(scripting_.scripts().size(), 1u);
+    scripting_.releaseScripts();
+    settle();
+    const QByteArray log = home_.readLog();
+    EXPECT_EQ(log.count("Browser URL check still running after 10s (Google Chrome)"), 1) << log.constData();
+    tick();
+    EXPECT_EQ(scripting_.scripts().size(), 2u) << "the next read starts once the slow one returned";
+}
+
+TEST_F(SiteBlockerTest, CloseTabRunsTheCloseScriptForTheFrontBrowserOnly) {
+    openBrowser();
+    center_.post(QStringLiteral("websiteCloseTab"), {{QStringLiteral("url"), QString()}});
+    center_.post(QStringLiteral("websiteCloseTab"), {});
+    settle();
+    EXPECT_TRUE(scriptsOf(BrowserScriptOperation::closeBlockPageTab).empty());
+
+    center_.post(QStringLiteral("websiteCloseTab"), {{QStringLiteral("url"), QStringLiteral("https://blocked.example/")}});
+    settle();
+    const auto closes = scriptsOf(BrowserScriptOperation::closeBlockPageTab);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].browser, QStringLiteral("Google Chrome"));
+    EXPECT_EQ(closes[0].timeoutSeconds, 2.0);
+
+    workspace_.terminate(kChrome);
+    center_.post(QStringLiteral("websiteCloseTab"), {{QStringLiteral("url"), QStringLiteral("https://blocked.example/")}});
+    settle();
+    EXPECT_EQ(scriptsOf(BrowserScriptOperation::closeBlockPageTab).size(), 1u);
+}
+
+// A group whose daily span ends `secondsLeft` after `moment` (whole minutes, so only approximately).
+RizovOdurivInstance groupEndingAt(Date end, bool disabled = false) {
+    RizovOdurivInstance group;
+    group.timeWindows.reset();
+    group.alwaysActive = false;
+    group.isDisabled = disabled;
+    group.schedule.daysActive = std::vector<bool>(7, true);
+    group.schedule.startTime = {0, 0};
+    group.schedule.endTime = {Calendar::current().hour(end), Calendar::current().minute(end)};
+    return group;
+}
+
+TEST_F(SiteBlockerTest, OneScheduleEndBroadcastASecondAfterTheCheck) {
+    auto connection = testing::WebSocketTestClient::connect(*blocker_->server().port());
+    ASSERT_TRUE(connection.client);
+    while (blocker_->server().sessionCount() == 0) {
+        std::this_thread::yield();
+    }
+    // The check runs 50 s from now; these spans end within the following minute.
+    const Date check = loop_.now() + SiteBlocker::kScheduleCheckInterval;
+    const Date minuteAfter = Date::fromSecondsSince1970(std::floor((check + 60).timeIntervalSince1970() / 60) * 60);
+    ASSERT_LT(minuteAfter - check, 60);
+    ASSERT_GT(minuteAfter - check, 0);
+    // A switched-off group first does not hide the groups after it.
+    engine_.groups() = {groupEndingAt(minuteAfter, true), groupEndingAt(minuteAfter), groupEndingAt(minuteAfter)};
+
+    loop_.advance(SiteBlocker::kScheduleCheckInterval);
+    EXPECT_FALSE(connection.client->receive(std::chrono::milliseconds(100))) << "one second later, not at once";
+    loop_.advance(1.0);
+    EXPECT_EQ(connection.client->receive(), std::string(R"({"blockScheduleIsInactive":true})"));
+    EXPECT_FALSE(connection.client->receive(std::chrono::milliseconds(200))) << "only one broadcast per check";
+}
+
+}  // namespace
+}  // namespace plumloft

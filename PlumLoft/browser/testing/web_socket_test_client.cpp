@@ -1,0 +1,148 @@
+#include "PlumLoft/browser/testing/web_socket_test_client.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace plumloft::testing {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+}  // namespace
+
+struct WebSocketTestClient::Impl {
+    net::io_context ioc;
+    websocket::stream<tcp::socket> ws{ioc};
+    beast::flat_buffer buffer;
+    // A read that outlived its time-out is still pending; its result is taken by the next receive.
+    bool readPending = false;
+    bool readDone = false;
+    beast::error_code readError;
+
+    // Runs the context until `done` or the time-out; false on time-out.
+    template <typename Done>
+    bool runUntil(Done&& done, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                return false;
+            }
+            ioc.restart();
+            ioc.run_one_for(left);
+        }
+        return true;
+    }
+
+    void startRead() {
+        readPending = true;
+        readDone = false;
+        ws.async_read(buffer, [this](beast::error_code ec, size_t) {
+            readError = ec;
+            readDone = true;
+        });
+    }
+};
+
+WebSocketTestClient::WebSocketTestClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WebSocketTestClient::~WebSocketTestClient() {
+    beast::error_code ignored;
+    impl_->ws.next_layer().close(ignored);
+}
+
+WebSocketTestClient::Connection WebSocketTestClient::connect(uint16_t port, const Options& options,
+                                                             std::chrono::milliseconds timeout) {
+    auto impl = std::make_unique<Impl>();
+    Connection connection;
+    beast::error_code ec;
+    impl->ws.next_layer().connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port), ec);
+    if (ec) {
+        return connection;
+    }
+    impl->ws.next_layer().set_option(tcp::no_delay(true));
+    if (options.origin) {
+        const std::string origin = *options.origin;
+        impl->ws.set_option(websocket::stream_base::decorator(
+            [origin](websocket::request_type& request) { request.set(http::field::origin, origin); }));
+    }
+    const std::string host = options.host.value_or("127.0.0.1:" + std::to_string(port));
+    websocket::response_type response;
+    bool done = false;
+    impl->ws.async_handshake(response, host, options.path, [&](beast::error_code handshakeError) {
+        ec = handshakeError;
+        done = true;
+    });
+    if (!impl->runUntil([&] { return done; }, timeout)) {
+        return connection;
+    }
+    connection.status = static_cast<int>(response.result_int());
+    if (!ec) {
+        connection.client.reset(new WebSocketTestClient(std::move(impl)));
+    }
+    return connection;
+}
+
+bool WebSocketTestClient::sendText(const std::string& text) {
+    beast::error_code ec;
+    impl_->ws.text(true);
+    impl_->ws.write(net::buffer(text), ec);
+    return !ec;
+}
+
+bool WebSocketTestClient::sendBinary(const std::string& bytes) {
+    beast::error_code ec;
+    impl_->ws.binary(true);
+    impl_->ws.write(net::buffer(bytes), ec);
+    return !ec;
+}
+
+std::optional<std::string> WebSocketTestClient::receive(std::chrono::milliseconds timeout) {
+    if (!impl_->readPending) {
+        impl_->startRead();
+    }
+    if (!impl_->runUntil([&] { return impl_->readDone; }, timeout)) {
+        return std::nullopt;
+    }
+    impl_->readPending = false;
+    if (impl_->readError) {
+        return std::nullopt;
+    }
+    std::string text = beast::buffers_to_string(impl_->buffer.data());
+    impl_->buffer.consume(impl_->buffer.size());
+    return text;
+}
+
+bool WebSocketTestClient::waitForClose(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!impl_->readPending) {
+            impl_->startRead();
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!impl_->runUntil([&] { return impl_->readDone; }, left)) {
+            return false;
+        }
+        impl_->readPending = false;
+        if (impl_->readError) {
+            return true;
+        }
+        impl_->buffer.consume(impl_->buffer.size());
+    }
+    return false;
+}
+
+void WebSocketTestClient::close() {
+    beast::error_code ec;
+    impl_->ws.close(websocket::close_code::normal, ec);
+}
+
+}  // namespace plumloft::testing

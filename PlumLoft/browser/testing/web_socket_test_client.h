@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace plumloft::testing {
+
+// A blocking WebSocket client over loopback for tests and benchmarks of the local server. Every wait has a
+// time-out, so a server that does not answer fails a test instead of hanging it.
+class WebSocketTestClient {
+public:
+    struct Options {
+        // Sent as the Host header; by default "127.0.0.1:<port>".
+        std::optional<std::string> host;
+        std::optional<std::string> origin;
+        std::string path = "/websocket";
+    };
+
+    struct Connection {
+        // Set when the upgrade succeeded.
+        std::unique_ptr<WebSocketTestClient> client;
+        // The HTTP status of the answer (101 for an upgrade, 403 for a refusal); 0 when nothing came back.
+        int status = 0;
+    };
+
+    static Connection connect(uint16_t port, const Options& options,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    static Connection connect(uint16_t port) { return connect(port, Options()); }
+
+    ~WebSocketTestClient();
+    WebSocketTestClient(const WebSocketTestClient&) = delete;
+    WebSocketTestClient& operator=(const WebSocketTestClient&) = delete;
+
+    bool sendText(const std::string& text);
+    bool sendBinary(const std::string& bytes);
+    // The next text frame, or none when nothing came within the time-out or the connection closed.
+    std::optional<std::string> receive(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Whether the server closed the connection (a read fails at once or within the time-out).
+    bool waitForClose(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    void close();
+
+private:
+    struct Impl;
+    explicit WebSocketTestClient(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plumloft::testing

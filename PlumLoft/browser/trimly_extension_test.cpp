@@ -1,0 +1,90 @@
+#include "PlumLoft/browser/trimly_extension.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/workspace/fake_workspace.h"
+
+namespace plumloft {
+namespace {
+
+class TrimlyExtensionTest : public ::testing::Test {
+protected:
+    void install(const QString& bundleId) { workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}}); }
+    void putExtension(const QString& relativeProfile) {
+        ASSERT_TRUE(QDir().mkpath(config_.path() + QLatin1Char('/') + relativeProfile + QStringLiteral("/Extensions/") +
+                                  TrimlyExtension::storeIdentifier() + QStringLiteral("/1.0")));
+    }
+
+    testing::TemporaryHome home_;
+    QTemporaryDir config_;
+    FakeWorkspace workspace_;
+};
+
+TEST_F(TrimlyExtensionTest, FindsTheExtensionInAnyProfileOfInstalledBrowsersInTableOrder) {
+    install(QStringLiteral("com.google.Chrome"));
+    install(QStringLiteral("com.brave.Browser"));
+    install(QStringLiteral("com.vivaldi.Vivaldi"));
+    putExtension(QStringLiteral("BraveSoftware/Brave-Browser/Default"));
+    putExtension(QStringLiteral("google-chrome/Profile 3"));
+    // A data folder of a browser that is no longer installed does not count.
+    putExtension(QStringLiteral("microsoft-edge/Default"));
+
+    TrimlyExtensionStatus status(workspace_, config_.path());
+    std::vector<QString> names;
+    QStringList joined;
+    for (const auto& browser : status.installedIn.get()) {
+        names.push_back(browser.name);
+        joined << browser.name;
+    }
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Chrome"), QStringLiteral("Brave")}));
+    EXPECT_EQ(TrimlyExtension::joinedNames(joined), QStringLiteral("Chrome and Brave"));
+}
+
+TEST_F(TrimlyExtensionTest, RefreshPublishesOnlyChanges) {
+    install(QStringLiteral("com.google.Chrome"));
+    TrimlyExtensionStatus status(workspace_, config_.path());
+    int changes = 0;
+    auto subscription = status.installedIn.sink([&](const auto&) { ++changes; });
+    status.refresh();
+    EXPECT_EQ(changes, 0);
+    putExtension(QStringLiteral("google-chrome/Default"));
+    status.refresh();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(status.installedIn->size(), 1u);
+}
+
+TEST_F(TrimlyExtensionTest, JoinedNames) {
+    EXPECT_EQ(TrimlyExtension::joinedNames({}), QString());
+    EXPECT_EQ(TrimlyExtension::joinedNames({QStringLiteral("Chrome")}), QStringLiteral("Chrome"));
+    EXPECT_EQ(TrimlyExtension::joinedNames({QStringLiteral("Chrome"), QStringLiteral("Arc"), QStringLiteral("Brave")}),
+              QStringLiteral("Chrome, Arc and Brave"));
+}
+
+TEST_F(TrimlyExtensionTest, StoreOpensInTheFirstInstalledBrowserElseTheDefaultHandler) {
+    FakeProfileAnalyticsClient profile;
+    FakeSelfHostedAnalyticsClient selfHosted;
+    Logger::setClients(&profile, &selfHosted);
+    qputenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL", "https://store.example.org/detail/x");
+
+    TrimlyExtension::openStore(workspace_, QStringLiteral("settings"));
+    ASSERT_EQ(workspace_.openedURLs().size(), 1u);
+    install(QStringLiteral("com.brave.Browser"));
+    TrimlyExtension::openStore(workspace_, QStringLiteral("sidebar"));
+    ASSERT_EQ(workspace_.openedApplications().size(), 1u);
+    EXPECT_EQ(workspace_.openedApplications()[0].location, QStringLiteral("/apps/com.brave.Browser"));
+
+    qunsetenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL");
+    Logger::setClients(nullptr, nullptr);
+    ASSERT_EQ(profile.events().size(), 2u);
+    EXPECT_EQ(profile.events()[1].properties->value(QStringLiteral("source")), QStringLiteral("sidebar"));
+    EXPECT_TRUE(home_.readLog().contains("{ APP} Trimly extension store opened from sidebar"));
+}
+
+}  // namespace
+}  // namespace plumloft

@@ -1,0 +1,393 @@
+#include "PlumLoft/browser/websocket_server.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlumLoft/browser/console_trace.h"
+#include "PlumLoft/browser/websocket_message.h"
+#include "PlumLoft/browser/websocket_message_handler.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/foundation/serial_queue.h"
+#include "platform/foundation/text_logger.h"
+
+namespace plumloft {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+constexpr int kThreadCount = 2;
+// Lower than the user's applications: the server answers in microseconds and must never compete with them.
+constexpr int kThreadNiceness = 10;
+constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+constexpr unsigned kMaxRequestHeaderBytes = 8 * 1024;
+// A page that does not read its frames is dropped rather than buffered without end.
+constexpr size_t kMaxQueuedFrames = 256;
+
+QString fromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view toStd(beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void lowerThreadPriority() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kThreadNiceness);
+}
+
+}  // namespace
+
+struct WebSocketServer::Impl {
+    Impl(uint16_t port, NotificationCenter& center) : requestedPort(port), handler(center) {}
+
+    void accept();
+    void addSession(const std::shared_ptr<Session>& session);
+    void removeSession(const std::shared_ptr<Session>& session);
+    void broadcast(const QByteArray& payload);
+    // The Host header of an upgrade must name this server, or a page of any site whose name resolves to
+    // 127.0.0.1 could talk to it.
+    bool isHostAllowed(std::string_view host) const;
+
+    const uint16_t requestedPort;
+    WebSocketMessageHandler handler;
+    // Declared before everything that holds its sockets, so it is destroyed last. Destroying it also destroys
+    // every pending handler and with them the sessions, which closes their connections.
+    std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>(kThreadCount);
+    std::optional<tcp::acceptor> acceptor;
+    std::vector<std::thread> threads;
+    std::atomic<uint16_t> boundPort{0};
+    // Only the accepting handler counts; one accept runs at a time.
+    uint64_t lastSessionId = 0;
+    bool started = false;
+    bool stopped = false;
+    std::vector<std::shared_ptr<Session>> sessions;  // only on sessionsQueue
+    // Declared after `sessions` so that it drains before the list goes.
+    SerialQueue sessionsQueue{"com.plumloft.websocket.sessions"};
+};
+
+class WebSocketServer::Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket&& socket, Impl& server, uint64_t id) : ws_(std::move(socket)), server_(server), id_(id) {
+        beast::error_code ec;
+        const auto remote = ws_.next_layer().socket().remote_endpoint(ec);
+        description_ = ec ? QStringLiteral("unknown peer")
+                          : fromStd(remote.address().to_string()) + QLatin1Char(':') + QString::number(remote.port());
+    }
+
+    void run() {
+        net::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+    }
+
+    // Queues one text frame; callable from any thread.
+    void send(std::shared_ptr<const std::string> text) {
+        // Dispatched: a reply made on the session's own strand is written at once, without a second hand-over.
+        net::dispatch(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+            if (!self->open_) {
+                return;
+            }
+            if (self->outbox_.size() >= kMaxQueuedFrames) {
+                log(LogCategory::APP, QStringLiteral("Closing a WebSocket connection that does not read its messages"));
+                self->closeSocket();
+                return;
+            }
+            self->outbox_.push_back(std::move(text));
+            if (self->outbox_.size() == 1) {
+                self->write();
+            }
+        });
+    }
+
+    const QString& description() const { return description_; }
+
+private:
+    void readRequest() {
+        parser_.emplace();
+        parser_->header_limit(kMaxRequestHeaderBytes);
+        parser_->body_limit(1024);
+        beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
+        http::async_read(ws_.next_layer(), buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, size_t) { self->onRequest(ec); });
+    }
+
+    void onRequest(beast::error_code ec) {
+        if (ec) {
+            return;
+        }
+        const auto& request = parser_->get();
+        const std::string_view target = toStd(request.target());
+        const std::string_view path = target.substr(0, target.find('?'));
+        if (path != WebSocketServer::kPath) {
+            respond(http::status::not_found, "Not found\n");
+            return;
+        }
+        const std::string_view host = toStd(request[http::field::host]);
+        if (!server_.isHostAllowed(host)) {
+            const QString message = QStringLiteral("🚫 [WebSocket] Refused host: ") + fromStd(host).left(128);
+            ConsoleTrace::write(message);
+            log(LogCategory::APP, message);
+            respond(http::status::forbidden, "Forbidden\n");
+            return;
+        }
+        std::optional<QString> origin;
+        if (const auto found = request.find(http::field::origin); found != request.end()) {
+            origin = fromStd(toStd(found->value()));
+        }
+        if (!BrowserSocketOrigin::isAllowed(origin)) {
+            ConsoleTrace::write(QStringLiteral("🚫 [WebSocket] Refused origin: ") + origin.value_or(QString()).left(256));
+            respond(http::status::forbidden, "Forbidden\n");
+            return;
+        }
+        if (!websocket::is_upgrade(request)) {
+            respond(http::status::upgrade_required, "WebSocket upgrade required\n");
+            return;
+        }
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& response) { response.set(http::field::server, "PlumLoft"); }));
+        ws_.read_message_max(WebSocketServer::kMaxMessageBytes);
+        ws_.async_accept(request, [self = shared_from_this()](beast::error_code acceptError) { self->onAccept(acceptError); });
+    }
+
+    void respond(http::status status, const char* body) {
+        auto response = std::make_shared<http::response<http::string_body>>(status, parser_->get().version());
+        response->set(http::field::server, "PlumLoft");
+        response->set(http::field::content_type, "text/plain");
+        response->keep_alive(false);
+        response->body() = body;
+        response->prepare_payload();
+        http::async_write(ws_.next_layer(), *response, [self = shared_from_this(), response](beast::error_code, size_t) {
+            beast::error_code ignored;
+            self->ws_.next_layer().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
+    }
+
+    void onAccept(beast::error_code ec) {
+        if (ec) {
+            return;
+        }
+        open_ = true;
+        server_.addSession(shared_from_this());
+        ConsoleTrace::write(QStringLiteral("WebSocket connected: ") + description_);
+        read();
+    }
+
+    void read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+    }
+
+    void onRead(beast::error_code ec) {
+        if (ec) {
+            if (ec == websocket::error::message_too_big) {
+                log(LogCategory::APP, QStringLiteral("Closed a WebSocket connection whose message exceeded 64 KiB"));
+            }
+            open_ = false;
+            outbox_.clear();
+            server_.handler.connectionClosed(id_);
+            server_.removeSession(shared_from_this());
+            ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
+            return;
+        }
+        if (ws_.got_text()) {
+            const auto data = buffer_.cdata();
+            const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+            buffer_.consume(buffer_.size());
+            if (const auto reply = server_.handler.handle(id_, text)) {
+                send(std::make_shared<const std::string>(reply->constData(), static_cast<size_t>(reply->size())));
+            }
+        } else {
+            ConsoleTrace::write(QStringLiteral("⚠️ [WebSocket] Unexpected binary frame (%1 bytes)").arg(buffer_.size()));
+            buffer_.consume(buffer_.size());
+        }
+        read();
+    }
+
+    void write() {
+        ws_.text(true);
+        ws_.async_write(net::buffer(*outbox_.front()),
+                        [self = shared_from_this()](beast::error_code ec, size_t) { self->onWrite(ec); });
+    }
+
+    void onWrite(beast::error_code ec) {
+        if (ec) {
+            outbox_.clear();
+            return;
+        }
+        outbox_.pop_front();
+        if (!outbox_.empty()) {
+            write();
+        }
+    }
+
+    void closeSocket() {
+        open_ = false;
+        outbox_.clear();
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+    websocket::stream<beast::tcp_stream> ws_;
+    Impl& server_;
+    const uint64_t id_;
+    QString description_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::deque<std::shared_ptr<const std::string>> outbox_;
+    // Accepted and not yet closed; only on the session's strand.
+    bool open_ = false;
+};
+
+void WebSocketServer::Impl::accept() {
+    acceptor->async_accept(net::make_strand(*ioc), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor->is_open()) {
+            return;
+        }
+        if (!ec) {
+            std::make_shared<Session>(std::move(socket), *this, ++lastSessionId)->run();
+        }
+        accept();
+    });
+}
+
+void WebSocketServer::Impl::addSession(const std::shared_ptr<Session>& session) {
+    sessionsQueue.async([this, session] { sessions.push_back(session); });
+}
+
+void WebSocketServer::Impl::removeSession(const std::shared_ptr<Session>& session) {
+    sessionsQueue.async([this, session] { std::erase(sessions, session); });
+}
+
+void WebSocketServer::Impl::broadcast(const QByteArray& payload) {
+    std::vector<std::shared_ptr<Session>> snapshot;
+    sessionsQueue.sync([&] { snapshot = sessions; });
+    const auto text = std::make_shared<const std::string>(payload.constData(), static_cast<size_t>(payload.size()));
+    for (const auto& session : snapshot) {
+        session->send(text);
+    }
+}
+
+bool WebSocketServer::Impl::isHostAllowed(std::string_view host) const {
+    const std::string port = ":" + std::to_string(boundPort.load());
+    if (host.size() <= port.size() || host.substr(host.size() - port.size()) != port) {
+        return false;
+    }
+    const std::string_view name = host.substr(0, host.size() - port.size());
+    return name == "127.0.0.1" || equalsIgnoringCase(name, "localhost");
+}
+
+WebSocketServer::WebSocketServer(uint16_t port, NotificationCenter& center)
+    : impl_(std::make_unique<Impl>(port, center)) {}
+
+WebSocketServer::~WebSocketServer() {
+    stop();
+}
+
+void WebSocketServer::setEngine(SiteBlockerEngine* engine) {
+    impl_->handler.setEngine(engine);
+}
+
+bool WebSocketServer::start() {
+    Impl& impl = *impl_;
+    if (impl.started) {
+        return impl.boundPort != 0;
+    }
+    impl.started = true;
+    beast::error_code ec;
+    const tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), impl.requestedPort);
+    impl.acceptor.emplace(*impl.ioc);
+    impl.acceptor->open(endpoint.protocol(), ec);
+    if (!ec) {
+        impl.acceptor->set_option(net::socket_base::reuse_address(true), ec);
+    }
+    if (!ec) {
+        impl.acceptor->bind(endpoint, ec);
+    }
+    if (!ec) {
+        impl.acceptor->listen(net::socket_base::max_listen_connections, ec);
+    }
+    tcp::endpoint bound;
+    if (!ec) {
+        bound = impl.acceptor->local_endpoint(ec);
+    }
+    if (ec) {
+        const QString message = QStringLiteral("Server start error: ") + fromStd(ec.message());
+        ConsoleTrace::write(message);
+        log(LogCategory::APP, message);
+        beast::error_code ignored;
+        impl.acceptor->close(ignored);
+        return false;
+    }
+    impl.boundPort = bound.port();
+    impl.accept();
+    for (int i = 0; i < kThreadCount; ++i) {
+        impl.threads.emplace_back([&impl] {
+            lowerThreadPriority();
+            impl.ioc->run();
+        });
+    }
+    ConsoleTrace::write(QStringLiteral("Server has started at port ") + QString::number(bound.port()));
+    return true;
+}
+
+void WebSocketServer::stop() {
+    Impl& impl = *impl_;
+    if (impl.stopped) {
+        return;
+    }
+    impl.stopped = true;
+    impl.ioc->stop();
+    for (auto& thread : impl.threads) {
+        thread.join();
+    }
+    impl.threads.clear();
+    impl.acceptor.reset();
+    impl.sessionsQueue.sync([&impl] { impl.sessions.clear(); });
+    impl.ioc.reset();
+}
+
+std::optional<uint16_t> WebSocketServer::port() const {
+    const uint16_t bound = impl_->boundPort.load();
+    return bound == 0 ? std::nullopt : std::optional<uint16_t>(bound);
+}
+
+void WebSocketServer::broadcastRefreshConfig() {
+    impl_->broadcast(WebsocketPayloads::refreshConfig());
+}
+
+void WebSocketServer::broadcastScheduleInactive() {
+    impl_->broadcast(WebsocketPayloads::scheduleInactive());
+}
+
+size_t WebSocketServer::sessionCount() const {
+    size_t count = 0;
+    impl_->sessionsQueue.sync([&] { count = impl_->sessions.size(); });
+    return count;
+}
+
+}  // namespace plumloft

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/foundation/notification_center.h"
+
+namespace plumloft {
+
+class SiteBlockerEngine;
+
+// The local WebSocket endpoint through which the block page and the browser extension talk to the program:
+// 127.0.0.1 only, one route "/websocket", text frames of JSON handled by WebSocketMessageHandler, and two
+// broadcasts to every connected page.
+//
+// An upgrade is refused with 403 unless its Origin is one BrowserSocketOrigin allows and its Host names this
+// server ("127.0.0.1" or "localhost" with the bound port), so a web page cannot reach it through DNS
+// rebinding. A message larger than 64 KiB closes its connection. The server runs on threads of its own; the
+// list of connected sessions is only touched on the serial queue "com.plumloft.websocket.sessions".
+class WebSocketServer {
+public:
+    static constexpr uint16_t kProductPort = 53412;
+    static constexpr char kPath[] = "/websocket";
+    static constexpr size_t kMaxMessageBytes = 64 * 1024;
+
+    // Port 0 takes any free port (tests).
+    explicit WebSocketServer(uint16_t port = kProductPort,
+                             NotificationCenter& center = NotificationCenter::defaultCenter());
+    ~WebSocketServer();
+    WebSocketServer(const WebSocketServer&) = delete;
+    WebSocketServer& operator=(const WebSocketServer&) = delete;
+
+    // The engine asked for decisions; none answers every page as accessible. Any thread.
+    void setEngine(SiteBlockerEngine* engine);
+
+    // Starts listening. On failure (the port is taken, say) writes "Server start error: ..." and returns false:
+    // the program runs on and pages simply cannot connect. Call once.
+    bool start();
+    // Closes every connection and stops the threads; also done by the destructor.
+    void stop();
+    // The port actually bound; none before a successful start.
+    std::optional<uint16_t> port() const;
+
+    // {"shouldRefreshConfig":true} to every page: something that can change a page's decision changed.
+    void broadcastRefreshConfig();
+    // {"blockScheduleIsInactive":true} to every page: a blocking schedule has just ended.
+    void broadcastScheduleInactive();
+
+    size_t sessionCount() const;
+
+private:
+    struct Impl;
+    class Session;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plumloft
