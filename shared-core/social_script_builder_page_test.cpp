@@ -234,16 +234,20 @@ TEST(SocialScriptBuilderPageTest, OverlayGuardReloadsThePageBeneath) {
           }
           touch('touchstart', 250);
           touch('touchmove', 100);
+          // The reload comes two frames later; a slow image keeps the page loading until then, since the
+          // browser only follows navigations that start while a page loads.
+          document.write('<img src="/slow.gif">');
         }
       </script>)HTML";
     page.probe = "return { messages: window.__plMessages, scrim: !!document.querySelector('[data-pl-overlay-return]') };";
     page.probeAtMs = 1500;
     site.addPage("/", page);
+    site.addResource("/slow.gif", "image/gif", "GIF89a", 1.0);
     const QJsonObject result = site.load(kHost, "/", 3000);
     // The return is the reload: the same page comes again, and no scrim is shown without a message.
     EXPECT_EQ(messagesOfType(result, "overlayReturn").size(), 1);
     EXPECT_FALSE(result.value("scrim").toBool());
-    EXPECT_EQ(site.requestedPaths(), (std::vector<QString>{"/", "/"}));
+    EXPECT_EQ(site.requestedPaths(), (std::vector<QString>{"/", "/slow.gif", "/"}));
 }
 
 

@@ -15,7 +15,7 @@ struct TestSite::State {
     std::mutex mutex;
     std::map<QString, QString> pages;
     std::map<QString, QString> redirects;
-    std::map<QString, std::pair<QByteArray, QByteArray>> resources;
+    std::map<QString, LoopbackHttpServer::Response> resources;
     std::vector<QString> requested;
 };
 
@@ -39,7 +39,7 @@ TestSite::TestSite() : state_(std::make_shared<State>()) {
             return LoopbackHttpServer::Response{302, {{"Location", redirect->second.toUtf8()}}, {}};
         }
         if (const auto resource = state->resources.find(path); resource != state->resources.end()) {
-            return LoopbackHttpServer::Response{200, {{"Content-Type", resource->second.first}, {"Cache-Control", noStore}}, resource->second.second};
+            return resource->second;
         }
         if (const auto page = state->pages.find(path); page != state->pages.end()) {
             return LoopbackHttpServer::Response{200, {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", noStore}}, page->second.toUtf8()};
@@ -60,9 +60,9 @@ void TestSite::addRedirect(const QString& path, const QString& location) {
     state_->redirects[path] = location;
 }
 
-void TestSite::addResource(const QString& path, const QByteArray& contentType, const QByteArray& body) {
+void TestSite::addResource(const QString& path, const QByteArray& contentType, const QByteArray& body, double delay) {
     std::lock_guard lock(state_->mutex);
-    state_->resources[path] = {contentType, body};
+    state_->resources[path] = LoopbackHttpServer::Response{200, {{"Content-Type", contentType}, {"Cache-Control", "no-store"}}, body, delay};
 }
 
 int TestSite::port() const {

@@ -39,8 +39,9 @@ public:
 
     void addPage(const QString& path, Page page);
     void addRedirect(const QString& path, const QString& location);
-    // Serves `body` as it is, with the given content type (for fetch and XHR targets).
-    void addResource(const QString& path, const QByteArray& contentType, const QByteArray& body);
+    // Serves `body` as it is, with the given content type (for fetch and XHR targets), after `delay` seconds
+    // (a slow resource holds a page's load event open).
+    void addResource(const QString& path, const QByteArray& contentType, const QByteArray& body, double delay = 0);
     int port() const;
     // The paths requested from ".test" hosts so far, in order (query included), without favicon requests.
     std::vector<QString> requestedPaths() const;
