@@ -109,6 +109,14 @@ bool XvfbSession::start(QString* error) {
     });
     xcb_destroy_window(c, probe);
     inspector_->flush();
+    // Wait for the probe to leave the client list too: a watcher started after us would otherwise see it go
+    // and report an application that ended.
+    waitUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+        auto list = inspector_->cardinalProperty(inspector_->root(), inspector_->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        return !list || std::find(list->begin(), list->end(), probe) == list->end();
+    });
     if (!managed) {
         *error = QStringLiteral("openbox did not manage the display");
         return false;
