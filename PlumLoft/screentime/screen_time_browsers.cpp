@@ -12,7 +12,10 @@ bool listed(const std::array<const char*, N>& ids, const QString& bundleId) {
 
 }  // namespace
 
-bool isScreenTimeBrowser(const QString& bundleId) { return listed(kScreenTimeBrowserBundleIds, bundleId); }
+bool isScreenTimeBrowser(const QString& bundleId) {
+    return std::any_of(kKnownBrowsers.begin(), kKnownBrowsers.end(),
+                       [&](const KnownBrowserEntry& entry) { return bundleId == QLatin1String(entry.bundleId); });
+}
 bool isScreenTimeIgnored(const QString& bundleId) { return listed(kScreenTimeIgnoredBundleIds, bundleId); }
 
 }  // namespace plumloft

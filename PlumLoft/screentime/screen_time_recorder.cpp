@@ -96,12 +96,6 @@ void ScreenTimeRecorder::start() {
     }
 }
 
-void ScreenTimeRecorder::follow(BrowserTabReportSource& source) {
-    tabReports_ = source.tabReported.connect(
-        [this](const BrowserTabReport& report) { noteBrowserTab(report.address, report.title, report.browser, report.at); });
-    source.setTitlesWanted(!titleHosts_.empty());
-}
-
 void ScreenTimeRecorder::tick() {
     const Date now = Clock::current().now();
     const double elapsed = lastTick_ ? now - *lastTick_ : kSampleInterval;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "PlumLoft/screentime/browser_tab_report.h"
+#include "PlumLoft/browser/front_tab_sink.h"
 #include "PlumLoft/screentime/screen_time_day_log.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
 #include "platform/foundation/date.h"
@@ -26,7 +26,7 @@ class Workspace;
 // input and credits the seconds since the previous sample to today's day log. The log in memory is the truth; it
 // is written at most once a minute, at every change of day and at quitting. It blocks nothing and shows nothing.
 // Main thread only.
-class ScreenTimeRecorder {
+class ScreenTimeRecorder final : public FrontTabSink {
 public:
     static constexpr double kSampleInterval = 5.0;
     // Elapsed time above this is not credited: the machine slept or the program stalled.
@@ -44,7 +44,7 @@ public:
     // "screenTime.youTubeLinks", read once here.
     ScreenTimeRecorder(Workspace& workspace, InputState& inputState, std::unique_ptr<VideoChannelLookup> lookup,
                        Defaults& standardDefaults);
-    ~ScreenTimeRecorder();
+    ~ScreenTimeRecorder() override;
     ScreenTimeRecorder(const ScreenTimeRecorder&) = delete;
     ScreenTimeRecorder& operator=(const ScreenTimeRecorder&) = delete;
 
@@ -65,8 +65,11 @@ public:
     // A read of a supported browser's front tab.
     void noteBrowserTab(const QString& address, const std::optional<QString>& title, const std::optional<QString>& browser,
                         std::optional<Date> at = std::nullopt);
-    // Takes the tab reports of `source` from now on, and tells it whether titles are wanted.
-    void follow(BrowserTabReportSource& source);
+    // The browser watcher's reads of the front tab; titles are wanted only for the listed title hosts.
+    bool wantsTitles() const override { return !titleHosts_.empty(); }
+    void noteBrowserTab(const FrontTabReport& report) override {
+        noteBrowserTab(report.address, report.title, report.browserBundleId, report.readAt);
+    }
     // Site texts whose page titles are recorded; titles are wanted only while this is not empty.
     const std::set<QString>& titleHosts() const { return titleHosts_; }
     // After the stored history was erased: today's stored log or an empty one, then onChange.
@@ -119,7 +122,6 @@ private:
     std::set<QString> youTubeLinks_;
     std::deque<RecentInput> recentInput_;
     std::optional<InputCounts> lastCounts_;
-    Subscription tabReports_;
     QMetaObject::Connection quitConnection_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -296,21 +296,14 @@ TEST_F(ScreenTimeRecorderTest, TabReportsDecideTheSite) {
 }
 
 TEST_F(ScreenTimeRecorderTest, TitlesOnlyForListedSitesAndTheWatcherIsToldWhetherToAsk) {
-    struct Source final : BrowserTabReportSource {
-        void setTitlesWanted(bool wanted) override { titlesWanted = wanted; }
-        std::optional<bool> titlesWanted;
-    };
-    Source withTitles;
-    recorder({"example.com"}).follow(withTitles);
-    EXPECT_EQ(withTitles.titlesWanted, true);
-    Source withoutTitles;
+    EXPECT_TRUE(recorder({"example.com"}).wantsTitles());
     ScreenTimeRecorder& r = recorder({});
-    r.follow(withoutTitles);
-    EXPECT_EQ(withoutTitles.titlesWanted, false);
+    EXPECT_FALSE(r.wantsTitles());
 
     workspace_.userActivates(kFirefox);
     r.start();
-    withoutTitles.tabReported.send({"https://example.com/", QStringLiteral("Secret"), kFirefox.bundleIdentifier, loop_.now()});
+    FrontTabSink& sink = r;
+    sink.noteBrowserTab({"https://example.com/", QStringLiteral("Secret"), kFirefox.bundleIdentifier, loop_.now()});
     sampleFor(5);
     EXPECT_THAT(runsOf(r.today()), ElementsAre(RecordedRun{"site:example.com", kNine, kNine + 5, input({{still, 5}}), {}}));
     EXPECT_FALSE(r.today().titles.has_value());
