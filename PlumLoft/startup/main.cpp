@@ -1,9 +1,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "PlumLoft/startup/app_services.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
-#include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
@@ -41,9 +42,12 @@ int main(int argc, char** argv) {
         RunLoop::setMain(nullptr);
         return status;
     }
+    // The settings and the engine come before the analytics identities, as the application object makes them.
+    AppServices services(PlatformServices::createLinux());
     Logger::setUpProfileAnalytics();
     Logger::setUpSelfHostedAnalytics();
     log(LogCategory::APP, QStringLiteral("App initialization completed"));
+    services.start();
 
     // Registers and starts the relaunch helper, and tells it this instance is running.
     RelaunchServices relaunch;
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
 
     log(LogCategory::APP, QStringLiteral("App terminating"));
+    services.terminate();
     relaunch.registration().recordTermination(loginSessionIsEnding());
     TextLogger::shared().flush(2.0);
     RunLoop::setMain(nullptr);

@@ -1,0 +1,118 @@
+#include "PlumLoft/startup/app_services.h"
+
+#include <QCoreApplication>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/screentime/daily_goal_engine_link.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/screentime/screen_time_recorder.h"
+#include "PlumLoft/screentime/video_channel_lookup.h"
+#include "PlumLoftMacCore/adult_site_list.h"
+#include "platform/browser-bridge/browser_scripting_stub.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/serial_queue.h"
+#include "platform/foundation/service_settings.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/input-state/input_state_linux.h"
+#include "platform/network/curl_http_client.h"
+#include "platform/notifications/user_notification_center_dbus.h"
+#include "platform/workspace/workspace_x11.h"
+
+namespace plumloft {
+namespace {
+
+// The daily goal's view of the engine: its groups, word when they change, and its page comparison.
+class EngineDailyGoalLink final : public DailyGoalEngineLink {
+public:
+    explicit EngineDailyGoalLink(RizovOdurivState& engine) : engine_(engine) {
+        // The list announces a change before it holds the new value; the model debounces and reads later.
+        groupsChanged_ = engine_.rizovOdurivInstances.sink([this](const auto&) { groupsChanged.send(); });
+    }
+    const std::vector<RizovOdurivInstance>& groups() const override { return engine_.rizovOdurivInstances.get(); }
+    bool isSamePage(const QString& pattern, const QString& address) const override {
+        return URLMatcher::isSamePage(pattern, address);
+    }
+
+private:
+    RizovOdurivState& engine_;
+    Subscription groupsChanged_;
+};
+
+// This program as the workspace should name its own windows.
+RunningApplication ownApplication() {
+    RunningApplication own;
+    own.bundleIdentifier = QStringLiteral("com.quenbrook.plumloftapp");
+    own.localizedName = QStringLiteral("PlumLoft");
+    own.processIdentifier = QCoreApplication::applicationPid();
+    return own;
+}
+
+}  // namespace
+
+PlatformServices::PlatformServices() = default;
+PlatformServices::~PlatformServices() = default;
+PlatformServices::PlatformServices(PlatformServices&&) noexcept = default;
+PlatformServices& PlatformServices::operator=(PlatformServices&&) noexcept = default;
+
+PlatformServices PlatformServices::createLinux() {
+    PlatformServices services;
+    WorkspaceX11Options workspaceOptions;
+    workspaceOptions.ownApplication = ownApplication();
+    services.workspace = std::make_unique<WorkspaceX11>(workspaceOptions);
+    services.browserScripting = std::make_unique<UnavailableBrowserScripting>();
+    services.inputState = std::make_unique<LinuxInputState>();
+    services.notifications = std::make_unique<DbusUserNotificationCenter>();
+    services.http = std::make_unique<CurlHttpClient>();
+    return services;
+}
+
+AppServices::AppServices(PlatformServices platform) : AppServices(std::move(platform), Options{}) {}
+
+AppServices::AppServices(PlatformServices platform, Options options) : platform_(std::move(platform)) {
+    settings_ = std::make_unique<RizovOdurivGlobalSettings>();
+
+    RizovOdurivState::Options engineOptions;
+    engineOptions.webSocketPort = options.webSocketPort;
+    engine_ = std::make_unique<RizovOdurivState>(*platform_.workspace, *platform_.browserScripting, engineOptions);
+    engine_->setGlobalSettings(settings_.get());
+
+    const QString oembed = serviceSetting(QStringLiteral("video_oembed_url"));
+    auto lookup = std::make_unique<VideoChannelLookup>(platform_.http.get(),
+                                                      oembed.isEmpty() ? std::nullopt : std::optional<QString>(oembed));
+    recorder_ = std::make_unique<ScreenTimeRecorder>(*platform_.workspace, *platform_.inputState, std::move(lookup),
+                                                     Defaults::standard());
+    ScreenTimeRecorder::setShared(recorder_.get());
+    engine_->siteBlocker().setTabSink(recorder_.get());
+
+    dailyGoalLink_ = std::make_unique<EngineDailyGoalLink>(*engine_);
+    dailyGoal_ = std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(),
+                                                  *platform_.notifications);
+    DailyGoalModel::setShared(dailyGoal_.get());
+}
+
+AppServices::~AppServices() {
+    utilityQueue_.reset();
+    engine_->siteBlocker().setTabSink(nullptr);
+    DailyGoalModel::setShared(nullptr);
+    dailyGoal_.reset();
+    ScreenTimeRecorder::setShared(nullptr);
+    recorder_.reset();
+}
+
+void AppServices::start() {
+    utilityQueue_ = std::make_unique<SerialQueue>("com.plumloft.adult-sites");
+    utilityQueue_->async([] {
+        const AdultSiteList* list = AdultSiteList::shared();
+        log(LogCategory::APP, QStringLiteral("Adult-site list loaded: %1 hosts").arg(list ? list->count() : 0));
+    });
+    dailyGoal_->start();
+}
+
+void AppServices::terminate() {
+    recorder_->saveOnTerminate();
+}
+
+}  // namespace plumloft

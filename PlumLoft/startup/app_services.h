@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace plumloft {
+
+class BrowserScripting;
+class DailyGoalEngineLink;
+class DailyGoalModel;
+class HttpClient;
+class InputState;
+class RizovOdurivGlobalSettings;
+class RizovOdurivState;
+class ScreenTimeRecorder;
+class SerialQueue;
+class UserNotificationCenter;
+class Workspace;
+
+// The operating-system services the application runs on. Start-up passes the Linux ones; tests pass fakes.
+struct PlatformServices {
+    PlatformServices();
+    ~PlatformServices();
+    PlatformServices(PlatformServices&&) noexcept;
+    PlatformServices& operator=(PlatformServices&&) noexcept;
+
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<BrowserScripting> browserScripting;
+    std::unique_ptr<InputState> inputState;
+    std::unique_ptr<UserNotificationCenter> notifications;
+    // May be null: no video-channel lookups.
+    std::unique_ptr<HttpClient> http;
+
+    static PlatformServices createLinux();
+};
+
+// The long-lived objects of the process, created in start-up order and connected: the settings, the blocking
+// engine (which owns the browser watcher and the local WebSocket server), the screen-time recorder fed by the
+// watcher's tab reads, and the daily-goal model that reads the engine's groups. One instance, owned by main()
+// for the life of the process; the screen-time singletons point at its objects while it lives.
+class AppServices {
+public:
+    struct Options {
+        uint16_t webSocketPort = 53412;
+    };
+
+    explicit AppServices(PlatformServices platform);
+    AppServices(PlatformServices platform, Options options);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // Starts what runs by itself once the event loop turns: the adult-site list loads on a utility queue, the
+    // daily goal (and with it the recorder) starts.
+    void start();
+    // Writes what would be lost at quit (today's screen time).
+    void terminate();
+
+    Workspace& workspace() { return *platform_.workspace; }
+    RizovOdurivGlobalSettings& settings() { return *settings_; }
+    RizovOdurivState& engine() { return *engine_; }
+    ScreenTimeRecorder& recorder() { return *recorder_; }
+    DailyGoalModel& dailyGoal() { return *dailyGoal_; }
+    DailyGoalEngineLink& dailyGoalLink() { return *dailyGoalLink_; }
+
+private:
+    PlatformServices platform_;
+    std::unique_ptr<RizovOdurivGlobalSettings> settings_;
+    std::unique_ptr<RizovOdurivState> engine_;
+    std::unique_ptr<ScreenTimeRecorder> recorder_;
+    std::unique_ptr<DailyGoalEngineLink> dailyGoalLink_;
+    std::unique_ptr<DailyGoalModel> dailyGoal_;
+    std::unique_ptr<SerialQueue> utilityQueue_;
+};
+
+}  // namespace plumloft

@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/browser/site_blocker.h"
+#include "PlumLoft/model/websites_group_store.h"
+#include "PlumLoft/screentime/daily_goal_engine_link.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
+#include "PlumLoft/screentime/screen_time_recorder.h"
+#include "PlumLoft/startup/app_services.h"
+#include "platform/browser-bridge/fake_browser_scripting.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/input-state/fake_input_state.h"
+#include "platform/network/fake_http_client.h"
+#include "platform/notifications/fake_user_notification_center.h"
+#include "platform/workspace/fake_workspace.h"
+
+namespace plumloft {
+namespace {
+
+const RunningApplication kEditor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt, std::nullopt};
+const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt, std::nullopt};
+
+// The real objects of the process over fake platform services, connected as start-up connects them.
+class AppServicesTest : public ::testing::Test {
+protected:
+    AppServicesTest() {
+        PlatformServices platform;
+        auto workspace = std::make_unique<FakeWorkspace>();
+        auto scripting = std::make_unique<FakeBrowserScripting>();
+        auto input = std::make_unique<FakeInputState>();
+        workspace_ = workspace.get();
+        scripting_ = scripting.get();
+        input_ = input.get();
+        input_->setIdleSeconds(0);
+        platform.workspace = std::move(workspace);
+        platform.browserScripting = std::move(scripting);
+        platform.inputState = std::move(input);
+        platform.notifications = std::make_unique<FakeUserNotificationCenter>();
+        platform.http = std::make_unique<FakeHttpClient>();
+        services_ = std::make_unique<AppServices>(std::move(platform), AppServices::Options{0});
+    }
+    ~AppServicesTest() override {
+        services_.reset();
+        loop_.runUntilIdle();
+    }
+
+    testing::TemporaryHome home_;
+    ManualRunLoop loop_;
+    FakeWorkspace* workspace_ = nullptr;
+    FakeBrowserScripting* scripting_ = nullptr;
+    FakeInputState* input_ = nullptr;
+    std::unique_ptr<AppServices> services_;
+};
+
+TEST_F(AppServicesTest, AnApplicationInFrontReachesTheEngineAndItsTimeIsRecorded) {
+    std::vector<QString> opened;
+    auto token = NotificationCenter::defaultCenter().addObserver(QStringLiteral("appOpened"), [&](const Notification& n) {
+        opened.push_back(n.userInfo.value(QStringLiteral("bundleId")).toString());
+    });
+    services_->start();
+    EXPECT_TRUE(ScreenTimeRecorder::hasShared());
+    EXPECT_TRUE(DailyGoalModel::hasShared());
+
+    workspace_->userActivates(kEditor);
+    loop_.advance(ScreenTimeRecorder::kSampleInterval * 3);
+
+    EXPECT_THAT(opened, ::testing::Contains(kEditor.bundleIdentifier));
+    const ScreenTimeDayLog& today = services_->recorder().today();
+    ASSERT_FALSE(today.runs.empty());
+    EXPECT_EQ(today.keys.at(static_cast<size_t>(today.runs.back().key)), QStringLiteral("app:org.example.Editor"));
+}
+
+TEST_F(AppServicesTest, TheWatchersTabReadsFeedScreenTime) {
+    scripting_->setHandler([](const BrowserScript& script) {
+        if (script.operation == BrowserScriptOperation::readFrontTab) {
+            return BrowserScriptResult::success(QStringLiteral("https://news.example/today"));
+        }
+        return BrowserScriptResult::success(QString());
+    });
+    services_->start();
+    workspace_->userActivates(kChrome);
+    for (int tick = 0; tick < 4; ++tick) {
+        loop_.advance(SiteBlocker::kTickInterval);
+        services_->engine().siteBlocker().waitForScriptQueueForTesting();
+        loop_.runUntilIdle();
+    }
+    ASSERT_TRUE(services_->recorder().lastURL().has_value());
+    EXPECT_EQ(services_->recorder().lastURL()->host, QStringLiteral("news.example"));
+}
+
+TEST_F(AppServicesTest, TheDailyGoalSeesTheEnginesGroupsAndTheirChanges) {
+    int changes = 0;
+    auto subscription = services_->dailyGoalLink().groupsChanged.connect([&] { ++changes; });
+    EXPECT_TRUE(services_->dailyGoalLink().groups().empty());
+    makeNewGroup(services_->engine());
+    loop_.runUntilIdle();
+    EXPECT_EQ(services_->dailyGoalLink().groups().size(), 1u);
+    EXPECT_GE(changes, 1);
+    EXPECT_TRUE(services_->dailyGoalLink().isSamePage(QStringLiteral("news.example/a"), QStringLiteral("https://news.example/a")));
+}
+
+}  // namespace
+}  // namespace plumloft
