@@ -149,6 +149,47 @@ TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItS
                                   std::chrono::seconds(20), pump()));
 }
 
+// The server times a pause per connection; a page that lost its connection must wait again with it, or the
+// unlock it offers is refused.
+TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepted) {
+    const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/essay");
+    RizovOdurivInstance reading = group(QStringLiteral("Essays"), {contains(QStringLiteral("/essay"))}, 1);
+    reading.pauseTimeIndex = 11;
+    reading.customPauseTime = 2;
+    startOnProductPort({reading}, true);
+    const uint16_t port = port_;
+
+    DevToolsBrowser browser;
+    ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused' && "
+                                                 "!document.getElementById('unlock').disabled"),
+                                  std::chrono::seconds(20), pump()));
+
+    engine_.reset();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
+                                  std::chrono::seconds(20)));
+    RizovOdurivState::Options options;
+    options.center = &center_;
+    options.kivo = &kivo_;
+    options.webSocketPort = port;
+    engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
+    ASSERT_TRUE(engine_->siteBlocker().server().port());
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
+                                  std::chrono::seconds(20), pump()));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
+    EXPECT_GE(text(browser, "seconds").toInt(), 1);
+
+    loop_.advance(2);
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+    browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15),
+                                  [this] {
+                                      loop_.runUntilIdle();
+                                      loop_.advance(0.05);
+                                  }));
+    EXPECT_TRUE(engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")));
+}
+
 // The companion extension is what blocks on Linux: it asks the app about every navigation.
 TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage) {
     startOnProductPort({group(QStringLiteral("Feeds"), {contains(QStringLiteral("/feed"))}, 1)});
