@@ -191,7 +191,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
 }
 
 // The companion extension is what blocks on Linux: it asks the app about every navigation.
-TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage) {
+TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTabsToItsBlockPage) {
     startOnProductPort({group(QStringLiteral("Feeds"), {contains(QStringLiteral("/feed"))}, 1)});
     if (port_ != WebSocketServer::kProductPort) {
         GTEST_SKIP() << "port 53412 is taken; the extension only talks to the product's port";
@@ -216,6 +216,12 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage)
         QThread::msleep(50);
     }
     ASSERT_TRUE(workerUp) << "the extension did not load with the expected id";
+    // Once connected, its listeners are in place: it connects as it starts, without waiting for a navigation.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine_->siteBlocker().server().sessionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(engine_->siteBlocker().server().sessionCount(), 1u) << "the extension did not connect by itself";
 
     const QString feed = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/feed");
     browser.navigate(feed);
@@ -231,7 +237,15 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage)
     // An address no group limits opens normally.
     const QString other = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/other");
     browser.navigate(other);
-    EXPECT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
+
+    // A group that now limits the open tab: the refresh broadcast makes the extension look at it again.
+    engine_->appendGroup(group(QStringLiteral("Others"), {contains(QStringLiteral("/other"))}, 2));
+    engine_->broadcastRefreshConfig();
+    EXPECT_TRUE(browser.waitUntil(QStringLiteral("location.href.startsWith('chrome-extension://') && "
+                                                 "document.getElementById('title') && "
+                                                 "document.getElementById('title').textContent === 'Others'"),
+                                  std::chrono::seconds(20), pump()));
 }
 
 // The extension's id is fixed by its manifest's key; the server lets exactly that id in.
