@@ -36,17 +36,20 @@ protected:
     // The engine on the product's port when it is free, else on any free port (the page is then told which).
     void startOnProductPort(const std::vector<RizovOdurivInstance>& groups, bool anyPort = false) {
         GroupListDocument::save(sharedDefaults(), groups);
+        if (!startEngine(anyPort ? 0 : WebSocketServer::kProductPort)) {
+            startEngine(0);
+        }
+    }
+    // The engine, with the stored groups, serving on `port` (0: any free port); whether it could listen there.
+    bool startEngine(uint16_t port) {
+        engine_.reset();
         RizovOdurivState::Options options;
         options.center = &center_;
         options.kivo = &kivo_;
-        options.webSocketPort = anyPort ? 0 : WebSocketServer::kProductPort;
+        options.webSocketPort = port;
         engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-        if (!engine_->siteBlocker().server().port()) {
-            engine_.reset();
-            options.webSocketPort = 0;
-            engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-        }
-        port_ = *engine_->siteBlocker().server().port();
+        port_ = engine_->siteBlocker().server().port().value_or(0);
+        return port_ != 0;
     }
 
     // The address the watcher would redirect a tab to.
@@ -139,12 +142,7 @@ TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItS
     EXPECT_EQ(text(browser, "title"), QStringLiteral("PlumLoft is not running"));
     EXPECT_TRUE(text(browser, "status").startsWith(QStringLiteral("PlumLoft is not running.")));
 
-    RizovOdurivState::Options options;
-    options.center = &center_;
-    options.kivo = &kivo_;
-    options.webSocketPort = port;
-    engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-    ASSERT_TRUE(engine_->siteBlocker().server().port());
+    ASSERT_TRUE(startEngine(port));
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
                                   std::chrono::seconds(20), pump()));
 }
@@ -168,12 +166,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     engine_.reset();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
                                   std::chrono::seconds(20)));
-    RizovOdurivState::Options options;
-    options.center = &center_;
-    options.kivo = &kivo_;
-    options.webSocketPort = port;
-    engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-    ASSERT_TRUE(engine_->siteBlocker().server().port());
+    ASSERT_TRUE(startEngine(port));
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
                                   std::chrono::seconds(20), pump()));
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
