@@ -3,6 +3,9 @@
 // clients asking at once. The baseline, in the same process, is a plain WebSocket echo server on the same kind of
 // threads: what the transport alone costs.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
@@ -70,7 +73,11 @@ public:
     EchoServer() : acceptor_(ioc_, tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), 0)) {
         accept();
         for (int i = 0; i < 2; ++i) {
-            threads_.emplace_back([this] { ioc_.run(); });
+            threads_.emplace_back([this] {
+                // The server's threads run below normal priority; so do these, or a busy machine favours the baseline.
+                setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+                ioc_.run();
+            });
         }
     }
     ~EchoServer() {

@@ -36,17 +36,20 @@ protected:
     // The engine on the product's port when it is free, else on any free port (the page is then told which).
     void startOnProductPort(const std::vector<RizovOdurivInstance>& groups, bool anyPort = false) {
         GroupListDocument::save(sharedDefaults(), groups);
+        if (!startEngine(anyPort ? 0 : WebSocketServer::kProductPort)) {
+            startEngine(0);
+        }
+    }
+    // The engine, with the stored groups, serving on `port` (0: any free port); whether it could listen there.
+    bool startEngine(uint16_t port) {
+        engine_.reset();
         RizovOdurivState::Options options;
         options.center = &center_;
         options.kivo = &kivo_;
-        options.webSocketPort = anyPort ? 0 : WebSocketServer::kProductPort;
+        options.webSocketPort = port;
         engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-        if (!engine_->siteBlocker().server().port()) {
-            engine_.reset();
-            options.webSocketPort = 0;
-            engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-        }
-        port_ = *engine_->siteBlocker().server().port();
+        port_ = engine_->siteBlocker().server().port().value_or(0);
+        return port_ != 0;
     }
 
     // The address the watcher would redirect a tab to.
@@ -139,18 +142,49 @@ TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItS
     EXPECT_EQ(text(browser, "title"), QStringLiteral("PlumLoft is not running"));
     EXPECT_TRUE(text(browser, "status").startsWith(QStringLiteral("PlumLoft is not running.")));
 
-    RizovOdurivState::Options options;
-    options.center = &center_;
-    options.kivo = &kivo_;
-    options.webSocketPort = port;
-    engine_ = std::make_unique<RizovOdurivState>(workspace_, scripting_, options);
-    ASSERT_TRUE(engine_->siteBlocker().server().port());
+    ASSERT_TRUE(startEngine(port));
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
                                   std::chrono::seconds(20), pump()));
 }
 
+// The server times a pause per connection; a page that lost its connection must wait again with it, or the
+// unlock it offers is refused.
+TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepted) {
+    const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/essay");
+    RizovOdurivInstance reading = group(QStringLiteral("Essays"), {contains(QStringLiteral("/essay"))}, 1);
+    reading.pauseTimeIndex = 11;
+    reading.customPauseTime = 2;
+    startOnProductPort({reading}, true);
+    const uint16_t port = port_;
+
+    DevToolsBrowser browser;
+    ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused' && "
+                                                 "!document.getElementById('unlock').disabled"),
+                                  std::chrono::seconds(20), pump()));
+
+    engine_.reset();
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
+                                  std::chrono::seconds(20)));
+    ASSERT_TRUE(startEngine(port));
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
+                                  std::chrono::seconds(20), pump()));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
+    EXPECT_GE(text(browser, "seconds").toInt(), 1);
+
+    loop_.advance(2);
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+    browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15),
+                                  [this] {
+                                      loop_.runUntilIdle();
+                                      loop_.advance(0.05);
+                                  }));
+    EXPECT_TRUE(engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")));
+}
+
 // The companion extension is what blocks on Linux: it asks the app about every navigation.
-TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage) {
+TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTabsToItsBlockPage) {
     startOnProductPort({group(QStringLiteral("Feeds"), {contains(QStringLiteral("/feed"))}, 1)});
     if (port_ != WebSocketServer::kProductPort) {
         GTEST_SKIP() << "port 53412 is taken; the extension only talks to the product's port";
@@ -175,6 +209,12 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage)
         QThread::msleep(50);
     }
     ASSERT_TRUE(workerUp) << "the extension did not load with the expected id";
+    // Once connected, its listeners are in place: it connects as it starts, without waiting for a navigation.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine_->siteBlocker().server().sessionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(engine_->siteBlocker().server().sessionCount(), 1u) << "the extension did not connect by itself";
 
     const QString feed = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/feed");
     browser.navigate(feed);
@@ -190,7 +230,15 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsABlockedNavigationToItsBlockPage)
     // An address no group limits opens normally.
     const QString other = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/other");
     browser.navigate(other);
-    EXPECT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
+
+    // A group that now limits the open tab: the refresh broadcast makes the extension look at it again.
+    engine_->appendGroup(group(QStringLiteral("Others"), {contains(QStringLiteral("/other"))}, 2));
+    engine_->broadcastRefreshConfig();
+    EXPECT_TRUE(browser.waitUntil(QStringLiteral("location.href.startsWith('chrome-extension://') && "
+                                                 "document.getElementById('title') && "
+                                                 "document.getElementById('title').textContent === 'Others'"),
+                                  std::chrono::seconds(20), pump()));
 }
 
 // The extension's id is fixed by its manifest's key; the server lets exactly that id in.

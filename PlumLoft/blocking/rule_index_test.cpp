@@ -24,7 +24,7 @@ std::vector<const std::vector<MatchedSiteInfo>*> pointers(const std::vector<std:
 // Text from a small alphabet, so that patterns and addresses overlap often: letters in both cases, the
 // separators of addresses, a scheme or "www." now and then, and characters whose lower case differs in length.
 QString randomText(QRandomGenerator& random, int maxLength) {
-    static const QStringList pieces = {
+    static const QStringList parts = {
         QStringLiteral("a"),   QStringLiteral("b"),  QStringLiteral("A"),  QStringLiteral("ab"),    QStringLiteral("ba"),
         QStringLiteral("."),   QStringLiteral("/"),  QStringLiteral("?"),  QStringLiteral("="),     QStringLiteral("&"),
         QStringLiteral("#"),   QStringLiteral("é"),  QStringLiteral("İ"),  QStringLiteral("www."), QStringLiteral("https://"),
@@ -32,7 +32,7 @@ QString randomText(QRandomGenerator& random, int maxLength) {
     QString text;
     const int count = static_cast<int>(random.bounded(maxLength + 1));
     for (int i = 0; i < count; ++i) {
-        text += pieces[static_cast<int>(random.bounded(static_cast<int>(pieces.size())))];
+        text += parts[static_cast<int>(random.bounded(static_cast<int>(parts.size())))];
     }
     return text;
 }

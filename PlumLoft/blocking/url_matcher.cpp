@@ -241,10 +241,10 @@ std::optional<std::map<QString, QString>> queryItems(const QString& encodedQuery
         return std::nullopt;
     }
     std::map<QString, QString> items;
-    for (const QStringView piece : QStringView(encodedQuery).split(u'&', Qt::SkipEmptyParts)) {
-        const qsizetype equals = piece.indexOf(u'=');
-        QStringView key = equals < 0 ? piece : piece.left(equals);
-        QStringView value = equals < 0 ? QStringView() : piece.mid(equals + 1);
+    for (const QStringView item : QStringView(encodedQuery).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        QStringView key = equals < 0 ? item : item.left(equals);
+        QStringView value = equals < 0 ? QStringView() : item.mid(equals + 1);
         // Empty parts are dropped: "=v" is the key "v" with an empty value.
         if (key.isEmpty()) {
             key = value;

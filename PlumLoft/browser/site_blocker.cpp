@@ -144,11 +144,11 @@ void SiteBlocker::handleFrontTabResult(const BrowserScript& script, bool titlesW
     Q_ASSERT(scriptQueue_->isCurrent());
     const BrowserScriptResult result = scripting_.run(script);
     if (result.isOk() && !result.text.isEmpty()) {
-        const QStringList pieces = result.text.split(kUnitSeparator);
+        const QStringList fields = result.text.split(kUnitSeparator);
         FrontTabReport report;
-        report.address = pieces.front();
-        if (titlesWanted && pieces.size() > 1) {
-            report.title = pieces.at(1);
+        report.address = fields.front();
+        if (titlesWanted && fields.size() > 1) {
+            report.title = fields.at(1);
         }
         report.browserBundleId = bundleIdForApplicationName(scriptName);
         report.readAt = Clock::current().now();

@@ -1,5 +1,6 @@
 #include "PlumLoft/browser/websocket_server.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -55,6 +56,15 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// Asio opens its sockets without close-on-exec. A program the app starts (a browser, say) would otherwise keep
+// the listening socket: the port stays taken after the app quits, and pages connect to nobody.
+void closeOnExec(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFD);
+    if (flags >= 0) {
+        ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+    }
 }
 
 void lowerThreadPriority() {
@@ -269,6 +279,7 @@ void WebSocketServer::Impl::accept() {
             return;
         }
         if (!ec) {
+            closeOnExec(socket.native_handle());
             std::make_shared<Session>(std::move(socket), *this, ++lastSessionId)->run();
         }
         accept();
@@ -323,6 +334,7 @@ bool WebSocketServer::start() {
     impl.acceptor.emplace(*impl.ioc);
     impl.acceptor->open(endpoint.protocol(), ec);
     if (!ec) {
+        closeOnExec(impl.acceptor->native_handle());
         impl.acceptor->set_option(net::socket_base::reuse_address(true), ec);
     }
     if (!ec) {

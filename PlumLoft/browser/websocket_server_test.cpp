@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <thread>
 
 #include "PlumLoft/browser/testing/fake_site_blocker_engine.h"
@@ -51,6 +52,23 @@ TEST_F(WebSocketServerTest, ASecondServerOnTheSamePortFailsToStart) {
     EXPECT_FALSE(second.start());
     EXPECT_FALSE(second.port());
     EXPECT_TRUE(home_.readLog().contains("Server start error: "));
+}
+
+// The app starts browsers; one still running after the app quit must not hold the port or a page's connection.
+TEST_F(WebSocketServerTest, ProgramsStartedMeanwhileKeepNeitherThePortNorConnections) {
+    auto connection = WebSocketTestClient::connect(port_);
+    ASSERT_TRUE(connection.client);
+    waitForSessions(1);
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(child.waitForStarted());
+
+    server_.stop();
+    EXPECT_TRUE(connection.client->waitForClose()) << "the child holds the page's connection open";
+    WebSocketServer restarted(port_, center_);
+    EXPECT_TRUE(restarted.start()) << "the child holds the listening port";
+    child.kill();
+    child.waitForFinished();
 }
 
 TEST_F(WebSocketServerTest, OversizedMessagesCloseTheConnectionBinaryFramesAreIgnored) {

@@ -9,6 +9,8 @@ const BLOCK_PAGE = api.runtime.getURL('block.html');
 const REPLY_TIMEOUT_MS = 2000;
 // Activity on the socket keeps a Chromium service worker alive while the app is reachable.
 const KEEP_ALIVE_MS = 20000;
+const RECONNECT_FIRST_MS = 1000;
+const RECONNECT_LAST_MS = 30000;
 
 let socket = null;
 let opening = null;
@@ -16,6 +18,8 @@ let opening = null;
 const waiting = [];
 let inFlight = null;
 let keepAlive = null;
+let reconnectDelay = RECONNECT_FIRST_MS;
+let reconnectTimer = null;
 
 function isWebAddress(url) {
   return typeof url === 'string' && (url.startsWith('http://') || url.startsWith('https://'));
@@ -38,35 +42,77 @@ function openSocket() {
   if (opening) {
     return opening;
   }
+  let candidate;
+  try {
+    candidate = new WebSocket(SOCKET_URL);
+  } catch (error) {
+    return Promise.resolve(null);
+  }
   opening = new Promise((resolve) => {
-    let candidate;
-    try {
-      candidate = new WebSocket(SOCKET_URL);
-    } catch (error) {
-      opening = null;
-      resolve(null);
-      return;
-    }
+    // Until it opens or fails, `opening` is this attempt; a later close of this socket leaves another attempt be.
+    let settled = false;
     candidate.addEventListener('open', () => {
+      settled = true;
       socket = candidate;
       opening = null;
+      reconnectDelay = RECONNECT_FIRST_MS;
       startKeepAlive();
       resolve(candidate);
+      // Tabs opened while the app was not reachable, or before the extension started, are looked at now.
+      recheckOpenTabs();
     });
-    candidate.addEventListener('message', (event) => onMessage(event.data));
+    // A socket given up on is not listened to any more.
+    candidate.addEventListener('message', (event) => {
+      if (socket === candidate) {
+        onMessage(event.data);
+      }
+    });
     candidate.addEventListener('close', () => {
       if (socket === candidate) {
         socket = null;
         stopKeepAlive();
         failInFlight();
+        stayConnected();
       }
-      if (opening) {
+      if (!settled) {
+        settled = true;
         opening = null;
         resolve(null);
       }
     });
   });
   return opening;
+}
+
+function dropSocket(candidate) {
+  if (socket === candidate) {
+    socket = null;
+    stopKeepAlive();
+  }
+  try {
+    candidate.close();
+  } catch (error) {
+    // Already closed.
+  }
+  stayConnected();
+}
+
+// The extension stays connected while the app runs, so that it hears "shouldRefreshConfig" and re-checks open
+// tabs; when the app is not reachable it tries again, less and less often.
+function stayConnected() {
+  if (reconnectTimer !== null) {
+    return;
+  }
+  openSocket().then((open) => {
+    if (open || reconnectTimer !== null) {
+      return;
+    }
+    reconnectTimer = setTimeout(() => {
+      reconnectTimer = null;
+      stayConnected();
+    }, reconnectDelay);
+    reconnectDelay = Math.min(reconnectDelay * 2, RECONNECT_LAST_MS);
+  });
 }
 
 function startKeepAlive() {
@@ -139,6 +185,8 @@ async function sendNext() {
     if (inFlight === next) {
       inFlight = null;
       next.resolve(null);
+      // Its late reply would be taken for the next request's: the next request goes on a new connection.
+      dropSocket(open);
       sendNext();
     }
   }, REPLY_TIMEOUT_MS);
@@ -194,5 +242,4 @@ api.runtime.onMessage.addListener((message, sender) => {
   }
 });
 
-// Tabs that were open before the extension started are looked at once.
-recheckOpenTabs();
+stayConnected();

@@ -88,6 +88,13 @@
     }
     socket.addEventListener('open', () => {
       reconnectDelay = RECONNECT_FIRST_MS;
+      if (config !== null) {
+        // The app times the pause per connection, so after a lost connection the wait starts again here too;
+        // an unlock offered on the old wait would be refused.
+        pauseEndsAt = null;
+        unlocking = false;
+        stopTicker();
+      }
       if (ui.card.dataset.state === 'offline') {
         ui.card.dataset.state = config ? (config.blocked ? 'blocked' : 'paused') : 'connecting';
       }

@@ -1,5 +1,6 @@
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,10 @@ DevToolsBrowser::~DevToolsBrowser() {
             process_.kill();
             process_.waitForFinished(5000);
         }
+    }
+    // The browser's helper processes may still write into the profile for a moment after it quit.
+    for (int attempt = 0; attempt < 40 && !QDir(profile_.path()).removeRecursively(); ++attempt) {
+        QThread::msleep(50);
     }
 }
 
