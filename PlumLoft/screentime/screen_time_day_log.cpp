@@ -70,9 +70,10 @@ void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, i
     const qint64 keyIndex = indexOf(keys, key);
     std::optional<qint64> titleIndex;
     if (title) {
-        std::vector<QString> list = titles.value_or(std::vector<QString>{});
-        titleIndex = indexOf(list, *title);
-        titles = std::move(list);
+        if (!titles) {
+            titles.emplace();
+        }
+        titleIndex = indexOf(*titles, *title);
     }
     const bool continues = last && last->key == keyIndex && last->title == titleIndex &&
                            start - last->end <= ScreenTimeRun::kLargestBridgedGap;
