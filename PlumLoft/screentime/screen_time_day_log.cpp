@@ -203,7 +203,9 @@ std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& ob
     if (!runs.isArray()) {
         return fail(QStringLiteral("\"runs\" is not a list"));
     }
-    for (const QJsonValue& value : runs.toArray()) {
+    const QJsonArray runList = runs.toArray();
+    log.runs.reserve(static_cast<size_t>(runList.size()));
+    for (const QJsonValue& value : runList) {
         auto run = value.isObject() ? ScreenTimeRun::fromJson(value.toObject()) : std::nullopt;
         if (!run) {
             return fail(QStringLiteral("run %1 is not a run").arg(log.runs.size()));
