@@ -225,11 +225,12 @@ DailyGoalHurtSignal littleMomentsSignal(const std::vector<DailyGoalPatternDay>& 
     }
     DailyGoalHurtSignal signal =
         emptySignal(DailyGoalHurtArea::littleMoments, DailyGoalHurtLevel::unmeasured, isNamed, isVolunteered);
+    const int count = static_cast<int>(measured.size());
+    // Days without use were still measured; they only give nothing to average.
+    signal.measuredDays = count;
     if (positiveDays == 0) {
         return signal;
     }
-    const int count = static_cast<int>(measured.size());
-    signal.measuredDays = count;
     signal.affectedDays = affected;
     signal.averageMinutes = lightMinutesSum / count;
     signal.shareOfDay = shareSum / positiveDays;

@@ -206,7 +206,9 @@ TEST(DailyGoalHurtSignalsTest, LittleMomentsAreManyShortHours) {
     const auto empty = areaSignal(Area::littleMoments, days(5, std::vector<int>(24, 0)), 1, 7, std::nullopt, kNineToFive,
                                   false, false);
     EXPECT_EQ(empty.level, Level::unmeasured);
-    EXPECT_EQ(empty.measuredDays, 0);
+    EXPECT_EQ(empty.measuredDays, 5);
+    EXPECT_EQ(empty.averageMinutes, 0);
+    EXPECT_EQ(empty.spreadHours, 0);
 }
 
 TEST(DailyGoalHurtSignalsTest, SignalsCarryLargeWeekOverWeekChangesAndSortByShownLevel) {

@@ -26,8 +26,11 @@ bool ruleMatches(const MatchedSiteInfo& rule, const QString& address, const Dail
     switch (rule.ruleType) {
     case URLRuleType::specific:
         return classifier.isSamePage && classifier.isSamePage(rule.pattern, address);
-    case URLRuleType::contains:
-        return text::lowercased(address).contains(reducedContainsPattern(rule.pattern));
+    case URLRuleType::contains: {
+        // As for blocking: a pattern with nothing left would otherwise match every site.
+        const QString reduced = reducedContainsPattern(rule.pattern);
+        return !reduced.isEmpty() && text::lowercased(address).contains(reduced);
+    }
     case URLRuleType::exact:
         return rule.pattern == address;
     case URLRuleType::prefix:

@@ -38,7 +38,9 @@ TEST_F(DailyGoalClassifierTest, ProductiveBeatsDistractingAndTheRestIsOther) {
                    rule(URLRuleType::exact, "https://exact.test/"), rule(URLRuleType::prefix, "https://pre"),
                    rule(URLRuleType::suffix, ".games/"), rule(URLRuleType::specific, "www.page.test/?x=1"),
                    rule(URLRuleType::specific, "video.test"), rule(URLRuleType::offWhitelist, "anything"),
-                   rule(URLRuleType::contains, "docs.test"), rule(URLRuleType::contains, "youtube.com")}),
+                   rule(URLRuleType::contains, "docs.test"), rule(URLRuleType::contains, "youtube.com"),
+                   // Nothing is left of this pattern once the scheme and "www." go: it matches no site.
+                   rule(URLRuleType::contains, "https://www.")}),
         // An allow-list group limits nothing here: its rules say what is allowed.
         makeGroup({"com.spotify.client"}, {rule(URLRuleType::contains, "music.test")}, true),
     });

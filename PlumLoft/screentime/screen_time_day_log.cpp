@@ -70,9 +70,10 @@ void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, i
     const qint64 keyIndex = indexOf(keys, key);
     std::optional<qint64> titleIndex;
     if (title) {
-        std::vector<QString> list = titles.value_or(std::vector<QString>{});
-        titleIndex = indexOf(list, *title);
-        titles = std::move(list);
+        if (!titles) {
+            titles.emplace();
+        }
+        titleIndex = indexOf(*titles, *title);
     }
     const bool continues = last && last->key == keyIndex && last->title == titleIndex &&
                            start - last->end <= ScreenTimeRun::kLargestBridgedGap;
@@ -202,7 +203,9 @@ std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& ob
     if (!runs.isArray()) {
         return fail(QStringLiteral("\"runs\" is not a list"));
     }
-    for (const QJsonValue& value : runs.toArray()) {
+    const QJsonArray runList = runs.toArray();
+    log.runs.reserve(static_cast<size_t>(runList.size()));
+    for (const QJsonValue& value : runList) {
         auto run = value.isObject() ? ScreenTimeRun::fromJson(value.toObject()) : std::nullopt;
         if (!run) {
             return fail(QStringLiteral("run %1 is not a run").arg(log.runs.size()));

@@ -240,6 +240,8 @@ TEST_F(ScreenTimeRecorderTest, NothingIsCreditedWithoutSomeoneInFront) {
         ScreenTimeRecorder r(workspace, input, nullptr, Defaults::standard());
         r.start();
         loop.advance(5);
+        // The holders are only asked for after two idle minutes.
+        EXPECT_EQ(input.holderQueries > 0, input.secondsSinceLastInput().value_or(0) > 120) << c.name;
         if (!c.inputClass) {
             EXPECT_TRUE(r.today().runs.empty()) << c.name;
             EXPECT_FALSE(QFile::exists(testing::dayLogFile("2024-05-20"))) << c.name << ": nothing to write";
@@ -254,7 +256,6 @@ TEST_F(ScreenTimeRecorderTest, NothingIsCreditedWithoutSomeoneInFront) {
             EXPECT_EQ((*runInput)[*c.inputClass], 5) << c.name;
         }
     }
-    EXPECT_EQ(input_.holderQueries, 0) << "the holders are only asked for after two idle minutes";
 }
 
 TEST_F(ScreenTimeRecorderTest, TabReportsDecideTheSite) {

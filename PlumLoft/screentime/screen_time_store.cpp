@@ -160,7 +160,8 @@ void writeDayLog(const ScreenTimeDayLog& dayLog) {
 std::vector<QString> loggedDays() {
     const QDir folder(folderPath());
     std::vector<QString> days;
-    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    // Name filters ignore case unless told otherwise; "<day>.JSON" is not the file a day is read from.
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::CaseSensitive)) {
         if (name == kLedgerName) {
             continue;
         }

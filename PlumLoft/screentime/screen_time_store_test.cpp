@@ -38,6 +38,7 @@ TEST_F(ScreenTimeStoreTest, DayLogsLiveInTheFolderUnderTheirDayKey) {
     storeDayLog("2024-05-01", {});
     writeFile(ScreenTimeStore::folderPath() + "/notes.json", "{}");
     writeFile(ScreenTimeStore::folderPath() + "/2024-02-30.json", "{}");
+    writeFile(ScreenTimeStore::folderPath() + "/2024-05-02.JSON", "{}");
     ScreenTimeStore::saveLedger({});
     EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-01", "2024-05-19"));
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "platform/foundation/testing/temporary_home.h"
 #include "platform/process/testing/wait_for.h"
 
 namespace plumloft::testing {
@@ -96,7 +97,7 @@ QProcess* PrivateSessionBus::startService(const QString& program, const QString&
     auto service = std::make_unique<QProcess>();
     QString path = program;
     if (!program.contains(QLatin1Char('/'))) {
-        path = qEnvironmentVariable("PLUMLOFT_BINARY_DIR") + QStringLiteral("/tests/") + program;
+        path = binaryDir() + QStringLiteral("/tests/") + program;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
