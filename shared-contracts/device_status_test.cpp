@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 #include "shared-contracts/device_configuration.h"
 #include "shared-contracts/testing/qt_printers.h"
 
@@ -47,6 +49,37 @@ TEST(DeviceStatusTest, StrictJsonWithTheCodersDates) {
         EXPECT_FALSE(DeviceStatus::fromJson(parse(c.json), JsonDateStrategy::secondsSince1970, &error)) << c.json;
         EXPECT_TRUE(error.contains(c.errorFragment)) << error.toStdString();
     }
+}
+
+TEST(JsonDateStrategyTest, DatesTheTextFormCannotHoldFailToEncode) {
+    struct Case {
+        double seconds;
+        JsonDateStrategy dates;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {nan, JsonDateStrategy::iso8601},          {infinity, JsonDateStrategy::iso8601},
+        {-infinity, JsonDateStrategy::iso8601},    {1e300, JsonDateStrategy::iso8601},
+        {-1e19, JsonDateStrategy::iso8601},        {253402300800.0, JsonDateStrategy::iso8601},
+        {nan, JsonDateStrategy::secondsSince1970}, {infinity, JsonDateStrategy::millisecondsSince1970},
+    };
+    for (const Case& c : cases) {
+        const DeviceStatus status{DeviceStatusValue::inside, DeviceStatusTrigger::manual,
+                                  Date::fromSecondsSince1970(c.seconds)};
+        EXPECT_FALSE(status.toJson(c.dates).serialized()) << c.seconds;
+    }
+    EXPECT_EQ(encodeDate(Date::fromSecondsSince1970(253402300799.0), JsonDateStrategy::iso8601).stringValue(),
+              "9999-12-31T23:59:59Z");
+}
+
+TEST(JsonDateStrategyTest, IsoTextNeedsAZone) {
+    EXPECT_EQ(decodeDate(QJsonValue("2024-03-20T09:30:00Z"), JsonDateStrategy::iso8601),
+              Date::fromSecondsSince1970(1710927000));
+    EXPECT_EQ(decodeDate(QJsonValue("2024-03-20T10:30:00+01:00"), JsonDateStrategy::iso8601),
+              Date::fromSecondsSince1970(1710927000));
+    EXPECT_FALSE(decodeDate(QJsonValue("2024-03-20T09:30:00"), JsonDateStrategy::iso8601));
+    EXPECT_FALSE(decodeDate(QJsonValue(1710927000), JsonDateStrategy::iso8601));
 }
 
 TEST(DeviceConfigurationTest, StrictJson) {

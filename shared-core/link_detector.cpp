@@ -53,16 +53,38 @@ bool isKnownTopLevelDomain(const QString& tld) {
     return genericTopLevelDomains().count(lower) || countryTopLevelDomains().count(lower);
 }
 
+// Letters of scripts written without spaces between words: a link may start or end right against them, so
+// they never join a link's first label and never stop one from starting.
+const QString kUnspacedScripts = QStringLiteral(R"(\p{Han}\p{Hiragana}\p{Katakana}\p{Hangul}\p{Thai})");
+
+// What ends a link: white space, invisible format and control characters (a zero-width space from a copied
+// page), pictographs, the characters URLs never hold unescaped, and punctuation outside ASCII (dashes,
+// typographic quotes, ellipsis, and the full stops, commas and brackets of CJK text).
+const QString kLinkEnd = QStringLiteral(
+    R"(\s\p{Cc}\p{Cf}\p{So}<>"'`{}|\\^\x{00AB}\x{00BB}\x{2010}-\x{205E}\x{3000}-\x{303F}\x{FF01}-\x{FF0F})"
+    R"(\x{FF1A}-\x{FF20}\x{FF3B}-\x{FF40}\x{FF5B}-\x{FF65})");
+
 const QRegularExpression& candidatePattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral(
+    static const QRegularExpression pattern = [] {
+        // A letter or digit that belongs to a word written with spaces; "%1" is the list of unspaced scripts.
+        const QString wordChar = QStringLiteral(R"((?:[^\P{L}%1]|\p{N}))").arg(kUnspacedScripts);
+        const QString notAfterWord = QStringLiteral(R"((?<![^\P{L}%1])(?<!\p{N}))").arg(kUnspacedScripts);
+        const QString label = QStringLiteral(R"(%1(?:(?:%1|-)*%1)?)").arg(wordChar);
+        // A top-level domain, and what may not follow one.
+        const QString tld = QStringLiteral(R"([^\P{L}%1]{2,63}(?!%2|[\-@]))").arg(kUnspacedScripts, wordChar);
+        const QString source =
             // An address with a scheme.
-            R"re((?<scheme>(?<![\p{L}\p{N}])[a-z][a-z0-9+.\-]*://[^\s\p{So}<>"'`{}|\\^]+))re"
+            QStringLiteral(R"((?<scheme>%1[a-z][a-z0-9+.\-]*://[^%2]+))").arg(notAfterWord, kLinkEnd) +
             // An e-mail address.
-            R"re(|(?<email>(?<![\p{L}\p{N}._%+\-])[\p{L}\p{N}._%+\-]+@(?:[\p{L}\p{N}](?:[\p{L}\p{N}\-]*[\p{L}\p{N}])?\.)+\p{L}{2,63}(?![\p{L}\p{N}\-@])))re"
+            QStringLiteral(R"(|(?<email>%1(?<![._%+\-])(?:%2|[._%+\-])+@(?:%3\.)+%4))").arg(notAfterWord, wordChar, label, tld) +
             // A host name, optionally with a port, path, query or fragment.
-            R"re(|(?<host>(?<![\p{L}\p{N}@._\-/:])(?<www>www\.)?(?:[\p{L}\p{N}](?:[\p{L}\p{N}\-]*[\p{L}\p{N}])?\.)+(?<tld>\p{L}{2,63})(?![\p{L}\p{N}\-@])(?::\d{1,5})?(?:[/?#][^\s\p{So}<>"'`{}|\\^]*)?))re"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+            QStringLiteral(
+                R"(|(?<host>%1(?<![@._\-/:])(?<www>www\.)?(?:%2\.)+(?<tld>%3))"
+                R"((?::\d{1,5})?(?:[/?#][^%4]*)?))")
+                .arg(notAfterWord, label, tld, kLinkEnd);
+        return QRegularExpression(source,
+                                  QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    }();
     return pattern;
 }
 

@@ -10,7 +10,8 @@ namespace plumloft {
 // that start with "www.", bare domains with a known top-level domain ("example.com/path"), and e-mail
 // addresses (reported as "mailto:" links). Web addresses without a scheme are reported as http. Trailing
 // sentence punctuation and unbalanced closing brackets or quotes are not part of a link, so a link at the end
-// of a sentence or inside parentheses comes out clean. Links are reported in text order.
+// of a sentence or inside parentheses comes out clean. In Chinese, Japanese or Thai text, written without
+// spaces, a link may stand right against the words around it. Links are reported in text order.
 class LinkDetector {
 public:
     struct Link {

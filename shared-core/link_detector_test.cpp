@@ -44,6 +44,15 @@ TEST(LinkDetectorTest, FindsLinksInMessyRealWorldText) {
         {"international domain", "https://b\u00fccher.de/k\u00e4se", {"https://xn--bcher-kva.de/k%C3%A4se"}},
         {"not links", "e.g. version 1.2.3, file.txt, end.I said, a@b, http://", {}},
         {"domain inside an e-mail is not a second link", "me@example.com", {"mailto:me@example.com"}},
+        {"against Chinese text", "\u770b\u8fd9\u4e2ahttps://example.com/abc\u3002\u8c22\u8c22", {"https://example.com/abc"}},
+        {"bare domain against Chinese text", "\u8bf7\u8bbf\u95eeexample.com\uff0c\u8c22\u8c22", {"http://example.com"}},
+        {"e-mail against Japanese text", "\u9023\u7d61\u5148foo@example.jp\u307e\u3067", {"mailto:foo@example.jp"}},
+        {"CJK list comma between links", "https://example.com/a\u3001https://example.org/b",
+         {"https://example.com/a", "https://example.org/b"}},
+        {"full-width parentheses", "\uff08https://example.com/a\uff09", {"https://example.com/a"}},
+        {"em dash after a link", "Go to https://t.co/AbC123\u2014it's great", {"https://t.co/AbC123"}},
+        {"zero-width space from a copied page", "https://example.com/a\u200bnext", {"https://example.com/a"}},
+        {"no-break spaces around", "link:\u00a0https://example.com/a\u00a0next", {"https://example.com/a"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(found(QString::fromUtf8(c.text)), c.links) << c.name;

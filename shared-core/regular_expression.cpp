@@ -1,14 +1,61 @@
 #include "shared-core/regular_expression.h"
 
+#include <algorithm>
+
 namespace plumloft {
 
+namespace {
+
+bool isHexDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}
+
+// The rule packs' dialect writes a code point as \uhhhh or \Uhhhhhhhh; our engine spells both \x{...}.
+// Everything else passes unchanged, including an escaped backslash and text quoted between \Q and \E.
+QString translatedEscapes(const QString& pattern) {
+    QString out;
+    out.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != u'\\' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        const QChar next = pattern[i + 1];
+        if (next == u'Q') {
+            const qsizetype end = pattern.indexOf(QLatin1String("\\E"), i + 2);
+            const qsizetype stop = end < 0 ? pattern.size() : end + 2;
+            out += QStringView(pattern).mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        const qsizetype digits = next == u'u' ? 4 : next == u'U' ? 8 : 0;
+        if (digits > 0 && i + 2 + digits <= pattern.size() && isHexDigits(QStringView(pattern).mid(i + 2, digits))) {
+            out += QLatin1String("\\x{");
+            out += QStringView(pattern).mid(i + 2, digits);
+            out += QLatin1Char('}');
+            i += 1 + digits;
+            continue;
+        }
+        out += pattern[i];
+        out += next;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<RegularExpression> RegularExpression::compile(const QString& pattern) {
-    QRegularExpression re(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    // Every Unicode line end (not only LF) stops "." and may stand before a final "$", as in the packs' dialect.
+    QRegularExpression re(QStringLiteral("(*ANY)") + translatedEscapes(pattern),
+                          QRegularExpression::UseUnicodePropertiesOption);
     if (!re.isValid()) {
         return std::nullopt;
     }
     re.optimize();
-    return RegularExpression(std::move(re));
+    return RegularExpression(std::move(re), pattern);
 }
 
 bool RegularExpression::matches(const QString& text) const {

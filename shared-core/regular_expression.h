@@ -24,7 +24,7 @@ public:
     static QString escapedTemplate(const QString& text);
 
 private:
-    explicit RegularExpression(QRegularExpression re) : re_(std::move(re)), pattern_(re_.pattern()) {}
+    RegularExpression(QRegularExpression re, QString pattern) : re_(std::move(re)), pattern_(std::move(pattern)) {}
     QString expand(const QRegularExpressionMatch& match, const QString& replacementTemplate) const;
 
     QRegularExpression re_;

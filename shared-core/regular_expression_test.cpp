@@ -23,6 +23,31 @@ TEST(RegularExpressionTest, MatchesAnywhereCaseSensitivelyWithUnicodeClasses) {
     EXPECT_FALSE(RegularExpression::compile("a.b")->matches("a\nb"));
 }
 
+TEST(RegularExpressionTest, ReadsTheRulePacksDialect) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"^\\u0041\\U0001F600$", "A\U0001F600", true},  // code points written \uhhhh and \Uhhhhhhhh
+        {"[\\u0061-\\u0063]x", "bx", true},                // also inside a class
+        {"\\\\u0041", "\\u0041", true},                  // an escaped backslash followed by u0041 is literal
+        {"\\Q\\u0041\\E", "\\u0041", true},             // quoted text stays as written
+        {"\\Q\\u0041\\E", "A", false},
+        {"a.b", "a\rb", false},                             // "." stops at every line end
+        {"a.b", "a\xe2\x80\xa8" "b", false},             // U+2028
+        {"a$", "a\r\n", true},                             // "$" may stand before a final line end
+    };
+    for (const Case& c : cases) {
+        const auto re = RegularExpression::compile(QString::fromUtf8(c.pattern));
+        ASSERT_TRUE(re) << c.pattern;
+        EXPECT_EQ(re->matches(QString::fromUtf8(c.text)), c.matches) << c.pattern;
+        EXPECT_EQ(re->pattern(), QString::fromUtf8(c.pattern));
+    }
+    EXPECT_FALSE(RegularExpression::compile("\\u00"));  // too few digits: not a code point, and not valid
+}
+
 TEST(RegularExpressionTest, ReplacesEveryMatchWithTemplateGroupsAndEscapes) {
     struct Case {
         const char* pattern;

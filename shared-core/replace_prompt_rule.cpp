@@ -104,7 +104,8 @@ MarkedDays removeDay(qint64 day, MarkedDays history) {
     }
     // Bit 0 again stands for the newest marked day.
     const int trailing = std::countr_zero(history.bits);
-    return {history.bits >> trailing, history.lastDay - trailing};
+    const auto newest = daysAfter(history.lastDay, trailing);
+    return {history.bits >> trailing, newest.value_or(std::numeric_limits<qint64>::min())};
 }
 
 bool containsDay(qint64 day, MarkedDays history) {

@@ -129,6 +129,8 @@ TEST(ReplacePromptRuleTest, ExtremeDayNumbersDoNotOverflow) {
     EXPECT_EQ(RPR::recordDay(max, RPR::recordDay(min + 1, old)), (MarkedDays{1, max}));
     EXPECT_FALSE(RPR::containsDay(min, MarkedDays{1, max}));
     EXPECT_EQ(RPR::removeDay(min, MarkedDays{1, max}), (MarkedDays{1, max}));
+    // Bits 0 and 3 at the bottom of the range: removing the newest day moves lastDay down to the floor.
+    EXPECT_EQ(RPR::removeDay(min + 1, MarkedDays{0b1001, min + 1}), (MarkedDays{1, min}));
     EXPECT_EQ(RPR::currentStreak(MarkedDays{1, 5}, min), 1);
     EXPECT_EQ(RPR::dayMask(max - 1, 10, MarkedDays{1, max}), quint64{0b10});
 }

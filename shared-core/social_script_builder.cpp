@@ -22,7 +22,7 @@ const QString& domainOf(Site site, const SocialSiteDomains& domains) {
     return domains.instagram;
 }
 
-struct PathGuardSpec {
+struct PathGuardMode {
     Site site;
     std::vector<QString> allow;  // empty: deny-list mode
     QString home;
@@ -33,8 +33,8 @@ struct PathGuardSpec {
     bool hideBounced = false;
 };
 
-const std::map<QString, PathGuardSpec>& pathGuardModes() {
-    static const std::map<QString, PathGuardSpec> modes = {
+const std::map<QString, PathGuardMode>& pathGuardModes() {
+    static const std::map<QString, PathGuardMode> modes = {
         {QStringLiteral("igDmsOnly"),
          {Site::Instagram, {"/direct", "/accounts/", "/challenge"}, "/direct/inbox/", "/accounts/login/", {}, {}, {}, false}},
         {QStringLiteral("ttFollowingOnly"),
@@ -81,25 +81,25 @@ std::optional<QString> encode(const OrderedJson& json, const OrderedJson::WriteO
     return QString::fromUtf8(*bytes);
 }
 
-QString pathGuardScript(const PathGuardSpec& spec, const SocialFeature* feature, const SocialSiteDomains& domains) {
-    std::vector<QString> allow = spec.allow;
+QString pathGuardScript(const PathGuardMode& mode, const SocialFeature* feature, const SocialSiteDomains& domains) {
+    std::vector<QString> allow = mode.allow;
     // An empty allow list means deny-list mode: extras must not turn it into an allow list.
     if (feature && !allow.empty()) {
         allow.insert(allow.end(), feature->guardAllowExtra.begin(), feature->guardAllowExtra.end());
     }
-    std::vector<QString> grace = spec.graceExact;
+    std::vector<QString> grace = mode.graceExact;
     if (feature) {
         grace.insert(grace.end(), feature->guardGraceExtra.begin(), feature->guardGraceExtra.end());
     }
     OrderedJson config = OrderedJson::object();
-    config.insert(QStringLiteral("host"), domainOf(spec.site, domains))
+    config.insert(QStringLiteral("host"), domainOf(mode.site, domains))
         .insert(QStringLiteral("allow"), OrderedJson::stringArray(allow))
-        .insert(QStringLiteral("blockExact"), OrderedJson::stringArray(spec.blockExact))
-        .insert(QStringLiteral("blockPrefix"), OrderedJson::stringArray(spec.blockPrefix))
+        .insert(QStringLiteral("blockExact"), OrderedJson::stringArray(mode.blockExact))
+        .insert(QStringLiteral("blockPrefix"), OrderedJson::stringArray(mode.blockPrefix))
         .insert(QStringLiteral("graceExact"), OrderedJson::stringArray(grace))
-        .insert(QStringLiteral("home"), spec.home)
-        .insert(QStringLiteral("login"), spec.login)
-        .insert(QStringLiteral("hideBounced"), spec.hideBounced);
+        .insert(QStringLiteral("home"), mode.home)
+        .insert(QStringLiteral("login"), mode.login)
+        .insert(QStringLiteral("hideBounced"), mode.hideBounced);
     const auto json = encode(config, {.sortedKeys = true, .escapeSlashes = false});
     return json ? fill(social_script_texts::pathGuardTemplate(), QStringLiteral("__PL_GUARD__"), *json) : QString();
 }
