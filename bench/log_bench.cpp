@@ -19,6 +19,16 @@ void BM_TaggedLineOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_TaggedLineOnly);
 
+// The "loggingActive" read every call makes, on its own.
+void BM_LoggingActiveRead(benchmark::State& state) {
+    sharedDefaults().setBool(QStringLiteral("loggingActive"), true);
+    const QString key = QStringLiteral("loggingActive");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sharedDefaults().boolForKey(key));
+    }
+}
+BENCHMARK(BM_LoggingActiveRead);
+
 void BM_LogCall(benchmark::State& state) {
     const QString message = QStringLiteral("bundleId com.example.editor became active");
     for (auto _ : state) {

@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 
 #include "platform/analytics/analytics_clients.h"
@@ -41,6 +43,65 @@ QVariant canonical(const QVariant& value) {
         return list;
     }
     return value;
+}
+
+// What keeps the properties from becoming a JSON text, worst last: a string with an unpaired surrogate has no
+// UTF-8 form; a number JSON has no form for (NaN, infinity) makes serialisation fail.
+enum class JsonProblem { None, NotUtf8, CannotSerialise };
+
+JsonProblem textProblem(const QString& text) {
+    return text.isValidUtf16() ? JsonProblem::None : JsonProblem::NotUtf8;
+}
+
+JsonProblem jsonProblem(const QVariant& value) {
+    JsonProblem worst = JsonProblem::None;
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return std::isfinite(value.toDouble()) ? JsonProblem::None : JsonProblem::CannotSerialise;
+        case QMetaType::QString:
+            return textProblem(value.toString());
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                worst = std::max({worst, textProblem(it.key()), jsonProblem(it.value())});
+            }
+            return worst;
+        }
+        case QMetaType::QVariantList:
+            for (const QVariant& item : value.toList()) {
+                worst = std::max(worst, jsonProblem(item));
+            }
+            return worst;
+        default:
+            return JsonProblem::None;
+    }
+}
+
+// The pretty-printed JSON of the properties, or the note that replaces it.
+QString propertiesForLog(const QString& name, const QVariantMap& properties) {
+    switch (jsonProblem(properties)) {
+        case JsonProblem::CannotSerialise:
+            return QStringLiteral("unable to log properties event1");
+        case JsonProblem::NotUtf8:
+            return QStringLiteral("unable to log properties event2");
+        case JsonProblem::None:
+            break;
+    }
+    // Values JSON cannot carry become their text form rather than dropping the event's record.
+    QJsonObject object;
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        QJsonValue value = QJsonValue::fromVariant(it.value());
+        if (value.isNull() && it.value().isValid() && it.value().canConvert<QString>()) {
+            value = it.value().toString();
+        }
+        object.insert(it.key(), value);
+    }
+    QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (json.endsWith('\n')) {
+        json.chop(1);
+    }
+    return name + QLatin1Char('\n') + QString::fromUtf8(json);
 }
 
 AnalyticsSettings settings() {
@@ -86,20 +147,7 @@ void Logger::logEvent(const QString& name, const QVariantMap& properties, bool p
     profileClient().track(name, propertiesToLogOnly ? std::nullopt : std::optional<QVariantMap>(copied));
     profileClient().setProfileProperty(QStringLiteral("Last Event"), name);
 
-    // Values JSON cannot carry become their text form rather than dropping the event's record.
-    QJsonObject object;
-    for (auto it = copied.begin(); it != copied.end(); ++it) {
-        QJsonValue value = QJsonValue::fromVariant(it.value());
-        if (value.isNull() && it.value().isValid() && it.value().canConvert<QString>()) {
-            value = it.value().toString();
-        }
-        object.insert(it.key(), value);
-    }
-    QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (json.endsWith('\n')) {
-        json.chop(1);
-    }
-    log(LogCategory::INFO, name + QLatin1Char('\n') + QString::fromUtf8(json));
+    log(LogCategory::INFO, propertiesForLog(name, copied));
 
     selfHostedClient().track(name, propertiesToLogOnly ? QVariantMap() : copied);
 }

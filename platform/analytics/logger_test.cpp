@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cmath>
 
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
@@ -62,6 +63,34 @@ TEST_F(LoggerTest, EventWithoutPropertiesLogsAnEmptyObjectAndPlainEventsLogOnlyT
     EXPECT_EQ(profile_.profile().value(QStringLiteral("Last Event")), QVariant(QStringLiteral("appOpenedFromTray")))
         << "plain events leave Last Event alone";
     EXPECT_EQ(selfHosted_.events().size(), 2u);
+}
+
+TEST_F(LoggerTest, PropertiesWithoutAJsonTextAreStillSentAndLoggedAsANote) {
+    const QString loneSurrogate = QString(QChar(0xD800)) + QStringLiteral("x");
+    const struct {
+        const char* name;
+        QVariantMap properties;
+        const char* logged;
+    } cases[] = {
+        {"notANumber", {{QStringLiteral("ratio"), std::nan("")}}, "unable to log properties event1"},
+        {"infinityInAList", {{QStringLiteral("values"), QVariantList{1, HUGE_VAL}}}, "unable to log properties event1"},
+        {"brokenText", {{QStringLiteral("title"), loneSurrogate}}, "unable to log properties event2"},
+        {"brokenKey", {{loneSurrogate, 1}}, "unable to log properties event2"},
+        {"bothProblems", {{QStringLiteral("a"), loneSurrogate}, {QStringLiteral("b"), -HUGE_VAL}}, "unable to log properties event1"},
+    };
+    for (const auto& c : cases) {
+        Logger::logEvent(QString::fromLatin1(c.name), c.properties);
+    }
+    const std::string text = logText();
+    ASSERT_EQ(profile_.events().size(), std::size(cases));
+    ASSERT_EQ(selfHosted_.events().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(profile_.events()[i].name, QString::fromLatin1(cases[i].name));
+        EXPECT_EQ(profile_.events()[i].properties->keys(), cases[i].properties.keys()) << cases[i].name;
+        EXPECT_EQ(selfHosted_.events()[i].properties->keys(), cases[i].properties.keys()) << cases[i].name;
+        EXPECT_THAT(text, HasSubstr(std::string("{INFO} ") + cases[i].logged)) << cases[i].name;
+    }
+    EXPECT_THAT(text, Not(HasSubstr("notANumber"))) << "the note stands in for the name and the JSON";
 }
 
 TEST_F(LoggerTest, FirstLaunchStoresTheProfileIdAndLaterLaunchesReuseIt) {

@@ -93,9 +93,10 @@ int Calendar::utcOffset(Date date) const {
 
 DateComponents Calendar::components(Date date) const {
     const double seconds = date.timeIntervalSince1970();
-    const double local = seconds + zone_->offsetAt(seconds);
-    const double wholeSeconds = std::floor(local);
-    const qint64 whole = static_cast<qint64>(wholeSeconds);
+    // Whole microseconds first: a double such as 1797406205.043 is a hair below .043, and truncating it
+    // straight to milliseconds would give .042.
+    const qint64 micros = std::llround((seconds + zone_->offsetAt(seconds)) * 1e6);
+    const qint64 whole = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
     qint64 days = whole / 86400;
     qint64 secondOfDay = whole % 86400;
     if (secondOfDay < 0) {
@@ -107,7 +108,7 @@ DateComponents Calendar::components(Date date) const {
     c.hour = static_cast<int>(secondOfDay / 3600);
     c.minute = static_cast<int>((secondOfDay % 3600) / 60);
     c.second = static_cast<int>(secondOfDay % 60);
-    c.millisecond = std::min(999, static_cast<int>((local - wholeSeconds) * 1000.0));
+    c.millisecond = static_cast<int>((micros - whole * 1000000) / 1000);
     // 1970-01-01 was a Thursday (weekday 5).
     c.weekday = static_cast<int>(((days + 4) % 7 + 7) % 7) + 1;
     return c;

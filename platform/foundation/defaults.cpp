@@ -1,6 +1,5 @@
 #include "platform/foundation/defaults.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/text_logger.h"
 
@@ -114,13 +115,15 @@ QVariant fromJson(const QJsonValue& value) {
     }
 }
 
+// Moves the unreadable file out of the way, so that QSettings neither reads it again at every sync nor writes
+// over it; the suite then starts empty.
 QString keepAside(const QString& path) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n) {
         target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
     }
-    return QFile::copy(path, target) ? target : QString();
+    return QFile::rename(path, target) ? target : QString();
 }
 
 bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
@@ -137,7 +140,7 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
         }
         return true;
     }
-    // QSettings would replace an unreadable file at its next write: keep a copy first.
+    // QSettings would replace an unreadable file at its next write: move it aside first.
     auto* file = qobject_cast<QFile*>(&device);
     const QString path = file ? file->fileName() : QString();
     const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object");

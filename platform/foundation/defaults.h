@@ -19,7 +19,7 @@ namespace plumloft {
 
 // A typed key-value suite persisted as one human-readable JSON file under <config home>/PlumLoft/, on top of
 // QSettings with a JSON format. Writes reach the file at once, atomically (a reader never sees half a file);
-// `synchronize()` picks up what another process wrote. A file that cannot be parsed is copied aside under a
+// `synchronize()` picks up what another process wrote. A file that cannot be parsed is moved aside under a
 // dated name and logged before anything can write over it. Absent is distinct from false or 0.
 // Safe to use from any thread.
 class Defaults {

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 
@@ -106,13 +108,23 @@ TEST(DefaultsTest, UnparseableFileIsKeptAsideBeforeAnythingOverwritesIt) {
     const QByteArray broken("{\"rizovOdurivInstances\": [ {\"id\": ");
     ASSERT_TRUE(testing::writeFile(path, broken));
 
+    Calendar::setCurrentTimeZoneForTesting("Europe/Berlin");
+    TestClock clock(Calendar::current().date(2026, 12, 16, 7, 5, 9).value());
+    Clock::setCurrentForTesting(&clock);
+
     Defaults& suite = sharedDefaults();
     EXPECT_FALSE(suite.contains(QStringLiteral("rizovOdurivInstances")));
+    // Syncs that find nothing to write read the file again; the broken file is moved aside only once.
+    clock.advance(2);
+    suite.synchronize();
+    suite.synchronize();
     suite.setBool(QStringLiteral("loggingActive"), true);
+    Clock::setCurrentForTesting(nullptr);
+    Calendar::setCurrentTimeZoneForTesting({});
 
     const QStringList kept = QDir(home.configHome() + QStringLiteral("/PlumLoft"))
                                  .entryList({QStringLiteral("group.PlumLoft.macos.json.unreadable-*")}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(kept.join(QLatin1Char(' ')).toStdString(), "group.PlumLoft.macos.json.unreadable-20261216-070509");
     EXPECT_EQ(testing::readFile(home.configHome() + QStringLiteral("/PlumLoft/") + kept.first()), broken);
     EXPECT_TRUE(QJsonDocument::fromJson(testing::readFile(path)).isObject()) << "the suite works again";
     EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("{STOR} Defaults file"));

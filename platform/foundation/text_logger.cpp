@@ -29,13 +29,21 @@ const QString kLoggingActiveKey = QStringLiteral("loggingActive");
 std::mutex g_sharedMutex;
 TextLogger* g_shared = nullptr;
 
-void printLine(const QByteArray& text) {
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    std::fputc('\n', stdout);
+// One write per line, so that lines printed from several threads never run into each other.
+void printLine(const QString& text) {
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
-void printLine(const QString& text) {
-    printLine(text.toUtf8());
+// The last 4 MiB of an old file, from its first whole line on (all of it when it holds no line feed). A cut
+// that falls exactly on a line start drops that line as well.
+QByteArray keptTail(const QByteArray& content) {
+    QByteArray tail = content.right(std::min<qsizetype>(content.size(), TextLogger::kTargetLogFileSize));
+    const qsizetype lineFeed = tail.indexOf('\n');
+    if (lineFeed >= 0) {
+        tail.remove(0, lineFeed + 1);
+    }
+    return tail;
 }
 
 }  // namespace
@@ -80,12 +88,14 @@ TextLogger& TextLogger::shared() {
             return *g_shared;
         }
     }
-    // Created outside the lock: creation writes "loggingActive", and the defaults may log.
+    // Created outside the lock: creation writes "loggingActive", and the defaults may log. Only the instance
+    // that is published sets up (and trims) the file, and does so before anyone can queue a line on it.
     auto* created = new TextLogger();
     std::lock_guard lock(g_sharedMutex);
     if (g_shared) {
         delete created;
     } else {
+        created->writeQueue_->async([created] { created->setUp(); });
         g_shared = created;
     }
     return *g_shared;
@@ -102,7 +112,6 @@ void TextLogger::resetSharedForTesting() {
 
 TextLogger::TextLogger() : writeQueue_(std::make_unique<SerialQueue>("com.plumloft.log-writer")) {
     sharedDefaults().setBool(kLoggingActiveKey, true);
-    writeQueue_->async([this] { setUp(); });
 }
 
 TextLogger::~TextLogger() {
@@ -196,15 +205,6 @@ void TextLogger::appendLine(const QString& line, Date date) {
     if (!locked) {
         printLine(QStringLiteral("Failed to coordinate write: ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
-}
-
-QByteArray TextLogger::keptTail(const QByteArray& content) {
-    QByteArray tail = content.right(std::min<qsizetype>(content.size(), kTargetLogFileSize));
-    const qsizetype lineFeed = tail.indexOf('\n');
-    if (lineFeed >= 0) {
-        tail.remove(0, lineFeed + 1);
-    }
-    return tail;
 }
 
 void TextLogger::trimIfNeeded() {

@@ -72,9 +72,6 @@ public:
     // Queues `task` on the write queue, behind every line queued so far.
     void runOnWriteQueueForTesting(std::function<void()> task);
 
-    // The bytes `trimIfNeeded` would leave of an old file (exposed for tests of the cut).
-    static QByteArray keptTail(const QByteArray& content);
-
 private:
     TextLogger();
     void setUp();

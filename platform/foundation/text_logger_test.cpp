@@ -50,10 +50,34 @@ TEST_F(TextLoggerTest, LinesCarryTheTimeOfTheCallAndTheTagInCallOrder) {
     EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("loggingActive")));
 }
 
-TEST_F(TextLoggerTest, RemovingLoggingActiveStopsFileLogging) {
+TEST_F(TextLoggerTest, TimeStampsKeepTheMillisecondsOfTheCall) {
+    const struct {
+        double fraction;
+        const char* stamp;
+    } cases[] = {
+        {0.0, "2026-12-16 09:30:05.000"}, {0.001, "2026-12-16 09:30:05.001"}, {0.043, "2026-12-16 09:30:05.043"},
+        {0.5, "2026-12-16 09:30:05.500"}, {0.9994, "2026-12-16 09:30:05.999"}, {0.9999996, "2026-12-16 09:30:06.000"},
+    };
+    const Date second = Calendar(QTimeZone("Europe/Berlin")).date(2026, 12, 16, 9, 30, 5).value();
+    TestClock clock(second);
+    Clock::setCurrentForTesting(&clock);
+    for (const auto& c : cases) {
+        clock.set(second.addingTimeInterval(c.fraction));
+        log(LogCategory::TEST, QString::number(c.fraction));
+    }
+    const QList<QByteArray> lines = home_.readLog().split('\n');
+    ASSERT_EQ(lines.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(lines[i].left(23).toStdString(), cases[i].stamp) << "fraction " << cases[i].fraction;
+    }
+}
+
+TEST_F(TextLoggerTest, RemovingLoggingActiveStopsFileLoggingButNotTheEcho) {
     log(LogCategory::INFO, QStringLiteral("kept"));
     sharedDefaults().remove(QStringLiteral("loggingActive"));
+    ::testing::internal::CaptureStdout();
     log(LogCategory::INFO, QStringLiteral("dropped"));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "dropped\n") << "the echo has no time stamp and no tag";
     const QByteArray content = home_.readLog();
     EXPECT_THAT(content.toStdString(), HasSubstr("{INFO} kept"));
     EXPECT_THAT(content.toStdString(), ::testing::Not(HasSubstr("dropped")));
@@ -65,7 +89,9 @@ TEST_F(TextLoggerTest, FlushGivesUpAfterItsLimitWhenTheQueueIsBlocked) {
     TextLogger::shared().runOnWriteQueueForTesting([released] { released.wait(); });
     QElapsedTimer elapsed;
     elapsed.start();
+    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(TextLogger::shared().flush(0.2));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Log flush timed out after 0.2s; recent entries may be missing.\n");
     EXPECT_LT(elapsed.elapsed(), 5000);
     release.set_value();
     EXPECT_TRUE(TextLogger::shared().flush(10));
@@ -91,11 +117,14 @@ TEST_F(TextLoggerTest, LinesFromManyThreadsAreWholeLines) {
 }
 
 // Trimming happens when the logger is created, so each case writes the file first and then creates it.
+enum class OldLines { Varied, SixteenBytes, NoLineFeed };
+
 struct TrimCase {
     const char* name;
     qint64 size;
-    bool lineFeeds;
+    OldLines lines;
     bool trimmed;
+    qint64 keptSize;  // -1: not known in advance (varied lines)
 };
 
 class TextLoggerTrimTest : public ::testing::TestWithParam<TrimCase> {
@@ -103,12 +132,26 @@ protected:
     TemporaryHome home_;
 };
 
-QByteArray makeOldContent(qint64 size, bool lineFeeds) {
+QByteArray sixteenByteLine(int n) {
+    return QByteArray("line ") + QByteArray::number(n).rightJustified(10, '0') + '\n';
+}
+
+QByteArray makeOldContent(qint64 size, OldLines lines) {
     QByteArray content;
     content.reserve(size);
     int n = 0;
     while (content.size() < size) {
-        content += lineFeeds ? QByteArray("old line ") + QByteArray::number(n++) + '\n' : QByteArray("x");
+        switch (lines) {
+            case OldLines::Varied:
+                content += QByteArray("old line ") + QByteArray::number(n++) + '\n';
+                break;
+            case OldLines::SixteenBytes:
+                content += sixteenByteLine(n++);
+                break;
+            case OldLines::NoLineFeed:
+                content += 'x';
+                break;
+        }
     }
     content.truncate(size);
     return content;
@@ -116,7 +159,7 @@ QByteArray makeOldContent(qint64 size, bool lineFeeds) {
 
 TEST_P(TextLoggerTrimTest, TrimsOnlyAboveFiveMebibytesToWholeLines) {
     const TrimCase& c = GetParam();
-    const QByteArray old = makeOldContent(c.size, c.lineFeeds);
+    const QByteArray old = makeOldContent(c.size, c.lines);
     ASSERT_TRUE(testing::writeFile(home_.logFilePath(), old));
 
     TextLogger::shared().flush(10);
@@ -125,34 +168,43 @@ TEST_P(TextLoggerTrimTest, TrimsOnlyAboveFiveMebibytesToWholeLines) {
         EXPECT_EQ(content, old);
         return;
     }
-    const QByteArray kept = TextLogger::keptTail(old);
-    EXPECT_LE(kept.size(), TextLogger::kTargetLogFileSize);
-    EXPECT_TRUE(old.endsWith(kept));
-    if (c.lineFeeds) {
-        EXPECT_LT(kept.size(), TextLogger::kTargetLogFileSize);
-        EXPECT_TRUE(kept.startsWith("old line ")) << "the kept part begins with a whole line";
-    } else {
-        EXPECT_EQ(kept.size(), TextLogger::kTargetLogFileSize) << "no line feed: the tail is kept whole";
-    }
-
     ASSERT_THAT(content.toStdString(), StartsWith("=== LOG TRIMMED AT "));
     const qsizetype headerEnd = content.indexOf(" bytes\n", content.indexOf("Current size: ")) + 7;
     const QByteArray header = content.left(headerEnd);
-    EXPECT_THAT(header.toStdString(), HasSubstr("Previous size: " + std::to_string(c.size) + " bytes\n"));
-    EXPECT_THAT(header.toStdString(), HasSubstr("Current size: " + std::to_string(kept.size()) + " bytes\n"));
-    EXPECT_EQ(content.mid(headerEnd, kept.size()), kept);
-    const QByteArray footer = content.mid(headerEnd + kept.size());
-    EXPECT_THAT(footer.toStdString(),
-                ::testing::MatchesRegex(".{23} \\{INFO\\} Log trimmed from " + std::to_string(c.size) + " bytes to " +
-                                        std::to_string(header.size() + kept.size()) + " bytes\n"));
+    const QByteArray footerStart = " {INFO} Log trimmed from ";
+    const qsizetype footerAt = content.lastIndexOf(footerStart) - 23;
+    ASSERT_GT(footerAt, headerEnd);
+    const QByteArray kept = content.mid(headerEnd, footerAt - headerEnd);
+    const QByteArray footer = content.mid(footerAt);
+
+    EXPECT_LE(kept.size(), TextLogger::kTargetLogFileSize);
+    EXPECT_TRUE(old.endsWith(kept)) << "the kept part is the end of the old file";
+    if (c.keptSize >= 0) {
+        EXPECT_EQ(kept.size(), c.keptSize);
+    }
+    if (c.lines == OldLines::Varied) {
+        EXPECT_LT(kept.size(), TextLogger::kTargetLogFileSize);
+        EXPECT_TRUE(kept.startsWith("old line ")) << "the kept part begins with a whole line";
+        EXPECT_EQ(old.at(old.size() - kept.size() - 1), '\n');
+    }
+    EXPECT_EQ(header.left(19), QByteArray("=== LOG TRIMMED AT "));
+    EXPECT_EQ(header.mid(19 + 23), QByteArray(" ===\nPrevious size: ") + QByteArray::number(c.size) + " bytes\nCurrent size: " +
+                                                         QByteArray::number(kept.size()) + " bytes\n");
+    EXPECT_EQ(footer.left(23), header.mid(19, 23)) << "the header and the closing line carry the same time";
+    EXPECT_EQ(footer.mid(23), footerStart + QByteArray::number(c.size) + " bytes to " +
+                                  QByteArray::number(header.size() + kept.size()) + " bytes\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TextLoggerTrimTest,
-                         ::testing::Values(TrimCase{"six_mebibytes", 6 * 1024 * 1024, true, true},
-                                           TrimCase{"exactly_the_limit", TextLogger::kMaxLogFileSize, true, false},
-                                           TrimCase{"one_byte_over", TextLogger::kMaxLogFileSize + 1, true, true},
-                                           TrimCase{"no_line_feed", 6 * 1024 * 1024, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// 6 MiB of sixteen-byte lines puts the cut exactly on a line start: that whole line goes too.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TextLoggerTrimTest,
+    ::testing::Values(TrimCase{"six_mebibytes", 6 * 1024 * 1024, OldLines::Varied, true, -1},
+                      TrimCase{"exactly_the_limit", TextLogger::kMaxLogFileSize, OldLines::Varied, false, -1},
+                      TrimCase{"one_byte_over", TextLogger::kMaxLogFileSize + 1, OldLines::Varied, true, -1},
+                      TrimCase{"cut_on_a_line_start", 6 * 1024 * 1024, OldLines::SixteenBytes, true,
+                               TextLogger::kTargetLogFileSize - 16},
+                      TrimCase{"no_line_feed", 6 * 1024 * 1024, OldLines::NoLineFeed, true, TextLogger::kTargetLogFileSize}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace plumloft

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
@@ -36,6 +37,23 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return size * count;
+}
+
+// A line break (or NUL) inside a header or the method would let the text add headers or a second request of
+// its own; such a request is refused before anything is sent.
+std::optional<QString> unsafeRequestPart(const HttpRequest& request) {
+    auto breaksLines = [](const QByteArray& text) {
+        return text.contains('\r') || text.contains('\n') || text.contains('\0');
+    };
+    if (request.method.isEmpty() || breaksLines(request.method) || request.method.contains(' ')) {
+        return QStringLiteral("Invalid request method");
+    }
+    for (const auto& [name, value] : request.headers) {
+        if (name.isEmpty() || breaksLines(name) || name.contains(':') || breaksLines(value)) {
+            return QStringLiteral("Invalid request header: ") + QString::fromLatin1(name.left(64).toPercentEncoding());
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -70,6 +88,14 @@ public:
 
 private:
     void start(std::unique_ptr<Transfer> transfer) {
+        if (const std::optional<QString> error = unsafeRequestPart(transfer->request)) {
+            HttpResponse response;
+            response.error = *error;
+            loop_->post([completion = std::move(transfer->completion), response = std::move(response)]() mutable {
+                completion(std::move(response));
+            });
+            return;
+        }
         CURL* easy = curl_easy_init();
         const HttpRequest& request = transfer->request;
         const QByteArray url = request.url.toEncoded();

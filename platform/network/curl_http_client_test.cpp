@@ -85,6 +85,35 @@ TEST_F(CurlHttpClientTest, TimeOutAndRefusedConnectionAreTransportFailures) {
     EXPECT_FALSE(sendAndWait(request).hasAnswer());
 }
 
+TEST_F(CurlHttpClientTest, LineBreaksInTheMethodOrHeadersAreRefusedBeforeSending) {
+    LoopbackHttpServer server([](const auto&) { return LoopbackHttpServer::Response{200, {}, "ok"}; });
+    const struct {
+        const char* name;
+        QByteArray method;
+        HttpHeaders headers;
+    } cases[] = {
+        {"value", "GET", {{"Authorization", "Bearer abc\r\nX-Injected: 1"}}},
+        {"bare line feed", "GET", {{"X-Token", "abc\nX-Injected: 1"}}},
+        {"name", "GET", {{"X-Token\r\nX-Injected", "1"}}},
+        {"colon in name", "GET", {{"X-Injected: 1\r\nX", "1"}}},
+        {"method", "GET / HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET", {}},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request;
+        request.method = c.method;
+        request.url = QUrl(QString::fromLatin1(server.baseUrl() + "/"));
+        request.headers = c.headers;
+        const HttpResponse response = sendAndWait(request);
+        EXPECT_FALSE(response.hasAnswer()) << c.name;
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    HttpRequest plain;
+    plain.url = QUrl(QString::fromLatin1(server.baseUrl() + "/"));
+    plain.headers = {{"X-Token", "abc"}};
+    EXPECT_TRUE(sendAndWait(plain).isSuccess()) << "ordinary headers still go through";
+}
+
 TEST_F(CurlHttpClientTest, OnlyHttpSchemesAreFetched) {
     HttpRequest request;
     request.url = QUrl(QStringLiteral("file:///etc/passwd"));

@@ -28,6 +28,8 @@ TemporaryHome::TemporaryHome() {
     for (const char* sub : {"/config", "/data", "/cache", "/state", "/runtime"}) {
         QDir().mkpath(dir_.path() + QLatin1String(sub));
     }
+    // The runtime directory must be private to its user, or Qt warns and programs may refuse it.
+    QFile::setPermissions(dir_.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TemporaryHome::~TemporaryHome() {
