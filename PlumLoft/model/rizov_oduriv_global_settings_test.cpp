@@ -217,6 +217,14 @@ TEST_F(GlobalSettingsTest, QuickDisableRunsUntilItsStoredEnd) {
     settings->startBlockingDisable();
     EXPECT_EQ(*settings->blockingDisabledUntil, loop_.now() + 86400);
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("Stored quick-disable length index 40 is outside its table; using 10"));
+
+    // Only a stored date is an end: a number or a text under the key leaves blocking on.
+    for (const QVariant& stored : {QVariant(qint64{1'800'000'000}), QVariant(QStringLiteral("2030-01-01T00:00:00Z"))}) {
+        suite().setObject(QString::fromLatin1(SettingsKeys::blockingDisabledUntil), stored);
+        settings = restart();
+        EXPECT_EQ(*settings->blockingDisabledUntil, std::nullopt) << stored.toString().toStdString();
+        EXPECT_FALSE(settings->isBlockingDisabled());
+    }
 }
 
 TEST_F(GlobalSettingsTest, StoredIndexesChooseTheirTableEntries) {
