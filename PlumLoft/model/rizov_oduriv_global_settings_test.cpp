@@ -198,6 +198,9 @@ TEST_F(GlobalSettingsTest, QuickDisableRunsUntilItsStoredEnd) {
     EXPECT_EQ(suite().dateForKey(QString::fromLatin1(SettingsKeys::blockingDisabledUntil)), end);
     EXPECT_TRUE(settings->isBlockingDisabled());
     EXPECT_EQ(settings->blockingDisabledSecondsLeft(), 3600);
+    suite().remove(QString::fromLatin1(SettingsKeys::blockingDisabledUntil));
+    settings->saveBlockingDisabledUntil();
+    EXPECT_EQ(suite().dateForKey(QString::fromLatin1(SettingsKeys::blockingDisabledUntil)), end) << "the explicit save";
 
     loop_.advance(3600 - 0.6);
     EXPECT_TRUE(settings->isBlockingDisabled());
