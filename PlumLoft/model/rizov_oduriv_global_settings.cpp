@@ -50,13 +50,10 @@ const QStringList& RizovOdurivGlobalSettings::countOpenOptions() {
 RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSettingsServices& services)
     : suite_(suite), services_(services), blockingDisabledUntilSeconds_(kNoDate) {
     load();
+    // Subscribers see the new value before the property holds it, so the store takes the value handed over.
     blockingDisabledUntilStore_ = blockingDisabledUntil.sink([this](const std::optional<Date>& until) {
         blockingDisabledUntilSeconds_.store(until ? until->timeIntervalSince1970() : kNoDate);
-        if (until) {
-            suite_.setDate(key(SettingsKeys::blockingDisabledUntil), *until);
-        } else {
-            suite_.remove(key(SettingsKeys::blockingDisabledUntil));
-        }
+        storeBlockingDisabledUntil(until);
     });
     launchAtLoginIntendedStore_ = launchAtLoginIntended.sink(
         [this](const bool& intended) { suite_.setBool(key(SettingsKeys::launchAtLoginIntended), intended); });
@@ -159,7 +156,11 @@ void RizovOdurivGlobalSettings::startBlockingDisable() {
 }
 
 void RizovOdurivGlobalSettings::saveBlockingDisabledUntil() {
-    if (const auto until = blockingDisabledUntil.get()) {
+    storeBlockingDisabledUntil(*blockingDisabledUntil);
+}
+
+void RizovOdurivGlobalSettings::storeBlockingDisabledUntil(const std::optional<Date>& until) {
+    if (until) {
         suite_.setDate(key(SettingsKeys::blockingDisabledUntil), *until);
     } else {
         suite_.remove(key(SettingsKeys::blockingDisabledUntil));

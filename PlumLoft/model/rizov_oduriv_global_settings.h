@@ -146,6 +146,7 @@ public:
 private:
     void load();
     void loadPasscode();
+    void storeBlockingDisabledUntil(const std::optional<Date>& until);
     QString disableBlockingLabel(int index, const QString& previous) const;
 
     Defaults& suite_;

@@ -198,6 +198,9 @@ TEST_F(GlobalSettingsTest, QuickDisableRunsUntilItsStoredEnd) {
     EXPECT_EQ(suite().dateForKey(QString::fromLatin1(SettingsKeys::blockingDisabledUntil)), end);
     EXPECT_TRUE(settings->isBlockingDisabled());
     EXPECT_EQ(settings->blockingDisabledSecondsLeft(), 3600);
+    suite().remove(QString::fromLatin1(SettingsKeys::blockingDisabledUntil));
+    settings->saveBlockingDisabledUntil();
+    EXPECT_EQ(suite().dateForKey(QString::fromLatin1(SettingsKeys::blockingDisabledUntil)), end) << "the explicit save";
 
     loop_.advance(3600 - 0.6);
     EXPECT_TRUE(settings->isBlockingDisabled());
@@ -217,6 +220,14 @@ TEST_F(GlobalSettingsTest, QuickDisableRunsUntilItsStoredEnd) {
     settings->startBlockingDisable();
     EXPECT_EQ(*settings->blockingDisabledUntil, loop_.now() + 86400);
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("Stored quick-disable length index 40 is outside its table; using 10"));
+
+    // Only a stored date is an end: a number or a text under the key leaves blocking on.
+    for (const QVariant& stored : {QVariant(qint64{1'800'000'000}), QVariant(QStringLiteral("2030-01-01T00:00:00Z"))}) {
+        suite().setObject(QString::fromLatin1(SettingsKeys::blockingDisabledUntil), stored);
+        settings = restart();
+        EXPECT_EQ(*settings->blockingDisabledUntil, std::nullopt) << stored.toString().toStdString();
+        EXPECT_FALSE(settings->isBlockingDisabled());
+    }
 }
 
 TEST_F(GlobalSettingsTest, StoredIndexesChooseTheirTableEntries) {

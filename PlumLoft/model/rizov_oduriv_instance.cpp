@@ -49,12 +49,12 @@ QString RizovOdurivInstance::summaryText() const {
 }
 
 std::optional<MatchedSiteInfo> RizovOdurivInstance::rule(const QString& opensKey) const {
-    const QStringList pieces = opensKey.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    if (pieces.size() != 2 || pieces[0] != uuidString(id)) {
+    const QStringList parts = opensKey.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (parts.size() != 2 || parts[0] != uuidString(id)) {
         return std::nullopt;
     }
     for (const MatchedSiteInfo& site : customSites) {
-        if (site.id == pieces[1]) {
+        if (site.id == parts[1]) {
             return site;
         }
     }

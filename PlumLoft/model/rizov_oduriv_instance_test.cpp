@@ -101,7 +101,7 @@ TEST(RizovOdurivInstanceTest, OpensKeyNamesARuleOfThisGroupOnly) {
     EXPECT_EQ(group.rule(groupId + QLatin1Char('|') + ruleId), group.customSites[1]);
     EXPECT_EQ(group.rule(QLatin1Char('|') + groupId + QStringLiteral("||") + ruleId + QLatin1Char('|')),
               group.customSites[1])
-        << "empty pieces are dropped";
+        << "empty parts are dropped";
     const QString misses[] = {
         groupId + QLatin1Char('|') + ruleId + QStringLiteral("|x"),
         groupId + ruleId,

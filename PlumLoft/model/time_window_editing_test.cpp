@@ -163,6 +163,8 @@ TEST(WindowCoverageTest, DayBarsOnAQuarterHourGrid) {
         {"an empty window", {{L, {testWindow(600, 600)}}}, std::nullopt, {}},
         {"a short window keeps one quarter at its start", {{L, {testWindow(600, 605)}}}, std::nullopt, {{600, 615, L}}},
         {"a short window at the end of the day", {{S, {testWindow(1435, 1439)}}}, std::nullopt, {{1425, 1440, S}}},
+        {"a short window across midnight keeps one quarter", {{L, {testWindow(1435, 5)}}}, std::nullopt, {{1425, 1440, L}}},
+        {"a short window ending at midnight", {{S, {testWindow(1433, 0)}}}, std::nullopt, {{1425, 1440, S}}},
         {"nearly a whole day over midnight", {{L, {testWindow(605, 600)}}}, std::nullopt, {{0, 1440, L}}},
         {"a start past the end of the day", {{L, {testWindow(1500, 1600)}}}, std::nullopt, {}},
         {"nothing", {}, std::nullopt, {}},

@@ -37,16 +37,18 @@ void fillInterval(std::array<Cell, kMinutesPerDay>& cells, const ScheduleInterva
     const int t = roundedToGrid(interval.startMinute);
     const int u = std::min(t, kMinutesPerDay);
     const int o = roundedToGrid(interval.endMinute);
+    // Midnight is both ends of the bar: a short window around it rounds to a start of 24:00 and an end of 0:00.
+    const bool endsMeetAtMidnight = u == kMinutesPerDay && o == 0;
     if (o <= kMinutesPerDay && u < o) {
         fill(cells, u, o, kind);
-    } else if (o <= kMinutesPerDay && u > o) {
+    } else if (o <= kMinutesPerDay && u > o && !endsMeetAtMidnight) {
         fill(cells, u, kMinutesPerDay, kind);
         fill(cells, 0, o, kind);
     } else if (o > kMinutesPerDay && t <= kMinutesPerDay - 1) {
         fill(cells, u, kMinutesPerDay, kind);
     } else if (interval.startMinute == interval.endMinute || interval.startMinute >= kMinutesPerDay) {
         // An empty window, or one whose start lies past the end of the day: it is never on.
-    } else if (interval.startMinute < interval.endMinute) {
+    } else if (interval.startMinute < interval.endMinute || endsMeetAtMidnight) {
         // A short window whose ends round together: one grid step at its start, not the whole day.
         const int from = std::min(u, kMinutesPerDay - kGrid);
         fill(cells, from, from + kGrid, kind);
