@@ -134,7 +134,7 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
             refs_.push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(r), URLMatcher::ruleScore(rule)});
             switch (rule.ruleType) {
             case URLRuleType::contains: {
-                const QString reduced = URLMatcher::reducedContainsPattern(rule.pattern);
+                const QString reduced = reducedContainsPattern(rule.pattern);
                 if (!reduced.isEmpty()) {
                     contains.emplace_back(reduced, ref);
                 }

@@ -181,19 +181,6 @@ qint64 ruleScore(const MatchedSiteInfo& rule) {
     return specificity(rule) + (rule.highPriority ? kHighPriorityBonus : 0);
 }
 
-QString reducedContainsPattern(const QString& pattern) {
-    QString reduced = text::lowercased(pattern);
-    if (reduced.startsWith(QLatin1String("https://"))) {
-        reduced.remove(0, 8);
-    } else if (reduced.startsWith(QLatin1String("http://"))) {
-        reduced.remove(0, 7);
-    }
-    if (reduced.startsWith(QLatin1String("www."))) {
-        reduced.remove(0, 4);
-    }
-    return reduced;
-}
-
 bool matches(const MatchedSiteInfo& rule, const QString& address) {
     switch (rule.ruleType) {
     case URLRuleType::specific:

@@ -68,8 +68,6 @@ QString normalizedURL(const QString& address);
 // The items of a query as carried (still percent-encoded): split at "&", each at its first "=", decoded
 // separately (kept as they are when they do not decode); a later key replaces an earlier one. None when empty.
 std::optional<std::map<QString, QString>> queryItems(const QString& encodedQuery);
-// What a `contains` rule looks for.
-QString reducedContainsPattern(const QString& pattern);
 
 }  // namespace URLMatcher
 }  // namespace plumloft

@@ -4,6 +4,7 @@
 
 #include "PlumLoft/model/record_json.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/uuid.h"
 
 namespace plumloft {
@@ -123,6 +124,19 @@ std::vector<MatchedSiteInfo> presetSiteRules(URLRuleType type) {
             break;
     }
     return {};
+}
+
+QString reducedContainsPattern(const QString& pattern) {
+    QString reduced = text::lowercased(pattern);
+    if (reduced.startsWith(QLatin1String("https://"))) {
+        reduced.remove(0, 8);
+    } else if (reduced.startsWith(QLatin1String("http://"))) {
+        reduced.remove(0, 7);
+    }
+    if (reduced.startsWith(QLatin1String("www."))) {
+        reduced.remove(0, 4);
+    }
+    return reduced;
 }
 
 }  // namespace plumloft

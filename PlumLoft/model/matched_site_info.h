@@ -70,6 +70,10 @@ struct MatchedSiteInfo : SpareFields {
 // a fragment ("#"), else `contains`.
 URLRuleType quickAddRuleType(const QString& pattern);
 
+// What a `contains` pattern looks for: lower-cased, without a leading "https://" or "http://", then without a
+// leading "www.". Empty means the rule matches nothing.
+QString reducedContainsPattern(const QString& pattern);
+
 // The example rules the rule editors offer for a match type (fresh ids, blocking).
 std::vector<MatchedSiteInfo> presetSiteRules(URLRuleType type);
 

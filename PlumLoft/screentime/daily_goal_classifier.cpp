@@ -7,21 +7,6 @@
 namespace plumloft {
 namespace {
 
-QString withoutPrefix(const QString& text, const QString& prefix) {
-    return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
-}
-
-// A `contains` pattern as the user may have typed it: scheme and "www." do not take part.
-QString reducedContainsPattern(const QString& pattern) {
-    QString reduced = text::lowercased(pattern);
-    if (reduced.startsWith(QLatin1String("https://"))) {
-        reduced = reduced.mid(8);
-    } else if (reduced.startsWith(QLatin1String("http://"))) {
-        reduced = reduced.mid(7);
-    }
-    return withoutPrefix(reduced, QStringLiteral("www."));
-}
-
 bool ruleMatches(const MatchedSiteInfo& rule, const QString& address, const DailyGoalClassifier& classifier) {
     switch (rule.ruleType) {
     case URLRuleType::specific:
