@@ -169,7 +169,7 @@ TEST_F(AdultSiteResourceTest, PackingToolRejectsMalformedLinesAndPacksTheRest) {
     ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
     const QString output = home_.path() + QStringLiteral("/out/adult-sites.deflate");
 
-    const QString bad = write(QStringLiteral("bad.txt"), "# comment\nok.example\nhttps://x.example/\nsolo\nUpper.Example\n");
+    const QString bad = write(QStringLiteral("bad.txt"), "# comment\nok.example\nhttps://x.example/\nsolo\nsp ace.example\n");
     QProcess failing;
     failing.start(tool, {bad, output});
     ASSERT_TRUE(failing.waitForFinished(30000));
@@ -180,14 +180,16 @@ TEST_F(AdultSiteResourceTest, PackingToolRejectsMalformedLinesAndPacksTheRest) {
     EXPECT_TRUE(errors.contains(QStringLiteral("bad.txt:5:")));
     EXPECT_FALSE(QFileInfo::exists(output)) << "nothing is written for a bad list";
 
-    const QString good = write(QStringLiteral("good.txt"), "z.example  # trailing comment\n\n  a.example\nz.example\n");
+    // Case does not matter: a name listed twice in two cases is packed once, lower-cased.
+    const QString good =
+        write(QStringLiteral("good.txt"), "z.example  # trailing comment\n\n  a.example\nZ.Example\nM.EXAMPLE\n");
     QProcess packing;
     packing.start(tool, {good, output});
     ASSERT_TRUE(packing.waitForFinished(30000));
     EXPECT_EQ(packing.exitCode(), 0) << packing.readAllStandardError().toStdString();
     const auto list = AdultSiteList::load(output);
     ASSERT_TRUE(list.has_value());
-    EXPECT_EQ(list->bytes(), QByteArray("a.example\nz.example\n"));
+    EXPECT_EQ(list->bytes(), QByteArray("a.example\nm.example\nz.example\n"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ UnlockWindowProposal make(int start, DayFlags days, UnlockWindowSource source) {
 }  // namespace
 
 UnlockWindowProposal propose(const std::vector<ScheduleInterval>& avoiding, DayFlags days) {
-    if (days.intersection(DayFlags::everyDay).isEmpty() || avoiding.empty()) {
+    if (days.isEmpty() || avoiding.empty()) {
         return make(preferredStartMinute, days, UnlockWindowSource::standard);
     }
     // One row per weekday, Sunday first; an overnight window's morning lands on the next row.

@@ -24,8 +24,9 @@ TEST(UnlockWindowBoundsTest, ProposesTheFirstFreeHour) {
     const Case cases[] = {
         {"no windows", {}, DayFlags::monday, 600, Source::standard},
         {"no asked days", {testWindow(540, 1020, DayFlags::weekdays)}, DayFlags(), 600, Source::standard},
-        {"only the spare bit asked", {testWindow(540, 1020, DayFlags::weekdays)}, DayFlags(uint8_t{128}), 600,
-         Source::standard},
+        // The spare bit names no day: no asked row is busy, so 10:00 is free.
+        {"only the spare bit asked", {testWindow(600, 660, DayFlags::everyDay)}, DayFlags(uint8_t{128}), 600,
+         Source::inherited},
         {"work hours", {testWindow(540, 1020, DayFlags::weekdays)}, DayFlags::weekdays, 1020, Source::inherited},
         {"work hours, weekend asked", {testWindow(540, 1020, DayFlags::weekdays)}, weekend, 600, Source::inherited},
         {"whole search span taken", {testWindow(480, 1200, DayFlags::everyDay)}, DayFlags::monday, 600, Source::standard},

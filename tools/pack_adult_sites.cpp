@@ -1,6 +1,7 @@
 // Packs the curated adult host list (one host per line, "#" starts a comment) into the raw DEFLATE resource
-// the application loads. Every line must be a plain host name of at least two labels, so a typo fails the
-// build instead of silently never matching.
+// the application loads, with the list's own rules: lower-cased, repeats removed, sorted by bytes. Every line
+// must be a plain host name of at least two labels, so a typo fails the build instead of silently never
+// matching.
 //
 // Usage: pack_adult_sites <hosts.txt> <adult-sites.deflate>
 #include <QDir>
@@ -17,7 +18,7 @@
 
 namespace {
 
-// Lower-case letters, digits and inner hyphens per label, 1 to 63 characters, two labels or more.
+// Letters, digits and inner hyphens per label (after lower-casing), 1 to 63 characters, two labels or more.
 bool isPlainHost(const QString& host) {
     static const QRegularExpression pattern(
         QStringLiteral("^(?=.{1,253}$)([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?)(\\.([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?))+$"));
@@ -51,12 +52,12 @@ int main(int argc, char** argv) {
         if (comment >= 0) {
             line.truncate(comment);
         }
-        line = line.trimmed();
+        line = line.trimmed().toLower();
         if (line.isEmpty()) {
             continue;
         }
         if (!isPlainHost(line)) {
-            fail(QStringLiteral("%1:%2: \"%3\" is not a lower-case host name of two labels or more")
+            fail(QStringLiteral("%1:%2: \"%3\" is not a host name of two labels or more")
                      .arg(inputPath)
                      .arg(lineNumber)
                      .arg(line));
