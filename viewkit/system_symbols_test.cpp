@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QSet>
 
+#include "platform/foundation/testing/temporary_home.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -64,13 +66,39 @@ TEST(ImageCatalogAliasTest, AliasesChainAndALoopEnds) {
     EXPECT_TRUE(catalog.image(QStringLiteral("a")).isNull()) << "clearing drops the aliases too";
 }
 
-TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
+TEST(SystemSymbolTableTest, EachSymbolIsMappedOnceToAShippedPicture) {
+    const QString icons = plumloft::testing::sourceDir() + QStringLiteral("/Resources/icons/");
     QSet<QString> seen;
     for (const auto& entry : systemSymbolPictures()) {
-        EXPECT_FALSE(seen.contains(QString::fromLatin1(entry.symbol))) << entry.symbol;
-        seen.insert(QString::fromLatin1(entry.symbol));
-        EXPECT_TRUE(QString::fromLatin1(entry.picture).startsWith(QLatin1String("tabler/"))) << entry.picture;
+        const QString symbol = QString::fromLatin1(entry.symbol);
+        EXPECT_FALSE(seen.contains(symbol)) << entry.symbol;
+        seen.insert(symbol);
+        EXPECT_TRUE(QFileInfo::exists(icons + QString::fromLatin1(entry.picture) + QStringLiteral(".svg"))) << entry.picture;
     }
+}
+
+// Every symbol name a screen draws must come out as a picture: one left out falls back to the framework's
+// few strokes, or to nothing, on a real screen.
+TEST(SystemSymbolTableTest, EverySymbolTheScreensNameIsDrawnFromAPicture) {
+    const char* const screenSymbols[] = {
+        "apple.logo", "arrow.clockwise", "arrow.uturn.backward", "briefcase", "candybarphone", "checkmark",
+        "checkmark.circle", "checkmark.circle.badge.questionmark", "checkmark.circle.fill", "checkmark.shield",
+        "chevron.down", "chevron.left", "chevron.right", "chevron.up.chevron.down", "clock", "crown.fill",
+        "doc.on.doc", "dot.radiowaves.left.and.right", "exclamationmark.triangle", "exclamationmark.triangle.fill",
+        "fork.knife", "globe", "infinity", "info.circle", "iphone", "key.fill", "ladybug", "laptopcomputer", "leaf",
+        "location.slash", "lock.fill", "minus.circle", "moon.stars", "person.badge.plus", "photo", "photo.stack",
+        "plus", "plus.circle.fill", "plus.forwardslash.minus", "puzzlepiece.extension", "qrcode", "sidebar.left",
+        "text.bubble", "timer", "wake", "waveform.badge.magnifyingglass", "waveform.path.ecg", "wind",
+        "xmark.circle.fill",
+    };
+    ImageCatalog& catalog = ImageCatalog::shared();
+    catalog.clear();
+    catalog.addSearchDirectory(plumloft::testing::sourceDir() + QStringLiteral("/Resources/icons/"));
+    registerSystemSymbols(catalog);
+    for (const char* symbol : screenSymbols) {
+        EXPECT_FALSE(catalog.image(ImageCatalog::symbolImageName(QString::fromLatin1(symbol))).isNull()) << symbol;
+    }
+    catalog.clear();
 }
 
 }  // namespace
