@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QSet>
 
@@ -63,6 +65,38 @@ TEST(ImageCatalogAliasTest, AliasesChainAndALoopEnds) {
     EXPECT_TRUE(catalog.image(QStringLiteral("x")).isNull());
     catalog.clear();
     EXPECT_TRUE(catalog.image(QStringLiteral("a")).isNull()) << "clearing drops the aliases too";
+}
+
+// The catalog remembers what it read and what it did not find; neither may hide a picture added later or
+// hand out a rendering at the wrong size.
+TEST(ImageCatalogTest, MissingPicturesAreFoundOnceAddedAndRenderingsFollowTheScale) {
+    ImageCatalog& catalog = ImageCatalog::shared();
+    catalog.clear();
+    plumloft::testing::TemporaryHome home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("pictures")));
+    QFile svg(home.path() + QStringLiteral("/pictures/dot.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#000"/></svg>)");
+    svg.close();
+
+    EXPECT_TRUE(catalog.image(QStringLiteral("dot")).isNull());
+    EXPECT_FALSE(catalog.naturalSize(QStringLiteral("dot")));
+    catalog.addSearchDirectory(home.path() + QStringLiteral("/pictures"));
+    EXPECT_EQ(catalog.naturalSize(QStringLiteral("dot")), QSizeF(20, 10)) << "found after its directory was added";
+    struct Case {
+        double scale;
+        QSize pixels;
+    };
+    for (const Case& c : {Case{1.0, {20, 10}}, Case{2.0, {40, 20}}, Case{1.0, {20, 10}}, Case{0.5, {10, 5}}}) {
+        const QImage image = catalog.image(QStringLiteral("dot"), c.scale);
+        EXPECT_EQ(image.size(), c.pixels) << c.scale;
+        EXPECT_EQ(image.devicePixelRatio(), c.scale);
+    }
+
+    EXPECT_TRUE(catalog.image(QStringLiteral("drawn")).isNull());
+    catalog.registerImage(QStringLiteral("drawn"), framePicture());
+    EXPECT_EQ(catalog.image(QStringLiteral("drawn")).size(), QSize(24, 24)) << "found after it was registered";
+    catalog.clear();
 }
 
 TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
