@@ -66,6 +66,11 @@ TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
         EXPECT_TRUE(QFileInfo::exists(icons + dsicon::pictureName(icon) + QStringLiteral(".svg"))) << dsicon::caseName(icon).toStdString();
         EXPECT_FALSE(catalog.image(dsicon::imageName(icon), 1.0).isNull()) << dsicon::imageName(icon).toStdString();
     }
+    // The bare asset names the older screens draw.
+    for (const char* bare : {"custom_down_arrow", "custom_edit", "custom_like", "custom_plus", "custom_settings", "custom_shield",
+                             "custom_star", "custom_trash", "custom_up_arrow", "custom_warning"}) {
+        EXPECT_FALSE(catalog.image(QString::fromLatin1(bare), 1.0).isNull()) << bare;
+    }
     catalog.clear();
 }
 
