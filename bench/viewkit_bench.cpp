@@ -67,7 +67,8 @@ void BM_RebuildAndLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildAndLayout)->Unit(benchmark::kMicrosecond);
 
-// Baseline: laying the same tree out again without rebuilding it.
+// Baseline: the same tree laid out again without rebuilding it; the width alternates by one point, as while a
+// window is resized, since an unchanged tree at an unchanged size is not laid out again.
 void BM_LayoutOnly(benchmark::State& state) {
     Fixture f;
     double width = 800;

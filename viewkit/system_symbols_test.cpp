@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QSet>
 
+#include "platform/foundation/testing/temporary_home.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -64,6 +67,38 @@ TEST(ImageCatalogAliasTest, AliasesChainAndALoopEnds) {
     EXPECT_TRUE(catalog.image(QStringLiteral("a")).isNull()) << "clearing drops the aliases too";
 }
 
+// The catalog remembers what it read and what it did not find; neither may hide a picture added later or
+// hand out a rendering at the wrong size.
+TEST(ImageCatalogTest, MissingPicturesAreFoundOnceAddedAndRenderingsFollowTheScale) {
+    ImageCatalog& catalog = ImageCatalog::shared();
+    catalog.clear();
+    plumloft::testing::TemporaryHome home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("pictures")));
+    QFile svg(home.path() + QStringLiteral("/pictures/dot.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#000"/></svg>)");
+    svg.close();
+
+    EXPECT_TRUE(catalog.image(QStringLiteral("dot")).isNull());
+    EXPECT_FALSE(catalog.naturalSize(QStringLiteral("dot")));
+    catalog.addSearchDirectory(home.path() + QStringLiteral("/pictures"));
+    EXPECT_EQ(catalog.naturalSize(QStringLiteral("dot")), QSizeF(20, 10)) << "found after its directory was added";
+    struct Case {
+        double scale;
+        QSize pixels;
+    };
+    for (const Case& c : {Case{1.0, {20, 10}}, Case{2.0, {40, 20}}, Case{1.0, {20, 10}}, Case{0.5, {10, 5}}}) {
+        const QImage image = catalog.image(QStringLiteral("dot"), c.scale);
+        EXPECT_EQ(image.size(), c.pixels) << c.scale;
+        EXPECT_EQ(image.devicePixelRatio(), c.scale);
+    }
+
+    EXPECT_TRUE(catalog.image(QStringLiteral("drawn")).isNull());
+    catalog.registerImage(QStringLiteral("drawn"), framePicture());
+    EXPECT_EQ(catalog.image(QStringLiteral("drawn")).size(), QSize(24, 24)) << "found after it was registered";
+    catalog.clear();
+}
+
 TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
     QSet<QString> seen;
     for (const auto& entry : systemSymbolPictures()) {
@@ -71,6 +106,30 @@ TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
         seen.insert(QString::fromLatin1(entry.symbol));
         EXPECT_TRUE(QString::fromLatin1(entry.picture).startsWith(QLatin1String("tabler/"))) << entry.picture;
     }
+}
+
+// Every symbol name a screen draws must come out as a picture: one left out falls back to the framework's
+// few strokes, or to nothing, on a real screen.
+TEST(SystemSymbolTableTest, EverySymbolTheScreensNameIsDrawnFromAPicture) {
+    const char* const screenSymbols[] = {
+        "apple.logo", "arrow.clockwise", "arrow.uturn.backward", "briefcase", "candybarphone", "checkmark",
+        "checkmark.circle", "checkmark.circle.badge.questionmark", "checkmark.circle.fill", "checkmark.shield",
+        "chevron.down", "chevron.left", "chevron.right", "chevron.up.chevron.down", "clock", "crown.fill",
+        "doc.on.doc", "dot.radiowaves.left.and.right", "exclamationmark.triangle", "exclamationmark.triangle.fill",
+        "fork.knife", "globe", "infinity", "info.circle", "iphone", "key.fill", "ladybug", "laptopcomputer", "leaf",
+        "location.slash", "lock.fill", "minus.circle", "moon.stars", "person.badge.plus", "photo", "photo.stack",
+        "plus", "plus.circle.fill", "plus.forwardslash.minus", "puzzlepiece.extension", "qrcode", "sidebar.left",
+        "text.bubble", "timer", "wake", "waveform.badge.magnifyingglass", "waveform.path.ecg", "wind",
+        "xmark.circle.fill",
+    };
+    ImageCatalog& catalog = ImageCatalog::shared();
+    catalog.clear();
+    catalog.addSearchDirectory(plumloft::testing::sourceDir() + QStringLiteral("/Resources/icons/"));
+    registerSystemSymbols(catalog);
+    for (const char* symbol : screenSymbols) {
+        EXPECT_FALSE(catalog.image(ImageCatalog::symbolImageName(QString::fromLatin1(symbol))).isNull()) << symbol;
+    }
+    catalog.clear();
 }
 
 }  // namespace

@@ -418,6 +418,40 @@ TEST(ControlsTest, ControlsWriteTheirBindings) {
 
 // ---- measuring ---------------------------------------------------------------------------------------------
 
+// What assistive technology reads: a combined row speaks its texts as one label, a hidden view and all inside
+// it are skipped, values and hints may sit on a control's body.
+TEST(AccessibilityTest, CombinedRowsHiddenViewsValuesHintsAndTraits) {
+    HeadlessHost host([] {
+        return VStack({HStack(4, {View(Image::system(QStringLiteral("plus"))).accessibilityHidden(), Text(QStringLiteral("Invite members"))})
+                            .accessibilityElement(AccessibilityChildBehavior::Combine)
+                            .accessibilityHint(QStringLiteral("Share an invite link"))
+                            .accessibilityIdentifier(QStringLiteral("invite")),
+                        Button(QStringLiteral("Refresh"), [] {})
+                            .accessibilityLabel(QStringLiteral("Refresh members"))
+                            .accessibilityValue(QStringLiteral("Shown"))
+                            .accessibilityIdentifier(QStringLiteral("refresh")),
+                        VStack({Text(QStringLiteral("Behind"))}).accessibilityHidden(),
+                        Text(QStringLiteral("Title")).accessibilityAddTraits(traits::header)});
+    });
+    auto invite = host.findId(QStringLiteral("invite"));
+    EXPECT_EQ(invite.accessibilityLabel(), QStringLiteral("Invite members"));
+    EXPECT_EQ(invite.accessibilityHint(), QStringLiteral("Share an invite link"));
+    EXPECT_FALSE(invite.isAccessibilityHidden());
+    auto plus = invite.find(Query::predicate(QStringLiteral("the symbol"), [](const Element& e) { return e.kind() == NodeKind::Image; }));
+    ASSERT_TRUE(plus.exists());
+    EXPECT_TRUE(plus.isAccessibilityHidden());
+
+    auto refresh = host.findLabel(QStringLiteral("Refresh members"));
+    ASSERT_TRUE(refresh.exists());
+    EXPECT_EQ(refresh.accessibilityValue(), QStringLiteral("Shown"));
+    EXPECT_EQ(refresh.accessibilityHint(), QString());
+
+    EXPECT_TRUE(host.findText(QStringLiteral("Behind")).isAccessibilityHidden()) << "hidden with the stack around it";
+    auto title = host.findText(QStringLiteral("Title"));
+    EXPECT_FALSE(title.isAccessibilityHidden());
+    EXPECT_TRUE(title.accessibilityTraits() & traits::header);
+}
+
 TEST(FittingSizeTest, MeasuresTheContentWithoutMovingIt) {
     HeadlessHost host([] { return VStack(0, {Text(QStringLiteral("A popover")).frame(240, 30), Color::red().frame({.height = 50})}); },
                       QSizeF(800, 600));

@@ -61,9 +61,16 @@ ImageCatalog& ImageCatalog::shared() {
     return catalog;
 }
 
-void ImageCatalog::addSearchDirectory(const QString& directory) { directories_.push_back(directory); }
+void ImageCatalog::addSearchDirectory(const QString& directory) {
+    directories_.push_back(directory);
+    missing_.clear();
+}
 
-void ImageCatalog::registerImage(const QString& name, const QImage& image) { images_[name] = image; }
+void ImageCatalog::registerImage(const QString& name, const QImage& image) {
+    images_[name] = image;
+    svgs_.erase(name);
+    missing_.erase(name);
+}
 
 void ImageCatalog::registerAlias(const QString& name, const QString& target) { aliases_[name] = target; }
 
@@ -85,17 +92,23 @@ void ImageCatalog::clear() {
     aliases_.clear();
     images_.clear();
     svgs_.clear();
+    missing_.clear();
 }
 
 bool ImageCatalog::load(const QString& name) {
     if (images_.count(name) || svgs_.count(name)) {
         return true;
     }
+    if (missing_.count(name)) {
+        return false;
+    }
     for (const auto& dir : directories_) {
         const QString base = QDir(dir).filePath(name);
         QFile svg(base + QStringLiteral(".svg"));
         if (svg.open(QIODevice::ReadOnly)) {
-            svgs_[name] = svg.readAll();
+            Svg& entry = svgs_[name];
+            entry.data = svg.readAll();
+            entry.naturalSize = QSizeF(QSvgRenderer(entry.data).defaultSize());
             return true;
         }
         for (const auto& suffix : {QStringLiteral(".png"), QStringLiteral("@2x.png"), QStringLiteral(".jpg")}) {
@@ -109,6 +122,7 @@ bool ImageCatalog::load(const QString& name) {
             }
         }
     }
+    missing_.insert(name);
     return false;
 }
 
@@ -120,8 +134,7 @@ std::optional<QSizeF> ImageCatalog::naturalSize(const QString& requested) {
     if (auto it = images_.find(name); it != images_.end()) {
         return QSizeF(it->second.size()) / it->second.devicePixelRatio();
     }
-    QSvgRenderer renderer(svgs_[name]);
-    return QSizeF(renderer.defaultSize());
+    return svgs_[name].naturalSize;
 }
 
 QImage ImageCatalog::image(const QString& requested, double scale) {
@@ -132,14 +145,22 @@ QImage ImageCatalog::image(const QString& requested, double scale) {
     if (auto it = images_.find(name); it != images_.end()) {
         return it->second;
     }
-    QSvgRenderer renderer(svgs_[name]);
-    const QSize size = (QSizeF(renderer.defaultSize()) * scale).toSize().expandedTo(QSize(1, 1));
+    Svg& svg = svgs_[name];
+    if (auto it = svg.renderings.find(scale); it != svg.renderings.end()) {
+        return it->second;
+    }
+    // A view whose size animates asks at many scales; keep only the recent few.
+    if (svg.renderings.size() >= kRenderingsKept) {
+        svg.renderings.clear();
+    }
+    const QSize size = (svg.naturalSize * scale).toSize().expandedTo(QSize(1, 1));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    QSvgRenderer(svg.data).render(&painter);
     painter.end();
     image.setDevicePixelRatio(scale);
+    svg.renderings[scale] = image;
     return image;
 }
 

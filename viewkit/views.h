@@ -3,6 +3,8 @@
 // The primitive views: text, images, stacks, spacers, lists of views, scrolling, geometry and timelines.
 
 #include <QImage>
+#include <map>
+#include <set>
 #include <type_traits>
 
 #include "viewkit/shape.h"
@@ -62,11 +64,21 @@ public:
     void clear();
 
 private:
-    struct Entry;
+    // A vector picture read once: its natural size and its renderings by pixel size, so that painting and
+    // laying out many icons parses nothing again.
+    struct Svg {
+        QByteArray data;
+        QSizeF naturalSize;
+        std::map<double, QImage> renderings;  // by scale
+    };
+    static constexpr size_t kRenderingsKept = 8;
     std::vector<QString> directories_;
     std::map<QString, QImage> images_;
-    std::map<QString, QByteArray> svgs_;
+    std::map<QString, Svg> svgs_;
     std::map<QString, QString> aliases_;
+    // Names no directory had, so that a missing picture is not searched for again on every paint; forgotten
+    // when a directory or an image is added.
+    std::set<QString> missing_;
     bool load(const QString& name);
     QString target(const QString& name) const;
 };

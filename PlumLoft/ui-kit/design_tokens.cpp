@@ -96,6 +96,26 @@ constexpr IconEntry kIcons[] = {
 };
 static_assert(std::size(kIcons) == 74);
 
+// Images the older screens name by a bare asset name, outside the design folder. Those that are icons of the
+// set show the icon's picture; the others have pictures of their own.
+struct BareImage {
+    const char* asset;
+    std::optional<DSIcon> icon;
+    const char* picture;
+};
+const BareImage kBareImages[] = {
+    {"custom_down_arrow", std::nullopt, "tabler/outline/arrow-down"},
+    {"custom_edit", std::nullopt, "tabler/outline/pencil"},
+    {"custom_like", std::nullopt, "tabler/outline/thumb-up"},
+    {"custom_plus", std::nullopt, "tabler/outline/plus"},
+    {"custom_settings", DSIcon::customSettings, nullptr},
+    {"custom_shield", std::nullopt, "tabler/outline/shield"},
+    {"custom_star", std::nullopt, "tabler/outline/star"},
+    {"custom_trash", DSIcon::customTrash, nullptr},
+    {"custom_up_arrow", std::nullopt, "tabler/outline/arrow-up"},
+    {"custom_warning", DSIcon::customWarning, nullptr},
+};
+
 // Cases whose asset name is not the one the naming rule gives.
 struct AssetException {
     DSIcon icon;
@@ -224,6 +244,9 @@ QString pictureName(DSIcon icon) { return QString::fromLatin1(entryOf(icon).pict
 void registerDesignIcons(viewkit::ImageCatalog& catalog) {
     for (const auto& e : kIcons) {
         catalog.registerAlias(dsicon::imageName(e.icon), QString::fromLatin1(e.picture));
+    }
+    for (const auto& b : kBareImages) {
+        catalog.registerAlias(QString::fromLatin1(b.asset), b.icon ? dsicon::imageName(*b.icon) : QString::fromLatin1(b.picture));
     }
 }
 

@@ -48,7 +48,8 @@ QString pictureName(DSIcon icon);
 QString assetNameForCase(const QString& caseName);
 }  // namespace dsicon
 
-// Makes every "iOSDesign/<asset name>" image of the catalog show its picture.
+// Makes every "iOSDesign/<asset name>" image of the catalog show its picture, and the images the older
+// screens name by a bare asset name ("custom_shield", "custom_warning") too.
 void registerDesignIcons(viewkit::ImageCatalog& catalog);
 
 // A named colour of the design's palette: its token name and its value on the dark appearance the

@@ -66,6 +66,11 @@ TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
         EXPECT_TRUE(QFileInfo::exists(icons + dsicon::pictureName(icon) + QStringLiteral(".svg"))) << dsicon::caseName(icon).toStdString();
         EXPECT_FALSE(catalog.image(dsicon::imageName(icon), 1.0).isNull()) << dsicon::imageName(icon).toStdString();
     }
+    // The bare asset names the older screens draw.
+    for (const char* bare : {"custom_down_arrow", "custom_edit", "custom_like", "custom_plus", "custom_settings", "custom_shield",
+                             "custom_star", "custom_trash", "custom_up_arrow", "custom_warning"}) {
+        EXPECT_FALSE(catalog.image(QString::fromLatin1(bare), 1.0).isNull()) << bare;
+    }
     catalog.clear();
 }
 
@@ -113,6 +118,29 @@ TEST(DSFontTest, TokensAreOutfitFacesByTheWeightRule) {
     EXPECT_NE(&DSFont::sidebar(), &DSFont::medium14()) << "a token of its own";
     EXPECT_EQ(DSFont::caps().faceName(), QString());
     EXPECT_EQ(DSFont::caps().fontWeight(), Font::Weight::Semibold);
+}
+
+TEST(DSFontTest, EachTokenIsItsFaceAtItsSize) {
+    struct Case {
+        const char* token;
+        const Font& font;
+        const char* face;
+        double size;
+    };
+    const Case cases[] = {
+        {"medium20", DSFont::medium20(), "Outfit-Medium", 20},       {"semibold22", DSFont::semibold22(), "Outfit-SemiBold", 22},
+        {"semibold24", DSFont::semibold24(), "Outfit-SemiBold", 24}, {"regular16", DSFont::regular16(), "Outfit-Regular", 16},
+        {"regular14", DSFont::regular14(), "Outfit-Regular", 14},    {"regular12", DSFont::regular12(), "Outfit-Regular", 12},
+        {"medium16", DSFont::medium16(), "Outfit-Medium", 16},       {"medium14", DSFont::medium14(), "Outfit-Medium", 14},
+        {"medium12", DSFont::medium12(), "Outfit-Medium", 12},       {"semibold16", DSFont::semibold16(), "Outfit-SemiBold", 16},
+        {"semibold14", DSFont::semibold14(), "Outfit-SemiBold", 14}, {"medium26", DSFont::medium26(), "Outfit-Medium", 26},
+        {"sidebar", DSFont::sidebar(), "Outfit-Medium", 14},         {"medium15", DSFont::medium15(), "Outfit-Medium", 15},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.font.faceName(), QString::fromLatin1(c.face)) << c.token;
+        EXPECT_EQ(c.font.size(), c.size) << c.token;
+    }
+    EXPECT_EQ(DSFont::caps().size(), 11);
 }
 
 }  // namespace

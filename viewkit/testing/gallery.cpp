@@ -244,6 +244,19 @@ private:
     State<QVariant> selection{this, QVariant(QStringLiteral("work"))};
 };
 
+View scrollCard() {
+    Views rows;
+    for (int i = 1; i <= 12; ++i) {
+        if (i > 1) {
+            rows.push_back(Divider());
+        }
+        rows.push_back(HStack(0, {Text(QStringLiteral("Row %1").arg(i)), Spacer(), Text(QStringLiteral("%1 min").arg(i * 5))
+                                                                                      .foregroundStyle(Color::secondary())})
+                           .padding(EdgeInsets{4, 0, 4, 0}));
+    }
+    return card(QStringLiteral("Scroll view and dividers"), ScrollView(VStack(0, rows)).frame({.height = 84}));
+}
+
 View alignmentCard() {
     return card(QStringLiteral("Alignment and frames"),
                 VStack(HorizontalAlignment::leading(), 8,
@@ -271,7 +284,7 @@ void registerGalleryImages() {
 View GalleryView() {
     const double s = style().spacing;
     return HStack(VerticalAlignment::top(), s,
-                  {VStack(HorizontalAlignment::leading(), s, {textCard(), alignmentCard(), effectsCard()}),
+                  {VStack(HorizontalAlignment::leading(), s, {textCard(), alignmentCard(), effectsCard(), scrollCard()}),
                    VStack(HorizontalAlignment::leading(), s, {shapesCard(), imagesCard(), chartCard()}),
                    VStack(HorizontalAlignment::leading(), s, {Make<ControlsDemo>(), Make<ContainersDemo>()})})
         .padding(s)

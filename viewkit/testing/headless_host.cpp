@@ -184,18 +184,31 @@ QString Node::accessibilityLabel() const {
     return e ? labelOf(*e) : QString();
 }
 
-QString Node::accessibilityValue() const {
-    auto e = element_.lock();
-    if (!e) {
-        return {};
-    }
-    // The value may sit on the control's body, just inside the control.
+namespace {
+// A value or hint may sit on the control's body, just inside the control.
+QString firstInside(const std::shared_ptr<Element>& e, std::optional<QString> AccessibilityInfo::*field) {
     for (Element* x = e.get(); x; x = x->children.empty() ? nullptr : x->children.front().get()) {
-        if (auto v = x->accessibility().value) {
+        if (auto v = x->accessibility().*field) {
             return *v;
         }
     }
     return {};
+}
+}  // namespace
+
+QString Node::accessibilityValue() const { return firstInside(element_.lock(), &AccessibilityInfo::value); }
+
+QString Node::accessibilityHint() const { return firstInside(element_.lock(), &AccessibilityInfo::hint); }
+
+bool Node::isAccessibilityHidden() const {
+    auto e = element_.lock();
+    // Hiding a view hides everything inside it; nothing inside can show itself again.
+    for (const Element* x = e.get(); x; x = x->parent) {
+        if (x->accessibility().hidden.value_or(false)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 AccessibilityTraits Node::accessibilityTraits() const {

@@ -45,7 +45,10 @@ public:
     QString text() const;
     QString accessibilityLabel() const;
     QString accessibilityValue() const;
+    QString accessibilityHint() const;
     AccessibilityTraits accessibilityTraits() const;
+    // Whether assistive technology skips the view: it or a view around it is hidden from accessibility.
+    bool isAccessibilityHidden() const;
     bool isEnabled() const;
     bool isFocused() const;
     bool isPressed() const;
