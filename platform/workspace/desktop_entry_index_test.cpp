@@ -132,7 +132,10 @@ TEST(ApplicationIdTableTest, MapsDesktopIdsToTheProductsIdentifiers) {
          std::nullopt},
         // Not a Chrome application id (letters beyond p), and a product of its own: both stay as they are.
         {"chrome-abcdefghijklmnopqrstuvwxyzabcdef-Default", "chrome-abcdefghijklmnopqrstuvwxyzabcdef-Default", std::nullopt},
+        {"google-chrome-canary", "com.google.Chrome.canary", QStringLiteral("Google Chrome Canary")},
+        // The beta and development channels are products of their own, not the stable browser nor Canary.
         {"google-chrome-beta", "google-chrome-beta", std::nullopt},
+        {"google-chrome-unstable", "google-chrome-unstable", std::nullopt},
         {"org.gnome.Nautilus", "org.gnome.Nautilus", std::nullopt},
     };
     for (const Case& c : cases) {
