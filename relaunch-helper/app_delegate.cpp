@@ -18,6 +18,8 @@ using namespace relaunch_suite;
 // Keys of the helper's own suite.
 constexpr char kRecentRelaunches[] = "recentRelaunches";
 constexpr char kRelaunchPaused[] = "relaunchPaused";
+constexpr char kPausedMainAppPID[] = "pausedMainAppPID";
+constexpr char kPausedMainAppStartedAt[] = "pausedMainAppStartedAt";
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -98,6 +100,8 @@ void AppDelegate::evaluate(const QString& reason) {
     if (isRelaunchBurst()) {
         relaunchPaused_ = true;
         reportedPause_ = false;
+        pausedMainAppPID_ = relaunchDefaults_->integerForKey(key(kMainAppPID));
+        pausedMainAppStartedAt_ = relaunchDefaults_->doubleForKey(key(kMainAppStartedAt));
         saveHelperState();
         reportHeldBack(reason);
         return;
@@ -208,14 +212,15 @@ void AppDelegate::reportHeldBack(const QString& reason) {
                                             .arg(kRelaunchBurstWindow));
 }
 
-// The application records its process id at every launch. An id that is none of the processes the helper
-// started means it was started some other way: by the user, at login, by an update.
+// The application records its process id at every launch. A launch recorded after relaunching stopped, by a
+// process the helper did not start, was started some other way: by the user, at login, by an update. An
+// application that dies before it records anything leaves the launch that was there when relaunching stopped.
 void AppDelegate::resumeAfterCleanStart() {
     if (!relaunchPaused_) {
         return;
     }
     const qint64 pid = relaunchDefaults_->integerForKey(key(kMainAppPID));
-    if (pid <= 0) {
+    if (pid <= 0 || (pid == pausedMainAppPID_ && relaunchDefaults_->doubleForKey(key(kMainAppStartedAt)) == pausedMainAppStartedAt_)) {
         return;
     }
     for (const Relaunch& relaunch : recentRelaunches_) {
@@ -244,6 +249,8 @@ void AppDelegate::loadHelperState() {
         return;
     }
     relaunchPaused_ = helperState_->boolForKey(key(kRelaunchPaused));
+    pausedMainAppPID_ = helperState_->integerForKey(key(kPausedMainAppPID));
+    pausedMainAppStartedAt_ = helperState_->doubleForKey(key(kPausedMainAppStartedAt));
     for (const QVariant& item : helperState_->arrayForKey(key(kRecentRelaunches)).value_or(QVariantList())) {
         const QVariantMap entry = item.toMap();
         recentRelaunches_.push_back(
@@ -262,6 +269,8 @@ void AppDelegate::saveHelperState() {
     }
     helperState_->setArray(key(kRecentRelaunches), list);
     helperState_->setBool(key(kRelaunchPaused), relaunchPaused_);
+    helperState_->setInteger(key(kPausedMainAppPID), pausedMainAppPID_);
+    helperState_->setDouble(key(kPausedMainAppStartedAt), pausedMainAppStartedAt_);
 }
 
 }  // namespace plumloft::lazarine

@@ -96,6 +96,9 @@ private:
     std::vector<Relaunch> recentRelaunches_;
     bool relaunchPaused_ = false;
     bool reportedPause_ = false;
+    // The launch the application had recorded when relaunching stopped: only a later one can be a clean start.
+    qint64 pausedMainAppPID_ = 0;
+    double pausedMainAppStartedAt_ = 0;
 };
 
 }  // namespace plumloft::lazarine

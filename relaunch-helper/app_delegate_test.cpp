@@ -70,9 +70,11 @@ struct World {
         suite.setBool(key(relaunch_suite::kCleanShutdown), false);
         suite.setBool(key(relaunch_suite::kRelaunchEnabled), true);
     }
-    // The instance the helper opened last comes up and writes its launch keys.
+    // The process of the instance the helper opened last.
+    ProcessId lastRelaunchedPid() const { return 5000 + static_cast<ProcessId>(relaunches()) - 1; }
+    // That instance comes up and writes its launch keys.
     ProcessId relaunchedAppStarts() {
-        const ProcessId pid = 5000 + static_cast<ProcessId>(relaunches()) - 1;
+        const ProcessId pid = lastRelaunchedPid();
         launchMainApp(pid, false);
         return pid;
     }
@@ -359,48 +361,57 @@ TEST(LazarineTest, WithoutTheSuiteNothingIsEverRelaunched) {
     EXPECT_EQ(w.delegate->backstopMissesForTesting(), 0);
 }
 
-// An application that dies right after every start would otherwise be reopened every few seconds for ever.
+// An application that dies right after every start would otherwise be reopened every few seconds for ever,
+// whether it dies after writing its launch keys or before (a crash while it loads its settings).
 TEST(LazarineTest, ThreeRelaunchesWithinAMinuteStopRelaunchingUntilACleanStart) {
-    World w;
-    w.launchMainApp();
-    w.start();
-    w.loop.advance(1.0);
-    // It crashes 10 s after every start.
-    for (int crash = 0; crash < 3; ++crash) {
+    for (const bool diesBeforeItsLaunchKeys : {false, true}) {
+        SCOPED_TRACE(diesBeforeItsLaunchKeys ? "dies before it writes its launch keys" : "writes its launch keys, then dies");
+        World w;
+        w.launchMainApp();
+        w.start();
+        w.loop.advance(1.0);
+        // The instance the helper opened last comes up and, 10 s later, dies.
+        auto nextCrash = [&] {
+            w.loop.advance(10.0);
+            w.processes.end(diesBeforeItsLaunchKeys ? w.lastRelaunchedPid() : w.relaunchedAppStarts());
+            w.loop.advance(0.5);
+        };
         w.loop.advance(10.0);
-        w.processes.end(crash == 0 ? kMainPid : w.relaunchedAppStarts());
+        w.processes.end(kMainPid);
         w.loop.advance(0.5);
-        ASSERT_EQ(w.relaunches(), static_cast<size_t>(crash + 1));
+        ASSERT_EQ(w.relaunches(), 1u);
+        for (int crash = 1; crash < 3; ++crash) {
+            nextCrash();
+            ASSERT_EQ(w.relaunches(), static_cast<size_t>(crash + 1));
+        }
+        nextCrash();
+        EXPECT_EQ(w.relaunches(), 3u) << "the fourth within a minute is held back";
+        EXPECT_TRUE(w.delegate->isRelaunchPausedForTesting());
+        ASSERT_EQ(w.log.lines.back().first, HelperLog::Level::error);
+        EXPECT_EQ(w.log.lines.back().second,
+                  "not relaunching main app (terminate event): it was relaunched 3 times within 60 s and keeps disappearing; "
+                  "waiting until it starts cleanly");
+
+        // Still held back much later and after the helper itself was restarted; said once by each helper.
+        w.loop.advance(300.0);
+        EXPECT_EQ(w.relaunches(), 3u);
+        EXPECT_EQ(w.log.lines.back().second.rfind("not relaunching main app (terminate event)", 0), 0u);
+        w.restartHelper();
+        w.loop.advance(60.0);
+        EXPECT_EQ(w.relaunches(), 3u);
+        EXPECT_EQ(w.log.count("not relaunching main app (startup): it was relaunched 3 times within 60 s and keeps disappearing; "
+                              "waiting until it starts cleanly"),
+                  1);
+
+        // The user starts it: a process the helper did not start.
+        w.launchMainApp(9100);
+        w.loop.advance(5.0);
+        EXPECT_FALSE(w.delegate->isRelaunchPausedForTesting());
+        EXPECT_EQ(w.log.count("main app started cleanly (process 9100); relaunching again"), 1);
+        w.processes.end(9100);
+        w.loop.advance(0.5);
+        EXPECT_EQ(w.relaunches(), 4u);
     }
-    w.relaunchedAppStarts();
-    w.loop.advance(10.0);
-    w.processes.end(w.relaunchedAppStarts());
-    w.loop.advance(0.5);
-    EXPECT_EQ(w.relaunches(), 3u) << "the fourth within a minute is held back";
-    EXPECT_TRUE(w.delegate->isRelaunchPausedForTesting());
-    ASSERT_EQ(w.log.lines.back().first, HelperLog::Level::error);
-    EXPECT_EQ(w.log.lines.back().second,
-              "not relaunching main app (terminate event): it was relaunched 3 times within 60 s and keeps disappearing; "
-              "waiting until it starts cleanly");
-
-    // Still held back much later and after the helper itself was restarted; said once by each helper.
-    w.loop.advance(300.0);
-    EXPECT_EQ(w.log.lines.back().second.rfind("not relaunching main app (terminate event)", 0), 0u);
-    w.restartHelper();
-    w.loop.advance(60.0);
-    EXPECT_EQ(w.relaunches(), 3u);
-    EXPECT_EQ(w.log.count("not relaunching main app (startup): it was relaunched 3 times within 60 s and keeps disappearing; "
-                          "waiting until it starts cleanly"),
-              1);
-
-    // The user starts it: a process the helper did not start.
-    w.launchMainApp(9100);
-    w.loop.advance(5.0);
-    EXPECT_FALSE(w.delegate->isRelaunchPausedForTesting());
-    EXPECT_EQ(w.log.count("main app started cleanly (process 9100); relaunching again"), 1);
-    w.processes.end(9100);
-    w.loop.advance(0.5);
-    EXPECT_EQ(w.relaunches(), 4u);
 }
 
 TEST(LazarineTest, RelaunchesFurtherApartThanTheWindowAreNotHeldBack) {

@@ -183,6 +183,12 @@ std::optional<HotKeyCombination> GlobalHotKeyX11::registeredHotKey() const {
     return grab_ ? std::optional<HotKeyCombination>(grab_->combination) : std::nullopt;
 }
 
+void GlobalHotKeyX11::syncForTesting() {
+    if (isAvailable()) {
+        x_->sync();
+    }
+}
+
 void GlobalHotKeyX11::handleEvent(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
     const uint8_t type = event->response_type & 0x7f;

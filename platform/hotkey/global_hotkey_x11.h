@@ -27,6 +27,9 @@ public:
     void unregisterHotKey() override;
     std::optional<HotKeyCombination> registeredHotKey() const override;
 
+    // Handles every key event the display sent before now, so that a test knows what a finished key press did.
+    void syncForTesting();
+
 private:
     struct Grab;
     struct Keyboard;

@@ -25,11 +25,13 @@ protected:
         subscription_ = hotKey_->pressed.connect([this] { ++presses_; });
     }
 
-    // Types `keys` with xdotool and returns how many presses the hotkey saw.
+    // Types `keys` with xdotool and returns how many presses the hotkey saw. xdotool waits for the display to
+    // take its keys before it ends, and the display sends their events to the hotkey before it answers any
+    // later request of it: so the count is complete without waiting.
     int pressesAfter(const QStringList& keys) {
         presses_ = 0;
         EXPECT_TRUE(session_.run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys));
-        XvfbSession::waitUntil([] { return false; }, 300);
+        hotKey_->syncForTesting();
         return presses_;
     }
 

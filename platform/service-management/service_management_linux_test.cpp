@@ -214,6 +214,37 @@ TEST_F(LinuxServiceManagementTest, UnregisteringDisablesStopsAndRemovesTheUnit) 
     EXPECT_TRUE(QFile::exists(unitPath()));
 }
 
+// A stop that fails matters only while the manager still runs the agent; without a user manager (stop cannot
+// reach it) nothing runs, and the unit is unregistered all the same.
+TEST_F(LinuxServiceManagementTest, UnregisteringFailsOnlyWhenTheAgentStillRuns) {
+    struct Case {
+        const char* name;
+        QByteArray stopOutput;
+        QByteArray isActive;
+        int isActiveStatus;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"stop refused, agent still running", "Job for com.example.agent.service canceled.\n", "active\n", 0, true},
+        {"stop refused, agent still stopping", "Job for com.example.agent.service canceled.\n", "deactivating\n", 0, true},
+        {"stop refused, agent not running", "Job for com.example.agent.service canceled.\n", "inactive\n", 3, false},
+        {"no user manager", "Failed to connect to bus: No medium found\n", "Failed to connect to bus: No medium found\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        auto services = make();
+        AppService& agent = services->agent(kLabel);
+        ASSERT_EQ(agent.registerService(), std::nullopt) << c.name;
+        systemctl_.answer("stop", c.stopOutput, 1);
+        systemctl_.answer("is-active", c.isActive, c.isActiveStatus);
+        const std::optional<ServiceError> error = agent.unregisterService();
+        EXPECT_EQ(error.has_value(), c.fails) << c.name;
+        if (error) {
+            EXPECT_THAT(error->description.toStdString(), HasSubstr("stop failed: exit status 1: Job for")) << c.name;
+        }
+        EXPECT_FALSE(QFile::exists(unitPath())) << c.name << ": it does not start again at login";
+    }
+}
+
 TEST_F(LinuxServiceManagementTest, HangingSystemctlIsCutOffAtTheTimeOut) {
     systemctl_.hang("is-enabled", 30);
     systemctl_.hang("daemon-reload", 30);

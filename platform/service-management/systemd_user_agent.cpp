@@ -125,13 +125,26 @@ std::optional<ServiceError> SystemdUserAgent::unregisterOnQueue() {
     if (!disable.succeeded()) {
         return commandError(QStringLiteral("systemctl --user disable failed"), disable);
     }
-    // Stopping is what unregistering means to a running agent; without a user manager nothing runs to stop.
-    systemctl_.run({QStringLiteral("stop"), unitName()});
+    // Stopping is what unregistering means to a running agent. Without a user manager stop fails, but then
+    // nothing runs either: only an agent the manager still reports running makes it a failure.
+    const Systemctl::Result stop = systemctl_.run({QStringLiteral("stop"), unitName()});
+    std::optional<ServiceError> stillRunning;
+    if (!stop.succeeded() && isActiveOnQueue()) {
+        stillRunning = commandError(QStringLiteral("systemctl --user stop failed"), stop);
+    }
     if (!QFile::remove(unitPath()) && QFile::exists(unitPath())) {
         return ServiceError{QStringLiteral("could not remove %1").arg(unitPath())};
     }
+    // Only a running manager holds the removed unit in memory; without one there is nothing to reload.
     systemctl_.run({QStringLiteral("daemon-reload")});
-    return std::nullopt;
+    return stillRunning;
+}
+
+bool SystemdUserAgent::isActiveOnQueue() const {
+    static const QStringList kRunningStates = {QStringLiteral("active"), QStringLiteral("activating"), QStringLiteral("reloading"),
+                                               QStringLiteral("deactivating")};
+    const Systemctl::Result result = systemctl_.run({QStringLiteral("is-active"), unitName()});
+    return result.exitStatus.has_value() && kRunningStates.contains(result.output.trimmed());
 }
 
 }  // namespace plumloft

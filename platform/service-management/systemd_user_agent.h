@@ -33,6 +33,8 @@ private:
     ServiceStatus statusOnQueue() const;
     std::optional<ServiceError> registerOnQueue();
     std::optional<ServiceError> unregisterOnQueue();
+    // Whether the user manager reports the agent's process running (or starting or stopping).
+    bool isActiveOnQueue() const;
 
     QString label_;
     QString templatePath_;

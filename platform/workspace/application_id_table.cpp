@@ -18,7 +18,7 @@ struct KnownDesktopId {
 constexpr std::array kKnownDesktopIds = {
     KnownDesktopId{"google-chrome", "com.google.Chrome", "Google Chrome"},
     KnownDesktopId{"com.google.Chrome", "com.google.Chrome", "Google Chrome"},
-    KnownDesktopId{"google-chrome-unstable", "com.google.Chrome.canary", "Google Chrome Canary"},
+    KnownDesktopId{"google-chrome-canary", "com.google.Chrome.canary", "Google Chrome Canary"},
     KnownDesktopId{"brave-browser", "com.brave.Browser", "Brave Browser"},
     KnownDesktopId{"com.brave.Browser", "com.brave.Browser", "Brave Browser"},
     KnownDesktopId{"microsoft-edge", "com.microsoft.edgemac", "Microsoft Edge"},

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/application_id_table.h"
+#include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/workspace_x11.h"
 
 namespace plumloft {
@@ -132,7 +133,10 @@ TEST(ApplicationIdTableTest, MapsDesktopIdsToTheProductsIdentifiers) {
          std::nullopt},
         // Not a Chrome application id (letters beyond p), and a product of its own: both stay as they are.
         {"chrome-abcdefghijklmnopqrstuvwxyzabcdef-Default", "chrome-abcdefghijklmnopqrstuvwxyzabcdef-Default", std::nullopt},
+        {"google-chrome-canary", "com.google.Chrome.canary", QStringLiteral("Google Chrome Canary")},
+        // The beta and development channels are products of their own, not the stable browser nor Canary.
         {"google-chrome-beta", "google-chrome-beta", std::nullopt},
+        {"google-chrome-unstable", "google-chrome-unstable", std::nullopt},
         {"org.gnome.Nautilus", "org.gnome.Nautilus", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -167,6 +171,52 @@ TEST_F(DesktopEntryIndexTest, WorkspaceListsAndLocatesInstalledApplications) {
     EXPECT_FALSE(workspace.iconForFile(system_ + "/google-chrome.desktop")) << "no icon file installed";
     write(dir_.path() + "/system", "icons/hicolor/64x64/apps/google-chrome.png", "png");
     EXPECT_TRUE(workspace.iconForFile(system_ + "/google-chrome.desktop"));
+}
+
+// Opening runs the entry's program itself, each address one argument whatever it holds, and without
+// activation the program's windows are asked not to take the focus.
+TEST_F(DesktopEntryIndexTest, WorkspaceOpensAnApplicationWithoutAShell) {
+    testing::TemporaryHome home;
+    const QString program = dir_.path() + QStringLiteral("/my apps/record");
+    write(dir_.path(), QStringLiteral("my apps/record"),
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\"\nprintf '%s' \"$DESKTOP_STARTUP_ID\" > \"$0.startup\"\n"
+          "mv \"$0.args.tmp\" \"$0.args\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(user_, "recorder.desktop", entryText("Recorder", QStringLiteral("Exec=\"%1\" --open %U\n").arg(program).toUtf8().constData()));
+    write(user_, "broken.desktop", entryText("Broken", "Exec=\"unterminated %U\n"));
+    WorkspaceX11Options options;
+    options.displayName = QByteArray(":65000");  // no such display
+    options.applicationDirs = {user_, system_};
+    WorkspaceX11 workspace(options);
+
+    const QList<QUrl> urls = {QUrl(QStringLiteral("https://example.com/a b?q=1;touch x")), QUrl(QStringLiteral("file:///tmp/$(id)"))};
+    for (const bool activates : {true, false}) {
+        SCOPED_TRACE(activates ? "activating" : "in the background");
+        QFile::remove(program + QStringLiteral(".args"));
+        std::optional<QString> error;
+        workspace.openApplication(user_ + QStringLiteral("/recorder.desktop"), urls, OpenConfiguration{activates},
+                                  [&](const QString& text) { error = text; });
+        ASSERT_TRUE(testing::XvfbSession::waitUntil([&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
+        EXPECT_EQ(*error, QString());
+        EXPECT_EQ(testing::readFile(program + QStringLiteral(".args")), "--open\nhttps://example.com/a%20b?q=1;touch%20x\nfile:///tmp/$(id)\n");
+        const QByteArray startupId = testing::readFile(program + QStringLiteral(".startup"));
+        EXPECT_EQ(startupId.endsWith("_TIME0"), !activates) << startupId.toStdString();
+    }
+
+    struct Failure {
+        QString location;
+        const char* error;
+    };
+    const Failure failures[] = {
+        {user_ + QStringLiteral("/missing.desktop"), "No application at "},
+        {user_ + QStringLiteral("/broken.desktop"), "has no usable Exec line"},
+    };
+    for (const Failure& f : failures) {
+        std::optional<QString> error;
+        workspace.openApplication(f.location, {}, OpenConfiguration{}, [&](const QString& text) { error = text; });
+        ASSERT_TRUE(testing::XvfbSession::waitUntil([&] { return error.has_value(); })) << f.error;
+        EXPECT_TRUE(error->contains(QLatin1String(f.error))) << error->toStdString();
+    }
 }
 
 }  // namespace

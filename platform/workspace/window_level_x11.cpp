@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/foundation/clock.h"
@@ -18,16 +19,28 @@ namespace {
 constexpr uint32_t kStateAdd = 1;
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
+std::atomic<bool> backendLogged{false};
+
+void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, message); }
+
 }  // namespace
 
 WindowLevelX11::WindowLevelX11(std::optional<QByteArray> displayName) {
-    if (!displayName && detectDisplayBackend() != DisplayBackend::x11) {
-        return;
+    if (!displayName) {
+        const DisplayBackend backend = detectDisplayBackend();
+        if (backend != DisplayBackend::x11) {
+            logBackendOnce(QStringLiteral("Block window level backend: unavailable (") + QLatin1String(displayBackendName(backend)) +
+                           QStringLiteral("); the block window only asks to stay on top"));
+            return;
+        }
     }
     x_ = X11Connection::open(displayName);
     if (!x_) {
+        logBackendOnce(QStringLiteral("Block window level backend: unavailable (the X11 display cannot be opened); the block "
+                                      "window only asks to stay on top"));
         return;
     }
+    logBackendOnce(QStringLiteral("Block window level backend: X11 (display ") + x_->displayName() + QLatin1Char(')'));
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
     x_->setEventHandler([this](const xcb_generic_event_t* event) { handleEvent(event); });

@@ -67,9 +67,15 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(logo)}));
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
 
+    // The probe prints its window id on a line of its own, among the lines of the log.
     QProcess* window = session.startClient(probe);
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return window->canReadLine() || window->state() == QProcess::NotRunning; }));
-    const uint32_t block = window->readLine().trimmed().toUInt();
+    uint32_t block = 0;
+    XvfbSession::waitUntil([&] {
+        while (block == 0 && window->canReadLine()) {
+            block = window->readLine().trimmed().toUInt();
+        }
+        return block != 0 || window->state() == QProcess::NotRunning;
+    });
     ASSERT_NE(block, 0u) << window->readAllStandardError().toStdString();
 
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
@@ -81,11 +87,24 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
         return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
     })) << "not on every workspace";
 
-    // The user brings the full-screen client back: the block window covers it again.
+    // The user brings the full-screen client back: the block window covers it again. The client's turn in
+    // front may be too short to see, but it changes the active window twice: to the client and back.
+    int activeWindowChanges = 0;
+    x.setEventHandler([&](const xcb_generic_event_t* event) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == x.root() &&
+            notify->atom == x.atom("_NET_ACTIVE_WINDOW")) {
+            ++activeWindowChanges;
+        }
+    });
+    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
+    x.sync();
+    activeWindowChanges = 0;
     ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(logo)}));
-    XvfbSession::waitUntil([] { return false; }, 500);
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
-        << "the full-screen client stayed on top";
+    EXPECT_TRUE(XvfbSession::waitUntil(
+        [&] { return activeWindowChanges >= 2 && isAbove(block, logo) && session.activeWindow() == block; }))
+        << "the full-screen client stayed on top (" << activeWindowChanges << " changes of the active window)";
 }
 
 }  // namespace

@@ -60,11 +60,6 @@ protected:
                                                              QString::number(window)}));
     }
 
-    // Lets late events arrive, so that a second, unwanted announcement would be seen.
-    static void settle() {
-        XvfbSession::waitUntil([] { return false; }, 400);
-    }
-
     testing::TemporaryHome home_;
     XvfbSession session_;
     QString applications_;
@@ -85,10 +80,8 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
 
     activateWithXdotool(QStringLiteral("xlogo"));
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty(); }));
-    settle();
-    ASSERT_EQ(activated_.size(), 1u);
     // The desktop entry names the application; the process comes from the X server, as xlogo names none.
-    const RunningApplication& logoApp = activated_.front();
+    const RunningApplication logoApp = activated_.front();
     EXPECT_EQ(logoApp.bundleIdentifier, "org.example.Logo");
     EXPECT_EQ(logoApp.localizedName, "Logobetrachter");
     EXPECT_EQ(logoApp.processIdentifier, logo->processId());
@@ -98,14 +91,14 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
 
     // Activating the application in front again is no new activation.
     activateWithXdotool(QStringLiteral("xlogo"));
-    settle();
-    EXPECT_EQ(activated_.size(), 1u);
 
-    // Without a desktop entry the window class names the application.
+    // Without a desktop entry the window class names the application. The display reports activations in
+    // order, so once this one is announced every announcement before it has arrived: xlogo's must be the only
+    // one.
     activateWithXdotool(QStringLiteral("xcalc"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return activated_.size() == 2; }));
-    settle();
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return activated_.back().bundleIdentifier == "XCalc"; }));
     ASSERT_EQ(activated_.size(), 2u);
+    EXPECT_EQ(activated_.front(), logoApp);
     EXPECT_EQ(activated_.back().bundleIdentifier, "XCalc");
     EXPECT_EQ(activated_.back().localizedName, "XCalc");
     EXPECT_EQ(activated_.back().processIdentifier, calc->processId());

@@ -182,6 +182,15 @@ void X11Connection::dispatchQueuedEvents() {
     }
 }
 
+void X11Connection::sync() {
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    if (xcb_connection_has_error(connection_)) {
+        handleBroken();
+        return;
+    }
+    dispatchQueuedEvents();
+}
+
 void X11Connection::scheduleQueuedDispatch() {
     if (dispatchScheduled_ || broken_) {
         return;

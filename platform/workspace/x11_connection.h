@@ -67,6 +67,9 @@ public:
 
     // Hands over the events that earlier replies pulled off the socket. Safe to call at any time.
     void dispatchQueuedEvents();
+    // A round trip to the display, then hands over every event the display sent before answering it: all
+    // that requests of other clients, finished before this call, made the display send us.
+    void sync();
 
 private:
     X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen, QString displayName);
