@@ -14,7 +14,6 @@
 #include "platform/browser-bridge/browser_scripting_stub.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/serial_queue.h"
-#include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/input-state/input_state_linux.h"
 #include "platform/network/curl_http_client.h"
@@ -79,9 +78,7 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
     engine_ = std::make_unique<RizovOdurivState>(*platform_.workspace, *platform_.browserScripting, engineOptions);
     engine_->setGlobalSettings(settings_.get());
 
-    const QString oembed = serviceSetting(QStringLiteral("video_oembed_url"));
-    auto lookup = std::make_unique<VideoChannelLookup>(platform_.http.get(),
-                                                      oembed.isEmpty() ? std::nullopt : std::optional<QString>(oembed));
+    auto lookup = std::make_unique<VideoChannelLookup>(platform_.http.get());
     recorder_ = std::make_unique<ScreenTimeRecorder>(*platform_.workspace, *platform_.inputState, std::move(lookup),
                                                      Defaults::standard());
     ScreenTimeRecorder::setShared(recorder_.get());

@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
 
     QtRunLoop mainLoop;
     RunLoop::setMain(&mainLoop);
+    // Caught from the start, so a SIGTERM during start-up still ends in an orderly shutdown once the loop runs.
+    TerminationSignals signals([](int signal) {
+        log(LogCategory::APP, QStringLiteral("Received signal %1, quitting").arg(signal));
+        QApplication::quit();
+    });
 
     sharedDefaults();
     log(LogCategory::APP, QStringLiteral("Platform backend: ") + QGuiApplication::platformName());
@@ -53,10 +58,6 @@ int main(int argc, char** argv) {
     RelaunchServices relaunch;
     relaunch.registration().startAtLaunch();
 
-    TerminationSignals signals([](int signal) {
-        log(LogCategory::APP, QStringLiteral("Received signal %1, quitting").arg(signal));
-        QApplication::quit();
-    });
     const int status = QApplication::exec();
 
     log(LogCategory::APP, QStringLiteral("App terminating"));

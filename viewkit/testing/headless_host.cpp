@@ -188,7 +188,8 @@ namespace {
 // A value or hint may sit on the control's body, just inside the control.
 QString firstInside(const std::shared_ptr<Element>& e, std::optional<QString> AccessibilityInfo::*field) {
     for (Element* x = e.get(); x; x = x->children.empty() ? nullptr : x->children.front().get()) {
-        if (auto v = x->accessibility().*field) {
+        const AccessibilityInfo& info = x->accessibility();
+        if (const std::optional<QString>& v = info.*field; v) {
             return *v;
         }
     }
