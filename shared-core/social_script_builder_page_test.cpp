@@ -578,7 +578,10 @@ TEST(SocialScriptBuilderPageTest, FacebookFeatureScripts) {
 TEST(SocialScriptBuilderPageTest, OpenAppNagIsDismissedOnceThenForceHidden) {
     PLUMLOFT_REQUIRE_CHROMIUM();
     TestSite site;
+    // The nag arrives whole, as pages insert it: a parser that yields mid-sheet would show the script a sheet
+    // without its dismiss control yet, which is a different case.
     const QString body = R"HTML(
+      <template id=nag>
       <div id=stuck style="position:fixed; bottom:0; height:200px; width:100%">
         <h2>Get the full app experience</h2>
         <button id=stuckopen>Open app</button>
@@ -591,7 +594,11 @@ TEST(SocialScriptBuilderPageTest, OpenAppNagIsDismissedOnceThenForceHidden) {
       </div>
       <div class="x-CtaGuide-unit" id=inline><div><a id=inlinecall href="#">Get the app</a></div></div>
       <p><button id=lone>USE APP</button></p>
-      <script>setTimeout(function () { window.__early = displays(['stuck', 'mask']); }, 500);</script>)HTML";
+      </template>
+      <script>
+        document.body.appendChild(document.getElementById('nag').content.cloneNode(true));
+        setTimeout(function () { window.__early = displays(['stuck', 'mask']); }, 500);
+      </script>)HTML";
     TestSite::Page page = featurePage({"hideOpenAppNag"}, body,
                                       QStringLiteral("return { early: window.__early, late: displays(['stuck', 'mask', "
                                                      "'kind', 'inline', 'lone']), stuckClicks: window.__stuckClicks, "

@@ -55,18 +55,9 @@ struct GlobalHotKeyX11::Grab {
 };
 
 GlobalHotKeyX11::GlobalHotKeyX11(std::optional<QByteArray> displayName) {
-    if (!displayName) {
-        const DisplayBackend backend = detectDisplayBackend();
-        if (backend != DisplayBackend::x11) {
-            logBackendOnce(QStringLiteral("Hotkey backend: unavailable (") + QLatin1String(displayBackendName(backend)) +
-                           QStringLiteral("); the show-window hotkey is off"));
-            return;
-        }
-    }
-    x_ = X11Connection::open(displayName);
+    x_ = openBackendConnection(displayName, backendLogged, QStringLiteral("Hotkey"),
+                               QStringLiteral("the show-window hotkey is off"));
     if (!x_) {
-        logBackendOnce(QStringLiteral("Hotkey backend: unavailable (the X11 display cannot be opened); the show-window "
-                                      "hotkey is off"));
         return;
     }
     keyboard_ = std::make_unique<Keyboard>();

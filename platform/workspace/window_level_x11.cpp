@@ -26,18 +26,9 @@ void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, m
 }  // namespace
 
 WindowLevelX11::WindowLevelX11(std::optional<QByteArray> displayName) {
-    if (!displayName) {
-        const DisplayBackend backend = detectDisplayBackend();
-        if (backend != DisplayBackend::x11) {
-            logBackendOnce(QStringLiteral("Block window level backend: unavailable (") + QLatin1String(displayBackendName(backend)) +
-                           QStringLiteral("); the block window only asks to stay on top"));
-            return;
-        }
-    }
-    x_ = X11Connection::open(displayName);
+    x_ = openBackendConnection(displayName, backendLogged, QStringLiteral("Block window level"),
+                               QStringLiteral("the block window only asks to stay on top"));
     if (!x_) {
-        logBackendOnce(QStringLiteral("Block window level backend: unavailable (the X11 display cannot be opened); the block "
-                                      "window only asks to stay on top"));
         return;
     }
     logBackendOnce(QStringLiteral("Block window level backend: X11 (display ") + x_->displayName() + QLatin1Char(')'));

@@ -75,18 +75,9 @@ WorkspaceX11::WorkspaceX11(WorkspaceX11Options options) : options_(std::move(opt
 WorkspaceX11::~WorkspaceX11() = default;
 
 void WorkspaceX11::connect() {
-    if (!options_.displayName) {
-        const DisplayBackend backend = detectDisplayBackend();
-        if (backend != DisplayBackend::x11) {
-            logBackendOnce(QStringLiteral("Workspace backend: unavailable (") + QLatin1String(displayBackendName(backend)) +
-                           QStringLiteral("); the front application is unknown"));
-            return;
-        }
-    }
-    x_ = X11Connection::open(options_.displayName);
+    x_ = openBackendConnection(options_.displayName, backendLogged, QStringLiteral("Workspace"),
+                               QStringLiteral("the front application is unknown"));
     if (!x_) {
-        logBackendOnce(QStringLiteral("Workspace backend: unavailable (the X11 display cannot be opened); the front "
-                                      "application is unknown"));
         return;
     }
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;

@@ -37,6 +37,26 @@ const char* displayBackendName(DisplayBackend backend) {
     return "";
 }
 
+std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName,
+                                                     std::atomic<bool>& loggedFlag, const QString& backend,
+                                                     const QString& consequence) {
+    const auto unavailable = [&](const QString& why) {
+        logOncePerProcess(loggedFlag, backend + QStringLiteral(" backend: unavailable (") + why + QStringLiteral("); ") +
+                                          consequence);
+    };
+    if (!displayName) {
+        if (const DisplayBackend session = detectDisplayBackend(); session != DisplayBackend::x11) {
+            unavailable(QLatin1String(displayBackendName(session)));
+            return nullptr;
+        }
+    }
+    std::unique_ptr<X11Connection> connection = X11Connection::open(displayName);
+    if (!connection) {
+        unavailable(QStringLiteral("the X11 display cannot be opened"));
+    }
+    return connection;
+}
+
 std::unique_ptr<X11Connection> X11Connection::open(const std::optional<QByteArray>& displayName) {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(displayName ? displayName->constData() : nullptr, &screenNumber);
