@@ -192,8 +192,8 @@ int64_t WorkspaceX11::processOfWindow(uint32_t window) {
     if (!extension || !extension->present) {
         return 0;
     }
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto cookie = xcb_res_query_client_ids(x_->raw(), 1, &spec);
+    xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto cookie = xcb_res_query_client_ids(x_->raw(), 1, &wanted);
     xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(x_->raw(), cookie, nullptr);
     x_->dispatchQueuedEvents();
     if (!reply) {
