@@ -94,5 +94,22 @@ TEST_F(PlumLoftRunTest, LogsItsStartInTheGroupContainerAndQuitsCleanlyOnSigterm)
         << "every logged message is echoed on standard output";
 }
 
+TEST_F(PlumLoftRunTest, ASecondLaunchHandsOverToTheRunningOneAndEnds) {
+    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("App initialization completed\n", 60000));
+
+    QProcess second;
+    second.setProcessEnvironment(app_.processEnvironment());
+    second.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QByteArray log = testing::readFile(home_.logFilePath());
+    EXPECT_TRUE(log.contains("Already running; handed the reopen request to the running instance\n")) << log.constData();
+    EXPECT_EQ(log.count("App initialization completed"), 1) << "the second launch started nothing";
+    EXPECT_EQ(app_.state(), QProcess::Running);
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -10,6 +10,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/process/single_instance.h"
 #include "platform/service-management/login_session.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/qt/host_gallery.h"
@@ -47,6 +48,17 @@ int main(int argc, char** argv) {
         RunLoop::setMain(nullptr);
         return status;
     }
+    // One PlumLoft per user: a later launch hands its reopen request to the running one and ends, so two engines
+    // never record the same screen time or compete for the browser port.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::secondary) {
+        const bool delivered = instance.sendReopenRequest(SingleInstance::openerFromEnvironment());
+        log(LogCategory::APP, delivered ? QStringLiteral("Already running; handed the reopen request to the running instance")
+                                        : QStringLiteral("Already running; the running instance did not take the reopen request"));
+        TextLogger::shared().flush(2.0);
+        RunLoop::setMain(nullptr);
+        return 0;
+    }
     // The settings and the engine come before the analytics identities, as the application object makes them.
     AppServices services(PlatformServices::createLinux());
     Logger::setUpProfileAnalytics();
@@ -57,6 +69,8 @@ int main(int argc, char** argv) {
     // Registers and starts the relaunch helper, and tells it this instance is running.
     RelaunchServices relaunch;
     relaunch.registration().startAtLaunch();
+    instance.setReopenHandler(
+        [&relaunch](std::optional<ProcessId> opener) { relaunch.registration().handleReopenRequest(opener); });
 
     const int status = QApplication::exec();
 
