@@ -38,13 +38,7 @@ protected:
         }
         return QJsonDocument::fromJson(*reply).object();
     }
-    std::vector<QString> trackedEvents() const {
-        std::vector<QString> names;
-        for (const auto& event : profile_.events()) {
-            names.push_back(event.name);
-        }
-        return names;
-    }
+    std::vector<QString> trackedEvents() const { return plumloft::eventNames(profile_.events()); }
 
     testing::TemporaryHome home_;
     ManualRunLoop loop_;

@@ -44,13 +44,7 @@ protected:
         Defaults::resetAllForTesting();
         return std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
     }
-    std::vector<QString> eventNames() const {
-        std::vector<QString> names;
-        for (const auto& event : selfHosted_.events()) {
-            names.push_back(event.name);
-        }
-        return names;
-    }
+    std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
     QByteArray suiteFile() { return testing::readFile(suite().filePath()); }
 
     testing::TemporaryHome home_;

@@ -39,13 +39,7 @@ protected:
 
     WebsitesGroupStore store() { return WebsitesGroupStore(host_, target_.id); }
     const RizovOdurivInstance& stored() const { return host_.groups().at(1); }
-    std::vector<QString> eventNames() const {
-        std::vector<QString> names;
-        for (const auto& event : selfHosted_.events()) {
-            names.push_back(event.name);
-        }
-        return names;
-    }
+    std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
     // Nothing was written, checked, sent, saved or broadcast.
     void expectUntouched() const {
         EXPECT_EQ(stored(), target_);

@@ -36,13 +36,7 @@ protected:
         }
         return count;
     }
-    std::vector<QString> events() const {
-        std::vector<QString> names;
-        for (const TrackedEvent& event : profile_.events()) {
-            names.push_back(event.name);
-        }
-        return names;
-    }
+    std::vector<QString> events() const { return plumloft::eventNames(profile_.events()); }
 
     testing::TemporaryHome home_;
     ManualRunLoop loop_;

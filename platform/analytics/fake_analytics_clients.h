@@ -12,6 +12,15 @@ struct TrackedEvent {
     std::optional<QVariantMap> properties;
 };
 
+// The names of `events`, in order: what most tests compare.
+inline std::vector<QString> eventNames(const std::vector<TrackedEvent>& events) {
+    std::vector<QString> names;
+    for (const TrackedEvent& event : events) {
+        names.push_back(event.name);
+    }
+    return names;
+}
+
 class FakeProfileAnalyticsClient final : public ProfileAnalyticsClient {
 public:
     void initialize(const QString& token, double flushInterval, bool automaticEvents) override {

@@ -85,6 +85,8 @@ TEST_F(SingleInstanceTest, AnythingButAReopenRequestIsDropped) {
     ASSERT_EQ(later.claim(), SingleInstance::Role::secondary);
     EXPECT_TRUE(later.sendReopenRequest(12));
     ASSERT_TRUE(testing::waitFor([&] { return requests_.size() == 1; })) << "still listening after the junk";
+    testing::runEventsFor(100);
+    EXPECT_EQ(requests_, std::vector<std::optional<ProcessId>>{12}) << "none of the junk counted as a request";
 }
 
 TEST_F(SingleInstanceTest, WithoutAUsableDirectoryTheAppRunsUnchecked) {

@@ -48,15 +48,8 @@ bool DevToolsBrowser::start(const QString& url, const QStringList& extraArgument
         error_ = QStringLiteral("chromium is not installed");
         return false;
     }
-    QStringList arguments = {QStringLiteral("--headless=new"),
-                             QStringLiteral("--no-sandbox"),
-                             QStringLiteral("--disable-gpu"),
-                             QStringLiteral("--no-first-run"),
-                             QStringLiteral("--disable-background-networking"),
-                             QStringLiteral("--disable-component-update"),
-                             QStringLiteral("--disable-sync"),
-                             QStringLiteral("--user-data-dir=") + profile_.path(),
-                             QStringLiteral("--remote-debugging-port=0")};
+    QStringList arguments = HeadlessChromium::baseArguments(profile_.path());
+    arguments << QStringLiteral("--remote-debugging-port=0");
     arguments << extraArguments << url;
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(program, arguments);

@@ -21,6 +21,17 @@ QString HeadlessChromium::binary() {
     return QString();
 }
 
+QStringList HeadlessChromium::baseArguments(const QString& profileDirectory) {
+    return {QStringLiteral("--headless=new"),
+            QStringLiteral("--no-sandbox"),
+            QStringLiteral("--disable-gpu"),
+            QStringLiteral("--no-first-run"),
+            QStringLiteral("--disable-background-networking"),
+            QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"),
+            QStringLiteral("--user-data-dir=") + profileDirectory};
+}
+
 HeadlessChromium::Result HeadlessChromium::dumpDom(const QString& url, int virtualTimeMs, std::optional<int> serverPort) {
     Result result;
     const QString program = binary();
@@ -29,19 +40,9 @@ HeadlessChromium::Result HeadlessChromium::dumpDom(const QString& url, int virtu
         return result;
     }
     QTemporaryDir profile;
-    QStringList arguments = {
-        QStringLiteral("--headless=new"),
-        QStringLiteral("--no-sandbox"),
-        QStringLiteral("--disable-gpu"),
-        QStringLiteral("--no-first-run"),
-        QStringLiteral("--disable-background-networking"),
-        QStringLiteral("--disable-component-update"),
-        QStringLiteral("--disable-sync"),
-        QStringLiteral("--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable"),
-        QStringLiteral("--user-data-dir=") + profile.path(),
-        QStringLiteral("--dump-dom"),
-        QStringLiteral("--virtual-time-budget=%1").arg(virtualTimeMs),
-    };
+    QStringList arguments = baseArguments(profile.path());
+    arguments << QStringLiteral("--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable")
+              << QStringLiteral("--dump-dom") << QStringLiteral("--virtual-time-budget=%1").arg(virtualTimeMs);
     if (serverPort) {
         arguments << QStringLiteral("--host-resolver-rules=MAP * 127.0.0.1:%1").arg(*serverPort);
     }

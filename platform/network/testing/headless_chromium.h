@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace plumloft::testing {
@@ -12,6 +13,9 @@ class HeadlessChromium {
 public:
     // $PLUMLOFT_CHROMIUM, else chromium, chromium-browser or google-chrome on PATH; empty when none is there.
     static QString binary();
+    // What every test run passes: headless, no sandbox or GPU, no first-run or background traffic, and the
+    // fresh profile in `profileDirectory`.
+    static QStringList baseArguments(const QString& profileDirectory);
 
     struct Result {
         bool ok = false;
