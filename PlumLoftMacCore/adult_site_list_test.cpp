@@ -1,9 +1,10 @@
+#include "PlumLoftMacCore/adult_site_list.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QProcess>
 
-#include "PlumLoftMacCore/adult_site_list.h"
 #include "PlumLoftMacCore/raw_deflate.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "shared-core/testing/test_support.h"

@@ -14,8 +14,7 @@ BlockStats withText(std::vector<OpenSlot> slots, const QString& text) {
 
 }  // namespace
 
-BlockStats BlockStats::make(qint64 used, qint64 goal, qint64 streak, bool onlyWhenExhausted, bool hidesOpens,
-                            bool hidesStreak) {
+BlockStats BlockStats::make(qint64 used, qint64 goal, qint64 streak, bool onlyWhenExhausted, bool hidesOpens, bool hidesStreak) {
     const QString plainOpens = QStringLiteral("Opens: %1").arg(used);
     BlockStats stats;
     if (goal < 1) {

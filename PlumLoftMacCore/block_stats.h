@@ -16,8 +16,7 @@ struct BlockStats {
     std::optional<QString> opensAccessibilityText;
     std::optional<qint64> streakDays;  // present only from one day up
 
-    static BlockStats make(qint64 used, qint64 goal, qint64 streak, bool onlyWhenExhausted, bool hidesOpens,
-                           bool hidesStreak);
+    static BlockStats make(qint64 used, qint64 goal, qint64 streak, bool onlyWhenExhausted, bool hidesOpens, bool hidesStreak);
     // "1 day", "12 days"; absent without a streak.
     std::optional<QString> streakText() const;
     bool isEmpty() const { return !opensText && !streakDays; }

@@ -176,22 +176,22 @@ std::vector<QString> uniqueNames(const std::vector<QString>& names) {
 
 QString joinedNames(const std::vector<QString>& names) {
     switch (names.size()) {
-        case 0:
-            return {};
-        case 1:
-            return names[0];
-        case 2:
-            return names[0] + QStringLiteral(" and ") + names[1];
-        case 3:
-            return names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") + names[2];
-        default:
-            return names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") +
-                   QString::number(names.size() - 2) + QStringLiteral(" more");
+    case 0:
+        return {};
+    case 1:
+        return names[0];
+    case 2:
+        return names[0] + QStringLiteral(" and ") + names[1];
+    case 3:
+        return names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") + names[2];
+    default:
+        return names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") + QString::number(names.size() - 2) +
+               QStringLiteral(" more");
     }
 }
 
-QString defaultName(const std::vector<QString>& sitePatterns, const std::vector<QString>& appNames,
-                    bool allowListMode, bool blocksAdultSites) {
+QString defaultName(const std::vector<QString>& sitePatterns, const std::vector<QString>& appNames, bool allowListMode,
+                    bool blocksAdultSites) {
     std::vector<QString> sites;
     for (const QString& pattern : sitePatterns) {
         if (auto name = displayName(pattern)) {
@@ -209,8 +209,8 @@ QString defaultName(const std::vector<QString>& sitePatterns, const std::vector<
     apps = uniqueNames(apps);
 
     if (allowListMode) {
-        const QString websites = sites.empty() ? QStringLiteral("all websites")
-                                               : QStringLiteral("all websites except ") + joinedNames(sites);
+        const QString websites =
+            sites.empty() ? QStringLiteral("all websites") : QStringLiteral("all websites except ") + joinedNames(sites);
         const QString text = apps.empty() ? websites : joinedNames(apps) + QStringLiteral(" and ") + websites;
         return capitalized(text);
     }

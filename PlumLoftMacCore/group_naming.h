@@ -19,8 +19,8 @@ const std::map<QString, QString>& siteDisplayNames();
 
 // The shown name of an unnamed group, from the patterns of its rules that match its list mode (the allowed
 // sites in allow-list mode, else the blocked ones), its app names, its allow-list flag and its adult-site flag.
-QString defaultName(const std::vector<QString>& sitePatterns, const std::vector<QString>& appNames,
-                    bool allowListMode, bool blocksAdultSites);
+QString defaultName(const std::vector<QString>& sitePatterns, const std::vector<QString>& appNames, bool allowListMode,
+                    bool blocksAdultSites);
 
 // The display name of one site pattern's site ("https://www.news.example.co.uk:8080/x" is Example), or none
 // when no name can be taken from it.

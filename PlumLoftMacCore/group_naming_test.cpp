@@ -1,6 +1,7 @@
+#include "PlumLoftMacCore/group_naming.h"
+
 #include <gtest/gtest.h>
 
-#include "PlumLoftMacCore/group_naming.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -92,13 +93,16 @@ TEST(GroupNamingTest, DefaultNameOfAGroup) {
          texts({" Slack ", "", "slack"}), false, false, "YouTube, Reddit and Slack"},
         {"same site in two cases", texts({"Example.com", "example.com"}), {}, false, false, "Example"},
         {"five apps", {}, texts({"Mail", "Music", "Notes", "Photos", "Maps"}), false, false, "Mail, Music and 3 more"},
-        {"a site and an app of the same name stay both", texts({"slack.com"}), texts({"Slack"}), false, false,
-         "Slack and Slack"},
+        {"a site and an app of the same name stay both", texts({"slack.com"}), texts({"Slack"}), false, false, "Slack and Slack"},
         {"nothing, adult block on", texts({"/", ""}), texts({"  "}), false, true, "Adult websites"},
         {"nothing", {}, {}, false, false, "New group"},
         {"allow list without anything", {}, {}, true, true, "All websites"},
         {"allow list with an app", {}, texts({"mail"}), true, false, "Mail and all websites"},
-        {"allow list with sites", texts({"wikipedia.org", "github.com"}), {}, true, false,
+        {"allow list with sites",
+         texts({"wikipedia.org", "github.com"}),
+         {},
+         true,
+         false,
          "All websites except Wikipedia and GitHub"},
         {"allow list with apps and sites", texts({"wikipedia.org"}), texts({"Notes", "Mail"}), true, false,
          "Notes and Mail and all websites except Wikipedia"},

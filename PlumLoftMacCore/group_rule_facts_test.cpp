@@ -1,6 +1,7 @@
+#include "PlumLoftMacCore/group_rule_facts.h"
+
 #include <gtest/gtest.h>
 
-#include "PlumLoftMacCore/group_rule_facts.h"
 #include "shared-core/rule_sentence.h"
 #include "shared-core/testing/test_support.h"
 
@@ -37,10 +38,10 @@ TEST(GroupRuleFactsTest, SelectionUnitRule) {
         Unit unit;
     };
     const Case cases[] = {
-        {1, 0, false, Unit::single},     {0, 1, false, Unit::single},   {0, 0, false, Unit::single},
-        {2, 0, false, Unit::apps},       {2, 0, true, Unit::appsAndSites}, {0, 0, true, Unit::sites},
-        {1, 0, true, Unit::appsAndSites}, {0, 2, false, Unit::sites},   {1, 1, false, Unit::appsAndSites},
-        {0, 3, true, Unit::sites},       {-1, 3, false, Unit::sites},   {3, -1, false, Unit::apps},
+        {1, 0, false, Unit::single},      {0, 1, false, Unit::single},      {0, 0, false, Unit::single},
+        {2, 0, false, Unit::apps},        {2, 0, true, Unit::appsAndSites}, {0, 0, true, Unit::sites},
+        {1, 0, true, Unit::appsAndSites}, {0, 2, false, Unit::sites},       {1, 1, false, Unit::appsAndSites},
+        {0, 3, true, Unit::sites},        {-1, 3, false, Unit::sites},      {3, -1, false, Unit::apps},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GroupRuleFacts::selectionUnit(c.apps, c.sites, c.adultList), c.unit)
@@ -51,8 +52,9 @@ TEST(GroupRuleFactsTest, SelectionUnitRule) {
 TEST(GroupRuleFactsTest, FactsDescribeTheFirstValidWindowOfEachKind) {
     GroupRuleInputs inputs = appsGroup();
     inputs.timeWindows = {
-        {ScheduleKind::limited, {testWindow(600, 600), testWindow(540, 1020, DayFlags()), testWindow(540, 1020, DayFlags::weekdays),
-                                 testWindow(0, 1439)}},
+        {ScheduleKind::limited,
+         {testWindow(600, 600), testWindow(540, 1020, DayFlags()), testWindow(540, 1020, DayFlags::weekdays),
+          testWindow(0, 1439)}},
         {ScheduleKind::strict, {testWindow(1320, 480, DayFlags(uint8_t{65}))}},
         {ScheduleKind::strict, {testWindow(0, 1440)}},  // a second strict bucket is never read
     };

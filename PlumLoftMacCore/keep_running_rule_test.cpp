@@ -16,9 +16,12 @@ TEST(KeepRunningRuleTest, CohortIsSettledOnce) {
         Cohort expected;
     };
     const Case cases[] = {
-        {QString("new"), true, Cohort::newInstall},     {QString("existing"), false, Cohort::existing},
-        {QString("Existing"), false, Cohort::newInstall}, {QString("NEW"), true, Cohort::existing},
-        {QString(""), true, Cohort::existing},          {std::nullopt, false, Cohort::newInstall},
+        {QString("new"), true, Cohort::newInstall},
+        {QString("existing"), false, Cohort::existing},
+        {QString("Existing"), false, Cohort::newInstall},
+        {QString("NEW"), true, Cohort::existing},
+        {QString(""), true, Cohort::existing},
+        {std::nullopt, false, Cohort::newInstall},
     };
     for (const Case& c : cases) {
         const Cohort cohort = KeepRunningRule::resolveCohort(c.stored, c.hasPriorData);

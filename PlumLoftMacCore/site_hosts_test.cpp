@@ -1,3 +1,5 @@
+#include "PlumLoftMacCore/site_hosts.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,7 +7,6 @@
 #include <QUrl>
 
 #include "PlumLoftMacCore/browser_socket_origin.h"
-#include "PlumLoftMacCore/site_hosts.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "shared-core/testing/test_support.h"
 
@@ -96,8 +97,8 @@ TEST_F(OwnPageTest, FilesCountOnlyInsideTheInstalledResources) {
     EXPECT_TRUE(SiteHosts::isOwnPage(QStringLiteral("  FILE://") + blockPage_ + QStringLiteral("\n")));
     // A folder named like the application's bundle, or a path that walks out of the resources, is not ours.
     EXPECT_FALSE(SiteHosts::isOwnPage(fileUrl(elsewhere_)));
-    EXPECT_FALSE(SiteHosts::isOwnPage(QStringLiteral("file://") + resources_ +
-                                      QStringLiteral("/../../../plumloft.app/block.html")));
+    EXPECT_FALSE(
+        SiteHosts::isOwnPage(QStringLiteral("file://") + resources_ + QStringLiteral("/../../../plumloft.app/block.html")));
     EXPECT_FALSE(SiteHosts::isOwnPage(fileUrl(resources_ + QStringLiteral("/missing.html"))));
     EXPECT_FALSE(SiteHosts::isOwnPage(QStringLiteral("file:///etc/plumloft.app/")));
 
@@ -162,7 +163,8 @@ TEST(BrowserSocketOriginTest, AllowsLocalPagesAndExtensionsOnly) {
         {QStringLiteral("file:///home/user"), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BrowserSocketOrigin::isAllowed(c.origin), c.allowed) << c.origin.value_or(QStringLiteral("<absent>")).toStdString();
+        EXPECT_EQ(BrowserSocketOrigin::isAllowed(c.origin), c.allowed)
+            << c.origin.value_or(QStringLiteral("<absent>")).toStdString();
     }
     EXPECT_EQ(QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID).size(), 32);
 }

@@ -12,8 +12,7 @@ QString timeText(const ScheduleInterval& interval, std::optional<bool> use24Hour
         return QStringLiteral("All day");
     }
     return ClockTimeDisplay::rangeText(interval.startMinute, interval.endMinute,
-                                       ClockTimeDisplay::TwelveHourStyle::spacedUppercase,
-                                       QStringLiteral(" \u2013 "), use24Hour);
+                                       ClockTimeDisplay::TwelveHourStyle::spacedUppercase, QStringLiteral(" \u2013 "), use24Hour);
 }
 
 QString daysText(DayFlags days) {

@@ -1,6 +1,7 @@
+#include "PlumLoftMacCore/time_window_text.h"
+
 #include <gtest/gtest.h>
 
-#include "PlumLoftMacCore/time_window_text.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {

@@ -9,13 +9,12 @@ namespace plumloft::TimeWindows {
 namespace {
 
 const ScheduleBucket* firstBucket(const std::vector<ScheduleBucket>& buckets, ScheduleKind kind) {
-    const auto it = std::find_if(buckets.begin(), buckets.end(),
-                                 [kind](const ScheduleBucket& bucket) { return bucket.kind == kind; });
+    const auto it =
+        std::find_if(buckets.begin(), buckets.end(), [kind](const ScheduleBucket& bucket) { return bucket.kind == kind; });
     return it == buckets.end() ? nullptr : &*it;
 }
 
-bool anyContains(const std::vector<ScheduleBucket>& buckets, ScheduleKind kind, Date moment,
-                 const Calendar& calendar) {
+bool anyContains(const std::vector<ScheduleBucket>& buckets, ScheduleKind kind, Date moment, const Calendar& calendar) {
     const ScheduleBucket* bucket = firstBucket(buckets, kind);
     if (!bucket) {
         return false;

@@ -1,9 +1,10 @@
+#include "PlumLoftMacCore/time_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 #include "PlumLoftMacCore/legacy_schedule.h"
-#include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/calendar.h"
 #include "shared-core/testing/test_support.h"
 
@@ -27,10 +28,13 @@ TEST(LegacyScheduleTest, ConvertsToOneBucketWithOneWindowAndBack) {
     };
     const Case cases[] = {
         {"always active", {true, kWeekdays, 600, 700, false}, ScheduleKind::limited, 0, 1440, DayFlags::everyDay},
-        {"weekdays nine to five", {false, kWeekdays, 540, 1020, false}, ScheduleKind::limited, 540, 1020,
-         DayFlags::weekdays},
-        {"overnight strict", {false, {true, false, false, false, false, false, true}, 1320, 360, true},
-         ScheduleKind::strict, 1320, 360, DayFlags(uint8_t{65})},
+        {"weekdays nine to five", {false, kWeekdays, 540, 1020, false}, ScheduleKind::limited, 540, 1020, DayFlags::weekdays},
+        {"overnight strict",
+         {false, {true, false, false, false, false, false, true}, 1320, 360, true},
+         ScheduleKind::strict,
+         1320,
+         360,
+         DayFlags(uint8_t{65})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,9 +88,11 @@ TEST(TimeWindowsTest, LegacyFieldsComeFromThePrimaryWindowOnly) {
         {"empty limited then a repeated limited",
          {{ScheduleKind::limited, {}}, {ScheduleKind::limited, {testWindow(480, 1200)}}},
          {false, kNoDays, 100, 200, false}},
-        {"whole week keeps the current days and times", {{ScheduleKind::strict, {testWindow(0, 1440)}}},
+        {"whole week keeps the current days and times",
+         {{ScheduleKind::strict, {testWindow(0, 1440)}}},
          {true, current, 100, 200, true}},
-        {"all day on weekdays only", {{ScheduleKind::limited, {testWindow(0, 1440, DayFlags::weekdays)}}},
+        {"all day on weekdays only",
+         {{ScheduleKind::limited, {testWindow(0, 1440, DayFlags::weekdays)}}},
          {false, kWeekdays, 0, 1439, false}},
         {"only the first interval counts",
          {{ScheduleKind::limited, {testWindow(60, 120, DayFlags::sunday), testWindow(0, 1440)}}},
@@ -108,8 +114,7 @@ TEST(TimeWindowsTest, ValidatedTrustsWindowsOnlyWhileTheLegacyFieldsMatch) {
     const std::vector<ScheduleBucket> none;
     EXPECT_EQ(TimeWindows::validated(none, LegacySchedule{false, kNoDays, 5, 6, false}), none)
         << "an empty list is present and valid for an empty legacy schedule";
-    EXPECT_EQ(TimeWindows::validated(none, LegacySchedule{false, std::vector<bool>(6, false), 5, 6, false}),
-              std::nullopt)
+    EXPECT_EQ(TimeWindows::validated(none, LegacySchedule{false, std::vector<bool>(6, false), 5, 6, false}), std::nullopt)
         << "day lists are compared with their lengths";
     const std::vector<ScheduleBucket> lunch{{ScheduleKind::breakTime, {testWindow(720, 780)}}};
     EXPECT_EQ(TimeWindows::validated(lunch, LegacySchedule{false, kNoDays, 0, 0, false}), lunch);
@@ -148,20 +153,21 @@ void expectMoments(const std::vector<ScheduleBucket>& buckets, const Calendar& c
 
 TEST(TimeWindowsTest, BreaksSwitchOffActivityAndStrictness) {
     const Calendar calendar{QTimeZone("Europe/Berlin")};
-    expectMoments({{ScheduleKind::limited, {testWindow(480, 1200)}}, {ScheduleKind::breakTime, {testWindow(720, 780)}}},
-                  calendar,
+    expectMoments({{ScheduleKind::limited, {testWindow(480, 1200)}}, {ScheduleKind::breakTime, {testWindow(720, 780)}}}, calendar,
                   {{"in the break", 2, 12, 30, false, false},
                    {"break ends", 2, 13, 0, true, false},
                    {"last limited minute", 2, 19, 59, true, false},
                    {"limit ends", 2, 20, 0, false, false}});
-    expectMoments({{ScheduleKind::strict, {testWindow(1320, 360, DayFlags::monday)}},
-                   {ScheduleKind::breakTime, {testWindow(0, 60)}}},
-                  calendar,
-                  {{"strict morning part", 3, 5, 0, true, true},
-                   {"after the strict window", 3, 7, 0, false, false},
-                   {"break inside strict", 3, 0, 30, false, false}});
-    expectMoments({{ScheduleKind::limited, {}}, {ScheduleKind::limited, {testWindow(0, 1440)}},
-                   {ScheduleKind::breakTime, {}}, {ScheduleKind::breakTime, {testWindow(0, 1440)}}},
+    expectMoments(
+        {{ScheduleKind::strict, {testWindow(1320, 360, DayFlags::monday)}}, {ScheduleKind::breakTime, {testWindow(0, 60)}}},
+        calendar,
+        {{"strict morning part", 3, 5, 0, true, true},
+         {"after the strict window", 3, 7, 0, false, false},
+         {"break inside strict", 3, 0, 30, false, false}});
+    expectMoments({{ScheduleKind::limited, {}},
+                   {ScheduleKind::limited, {testWindow(0, 1440)}},
+                   {ScheduleKind::breakTime, {}},
+                   {ScheduleKind::breakTime, {testWindow(0, 1440)}}},
                   calendar, {{"second buckets of a kind are ignored", 2, 12, 0, false, false}});
 }
 
@@ -188,9 +194,7 @@ TEST(TimeWindowsTest, ActivityOnDaylightSavingDaysInTwoZones) {
 TEST(TimeWindowsTest, EndsWithinNeedsActiveNowAndInactiveLater) {
     const Calendar calendar{QTimeZone("Europe/Berlin")};
     const std::vector<ScheduleBucket> buckets{{ScheduleKind::limited, {testWindow(480, 1200)}}};
-    const auto at = [&](int hour, int minute, int second) {
-        return calendar.date(2026, 3, 2, hour, minute, second).value();
-    };
+    const auto at = [&](int hour, int minute, int second) { return calendar.date(2026, 3, 2, hour, minute, second).value(); };
     EXPECT_TRUE(TimeWindows::endsWithin(buckets, at(19, 59, 30), calendar, 60));
     EXPECT_FALSE(TimeWindows::endsWithin(buckets, at(19, 58, 0), calendar, 60));
     EXPECT_FALSE(TimeWindows::endsWithin(buckets, at(21, 0, 0), calendar, 60));

@@ -18,7 +18,8 @@ using plumloft::testing::testWindow;
 // A busy but ordinary week: work hours on weekdays, a strict evening, lunch breaks and a weekend limit.
 std::vector<ScheduleBucket> busyWeek() {
     return {
-        {ScheduleKind::limited, {testWindow(540, 1020, DayFlags::weekdays), testWindow(600, 1320, DayFlags{DayFlags::saturday, DayFlags::sunday})}},
+        {ScheduleKind::limited,
+         {testWindow(540, 1020, DayFlags::weekdays), testWindow(600, 1320, DayFlags{DayFlags::saturday, DayFlags::sunday})}},
         {ScheduleKind::strict, {testWindow(1320, 420, DayFlags::everyDay), testWindow(0, 1440, DayFlags::sunday)}},
         {ScheduleKind::breakTime, {testWindow(720, 780, DayFlags::everyDay)}},
     };

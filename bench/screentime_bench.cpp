@@ -79,7 +79,8 @@ struct Fixture {
         std::vector<MatchedSiteInfo> rules;
         for (int i = 0; i < 10; ++i) {
             apps.push_back(QStringLiteral("org.example.app%1").arg(kSites + 2 * i));
-            rules.push_back(MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("site%1.test").arg(2 * i), RuleAction::block));
+            rules.push_back(
+                MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("site%1.test").arg(2 * i), RuleAction::block));
         }
         link.setGroups({testing::makeGroup(apps, rules)});
         settings = std::make_unique<DailyGoalSettings>(sharedDefaults());
@@ -176,4 +177,6 @@ BENCHMARK(BM_PatternDaysAndHurtSignalsCached)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return plumloft::bench::runInTemporaryHome(argc, argv); }
+int main(int argc, char** argv) {
+    return plumloft::bench::runInTemporaryHome(argc, argv);
+}

@@ -17,7 +17,9 @@ View row(int i) {
     return HStack(12, {Circle().fill(Color::accent()).frame(22, 22),
                        VStack(HorizontalAlignment::leading(), 2,
                               {Text(QStringLiteral("Row %1").arg(i)).font(Font::system(15, Font::Weight::Medium)),
-                               Text(QStringLiteral("Subtitle of row %1").arg(i)).font(Font::system(13)).foregroundStyle(Color::secondary())}),
+                               Text(QStringLiteral("Subtitle of row %1").arg(i))
+                                   .font(Font::system(13))
+                                   .foregroundStyle(Color::secondary())}),
                        Spacer(), Text(QStringLiteral("%1 min").arg(i * 3)).lineLimit(1)})
         .padding(EdgeInsets{8, 16, 8, 16})
         .frame({.minHeight = 52})
@@ -33,7 +35,8 @@ public:
         }
         return VStack(HorizontalAlignment::leading(), 0,
                       {Text(QStringLiteral("Title")).font(Font::system(26)),
-                       ForEach(ids, [](int i) { return i; }, [](int i) { return row(i); })})
+                       ForEach(
+                           ids, [](int i) { return i; }, [](int i) { return row(i); })})
             .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()});
     }
     explicit Screen(int rows) : rows_(rows) {}

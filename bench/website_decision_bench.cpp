@@ -57,13 +57,16 @@ std::vector<RizovOdurivInstance> groupsWith(int rulesPerGroup) {
             if (kind < 14) {
                 group.customSites.push_back(makeRule(URLRuleType::contains, host, RuleAction::block));
             } else if (kind < 16) {
-                group.customSites.push_back(makeRule(URLRuleType::specific, host + QStringLiteral("/watch?v=") + hostName(random), RuleAction::block));
+                group.customSites.push_back(
+                    makeRule(URLRuleType::specific, host + QStringLiteral("/watch?v=") + hostName(random), RuleAction::block));
             } else if (kind == 16) {
-                group.customSites.push_back(makeRule(URLRuleType::prefix, QStringLiteral("https://") + host + QStringLiteral("/news"), RuleAction::block));
+                group.customSites.push_back(makeRule(
+                    URLRuleType::prefix, QStringLiteral("https://") + host + QStringLiteral("/news"), RuleAction::block));
             } else if (kind == 17) {
                 group.customSites.push_back(makeRule(URLRuleType::suffix, QStringLiteral(".") + host, RuleAction::block));
             } else if (kind == 18) {
-                group.customSites.push_back(makeRule(URLRuleType::exact, QStringLiteral("https://") + host + QLatin1Char('/'), RuleAction::block));
+                group.customSites.push_back(
+                    makeRule(URLRuleType::exact, QStringLiteral("https://") + host + QLatin1Char('/'), RuleAction::block));
             } else {
                 group.customSites.push_back(makeRule(URLRuleType::contains, host + QStringLiteral("/docs"), RuleAction::allow));
             }

@@ -46,8 +46,8 @@ public:
             RizovOdurivInstance group;
             group.timeWindows.reset();
             for (int r = 0; r < 100; ++r) {
-                group.customSites.push_back(MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("site-%1-%2.example").arg(g).arg(r),
-                                                                  RuleAction::block));
+                group.customSites.push_back(MatchedSiteInfo::make(
+                    URLRuleType::contains, QStringLiteral("site-%1-%2.example").arg(g).arg(r), RuleAction::block));
             }
             groups.push_back(std::move(group));
         }
@@ -56,7 +56,8 @@ public:
         snapshot_.groups = std::make_shared<const GroupsView>(std::move(groups));
     }
     std::optional<PauseConfig> blockingConfigForSite(const QString& address) const override {
-        const DecisionServices services{KivoMac::shared(), SignInFlow::shared(), sharedDefaults(), [] { return static_cast<const AdultSiteList*>(nullptr); }};
+        const DecisionServices services{KivoMac::shared(), SignInFlow::shared(), sharedDefaults(),
+                                        [] { return static_cast<const AdultSiteList*>(nullptr); }};
         return WebsiteDecision(snapshot_, services, Clock::current().now(), Calendar::current()).blockingConfigFromSite(address);
     }
     bool isBlockingSuspended() const override { return false; }

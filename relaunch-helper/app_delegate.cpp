@@ -134,7 +134,8 @@ bool AppDelegate::isMainAppRunning() {
     }
     if (!reportedUnlistedApp_) {
         reportedUnlistedApp_ = true;
-        log_.write(HelperLog::Level::notice, QStringLiteral("NSWorkspace lists no main app, but its process %1 is running").arg(pid));
+        log_.write(HelperLog::Level::notice,
+                   QStringLiteral("NSWorkspace lists no main app, but its process %1 is running").arg(pid));
     }
     watchMainApp(pid);
     return true;
@@ -185,7 +186,8 @@ void AppDelegate::relaunchCompleted(const OpenResult& result, double stamp) {
     if (relaunchDefaults_) {
         relaunchDefaults_->synchronize();
         // A newer stamp belongs to a later attempt.
-        if (relaunchDefaults_->contains(key(kBackgroundLaunchAt)) && relaunchDefaults_->doubleForKey(key(kBackgroundLaunchAt)) == stamp) {
+        if (relaunchDefaults_->contains(key(kBackgroundLaunchAt)) &&
+            relaunchDefaults_->doubleForKey(key(kBackgroundLaunchAt)) == stamp) {
             relaunchDefaults_->remove(key(kBackgroundLaunchAt));
         }
     }
@@ -205,11 +207,12 @@ void AppDelegate::reportHeldBack(const QString& reason) {
         return;
     }
     reportedPause_ = true;
-    log_.write(HelperLog::Level::error, QStringLiteral("not relaunching main app (%1): it was relaunched %2 times within %3 s and keeps "
-                                                       "disappearing; waiting until it starts cleanly")
-                                            .arg(reason)
-                                            .arg(kRelaunchBurstCount)
-                                            .arg(kRelaunchBurstWindow));
+    log_.write(HelperLog::Level::error,
+               QStringLiteral("not relaunching main app (%1): it was relaunched %2 times within %3 s and keeps "
+                              "disappearing; waiting until it starts cleanly")
+                   .arg(reason)
+                   .arg(kRelaunchBurstCount)
+                   .arg(kRelaunchBurstWindow));
 }
 
 // The application records its process id at every launch. A launch recorded after relaunching stopped, by a
@@ -220,7 +223,8 @@ void AppDelegate::resumeAfterCleanStart() {
         return;
     }
     const qint64 pid = relaunchDefaults_->integerForKey(key(kMainAppPID));
-    if (pid <= 0 || (pid == pausedMainAppPID_ && relaunchDefaults_->doubleForKey(key(kMainAppStartedAt)) == pausedMainAppStartedAt_)) {
+    if (pid <= 0 ||
+        (pid == pausedMainAppPID_ && relaunchDefaults_->doubleForKey(key(kMainAppStartedAt)) == pausedMainAppStartedAt_)) {
         return;
     }
     for (const Relaunch& relaunch : recentRelaunches_) {
@@ -253,8 +257,8 @@ void AppDelegate::loadHelperState() {
     pausedMainAppStartedAt_ = helperState_->doubleForKey(key(kPausedMainAppStartedAt));
     for (const QVariant& item : helperState_->arrayForKey(key(kRecentRelaunches)).value_or(QVariantList())) {
         const QVariantMap entry = item.toMap();
-        recentRelaunches_.push_back(
-            {Date::fromSecondsSince1970(entry.value(QStringLiteral("at")).toDouble()), entry.value(QStringLiteral("pid")).toLongLong()});
+        recentRelaunches_.push_back({Date::fromSecondsSince1970(entry.value(QStringLiteral("at")).toDouble()),
+                                     entry.value(QStringLiteral("pid")).toLongLong()});
     }
 }
 

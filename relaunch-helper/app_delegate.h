@@ -44,7 +44,8 @@ public:
 
     // `relaunchDefaults` is the shared relaunch suite, null when it cannot be opened; `helperState` the
     // helper's own suite, where the recent relaunches outlive a restart of the helper (null: kept in memory).
-    AppDelegate(Configuration configuration, Processes& processes, HelperLog& log, Defaults* relaunchDefaults, Defaults* helperState);
+    AppDelegate(Configuration configuration, Processes& processes, HelperLog& log, Defaults* relaunchDefaults,
+                Defaults* helperState);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;

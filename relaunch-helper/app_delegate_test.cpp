@@ -1,3 +1,5 @@
+#include "relaunch-helper/app_delegate.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/process/fake_processes.h"
-#include "relaunch-helper/app_delegate.h"
 #include "relaunch-helper/helper_log.h"
 #include "relaunch-helper/relaunch_suite.h"
 
@@ -112,22 +113,30 @@ TEST(LazarineTest, StartupCheckDecidesFromTheSuiteAndTheProcesses) {
     const Case cases[] = {
         {"disappeared without a clean shutdown", gone, true},
         {"still running", [](World& w) { w.launchMainApp(); }, false},
-        {"another copy of the program runs", [gone](World& w) {
+        {"another copy of the program runs",
+         [gone](World& w) {
              gone(w);
              w.processes.add(77, QStringLiteral("/home/me/build/bin/plumloft"));
-         }, false},
-        {"clean shutdown", [gone](World& w) {
+         },
+         false},
+        {"clean shutdown",
+         [gone](World& w) {
              gone(w);
              w.set(relaunch_suite::kCleanShutdown, true);
-         }, false},
-        {"relaunch off", [gone](World& w) {
+         },
+         false},
+        {"relaunch off",
+         [gone](World& w) {
              gone(w);
              w.set(relaunch_suite::kRelaunchEnabled, false);
-         }, false},
-        {"relaunch never set", [gone](World& w) {
+         },
+         false},
+        {"relaunch never set",
+         [gone](World& w) {
              gone(w);
              w.suite.remove(World::key(relaunch_suite::kRelaunchEnabled));
-         }, false},
+         },
+         false},
         {"session ended 30 s ago", sessionEndedAgo(30), false},
         {"session ended 119 s ago", sessionEndedAgo(119), false},
         {"session ended 121 s ago", sessionEndedAgo(121), true},
@@ -270,25 +279,35 @@ TEST(LazarineTest, StoredProcessIdCountsOnlyWhileItIsStillTheApplication) {
          [&](World& w) { unlisted(w, kMainExecutable, -0.2, ProcessProbe::aliveWithoutPermission); }, true},
         {"id reused by a later process of the same program",
          [&](World& w) { unlisted(w, kMainExecutable, 30.0, ProcessProbe::alive); }, false},
-        {"id reused by another program", [&](World& w) { unlisted(w, QStringLiteral("/usr/bin/vim"), 0.0, ProcessProbe::alive); }, false},
-        {"program cannot be read", [&](World& w) { unlisted(w, std::nullopt, 0.0, ProcessProbe::aliveWithoutPermission); }, false},
-        {"no start time recorded", [&](World& w) {
+        {"id reused by another program", [&](World& w) { unlisted(w, QStringLiteral("/usr/bin/vim"), 0.0, ProcessProbe::alive); },
+         false},
+        {"program cannot be read", [&](World& w) { unlisted(w, std::nullopt, 0.0, ProcessProbe::aliveWithoutPermission); },
+         false},
+        {"no start time recorded",
+         [&](World& w) {
              unlisted(w, kMainExecutable, 0.0, ProcessProbe::alive);
              w.suite.remove(World::key(relaunch_suite::kMainAppStartedAt));
-         }, false},
+         },
+         false},
         {"process gone", [](World& w) { w.processes.endSilently(kMainPid); }, false},
-        {"id zero", [&](World& w) {
+        {"id zero",
+         [&](World& w) {
              unlisted(w, kMainExecutable, 0.0, ProcessProbe::alive);
              w.set(relaunch_suite::kMainAppPID, 0);
-         }, false},
-        {"id negative", [&](World& w) {
+         },
+         false},
+        {"id negative",
+         [&](World& w) {
              unlisted(w, kMainExecutable, 0.0, ProcessProbe::alive);
              w.set(relaunch_suite::kMainAppPID, -5);
-         }, false},
-        {"id too large for a process", [&](World& w) {
+         },
+         false},
+        {"id too large for a process",
+         [&](World& w) {
              unlisted(w, kMainExecutable, 0.0, ProcessProbe::alive);
              w.set(relaunch_suite::kMainAppPID, QVariant::fromValue<qint64>((1LL << 32) + kMainPid));
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         World w;
@@ -338,7 +357,8 @@ TEST(LazarineTest, FailedOpenIsLoggedRemovesItsOwnStampAndIsRetriedEverySecondTi
     w.start();
     w.loop.advance(1.0);
     ASSERT_EQ(w.relaunches(), 1u);
-    EXPECT_EQ(w.log.lines.back(), std::make_pair(HelperLog::Level::error, std::string("Relaunch failed: execv: No such file or directory")));
+    EXPECT_EQ(w.log.lines.back(),
+              std::make_pair(HelperLog::Level::error, std::string("Relaunch failed: execv: No such file or directory")));
     EXPECT_FALSE(w.suite.contains(World::key(relaunch_suite::kBackgroundLaunchAt)));
 
     w.loop.advance(8.0);

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
     LinuxProcesses processes;
     lazarine::StandardErrorLog log;
     lazarine::AppDelegate delegate(
-        {helperExecutable, lazarine::mainAppLocation(helperExecutable, qEnvironmentVariable(ServiceManagement::kMainExecutableVariable))}, processes,
-        log, relaunchDefaults, helperState);
+        {helperExecutable,
+         lazarine::mainAppLocation(helperExecutable, qEnvironmentVariable(ServiceManagement::kMainExecutableVariable))},
+        processes, log, relaunchDefaults, helperState);
     mainLoop.post([&delegate] { delegate.applicationDidFinishLaunching(); });
 
     const int status = QCoreApplication::exec();

@@ -1,10 +1,11 @@
+#include "relaunch-helper/main_app_location.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "relaunch-helper/main_app_location.h"
 
 namespace plumloft::lazarine {
 namespace {
@@ -15,8 +16,10 @@ TEST(MainAppLocationTest, AgentEnvironmentThenBuildTreeThenInstalledLayout) {
     const QString installedHelper = prefix + QStringLiteral("/libexec/plumloft/lazarine");
     const QString buildHelper = root.path() + QStringLiteral("/build/bin/lazarine");
 
-    EXPECT_EQ(mainAppLocation(installedHelper, QStringLiteral("/opt/x/../PlumLoft/plumloft")), QStringLiteral("/opt/PlumLoft/plumloft"));
-    EXPECT_EQ(mainAppLocation(buildHelper, QStringLiteral("relative/plumloft")), root.path() + QStringLiteral("/build/bin/plumloft"))
+    EXPECT_EQ(mainAppLocation(installedHelper, QStringLiteral("/opt/x/../PlumLoft/plumloft")),
+              QStringLiteral("/opt/PlumLoft/plumloft"));
+    EXPECT_EQ(mainAppLocation(buildHelper, QStringLiteral("relative/plumloft")),
+              root.path() + QStringLiteral("/build/bin/plumloft"))
         << "a relative path could name anything";
     EXPECT_EQ(mainAppLocation(buildHelper, QString()), root.path() + QStringLiteral("/build/bin/plumloft"));
 

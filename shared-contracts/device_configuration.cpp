@@ -7,16 +7,19 @@ namespace plumloft {
 
 QString rawValue(RequiredAppMatchStatus status) {
     switch (status) {
-        case RequiredAppMatchStatus::matched: return QStringLiteral("matched");
-        case RequiredAppMatchStatus::notSelected: return QStringLiteral("notSelected");
-        case RequiredAppMatchStatus::dontHaveApp: return QStringLiteral("dontHaveApp");
+    case RequiredAppMatchStatus::matched:
+        return QStringLiteral("matched");
+    case RequiredAppMatchStatus::notSelected:
+        return QStringLiteral("notSelected");
+    case RequiredAppMatchStatus::dontHaveApp:
+        return QStringLiteral("dontHaveApp");
     }
     return QString();
 }
 
 std::optional<RequiredAppMatchStatus> requiredAppMatchStatusFromRawValue(const QString& text) {
-    for (const auto status : {RequiredAppMatchStatus::matched, RequiredAppMatchStatus::notSelected,
-                              RequiredAppMatchStatus::dontHaveApp}) {
+    for (const auto status :
+         {RequiredAppMatchStatus::matched, RequiredAppMatchStatus::notSelected, RequiredAppMatchStatus::dontHaveApp}) {
         if (rawValue(status) == text) {
             return status;
         }

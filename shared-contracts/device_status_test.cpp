@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
-
 #include <limits>
 
 #include "shared-contracts/device_configuration.h"
@@ -65,8 +64,7 @@ TEST(JsonDateStrategyTest, DatesTheTextFormCannotHoldFailToEncode) {
         {nan, JsonDateStrategy::secondsSince1970}, {infinity, JsonDateStrategy::millisecondsSince1970},
     };
     for (const Case& c : cases) {
-        const DeviceStatus status{DeviceStatusValue::inside, DeviceStatusTrigger::manual,
-                                  Date::fromSecondsSince1970(c.seconds)};
+        const DeviceStatus status{DeviceStatusValue::inside, DeviceStatusTrigger::manual, Date::fromSecondsSince1970(c.seconds)};
         EXPECT_FALSE(status.toJson(c.dates).serialized()) << c.seconds;
     }
     EXPECT_EQ(encodeDate(Date::fromSecondsSince1970(253402300799.0), JsonDateStrategy::iso8601).stringValue(),
@@ -74,8 +72,7 @@ TEST(JsonDateStrategyTest, DatesTheTextFormCannotHoldFailToEncode) {
 }
 
 TEST(JsonDateStrategyTest, IsoTextNeedsAZone) {
-    EXPECT_EQ(decodeDate(QJsonValue("2024-03-20T09:30:00Z"), JsonDateStrategy::iso8601),
-              Date::fromSecondsSince1970(1710927000));
+    EXPECT_EQ(decodeDate(QJsonValue("2024-03-20T09:30:00Z"), JsonDateStrategy::iso8601), Date::fromSecondsSince1970(1710927000));
     EXPECT_EQ(decodeDate(QJsonValue("2024-03-20T10:30:00+01:00"), JsonDateStrategy::iso8601),
               Date::fromSecondsSince1970(1710927000));
     EXPECT_FALSE(decodeDate(QJsonValue("2024-03-20T09:30:00"), JsonDateStrategy::iso8601));
@@ -83,10 +80,10 @@ TEST(JsonDateStrategyTest, IsoTextNeedsAZone) {
 }
 
 TEST(DeviceConfigurationTest, StrictJson) {
-    const DeviceConfiguration configuration{true,
-                                            {{"com.example.a", RequiredAppMatchStatus::matched},
-                                             {"com.example.b", RequiredAppMatchStatus::dontHaveApp}},
-                                            Date::fromSecondsSince1970(5)};
+    const DeviceConfiguration configuration{
+        true,
+        {{"com.example.a", RequiredAppMatchStatus::matched}, {"com.example.b", RequiredAppMatchStatus::dontHaveApp}},
+        Date::fromSecondsSince1970(5)};
     EXPECT_EQ(configuration.toJson(JsonDateStrategy::secondsSince1970).serialized().value(),
               QByteArray(R"({"messagesSelected":true,"requiredAppsMatch":{"com.example.a":"matched",)"
                          R"("com.example.b":"dontHaveApp"},"updatedAt":5})"));
@@ -95,8 +92,8 @@ TEST(DeviceConfigurationTest, StrictJson) {
     EXPECT_FALSE(DeviceConfiguration::fromJson(parse(R"({"messagesSelected":true,"updatedAt":1})"),
                                                JsonDateStrategy::secondsSince1970, &error));
     EXPECT_TRUE(error.contains("requiredAppsMatch"));
-    EXPECT_FALSE(DeviceConfiguration::fromJson(
-        parse(R"({"messagesSelected":true,"requiredAppsMatch":{"a":"maybe"},"updatedAt":1})")));
+    EXPECT_FALSE(
+        DeviceConfiguration::fromJson(parse(R"({"messagesSelected":true,"requiredAppsMatch":{"a":"maybe"},"updatedAt":1})")));
     EXPECT_EQ(requiredAppMatchStatusFromRawValue("notSelected"), RequiredAppMatchStatus::notSelected);
 }
 

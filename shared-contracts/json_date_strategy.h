@@ -15,7 +15,7 @@ enum class JsonDateStrategy {
     secondsSinceReferenceDate,  // seconds since 2001-01-01, the stored form of our own documents
     secondsSince1970,           // the cloud documents' form
     millisecondsSince1970,
-    iso8601,                    // "2024-03-20T09:30:00Z"
+    iso8601,  // "2024-03-20T09:30:00Z"
 };
 
 OrderedJson encodeDate(Date date, JsonDateStrategy strategy);

@@ -8,22 +8,30 @@ namespace plumloft {
 using Key = KivoCrossProcessLocationData::CodingKeys;
 
 const std::vector<Key>& KivoCrossProcessLocationData::allCodingKeys() {
-    static const std::vector<Key> keys = {Key::timestamp,        Key::filteredDistance, Key::reactiveFilteredDistance,
-                                          Key::isMoving,         Key::isInRange,        Key::isWithinBoundary,
-                                          Key::recentMedianRSSI, Key::kalmanFilteredDistance};
+    static const std::vector<Key> keys = {
+        Key::timestamp, Key::filteredDistance, Key::reactiveFilteredDistance, Key::isMoving,
+        Key::isInRange, Key::isWithinBoundary, Key::recentMedianRSSI,         Key::kalmanFilteredDistance};
     return keys;
 }
 
 QString KivoCrossProcessLocationData::rawValue(CodingKeys key) {
     switch (key) {
-        case Key::timestamp: return QStringLiteral("timestamp");
-        case Key::filteredDistance: return QStringLiteral("filteredDistance");
-        case Key::reactiveFilteredDistance: return QStringLiteral("reactiveFilteredDistance");
-        case Key::isMoving: return QStringLiteral("isMoving");
-        case Key::isInRange: return QStringLiteral("isInRange");
-        case Key::isWithinBoundary: return QStringLiteral("isWithinBoundary");
-        case Key::recentMedianRSSI: return QStringLiteral("recentMedianRSSI");
-        case Key::kalmanFilteredDistance: return QStringLiteral("kalmanFilteredDistance");
+    case Key::timestamp:
+        return QStringLiteral("timestamp");
+    case Key::filteredDistance:
+        return QStringLiteral("filteredDistance");
+    case Key::reactiveFilteredDistance:
+        return QStringLiteral("reactiveFilteredDistance");
+    case Key::isMoving:
+        return QStringLiteral("isMoving");
+    case Key::isInRange:
+        return QStringLiteral("isInRange");
+    case Key::isWithinBoundary:
+        return QStringLiteral("isWithinBoundary");
+    case Key::recentMedianRSSI:
+        return QStringLiteral("recentMedianRSSI");
+    case Key::kalmanFilteredDistance:
+        return QStringLiteral("kalmanFilteredDistance");
     }
     return QString();
 }
@@ -37,8 +45,7 @@ std::optional<Key> KivoCrossProcessLocationData::codingKeyFromRawValue(const QSt
     return std::nullopt;
 }
 
-std::optional<KivoCrossProcessLocationData> KivoCrossProcessLocationData::fromJson(const QJsonObject& object,
-                                                                                   QString* error) {
+std::optional<KivoCrossProcessLocationData> KivoCrossProcessLocationData::fromJson(const QJsonObject& object, QString* error) {
     json::Reader reader(object);
     KivoCrossProcessLocationData data;
     // Read in declaration order: the first bad key is the one reported.

@@ -5,8 +5,8 @@
 
 namespace plumloft {
 
-std::optional<KivoUserDeviceCloudState> KivoUserDeviceCloudState::fromJson(const QJsonObject& object,
-                                                                           JsonDateStrategy dates, QString* error) {
+std::optional<KivoUserDeviceCloudState> KivoUserDeviceCloudState::fromJson(const QJsonObject& object, JsonDateStrategy dates,
+                                                                           QString* error) {
     json::Reader reader(object);
     const auto status = records::readRecord<DeviceStatus>(reader, QStringLiteral("status"), true, dates);
     const auto configuration = records::readRecord<DeviceConfiguration>(reader, QStringLiteral("configuration"), true, dates);

@@ -7,8 +7,8 @@
 
 namespace plumloft {
 
-std::optional<KivoUserDeviceRuntimeState> KivoUserDeviceRuntimeState::fromJson(const QJsonObject& object,
-                                                                               JsonDateStrategy dates, QString* error) {
+std::optional<KivoUserDeviceRuntimeState> KivoUserDeviceRuntimeState::fromJson(const QJsonObject& object, JsonDateStrategy dates,
+                                                                               QString* error) {
     json::Reader reader(object);
     KivoUserDeviceRuntimeState state;
     state.kivoId = reader.requiredString(QStringLiteral("kivoId"));
@@ -23,10 +23,12 @@ std::optional<KivoUserDeviceRuntimeState> KivoUserDeviceRuntimeState::fromJson(c
     const QJsonArray samples = reader.array(QStringLiteral("recentBinnedSamples"));
     for (int i = 0; i < samples.size() && reader.ok(); ++i) {
         QString sampleError;
-        const auto sample = samples[i].isObject() ? DistanceSample::fromJson(samples[i].toObject(), dates, &sampleError)
-                                                  : std::nullopt;
+        const auto sample =
+            samples[i].isObject() ? DistanceSample::fromJson(samples[i].toObject(), dates, &sampleError) : std::nullopt;
         if (!sample) {
-            reader.fail(QStringLiteral("recentBinnedSamples[%1]: %2").arg(i).arg(sampleError.isEmpty() ? QStringLiteral("not an object") : sampleError));
+            reader.fail(QStringLiteral("recentBinnedSamples[%1]: %2")
+                            .arg(i)
+                            .arg(sampleError.isEmpty() ? QStringLiteral("not an object") : sampleError));
             break;
         }
         state.recentBinnedSamples.push_back(*sample);

@@ -24,7 +24,7 @@ struct KivoUserDeviceRuntimeState {
     std::optional<double> lastFilteredDistance;
     std::optional<double> reactiveFilteredDistance;
     std::vector<DistanceSample> recentBinnedSamples;  // always written, may be empty
-    std::optional<bool> withinBoundary;                // three states
+    std::optional<bool> withinBoundary;               // three states
     std::optional<double> recentMedianRSSI;
 
     bool isInside() const { return status.value == DeviceStatusValue::inside; }
@@ -36,9 +36,9 @@ struct KivoUserDeviceRuntimeState {
     Date lastSeen() const { return status.lastSeen; }
     KivoUserDeviceCloudState cloudState() const { return {status, configuration}; }
 
-    static std::optional<KivoUserDeviceRuntimeState> fromJson(const QJsonObject& object,
-                                                              JsonDateStrategy dates = JsonDateStrategy::secondsSinceReferenceDate,
-                                                              QString* error = nullptr);
+    static std::optional<KivoUserDeviceRuntimeState> fromJson(
+        const QJsonObject& object, JsonDateStrategy dates = JsonDateStrategy::secondsSinceReferenceDate,
+        QString* error = nullptr);
     OrderedJson toJson(JsonDateStrategy dates = JsonDateStrategy::secondsSinceReferenceDate) const;
     friend bool operator==(const KivoUserDeviceRuntimeState&, const KivoUserDeviceRuntimeState&) = default;
 };

@@ -68,22 +68,25 @@ TEST(KivoUserDeviceRuntimeStateTest, DecodingFailures) {
     const Case cases[] = {
         {"{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration + "}", "recentBinnedSamples"},
         {"{\"kivoID\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration + ",\"recentBinnedSamples\":[]}", "kivoId"},
-        {"{\"kivoId\":\"k\",\"userDeviceId\":\"d\",\"status\":{\"value\":\"away\",\"trigger\":\"manual\",\"lastSeen\":1},"
-             + configuration + ",\"recentBinnedSamples\":[]}", "status"},
+        {"{\"kivoId\":\"k\",\"userDeviceId\":\"d\",\"status\":{\"value\":\"away\",\"trigger\":\"manual\",\"lastSeen\":1}," +
+             configuration + ",\"recentBinnedSamples\":[]}",
+         "status"},
         {"{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration +
-             ",\"recentBinnedSamples\":[{\"ts\":1,\"distance\":\"near\",\"rssi\":1}]}", "recentBinnedSamples[0]"},
+             ",\"recentBinnedSamples\":[{\"ts\":1,\"distance\":\"near\",\"rssi\":1}]}",
+         "recentBinnedSamples[0]"},
         {"{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration +
-             ",\"recentBinnedSamples\":[],\"withinBoundary\":1}", "withinBoundary"},
+             ",\"recentBinnedSamples\":[],\"withinBoundary\":1}",
+         "withinBoundary"},
     };
     for (const Case& c : cases) {
         QString error;
         EXPECT_FALSE(KivoUserDeviceRuntimeState::fromJson(parse(c.json), kDates, &error)) << c.json.toStdString();
         EXPECT_TRUE(error.contains(c.errorFragment)) << error.toStdString();
     }
-    const auto withFalse = KivoUserDeviceRuntimeState::fromJson(
-        parse("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration +
-              ",\"recentBinnedSamples\":[],\"withinBoundary\":false}"),
-        kDates);
+    const auto withFalse =
+        KivoUserDeviceRuntimeState::fromJson(parse("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration +
+                                                   ",\"recentBinnedSamples\":[],\"withinBoundary\":false}"),
+                                             kDates);
     const auto without = KivoUserDeviceRuntimeState::fromJson(
         parse("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration + ",\"recentBinnedSamples\":[]}"),
         kDates);
@@ -112,14 +115,15 @@ TEST(KivoCrossProcessLocationDataTest, KeysAndThreeStateFlags) {
     EXPECT_FALSE(KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":12})"), &error));
     EXPECT_TRUE(error.contains("isMoving"));
 
-    const auto inRangeFalse = KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":1,"isMoving":false,"isInRange":false})"));
+    const auto inRangeFalse =
+        KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":1,"isMoving":false,"isInRange":false})"));
     const auto inRangeUnknown = KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":1,"isMoving":false})"));
     EXPECT_NE(*inRangeFalse, *inRangeUnknown);
 
     const KivoCrossProcessLocationData full{1, 2, 3, true, 4, true, false, -60};
-    EXPECT_EQ(full.toJson().keys(), (std::vector<QString>{"timestamp", "filteredDistance", "reactiveFilteredDistance",
-                                                          "isMoving", "isInRange", "isWithinBoundary", "recentMedianRSSI",
-                                                          "kalmanFilteredDistance"}));
+    EXPECT_EQ(full.toJson().keys(),
+              (std::vector<QString>{"timestamp", "filteredDistance", "reactiveFilteredDistance", "isMoving", "isInRange",
+                                    "isWithinBoundary", "recentMedianRSSI", "kalmanFilteredDistance"}));
     EXPECT_EQ(KivoCrossProcessLocationData::fromJson(full.toJson().toQJsonValue().toObject()), full);
     using Key = KivoCrossProcessLocationData::CodingKeys;
     EXPECT_EQ(KivoCrossProcessLocationData::codingKeyFromRawValue("kalmanFilteredDistance"), Key::kalmanFilteredDistance);

@@ -12,11 +12,11 @@ constexpr double kMatchTolerance = 10;
 
 }  // namespace
 
-LiveActivityState::LiveActivityState(QString sessionID, std::optional<QString> activityID, double unlockStart,
-                                     double unlockEnd, QString tokenJSON, bool cantMatch, bool isFullOpen,
-                                     double todaysOpens, double opensGoal, std::optional<QString> laUnlockTaskID,
-                                     std::optional<QString> laUpdateTaskID, std::optional<QString> laEndTaskID,
-                                     std::optional<QString> updateToken, std::optional<QString> trimlySiteID)
+LiveActivityState::LiveActivityState(QString sessionID, std::optional<QString> activityID, double unlockStart, double unlockEnd,
+                                     QString tokenJSON, bool cantMatch, bool isFullOpen, double todaysOpens, double opensGoal,
+                                     std::optional<QString> laUnlockTaskID, std::optional<QString> laUpdateTaskID,
+                                     std::optional<QString> laEndTaskID, std::optional<QString> updateToken,
+                                     std::optional<QString> trimlySiteID)
     : activityID(std::move(activityID)),
       laUnlockTaskID(std::move(laUnlockTaskID)),
       laUpdateTaskID(std::move(laUpdateTaskID)),
@@ -55,9 +55,8 @@ std::optional<LiveActivityState> LiveActivityState::fromJson(const QJsonObject& 
     if (!records::finish(reader, error)) {
         return std::nullopt;
     }
-    return LiveActivityState(sessionID, activityID, unlockStart, unlockEnd, tokenJSON, cantMatch, isFullOpen,
-                             todaysOpens, opensGoal, laUnlockTaskID, laUpdateTaskID, laEndTaskID, updateToken,
-                             trimlySiteID);
+    return LiveActivityState(sessionID, activityID, unlockStart, unlockEnd, tokenJSON, cantMatch, isFullOpen, todaysOpens,
+                             opensGoal, laUnlockTaskID, laUpdateTaskID, laEndTaskID, updateToken, trimlySiteID);
 }
 
 OrderedJson LiveActivityState::toJson() const {

@@ -15,8 +15,7 @@ class LiveActivityState {
 public:
     LiveActivityState(QString sessionID, std::optional<QString> activityID, double unlockStart, double unlockEnd,
                       QString tokenJSON, bool cantMatch, bool isFullOpen, double todaysOpens, double opensGoal,
-                      std::optional<QString> laUnlockTaskID = std::nullopt,
-                      std::optional<QString> laUpdateTaskID = std::nullopt,
+                      std::optional<QString> laUnlockTaskID = std::nullopt, std::optional<QString> laUpdateTaskID = std::nullopt,
                       std::optional<QString> laEndTaskID = std::nullopt, std::optional<QString> updateToken = std::nullopt,
                       std::optional<QString> trimlySiteID = std::nullopt);
 

@@ -21,8 +21,8 @@ std::optional<LiveActivityState> decode(const char* text, QString* error = nullp
 
 TEST(LiveActivityStateTest, EncodesRequiredKeysAndOmitsAbsentOnes) {
     const OrderedJson json = minimal().toJson();
-    EXPECT_EQ(json.keys(), (std::vector<QString>{"sessionID", "unlockStart", "unlockEnd", "tokenJSON", "cantMatch",
-                                                 "isFullOpen", "todaysOpens", "opensGoal"}));
+    EXPECT_EQ(json.keys(), (std::vector<QString>{"sessionID", "unlockStart", "unlockEnd", "tokenJSON", "cantMatch", "isFullOpen",
+                                                 "todaysOpens", "opensGoal"}));
     EXPECT_EQ(LiveActivityState::fromJson(json.toQJsonValue().toObject()), minimal());
 
     LiveActivityState full = minimal();
@@ -43,7 +43,8 @@ TEST(LiveActivityStateTest, DecodingIsStrictForRequiredKeys) {
     EXPECT_FALSE(nullId->activityID.has_value());
     QString error;
     EXPECT_FALSE(decode(R"({"sessionID":"s","unlockStart":1,"unlockEnd":2,"cantMatch":false,"isFullOpen":false,
-        "todaysOpens":0,"opensGoal":3})", &error));
+        "todaysOpens":0,"opensGoal":3})",
+                        &error));
     EXPECT_TRUE(error.contains("tokenJSON"));
     EXPECT_FALSE(decode(R"({"sessionID":"s","unlockStart":"1","unlockEnd":2,"tokenJSON":"{}","cantMatch":false,
         "isFullOpen":false,"todaysOpens":0,"opensGoal":3})"));

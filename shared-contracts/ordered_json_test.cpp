@@ -26,8 +26,7 @@ TEST(OrderedJsonTest, ReplacingAKeyKeepsItsPlace) {
 TEST(OrderedJsonTest, EscapesWhatJsonRequiresAndSlashesOnRequest) {
     const OrderedJson text(QString::fromUtf8("a/b \"q\" \\ \n\t\x01 é"));
     EXPECT_EQ(text.serialized().value(), QByteArray("\"a/b \\\"q\\\" \\\\ \\n\\t\\u0001 \xc3\xa9\""));
-    EXPECT_EQ(text.serialized({.escapeSlashes = true}).value(),
-              QByteArray("\"a\\/b \\\"q\\\" \\\\ \\n\\t\\u0001 \xc3\xa9\""));
+    EXPECT_EQ(text.serialized({.escapeSlashes = true}).value(), QByteArray("\"a\\/b \\\"q\\\" \\\\ \\n\\t\\u0001 \xc3\xa9\""));
 }
 
 TEST(OrderedJsonTest, RefusesNumbersThatJsonCannotHold) {

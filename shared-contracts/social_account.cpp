@@ -25,8 +25,7 @@ OrderedJson SocialAccount::toJson() const {
 }
 
 bool operator==(const SocialAccount& a, const SocialAccount& b) {
-    return canonicallyEqual(a.id_, b.id_) && canonicallyEqual(a.label_, b.label_) &&
-           canonicallyEqual(a.storeID_, b.storeID_);
+    return canonicallyEqual(a.id_, b.id_) && canonicallyEqual(a.label_, b.label_) && canonicallyEqual(a.storeID_, b.storeID_);
 }
 
 }  // namespace plumloft

@@ -28,8 +28,8 @@ OrderedJson SocialDifficultyLevel::toJson() const {
 }
 
 bool operator==(const SocialDifficultyLevel& a, const SocialDifficultyLevel& b) {
-    return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.label, b.label) &&
-           canonicallyEqual(a.description, b.description) && canonicallyEqual(a.featureIDs, b.featureIDs);
+    return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.label, b.label) && canonicallyEqual(a.description, b.description) &&
+           canonicallyEqual(a.featureIDs, b.featureIDs);
 }
 
 }  // namespace plumloft

@@ -63,9 +63,8 @@ bool operator==(const SocialFeature& a, const SocialFeature& b) {
            canonicallyEqual(a.cssHide, b.cssHide) && canonicallyEqual(a.cssRaw, b.cssRaw) &&
            canonicallyEqual(a.jsFeatures, b.jsFeatures) && a.grayscale == b.grayscale &&
            canonicallyEqual(a.entryOverride, b.entryOverride) && canonicallyEqual(a.extraUrlBlock, b.extraUrlBlock) &&
-           a.blocksImages == b.blocksImages && a.overlayGuards == b.overlayGuards &&
-           canonicallyEqual(a.shadows, b.shadows) && canonicallyEqual(a.withholds, b.withholds) &&
-           canonicallyEqual(a.guardAllowExtra, b.guardAllowExtra) &&
+           a.blocksImages == b.blocksImages && a.overlayGuards == b.overlayGuards && canonicallyEqual(a.shadows, b.shadows) &&
+           canonicallyEqual(a.withholds, b.withholds) && canonicallyEqual(a.guardAllowExtra, b.guardAllowExtra) &&
            canonicallyEqual(a.guardGraceExtra, b.guardGraceExtra);
 }
 

@@ -37,7 +37,7 @@ TEST(SocialFeatureTest, TierTestsAreExact) {
         bool recommended;
     };
     const Case cases[] = {
-        {"locked", true, false},   {"Locked", false, false}, {" locked", false, false},
+        {"locked", true, false},      {"Locked", false, false},   {" locked", false, false},
         {"recommended", false, true}, {"optional", false, false}, {"gold", false, false},
     };
     for (const Case& c : cases) {
@@ -54,9 +54,9 @@ TEST(SocialFeatureTest, WritesKeysInKeyOrderWithAnEmptyOverridePresent) {
     SocialFeature feature;
     feature.entryOverride = QString("");
     const OrderedJson json = feature.toJson();
-    const std::vector<QString> expected = {"id", "label", "tier", "cssHide", "jsFeatures", "grayscale",
-                                           "entryOverride", "extraUrlBlock", "blocksImages", "overlayGuards",
-                                           "shadows", "withholds", "cssRaw", "guardAllowExtra", "guardGraceExtra"};
+    const std::vector<QString> expected = {"id",        "label",         "tier",          "cssHide",         "jsFeatures",
+                                           "grayscale", "entryOverride", "extraUrlBlock", "blocksImages",    "overlayGuards",
+                                           "shadows",   "withholds",     "cssRaw",        "guardAllowExtra", "guardGraceExtra"};
     EXPECT_EQ(json.keys(), expected);
     const auto back = SocialFeature::fromJson(json.toQJsonValue().toObject());
     ASSERT_TRUE(back);

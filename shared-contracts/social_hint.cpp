@@ -28,8 +28,7 @@ OrderedJson SocialHint::toJson() const {
 }
 
 bool operator==(const SocialHint& a, const SocialHint& b) {
-    return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.text, b.text) &&
-           canonicallyEqual(a.pathPrefix, b.pathPrefix) &&
+    return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.text, b.text) && canonicallyEqual(a.pathPrefix, b.pathPrefix) &&
            a.maxImpressions == b.maxImpressions;
 }
 

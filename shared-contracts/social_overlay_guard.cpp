@@ -30,9 +30,8 @@ OrderedJson SocialOverlayGuard::toJson() const {
 }
 
 bool operator==(const SocialOverlayGuard& a, const SocialOverlayGuard& b) {
-    return canonicallyEqual(a.marker, b.marker) && canonicallyEqual(a.mode, b.mode) &&
-           a.returnOnSwipe == b.returnOnSwipe && canonicallyEqual(a.returnPathPrefix, b.returnPathPrefix) &&
-           canonicallyEqual(a.returnMessage, b.returnMessage);
+    return canonicallyEqual(a.marker, b.marker) && canonicallyEqual(a.mode, b.mode) && a.returnOnSwipe == b.returnOnSwipe &&
+           canonicallyEqual(a.returnPathPrefix, b.returnPathPrefix) && canonicallyEqual(a.returnMessage, b.returnMessage);
 }
 
 }  // namespace plumloft

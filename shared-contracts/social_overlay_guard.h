@@ -13,11 +13,11 @@ namespace plumloft {
 struct SocialOverlayGuard {
     static inline const QString lockMode = QStringLiteral("lock");
 
-    QString marker;                 // CSS selector of the element that marks the overlay
-    QString mode = lockMode;        // "lock" locks the overlay's vertically paging container
-    bool returnOnSwipe = false;     // a vertical swipe on the locked pager goes back to the page beneath
-    QString returnPathPrefix;       // empty: on every page
-    QString returnMessage;          // empty: nothing shown while going back
+    QString marker;              // CSS selector of the element that marks the overlay
+    QString mode = lockMode;     // "lock" locks the overlay's vertically paging container
+    bool returnOnSwipe = false;  // a vertical swipe on the locked pager goes back to the page beneath
+    QString returnPathPrefix;    // empty: on every page
+    QString returnMessage;       // empty: nothing shown while going back
 
     static std::optional<SocialOverlayGuard> fromJson(const QJsonObject& object, QString* error = nullptr);
     OrderedJson toJson() const;

@@ -79,14 +79,12 @@ bool operator==(const SocialSiteRulePack& a, const SocialSiteRulePack& b) {
            canonicallyEqual(a.accountURL, b.accountURL) && canonicallyEqual(a.allowedHosts, b.allowedHosts) &&
            a.followsExternalLinks == b.followsExternalLinks && canonicallyEqual(a.userAgent, b.userAgent) &&
            a.pipEnabled == b.pipEnabled && a.prefersDesktopContentMode == b.prefersDesktopContentMode &&
-           a.respectsBottomSafeArea == b.respectsBottomSafeArea &&
-           canonicallyEqual(a.backdropColorHex, b.backdropColorHex) && canonicallyEqual(a.urlBlock, b.urlBlock) &&
-           a.blocksImages == b.blocksImages && a.urlRewrite == b.urlRewrite &&
+           a.respectsBottomSafeArea == b.respectsBottomSafeArea && canonicallyEqual(a.backdropColorHex, b.backdropColorHex) &&
+           canonicallyEqual(a.urlBlock, b.urlBlock) && a.blocksImages == b.blocksImages && a.urlRewrite == b.urlRewrite &&
            a.copiedLinkRewrite == b.copiedLinkRewrite && canonicallyEqual(a.cssHide, b.cssHide) &&
-           canonicallyEqual(a.cssRaw, b.cssRaw) && a.grayscale == b.grayscale &&
-           canonicallyEqual(a.jsFeatures, b.jsFeatures) && canonicallyEqual(a.canaries, b.canaries) &&
-           a.hints == b.hints && a.overlayGuards == b.overlayGuards && a.features == b.features &&
-           a.difficultyLevels == b.difficultyLevels;
+           canonicallyEqual(a.cssRaw, b.cssRaw) && a.grayscale == b.grayscale && canonicallyEqual(a.jsFeatures, b.jsFeatures) &&
+           canonicallyEqual(a.canaries, b.canaries) && a.hints == b.hints && a.overlayGuards == b.overlayGuards &&
+           a.features == b.features && a.difficultyLevels == b.difficultyLevels;
 }
 
 }  // namespace plumloft

@@ -48,8 +48,8 @@ TEST(SocialRulePacksConfigTest, MalformedValuesFailTheWholeDocumentNamingThePath
         {"null pack", R"({"packs":[null]})", "packs[0]"},
         {"object for a text", R"({"packs":[{"id": {}}]})", "id"},
         {"nested hint", R"({"packs":[{}, {"hints":[{"maxImpressions": "3"}]}]})", "packs[1]: hints[0]"},
-        {"nested guard in a feature",
-         R"({"packs":[{"features":[{"overlayGuards":[{"returnOnSwipe": 1}]}]}]})", "overlayGuards[0]"},
+        {"nested guard in a feature", R"({"packs":[{"features":[{"overlayGuards":[{"returnOnSwipe": 1}]}]}]})",
+         "overlayGuards[0]"},
         {"level ids", R"({"packs":[{"difficultyLevels":[{"featureIDs": [1]}]}]})", "featureIDs"},
     };
     for (const Case& c : cases) {
@@ -109,11 +109,32 @@ SocialSiteRulePack fullPack() {
 TEST(SocialSiteRulePackTest, EncodesInKeyOrderAndRoundTrips) {
     const SocialSiteRulePack pack = fullPack();
     const OrderedJson json = pack.toJson();
-    const std::vector<QString> expectedKeys = {
-        "id", "packVersion", "enabled", "displayName", "entryURL", "accountURL", "allowedHosts",
-        "followsExternalLinks", "userAgent", "pipEnabled", "respectsBottomSafeArea", "backdropColorHex",
-        "prefersDesktopContentMode", "urlBlock", "blocksImages", "urlRewrite", "copiedLinkRewrite", "cssHide",
-        "cssRaw", "grayscale", "jsFeatures", "canaries", "hints", "overlayGuards", "features", "difficultyLevels"};
+    const std::vector<QString> expectedKeys = {"id",
+                                               "packVersion",
+                                               "enabled",
+                                               "displayName",
+                                               "entryURL",
+                                               "accountURL",
+                                               "allowedHosts",
+                                               "followsExternalLinks",
+                                               "userAgent",
+                                               "pipEnabled",
+                                               "respectsBottomSafeArea",
+                                               "backdropColorHex",
+                                               "prefersDesktopContentMode",
+                                               "urlBlock",
+                                               "blocksImages",
+                                               "urlRewrite",
+                                               "copiedLinkRewrite",
+                                               "cssHide",
+                                               "cssRaw",
+                                               "grayscale",
+                                               "jsFeatures",
+                                               "canaries",
+                                               "hints",
+                                               "overlayGuards",
+                                               "features",
+                                               "difficultyLevels"};
     EXPECT_EQ(json.keys(), expectedKeys);
 
     QString error;

@@ -4,9 +4,12 @@ namespace plumloft {
 
 QString rawValue(UnlockStage stage) {
     switch (stage) {
-        case UnlockStage::waitingForUnlock: return QStringLiteral("waitingForUnlock");
-        case UnlockStage::unlocked: return QStringLiteral("unlocked");
-        case UnlockStage::ending: return QStringLiteral("ending");
+    case UnlockStage::waitingForUnlock:
+        return QStringLiteral("waitingForUnlock");
+    case UnlockStage::unlocked:
+        return QStringLiteral("unlocked");
+    case UnlockStage::ending:
+        return QStringLiteral("ending");
     }
     return QString();
 }

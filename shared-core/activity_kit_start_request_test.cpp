@@ -10,12 +10,18 @@ namespace plumloft {
 namespace {
 
 TEST(ActivityKitStartRequestTest, BodyCarriesOnlyPresentFields) {
-    ActivityKitStartRequest request{"token", "com.example.app", ActivityKitStartRequest::systemAttributesType,
-                                    QJsonObject{{"name", "X"}}, QJsonObject{{"stage", "unlocked"}, {"left", 30}},
-                                    std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    ActivityKitStartRequest request{"token",
+                                    "com.example.app",
+                                    ActivityKitStartRequest::systemAttributesType,
+                                    QJsonObject{{"name", "X"}},
+                                    QJsonObject{{"stage", "unlocked"}, {"left", 30}},
+                                    std::nullopt,
+                                    std::nullopt,
+                                    std::nullopt,
+                                    std::nullopt};
     const OrderedJson plain = request.jsonObject();
-    EXPECT_EQ(plain.keys(), (std::vector<QString>{"pushToStartToken", "bundleId", "attributesType",
-                                                  "activityAttributes", "contentState"}));
+    EXPECT_EQ(plain.keys(),
+              (std::vector<QString>{"pushToStartToken", "bundleId", "attributesType", "activityAttributes", "contentState"}));
     EXPECT_EQ(plain.find("contentState")->find("left")->integerValue(), 30);
 
     request.alertTitle = "Unlocked";

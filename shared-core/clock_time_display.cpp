@@ -57,12 +57,12 @@ QString twentyFourHourText(int hour, int minute) {
 QString twelveHourText(int hour12, int minute, bool isMorning, TwelveHourStyle style) {
     const QString number = minute != 0 ? QString::asprintf("%d:%02d", hour12, minute) : QString::number(hour12);
     switch (style) {
-        case TwelveHourStyle::compactLowercase:
-            return number + (isMorning ? QStringLiteral("am") : QStringLiteral("pm"));
-        case TwelveHourStyle::spacedUppercase:
-            return number + (isMorning ? QStringLiteral(" AM") : QStringLiteral(" PM"));
-        case TwelveHourStyle::bare:
-            return number;
+    case TwelveHourStyle::compactLowercase:
+        return number + (isMorning ? QStringLiteral("am") : QStringLiteral("pm"));
+    case TwelveHourStyle::spacedUppercase:
+        return number + (isMorning ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    case TwelveHourStyle::bare:
+        return number;
     }
     return number;
 }

@@ -1,10 +1,11 @@
+#include "shared-core/clock_time_display.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/notification_center.h"
-#include "shared-core/clock_time_display.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -56,8 +57,7 @@ TEST(ClockTimeDisplayTest, HourMinuteAndDateTexts) {
     EXPECT_EQ(ClockTimeDisplay::text(afterJump, berlin, Style::spacedUppercase, true), QStringLiteral("03:30"));
     EXPECT_EQ(ClockTimeDisplay::text(afterJump, newYork, Style::spacedUppercase, false), QStringLiteral("9:30 PM"));
     const Date secondOneThirty = utc.date(2026, 11, 1, 6, 30).value();
-    EXPECT_EQ(ClockTimeDisplay::text(secondOneThirty, newYork, Style::compactLowercase, false),
-              QStringLiteral("1:30am"));
+    EXPECT_EQ(ClockTimeDisplay::text(secondOneThirty, newYork, Style::compactLowercase, false), QStringLiteral("1:30am"));
 
     EXPECT_EQ(ClockTimeDisplay::rangeText(540, 1020, Style::compactLowercase, QStringLiteral("-"), false),
               QStringLiteral("9am-5pm"));

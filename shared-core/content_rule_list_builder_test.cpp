@@ -13,12 +13,9 @@ TEST(ContentRuleListBuilderTest, FingerprintIsFnv1aWithSeparators) {
         const char* expected;
     };
     const Case cases[] = {
-        {{}, "cbf29ce484222325"},
-        {{"+img"}, "f5aea1c0d03a459a"},
-        {{"abc"}, "fc17c483ee0763bc"},
-        {{""}, "af63d24c8601db8e"},
-        {{"a", "bc"}, "cb31b5381b2a17ab"},
-        {{"ab", "c"}, "ab11b2f87ef04a1"},  // fifteen digits: no leading zero
+        {{}, "cbf29ce484222325"},          {{"+img"}, "f5aea1c0d03a459a"},
+        {{"abc"}, "fc17c483ee0763bc"},     {{""}, "af63d24c8601db8e"},
+        {{"a", "bc"}, "cb31b5381b2a17ab"}, {{"ab", "c"}, "ab11b2f87ef04a1"},  // fifteen digits: no leading zero
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ContentRuleListBuilder::fingerprint(c.texts), c.expected);

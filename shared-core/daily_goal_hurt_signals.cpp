@@ -30,7 +30,9 @@ constexpr Bands kAreaBands{105, 53, 23};
 // Evenings are heavy only when they also hold this share of the day.
 constexpr double kEveningsHeavyShare = 0.4;
 
-bool contains(const std::vector<int>& hours, int hour) { return std::find(hours.begin(), hours.end(), hour) != hours.end(); }
+bool contains(const std::vector<int>& hours, int hour) {
+    return std::find(hours.begin(), hours.end(), hour) != hours.end();
+}
 
 int sum(const std::vector<int>& hourly) {
     int total = 0;
@@ -48,7 +50,9 @@ int minutesIn(const std::vector<int>& hourly, const std::vector<int>& hours) {
     return total;
 }
 
-double shareOf(int minutes, int total) { return total < 1 ? 0.0 : static_cast<double>(minutes) / total; }
+double shareOf(int minutes, int total) {
+    return total < 1 ? 0.0 : static_cast<double>(minutes) / total;
+}
 
 std::vector<const DailyGoalPatternDay*> measuredWindowDays(const std::vector<DailyGoalPatternDay>& days, int from, int to) {
     std::vector<const DailyGoalPatternDay*> window;
@@ -254,10 +258,14 @@ DailyGoalHurtSignal littleMomentsSignal(const std::vector<DailyGoalPatternDay>& 
 
 QString rawValue(DailyGoalHurtArea area) {
     switch (area) {
-    case DailyGoalHurtArea::inBed: return QStringLiteral("inBed");
-    case DailyGoalHurtArea::duringWork: return QStringLiteral("duringWork");
-    case DailyGoalHurtArea::evenings: return QStringLiteral("evenings");
-    case DailyGoalHurtArea::littleMoments: return QStringLiteral("littleMoments");
+    case DailyGoalHurtArea::inBed:
+        return QStringLiteral("inBed");
+    case DailyGoalHurtArea::duringWork:
+        return QStringLiteral("duringWork");
+    case DailyGoalHurtArea::evenings:
+        return QStringLiteral("evenings");
+    case DailyGoalHurtArea::littleMoments:
+        return QStringLiteral("littleMoments");
     }
     return {};
 }
@@ -323,16 +331,14 @@ std::vector<DailyGoalHurtSignal> signals(const std::set<DailyGoalHurtArea>& name
             areaSignal(area, days, windowDays + 1, 2 * windowDays, todayHourly, windows, false, false);
         if (!thisWeek.isUnmeasured() && !lastWeek.isUnmeasured() && lastWeek.averageMinutes > 0) {
             const int delta = thisWeek.averageMinutes - lastWeek.averageMinutes;
-            if (std::abs(delta) >= kChangeMinimumMinutes &&
-                std::abs(delta) >= kChangeMinimumShare * lastWeek.averageMinutes) {
+            if (std::abs(delta) >= kChangeMinimumMinutes && std::abs(delta) >= kChangeMinimumShare * lastWeek.averageMinutes) {
                 thisWeek.weekOverWeekDeltaMinutes = delta;
             }
         }
         result.push_back(thisWeek);
     }
-    std::stable_sort(result.begin(), result.end(), [](const DailyGoalHurtSignal& a, const DailyGoalHurtSignal& b) {
-        return a.shownLevel() > b.shownLevel();
-    });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const DailyGoalHurtSignal& a, const DailyGoalHurtSignal& b) { return a.shownLevel() > b.shownLevel(); });
     return result;
 }
 

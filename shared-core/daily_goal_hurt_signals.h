@@ -14,8 +14,7 @@ namespace plumloft {
 // Where screen time hurts: the four areas the insight knows, in their display order.
 enum class DailyGoalHurtArea { inBed, duringWork, evenings, littleMoments };
 inline constexpr std::array<DailyGoalHurtArea, 4> kDailyGoalHurtAreaCanonicalOrder = {
-    DailyGoalHurtArea::inBed, DailyGoalHurtArea::duringWork, DailyGoalHurtArea::evenings,
-    DailyGoalHurtArea::littleMoments};
+    DailyGoalHurtArea::inBed, DailyGoalHurtArea::duringWork, DailyGoalHurtArea::evenings, DailyGoalHurtArea::littleMoments};
 // "inBed", "duringWork", "evenings", "littleMoments".
 QString rawValue(DailyGoalHurtArea area);
 std::optional<DailyGoalHurtArea> dailyGoalHurtAreaFromRawValue(const QString& text);
@@ -65,8 +64,7 @@ const std::vector<int>& eveningHours();
 // canonical order. Each carries its week-over-week change when that is large. `days` should hold days 1...14.
 std::vector<DailyGoalHurtSignal> signals(const std::set<DailyGoalHurtArea>& named, const std::set<DailyGoalHurtArea>& alsoNamed,
                                          const std::vector<DailyGoalPatternDay>& days,
-                                         const std::optional<std::vector<int>>& todayHourly,
-                                         const DailyGoalHurtWindows& windows);
+                                         const std::optional<std::vector<int>>& todayHourly, const DailyGoalHurtWindows& windows);
 
 // One area's signal over the days fromDaysAgo...toDaysAgo. `todayHourly` is the morning after day 1 for in bed.
 DailyGoalHurtSignal areaSignal(DailyGoalHurtArea area, const std::vector<DailyGoalPatternDay>& days, int fromDaysAgo,

@@ -56,10 +56,7 @@ TEST(DailyGoalHurtWindowsTest, WorkAndBedtimeHours) {
         std::vector<int> evening;
         std::vector<int> morning;
     } bedtimes[] = {
-        {23, {23}, range(0, 4)},
-        {1, {}, range(1, 4)},
-        {15, {}, range(0, 4)},
-        {20, range(20, 23), range(0, 4)},
+        {23, {23}, range(0, 4)}, {1, {}, range(1, 4)}, {15, {}, range(0, 4)}, {20, range(20, 23), range(0, 4)},
         {25, {23}, range(0, 4)},  // brought into range
         {-1, {}, range(0, 4)},
     };
@@ -119,7 +116,8 @@ TEST(DailyGoalHurtSignalsTest, InBedCountsNightsAcrossMidnight) {
         int affectedNights;
         int allNights;
         Level expected;
-    } cases[] = {{1, 7, Level::light}, {3, 7, Level::notable}, {4, 7, Level::heavy}, {4, 10, Level::notable}, {5, 10, Level::heavy}};
+    } cases[] = {
+        {1, 7, Level::light}, {3, 7, Level::notable}, {4, 7, Level::heavy}, {4, 10, Level::notable}, {5, 10, Level::heavy}};
     for (const auto& c : cases) {
         std::vector<std::pair<int, int>> pattern;
         for (int i = 0; i < c.allNights; ++i) {
@@ -155,8 +153,8 @@ TEST(DailyGoalHurtSignalsTest, WorkAndEveningLevels) {
         {"work 22", Area::duringWork, hourly({{10, 22}}), Level::clear, 22},
         {"evenings heavy", Area::evenings, hourly({{19, 60}, {20, 60}, {10, 30}}), Level::heavy, 120},
         // Long evenings that are only 30 % of the day are notable.
-        {"evenings 30 %", Area::evenings, hourly({{19, 60}, {20, 60}, {10, 60}, {11, 60}, {12, 60}, {13, 40}}),
-         Level::notable, 120},
+        {"evenings 30 %", Area::evenings, hourly({{19, 60}, {20, 60}, {10, 60}, {11, 60}, {12, 60}, {13, 40}}), Level::notable,
+         120},
         // Bedtime hours belong to the night, not the evening.
         {"after bedtime", Area::evenings, hourly({{23, 120}}), Level::clear, 0},
     };
@@ -203,8 +201,8 @@ TEST(DailyGoalHurtSignalsTest, LittleMomentsAreManyShortHours) {
               Level::clear);
 
     // Empty days are measured but say nothing; with only such days the area is unmeasured.
-    const auto empty = areaSignal(Area::littleMoments, days(5, std::vector<int>(24, 0)), 1, 7, std::nullopt, kNineToFive,
-                                  false, false);
+    const auto empty =
+        areaSignal(Area::littleMoments, days(5, std::vector<int>(24, 0)), 1, 7, std::nullopt, kNineToFive, false, false);
     EXPECT_EQ(empty.level, Level::unmeasured);
     EXPECT_EQ(empty.measuredDays, 5);
     EXPECT_EQ(empty.averageMinutes, 0);

@@ -5,7 +5,9 @@
 namespace plumloft {
 namespace {
 
-int clampedHour(int hour) { return std::clamp(hour, 0, 23); }
+int clampedHour(int hour) {
+    return std::clamp(hour, 0, 23);
+}
 
 std::vector<int> without(std::vector<int> hours, const std::vector<int>& removed) {
     std::erase_if(hours, [&](int hour) { return std::find(removed.begin(), removed.end(), hour) != removed.end(); });

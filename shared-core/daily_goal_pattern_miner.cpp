@@ -22,7 +22,9 @@ constexpr int kEveningPeakMinimum = 45;
 constexpr double kEveningPeakShare = 0.3;
 constexpr int kMinimumEveningPeaks = 4;
 
-int roundedAwayFromZero(double value) { return static_cast<int>(std::lround(value)); }
+int roundedAwayFromZero(double value) {
+    return static_cast<int>(std::lround(value));
+}
 
 double mean(const std::vector<int>& values) {
     double sum = 0;
@@ -43,7 +45,9 @@ std::vector<int> sealedIn(const std::vector<DailyGoalPatternDay>& days, int from
     return minutes;
 }
 
-int windowSum(const std::vector<int>& hourly, int start) { return hourly[start] + hourly[(start + 1) % 24]; }
+int windowSum(const std::vector<int>& hourly, int start) {
+    return hourly[start] + hourly[(start + 1) % 24];
+}
 
 }  // namespace
 

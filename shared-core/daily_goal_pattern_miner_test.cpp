@@ -65,10 +65,10 @@ TEST(DailyGoalPatternMinerTest, TrendRunNeedsFourWeeksMovingTogether) {
     } cases[] = {
         {{60, 70, 80, 95}, DailyGoalTrendRun::down},
         {{95, 80, 70, 60}, DailyGoalTrendRun::up},
-        {{60, 70, 80, 85}, std::nullopt},  // only 25 in all
-        {{60, 62, 80, 95}, std::nullopt},  // a first step of 2
+        {{60, 70, 80, 85}, std::nullopt},             // only 25 in all
+        {{60, 62, 80, 95}, std::nullopt},             // a first step of 2
         {{60, 65, 70, 90}, DailyGoalTrendRun::down},  // steps of exactly 5, 30 in all
-        {{60, 70, 80}, std::nullopt},  // three weeks
+        {{60, 70, 80}, std::nullopt},                 // three weeks
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trendRun(weeksAveraging(c.averages)), c.expected) << c.averages.front();
@@ -112,9 +112,9 @@ TEST(DailyGoalPatternMinerTest, RiskiestDayPartComparesOverDaysWithTheOthers) {
     const struct {
         int hour;
         DailyGoalDayPart part;
-    } hours[] = {{4, DailyGoalDayPart::lateNight}, {5, DailyGoalDayPart::morning}, {11, DailyGoalDayPart::morning},
+    } hours[] = {{4, DailyGoalDayPart::lateNight},  {5, DailyGoalDayPart::morning},    {11, DailyGoalDayPart::morning},
                  {12, DailyGoalDayPart::afternoon}, {16, DailyGoalDayPart::afternoon}, {17, DailyGoalDayPart::evening},
-                 {21, DailyGoalDayPart::evening}, {22, DailyGoalDayPart::lateNight}, {30, DailyGoalDayPart::lateNight}};
+                 {21, DailyGoalDayPart::evening},   {22, DailyGoalDayPart::lateNight}, {30, DailyGoalDayPart::lateNight}};
     for (const auto& h : hours) {
         EXPECT_EQ(dayPartOfHour(h.hour), h.part) << h.hour;
     }

@@ -17,8 +17,7 @@ std::vector<Rung> rungs(const std::vector<qint64>& flat) {
 HourlyCurve hourlyCurve(const std::vector<Rung>& input) {
     HourlyCurve curve{};
     std::vector<Rung> ordered = input;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Rung& a, const Rung& b) { return a.minuteOfDay < b.minuteOfDay; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Rung& a, const Rung& b) { return a.minuteOfDay < b.minuteOfDay; });
     qint64 level = 0;
     for (const Rung& rung : ordered) {
         // Compare rather than subtract first: a very negative claim must not overflow the difference.

@@ -56,8 +56,7 @@ TEST(DailyGoalRungCurveTest, RungClampsOnlyTheMinuteOfDay) {
     const DailyGoalRungCurve::Rung rung(-12, 5000);
     EXPECT_EQ(rung.minutes, -12);
     EXPECT_EQ(rung.minuteOfDay, 1439);
-    EXPECT_EQ(DailyGoalRungCurve::rungs({1, 2, 3, 4, 5}),
-              (std::vector<DailyGoalRungCurve::Rung>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(DailyGoalRungCurve::rungs({1, 2, 3, 4, 5}), (std::vector<DailyGoalRungCurve::Rung>{{1, 2}, {3, 4}}));
 }
 
 }  // namespace

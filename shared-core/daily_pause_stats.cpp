@@ -4,8 +4,8 @@
 
 namespace plumloft {
 
-DailyPauseStats DailyPauseStats::make(const std::vector<DailyPauseInstanceSample>& samples, Date day,
-                                      const Calendar& calendar, std::optional<qint64> slotCount) {
+DailyPauseStats DailyPauseStats::make(const std::vector<DailyPauseInstanceSample>& samples, Date day, const Calendar& calendar,
+                                      std::optional<qint64> slotCount) {
     const Date start = calendar.startOfDay(day);
     const Date end = calendar.startOfDay(calendar.localDate(day).addDays(1));
     DailyPauseStats stats;

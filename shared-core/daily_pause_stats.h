@@ -12,7 +12,7 @@ namespace plumloft {
 // One pause that was shown.
 struct DailyPauseInstanceSample {
     Date date;
-    bool didContinue = false;          // the user went on into the app: an open
+    bool didContinue = false;  // the user went on into the app: an open
     bool quickCheckAttempted = false;
     bool quickCheckSuccess = false;
 };

@@ -15,13 +15,12 @@ TEST(DailyPauseStatsTest, CountsContinuedOpensOfTheDay) {
     const Date start = *kBerlin.date(2024, 3, 20);
     const Date end = *kBerlin.date(2024, 3, 21);
     const std::vector<DailyPauseInstanceSample> samples = {
-        {start, true, true, true},          // at the day's start: counted, met
-        {start + 60, false, true, true},    // not continued: skipped
-        {start + 120, true, false, true},   // success without an attempt: 2, no goal figures
-        {start + 180, true, true, false},   // attempted, not met
-        {end - 1, true, false, false},
-        {end, true, true, true},            // the next day
-        {start - 1, true, true, true},      // the day before
+        {start, true, true, true},                                  // at the day's start: counted, met
+        {start + 60, false, true, true},                            // not continued: skipped
+        {start + 120, true, false, true},                           // success without an attempt: 2, no goal figures
+        {start + 180, true, true, false},                           // attempted, not met
+        {end - 1, true, false, false},    {end, true, true, true},  // the next day
+        {start - 1, true, true, true},                              // the day before
     };
     EXPECT_EQ(DailyPauseStats::make(samples, start + 43200, kBerlin), (DailyPauseStats{{2, 2, 1, 1}, 1, 2, 4}));
     EXPECT_EQ(DailyPauseStats::make(samples, start, kBerlin, 3), (DailyPauseStats{{2, 2, 1}, 1, 2, 4}));

@@ -38,10 +38,9 @@ TEST(DailyPulseCoreTest, SevenPlainRecordsOldestFirst) {
                                                    "2024-03-18", "2024-03-19"}));
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].intProperties,
-                  (std::map<QString, qint64>{{"schema", 1}, {"sent_lag_days", 7 - static_cast<qint64>(i)}, {"active", 0},
-                                             {"app_foregrounded", 0}}));
-        EXPECT_EQ(records[i].stringProperties,
-                  (std::map<QString, QString>{{"date", records[i].day}, {"tz", "Europe/Berlin"}}));
+                  (std::map<QString, qint64>{
+                      {"schema", 1}, {"sent_lag_days", 7 - static_cast<qint64>(i)}, {"active", 0}, {"app_foregrounded", 0}}));
+        EXPECT_EQ(records[i].stringProperties, (std::map<QString, QString>{{"date", records[i].day}, {"tz", "Europe/Berlin"}}));
     }
     EXPECT_EQ(records[0].occurredAt, *kBerlin.date(2024, 3, 13, 12, 0, 0));
 }
@@ -75,10 +74,16 @@ TEST(DailyPulseCoreTest, MarksSnapshotsAndTenure) {
     ASSERT_EQ(records.size(), 7u);
 
     const auto& nineteenth = records[6];
-    EXPECT_EQ(nineteenth.intProperties,
-              (std::map<QString, qint64>{{"schema", 1}, {"sent_lag_days", 1}, {"w_kivo", 2}, {"x_social", 1},
-                                         {"active", 0}, {"app_foregrounded", 1}, {"c_groups", 3},
-                                         {"state_age_days", 2}, {"pause_seconds_min", 5}, {"tenure_days", 1}}));
+    EXPECT_EQ(nineteenth.intProperties, (std::map<QString, qint64>{{"schema", 1},
+                                                                   {"sent_lag_days", 1},
+                                                                   {"w_kivo", 2},
+                                                                   {"x_social", 1},
+                                                                   {"active", 0},
+                                                                   {"app_foregrounded", 1},
+                                                                   {"c_groups", 3},
+                                                                   {"state_age_days", 2},
+                                                                   {"pause_seconds_min", 5},
+                                                                   {"tenure_days", 1}}));
     EXPECT_EQ(nineteenth.stringProperties.at("seal_method"), "timer");
 
     const auto& eighteenth = records[5];
@@ -105,7 +110,8 @@ TEST(DailyPulseCoreTest, SnapshotChoice) {
 
 TEST(DailyPulseCoreTest, DaysAreCutInTheCalendarsZone) {
     // 23:30 UTC on the 19th is already the 20th in Berlin.
-    const Date lateEvening = Date::fromSecondsSince1970(QDateTime(QDate(2024, 3, 19), QTime(23, 30), QTimeZone::utc()).toSecsSinceEpoch());
+    const Date lateEvening =
+        Date::fromSecondsSince1970(QDateTime(QDate(2024, 3, 19), QTime(23, 30), QTimeZone::utc()).toSecsSinceEpoch());
     EXPECT_EQ(Core::dayKey(lateEvening, kBerlin), "2024-03-20");
     EXPECT_EQ(Core::dayKey(lateEvening, Calendar(QTimeZone::utc())), "2024-03-19");
     auto in = inputs();
@@ -168,8 +174,8 @@ TEST(DailyPulseStateSnapshotTest, JsonRules) {
     EXPECT_EQ(pulseFeatureFromRawValue("seal"), PulseFeature::seal);
     EXPECT_EQ(pulseFeatureFromRawValue("Seal"), std::nullopt);
     EXPECT_EQ(pulseFeatureFromRawValue("blocking-pause"), std::nullopt);
-    EXPECT_EQ(allPulseTiers(), (std::vector<PulseTier>{PulseTier::configured, PulseTier::working, PulseTier::engaged,
-                                                       PulseTier::exited}));
+    EXPECT_EQ(allPulseTiers(),
+              (std::vector<PulseTier>{PulseTier::configured, PulseTier::working, PulseTier::engaged, PulseTier::exited}));
     EXPECT_EQ(Core::markTiers(), (std::vector<PulseTier>{PulseTier::working, PulseTier::engaged, PulseTier::exited}));
 }
 

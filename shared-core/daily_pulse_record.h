@@ -27,8 +27,8 @@ struct DailyPulseRecord {
 // Everything the pulse builder reads, gathered by the caller.
 struct DailyPulseInputs {
     Date now;
-    Calendar calendar;                 // cuts and counts the days
-    QString timeZoneIdentifier;        // only reported, as "tz"
+    Calendar calendar;           // cuts and counts the days
+    QString timeZoneIdentifier;  // only reported, as "tz"
     PulseMarks marks;
     std::map<QString, DailyPulseStateSnapshot> snapshots;  // by the day key they were stored under
     std::set<QString> sentDays;

@@ -16,7 +16,7 @@ struct DailyPulseStateSnapshot {
     std::optional<QString> obVariant;
     std::optional<qint64> pauseSecondsMin;
     std::optional<qint64> pauseSecondsMax;
-    QString sampledDay;                    // the day key the sample was taken on
+    QString sampledDay;  // the day key the sample was taken on
     std::optional<qint64> classifierSchema;
 
     // "configured" and "sampledDay" are required; the others may be missing or null.

@@ -46,9 +46,7 @@ public:
     // True when every day of `members` is in the set.
     constexpr bool contains(DayFlags members) const { return (rawValue_ & members.rawValue_) == members.rawValue_; }
     // Whether the day with bit index `index` (0 = Sunday) is in the set.
-    constexpr bool containsIndex(int index) const {
-        return index >= 0 && index < 8 && (rawValue_ & (1u << index)) != 0;
-    }
+    constexpr bool containsIndex(int index) const { return index >= 0 && index < 8 && (rawValue_ & (1u << index)) != 0; }
 
     constexpr void insert(DayFlags members) { rawValue_ |= members.rawValue_; }
     constexpr void remove(DayFlags members) { rawValue_ &= static_cast<uint8_t>(~members.rawValue_); }

@@ -1,8 +1,9 @@
+#include "shared-core/day_flags.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonValue>
 
-#include "shared-core/day_flags.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -18,8 +19,8 @@ TEST(DayFlagsTest, NamedDaysFollowTheCalendarsWeekdayNumbers) {
         }
     }
     EXPECT_EQ(DayFlags::everyDay.rawValue(), 127);
-    EXPECT_EQ(DayFlags::weekdays, (DayFlags{DayFlags::monday, DayFlags::tuesday, DayFlags::wednesday,
-                                            DayFlags::thursday, DayFlags::friday}));
+    EXPECT_EQ(DayFlags::weekdays,
+              (DayFlags{DayFlags::monday, DayFlags::tuesday, DayFlags::wednesday, DayFlags::thursday, DayFlags::friday}));
 }
 
 TEST(DayFlagsTest, WeekdaysOutsideOneToSevenAreNeverContained) {
@@ -67,8 +68,8 @@ TEST(DayFlagsTest, SetAlgebra) {
 TEST(DayFlagsTest, JsonIsTheBareByte) {
     EXPECT_EQ(DayFlags::weekdays.toJson(), QJsonValue(62));
     EXPECT_EQ(DayFlags::fromJson(QJsonValue(255)), DayFlags(uint8_t{255}));
-    for (const QJsonValue& bad : {QJsonValue(256), QJsonValue(-1), QJsonValue(1.5), QJsonValue(QStringLiteral("62")),
-                                  QJsonValue(QJsonValue::Null)}) {
+    for (const QJsonValue& bad :
+         {QJsonValue(256), QJsonValue(-1), QJsonValue(1.5), QJsonValue(QStringLiteral("62")), QJsonValue(QJsonValue::Null)}) {
         QString error;
         EXPECT_EQ(DayFlags::fromJson(bad, &error), std::nullopt);
         EXPECT_FALSE(error.isEmpty());

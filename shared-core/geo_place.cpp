@@ -43,7 +43,9 @@ std::optional<GeoPlaceRecord> GeoPlaceRecord::fromEncoded(const QString& text) {
     GeoPlaceRecord record;
     record.resolvedAt = *resolvedAt;
     if (!parts[0].isEmpty()) {
-        const auto optionalPart = [](const QString& part) { return part.isEmpty() ? std::nullopt : std::optional<QString>(part); };
+        const auto optionalPart = [](const QString& part) {
+            return part.isEmpty() ? std::nullopt : std::optional<QString>(part);
+        };
         record.place = GeoPlace(parts[0], optionalPart(parts[1]), optionalPart(parts[2]));
     }
     return record;

@@ -26,8 +26,8 @@ struct Inputs {
     std::optional<double> liveDistanceMeters;
     double signalAgeSeconds;
     double minimumDistanceMeters;
-    double scalar;           // applied to a reversed Kivo's live distance
-    double forwardBuffer;    // applied to a forward Kivo's live distance
+    double scalar;         // applied to a reversed Kivo's live distance
+    double forwardBuffer;  // applied to a forward Kivo's live distance
     double forwardDefaultMeters;
 };
 

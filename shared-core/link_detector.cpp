@@ -13,13 +13,13 @@ const std::set<QString>& genericTopLevelDomains() {
     static const std::set<QString> domains = [] {
         std::set<QString> out;
         for (const char* d :
-             {"com", "org", "net", "edu", "gov", "mil", "int", "info", "biz", "name", "pro", "mobi", "aero", "coop",
-              "museum", "jobs", "travel", "tel", "asia", "cat", "post", "xxx", "app", "dev", "page", "blog", "shop",
-              "store", "online", "site", "website", "tech", "xyz", "club", "live", "news", "media", "link", "cloud",
-              "design", "art", "music", "video", "games", "social", "life", "world", "today", "email", "network",
-              "digital", "agency", "studio", "space", "fun", "top", "wiki", "photo", "photos", "events", "community",
-              "chat", "help", "support", "company", "group", "team", "works", "zone", "one", "new", "google",
-              "youtube", "apple", "amazon"}) {
+             {"com",    "org",   "net",   "edu",    "gov",    "mil",       "int",     "info",   "biz",     "name",    "pro",
+              "mobi",   "aero",  "coop",  "museum", "jobs",   "travel",    "tel",     "asia",   "cat",     "post",    "xxx",
+              "app",    "dev",   "page",  "blog",   "shop",   "store",     "online",  "site",   "website", "tech",    "xyz",
+              "club",   "live",  "news",  "media",  "link",   "cloud",     "design",  "art",    "music",   "video",   "games",
+              "social", "life",  "world", "today",  "email",  "network",   "digital", "agency", "studio",  "space",   "fun",
+              "top",    "wiki",  "photo", "photos", "events", "community", "chat",    "help",   "support", "company", "group",
+              "team",   "works", "zone",  "one",    "new",    "google",    "youtube", "apple",  "amazon"}) {
             out.insert(QString::fromLatin1(d));
         }
         return out;
@@ -60,9 +60,9 @@ const QString kUnspacedScripts = QStringLiteral(R"(\p{Han}\p{Hiragana}\p{Katakan
 // What ends a link: white space, invisible format and control characters (a zero-width space from a copied
 // page), pictographs, the characters URLs never hold unescaped, and punctuation outside ASCII (dashes,
 // typographic quotes, ellipsis, and the full stops, commas and brackets of CJK text).
-const QString kLinkEnd = QStringLiteral(
-    R"(\s\p{Cc}\p{Cf}\p{So}<>"'`{}|\\^\x{00AB}\x{00BB}\x{2010}-\x{205E}\x{3000}-\x{303F}\x{FF01}-\x{FF0F})"
-    R"(\x{FF1A}-\x{FF20}\x{FF3B}-\x{FF40}\x{FF5B}-\x{FF65})");
+const QString kLinkEnd =
+    QStringLiteral(R"(\s\p{Cc}\p{Cf}\p{So}<>"'`{}|\\^\x{00AB}\x{00BB}\x{2010}-\x{205E}\x{3000}-\x{303F}\x{FF01}-\x{FF0F})"
+                   R"(\x{FF1A}-\x{FF20}\x{FF3B}-\x{FF40}\x{FF5B}-\x{FF65})");
 
 const QRegularExpression& candidatePattern() {
     static const QRegularExpression pattern = [] {
@@ -78,9 +78,8 @@ const QRegularExpression& candidatePattern() {
             // An e-mail address.
             QStringLiteral(R"(|(?<email>%1(?<![._%+\-])(?:%2|[._%+\-])+@(?:%3\.)+%4))").arg(notAfterWord, wordChar, label, tld) +
             // A host name, optionally with a port, path, query or fragment.
-            QStringLiteral(
-                R"(|(?<host>%1(?<![@._\-/:])(?<www>www\.)?(?:%2\.)+(?<tld>%3))"
-                R"((?::\d{1,5})?(?:[/?#][^%4]*)?))")
+            QStringLiteral(R"(|(?<host>%1(?<![@._\-/:])(?<www>www\.)?(?:%2\.)+(?<tld>%3))"
+                           R"((?::\d{1,5})?(?:[/?#][^%4]*)?))")
                 .arg(notAfterWord, label, tld, kLinkEnd);
         return QRegularExpression(source,
                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
@@ -90,11 +89,16 @@ const QRegularExpression& candidatePattern() {
 
 QChar openerFor(QChar closer) {
     switch (closer.unicode()) {
-        case ')': return u'(';
-        case ']': return u'[';
-        case '}': return u'{';
-        case '>': return u'<';
-        default: return QChar();
+    case ')':
+        return u'(';
+    case ']':
+        return u'[';
+    case '}':
+        return u'{';
+    case '>':
+        return u'<';
+    default:
+        return QChar();
     }
 }
 

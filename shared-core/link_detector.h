@@ -16,7 +16,7 @@ class LinkDetector {
 public:
     struct Link {
         QUrl url;
-        qsizetype start = 0;   // UTF-16 offset in the text
+        qsizetype start = 0;  // UTF-16 offset in the text
         qsizetype length = 0;
     };
 

@@ -43,10 +43,14 @@ Action redirect(NotificationRedirectKey key) {
 
 QString rawValue(NotificationRedirectKey key) {
     switch (key) {
-        case NotificationRedirectKey::exercise: return QStringLiteral("exercise");
-        case NotificationRedirectKey::socialSummary: return QStringLiteral("socialSummary");
-        case NotificationRedirectKey::promo: return QStringLiteral("promo");
-        case NotificationRedirectKey::socialBrowser: return QStringLiteral("socialBrowser");
+    case NotificationRedirectKey::exercise:
+        return QStringLiteral("exercise");
+    case NotificationRedirectKey::socialSummary:
+        return QStringLiteral("socialSummary");
+    case NotificationRedirectKey::promo:
+        return QStringLiteral("promo");
+    case NotificationRedirectKey::socialBrowser:
+        return QStringLiteral("socialBrowser");
     }
     return QString();
 }
@@ -77,9 +81,12 @@ std::optional<NudgeAction> nudgeActionFromRawValue(const QString& text) {
 
 QString rawValue(ReplaceVerdict verdict) {
     switch (verdict) {
-        case ReplaceVerdict::done: return QStringLiteral("done");
-        case ReplaceVerdict::skipped: return QStringLiteral("skipped");
-        case ReplaceVerdict::opened: return QStringLiteral("opened");
+    case ReplaceVerdict::done:
+        return QStringLiteral("done");
+    case ReplaceVerdict::skipped:
+        return QStringLiteral("skipped");
+    case ReplaceVerdict::opened:
+        return QStringLiteral("opened");
     }
     return QString();
 }
@@ -108,15 +115,23 @@ bool operator==(const Action& a, const Action& b) {
         return false;
     }
     switch (a.kind) {
-        case Action::Kind::openURL: return a.url == b.url;
-        case Action::Kind::deliverPayload:
-        case Action::Kind::diagnosticReminder: return a.text == b.text;
-        case Action::Kind::routeViaBecameActive: return a.redirect == b.redirect;
-        case Action::Kind::nudge: return a.nudge == b.nudge;
-        case Action::Kind::reactivateScreentime: return a.variant == b.variant;
-        case Action::Kind::partnerRequestVerdict: return a.text == b.text && a.verdict == b.verdict;
-        case Action::Kind::replaceHabit: return a.text == b.text && a.replace == b.replace;
-        default: return true;
+    case Action::Kind::openURL:
+        return a.url == b.url;
+    case Action::Kind::deliverPayload:
+    case Action::Kind::diagnosticReminder:
+        return a.text == b.text;
+    case Action::Kind::routeViaBecameActive:
+        return a.redirect == b.redirect;
+    case Action::Kind::nudge:
+        return a.nudge == b.nudge;
+    case Action::Kind::reactivateScreentime:
+        return a.variant == b.variant;
+    case Action::Kind::partnerRequestVerdict:
+        return a.text == b.text && a.verdict == b.verdict;
+    case Action::Kind::replaceHabit:
+        return a.text == b.text && a.replace == b.replace;
+    default:
+        return true;
     }
 }
 
@@ -153,7 +168,7 @@ Action resolve(const Input& input) {
             Action action = withText(Action::Kind::replaceHabit, *kivoId);
             action.replace = input.actionIdentifier == ReplacePromptIdentifiers::doneAction   ? ReplaceVerdict::done
                              : input.actionIdentifier == ReplacePromptIdentifiers::skipAction ? ReplaceVerdict::skipped
-                                                                                             : ReplaceVerdict::opened;
+                                                                                              : ReplaceVerdict::opened;
             return action;
         }
     }

@@ -54,13 +54,13 @@ struct Action {
     explicit Action(Kind kind = Kind::unhandled) : kind(kind) {}
 
     Kind kind;
-    QUrl url;                                       // openURL
-    QString text;                                   // notificationId, kivoId or requestId
-    QString verdict;                                // partnerRequestVerdict: "approved" or "denied"
+    QUrl url;                                                              // openURL
+    QString text;                                                          // notificationId, kivoId or requestId
+    QString verdict;                                                       // partnerRequestVerdict: "approved" or "denied"
     NotificationRedirectKey redirect = NotificationRedirectKey::exercise;  // routeViaBecameActive
-    NudgeAction nudge = NudgeAction::snoozed;       // nudge
-    ReplaceVerdict replace = ReplaceVerdict::opened;  // replaceHabit
-    ReactivateVariant variant = ReactivateVariant::fourDay;  // reactivateScreentime
+    NudgeAction nudge = NudgeAction::snoozed;                              // nudge
+    ReplaceVerdict replace = ReplaceVerdict::opened;                       // replaceHabit
+    ReactivateVariant variant = ReactivateVariant::fourDay;                // reactivateScreentime
 
     static Action simple(Kind kind) { return Action(kind); }
     friend bool operator==(const Action& a, const Action& b);

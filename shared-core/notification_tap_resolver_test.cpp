@@ -34,8 +34,7 @@ TEST(NotificationTapResolverTest, ResolvesInOrder) {
         Action expected;
     };
     const Case cases[] = {
-        {"link beats payload",
-         tap("", "", plain, {{"url", "https://example.com/x"}, {"payload", R"({"notificationId":"n"})"}}),
+        {"link beats payload", tap("", "", plain, {{"url", "https://example.com/x"}, {"payload", R"({"notificationId":"n"})"}}),
          with(Kind::openURL, [](Action& a) { a.url = QUrl("https://example.com/x"); })},
         {"empty link falls through", tap("", "", plain, {{"url", ""}, {"payload", R"({"notificationId":"n"})"}}),
          with(Kind::deliverPayload, [](Action& a) { a.text = "n"; })},
@@ -44,18 +43,38 @@ TEST(NotificationTapResolverTest, ResolvesInOrder) {
         {"non-string notification id", tap("", "", plain, {{"payload", R"({"notificationId":5})"}}), Action{Kind::unhandled}},
         {"broken payload", tap("", "", plain, {{"payload", "{"}}), Action{Kind::unhandled}},
         {"partner denies", tap("PARTNER_SEAL_REQUEST", "", "PARTNER_DENY", partnerPayload),
-         with(Kind::partnerRequestVerdict, [](Action& a) { a.text = "r1"; a.verdict = "denied"; })},
+         with(Kind::partnerRequestVerdict,
+              [](Action& a) {
+                  a.text = "r1";
+                  a.verdict = "denied";
+              })},
         {"partner approves", tap("PARTNER_SEAL_REQUEST", "", "PARTNER_APPROVE", partnerPayload),
-         with(Kind::partnerRequestVerdict, [](Action& a) { a.text = "r1"; a.verdict = "approved"; })},
+         with(Kind::partnerRequestVerdict,
+              [](Action& a) {
+                  a.text = "r1";
+                  a.verdict = "approved";
+              })},
         {"empty request id falls to approval", tap("PARTNER_SEAL_REQUEST", "", "PARTNER_DENY", emptyRequest),
          Action{Kind::partnerApprovalTapped}},
         {"pair invite", tap("", "", plain, {{"type", "partnerPairInvite"}}), Action{Kind::partnerApprovalTapped}},
         {"replace done", tap("REPLACE_PROMPT", "", "REPLACE_DONE", {{"kivoId", "PL-1"}}),
-         with(Kind::replaceHabit, [](Action& a) { a.text = "PL-1"; a.replace = NTR::ReplaceVerdict::done; })},
+         with(Kind::replaceHabit,
+              [](Action& a) {
+                  a.text = "PL-1";
+                  a.replace = NTR::ReplaceVerdict::done;
+              })},
         {"replace skipped", tap("REPLACE_PROMPT", "", "REPLACE_SKIP", {{"kivoId", "PL-1"}}),
-         with(Kind::replaceHabit, [](Action& a) { a.text = "PL-1"; a.replace = NTR::ReplaceVerdict::skipped; })},
+         with(Kind::replaceHabit,
+              [](Action& a) {
+                  a.text = "PL-1";
+                  a.replace = NTR::ReplaceVerdict::skipped;
+              })},
         {"replace opened", tap("REPLACE_PROMPT", "", plain, {{"kivoId", "PL-1"}}),
-         with(Kind::replaceHabit, [](Action& a) { a.text = "PL-1"; a.replace = NTR::ReplaceVerdict::opened; })},
+         with(Kind::replaceHabit,
+              [](Action& a) {
+                  a.text = "PL-1";
+                  a.replace = NTR::ReplaceVerdict::opened;
+              })},
         {"replace without kivo falls through", tap("REPLACE_PROMPT", "promoTapped", plain, {{"kivoId", ""}}),
          with(Kind::routeViaBecameActive, [](Action& a) { a.redirect = NTR::NotificationRedirectKey::promo; })},
         {"social browser", tap("", "socialBrowserTapped", plain),

@@ -32,8 +32,8 @@ bool matches(const OnboardingConditionMap& conditions, const OnboardingAnswers& 
         if (!chosen) {
             return false;
         }
-        const bool any = std::any_of(options.begin(), options.end(),
-                                     [&](const QString& option) { return containsText(*chosen, option); });
+        const bool any =
+            std::any_of(options.begin(), options.end(), [&](const QString& option) { return containsText(*chosen, option); });
         if (!any) {
             return false;
         }

@@ -12,8 +12,8 @@ namespace {
 namespace Resolver = OnboardingPlanResolver;
 
 TEST(OnboardingPlanResolverTest, ConditionTest) {
-    const OnboardingAnswers answers{{{"goal", {"focus", "sleep"}}, {"empty", {}}, {"problemApps", {"ig"}},
-                                     {QString::fromUtf8("caf\xc3\xa9"), {"x"}}}};
+    const OnboardingAnswers answers{
+        {{"goal", {"focus", "sleep"}}, {"empty", {}}, {"problemApps", {"ig"}}, {QString::fromUtf8("caf\xc3\xa9"), {"x"}}}};
     struct Case {
         const char* name;
         OnboardingConditionMap conditions;
@@ -48,8 +48,8 @@ TEST(OnboardingPlanResolverTest, FirstSettingsRuleWinsWholeAndFeaturesCollect) {
         {{{"goal", {"focus"}}}, {std::nullopt, 20, 30, false, std::nullopt, "A"}},
         {{}, {99, 99, 99, true, true, "B"}},
     };
-    config.featureRules = {{"kivo", {{"goal", {"never"}}}}, {"seal", {}}, {"kivo", {{"goal", {"focus"}}}},
-                           {"seal", {{"goal", {"focus"}}}}};
+    config.featureRules = {
+        {"kivo", {{"goal", {"never"}}}}, {"seal", {}}, {"kivo", {{"goal", {"focus"}}}}, {"seal", {{"goal", {"focus"}}}}};
     const OnboardingPlan plan = Resolver::resolve({{{"goal", {"focus"}}}}, config);
     EXPECT_EQ(plan, (OnboardingPlan{{std::nullopt, 20, 30, false, std::nullopt, "A"}, {"seal", "kivo"}}));
 

@@ -6,9 +6,12 @@ namespace plumloft {
 
 QString rawValue(OpenSlot slot) {
     switch (slot) {
-        case OpenSlot::available: return QStringLiteral("available");
-        case OpenSlot::half: return QStringLiteral("half");
-        case OpenSlot::used: return QStringLiteral("used");
+    case OpenSlot::available:
+        return QStringLiteral("available");
+    case OpenSlot::half:
+        return QStringLiteral("half");
+    case OpenSlot::used:
+        return QStringLiteral("used");
     }
     return QString();
 }
@@ -29,9 +32,12 @@ const std::vector<OpenSlot>& allOpenSlots() {
 
 QString symbol(OpenSlot slot) {
     switch (slot) {
-        case OpenSlot::available: return QString(QChar(0x25CF));
-        case OpenSlot::half: return QString(QChar(0x25D0));
-        case OpenSlot::used: return QString(QChar(0x25CB));
+    case OpenSlot::available:
+        return QString(QChar(0x25CF));
+    case OpenSlot::half:
+        return QString(QChar(0x25D0));
+    case OpenSlot::used:
+        return QString(QChar(0x25CB));
     }
     return QString();
 }

@@ -20,8 +20,8 @@ struct OpensGauge {
     static constexpr size_t maxVisibleSlots = 10;
 
     qint64 goal = 0;
-    double used = 0;  // at least 0, rounded to the nearest half
-    double over = 0;  // how far used exceeds the goal; 0 for a goal outside 1...100
+    double used = 0;              // at least 0, rounded to the nearest half
+    double over = 0;              // how far used exceeds the goal; 0 for a goal outside 1...100
     std::vector<OpenSlot> slots;  // one per open of the goal; empty when not drawn
 
     static OpensGauge make(qint64 goal, double used);

@@ -26,9 +26,17 @@ TEST(OpensGaugeTest, DrawsTheGoalAsSlots) {
         const char* slots;
     };
     const Case cases[] = {
-        {5, 2.5, 2.5, 0, "aahuu"}, {5, 5, 5, 0, "uuuuu"},  {5, 5.2, 5, 0, "uuuuu"}, {5, 6, 6, 1, ""},
-        {0, 3.3, 3.5, 0, ""},      {101, -2, 0, 0, ""},     {4, -3, 0, 0, "aaaa"},   {5, 1.2, 1, 0, "aaaau"},
-        {5, 1.25, 1.5, 0, "aaahu"}, {5, 0.24, 0, 0, "aaaaa"}, {5, INFINITY, INFINITY, INFINITY, ""},
+        {5, 2.5, 2.5, 0, "aahuu"},
+        {5, 5, 5, 0, "uuuuu"},
+        {5, 5.2, 5, 0, "uuuuu"},
+        {5, 6, 6, 1, ""},
+        {0, 3.3, 3.5, 0, ""},
+        {101, -2, 0, 0, ""},
+        {4, -3, 0, 0, "aaaa"},
+        {5, 1.2, 1, 0, "aaaau"},
+        {5, 1.25, 1.5, 0, "aaahu"},
+        {5, 0.24, 0, 0, "aaaaa"},
+        {5, INFINITY, INFINITY, INFINITY, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OpensGauge::make(c.goal, c.used), (OpensGauge{c.goal, c.roundedUsed, c.over, slots(c.slots)}))

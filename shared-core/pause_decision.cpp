@@ -7,9 +7,12 @@ bool operator==(const PauseDecision& a, const PauseDecision& b) {
         return false;
     }
     switch (a.kind) {
-        case PauseDecision::Kind::continueInApp: return a.recordedOpeningAt == b.recordedOpeningAt;
-        case PauseDecision::Kind::pauseWithNotification: return a.timeLeft == b.timeLeft;
-        case PauseDecision::Kind::pauseSilently: return true;
+    case PauseDecision::Kind::continueInApp:
+        return a.recordedOpeningAt == b.recordedOpeningAt;
+    case PauseDecision::Kind::pauseWithNotification:
+        return a.timeLeft == b.timeLeft;
+    case PauseDecision::Kind::pauseSilently:
+        return true;
     }
     return false;
 }

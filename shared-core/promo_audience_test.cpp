@@ -10,9 +10,7 @@ namespace plumloft {
 namespace {
 
 TEST(PromoAudienceTest, MatchesNormalisedEntries) {
-    const auto audience = [](const char* json) {
-        return *PromoAudience::fromJson(QJsonDocument::fromJson(json).object());
-    };
+    const auto audience = [](const char* json) { return *PromoAudience::fromJson(QJsonDocument::fromJson(json).object()); };
     const GeoPlace withRegion("germany", QString("bavaria"), std::nullopt);
     const GeoPlace noRegion("germany", std::nullopt, QString("berlin"));
     EXPECT_TRUE(audience(R"({"countries":[],"regions":[],"cities":[]})").matches(withRegion));

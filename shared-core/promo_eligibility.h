@@ -22,7 +22,9 @@ concept WeightedPromo = requires(const T& promo) {
 // The promotion's audience; a promotion type without one passes the audience test for any place.
 template <WeightedPromo T>
 std::optional<PromoAudience> audienceOf(const T& promo) {
-    if constexpr (requires { { promo.audience() } -> std::convertible_to<std::optional<PromoAudience>>; }) {
+    if constexpr (requires {
+                      { promo.audience() } -> std::convertible_to<std::optional<PromoAudience>>;
+                  }) {
         return promo.audience();
     } else {
         return std::nullopt;

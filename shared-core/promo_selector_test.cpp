@@ -32,8 +32,11 @@ TEST(PromoEligibilityTest, CooldownsSuppressionAndAudiences) {
     PromoAudience germans;
     germans.countries = std::vector<QString>{"germany"};
     PromoEligibility::Input<Promo> input;
-    input.catalog = {{"cool", 1, std::nullopt}, {"ended", 1, std::nullopt}, {"hidden", 1, std::nullopt},
-                     {"local", 1, germans}, {"open", 1, std::nullopt}};
+    input.catalog = {{"cool", 1, std::nullopt},
+                     {"ended", 1, std::nullopt},
+                     {"hidden", 1, std::nullopt},
+                     {"local", 1, germans},
+                     {"open", 1, std::nullopt}};
     input.now = 100;
     input.cooldownUntilById = {{"cool", 100.001}, {"ended", 100}};
     input.suppressById = [](const QString& id) { return id == "hidden"; };
@@ -63,10 +66,9 @@ TEST(PromoSelectorTest, WeightedDraws) {
     // A repeat of the previous one is drawn again, once, whatever that gives.
     EXPECT_EQ(PromoSelector::pick(promos, QString("a"), sequence({0.1, 0.9}))->id(), "b");
     EXPECT_EQ(PromoSelector::pick(promos, QString("a"), sequence({0.1, 0.1}))->id(), "a");
-    EXPECT_EQ(PromoSelector::pick(std::vector<Promo>{{"only", 2, std::nullopt}}, QString("only"), sequence({0.5}))->id(),
-              "only");
-    EXPECT_FALSE(PromoSelector::pick(std::vector<Promo>{{"z", 0, std::nullopt}, {"y", 0, std::nullopt}}, std::nullopt,
-                                     sequence({0.5})));
+    EXPECT_EQ(PromoSelector::pick(std::vector<Promo>{{"only", 2, std::nullopt}}, QString("only"), sequence({0.5}))->id(), "only");
+    EXPECT_FALSE(
+        PromoSelector::pick(std::vector<Promo>{{"z", 0, std::nullopt}, {"y", 0, std::nullopt}}, std::nullopt, sequence({0.5})));
 }
 
 }  // namespace

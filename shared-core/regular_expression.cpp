@@ -7,9 +7,8 @@ namespace plumloft {
 namespace {
 
 bool isHexDigits(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); });
 }
 
 // The rule packs' dialect writes a code point as \uhhhh or \Uhhhhhhhh; our engine spells both \x{...}.
@@ -49,8 +48,7 @@ QString translatedEscapes(const QString& pattern) {
 
 std::optional<RegularExpression> RegularExpression::compile(const QString& pattern) {
     // Every Unicode line end (not only LF) stops "." and may stand before a final "$", as in the packs' dialect.
-    QRegularExpression re(QStringLiteral("(*ANY)") + translatedEscapes(pattern),
-                          QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpression re(QStringLiteral("(*ANY)") + translatedEscapes(pattern), QRegularExpression::UseUnicodePropertiesOption);
     if (!re.isValid()) {
         return std::nullopt;
     }

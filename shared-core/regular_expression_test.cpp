@@ -31,13 +31,16 @@ TEST(RegularExpressionTest, ReadsTheRulePacksDialect) {
     };
     const Case cases[] = {
         {"^\\u0041\\U0001F600$", "A\U0001F600", true},  // code points written \uhhhh and \Uhhhhhhhh
-        {"[\\u0061-\\u0063]x", "bx", true},                // also inside a class
-        {"\\\\u0041", "\\u0041", true},                  // an escaped backslash followed by u0041 is literal
+        {"[\\u0061-\\u0063]x", "bx", true},             // also inside a class
+        {"\\\\u0041", "\\u0041", true},                 // an escaped backslash followed by u0041 is literal
         {"\\Q\\u0041\\E", "\\u0041", true},             // quoted text stays as written
         {"\\Q\\u0041\\E", "A", false},
-        {"a.b", "a\rb", false},                             // "." stops at every line end
-        {"a.b", "a\xe2\x80\xa8" "b", false},             // U+2028
-        {"a$", "a\r\n", true},                             // "$" may stand before a final line end
+        {"a.b", "a\rb", false},  // "." stops at every line end
+        {"a.b",
+         "a\xe2\x80\xa8"
+         "b",
+         false},                // U+2028
+        {"a$", "a\r\n", true},  // "$" may stand before a final line end
     };
     for (const Case& c : cases) {
         const auto re = RegularExpression::compile(QString::fromUtf8(c.pattern));
@@ -60,9 +63,9 @@ TEST(RegularExpressionTest, ReplacesEveryMatchWithTemplateGroupsAndEscapes) {
          "https://www.example.com/a?www.example.com"},
         {"/(\\w+)/(\\d+)", "/p/42", "/$2/$1", "/42/p"},
         {"(a)", "a", "$0-$1-\\$1-\\\\", "a-a-$1-\\"},
-        {"(a)", "a", "$12", "a2"},          // only group 1 exists: "$12" is group 1 then "2"
-        {"(a)", "a", "$9", ""},             // a group that does not exist gives nothing
-        {"x*", "ab", "-", "-a-b-"},         // empty matches between characters
+        {"(a)", "a", "$12", "a2"},   // only group 1 exists: "$12" is group 1 then "2"
+        {"(a)", "a", "$9", ""},      // a group that does not exist gives nothing
+        {"x*", "ab", "-", "-a-b-"},  // empty matches between characters
         {"(b)", "abc", "$", "a$c"},
     };
     for (const Case& c : cases) {

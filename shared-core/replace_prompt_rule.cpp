@@ -32,8 +32,8 @@ bool answerCooldownElapsed(std::optional<double> secondsSinceLastAnswer) {
 }
 
 bool shouldPrompt(const Input& input) {
-    if (!input.enabled || !input.atKivo || !input.windowOpen || input.maxPromptsPerDay == disabledPromptCap ||
-        input.doneToday || input.promptPending || input.promptsToday >= input.maxPromptsPerDay) {
+    if (!input.enabled || !input.atKivo || !input.windowOpen || input.maxPromptsPerDay == disabledPromptCap || input.doneToday ||
+        input.promptPending || input.promptsToday >= input.maxPromptsPerDay) {
         return false;
     }
     if (input.secondsSinceLastPrompt && !(*input.secondsSinceLastPrompt >= promptSpacingSeconds)) {

@@ -14,9 +14,9 @@ namespace plumloft::ReplacePromptRule {
 // The replace-habit prompt is offered while the phone is at its Kivo during a prompt window, a limited number
 // of times a day. Beside that decision this keeps a compact history of marked days: 56 days in one word.
 
-inline constexpr double promptSpacingSeconds = 2700.0;   // least time between two prompts
-inline constexpr double answerCooldownSeconds = 900.0;   // least time after an answer
-inline constexpr double threeHoursSeconds = 10800.0;     // for callers
+inline constexpr double promptSpacingSeconds = 2700.0;  // least time between two prompts
+inline constexpr double answerCooldownSeconds = 900.0;  // least time after an answer
+inline constexpr double threeHoursSeconds = 10800.0;    // for callers
 inline constexpr int historyDays = 56;
 // A daily cap of this many prompts means the prompt is never offered.
 inline constexpr qint64 disabledPromptCap = 0;

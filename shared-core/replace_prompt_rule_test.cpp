@@ -32,7 +32,12 @@ TEST(ReplacePromptRuleTest, ShouldPrompt) {
     const Case cases[] = {
         {"everything allows", [](RPR::Input&) {}, true},
         {"cap reached", [](RPR::Input& i) { i.promptsToday = i.maxPromptsPerDay = 2; }, false},
-        {"cap of zero", [](RPR::Input& i) { i.promptsToday = 0; i.maxPromptsPerDay = 0; }, false},
+        {"cap of zero",
+         [](RPR::Input& i) {
+             i.promptsToday = 0;
+             i.maxPromptsPerDay = 0;
+         },
+         false},
         {"done today", [](RPR::Input& i) { i.doneToday = true; }, false},
         {"prompt pending", [](RPR::Input& i) { i.promptPending = true; }, false},
         {"away from the Kivo", [](RPR::Input& i) { i.atKivo = false; }, false},
@@ -60,8 +65,8 @@ TEST(ReplacePromptRuleTest, WindowsAreReadInTheCalendar) {
     EXPECT_TRUE(RPR::isWindowOpen(mondayNight, at(18, 23, 0), kBerlin));
     EXPECT_TRUE(RPR::isWindowOpen(mondayNight, at(19, 5, 0), kBerlin));   // Tuesday morning belongs to Monday
     EXPECT_FALSE(RPR::isWindowOpen(mondayNight, at(18, 5, 0), kBerlin));  // Monday morning belongs to Sunday
-    EXPECT_TRUE(RPR::isWindowOpen({testing::testWindow(1320, 360, DayFlags{DayFlags::monday, DayFlags::sunday})},
-                                  at(18, 5, 0), kBerlin));
+    EXPECT_TRUE(
+        RPR::isWindowOpen({testing::testWindow(1320, 360, DayFlags{DayFlags::monday, DayFlags::sunday})}, at(18, 5, 0), kBerlin));
 
     const std::vector<ScheduleInterval> office = {testing::testWindow(540, 1020, DayFlags::everyDay)};
     EXPECT_TRUE(RPR::isWindowOpen(office, at(18, 9, 0), kBerlin));

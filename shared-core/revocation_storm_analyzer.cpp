@@ -114,8 +114,7 @@ Verdict evaluate(const EvaluationInput& input) {
     if (input.lastForegroundAt && input.now.timeIntervalSince(*input.lastForegroundAt) < config.foregroundSuppressSeconds) {
         suppressors.push_back(SoftSuppressor::mainAppRecentlyForeground);
     }
-    if (input.teardownExpectedAt &&
-        input.now.timeIntervalSince(*input.teardownExpectedAt) < config.teardownSuppressSeconds) {
+    if (input.teardownExpectedAt && input.now.timeIntervalSince(*input.teardownExpectedAt) < config.teardownSuppressSeconds) {
         suppressors.push_back(SoftSuppressor::expectedTeardown);
     }
     if (input.minutesIntoDay <= config.dayBoundarySuppressMinutes ||

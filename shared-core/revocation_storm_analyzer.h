@@ -13,11 +13,11 @@ namespace plumloft::RevocationStormAnalyzer {
 // Reads no clock or store: the caller passes the time, flags, remembered times and thresholds.
 
 struct Config {
-    qint64 stormThreshold;               // least number of distinct activities whose ends make a storm
-    double stormWindowSeconds;           // look-back window before now
-    double foregroundSuppressSeconds;    // a storm this soon after the app was in front is suspect
-    double teardownSuppressSeconds;      // ... and this soon after an expected teardown
-    double dayBoundarySuppressMinutes;   // suspect zone at each edge of the day
+    qint64 stormThreshold;              // least number of distinct activities whose ends make a storm
+    double stormWindowSeconds;          // look-back window before now
+    double foregroundSuppressSeconds;   // a storm this soon after the app was in front is suspect
+    double teardownSuppressSeconds;     // ... and this soon after an expected teardown
+    double dayBoundarySuppressMinutes;  // suspect zone at each edge of the day
     friend bool operator==(const Config&, const Config&) = default;
 };
 
@@ -42,8 +42,8 @@ struct Verdict {
     Kind kind = Kind::ignored;
     HardVeto veto = HardVeto::disabled;  // for ignored
     qint64 distinctEnds = 0;
-    Date stormStartedAt;                                // for confirmCollapse
-    std::vector<SoftSuppressor> activeSuppressors;      // for confirmCollapse
+    Date stormStartedAt;                            // for confirmCollapse
+    std::vector<SoftSuppressor> activeSuppressors;  // for confirmCollapse
 
     static Verdict ignored(HardVeto veto, qint64 distinctEnds) { return {Kind::ignored, veto, distinctEnds, {}, {}}; }
     static Verdict confirmCollapse(qint64 distinctEnds, Date startedAt, std::vector<SoftSuppressor> suppressors) {

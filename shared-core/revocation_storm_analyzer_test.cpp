@@ -96,7 +96,10 @@ TEST(RevocationStormAnalyzerTest, CollapseCarriesItsStartAndSuppressors) {
         {"minute 3", std::nullopt, std::nullopt, 3, {}},
         {"minute 1437", std::nullopt, std::nullopt, 1437, {}},
         {"minute 1438", std::nullopt, std::nullopt, 1438, {SoftSuppressor::nearDayBoundary}},
-        {"all three in order", 1, 1, 0,
+        {"all three in order",
+         1,
+         1,
+         0,
          {SoftSuppressor::mainAppRecentlyForeground, SoftSuppressor::expectedTeardown, SoftSuppressor::nearDayBoundary}},
     };
     for (const Case& c : cases) {

@@ -49,9 +49,12 @@ bool isEmptyOfSubjects(const RuleGroupPrint& group) {
 
 QString rawValue(RuleChangeDirection direction) {
     switch (direction) {
-        case RuleChangeDirection::tighter: return QStringLiteral("tighter");
-        case RuleChangeDirection::looser: return QStringLiteral("looser");
-        case RuleChangeDirection::neutral: return QStringLiteral("neutral");
+    case RuleChangeDirection::tighter:
+        return QStringLiteral("tighter");
+    case RuleChangeDirection::looser:
+        return QStringLiteral("looser");
+    case RuleChangeDirection::neutral:
+        return QStringLiteral("neutral");
     }
     return QString();
 }
@@ -93,23 +96,23 @@ std::optional<Field> fieldFromRawKey(const QString& key) {
 
 RuleChangeDirection direction(Field field, qint64 from, qint64 to) {
     switch (infoOf(field).rule) {
-        case Rule::higherIsTighter:
-            return to > from ? RuleChangeDirection::tighter : RuleChangeDirection::looser;
-        case Rule::higherIsLooser:
-            return to > from ? RuleChangeDirection::looser : RuleChangeDirection::tighter;
-        case Rule::switchRule:
-            if (from == 0) {
-                return RuleChangeDirection::tighter;
-            }
-            return to == 0 ? RuleChangeDirection::looser : RuleChangeDirection::neutral;
-        case Rule::limit:
-            if (from == 0) {
-                return RuleChangeDirection::tighter;
-            }
-            if (to == 0) {
-                return RuleChangeDirection::looser;
-            }
-            return to > from ? RuleChangeDirection::looser : RuleChangeDirection::tighter;
+    case Rule::higherIsTighter:
+        return to > from ? RuleChangeDirection::tighter : RuleChangeDirection::looser;
+    case Rule::higherIsLooser:
+        return to > from ? RuleChangeDirection::looser : RuleChangeDirection::tighter;
+    case Rule::switchRule:
+        if (from == 0) {
+            return RuleChangeDirection::tighter;
+        }
+        return to == 0 ? RuleChangeDirection::looser : RuleChangeDirection::neutral;
+    case Rule::limit:
+        if (from == 0) {
+            return RuleChangeDirection::tighter;
+        }
+        if (to == 0) {
+            return RuleChangeDirection::looser;
+        }
+        return to > from ? RuleChangeDirection::looser : RuleChangeDirection::tighter;
     }
     return RuleChangeDirection::neutral;
 }
@@ -124,8 +127,7 @@ std::vector<RuleChange> fieldChanges(const std::map<QString, qint64>& earlier, c
         if (before == earlier.end() || after == later.end() || before->second == after->second) {
             continue;
         }
-        changes.push_back({key, before->second, after->second, direction(info.field, before->second, after->second),
-                           groupMode});
+        changes.push_back({key, before->second, after->second, direction(info.field, before->second, after->second), groupMode});
     }
     return changes;
 }

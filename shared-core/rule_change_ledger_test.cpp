@@ -22,10 +22,10 @@ TEST(RuleChangeLedgerTest, DirectionRules) {
     const auto L = RuleChangeDirection::looser;
     const auto N = RuleChangeDirection::neutral;
     const Case cases[] = {
-        {Field::stakesTimeLimit, 0, 30, T}, {Field::stakesTimeLimit, 30, 0, L}, {Field::stakesTimeLimit, 30, 45, L},
-        {Field::stakesTimeLimit, 45, 30, T}, {Field::gateUnlockTime, 5, 10, L},  {Field::gateUnlockTime, 10, 5, T},
-        {Field::gatePauseTime, 5, 10, T},   {Field::gatePauseTime, 10, 5, L},   {Field::conditionEnabled, 1, 0, L},
-        {Field::conditionEnabled, 0, 1, T}, {Field::subjectAdultSites, 1, 2, N}, {Field::stakesOpensGoal, 0, 5, T},
+        {Field::stakesTimeLimit, 0, 30, T},  {Field::stakesTimeLimit, 30, 0, L},  {Field::stakesTimeLimit, 30, 45, L},
+        {Field::stakesTimeLimit, 45, 30, T}, {Field::gateUnlockTime, 5, 10, L},   {Field::gateUnlockTime, 10, 5, T},
+        {Field::gatePauseTime, 5, 10, T},    {Field::gatePauseTime, 10, 5, L},    {Field::conditionEnabled, 1, 0, L},
+        {Field::conditionEnabled, 0, 1, T},  {Field::subjectAdultSites, 1, 2, N}, {Field::stakesOpensGoal, 0, 5, T},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RuleChangeLedger::direction(c.field, c.from, c.to), c.expected)
@@ -43,13 +43,13 @@ RuleFingerprint fingerprint(std::map<QString, RuleGroupPrint> groups, std::map<Q
 }
 
 TEST(RuleChangeLedgerTest, DiffReportsGroupsByKeyThenGlobals) {
-    const auto previous = fingerprint(
-        {{"b", {"strict", {{"subject.app_count", 2}, {"gate.pause_time", 5}}}},
-         {"a", {"pause", {{"subject.app_count", 1}, {"stakes.time_limit", 30}, {"unknown.key", 1}}}},
-         {"gone", {"pause", {{"subject.app_count", 1}, {"gate.pause_time", 1}}}},
-         {"empty", {"pause", {{"subject.app_count", 0}, {"subject.adult_sites", 0}, {"gate.pause_time", 1}}}},
-         {"adult", {"pause", {{"subject.app_count", 0}, {"subject.adult_sites", 1}, {"gate.pause_time", 1}}}}},
-        {{"stakes.seal", 1}, {"gate.exercise", 0}});
+    const auto previous =
+        fingerprint({{"b", {"strict", {{"subject.app_count", 2}, {"gate.pause_time", 5}}}},
+                     {"a", {"pause", {{"subject.app_count", 1}, {"stakes.time_limit", 30}, {"unknown.key", 1}}}},
+                     {"gone", {"pause", {{"subject.app_count", 1}, {"gate.pause_time", 1}}}},
+                     {"empty", {"pause", {{"subject.app_count", 0}, {"subject.adult_sites", 0}, {"gate.pause_time", 1}}}},
+                     {"adult", {"pause", {{"subject.app_count", 0}, {"subject.adult_sites", 1}, {"gate.pause_time", 1}}}}},
+                    {{"stakes.seal", 1}, {"gate.exercise", 0}});
     const auto current = fingerprint(
         {{"b", {"strict", {{"subject.app_count", 2}, {"gate.pause_time", 10}}}},
          {"a", {"hard", {{"subject.app_count", 1}, {"stakes.time_limit", 0}, {"unknown.key", 9}, {"gate.exercise", 1}}}},

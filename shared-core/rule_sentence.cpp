@@ -64,8 +64,7 @@ public:
                 }
             }
             if (facts_.gracePeriodMinutes && *facts_.gracePeriodMinutes >= 1) {
-                mainList << fill(t("No limits for the first %@ of use each day"),
-                                 {minutesText(*facts_.gracePeriodMinutes)});
+                mainList << fill(t("No limits for the first %@ of use each day"), {minutesText(*facts_.gracePeriodMinutes)});
             }
         }
         if (facts_.breakWindows && facts_.breakWindows->count > 0) {
@@ -170,13 +169,13 @@ private:
             return t("shared across the group each day");
         }
         switch (facts_.selectionUnit) {
-            case Unit::apps:
-                return t("per app each day");
-            case Unit::sites:
-                return t("per site each day");
-            case Unit::appsAndSites:
-            case Unit::single:
-                break;
+        case Unit::apps:
+            return t("per app each day");
+        case Unit::sites:
+            return t("per site each day");
+        case Unit::appsAndSites:
+        case Unit::single:
+            break;
         }
         return t("per app or site each day");
     }
@@ -189,8 +188,7 @@ private:
         }
         std::optional<QString> opens;
         if (facts_.dailyOpensLimit) {
-            opens = *facts_.dailyOpensLimit == 1 ? t("1 open")
-                                                 : fill(t("%d opens"), {QString::number(*facts_.dailyOpensLimit)});
+            opens = *facts_.dailyOpensLimit == 1 ? t("1 open") : fill(t("%d opens"), {QString::number(*facts_.dailyOpensLimit)});
         }
         std::optional<QString> minutes;
         if (facts_.dailyCapMinutes) {

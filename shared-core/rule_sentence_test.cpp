@@ -1,8 +1,9 @@
+#include "shared-core/rule_sentence.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "shared-core/rule_sentence.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -59,8 +60,8 @@ TEST(RuleSentenceTest, FullBlockParagraphComesFirstWhenLimitsAreShown) {
     RuleFacts oneBlock = limitedGroup();
     oneBlock.blockWindows = window(1, false, false);
     EXPECT_EQ(say(oneBlock), texts({"Fully blocked T, D.",
-                                         "Otherwise 30 second pause to open. 15 minutes per open, 5 opens per app "
-                                         "each day, then blocked."}));
+                                    "Otherwise 30 second pause to open. 15 minutes per open, 5 opens per app "
+                                    "each day, then blocked."}));
 
     RuleFacts twoBlocks = oneBlock;
     twoBlocks.blockWindows = window(2, false, true);
@@ -77,8 +78,7 @@ TEST(RuleSentenceTest, FullBlockParagraphComesFirstWhenLimitsAreShown) {
     capOnly.dailyOpensLimit.reset();
     capOnly.dailyCapMinutes = 90;
     capOnly.selectionUnit = RuleFacts::SelectionUnit::single;
-    EXPECT_EQ(say(capOnly), texts({"Fully blocked T, D.",
-                                        "Otherwise 15 minutes per open, 90 minutes each day, then blocked."}));
+    EXPECT_EQ(say(capOnly), texts({"Fully blocked T, D.", "Otherwise 15 minutes per open, 90 minutes each day, then blocked."}));
 }
 
 TEST(RuleSentenceTest, OnlyBlockWindowsKeepTheirEveryDayEnding) {
@@ -141,11 +141,11 @@ TEST(RuleSentenceTest, DurationsAndScopes) {
         bool perApp;
         const char* text;
     };
-    for (const auto& c : {ScopeCase{Unit::single, true, "5 opens each day"},
-                          ScopeCase{Unit::apps, false, "5 opens shared across the group each day"},
-                          ScopeCase{Unit::apps, true, "5 opens per app each day"},
-                          ScopeCase{Unit::sites, true, "5 opens per site each day"},
-                          ScopeCase{Unit::appsAndSites, true, "5 opens per app or site each day"}}) {
+    for (const auto& c :
+         {ScopeCase{Unit::single, true, "5 opens each day"},
+          ScopeCase{Unit::apps, false, "5 opens shared across the group each day"},
+          ScopeCase{Unit::apps, true, "5 opens per app each day"}, ScopeCase{Unit::sites, true, "5 opens per site each day"},
+          ScopeCase{Unit::appsAndSites, true, "5 opens per app or site each day"}}) {
         RuleFacts facts = limitedGroup();
         facts.selectionUnit = c.unit;
         facts.countOpensPerApp = c.perApp;
@@ -174,8 +174,8 @@ TEST(RuleSentenceTest, LimitSentenceTails) {
         facts.blocksAfterOpens = c.blocksAfter;
         facts.dailyCapMinutes = c.capMinutes;
         facts.cooldownSeconds = c.cooldown;
-        EXPECT_EQ(say(facts), std::vector<QString>{QStringLiteral("30 second pause to open. ") +
-                                                   QString::fromUtf8(c.limit) + QLatin1Char('.')})
+        EXPECT_EQ(say(facts), std::vector<QString>{QStringLiteral("30 second pause to open. ") + QString::fromUtf8(c.limit) +
+                                                   QLatin1Char('.')})
             << c.limit;
     }
 }
@@ -199,8 +199,8 @@ TEST(RuleSentenceTest, WindowSummaryGraceBreaksAndTrimlyNames) {
         }
         const QString limitSentence =
             QStringLiteral("30 second pause to open. 15 minutes per open, 5 opens per app each day, then blocked");
-        EXPECT_EQ(say(facts).back(), limitSentence + (*c.tail ? QStringLiteral(".") + QString::fromUtf8(c.tail)
-                                                              : QStringLiteral(".")))
+        EXPECT_EQ(say(facts).back(),
+                  limitSentence + (*c.tail ? QStringLiteral(".") + QString::fromUtf8(c.tail) : QStringLiteral(".")))
             << c.tail;
     }
 
@@ -209,8 +209,8 @@ TEST(RuleSentenceTest, WindowSummaryGraceBreaksAndTrimlyNames) {
     facts.breakWindows = window(2, true, true);
     facts.trimlySiteNames = {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")};
     EXPECT_EQ(say(facts), texts({"30 second pause to open. 15 minutes per open, 5 opens per app each day, then "
-                                      "blocked. No limits for the first 1 hour of use each day. No limits all day, +1 "
-                                      "more. N1, N2 and N3 are trimly."}));
+                                 "blocked. No limits for the first 1 hour of use each day. No limits all day, +1 "
+                                 "more. N1, N2 and N3 are trimly."}));
     facts.gracePeriodMinutes = 0;
     facts.breakWindows = window(1, false, true);
     facts.trimlySiteNames = {QStringLiteral("N1"), QStringLiteral("N2")};

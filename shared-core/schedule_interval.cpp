@@ -18,12 +18,12 @@ struct KindSpan {
 
 KindSpan defaultSpan(ScheduleKind kind) {
     switch (kind) {
-        case ScheduleKind::limited:
-            return {480, 1200};
-        case ScheduleKind::strict:
-            return {1320, 480};
-        case ScheduleKind::breakTime:
-            return {720, 780};
+    case ScheduleKind::limited:
+        return {480, 1200};
+    case ScheduleKind::strict:
+        return {1320, 480};
+    case ScheduleKind::breakTime:
+        return {720, 780};
     }
     return {480, 1200};
 }
@@ -65,13 +65,12 @@ bool readRequiredString(const QJsonObject& object, const QString& key, QString& 
 
 ScheduleInterval ScheduleInterval::defaultInterval(ScheduleKind kind) {
     const KindSpan span = defaultSpan(kind);
-    return ScheduleInterval{uuidString(makeUuid()), span.start, span.end, DayFlags::everyDay, kCustomLabel,
+    return ScheduleInterval{uuidString(makeUuid()),  span.start,  span.end, DayFlags::everyDay, kCustomLabel,
                             QStringLiteral("clock"), std::nullopt};
 }
 
 ScheduleInterval ScheduleInterval::allDay() {
-    return ScheduleInterval{uuidString(makeUuid()), 0, 1440, DayFlags::everyDay, kCustomLabel, std::nullopt,
-                            std::nullopt};
+    return ScheduleInterval{uuidString(makeUuid()), 0, 1440, DayFlags::everyDay, kCustomLabel, std::nullopt, std::nullopt};
 }
 
 ScheduleInterval ScheduleInterval::copy(std::optional<QString> newId, std::optional<QString> newLabel,

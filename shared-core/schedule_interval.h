@@ -84,18 +84,17 @@ struct ScheduleInterval {
     static std::vector<DateRange> mergedRanges(const std::vector<ScheduleInterval>& intervals, Date from, Date to,
                                                const Calendar& calendar);
     // Whole minutes (cut toward zero) that the union covers.
-    static qint64 coveredMinutes(const std::vector<ScheduleInterval>& intervals, Date from, Date to,
-                                 const Calendar& calendar);
+    static qint64 coveredMinutes(const std::vector<ScheduleInterval>& intervals, Date from, Date to, const Calendar& calendar);
     // `ranges` with every part covered by `removing` taken out.
     static std::vector<DateRange> subtractRanges(std::vector<DateRange> ranges, const std::vector<DateRange>& removing);
 
     static bool containsAny(const std::vector<ScheduleInterval>& intervals, Date moment, const Calendar& calendar);
     // Among the windows on at `moment`, the one whose occurrence ends last (the first listed on a tie).
-    static std::optional<ActiveWindowEnd> latestEndingActive(const std::vector<ScheduleInterval>& intervals,
-                                                             Date moment, const Calendar& calendar);
+    static std::optional<ActiveWindowEnd> latestEndingActive(const std::vector<ScheduleInterval>& intervals, Date moment,
+                                                             const Calendar& calendar);
     // Among all windows, the one that starts next after `moment` (the first listed on a tie).
-    static std::optional<NextWindowStart> earliestNextStart(const std::vector<ScheduleInterval>& intervals,
-                                                            Date moment, const Calendar& calendar);
+    static std::optional<NextWindowStart> earliestNextStart(const std::vector<ScheduleInterval>& intervals, Date moment,
+                                                            const Calendar& calendar);
 
     // The stored form: "id", "startMinute", "endMinute", "days", "label", and "iconName" and "extra" only when
     // present.

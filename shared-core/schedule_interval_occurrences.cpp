@@ -67,8 +67,8 @@ std::optional<DateRange> ScheduleInterval::dateRange(Date day, const Calendar& c
     }
     const Date dayStart = calendar.startOfDay(local);
     const Date start = addMinutes(dayStart, startMinute);
-    const Date end = isOvernight() ? addMinutes(calendar.startOfDay(local.addDays(1)), endMinute)
-                                   : addMinutes(dayStart, endMinute);
+    const Date end =
+        isOvernight() ? addMinutes(calendar.startOfDay(local.addDays(1)), endMinute) : addMinutes(dayStart, endMinute);
     return DateRange{start, end};
 }
 
@@ -121,15 +121,14 @@ std::optional<Date> ScheduleInterval::nextStart(Date moment, const Calendar& cal
     return std::nullopt;
 }
 
-std::vector<DateRange> ScheduleInterval::mergedRanges(const std::vector<ScheduleInterval>& intervals, Date from,
-                                                      Date to, const Calendar& calendar) {
+std::vector<DateRange> ScheduleInterval::mergedRanges(const std::vector<ScheduleInterval>& intervals, Date from, Date to,
+                                                      const Calendar& calendar) {
     std::vector<DateRange> ranges;
     for (const ScheduleInterval& interval : intervals) {
         const auto occurrences = interval.occurrences(from, to, calendar);
         ranges.insert(ranges.end(), occurrences.begin(), occurrences.end());
     }
-    std::stable_sort(ranges.begin(), ranges.end(),
-                     [](const DateRange& a, const DateRange& b) { return a.start < b.start; });
+    std::stable_sort(ranges.begin(), ranges.end(), [](const DateRange& a, const DateRange& b) { return a.start < b.start; });
     std::vector<DateRange> merged;
     for (const DateRange& range : ranges) {
         if (!merged.empty() && range.start <= merged.back().end) {
@@ -150,8 +149,7 @@ qint64 ScheduleInterval::coveredMinutes(const std::vector<ScheduleInterval>& int
     return static_cast<qint64>(seconds / kSecondsPerMinute);
 }
 
-std::vector<DateRange> ScheduleInterval::subtractRanges(std::vector<DateRange> ranges,
-                                                        const std::vector<DateRange>& removing) {
+std::vector<DateRange> ScheduleInterval::subtractRanges(std::vector<DateRange> ranges, const std::vector<DateRange>& removing) {
     for (const DateRange& removed : removing) {
         std::vector<DateRange> next;
         next.reserve(ranges.size() + 1);
@@ -172,14 +170,13 @@ std::vector<DateRange> ScheduleInterval::subtractRanges(std::vector<DateRange> r
     return ranges;
 }
 
-bool ScheduleInterval::containsAny(const std::vector<ScheduleInterval>& intervals, Date moment,
-                                   const Calendar& calendar) {
+bool ScheduleInterval::containsAny(const std::vector<ScheduleInterval>& intervals, Date moment, const Calendar& calendar) {
     return std::any_of(intervals.begin(), intervals.end(),
                        [&](const ScheduleInterval& interval) { return interval.contains(moment, calendar); });
 }
 
-std::optional<ActiveWindowEnd> ScheduleInterval::latestEndingActive(const std::vector<ScheduleInterval>& intervals,
-                                                                    Date moment, const Calendar& calendar) {
+std::optional<ActiveWindowEnd> ScheduleInterval::latestEndingActive(const std::vector<ScheduleInterval>& intervals, Date moment,
+                                                                    const Calendar& calendar) {
     std::optional<ActiveWindowEnd> best;
     for (const ScheduleInterval& interval : intervals) {
         if (!interval.contains(moment, calendar)) {
@@ -193,8 +190,8 @@ std::optional<ActiveWindowEnd> ScheduleInterval::latestEndingActive(const std::v
     return best;
 }
 
-std::optional<NextWindowStart> ScheduleInterval::earliestNextStart(const std::vector<ScheduleInterval>& intervals,
-                                                                   Date moment, const Calendar& calendar) {
+std::optional<NextWindowStart> ScheduleInterval::earliestNextStart(const std::vector<ScheduleInterval>& intervals, Date moment,
+                                                                   const Calendar& calendar) {
     std::optional<NextWindowStart> best;
     for (const ScheduleInterval& interval : intervals) {
         const auto start = interval.nextStart(moment, calendar);

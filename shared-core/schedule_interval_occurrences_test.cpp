@@ -49,8 +49,7 @@ TEST_F(OccurrencesTest, OccurrencesFindTheOvernightMorningAndVisitEveryDayOfLong
 
 TEST_F(OccurrencesTest, UnionMergesTouchingAndOverlappingRanges) {
     const std::vector<ScheduleInterval> touching{testWindow(720, 840), testWindow(540, 720)};
-    EXPECT_EQ(ScheduleInterval::mergedRanges(touching, at(2, 0), at(3, 0), berlin_),
-              std::vector<DateRange>{range(2, 9, 2, 14)});
+    EXPECT_EQ(ScheduleInterval::mergedRanges(touching, at(2, 0), at(3, 0), berlin_), std::vector<DateRange>{range(2, 9, 2, 14)});
     EXPECT_EQ(ScheduleInterval::coveredMinutes(touching, at(2, 0), at(3, 0), berlin_), 300);
 
     const std::vector<ScheduleInterval> nested{testWindow(540, 1020), testWindow(600, 660), testWindow(1080, 1140)};

@@ -1,3 +1,5 @@
+#include "shared-core/schedule_interval.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -6,7 +8,6 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/uuid.h"
 #include "shared-core/schedule_bucket.h"
-#include "shared-core/schedule_interval.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -114,7 +115,8 @@ TEST(ScheduleIntervalTest, CopyKeepsClearsOrSetsTheIcon) {
     EXPECT_EQ(cleared.iconName, std::nullopt);
     EXPECT_EQ(cleared.id, original.id);
 
-    const auto set = original.copy(std::nullopt, std::nullopt, std::make_optional<std::optional<QString>>(QStringLiteral("moon")));
+    const auto set =
+        original.copy(std::nullopt, std::nullopt, std::make_optional<std::optional<QString>>(QStringLiteral("moon")));
     EXPECT_EQ(set.iconName, QStringLiteral("moon"));
     EXPECT_EQ(original.copy(), original);
 }
@@ -194,8 +196,8 @@ TEST(ScheduleIntervalTest, JsonDecodingFailsOnMissingOrUnfittingFieldsWithoutRep
 }
 
 TEST(ScheduleBucketTest, JsonRoundTripAndStrictKinds) {
-    const QJsonObject object = parse(
-        R"({"kind":"breakTime","intervals":[{"id":"A","startMinute":720,"endMinute":780,"days":127,"label":"Lunch"}]})");
+    const QJsonObject object =
+        parse(R"({"kind":"breakTime","intervals":[{"id":"A","startMinute":720,"endMinute":780,"days":127,"label":"Lunch"}]})");
     const auto bucket = ScheduleBucket::fromJson(object);
     ASSERT_TRUE(bucket.has_value());
     EXPECT_EQ(bucket->kind, ScheduleKind::breakTime);

@@ -4,12 +4,12 @@ namespace plumloft {
 
 QString rawValue(ScheduleKind kind) {
     switch (kind) {
-        case ScheduleKind::limited:
-            return QStringLiteral("limited");
-        case ScheduleKind::strict:
-            return QStringLiteral("strict");
-        case ScheduleKind::breakTime:
-            return QStringLiteral("breakTime");
+    case ScheduleKind::limited:
+        return QStringLiteral("limited");
+    case ScheduleKind::strict:
+        return QStringLiteral("strict");
+    case ScheduleKind::breakTime:
+        return QStringLiteral("breakTime");
     }
     return {};
 }

@@ -19,8 +19,8 @@ QString encodeState(const State& state) {
     if (!state.lastSignature) {
         return QString();
     }
-    return text::doubleDescription(state.lastHandledAt) + QLatin1Char('|') + state.lastSignature->action +
-           QLatin1Char('|') + state.lastSignature->tokenKey;
+    return text::doubleDescription(state.lastHandledAt) + QLatin1Char('|') + state.lastSignature->action + QLatin1Char('|') +
+           state.lastSignature->tokenKey;
 }
 
 State decodeState(const std::optional<QString>& text) {

@@ -11,9 +11,9 @@ struct Input {
     bool isTimeLimited = false;
     bool kivoBlocked = false;
     bool kivoInstantOpen = false;
-    qint64 cooldownTime = 0;     // seconds left
+    qint64 cooldownTime = 0;  // seconds left
     bool isInCooldown = false;
-    double cooldownUntil = 0;    // not used by the decision
+    double cooldownUntil = 0;  // not used by the decision
     double opensGoal = 0;
     double todaysOpens = 0;
     qint64 quickUnlockTime = 0;  // seconds; 0 when none

@@ -36,26 +36,59 @@ TEST(ShieldButtonLabelsTest, Rows) {
         {"instant open beats blocked", input([](auto& i) { i.kivoInstantOpen = i.isBlocked = true; }),
          closing(ButtonLabel::of(Kind::open))},
         {"time limited", input([](auto& i) { i.isTimeLimited = true; }), closing(ButtonLabel::of(Kind::blocked))},
-        {"pending unlock without pause beats cooldown",
-         input([](auto& i) { i.isUnlockPending = i.isInCooldown = true; i.cooldownTime = 30; i.pauseTime = 0; }),
+        {"pending unlock without pause beats cooldown", input([](auto& i) {
+             i.isUnlockPending = i.isInCooldown = true;
+             i.cooldownTime = 30;
+             i.pauseTime = 0;
+         }),
          closing(ButtonLabel::of(Kind::open))},
-        {"pending unlock with pause", input([](auto& i) { i.isUnlockPending = true; i.pauseTime = 7.9; }),
+        {"pending unlock with pause", input([](auto& i) {
+             i.isUnlockPending = true;
+             i.pauseTime = 7.9;
+         }),
          closing(ButtonLabel::of(Kind::openInSeconds, 7))},
-        {"cooldown 59", input([](auto& i) { i.isInCooldown = true; i.cooldownTime = 59; }),
+        {"cooldown 59", input([](auto& i) {
+             i.isInCooldown = true;
+             i.cooldownTime = 59;
+         }),
          closing(ButtonLabel::of(Kind::lockedSeconds, 59))},
-        {"cooldown 60", input([](auto& i) { i.isInCooldown = true; i.cooldownTime = 60; }),
+        {"cooldown 60", input([](auto& i) {
+             i.isInCooldown = true;
+             i.cooldownTime = 60;
+         }),
          closing(ButtonLabel::of(Kind::lockedOneMinute))},
-        {"cooldown 119", input([](auto& i) { i.isInCooldown = true; i.cooldownTime = 119; }),
+        {"cooldown 119", input([](auto& i) {
+             i.isInCooldown = true;
+             i.cooldownTime = 119;
+         }),
          closing(ButtonLabel::of(Kind::lockedOneMinute))},
-        {"cooldown 120", input([](auto& i) { i.isInCooldown = true; i.cooldownTime = 120; }),
+        {"cooldown 120", input([](auto& i) {
+             i.isInCooldown = true;
+             i.cooldownTime = 120;
+         }),
          closing(ButtonLabel::of(Kind::lockedMinutes, 2))},
-        {"cooldown not running", input([](auto& i) { i.cooldownTime = 30; i.pauseTime = 0; }),
+        {"cooldown not running", input([](auto& i) {
+             i.cooldownTime = 30;
+             i.pauseTime = 0;
+         }),
          closing(ButtonLabel::of(Kind::open))},
-        {"half an open left, long unlock", input([](auto& i) { i.opensGoal = 3; i.todaysOpens = 2.5; i.unlockTime = 90; }),
+        {"half an open left, long unlock", input([](auto& i) {
+             i.opensGoal = 3;
+             i.todaysOpens = 2.5;
+             i.unlockTime = 90;
+         }),
          closing(ButtonLabel::of(Kind::quickOpenMinutes, 1))},
-        {"half an open left, short unlock", input([](auto& i) { i.opensGoal = 3; i.todaysOpens = 2.5; i.unlockTime = 45; }),
+        {"half an open left, short unlock", input([](auto& i) {
+             i.opensGoal = 3;
+             i.todaysOpens = 2.5;
+             i.unlockTime = 45;
+         }),
          closing(ButtonLabel::of(Kind::quickOpenSeconds, 45))},
-        {"quick unlock", input([](auto& i) { i.quickUnlockTime = 300; i.unlockTime = 900; }),
+        {"quick unlock",
+         input([](auto& i) {
+             i.quickUnlockTime = 300;
+             i.unlockTime = 900;
+         }),
          {ButtonLabel::of(Kind::openForMinutes, 15), ButtonLabel::of(Kind::openForMinutes, 5)}},
         {"no pause", input([](auto& i) { i.pauseTime = 0; }), closing(ButtonLabel::of(Kind::open))},
         {"pause", input([](auto&) {}), closing(ButtonLabel::of(Kind::openInSeconds, 10))},

@@ -3,8 +3,8 @@
 namespace plumloft {
 
 const std::vector<ShieldSurface>& allShieldSurfaces() {
-    static const std::vector<ShieldSurface> surfaces = {ShieldSurface::event, ShieldSurface::kivoInstantOpen,
-                                                        ShieldSurface::kivoBlocked, ShieldSurface::trimly,
+    static const std::vector<ShieldSurface> surfaces = {ShieldSurface::event,         ShieldSurface::kivoInstantOpen,
+                                                        ShieldSurface::kivoBlocked,   ShieldSurface::trimly,
                                                         ShieldSurface::socialSummary, ShieldSurface::standard};
     return surfaces;
 }

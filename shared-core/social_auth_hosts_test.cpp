@@ -16,12 +16,18 @@ TEST(SocialAuthHostsTest, RecognisesSignInHosts) {
         bool expected;
     };
     const Case cases[] = {
-        {QString("ACCOUNTS.GOOGLE.COM"), true},       {QString("accounts.google.co.uk"), true},
-        {QString("accounts.youtube.com"), true},      {QString("www.accounts.google.com"), false},
-        {QString("appleid.apple.com"), true},         {QString("x.appleid.apple.com"), false},
-        {QString("login.microsoftonline.com"), true}, {QString("eu.login.microsoftonline.com"), false},
-        {QString("login.live.com"), true},            {QString("a.b.login.live.com"), true},
-        {QString("xlogin.live.com"), false},          {QString(""), false},
+        {QString("ACCOUNTS.GOOGLE.COM"), true},
+        {QString("accounts.google.co.uk"), true},
+        {QString("accounts.youtube.com"), true},
+        {QString("www.accounts.google.com"), false},
+        {QString("appleid.apple.com"), true},
+        {QString("x.appleid.apple.com"), false},
+        {QString("login.microsoftonline.com"), true},
+        {QString("eu.login.microsoftonline.com"), false},
+        {QString("login.live.com"), true},
+        {QString("a.b.login.live.com"), true},
+        {QString("xlogin.live.com"), false},
+        {QString(""), false},
         {std::nullopt, false},
     };
     for (const Case& c : cases) {

@@ -178,8 +178,7 @@ SocialSiteRulePack effectivePack(const SocialSiteRulePack& pack, const FeatureID
         if (feature.entryOverride) {
             result.entryURL = *feature.entryOverride;
         }
-        result.overlayGuards.insert(result.overlayGuards.end(), feature.overlayGuards.begin(),
-                                    feature.overlayGuards.end());
+        result.overlayGuards.insert(result.overlayGuards.end(), feature.overlayGuards.begin(), feature.overlayGuards.end());
     }
     // A behaviour named twice would be injected twice; keep the first of each.
     result.jsFeatures.clear();

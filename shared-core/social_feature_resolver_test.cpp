@@ -107,13 +107,11 @@ TEST(SocialFeatureResolverTest, EffectivePackMergesInFeatureOrder) {
 
 TEST(SocialFeatureResolverTest, DefaultsAndMatchingLevels) {
     SocialSiteRulePack pack;
-    pack.features = {feature("lock", SocialFeature::lockedTier), feature("rec", SocialFeature::recommendedTier),
-                     feature("opt")};
+    pack.features = {feature("lock", SocialFeature::lockedTier), feature("rec", SocialFeature::recommendedTier), feature("opt")};
     EXPECT_EQ(SocialFeatureResolver::defaultFeatureIDs(pack), FeatureIDSet{"rec"});
 
-    pack.difficultyLevels = {{"empty", "", "", {"lock", "ghost"}},
-                             {"hard", "", "", {"opt", "rec", "lock"}},
-                             {"hard2", "", "", {"rec", "opt"}}};
+    pack.difficultyLevels = {
+        {"empty", "", "", {"lock", "ghost"}}, {"hard", "", "", {"opt", "rec", "lock"}}, {"hard2", "", "", {"rec", "opt"}}};
     EXPECT_EQ(SocialFeatureResolver::defaultFeatureIDs(pack), FeatureIDSet{});
     EXPECT_EQ(SocialFeatureResolver::levelFeatureIDs(pack.difficultyLevels[1], pack), (FeatureIDSet{"opt", "rec"}));
     EXPECT_EQ(SocialFeatureResolver::matchingLevel(pack, {"rec", "opt", "lock"})->id, "hard");

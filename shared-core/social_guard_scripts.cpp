@@ -276,8 +276,8 @@ namespace {
 QString surfaceRedirect(const QString& domainLiteral, const QString& matchPath) {
     return QStringLiteral(R"JS((function () {
   'use strict';
-  var HOST = )JS") + domainLiteral +
-           QStringLiteral(R"JS(;
+  var HOST = )JS") +
+           domainLiteral + QStringLiteral(R"JS(;
   function onSite() {
     var h = location.hostname;
     return h === HOST || h.slice(-(HOST.length + 1)) === '.' + HOST;

@@ -28,8 +28,8 @@ const QString& externalGrayscale() {
 QString viewportPin(int width) {
     return QStringLiteral(R"JS((function () {
   'use strict';
-  var W = )JS") + QString::number(width) +
-           QStringLiteral(R"JS(;
+  var W = )JS") +
+           QString::number(width) + QStringLiteral(R"JS(;
   function windowWidth() {
     var width = 0;
     try {

@@ -79,8 +79,7 @@ bool SocialNavigationPolicy::isAllowedHost(const std::optional<QString>& host) c
 }
 
 SocialNavigationDecision SocialNavigationPolicy::leaveSite(const QUrl& url) const {
-    return followsExternalLinks_ ? SocialNavigationDecision::openInSheet(url)
-                                 : SocialNavigationDecision::openExternally(url);
+    return followsExternalLinks_ ? SocialNavigationDecision::openInSheet(url) : SocialNavigationDecision::openExternally(url);
 }
 
 SocialNavigationDecision SocialNavigationPolicy::decide(const QUrl& url, bool enforced) const {

@@ -1,6 +1,7 @@
 #include "shared-core/social_navigation_policy.h"
 
 #include <gtest/gtest.h>
+
 #include "shared-contracts/testing/qt_printers.h"
 #include "shared-core/social_copied_link_resolver.h"
 
@@ -15,9 +16,9 @@ SocialSiteRulePack sitePack(bool followsExternalLinks = false) {
     pack.followsExternalLinks = followsExternalLinks;
     pack.urlBlock = {"/reels?/", "([unclosed", "^https://blocked\\."};
     pack.urlRewrite = {
-        {"^https://m\\.example\\.com/", "https://www.example.com/"},      // stays on the site
-        {"/same/", "/same/"},                                             // changes nothing: skipped
-        {"/broken/", "not a url with spaces"},                            // unparsable: skipped
+        {"^https://m\\.example\\.com/", "https://www.example.com/"},  // stays on the site
+        {"/same/", "/same/"},                                         // changes nothing: skipped
+        {"/broken/", "not a url with spaces"},                        // unparsable: skipped
         {"^https://www\\.example\\.com/out/(\\w+)", "https://elsewhere.net/$1"},
         {"^https://www\\.example\\.com/reel/", "https://www.example.com/p/"},
     };
@@ -35,9 +36,8 @@ TEST(SocialNavigationPolicyTest, SchemesAreSettledFirst) {
         Kind kind;
     };
     const Case cases[] = {
-        {"about:blank", Kind::Allow},        {"DATA:text/plain,hi", Kind::Allow},
-        {"blob:https://example.com/1", Kind::Allow}, {"JavaScript:void(0)", Kind::Allow},
-        {"mailto:a@example.com", Kind::Block}, {"tel:+123", Kind::Block},
+        {"about:blank", Kind::Allow},        {"DATA:text/plain,hi", Kind::Allow},   {"blob:https://example.com/1", Kind::Allow},
+        {"JavaScript:void(0)", Kind::Allow}, {"mailto:a@example.com", Kind::Block}, {"tel:+123", Kind::Block},
         {"itms-apps://app/1", Kind::Block},  {"/relative/path", Kind::Block},
     };
     for (const Case& c : cases) {

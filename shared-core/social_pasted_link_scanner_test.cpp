@@ -1,6 +1,7 @@
 #include "shared-core/social_pasted_link_scanner.h"
 
 #include <gtest/gtest.h>
+
 #include "shared-contracts/testing/qt_printers.h"
 #include "shared-core/social_install_nag_redeemer.h"
 
@@ -22,17 +23,19 @@ TEST(SocialPastedLinkScannerTest, ScansPastedText) {
         std::vector<QString> expected;
     };
     const Case cases[] = {
-        {"two links in text order", "watch https://youtu.be/abc and https://www.tiktok.com/@x/video/1 later",
+        {"two links in text order",
+         "watch https://youtu.be/abc and https://www.tiktok.com/@x/video/1 later",
          {"https://youtu.be/abc", "https://www.tiktok.com/@x/video/1"}},
-        {"one link broken by a line break", "  https://www.instagram.com/p/Cx1\ny2z3/?igsh=abc  \n",
+        {"one link broken by a line break",
+         "  https://www.instagram.com/p/Cx1\ny2z3/?igsh=abc  \n",
          {"https://www.instagram.com/p/Cx1y2z3/?igsh=abc"}},
         {"the joined link beats the one link found", "https://www.example.com/a b", {"https://www.example.com/ab"}},
-        {"two links found are kept even when joining would give one", "https://www.exam ple.com/a",
+        {"two links found are kept even when joining would give one",
+         "https://www.exam ple.com/a",
          {"https://www.exam", "http://ple.com/a"}},
         {"mail only", "write to me@example.com", {}},
         {"no link", "just some words", {}},
-        {"one link in a sentence keeps the detector's result", "see https://a.example.com/x today",
-         {"https://a.example.com/x"}},
+        {"one link in a sentence keeps the detector's result", "see https://a.example.com/x today", {"https://a.example.com/x"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(SocialPastedLinkScanner::scan(QString::fromUtf8(c.text))), c.expected) << c.name;
@@ -51,7 +54,8 @@ TEST(SocialInstallNagRedeemerTest, RedeemsAppSearchLinks) {
     };
     const Case cases[] = {
         {"second key after a non-URL",
-         "https://app.example.com/nag?redirect_url=not%20a%20url&deep_link_value=snssdk1233%3A%2F%2Fsearch%3Fkeyword%3Dcute%2520cats",
+         "https://app.example.com/"
+         "nag?redirect_url=not%20a%20url&deep_link_value=snssdk1233%3A%2F%2Fsearch%3Fkeyword%3Dcute%2520cats",
          "https://www.tiktok.com/search?q=cute%20cats"},
         {"path form", "https://x/?af_dp=snssdk1233%3A%2F%2Fapp%2Fsearch%2F%3Fkeyword%3Ddogs",
          "https://www.tiktok.com/search?q=dogs"},
@@ -66,8 +70,7 @@ TEST(SocialInstallNagRedeemerTest, RedeemsAppSearchLinks) {
     };
     for (const Case& c : cases) {
         const auto result = SocialInstallNagRedeemer::redeem(QUrl(QString::fromUtf8(c.link)));
-        const std::optional<QString> text =
-            result ? std::optional<QString>(result->toString(QUrl::FullyEncoded)) : std::nullopt;
+        const std::optional<QString> text = result ? std::optional<QString>(result->toString(QUrl::FullyEncoded)) : std::nullopt;
         EXPECT_EQ(text, c.expected) << c.name;
     }
     // The keyword goes out as it came, only encoded.

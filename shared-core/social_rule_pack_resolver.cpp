@@ -39,8 +39,7 @@ std::vector<SocialSiteRulePack> resolve(const std::optional<SocialRulePacksConfi
             const auto it = byId.find(key);
             if (it == byId.end()) {
                 byId.emplace(key, pack);
-            } else if (pack.packVersion > it->second.packVersion ||
-                       (winsTies && pack.packVersion == it->second.packVersion)) {
+            } else if (pack.packVersion > it->second.packVersion || (winsTies && pack.packVersion == it->second.packVersion)) {
                 it->second = pack;
             }
         }

@@ -13,11 +13,16 @@ enum class Site { Instagram, TikTok, Facebook, LinkedIn, YouTube };
 
 const QString& domainOf(Site site, const SocialSiteDomains& domains) {
     switch (site) {
-        case Site::Instagram: return domains.instagram;
-        case Site::TikTok: return domains.tiktok;
-        case Site::Facebook: return domains.facebook;
-        case Site::LinkedIn: return domains.linkedin;
-        case Site::YouTube: return domains.youtube;
+    case Site::Instagram:
+        return domains.instagram;
+    case Site::TikTok:
+        return domains.tiktok;
+    case Site::Facebook:
+        return domains.facebook;
+    case Site::LinkedIn:
+        return domains.linkedin;
+    case Site::YouTube:
+        return domains.youtube;
     }
     return domains.instagram;
 }
@@ -40,19 +45,40 @@ const std::map<QString, PathGuardMode>& pathGuardModes() {
         {QStringLiteral("ttFollowingOnly"),
          {Site::TikTok,
           {"/following", "/@", "/search", "/messages", "/inbox", "/activity", "/login", "/signup", "/setting", "/legal"},
-          "/following", "/login", {}, {}, {}, true}},
+          "/following",
+          "/login",
+          {},
+          {},
+          {},
+          true}},
         {QStringLiteral("ttDmsOnly"),
-         {Site::TikTok, {"/messages", "/inbox", "/activity", "/login", "/signup", "/setting", "/legal"}, "/messages",
-          "/login", {}, {}, {}, true}},
+         {Site::TikTok,
+          {"/messages", "/inbox", "/activity", "/login", "/signup", "/setting", "/legal"},
+          "/messages",
+          "/login",
+          {},
+          {},
+          {},
+          true}},
         {QStringLiteral("fbMarketplaceOnly"),
          {Site::Facebook,
           {"/marketplace", "/photo", "/login", "/checkpoint", "/recover", "/settings", "/privacy", "/help"},
-          "/marketplace/", "/login", {}, {}, {"/"}, false}},
+          "/marketplace/",
+          "/login",
+          {},
+          {},
+          {"/"},
+          false}},
         {QStringLiteral("liJobsOnly"),
          {Site::LinkedIn,
           {"/jobs", "/messaging", "/in/", "/company/", "/school/", "/login", "/uas", "/checkpoint", "/authwall",
            "/mypreferences"},
-          "/jobs/", "/login", {}, {}, {}, false}},
+          "/jobs/",
+          "/login",
+          {},
+          {},
+          {},
+          false}},
         {QStringLiteral("liDmsOnly"),
          {Site::LinkedIn, {}, "/messaging/", "/login", {"/", "/feed", "/feed/"}, {"/notifications"}, {}, true}},
     };

@@ -1,5 +1,3 @@
-#include "shared-core/social_script_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -7,6 +5,7 @@
 
 #include "shared-contracts/ordered_json.h"
 #include "shared-contracts/testing/qt_printers.h"
+#include "shared-core/social_script_builder.h"
 #include "shared-core/testing/test_site.h"
 
 // The page scripts run in a real headless browser against small pages of our own. Every host name resolves
@@ -26,9 +25,9 @@ SocialSiteDomains testDomains() {
 }
 
 std::vector<QString> allFeatureNames() {
-    return {"readableLayout",  "igHideUseAppBanner", "igHideSuggested", "igHideStories",        "igHideFeed",
-            "igHideCounts",    "fbHideStories",      "fbHideSuggested", "fbHideCounts",         "fbWhitenFeed",
-            "hideOpenAppNag",  "orphanScrollLockHeal", "xForceFollowing", "liHidePromoted",     "liHideAppUpsell",
+    return {"readableLayout",    "igHideUseAppBanner",   "igHideSuggested", "igHideStories",  "igHideFeed",
+            "igHideCounts",      "fbHideStories",        "fbHideSuggested", "fbHideCounts",   "fbWhitenFeed",
+            "hideOpenAppNag",    "orphanScrollLockHeal", "xForceFollowing", "liHidePromoted", "liHideAppUpsell",
             "liHideSuggestions", "mediaBackgroundResume"};
 }
 
@@ -65,11 +64,10 @@ TEST(SocialScriptBuilderPageTest, EveryScriptRunsWithoutErrors) {
         scripts.push_back(script);
     }
     scripts.push_back(*SocialScriptBuilder::overlayGuardScript(pack, [](const QString& m) { return m; }));
-    for (const QString& script :
-         {SocialScriptBuilder::externalGrayscaleScript(), SocialScriptBuilder::viewportPinScript(980),
-          SocialScriptBuilder::enterPictureInPictureScript(), SocialScriptBuilder::resumeVideosScript(),
-          SocialScriptBuilder::mediaStateScript(), SocialScriptBuilder::pipModeObserverScript(),
-          SocialScriptBuilder::domProbeScript(), SocialScriptBuilder::apiWatchScript()}) {
+    for (const QString& script : {SocialScriptBuilder::externalGrayscaleScript(), SocialScriptBuilder::viewportPinScript(980),
+                                  SocialScriptBuilder::enterPictureInPictureScript(), SocialScriptBuilder::resumeVideosScript(),
+                                  SocialScriptBuilder::mediaStateScript(), SocialScriptBuilder::pipModeObserverScript(),
+                                  SocialScriptBuilder::domProbeScript(), SocialScriptBuilder::apiWatchScript()}) {
         scripts.push_back(script);
     }
     ASSERT_EQ(scripts.size(), 1u + 17u + 9u + 1u + 8u);
@@ -85,7 +83,6 @@ TEST(SocialScriptBuilderPageTest, EveryScriptRunsWithoutErrors) {
     EXPECT_EQ(result.value("errors").toArray(), QJsonArray()) << QJsonDocument(result).toJson().toStdString();
     EXPECT_EQ(result.value("path").toString(), "/");
 }
-
 
 TEST(SocialScriptBuilderPageTest, PageConfigurationStylesStampsAndReportsMissingCanaries) {
     PLUMLOFT_REQUIRE_CHROMIUM();
@@ -160,8 +157,7 @@ TEST(SocialScriptBuilderPageTest, OverlayGuardLocksPagersAndReturnsOnAVerticalSw
     PLUMLOFT_REQUIRE_CHROMIUM();
     SocialSiteRulePack pack;
     pack.entryURL = "https://www.site.test/";
-    pack.overlayGuards = {{"[data-reel]", "lock", true, "/p/", "Back to your feed"},
-                          {"[data-orphan]", "lock", false, "", ""}};
+    pack.overlayGuards = {{"[data-reel]", "lock", true, "/p/", "Back to your feed"}, {"[data-orphan]", "lock", false, "", ""}};
     const QString script = *SocialScriptBuilder::overlayGuardScript(
         pack, [](const QString& message) { return message.toUpper(); }, SocialScriptBuilder::OverlayReturnOverride::delay(60000));
 
@@ -250,7 +246,6 @@ TEST(SocialScriptBuilderPageTest, OverlayGuardReloadsThePageBeneath) {
     EXPECT_EQ(site.requestedPaths(), (std::vector<QString>{"/", "/slow.gif", "/"}));
 }
 
-
 QString guardScript(const char* mode) {
     SocialSiteRulePack pack;
     pack.jsFeatures = {mode};
@@ -308,7 +303,7 @@ TEST(SocialScriptBuilderPageTest, PathGuardBreakerTripsOnTheFourthFastBounceAndS
 
     const QJsonObject result = site.load(kHost, "/feed/", 3000);
     const std::vector<QString> expected = {"/feed/", "/messaging/", "/feed/", "/messaging/", "/feed/", "/messaging/",
-                                           "/feed/", "/messaging/", "/feed/", "/login", "/feed/"};
+                                           "/feed/", "/messaging/", "/feed/", "/login",      "/feed/"};
     EXPECT_EQ(site.requestedPaths(), expected);
     // Standing down: the refused page stays.
     EXPECT_EQ(result.value("path").toString(), "/feed/");
@@ -379,8 +374,8 @@ TEST(SocialScriptBuilderPageTest, RedirectScriptsKeepTheUserOffOneSurface) {
         page.scripts = scripts;
         page.probe = "return { path: location.pathname };";
         page.probeAtMs = 300;
-        for (const char* path : {"/@channel/shorts/abc", "/@channel", "/shorts/abc", "/", "/myshorts/abc", "/reels/123",
-                                 "/reel", "/reelsx/1"}) {
+        for (const char* path :
+             {"/@channel/shorts/abc", "/@channel", "/shorts/abc", "/", "/myshorts/abc", "/reels/123", "/reel", "/reelsx/1"}) {
             site.addPage(path, page);
         }
         EXPECT_EQ(site.load(c.host, c.path, 1500).value("path").toString(), c.landsOn) << c.host << c.path;
@@ -415,7 +410,8 @@ TEST(SocialScriptBuilderPageTest, SuggestedPruneRemovesSuggestionsFromFeedData) 
     TestSite::Page page;
     page.scripts = SocialScriptBuilder::routeGuardScripts(pack, testDomains());
     page.body = R"HTML(<script>
-      window.__parsed = JSON.parse(')HTML" + QString::fromUtf8(QByteArray(feed).replace('\n', ' ')) + R"HTML(');
+      window.__parsed = JSON.parse(')HTML" +
+                QString::fromUtf8(QByteArray(feed).replace('\n', ' ')) + R"HTML(');
       fetch('/feed.json').then(function (r) { return r.json(); }).then(function (v) { window.__fetched = v; });
     </script>)HTML";
     page.probe = R"JS(
@@ -433,7 +429,6 @@ TEST(SocialScriptBuilderPageTest, SuggestedPruneRemovesSuggestionsFromFeedData) 
     EXPECT_EQ(result.value("parsed").toArray(), kept);
     EXPECT_EQ(result.value("fetched").toArray(), kept);
 }
-
 
 TestSite::Page featurePage(std::vector<QString> names, const QString& body, const QString& probe, int probeAtMs) {
     SocialSiteRulePack pack;
@@ -494,12 +489,13 @@ TEST(SocialScriptBuilderPageTest, InstagramFeatureScripts) {
           history.pushState({}, '', '/direct/inbox/');
         }, 300);
       </script>)HTML";
-    TestSite::Page page = featurePage({"igHideUseAppBanner", "igHideSuggested", "igHideStories", "igHideFeed", "igHideCounts"},
-                                      body, QStringLiteral("return { home: window.__home, away: displays(['post', "
-                                                           "'bigimg', 'suggested', 'tray', 'likenum', 'sectionnum', "
-                                                           "'likes', 'proof', 'plain']), comments: "
-                                                           "document.getElementById('comments').textContent };"),
-                                      1200);
+    TestSite::Page page =
+        featurePage({"igHideUseAppBanner", "igHideSuggested", "igHideStories", "igHideFeed", "igHideCounts"}, body,
+                    QStringLiteral("return { home: window.__home, away: displays(['post', "
+                                   "'bigimg', 'suggested', 'tray', 'likenum', 'sectionnum', "
+                                   "'likes', 'proof', 'plain']), comments: "
+                                   "document.getElementById('comments').textContent };"),
+                    1200);
     page.head = QStringLiteral("<script>") + kDisplays + QStringLiteral("</script>");
     site.addPage("/", page);
     const QJsonObject result = site.load(kHost, "/", 2000);
@@ -545,14 +541,14 @@ TEST(SocialScriptBuilderPageTest, FacebookFeatureScripts) {
           <span id=text>Hello 2024</span>
         </div>
       </div></div></div>)HTML";
-    TestSite::Page page = featurePage(
-        {"fbHideStories", "fbHideSuggested", "fbHideCounts", "fbWhitenFeed"}, body,
-        QStringLiteral("return { d: displays(['stories', 'onscreen', 'below', 'reels', 'follow', 'following', "
-                       "'bare', 'labelled', 'near', 'iconcount', 'text']), rootBg: "
-                       "getComputedStyle(document.documentElement).backgroundColor, scrollerBg: "
-                       "getComputedStyle(document.getElementById('scroller')).backgroundColor, whitened: "
-                       "document.querySelectorAll('[data-pl-fbwhite]').length };"),
-        1000);
+    TestSite::Page page =
+        featurePage({"fbHideStories", "fbHideSuggested", "fbHideCounts", "fbWhitenFeed"}, body,
+                    QStringLiteral("return { d: displays(['stories', 'onscreen', 'below', 'reels', 'follow', 'following', "
+                                   "'bare', 'labelled', 'near', 'iconcount', 'text']), rootBg: "
+                                   "getComputedStyle(document.documentElement).backgroundColor, scrollerBg: "
+                                   "getComputedStyle(document.getElementById('scroller')).backgroundColor, whitened: "
+                                   "document.querySelectorAll('[data-pl-fbwhite]').length };"),
+                    1000);
     page.head = QStringLiteral("<script>document.documentElement.setAttribute('data-pl-path', 'home');") + kDisplays +
                 QStringLiteral("</script>");
     site.addPage("/", page);
@@ -657,12 +653,12 @@ TEST(SocialScriptBuilderPageTest, OrphanScrollLockIsHealedUntilARealModalArrives
 TEST(SocialScriptBuilderPageTest, OrphanScrollLockHealLeavesAnOpenDialogAlone) {
     PLUMLOFT_REQUIRE_CHROMIUM();
     TestSite site;
-    TestSite::Page page = featurePage(
-        {"orphanScrollLockHeal"},
-        R"HTML(<dialog open>Really?</dialog><script>document.body.style.overflow = 'hidden';</script>)HTML",
-        QStringLiteral("return { attr: document.documentElement.getAttribute('data-pl-scroll-heal'), overflow: "
-                       "getComputedStyle(document.body).overflowY, messages: window.__plMessages };"),
-        3500);
+    TestSite::Page page =
+        featurePage({"orphanScrollLockHeal"},
+                    R"HTML(<dialog open>Really?</dialog><script>document.body.style.overflow = 'hidden';</script>)HTML",
+                    QStringLiteral("return { attr: document.documentElement.getAttribute('data-pl-scroll-heal'), overflow: "
+                                   "getComputedStyle(document.body).overflowY, messages: window.__plMessages };"),
+                    3500);
     site.addPage("/", page);
     const QJsonObject result = site.load(kHost, "/", 4000);
     EXPECT_TRUE(result.value("attr").isNull());
@@ -683,12 +679,12 @@ TEST(SocialScriptBuilderPageTest, XAndLinkedInFeatureScripts) {
       <div class="mweb-app-upsell" id=upsell><button id=nothanks onclick="window.__dismissed = 1">No thanks</button></div>
       <div id=modal class="app-Modal"><div><p id=modaltext>LinkedIn is better in the app</p></div></div>
       <script>document.body.style.overflow = 'hidden';</script>)HTML";
-    TestSite::Page page = featurePage(
-        {"xForceFollowing", "liHidePromoted", "liHideAppUpsell"}, body,
-        QStringLiteral("return { d: displays(['foryou', 'promoted', 'organic', 'upsell', 'modal']), selected: "
-                       "document.getElementById('following').getAttribute('aria-selected'), dismissed: "
-                       "window.__dismissed, bodyOverflow: getComputedStyle(document.body).overflow };"),
-        800);
+    TestSite::Page page =
+        featurePage({"xForceFollowing", "liHidePromoted", "liHideAppUpsell"}, body,
+                    QStringLiteral("return { d: displays(['foryou', 'promoted', 'organic', 'upsell', 'modal']), selected: "
+                                   "document.getElementById('following').getAttribute('aria-selected'), dismissed: "
+                                   "window.__dismissed, bodyOverflow: getComputedStyle(document.body).overflow };"),
+                    800);
     page.head = QStringLiteral("<script>") + kDisplays + QStringLiteral("</script>");
     site.addPage("/", page);
     const QJsonObject result = site.load(kHost, "/", 1200);
@@ -721,11 +717,11 @@ TEST(SocialScriptBuilderPageTest, LinkedInSuggestionsAreMarkedButInvitationsSurv
           </ul>
         </section>
       </main>)HTML";
-    TestSite::Page page = featurePage(
-        {"liHideSuggestions"}, body,
-        QStringLiteral("var marked = []; document.querySelectorAll('[data-pl-suggested]').forEach(function (e) { "
-                       "marked.push(e.id || e.tagName.toLowerCase()); }); return { marked: marked.sort() };"),
-        700);
+    TestSite::Page page =
+        featurePage({"liHideSuggestions"}, body,
+                    QStringLiteral("var marked = []; document.querySelectorAll('[data-pl-suggested]').forEach(function (e) { "
+                                   "marked.push(e.id || e.tagName.toLowerCase()); }); return { marked: marked.sort() };"),
+                    700);
     site.addPage("/mynetwork/", page);
     site.addPage("/feed/", page);
     const QJsonObject onNetwork = site.load(kHost, "/mynetwork/", 1200);
@@ -737,20 +733,19 @@ TEST(SocialScriptBuilderPageTest, LinkedInSuggestionsAreMarkedButInvitationsSurv
 TEST(SocialScriptBuilderPageTest, StylesAreRestoredWhenThePageDropsThem) {
     PLUMLOFT_REQUIRE_CHROMIUM();
     TestSite site;
-    TestSite::Page page = featurePage(
-        {"readableLayout"},
-        R"HTML(<a id=link href="#">link</a><img id=pic style="width:10px;height:10px">
+    TestSite::Page page = featurePage({"readableLayout"},
+                                      R"HTML(<a id=link href="#">link</a><img id=pic style="width:10px;height:10px">
         <script>setTimeout(function () {
           document.getElementById('pl-readable-layout').remove();
           document.getElementById('pl-external-grayscale').remove();
         }, 200);</script>)HTML",
-        QStringLiteral("return { readable: !!document.getElementById('pl-readable-layout'), gray: "
-                       "!!document.getElementById('pl-external-grayscale'), picture: "
-                       "getComputedStyle(document.getElementById('pic')).visibility, picWidth: "
-                       "document.getElementById('pic').getBoundingClientRect().width, filter: "
-                       "getComputedStyle(document.documentElement).filter, minHeight: "
-                       "getComputedStyle(document.getElementById('link')).minHeight };"),
-        600);
+                                      QStringLiteral("return { readable: !!document.getElementById('pl-readable-layout'), gray: "
+                                                     "!!document.getElementById('pl-external-grayscale'), picture: "
+                                                     "getComputedStyle(document.getElementById('pic')).visibility, picWidth: "
+                                                     "document.getElementById('pic').getBoundingClientRect().width, filter: "
+                                                     "getComputedStyle(document.documentElement).filter, minHeight: "
+                                                     "getComputedStyle(document.getElementById('link')).minHeight };"),
+                                      600);
     page.scripts.push_back(SocialScriptBuilder::externalGrayscaleScript());
     site.addPage("/", page);
     const QJsonObject result = site.load(kHost, "/", 1000);

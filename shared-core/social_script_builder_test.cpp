@@ -90,9 +90,8 @@ TEST(SocialScriptBuilderTest, RouteGuardsFollowJsFeaturesWithTheFirstListingFeat
     EXPECT_TRUE(marketJson.startsWith(R"({"allow":["/marketplace",)")) << marketJson.toStdString();
     const QJsonObject marketConfig = QJsonDocument::fromJson(marketJson.toUtf8()).object();
     EXPECT_EQ(marketConfig.value("host").toString(), "facebook.com");
-    EXPECT_EQ(marketConfig.value("allow").toArray(),
-              (QJsonArray{"/marketplace", "/photo", "/login", "/checkpoint", "/recover", "/settings", "/privacy", "/help",
-                          "/groups/buy"}));
+    EXPECT_EQ(marketConfig.value("allow").toArray(), (QJsonArray{"/marketplace", "/photo", "/login", "/checkpoint", "/recover",
+                                                                 "/settings", "/privacy", "/help", "/groups/buy"}));
     EXPECT_EQ(marketConfig.value("graceExact").toArray(), (QJsonArray{"/", "/watch/"}));
     EXPECT_EQ(marketConfig.value("home").toString(), "/marketplace/");
     EXPECT_FALSE(marketConfig.value("hideBounced").toBool());
@@ -130,7 +129,9 @@ TEST(SocialScriptBuilderTest, OverlayGuardConfigFollowsTheOverride) {
         bool firstReturns;
         int delay;
     };
-    const Case cases[] = {{std::nullopt, true, 0}, {Override::disabled(), false, 0}, {Override::delay(-5), true, 0},
+    const Case cases[] = {{std::nullopt, true, 0},
+                          {Override::disabled(), false, 0},
+                          {Override::delay(-5), true, 0},
                           {Override::delay(800), true, 800}};
     for (const Case& c : cases) {
         transforms = 0;

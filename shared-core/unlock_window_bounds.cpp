@@ -18,8 +18,7 @@ void occupy(Row& row, int from, int to) {
 }
 
 UnlockWindowProposal make(int start, DayFlags days, UnlockWindowSource source) {
-    return UnlockWindowProposal{static_cast<uint16_t>(start), static_cast<uint16_t>(start + lengthMinutes), days,
-                                source};
+    return UnlockWindowProposal{static_cast<uint16_t>(start), static_cast<uint16_t>(start + lengthMinutes), days, source};
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ std::optional<UnlockWindowSource> unlockWindowSourceFromRawValue(const QString& 
 }
 
 ScheduleInterval UnlockWindowProposal::interval() const {
-    return ScheduleInterval{uuidString(makeUuid()), startMinute, endMinute, days, QStringLiteral("Unlock"),
-                            std::nullopt, std::nullopt};
+    return ScheduleInterval{uuidString(makeUuid()),   startMinute,  endMinute,   days,
+                            QStringLiteral("Unlock"), std::nullopt, std::nullopt};
 }
 
 }  // namespace plumloft

@@ -104,24 +104,24 @@ void VersionedPersistence::observe(const QString& key, qint64 bytes, bool isWrit
 quint64 VersionedPersistence::keyValueVersion(const QString& key) const {
     const QVariant value = kv_->object(key + kVersionEntrySuffix);
     switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong: {
-            const qint64 number = value.toLongLong();
-            return number > 0 ? static_cast<quint64>(number) : 0;
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 number = value.toLongLong();
+        return number > 0 ? static_cast<quint64>(number) : 0;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toULongLong();
+    case QMetaType::Double: {
+        // A whole number that went through a store keeping only doubles still counts.
+        const double number = value.toDouble();
+        if (number >= 1 && number < 9223372036854775808.0 && std::floor(number) == number) {
+            return static_cast<quint64>(number);
         }
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return value.toULongLong();
-        case QMetaType::Double: {
-            // A whole number that went through a store keeping only doubles still counts.
-            const double number = value.toDouble();
-            if (number >= 1 && number < 9223372036854775808.0 && std::floor(number) == number) {
-                return static_cast<quint64>(number);
-            }
-            return 0;
-        }
-        default:
-            return 0;
+        return 0;
+    }
+    default:
+        return 0;
     }
 }
 
@@ -151,9 +151,8 @@ quint64 VersionedPersistence::saveBytes(const QByteArray& bytes, const QString& 
 
         kv_->setData(bytes, key);
         fs_->write(bytes, dataPath(key));
-        kv_->setObject(QVariant::fromValue<qint64>(version > static_cast<quint64>(kMaxStoredVersion)
-                                                       ? kMaxStoredVersion
-                                                       : static_cast<qint64>(version)),
+        kv_->setObject(QVariant::fromValue<qint64>(
+                           version > static_cast<quint64>(kMaxStoredVersion) ? kMaxStoredVersion : static_cast<qint64>(version)),
                        key + kVersionEntrySuffix);
         fs_->write(QByteArray::number(version), versionPath(key));
 

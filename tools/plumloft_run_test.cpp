@@ -2,7 +2,6 @@
 // refuses everything (so the user's service manager is never touched), and stops it the way a desktop does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <QElapsedTimer>

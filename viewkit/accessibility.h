@@ -8,8 +8,8 @@ namespace plumloft::viewkit {
 
 using AccessibilityTraits = uint16_t;
 namespace traits {
-inline constexpr AccessibilityTraits none = 0, button = 1, header = 2, selected = 4, image = 8, staticText = 16,
-                                     link = 32, isToggle = 64, searchField = 128, summary = 256, updatesFrequently = 512;
+inline constexpr AccessibilityTraits none = 0, button = 1, header = 2, selected = 4, image = 8, staticText = 16, link = 32,
+                                     isToggle = 64, searchField = 128, summary = 256, updatesFrequently = 512;
 }
 
 enum class AccessibilityChildBehavior : uint8_t { Contain, Combine, Ignore };

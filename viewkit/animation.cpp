@@ -11,7 +11,9 @@ Transaction& current() {
 }
 }  // namespace
 
-const Transaction& currentTransaction() { return current(); }
+const Transaction& currentTransaction() {
+    return current();
+}
 
 void withTransaction(const Transaction& transaction, const std::function<void()>& body) {
     Transaction saved = std::exchange(current(), transaction);

@@ -16,7 +16,9 @@ struct ChartMark {
     double lineWidth = 1.5;
     double symbolSize = 30;  // area in square points, as symbol sizes are given
 
-    static ChartMark line(Date x, double y, QString series = {}) { return {Kind::Line, x.timeIntervalSince1970(), y, std::move(series)}; }
+    static ChartMark line(Date x, double y, QString series = {}) {
+        return {Kind::Line, x.timeIntervalSince1970(), y, std::move(series)};
+    }
     static ChartMark point(Date x, double y) { return {Kind::Point, x.timeIntervalSince1970(), y}; }
     ChartMark foreground(ShapeStyle s) const {
         ChartMark m = *this;

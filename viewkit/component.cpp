@@ -36,8 +36,12 @@ struct TaskContext::State {
 };
 
 TaskContext::TaskContext() : state_(std::make_shared<State>()) {}
-bool TaskContext::isCancelled() const { return state_->cancelled; }
-TaskContext::~TaskContext() { cancel(); }
+bool TaskContext::isCancelled() const {
+    return state_->cancelled;
+}
+TaskContext::~TaskContext() {
+    cancel();
+}
 
 void TaskContext::sleep(TimeInterval seconds, std::function<void()> then) {
     if (state_->cancelled) {

@@ -57,7 +57,10 @@ public:
 class Component {
 public:
     Component() : link_(std::make_shared<internal::ComponentLink>()) { link_->component = this; }
-    virtual ~Component() { link_->component = nullptr; link_->host = nullptr; }
+    virtual ~Component() {
+        link_->component = nullptr;
+        link_->host = nullptr;
+    }
     // Inputs are assigned, the framework's own bookkeeping is kept.
     Component(const Component&) = delete;
     Component& operator=(const Component&) { return *this; }
@@ -170,7 +173,9 @@ private:
 template <typename T>
 class ObservedObject : public internal::ObservableSlot {
 public:
-    ObservedObject(Component* owner, std::shared_ptr<T> object) : object_(std::move(object)) { owner->observables_.push_back(this); }
+    ObservedObject(Component* owner, std::shared_ptr<T> object) : object_(std::move(object)) {
+        owner->observables_.push_back(this);
+    }
     ObservedObject(const ObservedObject&) = delete;
     ObservedObject& operator=(const ObservedObject& o) {
         object_ = o.object_;
@@ -273,11 +278,7 @@ public:
         return box_->value->template value<T>();
     }
     bool operator==(const T& v) const { return get() == std::optional<T>(v); }
-    explicit operator bool() const
-        requires std::same_as<T, bool>
-    {
-        return get().value_or(false);
-    }
+    explicit operator bool() const requires std::same_as<T, bool> { return get().value_or(false); }
     FocusState& operator=(const T& v) {
         if constexpr (std::same_as<T, bool>) {
             request(v ? std::optional<QVariant>(QVariant(true)) : std::nullopt);
@@ -289,11 +290,7 @@ public:
     void clear() { request(std::nullopt); }
     // The target for `.focused(...)`: this state holding `value`.
     FocusTarget equals(const T& value) const { return FocusTarget(box_, QVariant::fromValue(value)); }
-    operator FocusTarget() const
-        requires std::same_as<T, bool>
-    {
-        return equals(true);
-    }
+    operator FocusTarget() const requires std::same_as<T, bool> { return equals(true); }
 
 private:
     void request(std::optional<QVariant> value) {

@@ -37,7 +37,8 @@ public:
         rows.push_back(Make<Counter>(QStringLiteral("ided")).id(*generation));
         std::vector<QString> keyed = *swapped ? std::vector<QString>{QStringLiteral("y"), QStringLiteral("x")}
                                               : std::vector<QString>{QStringLiteral("x"), QStringLiteral("y")};
-        rows.push_back(ForEach(keyed, [](const QString& k) { return k; }, [](const QString& k) { return Make<Counter>(k); }));
+        rows.push_back(ForEach(
+            keyed, [](const QString& k) { return k; }, [](const QString& k) { return Make<Counter>(k); }));
         rows.push_back(If(*flipped, Make<Counter>(QStringLiteral("branch")), Make<Counter>(QStringLiteral("branch"))));
         return VStack(rows);
     }
@@ -99,11 +100,12 @@ TEST(BindingTest, DerivedAndGuardedBindingsWriteThroughToTheSource) {
     int source = 3;
     Binding<int> base([&] { return source; }, [&](int v) { source = v; });
 
-    Binding<bool> isEven = base.map<bool>([](const int& v) { return v % 2 == 0; }, [](int& v, const bool& even) {
-        if (even != (v % 2 == 0)) {
-            v += 1;
-        }
-    });
+    Binding<bool> isEven = base.map<bool>([](const int& v) { return v % 2 == 0; },
+                                          [](int& v, const bool& even) {
+                                              if (even != (v % 2 == 0)) {
+                                                  v += 1;
+                                              }
+                                          });
     EXPECT_FALSE(isEven.get());
     isEven.set(true);
     EXPECT_EQ(source, 4);
@@ -211,9 +213,8 @@ TEST(EnvironmentTest, ValuesAndObjectsReachIntoSheetsAndChangesRebuild) {
 
 TEST(EnvironmentTest, DisabledPropagatesDownAndCannotBeReEnabledBelow) {
     int taps = 0;
-    HeadlessHost host([&taps] {
-        return VStack({Button(QStringLiteral("inner"), [&taps] { ++taps; }).disabled(false)}).disabled(true);
-    });
+    HeadlessHost host(
+        [&taps] { return VStack({Button(QStringLiteral("inner"), [&taps] { ++taps; }).disabled(false)}).disabled(true); });
     auto button = host.findLabel(QStringLiteral("inner"));
     EXPECT_FALSE(button.isEnabled());
     button.tap();

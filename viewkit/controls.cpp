@@ -121,7 +121,8 @@ public:
             parts.push_back(c.label);
         }
         parts.push_back(hit);
-        return HStack(m.labelSpacing, parts).accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
+        return HStack(m.labelSpacing, parts)
+            .accessibility({.value = on ? QStringLiteral("On") : QStringLiteral("Off"), .addTraits = traits::isToggle});
     }
 };
 
@@ -211,7 +212,9 @@ public:
             .background(RoundedRectangle(metrics().bezelRadius).fill(Color::white()))
             .overlay(RoundedRectangle(metrics().bezelRadius).strokeBorder(metrics().bezelBorder, 0.5))
             .accessibility({.label = QStringLiteral("Time"),
-                            .value = QStringLiteral("%1:%2").arg(minuteOfDay / 60, 2, 10, QLatin1Char('0')).arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'))});
+                            .value = QStringLiteral("%1:%2")
+                                         .arg(minuteOfDay / 60, 2, 10, QLatin1Char('0'))
+                                         .arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'))});
     }
 
 private:
@@ -302,7 +305,9 @@ View Button(View label, std::function<void()> action, ButtonRole role) {
     return View(n).accessibilityAddTraits(traits::button);
 }
 
-View Toggle(QString title, Binding<bool> isOn) { return Toggle(Text(std::move(title)), std::move(isOn)); }
+View Toggle(QString title, Binding<bool> isOn) {
+    return Toggle(Text(std::move(title)), std::move(isOn));
+}
 
 View Toggle(View label, Binding<bool> isOn) {
     auto n = std::make_shared<ToggleNode>();
@@ -322,9 +327,15 @@ View textInput(QString placeholder, Binding<QString> text, bool secure, bool mul
 }
 }  // namespace
 
-View TextField(QString placeholder, Binding<QString> text) { return textInput(std::move(placeholder), std::move(text), false, false); }
-View SecureField(QString placeholder, Binding<QString> text) { return textInput(std::move(placeholder), std::move(text), true, false); }
-View TextEditor(Binding<QString> text, QString placeholder) { return textInput(std::move(placeholder), std::move(text), false, true); }
+View TextField(QString placeholder, Binding<QString> text) {
+    return textInput(std::move(placeholder), std::move(text), false, false);
+}
+View SecureField(QString placeholder, Binding<QString> text) {
+    return textInput(std::move(placeholder), std::move(text), true, false);
+}
+View TextEditor(Binding<QString> text, QString placeholder) {
+    return textInput(std::move(placeholder), std::move(text), false, true);
+}
 
 namespace {
 class PickerComponent : public Component {
@@ -337,59 +348,62 @@ public:
         const auto& env = environment();
         View control;
         switch (env.pickerStyle) {
-            case PickerStyle::Segmented: {
-                Views segments;
-                for (size_t i = 0; i < titles_.size(); ++i) {
-                    const bool on = int(i) == selected;
-                    auto binding = index_;
-                    segments.push_back(Text(titles_[i])
-                                           .padding(m.segmentPadding)
-                                           .background(RoundedRectangle(m.bezelRadius - 1)
-                                                           .fill(on ? Color::white() : Color::clear())
-                                                           .shadow(Color::black().opacity(on ? 0.15 : 0), 0.5, 0, 0.5))
-                                           .contentShape(Rectangle())
-                                           .onTapGesture([binding, i] { binding.set(int(i)); })
-                                           .accessibility({.addTraits = AccessibilityTraits(traits::button | (on ? traits::selected : traits::none))}));
-                }
-                control = HStack(0, segments).padding(1.5).background(RoundedRectangle(m.bezelRadius).fill(m.segmentBackground));
-                break;
-            }
-            case PickerStyle::Inline: {
-                Views options;
-                for (size_t i = 0; i < titles_.size(); ++i) {
-                    const bool on = int(i) == selected;
-                    auto binding = index_;
-                    options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? Color::accent() : Color::white()),
-                                                                      If(!on, Circle().strokeBorder(m.bezelBorder, 1)),
-                                                                      If(on, Circle().fill(Color::white()).frame(6, 6))})
-                                                                  .frame(m.checkboxSize, m.checkboxSize),
-                                                              Text(titles_[i])})
-                                          .contentShape(Rectangle())
-                                          .onTapGesture([binding, i] { binding.set(int(i)); })
-                                          .accessibility({.addTraits = on ? traits::selected : traits::none}));
-                }
-                control = VStack(HorizontalAlignment::leading(), 6, options);
-                break;
-            }
-            case PickerStyle::Menu: {
+        case PickerStyle::Segmented: {
+            Views segments;
+            for (size_t i = 0; i < titles_.size(); ++i) {
+                const bool on = int(i) == selected;
                 auto binding = index_;
-                auto titles = titles_;
-                const QString current = selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString();
-                auto n = std::make_shared<MenuButtonNode>();
-                n->label = Text(current);
-                n->items = [binding, titles] {
-                    std::vector<MenuItem> items;
-                    const int now = binding.get();
-                    for (size_t i = 0; i < titles.size(); ++i) {
-                        items.push_back(MenuItem::item(titles[i], [binding, i] { binding.set(int(i)); }).checked(int(i) == now));
-                    }
-                    return items;
-                };
-                control = View(n);
-                break;
+                segments.push_back(Text(titles_[i])
+                                       .padding(m.segmentPadding)
+                                       .background(RoundedRectangle(m.bezelRadius - 1)
+                                                       .fill(on ? Color::white() : Color::clear())
+                                                       .shadow(Color::black().opacity(on ? 0.15 : 0), 0.5, 0, 0.5))
+                                       .contentShape(Rectangle())
+                                       .onTapGesture([binding, i] { binding.set(int(i)); })
+                                       .accessibility({.addTraits = AccessibilityTraits(
+                                                           traits::button | (on ? traits::selected : traits::none))}));
             }
+            control = HStack(0, segments).padding(1.5).background(RoundedRectangle(m.bezelRadius).fill(m.segmentBackground));
+            break;
         }
-        control = control.accessibility({.label = title_, .value = selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString()});
+        case PickerStyle::Inline: {
+            Views options;
+            for (size_t i = 0; i < titles_.size(); ++i) {
+                const bool on = int(i) == selected;
+                auto binding = index_;
+                options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? Color::accent() : Color::white()),
+                                                                  If(!on, Circle().strokeBorder(m.bezelBorder, 1)),
+                                                                  If(on, Circle().fill(Color::white()).frame(6, 6))})
+                                                              .frame(m.checkboxSize, m.checkboxSize),
+                                                          Text(titles_[i])})
+                                      .contentShape(Rectangle())
+                                      .onTapGesture([binding, i] { binding.set(int(i)); })
+                                      .accessibility({.addTraits = on ? traits::selected : traits::none}));
+            }
+            control = VStack(HorizontalAlignment::leading(), 6, options);
+            break;
+        }
+        case PickerStyle::Menu: {
+            auto binding = index_;
+            auto titles = titles_;
+            const QString current = selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString();
+            auto n = std::make_shared<MenuButtonNode>();
+            n->label = Text(current);
+            n->items = [binding, titles] {
+                std::vector<MenuItem> items;
+                const int now = binding.get();
+                for (size_t i = 0; i < titles.size(); ++i) {
+                    items.push_back(MenuItem::item(titles[i], [binding, i] { binding.set(int(i)); }).checked(int(i) == now));
+                }
+                return items;
+            };
+            control = View(n);
+            break;
+        }
+        }
+        control = control.accessibility(
+            {.label = title_,
+             .value = selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString()});
         if (env.labelsHidden || title_.isEmpty()) {
             return control;
         }
@@ -416,7 +430,9 @@ View Slider(Binding<double> value, double minimum, double maximum, std::optional
     return View(n);
 }
 
-View HourMinutePicker(Binding<int> minuteOfDay) { return Make<HourMinutePickerComponent>(std::move(minuteOfDay)); }
+View HourMinutePicker(Binding<int> minuteOfDay) {
+    return Make<HourMinutePickerComponent>(std::move(minuteOfDay));
+}
 
 View ProgressView(std::optional<double> fraction, QString label) {
     auto n = std::make_shared<ProgressNode>();
@@ -437,9 +453,13 @@ View Menu(View label, MenuBuilder items) {
     return View(n).accessibilityAddTraits(traits::button);
 }
 
-View Menu(QString title, MenuBuilder items) { return Menu(Text(std::move(title)), std::move(items)); }
+View Menu(QString title, MenuBuilder items) {
+    return Menu(Text(std::move(title)), std::move(items));
+}
 
-View Label(QString title, View icon) { return HStack(metrics().labelSpacing, {std::move(icon), Text(std::move(title))}); }
+View Label(QString title, View icon) {
+    return HStack(metrics().labelSpacing, {std::move(icon), Text(std::move(title))});
+}
 
 View Section(QString header, Views rows, QString footer) {
     Views column;
@@ -452,7 +472,8 @@ View Section(QString header, Views rows, QString footer) {
     }
     column.push_back(decorateRows(rows));
     if (!footer.isEmpty()) {
-        column.push_back(Text(std::move(footer)).font(Font::system(11)).foregroundStyle(Color::secondary()).padding(EdgeInsets{2, 8, 6, 8}));
+        column.push_back(
+            Text(std::move(footer)).font(Font::system(11)).foregroundStyle(Color::secondary()).padding(EdgeInsets{2, 8, 6, 8}));
     }
     return VStack(HorizontalAlignment::leading(), 0, column).tag(kSectionTag);
 }
@@ -470,8 +491,7 @@ View NavigationSplitView(View sidebar, View detail, double sidebarWidth) {
     return HStack(0, {sidebar.frame({.width = sidebarWidth})
                           .frame({.maxHeight = kInfinity, .alignment = Alignment::top()})
                           .background(metrics().sidebarBackground.opacity(1.0)),
-                      Divider(),
-                      detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})});
+                      Divider(), detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})});
 }
 
 }  // namespace plumloft::viewkit

@@ -33,7 +33,10 @@ enum class ColorScheme : uint8_t { Light, Dark };
 // A custom value: `struct ThemeKey { using Value = Theme; static Value defaultValue() { ... } };` read with
 // `environment.get<ThemeKey>()` and set with `.environment<ThemeKey>(value)`.
 template <typename Key>
-concept EnvironmentKey = requires { Key::defaultValue(); typename Key::Value; };
+concept EnvironmentKey = requires {
+    Key::defaultValue();
+    typename Key::Value;
+};
 
 class EnvironmentValues {
 public:

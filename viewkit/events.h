@@ -36,9 +36,7 @@ struct KeyPress {
     QString text;
     Modifiers modifiers = modifiers::none;
 
-    static KeyPress character(QString text, Modifiers mods = modifiers::none) {
-        return {Key::Character, std::move(text), mods};
-    }
+    static KeyPress character(QString text, Modifiers mods = modifiers::none) { return {Key::Character, std::move(text), mods}; }
     static KeyPress special(Key key, Modifiers mods = modifiers::none) { return {key, QString(), mods}; }
 };
 

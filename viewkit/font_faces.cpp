@@ -22,10 +22,18 @@ struct WeightWord {
     Font::Weight weight;
 };
 constexpr WeightWord kWeightWords[] = {
-    {"ExtraLight", Font::Weight::UltraLight}, {"UltraLight", Font::Weight::UltraLight}, {"ExtraBold", Font::Weight::Heavy},
-    {"SemiBold", Font::Weight::Semibold},     {"DemiBold", Font::Weight::Semibold},     {"Regular", Font::Weight::Regular},
-    {"Medium", Font::Weight::Medium},         {"Light", Font::Weight::Light},           {"Heavy", Font::Weight::Heavy},
-    {"Black", Font::Weight::Black},           {"Thin", Font::Weight::Thin},             {"Bold", Font::Weight::Bold},
+    {"ExtraLight", Font::Weight::UltraLight},
+    {"UltraLight", Font::Weight::UltraLight},
+    {"ExtraBold", Font::Weight::Heavy},
+    {"SemiBold", Font::Weight::Semibold},
+    {"DemiBold", Font::Weight::Semibold},
+    {"Regular", Font::Weight::Regular},
+    {"Medium", Font::Weight::Medium},
+    {"Light", Font::Weight::Light},
+    {"Heavy", Font::Weight::Heavy},
+    {"Black", Font::Weight::Black},
+    {"Thin", Font::Weight::Thin},
+    {"Bold", Font::Weight::Bold},
 };
 }  // namespace
 

@@ -33,7 +33,8 @@ TEST_F(FontFacesTest, UnregisteredFacesAreReadFromTheirNames) {
 TEST_F(FontFacesTest, ARegisteredFacePicksItsFileEvenForFontsMadeBefore) {
     const Font early = Font::face(QStringLiteral("Outfit-SemiBold"), 14);
     EXPECT_EQ(early.qfont().families().front(), QStringLiteral("Outfit"));
-    FontFaces::registerFace(QStringLiteral("Outfit-SemiBold"), {QStringLiteral("Outfit SemiBold"), Font::Weight::Semibold, false});
+    FontFaces::registerFace(QStringLiteral("Outfit-SemiBold"),
+                            {QStringLiteral("Outfit SemiBold"), Font::Weight::Semibold, false});
     const QFont drawn = early.qfont();
     EXPECT_EQ(drawn.families().front(), QStringLiteral("Outfit SemiBold"));
     EXPECT_EQ(drawn.weight(), QFont::DemiBold);

@@ -159,7 +159,8 @@ struct Alignment {
 class ViewDimensions {
 public:
     using Lookup = std::function<std::optional<double>(const AlignmentGuide&)>;
-    ViewDimensions(QSizeF size, Lookup explicitGuide = {}) : width(size.width()), height(size.height()), lookup_(std::move(explicitGuide)) {}
+    ViewDimensions(QSizeF size, Lookup explicitGuide = {})
+        : width(size.width()), height(size.height()), lookup_(std::move(explicitGuide)) {}
     double width;
     double height;
     // The guide's explicit value where the view or its content sets one, its default otherwise.

@@ -38,7 +38,8 @@ View CustomLayout(std::shared_ptr<const Layout> layout, Views children);
 // Lays children out in rows like words: a row breaks before the child that would pass the proposed width.
 class FlowLayout : public Layout {
 public:
-    explicit FlowLayout(double spacing = 8, double lineSpacing = 8, HorizontalAlignment alignment = HorizontalAlignment::leading())
+    explicit FlowLayout(double spacing = 8, double lineSpacing = 8,
+                        HorizontalAlignment alignment = HorizontalAlignment::leading())
         : spacing_(spacing), lineSpacing_(lineSpacing), alignment_(alignment) {}
     QSizeF sizeThatFits(ProposedSize proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, ProposedSize proposal, const LayoutSubviews& subviews) const override;

@@ -10,15 +10,21 @@
 namespace plumloft::viewkit {
 
 namespace {
-bool finite(std::optional<double> v) { return v && std::isfinite(*v); }
+bool finite(std::optional<double> v) {
+    return v && std::isfinite(*v);
+}
 
-double along(QSizeF s, Axis a) { return a == Axis::Horizontal ? s.width() : s.height(); }
+double along(QSizeF s, Axis a) {
+    return a == Axis::Horizontal ? s.width() : s.height();
+}
 
 QSizeF make(Axis a, double alongValue, double crossValue) {
     return a == Axis::Horizontal ? QSizeF(alongValue, crossValue) : QSizeF(crossValue, alongValue);
 }
 
-Axis other(Axis a) { return a == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal; }
+Axis other(Axis a) {
+    return a == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal;
+}
 
 ProposedSize proposal(Axis a, std::optional<double> alongValue, std::optional<double> crossValue) {
     return a == Axis::Horizontal ? ProposedSize{alongValue, crossValue} : ProposedSize{crossValue, alongValue};
@@ -29,12 +35,12 @@ std::optional<Axis> stackAxis(const Element* e) {
         return std::nullopt;
     }
     switch (as<StackNode>(*e->node).axis) {
-        case StackNode::Axis::H:
-            return Axis::Horizontal;
-        case StackNode::Axis::V:
-            return Axis::Vertical;
-        case StackNode::Axis::Z:
-            return std::nullopt;
+    case StackNode::Axis::H:
+        return Axis::Horizontal;
+    case StackNode::Axis::V:
+        return Axis::Vertical;
+    case StackNode::Axis::Z:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -43,7 +49,9 @@ double spacingBetween(const StackNode& stack, const Element&, const Element&) {
     return stack.spacing.value_or(kDefaultSpacing);
 }
 
-const Element* single(const Element& e) { return e.children.empty() ? nullptr : e.children.front().get(); }
+const Element* single(const Element& e) {
+    return e.children.empty() ? nullptr : e.children.front().get();
+}
 
 double clampTo(double v, std::optional<double> lo, std::optional<double> hi) {
     if (hi) {
@@ -56,7 +64,9 @@ double clampTo(double v, std::optional<double> lo, std::optional<double> hi) {
 }
 }  // namespace
 
-void LayoutEngine::beginPass() { ++generation_; }
+void LayoutEngine::beginPass() {
+    ++generation_;
+}
 
 QSizeF LayoutEngine::sizeThatFits(Element& e, ProposedSize p) {
     if (e.cacheGeneration != generation_) {
@@ -80,41 +90,41 @@ QSizeF LayoutEngine::sizeThatFits(Element& e, ProposedSize p) {
 
 ProposedSize LayoutEngine::frameChildProposal(const Element& e, ProposedSize p) const {
     switch (e.kind()) {
-        case NodeKind::Padding: {
-            const auto& in = as<PaddingNode>(*e.node).insets;
-            ProposedSize c = p;
-            if (c.width) {
-                c.width = std::max(0.0, *c.width - in.horizontal());
+    case NodeKind::Padding: {
+        const auto& in = as<PaddingNode>(*e.node).insets;
+        ProposedSize c = p;
+        if (c.width) {
+            c.width = std::max(0.0, *c.width - in.horizontal());
+        }
+        if (c.height) {
+            c.height = std::max(0.0, *c.height - in.vertical());
+        }
+        return c;
+    }
+    case NodeKind::Frame: {
+        const auto& f = as<FrameNode>(*e.node);
+        return {f.width ? f.width : p.width, f.height ? f.height : p.height};
+    }
+    case NodeKind::FlexFrame: {
+        const auto& f = as<FlexFrameNode>(*e.node);
+        auto axis = [](std::optional<double> d, std::optional<double> lo, std::optional<double> ideal,
+                       std::optional<double> hi) -> std::optional<double> {
+            if (!d) {
+                d = ideal;
             }
-            if (c.height) {
-                c.height = std::max(0.0, *c.height - in.vertical());
+            if (!d) {
+                return std::nullopt;
             }
-            return c;
-        }
-        case NodeKind::Frame: {
-            const auto& f = as<FrameNode>(*e.node);
-            return {f.width ? f.width : p.width, f.height ? f.height : p.height};
-        }
-        case NodeKind::FlexFrame: {
-            const auto& f = as<FlexFrameNode>(*e.node);
-            auto axis = [](std::optional<double> d, std::optional<double> lo, std::optional<double> ideal,
-                           std::optional<double> hi) -> std::optional<double> {
-                if (!d) {
-                    d = ideal;
-                }
-                if (!d) {
-                    return std::nullopt;
-                }
-                return clampTo(*d, lo, hi);
-            };
-            return {axis(p.width, f.minWidth, f.idealWidth, f.maxWidth), axis(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
-        }
-        case NodeKind::FixedSize: {
-            const auto& f = as<FixedSizeNode>(*e.node);
-            return {f.horizontal ? std::nullopt : p.width, f.vertical ? std::nullopt : p.height};
-        }
-        default:
-            return p;
+            return clampTo(*d, lo, hi);
+        };
+        return {axis(p.width, f.minWidth, f.idealWidth, f.maxWidth), axis(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+    }
+    case NodeKind::FixedSize: {
+        const auto& f = as<FixedSizeNode>(*e.node);
+        return {f.horizontal ? std::nullopt : p.width, f.vertical ? std::nullopt : p.height};
+    }
+    default:
+        return p;
     }
 }
 
@@ -154,191 +164,193 @@ QSizeF LayoutEngine::measureText(Element& e, ProposedSize p) {
 
 QSizeF LayoutEngine::compute(Element& e, ProposedSize p) {
     switch (e.kind()) {
-        case NodeKind::Empty:
-        case NodeKind::Group:
-        case NodeKind::ForEach:
-        case NodeKind::Conditional:
-        case NodeKind::Environment:
-        case NodeKind::Attribute:
-            return {0, 0};
-        case NodeKind::Text:
-            return measureText(e, p);
-        case NodeKind::Shape:
-            return p.replacingUnspecified();
-        case NodeKind::Image: {
-            const QSizeF natural = implicitImageSize(e);
-            return as<ImageNode>(*e.node).resizable ? p.replacingUnspecified(natural) : natural;
+    case NodeKind::Empty:
+    case NodeKind::Group:
+    case NodeKind::ForEach:
+    case NodeKind::Conditional:
+    case NodeKind::Environment:
+    case NodeKind::Attribute:
+        return {0, 0};
+    case NodeKind::Text:
+        return measureText(e, p);
+    case NodeKind::Shape:
+        return p.replacingUnspecified();
+    case NodeKind::Image: {
+        const QSizeF natural = implicitImageSize(e);
+        return as<ImageNode>(*e.node).resizable ? p.replacingUnspecified(natural) : natural;
+    }
+    case NodeKind::Spacer: {
+        const double minLength = as<SpacerNode>(*e.node).minLength.value_or(kDefaultSpacerMinLength);
+        auto flexible = [&](std::optional<double> d) { return std::max(minLength, d.value_or(minLength)); };
+        if (auto axis = stackAxis(e.parent)) {
+            return make(*axis, flexible(p.along(*axis)), 0);
         }
-        case NodeKind::Spacer: {
-            const double minLength = as<SpacerNode>(*e.node).minLength.value_or(kDefaultSpacerMinLength);
-            auto flexible = [&](std::optional<double> d) { return std::max(minLength, d.value_or(minLength)); };
-            if (auto axis = stackAxis(e.parent)) {
-                return make(*axis, flexible(p.along(*axis)), 0);
-            }
-            return {flexible(p.width), flexible(p.height)};
+        return {flexible(p.width), flexible(p.height)};
+    }
+    case NodeKind::Divider: {
+        if (stackAxis(e.parent) == Axis::Horizontal) {
+            return {1, p.height.value_or(1)};
         }
-        case NodeKind::Divider: {
-            if (stackAxis(e.parent) == Axis::Horizontal) {
-                return {1, p.height.value_or(1)};
-            }
-            return {p.width.value_or(1), 1};
+        return {p.width.value_or(1), 1};
+    }
+    case NodeKind::Chart:
+        return p.replacingUnspecified(QSizeF(300, 200));
+    case NodeKind::TextInput: {
+        const auto& in = as<TextInputNode>(*e.node);
+        const TextStyle style = TextStyle::from(*e.env);
+        const double line = layoutText(QStringLiteral("Xg"), style, std::nullopt, std::nullopt).lineHeight;
+        if (in.multiline) {
+            return p.replacingUnspecified(QSizeF(200, line * 4 + 10));
         }
-        case NodeKind::Chart:
-            return p.replacingUnspecified(QSizeF(300, 200));
-        case NodeKind::TextInput: {
-            const auto& in = as<TextInputNode>(*e.node);
-            const TextStyle style = TextStyle::from(*e.env);
-            const double line = layoutText(QStringLiteral("Xg"), style, std::nullopt, std::nullopt).lineHeight;
-            if (in.multiline) {
-                return p.replacingUnspecified(QSizeF(200, line * 4 + 10));
-            }
-            const double ideal = std::max(60.0, measureAdvance(measuringFont(style.font, 0), in.placeholder) + 14);
-            return {p.width.value_or(ideal), line + 8};
+        const double ideal = std::max(60.0, measureAdvance(measuringFont(style.font, 0), in.placeholder) + 14);
+        return {p.width.value_or(ideal), line + 8};
+    }
+    case NodeKind::Slider:
+        return {p.width.value_or(150), 20};
+    case NodeKind::Progress:
+        if (e.env->progressViewStyle == ProgressViewStyle::Circular) {
+            return {20, 20};
         }
-        case NodeKind::Slider:
-            return {p.width.value_or(150), 20};
-        case NodeKind::Progress:
-            if (e.env->progressViewStyle == ProgressViewStyle::Circular) {
-                return {20, 20};
-            }
-            return {p.width.value_or(160), 6};
-        case NodeKind::Stack:
-            if (as<StackNode>(*e.node).axis == StackNode::Axis::Z) {
-                double maxW = 0, maxH = 0;
-                const auto& a = as<StackNode>(*e.node).alignment;
-                double left = 0, right = 0, top = 0, bottom = 0;
-                for (auto& c : e.children) {
-                    const QSizeF s = sizeThatFits(*c, p);
-                    const double gx = guideValue(*c, a.horizontal, s), gy = guideValue(*c, a.vertical, s);
-                    left = std::max(left, gx);
-                    right = std::max(right, s.width() - gx);
-                    top = std::max(top, gy);
-                    bottom = std::max(bottom, s.height() - gy);
-                    maxW = std::max(maxW, s.width());
-                    maxH = std::max(maxH, s.height());
-                }
-                return {left + right, top + bottom};
-            }
-            return measureStack(e, p, nullptr);
-        case NodeKind::Grid:
-            return measureGrid(e, p, nullptr);
-        case NodeKind::CustomLayout: {
-            LayoutSubviews subviews;
+        return {p.width.value_or(160), 6};
+    case NodeKind::Stack:
+        if (as<StackNode>(*e.node).axis == StackNode::Axis::Z) {
+            double maxW = 0, maxH = 0;
+            const auto& a = as<StackNode>(*e.node).alignment;
+            double left = 0, right = 0, top = 0, bottom = 0;
             for (auto& c : e.children) {
-                subviews.emplace_back(this, c.get());
+                const QSizeF s = sizeThatFits(*c, p);
+                const double gx = guideValue(*c, a.horizontal, s), gy = guideValue(*c, a.vertical, s);
+                left = std::max(left, gx);
+                right = std::max(right, s.width() - gx);
+                top = std::max(top, gy);
+                bottom = std::max(bottom, s.height() - gy);
+                maxW = std::max(maxW, s.width());
+                maxH = std::max(maxH, s.height());
             }
-            return as<CustomLayoutNode>(*e.node).layout->sizeThatFits(p, subviews);
+            return {left + right, top + bottom};
         }
-        case NodeKind::ScrollView: {
-            const auto axes = as<ScrollViewNode>(*e.node).axes;
-            QSizeF content;
-            if (auto* c = single(e)) {
-                content = sizeThatFits(*const_cast<Element*>(c), {axes & scrollaxes::horizontal ? std::nullopt : p.width,
-                                                                  axes & scrollaxes::vertical ? std::nullopt : p.height});
-            }
-            return p.replacingUnspecified(content);
+        return measureStack(e, p, nullptr);
+    case NodeKind::Grid:
+        return measureGrid(e, p, nullptr);
+    case NodeKind::CustomLayout: {
+        LayoutSubviews subviews;
+        for (auto& c : e.children) {
+            subviews.emplace_back(this, c.get());
         }
-        case NodeKind::GeometryReader:
-            return p.replacingUnspecified();
-        case NodeKind::Padding: {
-            const auto& in = as<PaddingNode>(*e.node).insets;
-            QSizeF c;
-            if (auto* child = single(e)) {
-                c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
-            }
-            return {c.width() + in.horizontal(), c.height() + in.vertical()};
+        return as<CustomLayoutNode>(*e.node).layout->sizeThatFits(p, subviews);
+    }
+    case NodeKind::ScrollView: {
+        const auto axes = as<ScrollViewNode>(*e.node).axes;
+        QSizeF content;
+        if (auto* c = single(e)) {
+            content = sizeThatFits(*const_cast<Element*>(c), {axes & scrollaxes::horizontal ? std::nullopt : p.width,
+                                                              axes & scrollaxes::vertical ? std::nullopt : p.height});
         }
-        case NodeKind::Frame: {
-            const auto& f = as<FrameNode>(*e.node);
-            QSizeF c;
-            if (auto* child = single(e)) {
-                c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
-            }
-            return {f.width.value_or(c.width()), f.height.value_or(c.height())};
+        return p.replacingUnspecified(content);
+    }
+    case NodeKind::GeometryReader:
+        return p.replacingUnspecified();
+    case NodeKind::Padding: {
+        const auto& in = as<PaddingNode>(*e.node).insets;
+        QSizeF c;
+        if (auto* child = single(e)) {
+            c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
         }
-        case NodeKind::FlexFrame: {
-            const auto& f = as<FlexFrameNode>(*e.node);
-            QSizeF c;
-            if (auto* child = single(e)) {
-                c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
-            }
-            auto axis = [](double child, std::optional<double> proposed, std::optional<double> lo, std::optional<double> ideal,
-                           std::optional<double> hi) {
-                const std::optional<double> d = proposed ? proposed : ideal;
-                double r = child;
-                if (lo) {
-                    r = std::max(*lo, d ? std::min(r, *d) : r);
-                }
-                if (hi) {
-                    r = std::min(*hi, d ? std::max(r, *d) : r);
-                }
-                if (!lo && !hi && !proposed && ideal) {
-                    r = *ideal;
-                }
-                return r;
-            };
-            return {axis(c.width(), p.width, f.minWidth, f.idealWidth, f.maxWidth),
-                    axis(c.height(), p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+        return {c.width() + in.horizontal(), c.height() + in.vertical()};
+    }
+    case NodeKind::Frame: {
+        const auto& f = as<FrameNode>(*e.node);
+        QSizeF c;
+        if (auto* child = single(e)) {
+            c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
         }
-        case NodeKind::FixedSize:
-            if (auto* child = single(e)) {
-                return sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+        return {f.width.value_or(c.width()), f.height.value_or(c.height())};
+    }
+    case NodeKind::FlexFrame: {
+        const auto& f = as<FlexFrameNode>(*e.node);
+        QSizeF c;
+        if (auto* child = single(e)) {
+            c = sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+        }
+        auto axis = [](double child, std::optional<double> proposed, std::optional<double> lo, std::optional<double> ideal,
+                       std::optional<double> hi) {
+            const std::optional<double> d = proposed ? proposed : ideal;
+            double r = child;
+            if (lo) {
+                r = std::max(*lo, d ? std::min(r, *d) : r);
             }
+            if (hi) {
+                r = std::min(*hi, d ? std::max(r, *d) : r);
+            }
+            if (!lo && !hi && !proposed && ideal) {
+                r = *ideal;
+            }
+            return r;
+        };
+        return {axis(c.width(), p.width, f.minWidth, f.idealWidth, f.maxWidth),
+                axis(c.height(), p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+    }
+    case NodeKind::FixedSize:
+        if (auto* child = single(e)) {
+            return sizeThatFits(*const_cast<Element*>(child), frameChildProposal(e, p));
+        }
+        return {0, 0};
+    case NodeKind::Overlay: {
+        const auto& o = as<OverlayNode>(*e.node);
+        const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
+        if (e.children.size() > primary) {
+            return sizeThatFits(*e.children[primary], p);
+        }
+        return {0, 0};
+    }
+    case NodeKind::AspectRatio: {
+        auto* child = e.children.empty() ? nullptr : e.children.front().get();
+        if (!child) {
             return {0, 0};
-        case NodeKind::Overlay: {
-            const auto& o = as<OverlayNode>(*e.node);
-            const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
-            if (e.children.size() > primary) {
-                return sizeThatFits(*e.children[primary], p);
-            }
-            return {0, 0};
         }
-        case NodeKind::AspectRatio: {
-            auto* child = e.children.empty() ? nullptr : e.children.front().get();
-            if (!child) {
-                return {0, 0};
-            }
-            const auto& a = as<AspectRatioNode>(*e.node);
-            const QSizeF ideal = sizeThatFits(*child, {});
-            const double ratio = a.ratio.value_or(ideal.height() > 0 ? ideal.width() / ideal.height() : 1.0);
-            if (!p.width && !p.height) {
-                return sizeThatFits(*child, ProposedSize::of(ideal.height() > 0 ? QSizeF(ideal.height() * ratio, ideal.height()) : ideal));
-            }
-            const double w = p.width.value_or(kInfinity), h = p.height.value_or(kInfinity);
-            double tw, th;
-            const bool fit = a.mode == ContentMode::Fit;
-            if ((w / h > ratio) == fit) {
-                th = std::isinf(h) ? w / ratio : h;
-                tw = th * ratio;
+        const auto& a = as<AspectRatioNode>(*e.node);
+        const QSizeF ideal = sizeThatFits(*child, {});
+        const double ratio = a.ratio.value_or(ideal.height() > 0 ? ideal.width() / ideal.height() : 1.0);
+        if (!p.width && !p.height) {
+            return sizeThatFits(*child,
+                                ProposedSize::of(ideal.height() > 0 ? QSizeF(ideal.height() * ratio, ideal.height()) : ideal));
+        }
+        const double w = p.width.value_or(kInfinity), h = p.height.value_or(kInfinity);
+        double tw, th;
+        const bool fit = a.mode == ContentMode::Fit;
+        if ((w / h > ratio) == fit) {
+            th = std::isinf(h) ? w / ratio : h;
+            tw = th * ratio;
+        } else {
+            tw = std::isinf(w) ? h * ratio : w;
+            th = tw / ratio;
+        }
+        if (!fit && (std::isinf(w) || std::isinf(h))) {
+            // Filling an unbounded space is the same as fitting the bounded side.
+            if (std::isinf(w)) {
+                th = h, tw = h * ratio;
             } else {
-                tw = std::isinf(w) ? h * ratio : w;
-                th = tw / ratio;
+                tw = w, th = w / ratio;
             }
-            if (!fit && (std::isinf(w) || std::isinf(h))) {
-                // Filling an unbounded space is the same as fitting the bounded side.
-                if (std::isinf(w)) {
-                    th = h, tw = h * ratio;
-                } else {
-                    tw = w, th = w / ratio;
-                }
-            }
-            return sizeThatFits(*child, {tw, th});
         }
-        case NodeKind::Timeline:
-        case NodeKind::ScrollReader:
-        case NodeKind::Component:
-        case NodeKind::Button:
-        case NodeKind::Toggle:
-        case NodeKind::MenuButton:
-            if (auto* child = single(e)) {
-                return sizeThatFits(*const_cast<Element*>(child), p);
-            }
-            return {0, 0};
+        return sizeThatFits(*child, {tw, th});
+    }
+    case NodeKind::Timeline:
+    case NodeKind::ScrollReader:
+    case NodeKind::Component:
+    case NodeKind::Button:
+    case NodeKind::Toggle:
+    case NodeKind::MenuButton:
+        if (auto* child = single(e)) {
+            return sizeThatFits(*const_cast<Element*>(child), p);
+        }
+        return {0, 0};
     }
     return {0, 0};
 }
 
-QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF>* sizesOut, std::vector<ProposedSize>* offersOut) {
+QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF>* sizesOut,
+                                  std::vector<ProposedSize>* offersOut) {
     const auto& stack = as<StackNode>(*e.node);
     const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
     const Axis crossAxis = other(axis);
@@ -416,8 +428,8 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
     }
     double total = totalSpacing;
     double before = 0, after = 0;
-    const AlignmentGuide guide = axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical)
-                                                          : AlignmentGuide(stack.alignment.horizontal);
+    const AlignmentGuide guide =
+        axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical) : AlignmentGuide(stack.alignment.horizontal);
     for (size_t i = 0; i < n; ++i) {
         total += along(sizes[i], axis);
         const double g = guideValue(*children[i], guide, sizes[i]);
@@ -433,7 +445,8 @@ QSizeF LayoutEngine::measureStack(Element& e, ProposedSize p, std::vector<QSizeF
     return make(axis, total, before + after);
 }
 
-std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> width, double* spacingOut, std::vector<Alignment>* alignments) {
+std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> width, double* spacingOut,
+                                              std::vector<Alignment>* alignments) {
     const auto& grid = as<GridNode>(*e.node);
     std::vector<double> widths;
     const double defaultSpacing = kDefaultSpacing;
@@ -454,42 +467,42 @@ std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> 
     size_t left = elastic;
     for (const auto& c : grid.columns) {
         switch (c.kind) {
-            case GridItem::Kind::Fixed:
-                widths.push_back(c.minimum);
+        case GridItem::Kind::Fixed:
+            widths.push_back(c.minimum);
+            if (alignments) {
+                alignments->push_back(c.alignment);
+            }
+            break;
+        case GridItem::Kind::Flexible: {
+            const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
+            const double w = std::clamp(share, c.minimum, std::max(c.minimum, c.maximum));
+            widths.push_back(w);
+            if (alignments) {
+                alignments->push_back(c.alignment);
+            }
+            if (remaining >= 0) {
+                remaining = std::max(0.0, remaining - w);
+            }
+            --left;
+            break;
+        }
+        case GridItem::Kind::Adaptive: {
+            const double sp = c.spacing.value_or(defaultSpacing);
+            const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
+            const size_t count = size_t(std::max(1.0, std::floor((share + sp) / (c.minimum + sp))));
+            const double w = std::min(std::max(c.minimum, c.maximum), (share - double(count - 1) * sp) / double(count));
+            for (size_t k = 0; k < count; ++k) {
+                widths.push_back(std::max(0.0, w));
                 if (alignments) {
                     alignments->push_back(c.alignment);
                 }
-                break;
-            case GridItem::Kind::Flexible: {
-                const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
-                const double w = std::clamp(share, c.minimum, std::max(c.minimum, c.maximum));
-                widths.push_back(w);
-                if (alignments) {
-                    alignments->push_back(c.alignment);
-                }
-                if (remaining >= 0) {
-                    remaining = std::max(0.0, remaining - w);
-                }
-                --left;
-                break;
             }
-            case GridItem::Kind::Adaptive: {
-                const double sp = c.spacing.value_or(defaultSpacing);
-                const double share = remaining < 0 ? c.minimum : remaining / double(std::max<size_t>(1, left));
-                const size_t count = size_t(std::max(1.0, std::floor((share + sp) / (c.minimum + sp))));
-                const double w = std::min(std::max(c.minimum, c.maximum), (share - double(count - 1) * sp) / double(count));
-                for (size_t k = 0; k < count; ++k) {
-                    widths.push_back(std::max(0.0, w));
-                    if (alignments) {
-                        alignments->push_back(c.alignment);
-                    }
-                }
-                if (remaining >= 0) {
-                    remaining = std::max(0.0, remaining - (w * double(count) + sp * double(count - 1)));
-                }
-                --left;
-                break;
+            if (remaining >= 0) {
+                remaining = std::max(0.0, remaining - (w * double(count) + sp * double(count - 1)));
             }
+            --left;
+            break;
+        }
         }
     }
     if (spacingOut) {
@@ -562,33 +575,33 @@ std::optional<double> LayoutEngine::explicitGuide(Element& e, const AlignmentGui
         return std::nullopt;
     }
     switch (e.kind()) {
-        case NodeKind::Text: {
-            if (!guide.isBaseline()) {
-                return std::nullopt;
-            }
-            const auto layout = layoutText(as<TextNode>(*e.node).text, TextStyle::from(*e.env), size.width(), size.height());
-            return guide.isFirstBaseline() ? layout.firstBaseline() : layout.lastBaseline();
-        }
-        case NodeKind::TextInput: {
-            if (!guide.isBaseline()) {
-                return std::nullopt;
-            }
-            const auto layout = layoutText(QStringLiteral("Xg"), TextStyle::from(*e.env), std::nullopt, std::nullopt);
-            return (size.height() - layout.lineHeight) / 2 + layout.ascent;
-        }
-        case NodeKind::Empty:
-        case NodeKind::Shape:
-        case NodeKind::Image:
-        case NodeKind::Spacer:
-        case NodeKind::Divider:
-        case NodeKind::Chart:
-        case NodeKind::Slider:
-        case NodeKind::Progress:
-        case NodeKind::ScrollView:
-        case NodeKind::GeometryReader:
+    case NodeKind::Text: {
+        if (!guide.isBaseline()) {
             return std::nullopt;
-        default:
-            break;
+        }
+        const auto layout = layoutText(as<TextNode>(*e.node).text, TextStyle::from(*e.env), size.width(), size.height());
+        return guide.isFirstBaseline() ? layout.firstBaseline() : layout.lastBaseline();
+    }
+    case NodeKind::TextInput: {
+        if (!guide.isBaseline()) {
+            return std::nullopt;
+        }
+        const auto layout = layoutText(QStringLiteral("Xg"), TextStyle::from(*e.env), std::nullopt, std::nullopt);
+        return (size.height() - layout.lineHeight) / 2 + layout.ascent;
+    }
+    case NodeKind::Empty:
+    case NodeKind::Shape:
+    case NodeKind::Image:
+    case NodeKind::Spacer:
+    case NodeKind::Divider:
+    case NodeKind::Chart:
+    case NodeKind::Slider:
+    case NodeKind::Progress:
+    case NodeKind::ScrollView:
+    case NodeKind::GeometryReader:
+        return std::nullopt;
+    default:
+        break;
     }
     if (e.children.empty()) {
         return std::nullopt;
@@ -639,160 +652,163 @@ std::vector<LayoutEngine::Placement> LayoutEngine::arrange(Element& e, QSizeF si
         return QRectF(QPointF(x, y), childSize);
     };
     switch (e.kind()) {
-        case NodeKind::Stack: {
-            const auto& stack = as<StackNode>(*e.node);
-            if (stack.axis == StackNode::Axis::Z) {
-                double left = 0, top = 0, right = 0, bottom = 0;
-                std::vector<QSizeF> sizes;
-                std::vector<QPointF> guides;
-                for (auto& c : e.children) {
-                    sizes.push_back(sizeThatFits(*c, p));
-                    guides.emplace_back(guideValue(*c, stack.alignment.horizontal, sizes.back()),
-                                        guideValue(*c, stack.alignment.vertical, sizes.back()));
-                    left = std::max(left, guides.back().x());
-                    right = std::max(right, sizes.back().width() - guides.back().x());
-                    top = std::max(top, guides.back().y());
-                    bottom = std::max(bottom, sizes.back().height() - guides.back().y());
-                }
-                const double fx = stack.alignment.horizontal.fraction().value_or(0.5);
-                const double fy = stack.alignment.vertical.fraction().value_or(0);
-                const double ox = (size.width() - (left + right)) * fx, oy = (size.height() - (top + bottom)) * fy;
-                for (size_t i = 0; i < sizes.size(); ++i) {
-                    out.push_back({QRectF(QPointF(ox + left - guides[i].x(), oy + top - guides[i].y()), sizes[i]), p});
-                }
-                return out;
-            }
-            const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
+    case NodeKind::Stack: {
+        const auto& stack = as<StackNode>(*e.node);
+        if (stack.axis == StackNode::Axis::Z) {
+            double left = 0, top = 0, right = 0, bottom = 0;
             std::vector<QSizeF> sizes;
-            std::vector<ProposedSize> offers;
-            const QSizeF total = measureStack(e, p, &sizes, &offers);
-            const AlignmentGuide guide = axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical)
-                                                                  : AlignmentGuide(stack.alignment.horizontal);
-            std::vector<double> guides;
-            double before = 0;
+            std::vector<QPointF> guides;
+            for (auto& c : e.children) {
+                sizes.push_back(sizeThatFits(*c, p));
+                guides.emplace_back(guideValue(*c, stack.alignment.horizontal, sizes.back()),
+                                    guideValue(*c, stack.alignment.vertical, sizes.back()));
+                left = std::max(left, guides.back().x());
+                right = std::max(right, sizes.back().width() - guides.back().x());
+                top = std::max(top, guides.back().y());
+                bottom = std::max(bottom, sizes.back().height() - guides.back().y());
+            }
+            const double fx = stack.alignment.horizontal.fraction().value_or(0.5);
+            const double fy = stack.alignment.vertical.fraction().value_or(0);
+            const double ox = (size.width() - (left + right)) * fx, oy = (size.height() - (top + bottom)) * fy;
             for (size_t i = 0; i < sizes.size(); ++i) {
-                guides.push_back(guideValue(*e.children[i], guide, sizes[i]));
-                before = std::max(before, guides.back());
+                out.push_back({QRectF(QPointF(ox + left - guides[i].x(), oy + top - guides[i].y()), sizes[i]), p});
             }
-            const double crossExtra = along(size, other(axis)) - along(total, other(axis));
-            const double crossOffset = crossExtra * guide.fraction().value_or(0);
-            double cursor = 0;
-            for (size_t i = 0; i < sizes.size(); ++i) {
-                if (i > 0) {
-                    cursor += spacingBetween(stack, *e.children[i - 1], *e.children[i]);
+            return out;
+        }
+        const Axis axis = stack.axis == StackNode::Axis::H ? Axis::Horizontal : Axis::Vertical;
+        std::vector<QSizeF> sizes;
+        std::vector<ProposedSize> offers;
+        const QSizeF total = measureStack(e, p, &sizes, &offers);
+        const AlignmentGuide guide =
+            axis == Axis::Horizontal ? AlignmentGuide(stack.alignment.vertical) : AlignmentGuide(stack.alignment.horizontal);
+        std::vector<double> guides;
+        double before = 0;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            guides.push_back(guideValue(*e.children[i], guide, sizes[i]));
+            before = std::max(before, guides.back());
+        }
+        const double crossExtra = along(size, other(axis)) - along(total, other(axis));
+        const double crossOffset = crossExtra * guide.fraction().value_or(0);
+        double cursor = 0;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            if (i > 0) {
+                cursor += spacingBetween(stack, *e.children[i - 1], *e.children[i]);
+            }
+            const double crossPos = crossOffset + before - guides[i];
+            out.push_back(
+                {QRectF(axis == Axis::Horizontal ? QPointF(cursor, crossPos) : QPointF(crossPos, cursor), sizes[i]), offers[i]});
+            cursor += along(sizes[i], axis);
+        }
+        return out;
+    }
+    case NodeKind::Grid: {
+        std::vector<QRectF> cells;
+        measureGrid(e, {size.width(), p.height}, &cells);
+        for (const auto& r : cells) {
+            out.push_back({r, {r.width(), std::nullopt}});
+        }
+        return out;
+    }
+    case NodeKind::CustomLayout: {
+        std::vector<std::pair<Element*, Placement>> placed;
+        auto* saved = placementSink_;
+        placementSink_ = &placed;
+        LayoutSubviews subviews;
+        for (auto& c : e.children) {
+            subviews.emplace_back(this, c.get());
+        }
+        as<CustomLayoutNode>(*e.node).layout->placeSubviews(QRectF(QPointF(0, 0), size), p, subviews);
+        placementSink_ = saved;
+        for (auto& c : e.children) {
+            Placement where{QRectF(), {}};
+            for (auto& [el, pl] : placed) {
+                if (el == c.get()) {
+                    where = pl;
                 }
-                const double crossPos = crossOffset + before - guides[i];
-                out.push_back({QRectF(axis == Axis::Horizontal ? QPointF(cursor, crossPos) : QPointF(crossPos, cursor), sizes[i]), offers[i]});
-                cursor += along(sizes[i], axis);
             }
+            out.push_back(where);
+        }
+        return out;
+    }
+    case NodeKind::ScrollView: {
+        if (e.children.empty()) {
             return out;
         }
-        case NodeKind::Grid: {
-            std::vector<QRectF> cells;
-            measureGrid(e, {size.width(), p.height}, &cells);
-            for (const auto& r : cells) {
-                out.push_back({r, {r.width(), std::nullopt}});
-            }
-            return out;
+        const auto axes = as<ScrollViewNode>(*e.node).axes;
+        Element& c = *e.children.front();
+        const ProposedSize contentProposal{axes & scrollaxes::horizontal ? std::nullopt : std::optional<double>(size.width()),
+                                           axes & scrollaxes::vertical ? std::nullopt : std::optional<double>(size.height())};
+        const QSizeF content = sizeThatFits(c, contentProposal);
+        e.contentSize = content;
+        const double maxX = std::max(0.0, content.width() - size.width());
+        const double maxY = std::max(0.0, content.height() - size.height());
+        e.scrollOffset = QPointF(std::clamp(e.scrollOffset.x(), 0.0, maxX), std::clamp(e.scrollOffset.y(), 0.0, maxY));
+        const double x = content.width() < size.width() ? (size.width() - content.width()) / 2 : -e.scrollOffset.x();
+        const double y = content.height() < size.height() && !(axes & scrollaxes::vertical)
+                             ? (size.height() - content.height()) / 2
+                             : -e.scrollOffset.y();
+        out.push_back({QRectF(QPointF(x, y), content), contentProposal});
+        return out;
+    }
+    case NodeKind::GeometryReader:
+        for (auto& c : e.children) {
+            out.push_back({QRectF(QPointF(0, 0), sizeThatFits(*c, exact)), exact});
         }
-        case NodeKind::CustomLayout: {
-            std::vector<std::pair<Element*, Placement>> placed;
-            auto* saved = placementSink_;
-            placementSink_ = &placed;
-            LayoutSubviews subviews;
-            for (auto& c : e.children) {
-                subviews.emplace_back(this, c.get());
-            }
-            as<CustomLayoutNode>(*e.node).layout->placeSubviews(QRectF(QPointF(0, 0), size), p, subviews);
-            placementSink_ = saved;
-            for (auto& c : e.children) {
-                Placement where{QRectF(), {}};
-                for (auto& [el, pl] : placed) {
-                    if (el == c.get()) {
-                        where = pl;
-                    }
-                }
-                out.push_back(where);
-            }
-            return out;
+        return out;
+    case NodeKind::Padding: {
+        const auto& in = as<PaddingNode>(*e.node).insets;
+        const ProposedSize childProposal = frameChildProposal(e, p);
+        for (auto& c : e.children) {
+            const QSizeF inner(std::max(0.0, size.width() - in.horizontal()), std::max(0.0, size.height() - in.vertical()));
+            const QSizeF s = sizeThatFits(*c, childProposal);
+            out.push_back(
+                {QRectF(QPointF(in.leading + (inner.width() - s.width()) / 2, in.top + (inner.height() - s.height()) / 2), s),
+                 childProposal});
         }
-        case NodeKind::ScrollView: {
-            if (e.children.empty()) {
-                return out;
-            }
-            const auto axes = as<ScrollViewNode>(*e.node).axes;
-            Element& c = *e.children.front();
-            const ProposedSize contentProposal{axes & scrollaxes::horizontal ? std::nullopt : std::optional<double>(size.width()),
-                                               axes & scrollaxes::vertical ? std::nullopt : std::optional<double>(size.height())};
-            const QSizeF content = sizeThatFits(c, contentProposal);
-            e.contentSize = content;
-            const double maxX = std::max(0.0, content.width() - size.width());
-            const double maxY = std::max(0.0, content.height() - size.height());
-            e.scrollOffset = QPointF(std::clamp(e.scrollOffset.x(), 0.0, maxX), std::clamp(e.scrollOffset.y(), 0.0, maxY));
-            const double x = content.width() < size.width() ? (size.width() - content.width()) / 2 : -e.scrollOffset.x();
-            const double y = content.height() < size.height() && !(axes & scrollaxes::vertical)
-                                 ? (size.height() - content.height()) / 2
-                                 : -e.scrollOffset.y();
-            out.push_back({QRectF(QPointF(x, y), content), contentProposal});
-            return out;
+        return out;
+    }
+    case NodeKind::Frame:
+    case NodeKind::FlexFrame: {
+        const Alignment a = e.kind() == NodeKind::Frame ? as<FrameNode>(*e.node).alignment : as<FlexFrameNode>(*e.node).alignment;
+        const ProposedSize childProposal = frameChildProposal(e, p);
+        for (auto& c : e.children) {
+            const QSizeF s = sizeThatFits(*c, childProposal);
+            out.push_back({alignIn(*c, s, a, size), childProposal});
         }
-        case NodeKind::GeometryReader:
-            for (auto& c : e.children) {
-                out.push_back({QRectF(QPointF(0, 0), sizeThatFits(*c, exact)), exact});
-            }
-            return out;
-        case NodeKind::Padding: {
-            const auto& in = as<PaddingNode>(*e.node).insets;
+        return out;
+    }
+    case NodeKind::FixedSize:
+        for (auto& c : e.children) {
             const ProposedSize childProposal = frameChildProposal(e, p);
-            for (auto& c : e.children) {
-                const QSizeF inner(std::max(0.0, size.width() - in.horizontal()), std::max(0.0, size.height() - in.vertical()));
-                const QSizeF s = sizeThatFits(*c, childProposal);
-                out.push_back({QRectF(QPointF(in.leading + (inner.width() - s.width()) / 2, in.top + (inner.height() - s.height()) / 2), s),
-                               childProposal});
-            }
-            return out;
+            const QSizeF s = sizeThatFits(*c, childProposal);
+            out.push_back({QRectF(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s), childProposal});
         }
-        case NodeKind::Frame:
-        case NodeKind::FlexFrame: {
-            const Alignment a = e.kind() == NodeKind::Frame ? as<FrameNode>(*e.node).alignment : as<FlexFrameNode>(*e.node).alignment;
-            const ProposedSize childProposal = frameChildProposal(e, p);
-            for (auto& c : e.children) {
-                const QSizeF s = sizeThatFits(*c, childProposal);
-                out.push_back({alignIn(*c, s, a, size), childProposal});
-            }
-            return out;
+        return out;
+    case NodeKind::AspectRatio:
+        for (size_t i = 0; i < e.children.size(); ++i) {
+            const QSizeF s = compute(e, p);
+            out.push_back(
+                {QRectF(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s), ProposedSize::of(s)});
         }
-        case NodeKind::FixedSize:
-            for (auto& c : e.children) {
-                const ProposedSize childProposal = frameChildProposal(e, p);
-                const QSizeF s = sizeThatFits(*c, childProposal);
-                out.push_back({QRectF(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s), childProposal});
-            }
-            return out;
-        case NodeKind::AspectRatio:
-            for (size_t i = 0; i < e.children.size(); ++i) {
-                const QSizeF s = compute(e, p);
-                out.push_back({QRectF(QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), s), ProposedSize::of(s)});
-            }
-            return out;
-        case NodeKind::Overlay: {
-            const auto& o = as<OverlayNode>(*e.node);
-            const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
-            for (size_t i = 0; i < e.children.size(); ++i) {
-                if (i == primary) {
-                    out.push_back({QRectF(QPointF(0, 0), size), p});
-                } else {
-                    const QSizeF s = sizeThatFits(*e.children[i], exact);
-                    out.push_back({alignIn(*e.children[i], s, o.alignment, size), exact});
-                }
-            }
-            return out;
-        }
-        default:
-            for (size_t i = 0; i < e.children.size(); ++i) {
+        return out;
+    case NodeKind::Overlay: {
+        const auto& o = as<OverlayNode>(*e.node);
+        const size_t primary = o.isBackground && e.children.size() == 2 ? 1 : 0;
+        for (size_t i = 0; i < e.children.size(); ++i) {
+            if (i == primary) {
                 out.push_back({QRectF(QPointF(0, 0), size), p});
+            } else {
+                const QSizeF s = sizeThatFits(*e.children[i], exact);
+                out.push_back({alignIn(*e.children[i], s, o.alignment, size), exact});
             }
-            return out;
+        }
+        return out;
+    }
+    default:
+        for (size_t i = 0; i < e.children.size(); ++i) {
+            out.push_back({QRectF(QPointF(0, 0), size), p});
+        }
+        return out;
     }
 }
 
@@ -840,20 +856,26 @@ void LayoutEngine::recordPlacement(Element* child, const QRectF& rect, ProposedS
 
 // ---- custom layouts ----------------------------------------------------------------------------------------
 
-QSizeF LayoutSubview::sizeThatFits(ProposedSize proposal) const { return engine_->sizeThatFits(*element_, proposal); }
+QSizeF LayoutSubview::sizeThatFits(ProposedSize proposal) const {
+    return engine_->sizeThatFits(*element_, proposal);
+}
 
 ViewDimensions LayoutSubview::dimensions(ProposedSize proposal) const {
     const QSizeF size = sizeThatFits(proposal);
     LayoutEngine* engine = engine_;
     Element* element = element_;
-    return ViewDimensions(size, [engine, element, size](const AlignmentGuide& g) { return engine->explicitGuide(*element, g, size); });
+    return ViewDimensions(size,
+                          [engine, element, size](const AlignmentGuide& g) { return engine->explicitGuide(*element, g, size); });
 }
 
-double LayoutSubview::priority() const { return element_->layoutPriority; }
+double LayoutSubview::priority() const {
+    return element_->layoutPriority;
+}
 
 void LayoutSubview::place(QPointF position, UnitPoint anchor, ProposedSize proposal) const {
     const QSizeF size = sizeThatFits(proposal);
-    engine_->recordPlacement(element_, QRectF(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size), proposal);
+    engine_->recordPlacement(element_, QRectF(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size),
+                             proposal);
 }
 
 std::vector<FlowLayout::Row> FlowLayout::rows(double maxWidth, const LayoutSubviews& subviews) const {

@@ -44,7 +44,8 @@ private:
     QSizeF measureStack(Element& element, ProposedSize proposal, std::vector<QSizeF>* sizes,
                         std::vector<ProposedSize>* offers = nullptr);
     QSizeF measureGrid(Element& element, ProposedSize proposal, std::vector<QRectF>* cells);
-    std::vector<double> gridColumns(Element& element, std::optional<double> width, double* spacingOut, std::vector<Alignment>* alignments);
+    std::vector<double> gridColumns(Element& element, std::optional<double> width, double* spacingOut,
+                                    std::vector<Alignment>* alignments);
     QSizeF measureText(Element& element, ProposedSize proposal);
     QSizeF implicitImageSize(Element& element);
     ProposedSize frameChildProposal(const Element& element, ProposedSize proposal) const;

@@ -13,14 +13,22 @@ namespace {
 using testing::HeadlessHost;
 
 // A grey box of a fixed size, found by its identifier.
-View box(const char* id, double w, double h) { return Color::gray().frame(w, h).accessibilityIdentifier(QString::fromLatin1(id)); }
-View tagged(View v, const char* id) { return v.accessibilityIdentifier(QString::fromLatin1(id)); }
+View box(const char* id, double w, double h) {
+    return Color::gray().frame(w, h).accessibilityIdentifier(QString::fromLatin1(id));
+}
+View tagged(View v, const char* id) {
+    return v.accessibilityIdentifier(QString::fromLatin1(id));
+}
 // Pins content to the window's top-left corner so expected frames read as plain numbers.
-View topLeft(View v) { return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()}); }
+View topLeft(View v) {
+    return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+}
 
 const QString kLong = QStringLiteral("A rather long line of text that cannot fit");
 
-double textWidth(const QString& text) { return layoutText(text, TextStyle{}, std::nullopt, std::nullopt).size.width(); }
+double textWidth(const QString& text) {
+    return layoutText(text, TextStyle{}, std::nullopt, std::nullopt).size.width();
+}
 
 struct LayoutCase {
     const char* name;
@@ -49,32 +57,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The spacer takes what the boxes and the two default spacings of 8 leave: 400 - 50 - 30 - 16.
         LayoutCase{"hstack with spacer",
-                   [] { return topLeft(HStack({box("a", 50, 20), tagged(Spacer(), "s"), box("b", 30, 20)})); },
+                   [] {
+                       return topLeft(HStack({box("a", 50, 20), tagged(Spacer(), "s"), box("b", 30, 20)}));
+                   },
                    {{"a", {0, 0, 50, 20}}, {"s", {58, 10, 304, 0}}, {"b", {370, 0, 30, 20}}}},
         // A root that fits its content is centred in the window.
         LayoutCase{"root centred", [] { return box("a", 100, 50); }, {{"a", {150, 125, 100, 50}}}},
         // maxWidth infinity takes the whole offer; the content sits at the frame's alignment.
-        LayoutCase{"frame max width infinity",
-                   [] {
-                       return topLeft(VStack(HorizontalAlignment::leading(), 0,
-                                             {tagged(box("a", 40, 10).frame({.maxWidth = kInfinity}), "wide"),
-                                              tagged(box("b", 40, 10).frame({.maxWidth = kInfinity, .alignment = Alignment::trailing()}), "right")}));
-                   },
-                   {{"wide", {0, 0, 400, 10}}, {"a", {180, 0, 40, 10}}, {"b", {360, 10, 40, 10}}}},
+        LayoutCase{
+            "frame max width infinity",
+            [] {
+                return topLeft(VStack(
+                    HorizontalAlignment::leading(), 0,
+                    {tagged(box("a", 40, 10).frame({.maxWidth = kInfinity}), "wide"),
+                     tagged(box("b", 40, 10).frame({.maxWidth = kInfinity, .alignment = Alignment::trailing()}), "right")}));
+            },
+            {{"wide", {0, 0, 400, 10}}, {"a", {180, 0, 40, 10}}, {"b", {360, 10, 40, 10}}}},
         // Padding adds up from the inside out.
         LayoutCase{"nested padding",
-                   [] { return topLeft(tagged(box("a", 20, 20).padding(10).padding(EdgeInsets{5, 7, 0, 0}), "outer")); },
+                   [] {
+                       return topLeft(tagged(box("a", 20, 20).padding(10).padding(EdgeInsets{5, 7, 0, 0}), "outer"));
+                   },
                    {{"outer", {0, 0, 47, 45}}, {"a", {17, 15, 20, 20}}}},
         // An overlay is offered the size of what it covers and aligned in it; it never changes that size.
-        LayoutCase{"overlay sizing",
-                   [] {
-                       return topLeft(tagged(box("base", 100, 40)
-                                                 .overlay(tagged(Color::red(), "fill"))
-                                                 .overlay(box("badge", 30, 10), Alignment::bottomTrailing())
-                                                 .background(box("under", 200, 200)),
-                                             "all"));
-                   },
-                   {{"fill", {0, 0, 100, 40}}, {"badge", {70, 30, 30, 10}}, {"all", {0, 0, 100, 40}}, {"under", {-50, -80, 200, 200}}}},
+        LayoutCase{
+            "overlay sizing",
+            [] {
+                return topLeft(tagged(box("base", 100, 40)
+                                          .overlay(tagged(Color::red(), "fill"))
+                                          .overlay(box("badge", 30, 10), Alignment::bottomTrailing())
+                                          .background(box("under", 200, 200)),
+                                      "all"));
+            },
+            {{"fill", {0, 0, 100, 40}}, {"badge", {70, 30, 30, 10}}, {"all", {0, 0, 100, 40}}, {"under", {-50, -80, 200, 200}}}},
         // The higher priority child is offered everything first (less the others' minimum), the rest go after.
         LayoutCase{"layout priority",
                    [] {
@@ -86,24 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal shares among flexible views; the least flexible (fixed) view is served first.
         LayoutCase{"flexible children share",
                    [] {
-                       return topLeft(HStack(10, {tagged(Color::red(), "l"), box("fixed", 80, 10), tagged(Color::blue(), "r")}).frame({.height = 10}));
+                       return topLeft(HStack(10, {tagged(Color::red(), "l"), box("fixed", 80, 10), tagged(Color::blue(), "r")})
+                                          .frame({.height = 10}));
                    },
                    {{"fixed", {160, 0, 80, 10}}, {"l", {0, 0, 150, 10}}, {"r", {250, 0, 150, 10}}}},
         // Stack alignment and spacing.
         LayoutCase{"vstack trailing",
-                   [] { return topLeft(VStack(HorizontalAlignment::trailing(), 5, {box("a", 50, 10), box("b", 20, 10)})); },
+                   [] {
+                       return topLeft(VStack(HorizontalAlignment::trailing(), 5, {box("a", 50, 10), box("b", 20, 10)}));
+                   },
                    {{"a", {0, 0, 50, 10}}, {"b", {30, 15, 20, 10}}}},
         LayoutCase{"zstack top leading",
-                   [] { return topLeft(ZStack(Alignment::topLeading(), {box("a", 50, 50), box("b", 10, 10)})); },
+                   [] {
+                       return topLeft(ZStack(Alignment::topLeading(), {box("a", 50, 50), box("b", 10, 10)}));
+                   },
                    {{"a", {0, 0, 50, 50}}, {"b", {0, 0, 10, 10}}}},
         // A custom leading guide at a view's trailing edge shifts its siblings right by its width; the stack's
         // own leading guide is that line, so the top-leading frame puts the line at the window's edge.
         LayoutCase{"alignment guide",
                    [] {
-                       return topLeft(VStack(HorizontalAlignment::leading(), 0,
-                                             {box("a", 40, 10).alignmentGuide(HorizontalAlignment::leading(),
-                                                                              [](const ViewDimensions& d) { return d[HorizontalAlignment::trailing()]; }),
-                                              box("b", 40, 10)}));
+                       return topLeft(VStack(
+                           HorizontalAlignment::leading(), 0,
+                           {box("a", 40, 10)
+                                .alignmentGuide(HorizontalAlignment::leading(),
+                                                [](const ViewDimensions& d) { return d[HorizontalAlignment::trailing()]; }),
+                            box("b", 40, 10)}));
                    },
                    {{"a", {-40, 0, 40, 10}}, {"b", {0, 10, 40, 10}}}},
         // A custom guide lines up views nested in different rows: both values start at the same x.
@@ -112,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                        static const HorizontalAlignment valueColumn =
                            HorizontalAlignment::custom([](const ViewDimensions& d) { return d[HorizontalAlignment::leading()]; });
                        auto atValue = [](View v) {
-                           return v.alignmentGuide(valueColumn, [](const ViewDimensions& d) { return d[HorizontalAlignment::leading()]; });
+                           return v.alignmentGuide(valueColumn,
+                                                   [](const ViewDimensions& d) { return d[HorizontalAlignment::leading()]; });
                        };
                        return topLeft(VStack(valueColumn, 0,
                                              {HStack(0, {box("l1", 30, 10), atValue(box("v1", 20, 10))}),
@@ -120,30 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{"l1", {30, 0, 30, 10}}, {"v1", {60, 0, 20, 10}}, {"l2", {0, 10, 60, 10}}, {"v2", {60, 10, 20, 10}}}},
         // Offsets move the drawing, not the layout of the siblings.
-        LayoutCase{"offset", [] { return topLeft(HStack(0, {box("a", 10, 10).offset(5, 7), box("b", 10, 10)})); },
+        LayoutCase{"offset",
+                   [] {
+                       return topLeft(HStack(0, {box("a", 10, 10).offset(5, 7), box("b", 10, 10)}));
+                   },
                    {{"a", {5, 7, 10, 10}}, {"b", {10, 0, 10, 10}}}},
         // Two flexible columns split 210 less the spacing of 8; rows are 10 apart.
         LayoutCase{"grid flexible columns",
                    [] {
-                       return topLeft(LazyVGrid({GridItem::flexible(), GridItem::flexible()},
-                                                {tagged(Color::red(), "c0"), tagged(Color::red(), "c1"), tagged(Color::red(), "c2")}, 10)
-                                          .frame({.width = 210}));
+                       return topLeft(
+                           LazyVGrid({GridItem::flexible(), GridItem::flexible()},
+                                     {tagged(Color::red(), "c0"), tagged(Color::red(), "c1"), tagged(Color::red(), "c2")}, 10)
+                               .frame({.width = 210}));
                    },
                    {{"c0", {0, 0, 101, 10}}, {"c1", {109, 0, 101, 10}}, {"c2", {0, 20, 101, 10}}}},
         // Adaptive columns: as many of at least 50 as fit in 200 with spacing 8, sharing the width.
-        LayoutCase{"grid adaptive columns",
-                   [] {
-                       return topLeft(LazyVGrid({GridItem::adaptive(50)},
-                                                {tagged(Color::red(), "c0"), tagged(Color::red(), "c1"), tagged(Color::red(), "c2"),
-                                                 tagged(Color::red(), "c3")},
-                                                0)
-                                          .frame({.width = 200}));
-                   },
-                   {{"c0", {0, 0, 184.0 / 3, 10}}, {"c2", {2 * (184.0 / 3 + 8), 0, 184.0 / 3, 10}}, {"c3", {0, 10, 184.0 / 3, 10}}}},
+        LayoutCase{
+            "grid adaptive columns",
+            [] {
+                return topLeft(LazyVGrid({GridItem::adaptive(50)},
+                                         {tagged(Color::red(), "c0"), tagged(Color::red(), "c1"), tagged(Color::red(), "c2"),
+                                          tagged(Color::red(), "c3")},
+                                         0)
+                                   .frame({.width = 200}));
+            },
+            {{"c0", {0, 0, 184.0 / 3, 10}}, {"c2", {2 * (184.0 / 3 + 8), 0, 184.0 / 3, 10}}, {"c3", {0, 10, 184.0 / 3, 10}}}},
         // Fixed columns narrower than the grid sit in its middle; a column's alignment places its cells.
         LayoutCase{"grid fixed columns",
                    [] {
-                       return topLeft(LazyVGrid({GridItem::fixed(50), GridItem{GridItem::Kind::Fixed, 50, 50, std::nullopt, Alignment::topTrailing()}},
+                       return topLeft(LazyVGrid({GridItem::fixed(50),
+                                                 GridItem{GridItem::Kind::Fixed, 50, 50, std::nullopt, Alignment::topTrailing()}},
                                                 {box("g0", 20, 10), box("g1", 20, 10), box("g2", 20, 30), box("g3", 20, 10)}, 4)
                                           .frame({.width = 200}));
                    },
@@ -159,23 +188,27 @@ INSTANTIATE_TEST_SUITE_P(
         // Geometry readers take the whole offer and build their content from its size.
         LayoutCase{"geometry reader",
                    [] {
-                       return topLeft(
-                           GeometryReader([](const GeometryProxy& g) { return box("half", g.size.width() / 2, 10); }).frame(200, 100));
+                       return topLeft(GeometryReader([](const GeometryProxy& g) {
+                                          return box("half", g.size.width() / 2, 10);
+                                      }).frame(200, 100));
                    },
                    {{"half", {0, 0, 100, 10}}}},
         // A fixed-size text ignores a narrower frame and overflows it, centred.
         LayoutCase{"fixed size text",
                    [] { return topLeft(tagged(Text(kLong).fixedSize(), "t").frame(100, 20)); },
-                   {{"t", {50 - textWidth(kLong) / 2, 10 - layoutText(kLong, {}, std::nullopt, std::nullopt).size.height() / 2,
-                           textWidth(kLong), layoutText(kLong, {}, std::nullopt, std::nullopt).size.height()}}}},
+                   {{"t",
+                     {50 - textWidth(kLong) / 2, 10 - layoutText(kLong, {}, std::nullopt, std::nullopt).size.height() / 2,
+                      textWidth(kLong), layoutText(kLong, {}, std::nullopt, std::nullopt).size.height()}}}},
         // A flexible frame clamps the offer into its range.
-        LayoutCase{"flex frame clamps",
-                   [] {
-                       return topLeft(VStack(HorizontalAlignment::leading(), 0,
-                                             {tagged(Color::red().frame({.minWidth = 100, .maxWidth = 200, .minHeight = 10, .maxHeight = 10}), "max"),
-                                              tagged(box("small", 30, 10).frame({.minWidth = 100}), "min")}));
-                   },
-                   {{"max", {0, 0, 200, 10}}, {"min", {0, 10, 100, 10}}, {"small", {35, 10, 30, 10}}}}),
+        LayoutCase{
+            "flex frame clamps",
+            [] {
+                return topLeft(VStack(
+                    HorizontalAlignment::leading(), 0,
+                    {tagged(Color::red().frame({.minWidth = 100, .maxWidth = 200, .minHeight = 10, .maxHeight = 10}), "max"),
+                     tagged(box("small", 30, 10).frame({.minWidth = 100}), "min")}));
+            },
+            {{"max", {0, 0, 200, 10}}, {"min", {0, 10, 100, 10}}, {"small", {35, 10, 30, 10}}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) {
         std::string name = info.param.name;
         for (auto& ch : name) {
@@ -187,8 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(TextLayoutTest, TruncatesUnderPressureBesideAFixedView) {
-    HeadlessHost host([] { return topLeft(HStack(0, {tagged(Text(kLong).lineLimit(1), "t"), box("b", 100, 10)}).frame({.width = 200})); },
-                      QSizeF(400, 300));
+    HeadlessHost host(
+        [] {
+            return topLeft(HStack(0, {tagged(Text(kLong).lineLimit(1), "t"), box("b", 100, 10)}).frame({.width = 200}));
+        },
+        QSizeF(400, 300));
     const QRectF t = host.findId(QStringLiteral("t")).frame();
     // The box is not flexible, so the text gets the remaining 100 points and is elided to fit them.
     EXPECT_LE(t.width(), 100.01);
@@ -248,7 +284,8 @@ TEST(TextLayoutTest, FirstBaselineAlignmentLinesUpDifferentSizes) {
     auto baseline = [&](const char* id, double size, double topPadding) {
         TextStyle style;
         style.font = Font::system(size);
-        return host.findId(QString::fromLatin1(id)).frame().top() + topPadding + layoutText(QStringLiteral("x"), style, std::nullopt, std::nullopt).ascent;
+        return host.findId(QString::fromLatin1(id)).frame().top() + topPadding +
+               layoutText(QStringLiteral("x"), style, std::nullopt, std::nullopt).ascent;
     };
     EXPECT_NEAR(baseline("big", 30, 0), baseline("small", 10, 0), 0.01);
     EXPECT_NEAR(baseline("big", 30, 0), baseline("padded", 13, 6), 0.01);
@@ -278,7 +315,9 @@ public:
     View body() override {
         auto report = [](double w) {
             return Color::gray().frame(w, 10).background(GeometryReader([](const GeometryProxy& g) {
-                return Color::clear().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).preference<WidestKey>(g.size.width());
+                return Color::clear()
+                    .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                    .preference<WidestKey>(g.size.width());
             }));
         };
         return VStack({report(30), report(70), report(50), Text(QStringLiteral("widest %1").arg(*widest))})

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "viewkit/events.h"
@@ -56,7 +56,6 @@ private:
     }
 
 public:
-
     static MenuItem item(QString title, std::function<void()> action) {
         MenuItem m;
         m.title = std::move(title);
@@ -68,8 +67,12 @@ public:
         m.kind = Kind::Divider;
         return m;
     }
-    static MenuItem submenu(QString title, std::vector<MenuItem> items) { return group(Kind::Submenu, std::move(title), std::move(items)); }
-    static MenuItem section(QString title, std::vector<MenuItem> items) { return group(Kind::Section, std::move(title), std::move(items)); }
+    static MenuItem submenu(QString title, std::vector<MenuItem> items) {
+        return group(Kind::Submenu, std::move(title), std::move(items));
+    }
+    static MenuItem section(QString title, std::vector<MenuItem> items) {
+        return group(Kind::Section, std::move(title), std::move(items));
+    }
     MenuItem checked(bool on = true) && {
         isChecked = on;
         return std::move(*this);

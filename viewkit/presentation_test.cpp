@@ -90,7 +90,8 @@ TEST_F(StackedSheetsTest, SheetsStackAndPresentingIsNoDisappearance) {
 TEST_F(StackedSheetsTest, DismissingTheFrontSheetCallsOnDismissAfterItIsGone) {
     host.findLabel(QStringLiteral("close inner")).tap();
     EXPECT_EQ(host.sheetCount(), 1u);
-    EXPECT_EQ(*env->log, (std::vector<QString>{QStringLiteral("inner disappeared"), QStringLiteral("inner dismissed, sheets left 1")}));
+    EXPECT_EQ(*env->log,
+              (std::vector<QString>{QStringLiteral("inner disappeared"), QStringLiteral("inner dismissed, sheets left 1")}));
 }
 
 TEST_F(StackedSheetsTest, ClosingTheLowerSheetTakesTheUpperOneFirst) {
@@ -195,8 +196,7 @@ public:
     MenuOwner(std::shared_ptr<HeadlessHost*> host, std::shared_ptr<bool> menuOpenDuringAction)
         : host_(std::move(host)), menuOpenDuringAction_(std::move(menuOpenDuringAction)) {}
     View body() override {
-        return VStack({Text(QStringLiteral("mode %1").arg(*mode)),
-                       Menu(QStringLiteral("Options"), [this] {
+        return VStack({Text(QStringLiteral("mode %1").arg(*mode)), Menu(QStringLiteral("Options"), [this] {
                            // Built when the menu opens, from the state of that moment.
                            auto host = host_;
                            std::vector<MenuItem> items;
@@ -212,6 +212,7 @@ public:
                            return items;
                        })});
     }
+
 private:
     std::shared_ptr<HeadlessHost*> host_;
     std::shared_ptr<bool> menuOpenDuringAction_;
@@ -251,7 +252,8 @@ public:
                            Button(QStringLiteral("import"), [this] { importing = true; })
                                .fileImporter(importing.binding(), {{QStringLiteral("public.image")}, true},
                                              [log](std::optional<std::vector<QUrl>> urls) {
-                                                 log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size()) : QStringLiteral("cancelled"));
+                                                 log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size())
+                                                                     : QStringLiteral("cancelled"));
                                              }),
                            Text(targeted.get() ? QStringLiteral("drop now") : QStringLiteral("drop here"))
                                .frame(200, 80)
@@ -299,7 +301,8 @@ TEST_F(ExtrasTest, FileImporterIsAnsweredOrCancelled) {
     ASSERT_TRUE(request);
     EXPECT_EQ(request->allowedTypes, QStringList{QStringLiteral("public.image")});
     EXPECT_TRUE(request->allowsMultipleSelection);
-    host.completeFileImporter(std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
+    host.completeFileImporter(
+        std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
     EXPECT_FALSE(host.fileImporter());
     host.findLabel(QStringLiteral("import")).tap();
     host.pressKey(Key::Escape);

@@ -39,7 +39,9 @@ const Chrome& chrome() {
     return c;
 }
 
-double dpiOf(const QPainter& p) { return p.device() ? p.device()->logicalDpiY() : 96.0; }
+double dpiOf(const QPainter& p) {
+    return p.device() ? p.device()->logicalDpiY() : 96.0;
+}
 
 QFont paintFont(const QPainter& p, const Font& font, double tracking = 0, double scale = 1) {
     return font.qfont(dpiOf(p), tracking, scale);
@@ -47,23 +49,23 @@ QFont paintFont(const QPainter& p, const Font& font, double tracking = 0, double
 
 Qt::PenCapStyle capOf(LineCap c) {
     switch (c) {
-        case LineCap::Round:
-            return Qt::RoundCap;
-        case LineCap::Square:
-            return Qt::SquareCap;
-        default:
-            return Qt::FlatCap;
+    case LineCap::Round:
+        return Qt::RoundCap;
+    case LineCap::Square:
+        return Qt::SquareCap;
+    default:
+        return Qt::FlatCap;
     }
 }
 
 Qt::PenJoinStyle joinOf(LineJoin j) {
     switch (j) {
-        case LineJoin::Round:
-            return Qt::RoundJoin;
-        case LineJoin::Bevel:
-            return Qt::BevelJoin;
-        default:
-            return Qt::MiterJoin;
+    case LineJoin::Round:
+        return Qt::RoundJoin;
+    case LineJoin::Bevel:
+        return Qt::BevelJoin;
+    default:
+        return Qt::MiterJoin;
     }
 }
 
@@ -229,36 +231,36 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
         const auto& attr = static_cast<const AttrNode&>(**it);
         switch (attr.attr) {
-            case AttrKind::Rotation: {
-                const auto& r = static_cast<const RotationAttr&>(attr);
-                const QPointF anchor = r.anchor.in(e.frame);
-                p.translate(anchor);
-                p.rotate(r.angle.inDegrees());
-                p.translate(-anchor);
-                break;
-            }
-            case AttrKind::Scale: {
-                const auto& s = static_cast<const ScaleAttr&>(attr);
-                const QPointF anchor = s.anchor.in(e.frame);
-                p.translate(anchor);
-                p.scale(s.x, s.y);
-                p.translate(-anchor);
-                break;
-            }
-            case AttrKind::Opacity:
-                opacity *= std::clamp(static_cast<const ValueAttr&>(attr).value, 0.0, 1.0);
-                break;
-            case AttrKind::Clip:
-                p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
-                break;
-            case AttrKind::Shadow:
-                shadow = &static_cast<const ShadowAttr&>(attr);
-                break;
-            case AttrKind::Mask:
-                mask = &static_cast<const MaskAttr&>(attr);
-                break;
-            default:
-                break;
+        case AttrKind::Rotation: {
+            const auto& r = static_cast<const RotationAttr&>(attr);
+            const QPointF anchor = r.anchor.in(e.frame);
+            p.translate(anchor);
+            p.rotate(r.angle.inDegrees());
+            p.translate(-anchor);
+            break;
+        }
+        case AttrKind::Scale: {
+            const auto& s = static_cast<const ScaleAttr&>(attr);
+            const QPointF anchor = s.anchor.in(e.frame);
+            p.translate(anchor);
+            p.scale(s.x, s.y);
+            p.translate(-anchor);
+            break;
+        }
+        case AttrKind::Opacity:
+            opacity *= std::clamp(static_cast<const ValueAttr&>(attr).value, 0.0, 1.0);
+            break;
+        case AttrKind::Clip:
+            p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
+            break;
+        case AttrKind::Shadow:
+            shadow = &static_cast<const ShadowAttr&>(attr);
+            break;
+        case AttrKind::Mask:
+            mask = &static_cast<const MaskAttr&>(attr);
+            break;
+        default:
+            break;
         }
     }
     if (options_.presentedOpacity) {
@@ -271,7 +273,8 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     }
     if (shadow || mask) {
         // Draw the content into a layer first: shadows follow its alpha and masks cut it.
-        const double margin = shadow ? shadow->shadow.radius * 2 + std::abs(shadow->shadow.x) + std::abs(shadow->shadow.y) + 2 : 0;
+        const double margin =
+            shadow ? shadow->shadow.radius * 2 + std::abs(shadow->shadow.x) + std::abs(shadow->shadow.y) + 2 : 0;
         const QRectF area = e.frame.adjusted(-margin, -margin, margin, margin);
         const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
                              std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
@@ -351,236 +354,240 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     const EnvironmentValues& env = *e.env;
     const auto& c = chrome();
     switch (e.kind()) {
-        case NodeKind::Text: {
-            const TextStyle style = TextStyle::from(env);
-            const TextLayout layout = layoutText(as<TextNode>(*e.node).text, style, f.width() + 0.01, f.height() + 0.01);
-            p.setFont(paintFont(p, style.font, style.tracking, layout.scale));
-            p.setPen(QPen(brushFor(env.foregroundStyle, f), 0));
-            double y = f.top() + layout.ascent;
-            for (const auto& line : layout.lines) {
-                double x = f.left();
-                if (style.alignment == TextAlignment::Center) {
-                    x += (f.width() - line.width) / 2;
-                } else if (style.alignment == TextAlignment::Trailing) {
-                    x += f.width() - line.width;
-                }
-                p.drawText(QPointF(x, y), line.text);
-                y += layout.lineHeight + layout.lineSpacing;
+    case NodeKind::Text: {
+        const TextStyle style = TextStyle::from(env);
+        const TextLayout layout = layoutText(as<TextNode>(*e.node).text, style, f.width() + 0.01, f.height() + 0.01);
+        p.setFont(paintFont(p, style.font, style.tracking, layout.scale));
+        p.setPen(QPen(brushFor(env.foregroundStyle, f), 0));
+        double y = f.top() + layout.ascent;
+        for (const auto& line : layout.lines) {
+            double x = f.left();
+            if (style.alignment == TextAlignment::Center) {
+                x += (f.width() - line.width) / 2;
+            } else if (style.alignment == TextAlignment::Trailing) {
+                x += f.width() - line.width;
+            }
+            p.drawText(QPointF(x, y), line.text);
+            y += layout.lineHeight + layout.lineSpacing;
+        }
+        break;
+    }
+    case NodeKind::Shape: {
+        const Shape& shape = as<ShapeNode>(*e.node).shape;
+        const bool fills = shape.fillStyle() || !shape.strokeShapeStyle();
+        if (fills) {
+            const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(env.foregroundStyle) : env.foregroundStyle;
+            p.fillPath(shape.path(f), brushFor(style, f));
+        }
+        if (shape.strokeShapeStyle()) {
+            const StrokeStyle& s = shape.strokeOptions();
+            const QPainterPath path = shape.strokesBorder() ? shape.inset(s.lineWidth / 2).path(f) : shape.path(f);
+            p.strokePath(path, penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s));
+        }
+        break;
+    }
+    case NodeKind::Image: {
+        const auto& img = as<ImageNode>(*e.node);
+        const QBrush tint = brushFor(env.foregroundStyle, f);
+        const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
+                             std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+        if (img.symbol) {
+            // A symbol the application mapped to a picture is drawn from it, tinted, in a square box.
+            const double side = std::min(f.width(), f.height());
+            const QRectF box(f.center().x() - side / 2, f.center().y() - side / 2, side, side);
+            const QString pictureName = ImageCatalog::symbolImageName(img.name);
+            const auto natural = ImageCatalog::shared().naturalSize(pictureName);
+            QImage picture =
+                natural ? ImageCatalog::shared().image(pictureName, scale * side / std::max(1.0, natural->width())) : QImage();
+            if (picture.isNull()) {
+                drawSymbol(p, img.name, f, tint);
+            } else {
+                p.drawImage(box, tinted(picture, tint));
             }
             break;
         }
-        case NodeKind::Shape: {
-            const Shape& shape = as<ShapeNode>(*e.node).shape;
-            const bool fills = shape.fillStyle() || !shape.strokeShapeStyle();
-            if (fills) {
-                const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(env.foregroundStyle) : env.foregroundStyle;
-                p.fillPath(shape.path(f), brushFor(style, f));
-            }
-            if (shape.strokeShapeStyle()) {
-                const StrokeStyle& s = shape.strokeOptions();
-                const QPainterPath path = shape.strokesBorder() ? shape.inset(s.lineWidth / 2).path(f) : shape.path(f);
-                p.strokePath(path, penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s));
-            }
+        QImage pixels =
+            img.pixels.isNull() ? ImageCatalog::shared().image(img.name, scale * std::max(1.0, f.width() / 16.0)) : img.pixels;
+        if (pixels.isNull()) {
+            p.setPen(QPen(tint, 1));
+            p.drawRect(f.adjusted(0.5, 0.5, -0.5, -0.5));
             break;
         }
-        case NodeKind::Image: {
-            const auto& img = as<ImageNode>(*e.node);
-            const QBrush tint = brushFor(env.foregroundStyle, f);
-            const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
-                                 std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
-            if (img.symbol) {
-                // A symbol the application mapped to a picture is drawn from it, tinted, in a square box.
-                const double side = std::min(f.width(), f.height());
-                const QRectF box(f.center().x() - side / 2, f.center().y() - side / 2, side, side);
-                const QString pictureName = ImageCatalog::symbolImageName(img.name);
-                const auto natural = ImageCatalog::shared().naturalSize(pictureName);
-                QImage picture = natural ? ImageCatalog::shared().image(pictureName, scale * side / std::max(1.0, natural->width()))
-                                         : QImage();
-                if (picture.isNull()) {
-                    drawSymbol(p, img.name, f, tint);
-                } else {
-                    p.drawImage(box, tinted(picture, tint));
-                }
-                break;
-            }
-            QImage pixels = img.pixels.isNull() ? ImageCatalog::shared().image(img.name, scale * std::max(1.0, f.width() / 16.0))
-                                                : img.pixels;
-            if (pixels.isNull()) {
-                p.setPen(QPen(tint, 1));
-                p.drawRect(f.adjusted(0.5, 0.5, -0.5, -0.5));
-                break;
-            }
-            if (img.isTemplate) {
-                pixels = tinted(pixels, tint);
-            }
-            p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
-            p.drawImage(f, pixels);
-            break;
+        if (img.isTemplate) {
+            pixels = tinted(pixels, tint);
         }
-        case NodeKind::Divider:
-            p.fillRect(f, c.separator.qcolor());
-            break;
-        case NodeKind::TextInput: {
-            const auto& in = as<TextInputNode>(*e.node);
-            const bool isFocused = focused == &e;
-            const bool bordered = env.textFieldStyle != TextFieldStyle::Plain;
-            if (bordered) {
-                const double radius = env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0;
-                QPainterPath box;
-                box.addRoundedRect(f.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-                p.fillPath(box, c.fieldBackground.qcolor());
-                p.strokePath(box, QPen(c.fieldBorder.qcolor(), 1));
-            }
-            if (isFocused) {
-                QPainterPath ring;
-                ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
-                p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
-            }
-            if (!options_.drawTextInputContent) {
-                if (!env.isEnabled) {
-                    p.fillRect(f, QColor(255, 255, 255, 110));
-                }
-                break;
-            }
-            const TextStyle style = TextStyle::from(env);
-            QString shown = in.text.get();
-            const bool placeholder = shown.isEmpty();
-            if (placeholder) {
-                shown = in.placeholder;
-            } else if (in.secure) {
-                shown = QString(shown.size(), QChar(0x2022));
-            }
-            const QRectF inner = f.adjusted(bordered ? 6 : 0, 3, bordered ? -6 : 0, -3);
-            p.save();
-            p.setClipRect(inner);
-            p.setFont(paintFont(p, style.font));
-            p.setPen(placeholder ? c.placeholder.qcolor() : brushFor(env.foregroundStyle, f).color());
-            const TextLayout layout = layoutText(shown, style, in.multiline ? std::optional<double>(inner.width()) : std::nullopt, std::nullopt);
-            double y = inner.top() + (in.multiline ? layout.ascent : (inner.height() - layout.lineHeight) / 2 + layout.ascent);
-            for (const auto& line : layout.lines) {
-                p.drawText(QPointF(inner.left(), y), line.text);
-                y += layout.lineHeight + layout.lineSpacing;
-            }
-            p.restore();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
+        p.drawImage(f, pixels);
+        break;
+    }
+    case NodeKind::Divider:
+        p.fillRect(f, c.separator.qcolor());
+        break;
+    case NodeKind::TextInput: {
+        const auto& in = as<TextInputNode>(*e.node);
+        const bool isFocused = focused == &e;
+        const bool bordered = env.textFieldStyle != TextFieldStyle::Plain;
+        if (bordered) {
+            const double radius = env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0;
+            QPainterPath box;
+            box.addRoundedRect(f.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+            p.fillPath(box, c.fieldBackground.qcolor());
+            p.strokePath(box, QPen(c.fieldBorder.qcolor(), 1));
+        }
+        if (isFocused) {
+            QPainterPath ring;
+            ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
+            p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
+        }
+        if (!options_.drawTextInputContent) {
             if (!env.isEnabled) {
                 p.fillRect(f, QColor(255, 255, 255, 110));
             }
             break;
         }
-        case NodeKind::Slider: {
-            const auto& s = as<SliderNode>(*e.node);
-            const double knob = 16;
-            const double fraction = s.maximum > s.minimum ? std::clamp((s.value.get() - s.minimum) / (s.maximum - s.minimum), 0.0, 1.0) : 0;
-            const QRectF track(f.left() + knob / 2, f.center().y() - 2, f.width() - knob, 4);
-            p.setPen(Qt::NoPen);
-            p.setBrush(c.sliderTrack.qcolor());
-            p.drawRoundedRect(track, 2, 2);
-            p.setBrush(Color::accent().qcolor());
-            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
-            const QPointF center(track.left() + track.width() * fraction, f.center().y());
-            p.setBrush(QColor(0, 0, 0, 40));
-            p.drawEllipse(center + QPointF(0, 0.5), knob / 2, knob / 2);
-            p.setBrush(Qt::white);
-            p.drawEllipse(center, knob / 2 - 0.5, knob / 2 - 0.5);
-            if (focused == &e) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(c.focusRing.qcolor(), c.focusRingWidth));
-                p.drawEllipse(center, knob / 2 + 1.5, knob / 2 + 1.5);
-            }
+        const TextStyle style = TextStyle::from(env);
+        QString shown = in.text.get();
+        const bool placeholder = shown.isEmpty();
+        if (placeholder) {
+            shown = in.placeholder;
+        } else if (in.secure) {
+            shown = QString(shown.size(), QChar(0x2022));
+        }
+        const QRectF inner = f.adjusted(bordered ? 6 : 0, 3, bordered ? -6 : 0, -3);
+        p.save();
+        p.setClipRect(inner);
+        p.setFont(paintFont(p, style.font));
+        p.setPen(placeholder ? c.placeholder.qcolor() : brushFor(env.foregroundStyle, f).color());
+        const TextLayout layout =
+            layoutText(shown, style, in.multiline ? std::optional<double>(inner.width()) : std::nullopt, std::nullopt);
+        double y = inner.top() + (in.multiline ? layout.ascent : (inner.height() - layout.lineHeight) / 2 + layout.ascent);
+        for (const auto& line : layout.lines) {
+            p.drawText(QPointF(inner.left(), y), line.text);
+            y += layout.lineHeight + layout.lineSpacing;
+        }
+        p.restore();
+        if (!env.isEnabled) {
+            p.fillRect(f, QColor(255, 255, 255, 110));
+        }
+        break;
+    }
+    case NodeKind::Slider: {
+        const auto& s = as<SliderNode>(*e.node);
+        const double knob = 16;
+        const double fraction =
+            s.maximum > s.minimum ? std::clamp((s.value.get() - s.minimum) / (s.maximum - s.minimum), 0.0, 1.0) : 0;
+        const QRectF track(f.left() + knob / 2, f.center().y() - 2, f.width() - knob, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.sliderTrack.qcolor());
+        p.drawRoundedRect(track, 2, 2);
+        p.setBrush(Color::accent().qcolor());
+        p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
+        const QPointF center(track.left() + track.width() * fraction, f.center().y());
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawEllipse(center + QPointF(0, 0.5), knob / 2, knob / 2);
+        p.setBrush(Qt::white);
+        p.drawEllipse(center, knob / 2 - 0.5, knob / 2 - 0.5);
+        if (focused == &e) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(c.focusRing.qcolor(), c.focusRingWidth));
+            p.drawEllipse(center, knob / 2 + 1.5, knob / 2 + 1.5);
+        }
+        break;
+    }
+    case NodeKind::Progress: {
+        const auto& pr = as<ProgressNode>(*e.node);
+        p.setPen(Qt::NoPen);
+        if (env.progressViewStyle == ProgressViewStyle::Circular) {
+            const QRectF circle = f.adjusted(2, 2, -2, -2);
+            p.setPen(QPen(c.sliderTrack.qcolor(), 2.5));
+            p.drawEllipse(circle);
+            p.setPen(QPen(Color::accent().qcolor(), 2.5, Qt::SolidLine, Qt::RoundCap));
+            const double span = pr.fraction ? *pr.fraction * 360 : 90;
+            p.drawArc(circle, 90 * 16, int(-span * 16));
             break;
         }
-        case NodeKind::Progress: {
-            const auto& pr = as<ProgressNode>(*e.node);
-            p.setPen(Qt::NoPen);
-            if (env.progressViewStyle == ProgressViewStyle::Circular) {
-                const QRectF circle = f.adjusted(2, 2, -2, -2);
-                p.setPen(QPen(c.sliderTrack.qcolor(), 2.5));
-                p.drawEllipse(circle);
-                p.setPen(QPen(Color::accent().qcolor(), 2.5, Qt::SolidLine, Qt::RoundCap));
-                const double span = pr.fraction ? *pr.fraction * 360 : 90;
-                p.drawArc(circle, 90 * 16, int(-span * 16));
-                break;
-            }
-            p.setBrush(c.sliderTrack.qcolor());
-            p.drawRoundedRect(f, f.height() / 2, f.height() / 2);
-            p.setBrush(Color::accent().qcolor());
-            if (pr.fraction) {
-                p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
-            } else {
-                // An indeterminate bar shows a moving segment; a still picture shows it at the start.
-                p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * 0.3, f.height()), f.height() / 2, f.height() / 2);
-            }
+        p.setBrush(c.sliderTrack.qcolor());
+        p.drawRoundedRect(f, f.height() / 2, f.height() / 2);
+        p.setBrush(Color::accent().qcolor());
+        if (pr.fraction) {
+            p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
+        } else {
+            // An indeterminate bar shows a moving segment; a still picture shows it at the start.
+            p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * 0.3, f.height()), f.height() / 2, f.height() / 2);
+        }
+        break;
+    }
+    case NodeKind::Chart: {
+        const auto& chart = as<ChartNode>(*e.node);
+        const auto [y0, y1] = chartYDomain(chart.marks, chart.options);
+        double x0 = kInfinity, x1 = -kInfinity;
+        for (const auto& m : chart.marks) {
+            x0 = std::min(x0, m.x);
+            x1 = std::max(x1, m.x);
+        }
+        if (chart.marks.empty()) {
             break;
         }
-        case NodeKind::Chart: {
-            const auto& chart = as<ChartNode>(*e.node);
-            const auto [y0, y1] = chartYDomain(chart.marks, chart.options);
-            double x0 = kInfinity, x1 = -kInfinity;
-            for (const auto& m : chart.marks) {
-                x0 = std::min(x0, m.x);
-                x1 = std::max(x1, m.x);
+        if (x1 <= x0) {
+            x1 = x0 + 1;
+        }
+        const QFont labelFont = paintFont(p, Font::system(9));
+        const double axisWidth = chart.options.showsAxes ? 34 : 0;
+        const double axisHeight = chart.options.showsAxes ? 14 : 0;
+        const QRectF plot = f.adjusted(0, 4, -axisWidth, -axisHeight);
+        auto toPoint = [&](double x, double y) {
+            return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
+                           plot.bottom() - (y - y0) / (y1 - y0) * plot.height());
+        };
+        if (chart.options.showsAxes) {
+            p.setFont(labelFont);
+            for (int i = 0; i <= 4; ++i) {
+                const double v = y0 + (y1 - y0) * i / 4.0;
+                const double y = plot.bottom() - plot.height() * i / 4.0;
+                p.setPen(QPen(c.chartGrid.qcolor(), 1));
+                p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+                p.setPen(c.chartLabel.qcolor());
+                p.drawText(QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
             }
-            if (chart.marks.empty()) {
-                break;
+            for (int i = 0; i <= 3; ++i) {
+                const double v = x0 + (x1 - x0) * i / 3.0;
+                const QString label =
+                    chart.options.timeAxis
+                        ? QDateTime::fromSecsSinceEpoch(qint64(v), QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"))
+                        : QString::number(v, 'g', 4);
+                const double x = plot.left() + plot.width() * i / 3.0;
+                p.drawText(QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
             }
-            if (x1 <= x0) {
-                x1 = x0 + 1;
-            }
-            const QFont labelFont = paintFont(p, Font::system(9));
-            const double axisWidth = chart.options.showsAxes ? 34 : 0;
-            const double axisHeight = chart.options.showsAxes ? 14 : 0;
-            const QRectF plot = f.adjusted(0, 4, -axisWidth, -axisHeight);
-            auto toPoint = [&](double x, double y) {
-                return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(), plot.bottom() - (y - y0) / (y1 - y0) * plot.height());
-            };
-            if (chart.options.showsAxes) {
-                p.setFont(labelFont);
-                for (int i = 0; i <= 4; ++i) {
-                    const double v = y0 + (y1 - y0) * i / 4.0;
-                    const double y = plot.bottom() - plot.height() * i / 4.0;
-                    p.setPen(QPen(c.chartGrid.qcolor(), 1));
-                    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-                    p.setPen(c.chartLabel.qcolor());
-                    p.drawText(QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
-                }
-                for (int i = 0; i <= 3; ++i) {
-                    const double v = x0 + (x1 - x0) * i / 3.0;
-                    const QString label = chart.options.timeAxis
-                                              ? QDateTime::fromSecsSinceEpoch(qint64(v), QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"))
-                                              : QString::number(v, 'g', 4);
-                    const double x = plot.left() + plot.width() * i / 3.0;
-                    p.drawText(QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
-                }
-            }
-            p.setClipRect(plot.adjusted(-4, -4, 4, 4), Qt::IntersectClip);
-            std::map<QString, QPainterPath> lines;
-            std::map<QString, const ChartMark*> lineStyle;
-            for (const auto& m : chart.marks) {
-                const QPointF pt = toPoint(m.x, m.y);
-                if (m.kind == ChartMark::Kind::Line) {
-                    auto& path = lines[m.series];
-                    if (path.elementCount() == 0) {
-                        path.moveTo(pt);
-                    } else {
-                        path.lineTo(pt);
-                    }
-                    lineStyle[m.series] = &m;
+        }
+        p.setClipRect(plot.adjusted(-4, -4, 4, 4), Qt::IntersectClip);
+        std::map<QString, QPainterPath> lines;
+        std::map<QString, const ChartMark*> lineStyle;
+        for (const auto& m : chart.marks) {
+            const QPointF pt = toPoint(m.x, m.y);
+            if (m.kind == ChartMark::Kind::Line) {
+                auto& path = lines[m.series];
+                if (path.elementCount() == 0) {
+                    path.moveTo(pt);
                 } else {
-                    const double radius = std::sqrt(std::max(1.0, m.symbolSize) / M_PI);
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(brushFor(m.style.resolved(env.foregroundStyle), f));
-                    p.drawEllipse(pt, radius, radius);
+                    path.lineTo(pt);
                 }
+                lineStyle[m.series] = &m;
+            } else {
+                const double radius = std::sqrt(std::max(1.0, m.symbolSize) / M_PI);
+                p.setPen(Qt::NoPen);
+                p.setBrush(brushFor(m.style.resolved(env.foregroundStyle), f));
+                p.drawEllipse(pt, radius, radius);
             }
-            for (const auto& [series, path] : lines) {
-                const ChartMark& m = *lineStyle[series];
-                p.strokePath(path, QPen(brushFor(m.style.resolved(env.foregroundStyle), f), m.lineWidth, Qt::SolidLine, Qt::RoundCap,
-                                        Qt::RoundJoin));
-            }
-            break;
         }
-        default:
-            break;
+        for (const auto& [series, path] : lines) {
+            const ChartMark& m = *lineStyle[series];
+            p.strokePath(path, QPen(brushFor(m.style.resolved(env.foregroundStyle), f), m.lineWidth, Qt::SolidLine, Qt::RoundCap,
+                                    Qt::RoundJoin));
+        }
+        break;
+    }
+    default:
+        break;
     }
     if (focused == &e && e.kind() != NodeKind::TextInput && e.kind() != NodeKind::Slider) {
         QPainterPath ring;
@@ -599,18 +606,18 @@ void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
         const QPointF a = layer.anchor.center();
         QPolygonF arrow;
         switch (layer.arrowEdge) {
-            case Edge::Top:
-                arrow << QPointF(a.x() - 9, f.top() + 1) << QPointF(a.x(), f.top() - 9) << QPointF(a.x() + 9, f.top() + 1);
-                break;
-            case Edge::Bottom:
-                arrow << QPointF(a.x() - 9, f.bottom() - 1) << QPointF(a.x(), f.bottom() + 9) << QPointF(a.x() + 9, f.bottom() - 1);
-                break;
-            case Edge::Leading:
-                arrow << QPointF(f.left() + 1, a.y() - 9) << QPointF(f.left() - 9, a.y()) << QPointF(f.left() + 1, a.y() + 9);
-                break;
-            case Edge::Trailing:
-                arrow << QPointF(f.right() - 1, a.y() - 9) << QPointF(f.right() + 9, a.y()) << QPointF(f.right() - 1, a.y() + 9);
-                break;
+        case Edge::Top:
+            arrow << QPointF(a.x() - 9, f.top() + 1) << QPointF(a.x(), f.top() - 9) << QPointF(a.x() + 9, f.top() + 1);
+            break;
+        case Edge::Bottom:
+            arrow << QPointF(a.x() - 9, f.bottom() - 1) << QPointF(a.x(), f.bottom() + 9) << QPointF(a.x() + 9, f.bottom() - 1);
+            break;
+        case Edge::Leading:
+            arrow << QPointF(f.left() + 1, a.y() - 9) << QPointF(f.left() - 9, a.y()) << QPointF(f.left() + 1, a.y() + 9);
+            break;
+        case Edge::Trailing:
+            arrow << QPointF(f.right() - 1, a.y() - 9) << QPointF(f.right() + 9, a.y()) << QPointF(f.right() - 1, a.y() + 9);
+            break;
         }
         QPainterPath arrowPath;
         arrowPath.addPolygon(arrow);
@@ -633,117 +640,119 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
     const QFont body = paintFont(p, Font::system(12));
     const QFont bold = paintFont(p, Font::system(13, Font::Weight::Bold));
     switch (layer.kind) {
-        case LayerKind::Alert:
-        case LayerKind::ConfirmationDialog:
-        case LayerKind::FileImporter: {
-            const double width = 280;
-            QStringList lines;
-            QString title = layer.title;
-            if (layer.kind == LayerKind::FileImporter) {
-                title = QStringLiteral("Open");
-                lines << layer.fileRequest.allowedTypes.join(QStringLiteral(", "));
-            } else if (!layer.message.isEmpty()) {
-                lines << layer.message;
+    case LayerKind::Alert:
+    case LayerKind::ConfirmationDialog:
+    case LayerKind::FileImporter: {
+        const double width = 280;
+        QStringList lines;
+        QString title = layer.title;
+        if (layer.kind == LayerKind::FileImporter) {
+            title = QStringLiteral("Open");
+            lines << layer.fileRequest.allowedTypes.join(QStringLiteral(", "));
+        } else if (!layer.message.isEmpty()) {
+            lines << layer.message;
+        }
+        TextStyle messageStyle;
+        messageStyle.font = Font::system(12);
+        messageStyle.alignment = TextAlignment::Center;
+        const TextLayout message = layoutText(lines.join(QLatin1Char('\n')), messageStyle, width - 32, std::nullopt);
+        const size_t buttonCount = layer.kind == LayerKind::FileImporter ? 2 : layer.buttons.size();
+        const double height = 20 + 20 + message.size.height() + 14 + double(buttonCount) * 30 + 10;
+        const QRectF box((window.width() - width) / 2, std::max(20.0, (window.height() - height) / 3), width, height);
+        p.fillRect(QRectF(QPointF(0, 0), window), QColor(0, 0, 0, 30));
+        QPainterPath path;
+        path.addRoundedRect(box, 12, 12);
+        p.fillPath(path.translated(0, 4), QColor(0, 0, 0, 50));
+        p.fillPath(path, c.alertBackground.qcolor());
+        p.setPen(Qt::black);
+        p.setFont(bold);
+        if (layer.titleVisible) {
+            p.drawText(QRectF(box.left() + 16, box.top() + 16, width - 32, 20), Qt::AlignHCenter | Qt::AlignVCenter, title);
+        }
+        p.setFont(body);
+        double y = box.top() + 40 + message.ascent;
+        for (const auto& line : message.lines) {
+            p.drawText(QPointF(box.left() + (width - line.width) / 2, y), line.text);
+            y += message.lineHeight;
+        }
+        double by = box.top() + 40 + message.size.height() + 14;
+        std::vector<std::pair<QString, ButtonRole>> buttons;
+        if (layer.kind == LayerKind::FileImporter) {
+            buttons = {{QStringLiteral("Open"), ButtonRole::Normal}, {QStringLiteral("Cancel"), ButtonRole::Cancel}};
+        } else {
+            for (const auto& b : layer.buttons) {
+                buttons.emplace_back(b.title, b.role);
             }
-            TextStyle messageStyle;
-            messageStyle.font = Font::system(12);
-            messageStyle.alignment = TextAlignment::Center;
-            const TextLayout message = layoutText(lines.join(QLatin1Char('\n')), messageStyle, width - 32, std::nullopt);
-            const size_t buttonCount = layer.kind == LayerKind::FileImporter ? 2 : layer.buttons.size();
-            const double height = 20 + 20 + message.size.height() + 14 + double(buttonCount) * 30 + 10;
-            const QRectF box((window.width() - width) / 2, std::max(20.0, (window.height() - height) / 3), width, height);
-            p.fillRect(QRectF(QPointF(0, 0), window), QColor(0, 0, 0, 30));
-            QPainterPath path;
-            path.addRoundedRect(box, 12, 12);
-            p.fillPath(path.translated(0, 4), QColor(0, 0, 0, 50));
-            p.fillPath(path, c.alertBackground.qcolor());
-            p.setPen(Qt::black);
-            p.setFont(bold);
-            if (layer.titleVisible) {
-                p.drawText(QRectF(box.left() + 16, box.top() + 16, width - 32, 20), Qt::AlignHCenter | Qt::AlignVCenter, title);
+        }
+        bool firstDefault = true;
+        for (const auto& [text, role] : buttons) {
+            const QRectF r(box.left() + 16, by, width - 32, 24);
+            const bool isDefault = role == ButtonRole::Normal && firstDefault;
+            firstDefault = firstDefault && !isDefault;
+            QPainterPath b;
+            b.addRoundedRect(r, 6, 6);
+            p.fillPath(b, isDefault ? Color::accent().qcolor() : QColor(0, 0, 0, 18));
+            p.setPen(isDefault ? Qt::white : (role == ButtonRole::Destructive ? Color::red().qcolor() : Qt::black));
+            p.drawText(r, Qt::AlignCenter, text);
+            by += 30;
+        }
+        break;
+    }
+    case LayerKind::Menu: {
+        const double rowHeight = 22;
+        std::vector<const MenuItem*> rows;
+        std::function<void(const std::vector<MenuItem>&)> flat = [&](const std::vector<MenuItem>& items) {
+            for (const auto& i : items) {
+                rows.push_back(&i);
+                if (i.kind == MenuItem::Kind::Section) {
+                    flat(i.children);
+                }
             }
-            p.setFont(body);
-            double y = box.top() + 40 + message.ascent;
-            for (const auto& line : message.lines) {
-                p.drawText(QPointF(box.left() + (width - line.width) / 2, y), line.text);
-                y += message.lineHeight;
-            }
-            double by = box.top() + 40 + message.size.height() + 14;
-            std::vector<std::pair<QString, ButtonRole>> buttons;
-            if (layer.kind == LayerKind::FileImporter) {
-                buttons = {{QStringLiteral("Open"), ButtonRole::Normal}, {QStringLiteral("Cancel"), ButtonRole::Cancel}};
+        };
+        flat(layer.items);
+        double width = 160;
+        for (const auto* r : rows) {
+            width = std::max(width, measureAdvance(measuringFont(Font::system(13), 0), r->title) + 60);
+        }
+        QRectF box(layer.anchor.left(), layer.anchor.bottom() + 4, width, rowHeight * double(rows.size()) + 10);
+        box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, window.width() - box.width())));
+        if (box.bottom() > window.height()) {
+            box.moveBottom(layer.anchor.top() - 4);
+        }
+        QPainterPath path;
+        path.addRoundedRect(box, 6, 6);
+        p.fillPath(path.translated(0, 3), QColor(0, 0, 0, 45));
+        p.fillPath(path, c.menuBackground.qcolor());
+        p.strokePath(path, QPen(QColor(0, 0, 0, 40), 0.5));
+        double y = box.top() + 5;
+        p.setFont(paintFont(p, Font::system(13)));
+        for (const auto* item : rows) {
+            const QRectF r(box.left(), y, box.width(), rowHeight);
+            if (item->kind == MenuItem::Kind::Divider) {
+                p.fillRect(QRectF(r.left() + 8, r.center().y(), r.width() - 16, 1), c.separator.qcolor());
             } else {
-                for (const auto& b : layer.buttons) {
-                    buttons.emplace_back(b.title, b.role);
+                QColor color = item->isDisabled
+                                   ? c.menuDisabled.qcolor()
+                                   : (item->role == ButtonRole::Destructive ? Color::red().qcolor() : QColor(Qt::black));
+                if (item->kind == MenuItem::Kind::Section) {
+                    color = c.chartLabel.qcolor();
+                }
+                if (item->isChecked) {
+                    drawSymbol(p, QStringLiteral("checkmark"), QRectF(r.left() + 6, r.top() + 4, 14, 14), QBrush(color));
+                }
+                p.setPen(color);
+                p.drawText(QRectF(r.left() + 24, r.top(), r.width() - 32, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                           item->title);
+                if (item->kind == MenuItem::Kind::Submenu) {
+                    drawSymbol(p, QStringLiteral("chevron.right"), QRectF(r.right() - 18, r.top() + 5, 12, 12), QBrush(color));
                 }
             }
-            bool firstDefault = true;
-            for (const auto& [text, role] : buttons) {
-                const QRectF r(box.left() + 16, by, width - 32, 24);
-                const bool isDefault = role == ButtonRole::Normal && firstDefault;
-                firstDefault = firstDefault && !isDefault;
-                QPainterPath b;
-                b.addRoundedRect(r, 6, 6);
-                p.fillPath(b, isDefault ? Color::accent().qcolor() : QColor(0, 0, 0, 18));
-                p.setPen(isDefault ? Qt::white : (role == ButtonRole::Destructive ? Color::red().qcolor() : Qt::black));
-                p.drawText(r, Qt::AlignCenter, text);
-                by += 30;
-            }
-            break;
+            y += rowHeight;
         }
-        case LayerKind::Menu: {
-            const double rowHeight = 22;
-            std::vector<const MenuItem*> rows;
-            std::function<void(const std::vector<MenuItem>&)> flat = [&](const std::vector<MenuItem>& items) {
-                for (const auto& i : items) {
-                    rows.push_back(&i);
-                    if (i.kind == MenuItem::Kind::Section) {
-                        flat(i.children);
-                    }
-                }
-            };
-            flat(layer.items);
-            double width = 160;
-            for (const auto* r : rows) {
-                width = std::max(width, measureAdvance(measuringFont(Font::system(13), 0), r->title) + 60);
-            }
-            QRectF box(layer.anchor.left(), layer.anchor.bottom() + 4, width, rowHeight * double(rows.size()) + 10);
-            box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, window.width() - box.width())));
-            if (box.bottom() > window.height()) {
-                box.moveBottom(layer.anchor.top() - 4);
-            }
-            QPainterPath path;
-            path.addRoundedRect(box, 6, 6);
-            p.fillPath(path.translated(0, 3), QColor(0, 0, 0, 45));
-            p.fillPath(path, c.menuBackground.qcolor());
-            p.strokePath(path, QPen(QColor(0, 0, 0, 40), 0.5));
-            double y = box.top() + 5;
-            p.setFont(paintFont(p, Font::system(13)));
-            for (const auto* item : rows) {
-                const QRectF r(box.left(), y, box.width(), rowHeight);
-                if (item->kind == MenuItem::Kind::Divider) {
-                    p.fillRect(QRectF(r.left() + 8, r.center().y(), r.width() - 16, 1), c.separator.qcolor());
-                } else {
-                    QColor color = item->isDisabled ? c.menuDisabled.qcolor()
-                                                    : (item->role == ButtonRole::Destructive ? Color::red().qcolor() : QColor(Qt::black));
-                    if (item->kind == MenuItem::Kind::Section) {
-                        color = c.chartLabel.qcolor();
-                    }
-                    if (item->isChecked) {
-                        drawSymbol(p, QStringLiteral("checkmark"), QRectF(r.left() + 6, r.top() + 4, 14, 14), QBrush(color));
-                    }
-                    p.setPen(color);
-                    p.drawText(QRectF(r.left() + 24, r.top(), r.width() - 32, r.height()), Qt::AlignVCenter | Qt::AlignLeft, item->title);
-                    if (item->kind == MenuItem::Kind::Submenu) {
-                        drawSymbol(p, QStringLiteral("chevron.right"), QRectF(r.right() - 18, r.top() + 5, 12, 12), QBrush(color));
-                    }
-                }
-                y += rowHeight;
-            }
-            break;
-        }
-        default:
-            break;
+        break;
+    }
+    default:
+        break;
     }
     p.restore();
 }

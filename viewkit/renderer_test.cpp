@@ -13,9 +13,13 @@ namespace {
 
 using testing::HeadlessHost;
 
-View pinned(View v) { return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()}); }
+View pinned(View v) {
+    return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+}
 
-QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor pixel(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 
 bool near(QColor a, QColor b, int tolerance = 6) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -27,8 +31,7 @@ TEST(RendererTest, FillsOpacityClipAndTemplateTint) {
     glyph.fill(Qt::black);
     HeadlessHost host(
         [glyph] {
-            return pinned(HStack(0, {Color::red().frame(40, 40),
-                                     Color::red().frame(40, 40).opacity(0.5),
+            return pinned(HStack(0, {Color::red().frame(40, 40), Color::red().frame(40, 40).opacity(0.5),
                                      // Moved right by half its width, the blue square keeps only what stays in its frame.
                                      Color::blue().frame(40, 40).offset(20, 0).frame(40, 40).clipped(),
                                      View(Image(glyph).resizable()).frame(40, 40).foregroundStyle(Color::hex(0xFF9500))}));
@@ -47,7 +50,9 @@ TEST(RendererTest, FillsOpacityClipAndTemplateTint) {
     EXPECT_TRUE(near(pixel(image, 140, 20), Qt::black));
     HeadlessHost tinted(
         [glyph] {
-            return pinned(View(Image(glyph).resizable().renderingMode(Image::RenderingMode::Template)).frame(40, 40).foregroundStyle(Color::hex(0xFF9500)));
+            return pinned(View(Image(glyph).resizable().renderingMode(Image::RenderingMode::Template))
+                              .frame(40, 40)
+                              .foregroundStyle(Color::hex(0xFF9500)));
         },
         QSizeF(60, 60));
     EXPECT_TRUE(near(pixel(tinted.snapshot(1.0), 20, 20), QColor(0xFF, 0x95, 0x00)));
@@ -98,10 +103,11 @@ TEST(RendererTest, TrimKeepsPartOfTheOutline) {
 TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     HeadlessHost host(
         [] {
-            return pinned(VStack(HorizontalAlignment::leading(), 30,
-                                 {Color::white().frame(40, 40).shadow(Color::black(), 4, 0, 8),
-                                  Text(QStringLiteral("Ink")).font(Font::system(30, Font::Weight::Bold)).foregroundStyle(Color::black())})
-                              .padding(10));
+            return pinned(
+                VStack(HorizontalAlignment::leading(), 30,
+                       {Color::white().frame(40, 40).shadow(Color::black(), 4, 0, 8),
+                        Text(QStringLiteral("Ink")).font(Font::system(30, Font::Weight::Bold)).foregroundStyle(Color::black())})
+                    .padding(10));
         },
         QSizeF(120, 160));
     const QImage image = host.snapshot(1.0);

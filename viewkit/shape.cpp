@@ -4,7 +4,9 @@
 
 namespace plumloft::viewkit {
 
-Shape Rectangle() { return Shape(); }
+Shape Rectangle() {
+    return Shape();
+}
 
 Shape RoundedRectangle(double cornerRadius, RoundedCornerStyle style) {
     Shape s;
@@ -96,17 +98,20 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
     // Top edge to top-right corner.
     p.lineTo(pt(w - 1.52866483 * r, 0));
     p.cubicTo(pt(w - 1.08849296 * r, 0), pt(w - 0.86840694 * r, 0.02151031 * r), pt(w - 0.63149399 * r, 0.07491100 * r));
-    p.cubicTo(pt(w - 0.37282392 * r, 0.16906013 * r), pt(w - 0.16906013 * r, 0.37282392 * r), pt(w - 0.07491100 * r, 0.63149399 * r));
+    p.cubicTo(pt(w - 0.37282392 * r, 0.16906013 * r), pt(w - 0.16906013 * r, 0.37282392 * r),
+              pt(w - 0.07491100 * r, 0.63149399 * r));
     p.cubicTo(pt(w - 0.02151031 * r, 0.86840694 * r), pt(w, 1.08849296 * r), pt(w, 1.52866483 * r));
     // Right edge to bottom-right corner.
     p.lineTo(pt(w, h - 1.52866483 * r));
     p.cubicTo(pt(w, h - 1.08849296 * r), pt(w - 0.02151031 * r, h - 0.86840694 * r), pt(w - 0.07491100 * r, h - 0.63149399 * r));
-    p.cubicTo(pt(w - 0.16906013 * r, h - 0.37282392 * r), pt(w - 0.37282392 * r, h - 0.16906013 * r), pt(w - 0.63149399 * r, h - 0.07491100 * r));
+    p.cubicTo(pt(w - 0.16906013 * r, h - 0.37282392 * r), pt(w - 0.37282392 * r, h - 0.16906013 * r),
+              pt(w - 0.63149399 * r, h - 0.07491100 * r));
     p.cubicTo(pt(w - 0.86840694 * r, h - 0.02151031 * r), pt(w - 1.08849296 * r, h), pt(w - 1.52866483 * r, h));
     // Bottom edge to bottom-left corner.
     p.lineTo(pt(1.52866483 * r, h));
     p.cubicTo(pt(1.08849296 * r, h), pt(0.86840694 * r, h - 0.02151031 * r), pt(0.63149399 * r, h - 0.07491100 * r));
-    p.cubicTo(pt(0.37282392 * r, h - 0.16906013 * r), pt(0.16906013 * r, h - 0.37282392 * r), pt(0.07491100 * r, h - 0.63149399 * r));
+    p.cubicTo(pt(0.37282392 * r, h - 0.16906013 * r), pt(0.16906013 * r, h - 0.37282392 * r),
+              pt(0.07491100 * r, h - 0.63149399 * r));
     p.cubicTo(pt(0.02151031 * r, h - 0.86840694 * r), pt(0, h - 1.08849296 * r), pt(0, h - 1.52866483 * r));
     // Left edge to top-left corner.
     p.lineTo(pt(0, 1.52866483 * r));
@@ -124,31 +129,31 @@ QPainterPath Shape::outline(const QRectF& frame) const {
         return p;
     }
     switch (kind_) {
-        case Kind::Rectangle:
-            p.addRect(rect);
-            break;
-        case Kind::RoundedRectangle:
-            if (cornerStyle_ == RoundedCornerStyle::Continuous) {
-                return continuousRoundedRect(rect, radius_);
-            }
-            p.addRoundedRect(rect, std::min(radius_, rect.width() / 2), std::min(radius_, rect.height() / 2));
-            break;
-        case Kind::Capsule: {
-            const double r = std::min(rect.width(), rect.height()) / 2;
-            p.addRoundedRect(rect, r, r);
-            break;
+    case Kind::Rectangle:
+        p.addRect(rect);
+        break;
+    case Kind::RoundedRectangle:
+        if (cornerStyle_ == RoundedCornerStyle::Continuous) {
+            return continuousRoundedRect(rect, radius_);
         }
-        case Kind::Circle: {
-            const double d = std::min(rect.width(), rect.height());
-            p.addEllipse(QRectF(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
-            break;
-        }
-        case Kind::Ellipse:
-            p.addEllipse(rect);
-            break;
-        case Kind::Path:
-            p = (*custom_)(rect);
-            break;
+        p.addRoundedRect(rect, std::min(radius_, rect.width() / 2), std::min(radius_, rect.height() / 2));
+        break;
+    case Kind::Capsule: {
+        const double r = std::min(rect.width(), rect.height()) / 2;
+        p.addRoundedRect(rect, r, r);
+        break;
+    }
+    case Kind::Circle: {
+        const double d = std::min(rect.width(), rect.height());
+        p.addEllipse(QRectF(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
+        break;
+    }
+    case Kind::Ellipse:
+        p.addEllipse(rect);
+        break;
+    case Kind::Path:
+        p = (*custom_)(rect);
+        break;
     }
     return p;
 }

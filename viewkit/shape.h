@@ -24,12 +24,16 @@ public:
     Shape stroke(ShapeStyle style, double lineWidth) const { return stroke(std::move(style), StrokeStyle{lineWidth}); }
     // A stroke drawn inside the shape's frame.
     Shape strokeBorder(ShapeStyle style, StrokeStyle stroke = {}) const;
-    Shape strokeBorder(ShapeStyle style, double lineWidth) const { return strokeBorder(std::move(style), StrokeStyle{lineWidth}); }
+    Shape strokeBorder(ShapeStyle style, double lineWidth) const {
+        return strokeBorder(std::move(style), StrokeStyle{lineWidth});
+    }
     Shape trim(double from, double to) const;
     Shape inset(double amount) const;
 
     // View modifiers, for shapes placed directly.
-    View frame(double width, double height, Alignment alignment = {}) const { return View(*this).frame(width, height, alignment); }
+    View frame(double width, double height, Alignment alignment = {}) const {
+        return View(*this).frame(width, height, alignment);
+    }
     View frame(const FrameOptions& options) const { return View(*this).frame(options); }
     View padding(double length = 16) const { return View(*this).padding(length); }
     View padding(EdgeInsets insets) const { return View(*this).padding(insets); }
@@ -37,7 +41,9 @@ public:
     View opacity(double value) const { return View(*this).opacity(value); }
     View offset(double x, double y) const { return View(*this).offset(x, y); }
     View overlay(View content, Alignment alignment = {}) const { return View(*this).overlay(std::move(content), alignment); }
-    View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const { return View(*this).rotationEffect(angle, anchor); }
+    View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const {
+        return View(*this).rotationEffect(angle, anchor);
+    }
     View foregroundStyle(ShapeStyle style) const { return View(*this).foregroundStyle(std::move(style)); }
     View ignoresSafeArea(EdgeSet set = edges::all) const { return View(*this).ignoresSafeArea(set); }
 

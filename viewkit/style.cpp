@@ -72,24 +72,24 @@ Font Font::withSize(double size) const {
 namespace {
 QFont::Weight qtWeight(Font::Weight w) {
     switch (w) {
-        case Font::Weight::UltraLight:
-            return QFont::ExtraLight;
-        case Font::Weight::Thin:
-            return QFont::Thin;
-        case Font::Weight::Light:
-            return QFont::Light;
-        case Font::Weight::Regular:
-            return QFont::Normal;
-        case Font::Weight::Medium:
-            return QFont::Medium;
-        case Font::Weight::Semibold:
-            return QFont::DemiBold;
-        case Font::Weight::Bold:
-            return QFont::Bold;
-        case Font::Weight::Heavy:
-            return QFont::ExtraBold;
-        case Font::Weight::Black:
-            return QFont::Black;
+    case Font::Weight::UltraLight:
+        return QFont::ExtraLight;
+    case Font::Weight::Thin:
+        return QFont::Thin;
+    case Font::Weight::Light:
+        return QFont::Light;
+    case Font::Weight::Regular:
+        return QFont::Normal;
+    case Font::Weight::Medium:
+        return QFont::Medium;
+    case Font::Weight::Semibold:
+        return QFont::DemiBold;
+    case Font::Weight::Bold:
+        return QFont::Bold;
+    case Font::Weight::Heavy:
+        return QFont::ExtraBold;
+    case Font::Weight::Black:
+        return QFont::Black;
     }
     return QFont::Normal;
 }
@@ -105,19 +105,19 @@ QFont Font::qfont(double dotsPerInch, double tracking, double scale) const {
         f.setFamily(family_);
     } else {
         switch (design_) {
-            case Design::Monospaced:
-                f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
-                f.setStyleHint(QFont::Monospace);
-                break;
-            case Design::Serif:
-                f.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
-                f.setStyleHint(QFont::Serif);
-                break;
-            default:
-                // The system face; the application ships its own fonts later and registers them by family.
-                f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
-                f.setStyleHint(QFont::SansSerif);
-                break;
+        case Design::Monospaced:
+            f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+            f.setStyleHint(QFont::Monospace);
+            break;
+        case Design::Serif:
+            f.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+            f.setStyleHint(QFont::Serif);
+            break;
+        default:
+            // The system face; the application ships its own fonts later and registers them by family.
+            f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+            f.setStyleHint(QFont::SansSerif);
+            break;
         }
     }
     // One of our points is one point of the device: convert to the device's point size.

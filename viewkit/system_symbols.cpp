@@ -69,7 +69,8 @@ const std::vector<SymbolPicture>& systemSymbolPictures() {
 
 void registerSystemSymbols(ImageCatalog& catalog) {
     for (const auto& entry : systemSymbolPictures()) {
-        catalog.registerAlias(ImageCatalog::symbolImageName(QString::fromLatin1(entry.symbol)), QString::fromLatin1(entry.picture));
+        catalog.registerAlias(ImageCatalog::symbolImageName(QString::fromLatin1(entry.symbol)),
+                              QString::fromLatin1(entry.picture));
     }
 }
 

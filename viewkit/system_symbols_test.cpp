@@ -29,8 +29,9 @@ class SymbolPictureTest : public ::testing::Test {
 protected:
     void TearDown() override { ImageCatalog::shared().clear(); }
     QImage draw() {
-        testing::HeadlessHost host([] { return View(Image::system(QStringLiteral("lock.fill"))).font(Font::system(40)).foregroundStyle(Color::red()); },
-                                   QSizeF(60, 60));
+        testing::HeadlessHost host(
+            [] { return View(Image::system(QStringLiteral("lock.fill"))).font(Font::system(40)).foregroundStyle(Color::red()); },
+            QSizeF(60, 60));
         return host.snapshot(1.0);
     }
 };
@@ -38,7 +39,8 @@ protected:
 TEST_F(SymbolPictureTest, AMappedSymbolIsDrawnFromItsPictureInItsColour) {
     const QImage strokes = draw();
     ImageCatalog::shared().registerImage(QStringLiteral("pictures/lock"), framePicture());
-    ImageCatalog::shared().registerAlias(ImageCatalog::symbolImageName(QStringLiteral("lock.fill")), QStringLiteral("pictures/lock"));
+    ImageCatalog::shared().registerAlias(ImageCatalog::symbolImageName(QStringLiteral("lock.fill")),
+                                         QStringLiteral("pictures/lock"));
     const QImage picture = draw();
     EXPECT_NE(picture, strokes);
     // The square's corner is painted in the foreground colour; its hole shows the window behind.
@@ -76,7 +78,8 @@ TEST(ImageCatalogTest, MissingPicturesAreFoundOnceAddedAndRenderingsFollowTheSca
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("pictures")));
     QFile svg(home.path() + QStringLiteral("/pictures/dot.svg"));
     ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#000"/></svg>)");
+    svg.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#000"/></svg>)");
     svg.close();
 
     EXPECT_TRUE(catalog.image(QStringLiteral("dot")).isNull());
@@ -112,14 +115,54 @@ TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
 // few strokes, or to nothing, on a real screen.
 TEST(SystemSymbolTableTest, EverySymbolTheScreensNameIsDrawnFromAPicture) {
     const char* const screenSymbols[] = {
-        "apple.logo", "arrow.clockwise", "arrow.uturn.backward", "briefcase", "candybarphone", "checkmark",
-        "checkmark.circle", "checkmark.circle.badge.questionmark", "checkmark.circle.fill", "checkmark.shield",
-        "chevron.down", "chevron.left", "chevron.right", "chevron.up.chevron.down", "clock", "crown.fill",
-        "doc.on.doc", "dot.radiowaves.left.and.right", "exclamationmark.triangle", "exclamationmark.triangle.fill",
-        "fork.knife", "globe", "infinity", "info.circle", "iphone", "key.fill", "ladybug", "laptopcomputer", "leaf",
-        "location.slash", "lock.fill", "minus.circle", "moon.stars", "person.badge.plus", "photo", "photo.stack",
-        "plus", "plus.circle.fill", "plus.forwardslash.minus", "puzzlepiece.extension", "qrcode", "sidebar.left",
-        "text.bubble", "timer", "wake", "waveform.badge.magnifyingglass", "waveform.path.ecg", "wind",
+        "apple.logo",
+        "arrow.clockwise",
+        "arrow.uturn.backward",
+        "briefcase",
+        "candybarphone",
+        "checkmark",
+        "checkmark.circle",
+        "checkmark.circle.badge.questionmark",
+        "checkmark.circle.fill",
+        "checkmark.shield",
+        "chevron.down",
+        "chevron.left",
+        "chevron.right",
+        "chevron.up.chevron.down",
+        "clock",
+        "crown.fill",
+        "doc.on.doc",
+        "dot.radiowaves.left.and.right",
+        "exclamationmark.triangle",
+        "exclamationmark.triangle.fill",
+        "fork.knife",
+        "globe",
+        "infinity",
+        "info.circle",
+        "iphone",
+        "key.fill",
+        "ladybug",
+        "laptopcomputer",
+        "leaf",
+        "location.slash",
+        "lock.fill",
+        "minus.circle",
+        "moon.stars",
+        "person.badge.plus",
+        "photo",
+        "photo.stack",
+        "plus",
+        "plus.circle.fill",
+        "plus.forwardslash.minus",
+        "puzzlepiece.extension",
+        "qrcode",
+        "sidebar.left",
+        "text.bubble",
+        "timer",
+        "wake",
+        "waveform.badge.magnifyingglass",
+        "waveform.path.ecg",
+        "wind",
         "xmark.circle.fill",
     };
     ImageCatalog& catalog = ImageCatalog::shared();

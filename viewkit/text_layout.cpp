@@ -40,12 +40,12 @@ size_t qHash(const CacheKey& k, size_t seed = 0) {
 
 Qt::TextElideMode elideMode(TruncationMode m) {
     switch (m) {
-        case TruncationMode::Head:
-            return Qt::ElideLeft;
-        case TruncationMode::Middle:
-            return Qt::ElideMiddle;
-        case TruncationMode::Tail:
-            return Qt::ElideRight;
+    case TruncationMode::Head:
+        return Qt::ElideLeft;
+    case TruncationMode::Middle:
+        return Qt::ElideMiddle;
+    case TruncationMode::Tail:
+        return Qt::ElideRight;
     }
     return Qt::ElideRight;
 }
@@ -108,8 +108,8 @@ void wrapParagraph(const QString& paragraph, const Measure& fm, double width, st
     }
 }
 
-TextLayout layoutAtScale(const QString& text, const TextStyle& style, std::optional<double> width,
-                         std::optional<double> height, double scale) {
+TextLayout layoutAtScale(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height,
+                         double scale) {
     TextLayout result;
     result.scale = scale;
     const QFont font = measuringFont(style.font, 0, scale);
@@ -195,7 +195,9 @@ TextStyle TextStyle::from(const EnvironmentValues& env) {
     return s;
 }
 
-QFont measuringFont(const Font& font, double tracking, double scale) { return font.qfont(72.0, tracking, scale); }
+QFont measuringFont(const Font& font, double tracking, double scale) {
+    return font.qfont(72.0, tracking, scale);
+}
 
 double measureAdvance(const QFont& font, const QString& text) {
     return QFontMetricsF(font, referenceDevice()).horizontalAdvance(text);

@@ -55,26 +55,26 @@ std::shared_ptr<ActionAttr> actionAttr(AttrKind kind, const View& content, std::
 
 const View* contentOf(const ViewNode& node) {
     switch (node.kind) {
-        case NodeKind::Padding:
-            return &as<PaddingNode>(node).content;
-        case NodeKind::Frame:
-            return &as<FrameNode>(node).content;
-        case NodeKind::FlexFrame:
-            return &as<FlexFrameNode>(node).content;
-        case NodeKind::FixedSize:
-            return &as<FixedSizeNode>(node).content;
-        case NodeKind::Overlay:
-            return &as<OverlayNode>(node).content;
-        case NodeKind::AspectRatio:
-            return &as<AspectRatioNode>(node).content;
-        case NodeKind::Environment:
-            return &as<EnvironmentNode>(node).content;
-        case NodeKind::Attribute:
-            return &static_cast<const AttrNode&>(node).content;
-        case NodeKind::Conditional:
-            return &as<ConditionalNode>(node).content;
-        default:
-            return nullptr;
+    case NodeKind::Padding:
+        return &as<PaddingNode>(node).content;
+    case NodeKind::Frame:
+        return &as<FrameNode>(node).content;
+    case NodeKind::FlexFrame:
+        return &as<FlexFrameNode>(node).content;
+    case NodeKind::FixedSize:
+        return &as<FixedSizeNode>(node).content;
+    case NodeKind::Overlay:
+        return &as<OverlayNode>(node).content;
+    case NodeKind::AspectRatio:
+        return &as<AspectRatioNode>(node).content;
+    case NodeKind::Environment:
+        return &as<EnvironmentNode>(node).content;
+    case NodeKind::Attribute:
+        return &static_cast<const AttrNode&>(node).content;
+    case NodeKind::Conditional:
+        return &as<ConditionalNode>(node).content;
+    default:
+        return nullptr;
     }
 }
 
@@ -84,10 +84,18 @@ View::View(Color color) : View(Rectangle().fill(color)) {}
 View::View(const LinearGradient& gradient) : View(Rectangle().fill(gradient)) {}
 View::View(const RadialGradient& gradient) : View(Rectangle().fill(gradient)) {}
 
-View Color::frame(double width, double height, Alignment alignment) const { return View(*this).frame(width, height, alignment); }
-View Color::frame(const FrameOptions& options) const { return View(*this).frame(options); }
-View Color::ignoresSafeArea(EdgeSet set) const { return View(*this).ignoresSafeArea(set); }
-View Color::padding(double length) const { return View(*this).padding(length); }
+View Color::frame(double width, double height, Alignment alignment) const {
+    return View(*this).frame(width, height, alignment);
+}
+View Color::frame(const FrameOptions& options) const {
+    return View(*this).frame(options);
+}
+View Color::ignoresSafeArea(EdgeSet set) const {
+    return View(*this).ignoresSafeArea(set);
+}
+View Color::padding(double length) const {
+    return View(*this).padding(length);
+}
 
 View::View(const Shape& shape) {
     auto n = std::make_shared<ShapeNode>();
@@ -95,10 +103,16 @@ View::View(const Shape& shape) {
     node_ = n;
 }
 
-bool View::isEmpty() const { return node_->kind == NodeKind::Empty; }
+bool View::isEmpty() const {
+    return node_->kind == NodeKind::Empty;
+}
 
-View View::padding(double length) const { return padding(EdgeInsets::all(length)); }
-View View::padding(EdgeSet set, double length) const { return padding(EdgeInsets::on(set, length)); }
+View View::padding(double length) const {
+    return padding(EdgeInsets::all(length));
+}
+View View::padding(EdgeSet set, double length) const {
+    return padding(EdgeInsets::on(set, length));
+}
 View View::padding(EdgeInsets insets) const {
     auto n = wrap<PaddingNode>(*this);
     n->insets = insets;
@@ -145,7 +159,9 @@ View View::fixedSize(bool horizontal, bool vertical) const {
     return View(n);
 }
 
-View View::layoutPriority(double priority) const { return View(valueAttr(AttrKind::LayoutPriority, *this, priority)); }
+View View::layoutPriority(double priority) const {
+    return View(valueAttr(AttrKind::LayoutPriority, *this, priority));
+}
 
 View View::overlay(View content, Alignment alignment) const {
     auto n = wrap<OverlayNode>(*this);
@@ -257,11 +273,21 @@ View View::monospacedDigit() const {
     return transformEnvironment([](EnvironmentValues& e) { e.monospacedDigit = true; });
 }
 
-View View::opacity(double opacity) const { return View(valueAttr(AttrKind::Opacity, *this, opacity)); }
-View View::hidden(bool isHidden) const { return View(flagAttr(AttrKind::Hidden, *this, isHidden)); }
-View View::clipped() const { return View(shapeAttr(AttrKind::Clip, *this, std::nullopt)); }
-View View::clipShape(const Shape& shape) const { return View(shapeAttr(AttrKind::Clip, *this, shape)); }
-View View::cornerRadius(double radius) const { return clipShape(RoundedRectangle(radius, RoundedCornerStyle::Circular)); }
+View View::opacity(double opacity) const {
+    return View(valueAttr(AttrKind::Opacity, *this, opacity));
+}
+View View::hidden(bool isHidden) const {
+    return View(flagAttr(AttrKind::Hidden, *this, isHidden));
+}
+View View::clipped() const {
+    return View(shapeAttr(AttrKind::Clip, *this, std::nullopt));
+}
+View View::clipShape(const Shape& shape) const {
+    return View(shapeAttr(AttrKind::Clip, *this, shape));
+}
+View View::cornerRadius(double radius) const {
+    return clipShape(RoundedRectangle(radius, RoundedCornerStyle::Circular));
+}
 View View::mask(View mask) const {
     auto n = attr<MaskAttr>(*this);
     n->mask = std::move(mask);
@@ -285,8 +311,12 @@ View View::scaleEffect(double x, double y, UnitPoint anchor) const {
     n->anchor = anchor;
     return View(n);
 }
-View View::contentShape(const Shape& shape) const { return View(shapeAttr(AttrKind::ContentShape, *this, shape)); }
-View View::allowsHitTesting(bool enabled) const { return View(flagAttr(AttrKind::AllowsHitTesting, *this, enabled)); }
+View View::contentShape(const Shape& shape) const {
+    return View(shapeAttr(AttrKind::ContentShape, *this, shape));
+}
+View View::allowsHitTesting(bool enabled) const {
+    return View(flagAttr(AttrKind::AllowsHitTesting, *this, enabled));
+}
 
 View View::disabled(bool isDisabled) const {
     return transformEnvironment([isDisabled](EnvironmentValues& e) { e.isEnabled = e.isEnabled && !isDisabled; });
@@ -344,13 +374,17 @@ View View::onKeyPress(std::function<bool(const KeyPress&)> action) const {
     n->action = std::move(action);
     return View(n);
 }
-View View::focusable(bool isFocusable) const { return View(flagAttr(AttrKind::Focusable, *this, isFocusable)); }
+View View::focusable(bool isFocusable) const {
+    return View(flagAttr(AttrKind::Focusable, *this, isFocusable));
+}
 View View::focused(const FocusTarget& target) const {
     auto n = attr<FocusedAttr>(*this);
     n->target = target;
     return View(n);
 }
-View View::focusSection() const { return View(flagAttr(AttrKind::FocusSection, *this, true)); }
+View View::focusSection() const {
+    return View(flagAttr(AttrKind::FocusSection, *this, true));
+}
 View View::onSubmit(std::function<void()> action) const {
     return transformEnvironment([action](EnvironmentValues& e) { e.submitHandlers.insert(e.submitHandlers.begin(), action); });
 }
@@ -368,7 +402,9 @@ View View::onDrop(QStringList types, std::optional<Binding<bool>> isTargeted,
     return View(n);
 }
 
-View View::onAppear(std::function<void()> action) const { return View(actionAttr(AttrKind::Appear, *this, std::move(action))); }
+View View::onAppear(std::function<void()> action) const {
+    return View(actionAttr(AttrKind::Appear, *this, std::move(action)));
+}
 View View::onDisappear(std::function<void()> action) const {
     return View(actionAttr(AttrKind::Disappear, *this, std::move(action)));
 }
@@ -463,13 +499,29 @@ View View::accessibility(AccessibilityInfo info) const {
     n->info = std::move(info);
     return View(n);
 }
-View View::accessibilityLabel(QString label) const { return accessibility({.label = std::move(label)}); }
-View View::accessibilityValue(QString value) const { return accessibility({.value = std::move(value)}); }
-View View::accessibilityHint(QString hint) const { return accessibility({.hint = std::move(hint)}); }
-View View::accessibilityIdentifier(QString identifier) const { return accessibility({.identifier = std::move(identifier)}); }
-View View::accessibilityAddTraits(AccessibilityTraits t) const { return accessibility({.addTraits = t}); }
-View View::accessibilityRemoveTraits(AccessibilityTraits t) const { return accessibility({.removeTraits = t}); }
-View View::accessibilityHidden(bool hidden) const { return accessibility({.hidden = hidden}); }
-View View::accessibilityElement(AccessibilityChildBehavior children) const { return accessibility({.children = children}); }
+View View::accessibilityLabel(QString label) const {
+    return accessibility({.label = std::move(label)});
+}
+View View::accessibilityValue(QString value) const {
+    return accessibility({.value = std::move(value)});
+}
+View View::accessibilityHint(QString hint) const {
+    return accessibility({.hint = std::move(hint)});
+}
+View View::accessibilityIdentifier(QString identifier) const {
+    return accessibility({.identifier = std::move(identifier)});
+}
+View View::accessibilityAddTraits(AccessibilityTraits t) const {
+    return accessibility({.addTraits = t});
+}
+View View::accessibilityRemoveTraits(AccessibilityTraits t) const {
+    return accessibility({.removeTraits = t});
+}
+View View::accessibilityHidden(bool hidden) const {
+    return accessibility({.hidden = hidden});
+}
+View View::accessibilityElement(AccessibilityChildBehavior children) const {
+    return accessibility({.children = children});
+}
 
 }  // namespace plumloft::viewkit

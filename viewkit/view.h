@@ -193,8 +193,8 @@ public:
                std::function<void()> onDismiss = {}) const;
     View popover(Binding<bool> isPresented, Edge arrowEdge, std::function<View()> content) const;
     View alert(QString title, Binding<bool> isPresented, std::vector<AlertButton> buttons, QString message = {}) const;
-    View confirmationDialog(QString title, Binding<bool> isPresented, std::vector<AlertButton> buttons,
-                            QString message = {}, bool titleVisible = true) const;
+    View confirmationDialog(QString title, Binding<bool> isPresented, std::vector<AlertButton> buttons, QString message = {},
+                            bool titleVisible = true) const;
     View contextMenu(MenuBuilder items) const;
     View fileImporter(Binding<bool> isPresented, FileImporterRequest request, FileImporterCompletion completion) const;
 
@@ -239,7 +239,8 @@ template <PreferenceKey Key>
 View View::onPreferenceChange(std::function<void(const typename Key::Value&)> action) const {
     using V = typename Key::Value;
     return preferenceChangeNode(
-        typeid(Key), [](const std::any& a, const std::any& b) { return std::any_cast<const V&>(a) == std::any_cast<const V&>(b); },
+        typeid(Key),
+        [](const std::any& a, const std::any& b) { return std::any_cast<const V&>(a) == std::any_cast<const V&>(b); },
         [action](const std::any& v) { action(std::any_cast<const V&>(v)); });
 }
 

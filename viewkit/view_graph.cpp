@@ -29,9 +29,13 @@ uint64_t typeTag(const ViewNode& n) {
     return tag;
 }
 
-bool isWrapperChain(const ViewNode& n) { return n.kind == NodeKind::Environment || n.kind == NodeKind::Attribute; }
+bool isWrapperChain(const ViewNode& n) {
+    return n.kind == NodeKind::Environment || n.kind == NodeKind::Attribute;
+}
 
-const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) { return static_cast<const AttrNode&>(*n); }
+const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) {
+    return static_cast<const AttrNode&>(*n);
+}
 
 template <typename T>
 T* firstAncestor(T* e, const std::function<bool(const Element&)>& pred) {
@@ -48,7 +52,7 @@ struct ViewGraph::ChildEntry {
     uint64_t key = 0;
     View view;
     std::vector<std::shared_ptr<const ViewNode>> wrappers;  // outer to inner
-    std::optional<ViewId> id;  // from ForEach or `.id`
+    std::optional<ViewId> id;                               // from ForEach or `.id`
 };
 
 static void flatten(const View& v, uint64_t prefix, const std::vector<std::shared_ptr<const ViewNode>>& wrappers,
@@ -75,12 +79,18 @@ AccessibilityInfo Element::accessibility() const {
         }
         const auto& info = static_cast<const AccessibilityAttr&>(*a).info;
         // Inner modifiers come first; an outer one overrides what it sets.
-        if (info.label) merged.label = info.label;
-        if (info.value) merged.value = info.value;
-        if (info.hint) merged.hint = info.hint;
-        if (info.identifier) merged.identifier = info.identifier;
-        if (info.hidden) merged.hidden = info.hidden;
-        if (info.children) merged.children = info.children;
+        if (info.label)
+            merged.label = info.label;
+        if (info.value)
+            merged.value = info.value;
+        if (info.hint)
+            merged.hint = info.hint;
+        if (info.identifier)
+            merged.identifier = info.identifier;
+        if (info.hidden)
+            merged.hidden = info.hidden;
+        if (info.children)
+            merged.children = info.children;
         merged.addTraits |= info.addTraits;
         merged.removeTraits |= info.removeTraits;
     }
@@ -88,7 +98,9 @@ AccessibilityInfo Element::accessibility() const {
 }
 
 ViewGraph::ViewGraph(std::function<View()> root, EnvironmentValues environment)
-    : rootView_(std::move(root)), environment_(std::move(environment)), engine_(std::make_unique<LayoutEngine>()),
+    : rootView_(std::move(root)),
+      environment_(std::move(environment)),
+      engine_(std::make_unique<LayoutEngine>()),
       alive_(std::make_shared<bool>(true)) {
     auto window = std::make_unique<Layer>();
     window->kind = LayerKind::Window;
@@ -183,7 +195,8 @@ void ViewGraph::update() {
         commit();
     }
     if (needsResolve_ || needsLayout_) {
-        log(LogCategory::DBUG, QStringLiteral("viewkit: the view tree did not settle; a state change keeps retriggering updates"));
+        log(LogCategory::DBUG,
+            QStringLiteral("viewkit: the view tree did not settle; a state change keeps retriggering updates"));
         needsResolve_ = needsLayout_ = false;
     }
     updating_ = false;
@@ -213,36 +226,36 @@ static void flatten(const View& v, uint64_t prefix, const std::vector<std::share
         return w;
     };
     switch (inner->kind) {
-        case NodeKind::Empty:
-            return;
-        case NodeKind::Group: {
-            const auto w = extended();
-            const auto& children = as<GroupNode>(*inner).children;
-            for (size_t i = 0; i < children.size(); ++i) {
-                flatten(children[i], mix(prefix, i), w, out, std::nullopt);
-            }
-            return;
+    case NodeKind::Empty:
+        return;
+    case NodeKind::Group: {
+        const auto w = extended();
+        const auto& children = as<GroupNode>(*inner).children;
+        for (size_t i = 0; i < children.size(); ++i) {
+            flatten(children[i], mix(prefix, i), w, out, std::nullopt);
         }
-        case NodeKind::ForEach: {
-            const auto w = extended();
-            for (const auto& [id, child] : as<ForEachNode>(*inner).entries) {
-                flatten(child, mix(mix(prefix, 0xFEULL), qHash(id)), w, out, id);
-            }
-            return;
+        return;
+    }
+    case NodeKind::ForEach: {
+        const auto w = extended();
+        for (const auto& [id, child] : as<ForEachNode>(*inner).entries) {
+            flatten(child, mix(mix(prefix, 0xFEULL), qHash(id)), w, out, id);
         }
-        case NodeKind::Conditional: {
-            const auto& c = as<ConditionalNode>(*inner);
-            flatten(c.content, mix(prefix, c.branch ? 0xB1ULL : 0xB0ULL), extended(), out, explicitId);
-            return;
+        return;
+    }
+    case NodeKind::Conditional: {
+        const auto& c = as<ConditionalNode>(*inner);
+        flatten(c.content, mix(prefix, c.branch ? 0xB1ULL : 0xB0ULL), extended(), out, explicitId);
+        return;
+    }
+    default: {
+        uint64_t key = mix(prefix, typeTag(*inner));
+        if (idFromAttr) {
+            key = mix(key, qHash(*explicitId));
         }
-        default: {
-            uint64_t key = mix(prefix, typeTag(*inner));
-            if (idFromAttr) {
-                key = mix(key, qHash(*explicitId));
-            }
-            out.push_back({key, v, wrappers, explicitId});
-            return;
-        }
+        out.push_back({key, v, wrappers, explicitId});
+        return;
+    }
     }
 }
 
@@ -325,7 +338,8 @@ void ViewGraph::resolveLayers() {
             } else if (kind == AttrKind::FileImporter) {
                 const auto& importer = static_cast<const FileImporterAttr&>(*a);
                 if (importer.isPresented.get()) {
-                    Layer& layer = push(base, LayerKind::FileImporter, e, [binding = importer.isPresented] { binding.set(false); });
+                    Layer& layer =
+                        push(base, LayerKind::FileImporter, e, [binding = importer.isPresented] { binding.set(false); });
                     layer.fileRequest = importer.request;
                     layer.fileCompletion = importer.completion;
                 }
@@ -480,40 +494,40 @@ void ViewGraph::summarizeAttributes(Element& e) {
     for (const auto& a : e.attrs) {
         const auto& attr = attrOf(a);
         switch (attr.attr) {
-            case AttrKind::LayoutPriority:
-                e.layoutPriority = static_cast<const ValueAttr&>(attr).value;
-                break;
-            case AttrKind::Offset:
-                e.offset += QPointF(static_cast<const OffsetAttr&>(attr).x, static_cast<const OffsetAttr&>(attr).y);
-                break;
-            case AttrKind::AlignmentGuide:
-                e.hasAlignmentGuides = true;
-                break;
-            case AttrKind::Hidden:
-                e.isHidden = e.isHidden || static_cast<const FlagAttr&>(attr).flag;
-                break;
-            case AttrKind::AllowsHitTesting:
-                e.hitTestingDisabled = e.hitTestingDisabled || !static_cast<const FlagAttr&>(attr).flag;
-                break;
-            case AttrKind::ContentShape:
-                e.hasContentShape = true;
-                break;
-            case AttrKind::IgnoresSafeArea:
-                e.ignoresSafeArea = true;
-                e.safeAreaEdges |= static_cast<const SafeAreaAttr&>(attr).edges;
-                break;
-            case AttrKind::Id:
-                e.explicitId = static_cast<const IdAttr&>(attr).id;
-                break;
-            case AttrKind::Preference:
-                hasPreferenceObservers_ = true;
-                reducers_.try_emplace(static_cast<const PreferenceAttr&>(attr).key, static_cast<const PreferenceAttr&>(attr).reduce);
-                break;
-            case AttrKind::PreferenceChange:
-                hasPreferenceObservers_ = true;
-                break;
-            default:
-                break;
+        case AttrKind::LayoutPriority:
+            e.layoutPriority = static_cast<const ValueAttr&>(attr).value;
+            break;
+        case AttrKind::Offset:
+            e.offset += QPointF(static_cast<const OffsetAttr&>(attr).x, static_cast<const OffsetAttr&>(attr).y);
+            break;
+        case AttrKind::AlignmentGuide:
+            e.hasAlignmentGuides = true;
+            break;
+        case AttrKind::Hidden:
+            e.isHidden = e.isHidden || static_cast<const FlagAttr&>(attr).flag;
+            break;
+        case AttrKind::AllowsHitTesting:
+            e.hitTestingDisabled = e.hitTestingDisabled || !static_cast<const FlagAttr&>(attr).flag;
+            break;
+        case AttrKind::ContentShape:
+            e.hasContentShape = true;
+            break;
+        case AttrKind::IgnoresSafeArea:
+            e.ignoresSafeArea = true;
+            e.safeAreaEdges |= static_cast<const SafeAreaAttr&>(attr).edges;
+            break;
+        case AttrKind::Id:
+            e.explicitId = static_cast<const IdAttr&>(attr).id;
+            break;
+        case AttrKind::Preference:
+            hasPreferenceObservers_ = true;
+            reducers_.try_emplace(static_cast<const PreferenceAttr&>(attr).key, static_cast<const PreferenceAttr&>(attr).reduce);
+            break;
+        case AttrKind::PreferenceChange:
+            hasPreferenceObservers_ = true;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -584,113 +598,114 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     }
 
     switch (n->kind) {
-        case NodeKind::Stack:
-            resolveChildren(e, as<StackNode>(*n).children, current);
-            break;
-        case NodeKind::Grid:
-            resolveChildren(e, as<GridNode>(*n).children, current);
-            break;
-        case NodeKind::CustomLayout:
-            resolveChildren(e, as<CustomLayoutNode>(*n).children, current);
-            break;
-        case NodeKind::ScrollView:
-            resolveChildren(e, {as<ScrollViewNode>(*n).content}, current, true);
-            break;
-        case NodeKind::GeometryReader: {
-            GeometryProxy proxy;
-            proxy.size = e.geometrySize.value_or(QSizeF(0, 0));
-            proxy.frameInWindow = e.frame;
-            resolveChildren(e, {as<GeometryReaderNode>(*n).content(proxy)}, current, true);
-            break;
+    case NodeKind::Stack:
+        resolveChildren(e, as<StackNode>(*n).children, current);
+        break;
+    case NodeKind::Grid:
+        resolveChildren(e, as<GridNode>(*n).children, current);
+        break;
+    case NodeKind::CustomLayout:
+        resolveChildren(e, as<CustomLayoutNode>(*n).children, current);
+        break;
+    case NodeKind::ScrollView:
+        resolveChildren(e, {as<ScrollViewNode>(*n).content}, current, true);
+        break;
+    case NodeKind::GeometryReader: {
+        GeometryProxy proxy;
+        proxy.size = e.geometrySize.value_or(QSizeF(0, 0));
+        proxy.frameInWindow = e.frame;
+        resolveChildren(e, {as<GeometryReaderNode>(*n).content(proxy)}, current, true);
+        break;
+    }
+    case NodeKind::Timeline: {
+        const auto& t = as<TimelineNode>(*n);
+        if (!e.appeared) {
+            const double now = Clock::current().now().timeIntervalSince1970();
+            const double start = t.schedule.start.timeIntervalSince1970();
+            const double steps = t.schedule.interval > 0 ? std::floor(std::max(0.0, now - start) / t.schedule.interval) : 0;
+            e.timelineDate = Date::fromSecondsSince1970(start + steps * t.schedule.interval);
         }
-        case NodeKind::Timeline: {
-            const auto& t = as<TimelineNode>(*n);
-            if (!e.appeared) {
-                const double now = Clock::current().now().timeIntervalSince1970();
-                const double start = t.schedule.start.timeIntervalSince1970();
-                const double steps = t.schedule.interval > 0 ? std::floor(std::max(0.0, now - start) / t.schedule.interval) : 0;
-                e.timelineDate = Date::fromSecondsSince1970(start + steps * t.schedule.interval);
+        resolveChildren(e, {t.content(e.timelineDate)}, current, true);
+        break;
+    }
+    case NodeKind::ScrollReader: {
+        std::weak_ptr<bool> alive = alive_;
+        ScrollViewProxy proxy([this, alive](const ViewId& id, std::optional<UnitPoint> anchor) {
+            auto a = alive.lock();
+            if (!a || !*a) {
+                return;
             }
-            resolveChildren(e, {t.content(e.timelineDate)}, current, true);
-            break;
+            scrollRequests_.emplace_back(id, anchor);
+            needsLayout_ = true;
+            scheduleUpdate();
+        });
+        resolveChildren(e, {as<ScrollReaderNode>(*n).content(proxy)}, current, true);
+        break;
+    }
+    case NodeKind::Component:
+        resolveChildren(e, {componentBody(e, as<ComponentNode>(*n), current)}, current, true);
+        break;
+    case NodeKind::Button: {
+        const auto& b = as<ButtonNode>(*n);
+        auto style = current->buttonStyle ? current->buttonStyle : buttonstyles::bordered();
+        ButtonConfiguration config{b.label, e.pressed, b.role};
+        resolveChildren(e, {style->makeBody(config, *current)}, current, true);
+        break;
+    }
+    case NodeKind::Toggle: {
+        const auto& t = as<ToggleNode>(*n);
+        auto style = current->toggleStyle ? current->toggleStyle : togglestyles::checkbox();
+        ToggleConfiguration config{t.label, t.isOn, current->labelsHidden};
+        resolveChildren(e, {style->makeBody(config, *current)}, current, true);
+        break;
+    }
+    case NodeKind::MenuButton: {
+        const auto& m = as<MenuButtonNode>(*n);
+        if (current->buttonStyle) {
+            resolveChildren(e, {current->buttonStyle->makeBody({m.label, e.pressed, ButtonRole::Normal}, *current)}, current,
+                            true);
+        } else {
+            View look = HStack(6, {m.label, Image::system(QStringLiteral("chevron.down")).foregroundStyle(Color::secondary())})
+                            .padding(EdgeInsets{3, 8, 3, 6})
+                            .background(RoundedRectangle(5).fill(e.pressed ? Color::hex(0xDADADA) : Color::controlBackground()))
+                            .overlay(RoundedRectangle(5).strokeBorder(Color::black().opacity(0.15), 0.5));
+            resolveChildren(e, {look}, current, true);
         }
-        case NodeKind::ScrollReader: {
-            std::weak_ptr<bool> alive = alive_;
-            ScrollViewProxy proxy([this, alive](const ViewId& id, std::optional<UnitPoint> anchor) {
-                auto a = alive.lock();
-                if (!a || !*a) {
-                    return;
-                }
-                scrollRequests_.emplace_back(id, anchor);
-                needsLayout_ = true;
-                scheduleUpdate();
-            });
-            resolveChildren(e, {as<ScrollReaderNode>(*n).content(proxy)}, current, true);
-            break;
-        }
-        case NodeKind::Component:
-            resolveChildren(e, {componentBody(e, as<ComponentNode>(*n), current)}, current, true);
-            break;
-        case NodeKind::Button: {
-            const auto& b = as<ButtonNode>(*n);
-            auto style = current->buttonStyle ? current->buttonStyle : buttonstyles::bordered();
-            ButtonConfiguration config{b.label, e.pressed, b.role};
-            resolveChildren(e, {style->makeBody(config, *current)}, current, true);
-            break;
-        }
-        case NodeKind::Toggle: {
-            const auto& t = as<ToggleNode>(*n);
-            auto style = current->toggleStyle ? current->toggleStyle : togglestyles::checkbox();
-            ToggleConfiguration config{t.label, t.isOn, current->labelsHidden};
-            resolveChildren(e, {style->makeBody(config, *current)}, current, true);
-            break;
-        }
-        case NodeKind::MenuButton: {
-            const auto& m = as<MenuButtonNode>(*n);
-            if (current->buttonStyle) {
-                resolveChildren(e, {current->buttonStyle->makeBody({m.label, e.pressed, ButtonRole::Normal}, *current)}, current, true);
-            } else {
-                View look = HStack(6, {m.label, Image::system(QStringLiteral("chevron.down")).foregroundStyle(Color::secondary())})
-                                .padding(EdgeInsets{3, 8, 3, 6})
-                                .background(RoundedRectangle(5).fill(e.pressed ? Color::hex(0xDADADA) : Color::controlBackground()))
-                                .overlay(RoundedRectangle(5).strokeBorder(Color::black().opacity(0.15), 0.5));
-                resolveChildren(e, {look}, current, true);
+        break;
+    }
+    case NodeKind::Padding:
+    case NodeKind::Frame:
+    case NodeKind::FlexFrame:
+    case NodeKind::FixedSize:
+    case NodeKind::AspectRatio:
+        resolveChildren(e, {*contentOf(*n)}, current, true);
+        break;
+    case NodeKind::Overlay: {
+        const auto& o = as<OverlayNode>(*n);
+        std::vector<ChildEntry> entries;
+        auto add = [&](const View& v, uint64_t slot) {
+            const size_t before = entries.size();
+            flatten(v, mix(0x0FULL, slot), {}, entries);
+            if (entries.size() - before > 1) {
+                entries.resize(before);
+                flatten(VStack({v}), mix(0x0FULL, slot), {}, entries);
             }
-            break;
+        };
+        if (o.isBackground) {
+            add(o.secondary, 1);
+            add(o.content, 0);
+        } else {
+            add(o.content, 0);
+            add(o.secondary, 1);
         }
-        case NodeKind::Padding:
-        case NodeKind::Frame:
-        case NodeKind::FlexFrame:
-        case NodeKind::FixedSize:
-        case NodeKind::AspectRatio:
-            resolveChildren(e, {*contentOf(*n)}, current, true);
-            break;
-        case NodeKind::Overlay: {
-            const auto& o = as<OverlayNode>(*n);
-            std::vector<ChildEntry> entries;
-            auto add = [&](const View& v, uint64_t slot) {
-                const size_t before = entries.size();
-                flatten(v, mix(0x0FULL, slot), {}, entries);
-                if (entries.size() - before > 1) {
-                    entries.resize(before);
-                    flatten(VStack({v}), mix(0x0FULL, slot), {}, entries);
-                }
-            };
-            if (o.isBackground) {
-                add(o.secondary, 1);
-                add(o.content, 0);
-            } else {
-                add(o.content, 0);
-                add(o.secondary, 1);
-            }
-            reconcile(e, entries, current);
-            break;
-        }
-        default: {
-            std::vector<ChildEntry> none;
-            reconcile(e, none, current);
-            break;
-        }
+        reconcile(e, entries, current);
+        break;
+    }
+    default: {
+        std::vector<ChildEntry> none;
+        reconcile(e, none, current);
+        break;
+    }
     }
     e.subtreeHasGuides = e.hasAlignmentGuides;
     for (auto& c : e.children) {
@@ -744,18 +759,18 @@ void ViewGraph::placeLayer(Layer& layer) {
         const QRectF a = layer.anchor;
         const double gap = 10;  // room for the arrow
         switch (layer.arrowEdge) {
-            case Edge::Top:
-                frame = QRectF(a.center().x() - size.width() / 2, a.bottom() + gap, size.width(), size.height());
-                break;
-            case Edge::Bottom:
-                frame = QRectF(a.center().x() - size.width() / 2, a.top() - gap - size.height(), size.width(), size.height());
-                break;
-            case Edge::Leading:
-                frame = QRectF(a.right() + gap, a.center().y() - size.height() / 2, size.width(), size.height());
-                break;
-            case Edge::Trailing:
-                frame = QRectF(a.left() - gap - size.width(), a.center().y() - size.height() / 2, size.width(), size.height());
-                break;
+        case Edge::Top:
+            frame = QRectF(a.center().x() - size.width() / 2, a.bottom() + gap, size.width(), size.height());
+            break;
+        case Edge::Bottom:
+            frame = QRectF(a.center().x() - size.width() / 2, a.top() - gap - size.height(), size.width(), size.height());
+            break;
+        case Edge::Leading:
+            frame = QRectF(a.right() + gap, a.center().y() - size.height() / 2, size.width(), size.height());
+            break;
+        case Edge::Trailing:
+            frame = QRectF(a.left() - gap - size.width(), a.center().y() - size.height() / 2, size.width(), size.height());
+            break;
         }
         frame.moveLeft(std::clamp(frame.left(), 0.0, std::max(0.0, window.width() - frame.width())));
         frame.moveTop(std::clamp(frame.top(), 0.0, std::max(0.0, window.height() - frame.height())));
@@ -778,7 +793,8 @@ void ViewGraph::applyScrollRequests() {
         if (!target) {
             continue;
         }
-        Element* scroll = firstAncestor<Element>(target->parent, [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+        Element* scroll =
+            firstAncestor<Element>(target->parent, [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
         if (!scroll || scroll->children.empty()) {
             continue;
         }
@@ -842,16 +858,16 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         bool needs = false;
         for (const auto& a : e.attrs) {
             switch (attrOf(a).attr) {
-                case AttrKind::Change:
-                case AttrKind::Animation:
-                case AttrKind::ReceiveTimer:
-                case AttrKind::ReceiveNotification:
-                case AttrKind::Task:
-                case AttrKind::PreferenceChange:
-                    needs = true;
-                    break;
-                default:
-                    break;
+            case AttrKind::Change:
+            case AttrKind::Animation:
+            case AttrKind::ReceiveTimer:
+            case AttrKind::ReceiveNotification:
+            case AttrKind::Task:
+            case AttrKind::PreferenceChange:
+                needs = true;
+                break;
+            default:
+                break;
             }
         }
         if (needs) {
@@ -862,93 +878,93 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
     size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0, animationIndex = 0;
     for (const auto& a : e.attrs) {
         switch (attrOf(a).attr) {
-            case AttrKind::Appear:
-                if (first) {
-                    actions.push_back(static_cast<const ActionAttr&>(*a).action);
-                }
-                break;
-            case AttrKind::Change: {
-                const auto& change = static_cast<const ChangeAttr&>(*a);
-                auto& values = e.runtime->changeValues;
-                if (values.size() <= changeIndex) {
-                    values.push_back(change.value);
-                } else if (!change.equal(values[changeIndex], change.value)) {
-                    auto old = values[changeIndex];
-                    values[changeIndex] = change.value;
-                    auto action = change.action;
-                    auto now = change.value;
-                    actions.push_back([action, old, now] { action(old, now); });
-                }
-                ++changeIndex;
-                break;
+        case AttrKind::Appear:
+            if (first) {
+                actions.push_back(static_cast<const ActionAttr&>(*a).action);
             }
-            case AttrKind::Animation: {
-                // A view animated on a value: its change is recorded as an animated transaction.
-                const auto& anim = static_cast<const AnimationAttr&>(*a);
-                auto& values = e.runtime->animationValues;
-                if (values.size() <= animationIndex) {
-                    values.push_back(anim.value);
-                } else if (values[animationIndex] != anim.value) {
-                    values[animationIndex] = anim.value;
-                    transactions_.push_back(Transaction{anim.animation, !anim.animation});
-                }
-                ++animationIndex;
-                break;
+            break;
+        case AttrKind::Change: {
+            const auto& change = static_cast<const ChangeAttr&>(*a);
+            auto& values = e.runtime->changeValues;
+            if (values.size() <= changeIndex) {
+                values.push_back(change.value);
+            } else if (!change.equal(values[changeIndex], change.value)) {
+                auto old = values[changeIndex];
+                values[changeIndex] = change.value;
+                auto action = change.action;
+                auto now = change.value;
+                actions.push_back([action, old, now] { action(old, now); });
             }
-            case AttrKind::ReceiveTimer: {
-                const auto& timer = static_cast<const TimerAttr&>(*a);
-                if (e.runtime->timers.size() <= timerIndex) {
-                    const size_t k = timerIndex;
-                    e.runtime->timers.push_back(RunLoop::main().scheduleRepeating(timer.timer.interval, [weak, k] {
-                        if (const auto* current = nthAttr<TimerAttr>(weak, AttrKind::ReceiveTimer, k)) {
-                            current->action(Clock::current().now());
-                        }
-                    }));
-                }
-                ++timerIndex;
-                break;
+            ++changeIndex;
+            break;
+        }
+        case AttrKind::Animation: {
+            // A view animated on a value: its change is recorded as an animated transaction.
+            const auto& anim = static_cast<const AnimationAttr&>(*a);
+            auto& values = e.runtime->animationValues;
+            if (values.size() <= animationIndex) {
+                values.push_back(anim.value);
+            } else if (values[animationIndex] != anim.value) {
+                values[animationIndex] = anim.value;
+                transactions_.push_back(Transaction{anim.animation, !anim.animation});
             }
-            case AttrKind::ReceiveNotification: {
-                const auto& note = static_cast<const NotificationAttr&>(*a);
-                if (e.runtime->notifications.size() <= notificationIndex) {
-                    const size_t k = notificationIndex;
-                    e.runtime->notifications.push_back(NotificationCenter::defaultCenter().addObserver(
-                        note.name,
-                        [weak, k](const Notification& n) {
-                            if (const auto* current = nthAttr<NotificationAttr>(weak, AttrKind::ReceiveNotification, k)) {
-                                current->action(n);
-                            }
-                        },
-                        &RunLoop::main()));
-                }
-                ++notificationIndex;
-                break;
-            }
-            case AttrKind::Task: {
-                const auto& task = static_cast<const TaskAttr&>(*a);
-                auto& tasks = e.runtime->tasks;
-                if (tasks.size() <= taskIndex || tasks[taskIndex].first != task.id) {
-                    if (tasks.size() > taskIndex) {
-                        tasks[taskIndex].second->cancel();
+            ++animationIndex;
+            break;
+        }
+        case AttrKind::ReceiveTimer: {
+            const auto& timer = static_cast<const TimerAttr&>(*a);
+            if (e.runtime->timers.size() <= timerIndex) {
+                const size_t k = timerIndex;
+                e.runtime->timers.push_back(RunLoop::main().scheduleRepeating(timer.timer.interval, [weak, k] {
+                    if (const auto* current = nthAttr<TimerAttr>(weak, AttrKind::ReceiveTimer, k)) {
+                        current->action(Clock::current().now());
                     }
-                    auto context = std::make_shared<TaskContext>();
-                    if (tasks.size() <= taskIndex) {
-                        tasks.emplace_back(task.id, context);
-                    } else {
-                        tasks[taskIndex] = {task.id, context};
-                    }
-                    auto work = task.work;
-                    actions.push_back([work, context] {
-                        if (!context->isCancelled()) {
-                            work(*context);
-                        }
-                    });
-                }
-                ++taskIndex;
-                break;
+                }));
             }
-            default:
-                break;
+            ++timerIndex;
+            break;
+        }
+        case AttrKind::ReceiveNotification: {
+            const auto& note = static_cast<const NotificationAttr&>(*a);
+            if (e.runtime->notifications.size() <= notificationIndex) {
+                const size_t k = notificationIndex;
+                e.runtime->notifications.push_back(NotificationCenter::defaultCenter().addObserver(
+                    note.name,
+                    [weak, k](const Notification& n) {
+                        if (const auto* current = nthAttr<NotificationAttr>(weak, AttrKind::ReceiveNotification, k)) {
+                            current->action(n);
+                        }
+                    },
+                    &RunLoop::main()));
+            }
+            ++notificationIndex;
+            break;
+        }
+        case AttrKind::Task: {
+            const auto& task = static_cast<const TaskAttr&>(*a);
+            auto& tasks = e.runtime->tasks;
+            if (tasks.size() <= taskIndex || tasks[taskIndex].first != task.id) {
+                if (tasks.size() > taskIndex) {
+                    tasks[taskIndex].second->cancel();
+                }
+                auto context = std::make_shared<TaskContext>();
+                if (tasks.size() <= taskIndex) {
+                    tasks.emplace_back(task.id, context);
+                } else {
+                    tasks[taskIndex] = {task.id, context};
+                }
+                auto work = task.work;
+                actions.push_back([work, context] {
+                    if (!context->isCancelled()) {
+                        work(*context);
+                    }
+                });
+            }
+            ++taskIndex;
+            break;
+        }
+        default:
+            break;
         }
     }
     if (first && e.kind() == NodeKind::Timeline) {
@@ -957,22 +973,23 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
             const double now = Clock::current().now().timeIntervalSince1970();
             const double next = e.timelineDate.timeIntervalSince1970() + t.schedule.interval;
             // First firing at the next date of the schedule, then every interval.
-            e.timelineTimer = RunLoop::main().scheduleOnce(std::max(0.0, next - now), [this, weak, interval = t.schedule.interval] {
-                auto el = weak.lock();
-                if (!el) {
-                    return;
-                }
-                el->timelineDate = el->timelineDate + interval;
-                needsResolve_ = true;
-                el->timelineTimer = RunLoop::main().scheduleRepeating(interval, [this, weak, interval] {
-                    if (auto again = weak.lock()) {
-                        again->timelineDate = again->timelineDate + interval;
-                        needsResolve_ = true;
-                        update();
+            e.timelineTimer =
+                RunLoop::main().scheduleOnce(std::max(0.0, next - now), [this, weak, interval = t.schedule.interval] {
+                    auto el = weak.lock();
+                    if (!el) {
+                        return;
                     }
+                    el->timelineDate = el->timelineDate + interval;
+                    needsResolve_ = true;
+                    el->timelineTimer = RunLoop::main().scheduleRepeating(interval, [this, weak, interval] {
+                        if (auto again = weak.lock()) {
+                            again->timelineDate = again->timelineDate + interval;
+                            needsResolve_ = true;
+                            update();
+                        }
+                    });
+                    update();
                 });
-                update();
-            });
         }
     }
     for (auto& c : e.children) {
@@ -1036,7 +1053,8 @@ void ViewGraph::commit() {
                 visit(*c);
             }
             if (e.appeared) {
-                e.forEachAttr(AttrKind::Disappear, [&](const AttrNode& a) { actions.push_back(static_cast<const ActionAttr&>(a).action); });
+                e.forEachAttr(AttrKind::Disappear,
+                              [&](const AttrNode& a) { actions.push_back(static_cast<const ActionAttr&>(a).action); });
             }
         };
         visit(*gone);

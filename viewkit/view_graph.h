@@ -28,7 +28,7 @@ struct Layer {
     uint64_t key = 0;
     std::weak_ptr<Element> presenter;
     std::shared_ptr<Element> root;
-    QRectF frame;  // window coordinates
+    QRectF frame;   // window coordinates
     QRectF anchor;  // popovers and menus: the presenting view's frame
     Edge arrowEdge = Edge::Top;
     QString title;

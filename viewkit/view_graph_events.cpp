@@ -1,51 +1,54 @@
 // Input routing and presentations of the view graph: hit testing, clicks, hover and cursors, keys, focus,
 // scrolling, drag and drop, menus, alerts and file importers.
 
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/clock.h"
 #include "viewkit/view_graph.h"
 
-#include <QPainterPathStroker>
-
 namespace plumloft::viewkit {
 
 namespace {
-const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) { return static_cast<const AttrNode&>(*n); }
+const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) {
+    return static_cast<const AttrNode&>(*n);
+}
 
 bool isContentLeaf(const Element& e) {
     switch (e.kind()) {
-        case NodeKind::Text:
-        case NodeKind::Image:
-        case NodeKind::Chart:
-        case NodeKind::TextInput:
-        case NodeKind::Slider:
-        case NodeKind::Progress:
-        case NodeKind::Divider:
-            return true;
-        case NodeKind::Shape: {
-            // Clear colours draw nothing and so take no clicks.
-            const auto& shape = as<ShapeNode>(*e.node).shape;
-            const bool clearFill = shape.fillStyle() && shape.fillStyle()->color() && shape.fillStyle()->color()->isClear();
-            return !(clearFill && !shape.strokeShapeStyle());
-        }
-        default:
-            return false;
+    case NodeKind::Text:
+    case NodeKind::Image:
+    case NodeKind::Chart:
+    case NodeKind::TextInput:
+    case NodeKind::Slider:
+    case NodeKind::Progress:
+    case NodeKind::Divider:
+        return true;
+    case NodeKind::Shape: {
+        // Clear colours draw nothing and so take no clicks.
+        const auto& shape = as<ShapeNode>(*e.node).shape;
+        const bool clearFill = shape.fillStyle() && shape.fillStyle()->color() && shape.fillStyle()->color()->isClear();
+        return !(clearFill && !shape.strokeShapeStyle());
+    }
+    default:
+        return false;
     }
 }
 
-bool isClipping(const Element& e) { return e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip); }
+bool isClipping(const Element& e) {
+    return e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip);
+}
 
 bool acceptsTap(const Element& e) {
     switch (e.kind()) {
-        case NodeKind::Button:
-        case NodeKind::MenuButton:
-        case NodeKind::TextInput:
-        case NodeKind::Slider:
-            return true;
-        default:
-            return e.hasAttr(AttrKind::Tap) || e.hasAttr(AttrKind::Focusable);
+    case NodeKind::Button:
+    case NodeKind::MenuButton:
+    case NodeKind::TextInput:
+    case NodeKind::Slider:
+        return true;
+    default:
+        return e.hasAttr(AttrKind::Tap) || e.hasAttr(AttrKind::Focusable);
     }
 }
 
@@ -174,7 +177,9 @@ Layer* ViewGraph::frontModalLayer() const {
     return layers_.front().get();
 }
 
-bool ViewGraph::isEnabled(const Element& e) const { return !e.env || e.env->isEnabled; }
+bool ViewGraph::isEnabled(const Element& e) const {
+    return !e.env || e.env->isEnabled;
+}
 
 Element* ViewGraph::hitTestIn(const Layer& layer, QPointF point) const {
     if (!layer.root) {
@@ -253,31 +258,32 @@ void ViewGraph::tap(QPointF point) {
 void ViewGraph::activate(Element& e, QPointF point) {
     auto keepAlive = e.shared_from_this();
     switch (e.kind()) {
-        case NodeKind::Button:
-            if (auto action = as<ButtonNode>(*e.node).action) {
-                action();
-            }
-            return;
-        case NodeKind::MenuButton:
-            openMenu(&e);
-            return;
-        case NodeKind::TextInput:
-            setFocus(&e);
-            return;
-        case NodeKind::Slider: {
-            setFocus(&e);
-            const auto& s = as<SliderNode>(*e.node);
-            const double knob = 16;
-            const double fraction = std::clamp((point.x() - e.frame.left() - knob / 2) / std::max(1.0, e.frame.width() - knob), 0.0, 1.0);
-            double value = s.minimum + fraction * (s.maximum - s.minimum);
-            if (s.step && *s.step > 0) {
-                value = s.minimum + std::round((value - s.minimum) / *s.step) * *s.step;
-            }
-            s.value.set(std::clamp(value, s.minimum, s.maximum));
-            return;
+    case NodeKind::Button:
+        if (auto action = as<ButtonNode>(*e.node).action) {
+            action();
         }
-        default:
-            break;
+        return;
+    case NodeKind::MenuButton:
+        openMenu(&e);
+        return;
+    case NodeKind::TextInput:
+        setFocus(&e);
+        return;
+    case NodeKind::Slider: {
+        setFocus(&e);
+        const auto& s = as<SliderNode>(*e.node);
+        const double knob = 16;
+        const double fraction =
+            std::clamp((point.x() - e.frame.left() - knob / 2) / std::max(1.0, e.frame.width() - knob), 0.0, 1.0);
+        double value = s.minimum + fraction * (s.maximum - s.minimum);
+        if (s.step && *s.step > 0) {
+            value = s.minimum + std::round((value - s.minimum) / *s.step) * *s.step;
+        }
+        s.value.set(std::clamp(value, s.minimum, s.maximum));
+        return;
+    }
+    default:
+        break;
     }
     if (isFocusableElement(e)) {
         setFocus(&e);
@@ -813,7 +819,9 @@ bool ViewGraph::insertText(const QString& text) {
 
 // ---- drag and drop -----------------------------------------------------------------------------------------
 
-void ViewGraph::dragEntered(QPointF point, const std::vector<QUrl>& urls) { dragMoved(point, urls); }
+void ViewGraph::dragEntered(QPointF point, const std::vector<QUrl>& urls) {
+    dragMoved(point, urls);
+}
 
 void ViewGraph::dragMoved(QPointF point, const std::vector<QUrl>& urls) {
     Layer* front = frontModalLayer();

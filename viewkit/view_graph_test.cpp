@@ -15,7 +15,9 @@ using testing::HeadlessHost;
 using testing::Query;
 using Log = std::shared_ptr<std::vector<QString>>;
 
-Log makeLog() { return std::make_shared<std::vector<QString>>(); }
+Log makeLog() {
+    return std::make_shared<std::vector<QString>>();
+}
 
 // ---- keyboard shortcuts ------------------------------------------------------------------------------------
 
@@ -32,9 +34,14 @@ public:
                        Button(QStringLiteral("Close"), note("window cancel")).keyboardShortcut(KeyboardShortcut::cancelAction()),
                        Button(QStringLiteral("Sheet"), [this] { sheet = true; })})
             .sheet(sheet.binding(), [note, b = sheet.binding()] {
-                return HStack({Button(QStringLiteral("Done"), [note, b] { note("sheet ok")(); b.set(false); })
-                                   .keyboardShortcut(KeyboardShortcut::defaultAction()),
-                               Button(QStringLiteral("Cancel"), note("sheet cancel")).keyboardShortcut(KeyboardShortcut::cancelAction())});
+                return HStack(
+                    {Button(QStringLiteral("Done"),
+                            [note, b] {
+                                note("sheet ok")();
+                                b.set(false);
+                            })
+                         .keyboardShortcut(KeyboardShortcut::defaultAction()),
+                     Button(QStringLiteral("Cancel"), note("sheet cancel")).keyboardShortcut(KeyboardShortcut::cancelAction())});
             });
     }
 
@@ -58,10 +65,14 @@ TEST_F(ShortcutTest, ShortcutsRunTheirButtonsAndDisabledOnesDoNothing) {
     };
     const std::vector<Case> cases{
         {"command s", [](HeadlessHost& h) { return h.pressShortcut(QStringLiteral("s")); }, {QStringLiteral("save")}},
-        {"shift command s is another shortcut", [](HeadlessHost& h) { return !h.pressShortcut(QStringLiteral("s"), modifiers::command | modifiers::shift); }, {}},
+        {"shift command s is another shortcut",
+         [](HeadlessHost& h) { return !h.pressShortcut(QStringLiteral("s"), modifiers::command | modifiers::shift); },
+         {}},
         {"disabled command d", [](HeadlessHost& h) { return h.pressShortcut(QStringLiteral("d")); }, {}},
         {"return is the default action", [](HeadlessHost& h) { return h.pressKey(Key::Return); }, {QStringLiteral("window ok")}},
-        {"escape is the cancel action", [](HeadlessHost& h) { return h.pressKey(Key::Escape); }, {QStringLiteral("window cancel")}},
+        {"escape is the cancel action",
+         [](HeadlessHost& h) { return h.pressKey(Key::Escape); },
+         {QStringLiteral("window cancel")}},
     };
     for (const auto& c : cases) {
         log->clear();
@@ -99,7 +110,9 @@ public:
     View body() override {
         QString shown = QStringLiteral("none");
         if (auto f = focus.get()) {
-            shown = *f == Field::Name ? QStringLiteral("name") : *f == Field::Email ? QStringLiteral("email") : QStringLiteral("code");
+            shown = *f == Field::Name    ? QStringLiteral("name")
+                    : *f == Field::Email ? QStringLiteral("email")
+                                         : QStringLiteral("code");
         }
         return VStack({TextField(QStringLiteral("Name"), name.binding()).focused(focus.equals(Field::Name)),
                        TextField(QStringLiteral("Email"), email.binding()).focused(focus.equals(Field::Email)),
@@ -192,7 +205,9 @@ TEST(PointerTest, HandCursorIsDecidedWhenThePointerEnters) {
 
 TEST(PointerTest, AClickNeedsPressAndReleaseOnTheSameButton) {
     int clicks = 0;
-    HeadlessHost host([&clicks] { return HStack(40, {Button(QStringLiteral("One"), [&clicks] { ++clicks; }), Text(QStringLiteral("away"))}); });
+    HeadlessHost host([&clicks] {
+        return HStack(40, {Button(QStringLiteral("One"), [&clicks] { ++clicks; }), Text(QStringLiteral("away"))});
+    });
     const QPointF one = host.findLabel(QStringLiteral("One")).frame().center();
     host.press(one);
     EXPECT_TRUE(host.findLabel(QStringLiteral("One")).isPressed());
@@ -228,7 +243,8 @@ public:
         auto log = log_;
         return VStack({If(*showing, Make<Ticker>(log_)), Button(QStringLiteral("toggle"), [this] { showing = !*showing; }),
                        Button(QStringLiteral("next"), [this] { step = *step + 1; })})
-            .onChange<int>(*step, [log](const int& was, const int& now) { log->push_back(QStringLiteral("step %1->%2").arg(was).arg(now)); })
+            .onChange<int>(
+                *step, [log](const int& was, const int& now) { log->push_back(QStringLiteral("step %1->%2").arg(was).arg(now)); })
             .task(QVariant(*step), [log, step = *step](TaskContext& task) {
                 log->push_back(QStringLiteral("task %1 started").arg(step));
                 task.onCancel([log, step] { log->push_back(QStringLiteral("task %1 cancelled").arg(step)); });
@@ -282,9 +298,12 @@ TEST(LifecycleTest, TimelineAndNotificationsDriveRebuilds) {
     const QString name = QStringLiteral("viewkit.test.ping");
     auto pings = std::make_shared<int>(0);
     HeadlessHost host([name, pings] {
-        return VStack({TimelineView(TimelineSchedule::periodic(Clock::current().now(), 60),
-                                    [](Date d) { return Text(QStringLiteral("at %1").arg(qint64(d.timeIntervalSince1970()) % 1000)); }),
-                       Text(QStringLiteral("pings")).onReceive(NotificationPublisher::named(name), [pings](const Notification&) { ++*pings; })});
+        return VStack(
+            {TimelineView(TimelineSchedule::periodic(Clock::current().now(), 60),
+                          [](Date d) { return Text(QStringLiteral("at %1").arg(qint64(d.timeIntervalSince1970()) % 1000)); }),
+             Text(QStringLiteral("pings")).onReceive(NotificationPublisher::named(name), [pings](const Notification&) {
+                 ++*pings;
+             })});
     });
     const qint64 start = qint64(Clock::current().now().timeIntervalSince1970()) % 1000;
     EXPECT_TRUE(host.findText(QStringLiteral("at %1").arg(start)).exists()) << host.dump().toStdString();
@@ -303,10 +322,11 @@ TEST(AnimationTest, AnimatedChangesAreRecordedAndApplyAtOnce) {
     class Box : public Component {
     public:
         View body() override {
-            return VStack({Button(QStringLiteral("grow"), [this] { withAnimation(Animation::easeInOut(0.15), [this] { big = true; }); })
-                               .frame(*big ? 200 : 100, 20),
-                           Button(QStringLiteral("slide"), [this] { on = !*on; }),
-                           Circle().frame(10, 10).offset(*on ? 20 : 0, 0).animation(Animation::spring(), *on)});
+            return VStack(
+                {Button(QStringLiteral("grow"), [this] { withAnimation(Animation::easeInOut(0.15), [this] { big = true; }); })
+                     .frame(*big ? 200 : 100, 20),
+                 Button(QStringLiteral("slide"), [this] { on = !*on; }),
+                 Circle().frame(10, 10).offset(*on ? 20 : 0, 0).animation(Animation::spring(), *on)});
         }
         State<bool> big{this, false};
         State<bool> on{this, false};
@@ -331,12 +351,14 @@ public:
         std::vector<int> rows(50);
         std::iota(rows.begin(), rows.end(), 0);
         return ScrollViewReader([rows](const ScrollViewProxy& proxy) {
-            return VStack({Button(QStringLiteral("jump"), [proxy] { proxy.scrollTo(40, UnitPoint::top()); }),
-                           Button(QStringLiteral("reveal"), [proxy] { proxy.scrollTo(45); }),
-                           ScrollView(VStack(0, {ForEach(rows, [](int i) { return i; },
-                                                         [](int i) { return Text(QStringLiteral("row %1").arg(i)).frame({.height = 20}); })}))
-                               .frame({.height = 200})
-                               .accessibilityIdentifier(QStringLiteral("scroller"))});
+            return VStack(
+                {Button(QStringLiteral("jump"), [proxy] { proxy.scrollTo(40, UnitPoint::top()); }),
+                 Button(QStringLiteral("reveal"), [proxy] { proxy.scrollTo(45); }),
+                 ScrollView(VStack(0, {ForEach(
+                                          rows, [](int i) { return i; },
+                                          [](int i) { return Text(QStringLiteral("row %1").arg(i)).frame({.height = 20}); })}))
+                     .frame({.height = 200})
+                     .accessibilityIdentifier(QStringLiteral("scroller"))});
         });
     }
 };
@@ -363,15 +385,16 @@ TEST(ScrollTest, ScrollReaderBringsRowsIntoViewAtTheAnchor) {
 class Controls : public Component {
 public:
     View body() override {
-        return VStack({Toggle(QStringLiteral("Wi-Fi"), on.binding()).toggleStyle(togglestyles::switchStyle()),
-                       Picker(QStringLiteral("Size"), size.binding(),
-                              std::vector<PickerOption<int>>{{0, QStringLiteral("S")}, {1, QStringLiteral("M")}, {2, QStringLiteral("L")}}),
-                       Picker(QStringLiteral("Seg"), size.binding(),
-                              std::vector<PickerOption<int>>{{0, QStringLiteral("S")}, {1, QStringLiteral("M")}, {2, QStringLiteral("L")}})
-                           .pickerStyle(PickerStyle::Segmented),
-                       Slider(level.binding(), 0, 10, 1).frame({.width = 200}).accessibilityIdentifier(QStringLiteral("slider")),
-                       HourMinutePicker(minutes.binding()),
-                       Text(QStringLiteral("on=%1 size=%2 level=%3 time=%4").arg(*on).arg(*size).arg(*level).arg(*minutes))});
+        return VStack(
+            {Toggle(QStringLiteral("Wi-Fi"), on.binding()).toggleStyle(togglestyles::switchStyle()),
+             Picker(QStringLiteral("Size"), size.binding(),
+                    std::vector<PickerOption<int>>{{0, QStringLiteral("S")}, {1, QStringLiteral("M")}, {2, QStringLiteral("L")}}),
+             Picker(QStringLiteral("Seg"), size.binding(),
+                    std::vector<PickerOption<int>>{{0, QStringLiteral("S")}, {1, QStringLiteral("M")}, {2, QStringLiteral("L")}})
+                 .pickerStyle(PickerStyle::Segmented),
+             Slider(level.binding(), 0, 10, 1).frame({.width = 200}).accessibilityIdentifier(QStringLiteral("slider")),
+             HourMinutePicker(minutes.binding()),
+             Text(QStringLiteral("on=%1 size=%2 level=%3 time=%4").arg(*on).arg(*size).arg(*level).arg(*minutes))});
     }
 
 private:
@@ -394,7 +417,8 @@ TEST(ControlsTest, ControlsWriteTheirBindings) {
     // Segments select directly; the menu picker shows a check mark on the selection.
     host.findText(QStringLiteral("L")).tap();
     EXPECT_TRUE(summary().contains(QStringLiteral("size=2")));
-    host.find(Query::predicate(QStringLiteral("pop-up"), [](const Element& e) { return e.kind() == NodeKind::MenuButton; })).tap();
+    host.find(Query::predicate(QStringLiteral("pop-up"), [](const Element& e) { return e.kind() == NodeKind::MenuButton; }))
+        .tap();
     ASSERT_TRUE(host.menu());
     EXPECT_EQ(host.menu()->checked, QStringList{QStringLiteral("L")});
     host.chooseMenuItem(QStringLiteral("M"));
@@ -422,22 +446,24 @@ TEST(ControlsTest, ControlsWriteTheirBindings) {
 // it are skipped, values and hints may sit on a control's body.
 TEST(AccessibilityTest, CombinedRowsHiddenViewsValuesHintsAndTraits) {
     HeadlessHost host([] {
-        return VStack({HStack(4, {View(Image::system(QStringLiteral("plus"))).accessibilityHidden(), Text(QStringLiteral("Invite members"))})
-                            .accessibilityElement(AccessibilityChildBehavior::Combine)
-                            .accessibilityHint(QStringLiteral("Share an invite link"))
-                            .accessibilityIdentifier(QStringLiteral("invite")),
-                        Button(QStringLiteral("Refresh"), [] {})
-                            .accessibilityLabel(QStringLiteral("Refresh members"))
-                            .accessibilityValue(QStringLiteral("Shown"))
-                            .accessibilityIdentifier(QStringLiteral("refresh")),
-                        VStack({Text(QStringLiteral("Behind"))}).accessibilityHidden(),
-                        Text(QStringLiteral("Title")).accessibilityAddTraits(traits::header)});
+        return VStack({HStack(4, {View(Image::system(QStringLiteral("plus"))).accessibilityHidden(),
+                                  Text(QStringLiteral("Invite members"))})
+                           .accessibilityElement(AccessibilityChildBehavior::Combine)
+                           .accessibilityHint(QStringLiteral("Share an invite link"))
+                           .accessibilityIdentifier(QStringLiteral("invite")),
+                       Button(QStringLiteral("Refresh"), [] {})
+                           .accessibilityLabel(QStringLiteral("Refresh members"))
+                           .accessibilityValue(QStringLiteral("Shown"))
+                           .accessibilityIdentifier(QStringLiteral("refresh")),
+                       VStack({Text(QStringLiteral("Behind"))}).accessibilityHidden(),
+                       Text(QStringLiteral("Title")).accessibilityAddTraits(traits::header)});
     });
     auto invite = host.findId(QStringLiteral("invite"));
     EXPECT_EQ(invite.accessibilityLabel(), QStringLiteral("Invite members"));
     EXPECT_EQ(invite.accessibilityHint(), QStringLiteral("Share an invite link"));
     EXPECT_FALSE(invite.isAccessibilityHidden());
-    auto plus = invite.find(Query::predicate(QStringLiteral("the symbol"), [](const Element& e) { return e.kind() == NodeKind::Image; }));
+    auto plus =
+        invite.find(Query::predicate(QStringLiteral("the symbol"), [](const Element& e) { return e.kind() == NodeKind::Image; }));
     ASSERT_TRUE(plus.exists());
     EXPECT_TRUE(plus.isAccessibilityHidden());
 
@@ -453,8 +479,11 @@ TEST(AccessibilityTest, CombinedRowsHiddenViewsValuesHintsAndTraits) {
 }
 
 TEST(FittingSizeTest, MeasuresTheContentWithoutMovingIt) {
-    HeadlessHost host([] { return VStack(0, {Text(QStringLiteral("A popover")).frame(240, 30), Color::red().frame({.height = 50})}); },
-                      QSizeF(800, 600));
+    HeadlessHost host(
+        [] {
+            return VStack(0, {Text(QStringLiteral("A popover")).frame(240, 30), Color::red().frame({.height = 50})});
+        },
+        QSizeF(800, 600));
     const QRectF before = host.findText(QStringLiteral("A popover")).frame();
     EXPECT_EQ(host.graph().fittingSize(), QSizeF(240, 80)) << "its ideal size";
     EXPECT_EQ(host.graph().fittingSize(ProposedSize{300.0, std::nullopt}), QSizeF(300, 80)) << "a given width";

@@ -10,7 +10,9 @@
 
 namespace plumloft::viewkit {
 
-View EmptyView() { return View(); }
+View EmptyView() {
+    return View();
+}
 
 View Text(QString text) {
     auto n = std::make_shared<TextNode>();
@@ -72,7 +74,9 @@ void ImageCatalog::registerImage(const QString& name, const QImage& image) {
     missing_.erase(name);
 }
 
-void ImageCatalog::registerAlias(const QString& name, const QString& target) { aliases_[name] = target; }
+void ImageCatalog::registerAlias(const QString& name, const QString& target) {
+    aliases_[name] = target;
+}
 
 QString ImageCatalog::target(const QString& name) const {
     QString current = name;
@@ -175,21 +179,27 @@ View stack(StackNode::Axis axis, Alignment alignment, std::optional<double> spac
 }
 }  // namespace
 
-View HStack(Views children) { return HStack(VerticalAlignment::center(), std::nullopt, std::move(children)); }
+View HStack(Views children) {
+    return HStack(VerticalAlignment::center(), std::nullopt, std::move(children));
+}
 View HStack(std::optional<double> spacing, Views children) {
     return HStack(VerticalAlignment::center(), spacing, std::move(children));
 }
 View HStack(VerticalAlignment alignment, std::optional<double> spacing, Views children) {
     return stack(StackNode::Axis::H, Alignment{HorizontalAlignment::center(), alignment}, spacing, std::move(children));
 }
-View VStack(Views children) { return VStack(HorizontalAlignment::center(), std::nullopt, std::move(children)); }
+View VStack(Views children) {
+    return VStack(HorizontalAlignment::center(), std::nullopt, std::move(children));
+}
 View VStack(std::optional<double> spacing, Views children) {
     return VStack(HorizontalAlignment::center(), spacing, std::move(children));
 }
 View VStack(HorizontalAlignment alignment, std::optional<double> spacing, Views children) {
     return stack(StackNode::Axis::V, Alignment{alignment, VerticalAlignment::center()}, spacing, std::move(children));
 }
-View ZStack(Views children) { return ZStack(Alignment::center(), std::move(children)); }
+View ZStack(Views children) {
+    return ZStack(Alignment::center(), std::move(children));
+}
 View ZStack(Alignment alignment, Views children) {
     return stack(StackNode::Axis::Z, alignment, std::nullopt, std::move(children));
 }
@@ -200,7 +210,9 @@ View Spacer(std::optional<double> minLength) {
     return View(n);
 }
 
-View Divider() { return View(std::make_shared<NodeOf<NodeKind::Divider>>()); }
+View Divider() {
+    return View(std::make_shared<NodeOf<NodeKind::Divider>>());
+}
 
 View Group(Views children) {
     auto n = std::make_shared<GroupNode>();

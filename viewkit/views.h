@@ -101,11 +101,14 @@ View Group(Views children);
 // `then` or `otherwise`; the two branches have distinct identities, so switching resets their state.
 View If(bool condition, View then, View otherwise = View());
 
-inline ViewId toViewId(const QString& id) { return id; }
-inline ViewId toViewId(const char* id) { return QString::fromUtf8(id); }
+inline ViewId toViewId(const QString& id) {
+    return id;
+}
+inline ViewId toViewId(const char* id) {
+    return QString::fromUtf8(id);
+}
 template <typename T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-ViewId toViewId(T id) {
+requires std::is_integral_v<T> || std::is_enum_v<T> ViewId toViewId(T id) {
     return QString::number(static_cast<qint64>(id));
 }
 View ForEachView(std::vector<std::pair<ViewId, View>> entries);
@@ -136,10 +139,8 @@ public:
         }
     }
     template <typename T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
-    void scrollTo(T id, std::optional<UnitPoint> anchor = std::nullopt) const {
-        scrollTo(toViewId(id), anchor);
-    }
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+    void scrollTo(T id, std::optional<UnitPoint> anchor = std::nullopt) const { scrollTo(toViewId(id), anchor); }
 
 private:
     std::function<void(const ViewId&, std::optional<UnitPoint>)> scroll_;

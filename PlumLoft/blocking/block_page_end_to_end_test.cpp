@@ -9,8 +9,8 @@
 #include <QThread>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
-#include "PlumLoft/blocking/testing/engine_fixture.h"
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
+#include "PlumLoft/blocking/testing/engine_fixture.h"
 #include "PlumLoft/browser/block_page_address.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/locations.h"
@@ -22,8 +22,8 @@ namespace plumloft {
 namespace {
 
 using testing::contains;
-using testing::group;
 using testing::DevToolsBrowser;
+using testing::group;
 
 class BlockPageEndToEndTest : public testing::EngineFixture {
 protected:
@@ -100,7 +100,8 @@ TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine
 
     // The engine's clock is virtual: the pause is over for it once the test says so; the page counts real time.
     loop_.advance(3);
-    ASSERT_TRUE(browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+    ASSERT_TRUE(
+        browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
     EXPECT_EQ(text(browser, "unlock"), QStringLiteral("Unlock for 7 minutes"));
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
 
@@ -173,13 +174,14 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     EXPECT_GE(text(browser, "seconds").toInt(), 1);
 
     loop_.advance(2);
-    ASSERT_TRUE(browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+    ASSERT_TRUE(
+        browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
-    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15),
-                                  [this] {
-                                      loop_.runUntilIdle();
-                                      loop_.advance(0.05);
-                                  }));
+    ASSERT_TRUE(
+        browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15), [this] {
+            loop_.runUntilIdle();
+            loop_.advance(0.05);
+        }));
     EXPECT_TRUE(engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")));
 }
 
@@ -193,15 +195,16 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
     QTemporaryDir extension;
     const QString source = *locations::resourcesDirectory() + QStringLiteral("/PlumLoftFirefoxExtension");
     for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
-        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file), extension.path() + QLatin1Char('/') + QLatin1String(file)));
+        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file),
+                                extension.path() + QLatin1Char('/') + QLatin1String(file)));
     }
     DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(QStringLiteral("about:blank"), {QStringLiteral("--load-extension=") + extension.path(),
                                                               QStringLiteral("--disable-extensions-except=") + extension.path()}))
         << browser.error().toStdString();
     // Wait for the extension's worker before navigating.
-    const QString workerUrl = QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) +
-                              QStringLiteral("/background.js");
+    const QString workerUrl = QStringLiteral("chrome-extension://") +
+                              QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) + QStringLiteral("/background.js");
     bool workerUp = false;
     for (int i = 0; i < 200 && !workerUp; ++i) {
         const auto targets = browser.targets();
@@ -230,7 +233,8 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
     // An address no group limits opens normally.
     const QString other = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/other");
     browser.navigate(other);
-    ASSERT_TRUE(browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
+    ASSERT_TRUE(
+        browser.waitUntil(QStringLiteral("location.href === '") + other + QStringLiteral("'"), std::chrono::seconds(10), pump()));
 
     // A group that now limits the open tab: the refresh broadcast makes the extension look at it again.
     engine_->appendGroup(group(QStringLiteral("Others"), {contains(QStringLiteral("/other"))}, 2));
@@ -243,7 +247,8 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
 
 // The extension's id is fixed by its manifest's key; the server lets exactly that id in.
 TEST(CompanionExtensionTest, ManifestKeyGivesTheAcceptedId) {
-    QFile manifest(locations::resourcesDirectory().value_or(QString()) + QStringLiteral("/PlumLoftFirefoxExtension/manifest.json"));
+    QFile manifest(locations::resourcesDirectory().value_or(QString()) +
+                   QStringLiteral("/PlumLoftFirefoxExtension/manifest.json"));
     ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
     const QJsonObject object = QJsonDocument::fromJson(manifest.readAll()).object();
     const QByteArray key = QByteArray::fromBase64(object.value(QStringLiteral("key")).toString().toLatin1());

@@ -29,8 +29,8 @@ TEST(DailyOpensTest, CountsSaturate) {
 }
 
 TEST(DailyOpensTest, RefusesAnythingButDaysOfWholeCounts) {
-    for (const char* text : {"not json", "[]", R"({"2024-01-01": 3})", R"({"2024-01-01": {"a": 1.5}})",
-                             R"({"2024-01-01": {"a": "1"}})"}) {
+    for (const char* text :
+         {"not json", "[]", R"({"2024-01-01": 3})", R"({"2024-01-01": {"a": 1.5}})", R"({"2024-01-01": {"a": "1"}})"}) {
         QString error;
         EXPECT_FALSE(DailyOpens::decode(QByteArray(text), &error)) << text;
         EXPECT_FALSE(error.isEmpty());

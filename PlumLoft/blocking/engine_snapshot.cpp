@@ -17,8 +17,7 @@ std::vector<const std::vector<MatchedSiteInfo>*> ruleLists(const std::vector<Riz
 
 }  // namespace
 
-GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups)
-    : groups_(std::move(groups)), index_(ruleLists(groups_)) {
+GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups) : groups_(std::move(groups)), index_(ruleLists(groups_)) {
     compiled_.reserve(groups_.size());
     for (const RizovOdurivInstance& group : groups_) {
         Compiled compiled;

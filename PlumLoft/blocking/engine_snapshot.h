@@ -35,9 +35,7 @@ public:
     // "<group id>|off-whitelist".
     const QString& offWhitelistKey(size_t index) const { return compiled_[index].offWhitelistKey; }
     // The time windows when they are valid against the legacy schedule.
-    const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const {
-        return compiled_[index].validWindows;
-    }
+    const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const { return compiled_[index].validWindows; }
     const RuleIndex& ruleIndex() const { return index_; }
 
     // RizovOdurivInstance::isActive and isStrictBlocked without validating the windows again.

@@ -27,8 +27,8 @@ TEST(GroupsViewTest, ActivityAndStrictnessAreThoseOfTheGroups) {
     mornings.endMinute = 12 * 60;
     mornings.days = DayFlags::weekdays;
     RizovOdurivInstance windows = testing::group(QStringLiteral("Windows"), {});
-    windows.setTimeWindows({ScheduleBucket{ScheduleKind::strict, {mornings}},
-                            ScheduleBucket{ScheduleKind::limited, {ScheduleInterval::allDay()}}});
+    windows.setTimeWindows(
+        {ScheduleBucket{ScheduleKind::strict, {mornings}}, ScheduleBucket{ScheduleKind::limited, {ScheduleInterval::allDay()}}});
     groups.push_back(windows);
     RizovOdurivInstance stale = windows;
     stale.schedule.startTime = {1, 1};  // the windows no longer match the legacy fields: not valid
@@ -44,7 +44,8 @@ TEST(GroupsViewTest, ActivityAndStrictnessAreThoseOfTheGroups) {
     for (Date moment = start; moment < start + 8 * 86400; moment = moment + 7 * 60) {
         for (size_t g = 0; g < groups.size(); ++g) {
             ASSERT_EQ(view.isActive(g, moment, calendar), groups[g].isActive(moment, calendar))
-                << groups[g].groupName.toStdString() << " at " << calendar.format(moment, QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+                << groups[g].groupName.toStdString() << " at "
+                << calendar.format(moment, QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
             ASSERT_EQ(view.isStrictBlocked(g, moment, calendar), groups[g].isStrictBlocked(moment, calendar));
         }
     }

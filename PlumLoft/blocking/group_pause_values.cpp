@@ -9,8 +9,8 @@
 namespace plumloft::GroupPauseValues {
 
 QString message(const RizovOdurivInstance& group) {
-    const int index = GroupSettingOptions::clampedTableIndex(
-        "pauseMessages", group.pauseMessageIndex, static_cast<int>(GroupSettingOptions::pauseMessages.size()));
+    const int index = GroupSettingOptions::clampedTableIndex("pauseMessages", group.pauseMessageIndex,
+                                                             static_cast<int>(GroupSettingOptions::pauseMessages.size()));
     if (index == GroupSettingOptions::kCustomPauseMessageIndex) {
         return group.pauseMessageCustom;
     }

@@ -16,11 +16,11 @@
 #include "PlumLoft/browser/console_trace.h"
 #include "PlumLoft/browser/permissions_status.h"
 #include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/opens_day_formatter.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "PlumLoftMacCore/site_hosts.h"
 #include "PlumLoftMacCore/time_windows.h"
-#include "PlumLoft/model/opens_day_formatter.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -35,7 +35,8 @@ namespace {
 constexpr const char* kOwnBundleIdentifiers[] = {"com.quenbrook.plumloftapp", "plumloft"};
 
 bool listsApp(const RizovOdurivInstance& group, const QString& bundleId) {
-    return std::any_of(group.apps.begin(), group.apps.end(), [&](const BlockedAppInfo& app) { return app.appBundle == bundleId; });
+    return std::any_of(group.apps.begin(), group.apps.end(),
+                       [&](const BlockedAppInfo& app) { return app.appBundle == bundleId; });
 }
 
 }  // namespace
@@ -123,9 +124,8 @@ void RizovOdurivState::setGlobalSettings(RizovOdurivGlobalSettings* settings) {
         settingsSubscriptions_.push_back(settings->blockingDisabledUntil.sink([this](const std::optional<Date>& until) {
             publish([&](EngineSnapshot& snapshot) { snapshot.settings.blockingDisabledUntil = until; });
         }));
-        settingsSubscriptions_.push_back(settings->hideStreaks.sink([this](const bool& hide) {
-            publish([&](EngineSnapshot& snapshot) { snapshot.settings.hideStreaks = hide; });
-        }));
+        settingsSubscriptions_.push_back(settings->hideStreaks.sink(
+            [this](const bool& hide) { publish([&](EngineSnapshot& snapshot) { snapshot.settings.hideStreaks = hide; }); }));
         settingsSubscriptions_.push_back(settings->countOpenSelectedOptionIndex.sink([this](const int& option) {
             publish([&](EngineSnapshot& snapshot) { snapshot.settings.countOpenSelectedOptionIndex = option; });
         }));
@@ -221,8 +221,8 @@ bool RizovOdurivState::isOwnBundleIdentifier(const QString& bundleId) {
                        [&](const char* own) { return bundleId == QLatin1String(own); });
 }
 
-void RizovOdurivState::appActivated(const RunningApplication& application, const QString& bundleId,
-                                    const QString& name, bool postAppOpened) {
+void RizovOdurivState::appActivated(const RunningApplication& application, const QString& bundleId, const QString& name,
+                                    bool postAppOpened) {
     if (postAppOpened) {
         center_.post(QString::fromLatin1(BrowserNotifications::appOpened),
                      {{QString::fromLatin1(BrowserNotifications::appNameKey), name},
@@ -268,8 +268,8 @@ void RizovOdurivState::raiseBlockWindow(const QString& bundleId, const RunningAp
     workspace_.hide(application);
 }
 
-std::optional<PauseConfig> RizovOdurivState::pauseConfigForApp(const RunningApplication& application,
-                                                               const QString& bundleId, const QString& name) {
+std::optional<PauseConfig> RizovOdurivState::pauseConfigForApp(const RunningApplication& application, const QString& bundleId,
+                                                               const QString& name) {
     if (auto config = pauseConfigForBundleId(bundleId, name)) {
         return config;
     }

@@ -95,8 +95,7 @@ public:
 
     // --- Application road (main thread) ---
 
-    void appActivated(const RunningApplication& application, const QString& bundleId, const QString& name,
-                      bool postAppOpened);
+    void appActivated(const RunningApplication& application, const QString& bundleId, const QString& name, bool postAppOpened);
     std::optional<PauseConfig> pauseConfigForApp(const RunningApplication& application, const QString& bundleId,
                                                  const QString& name);
     std::optional<PauseConfig> pauseConfigForBundleId(const QString& bundleId, const QString& name);

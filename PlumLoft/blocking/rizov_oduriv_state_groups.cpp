@@ -25,9 +25,8 @@ void RizovOdurivState::removeGroup(size_t position) {
     if (position != 0) {
         index.set(static_cast<int>(position) - 1);
     }
-    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) {
-        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(position));
-    });
+    rizovOdurivInstances.modify(
+        [&](std::vector<RizovOdurivInstance>& groups) { groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(position)); });
     saveGroups();
 }
 

@@ -53,8 +53,10 @@ TEST_F(GroupListTest, RemovingAGroupMovesTheSelection) {
 }
 
 TEST_F(GroupListTest, RemovingAppsOrSitesRestartsTheStreakAndLeavesSavingToTheCaller) {
-    RizovOdurivInstance chat = group(QStringLiteral("Chat"), {contains(QStringLiteral("a.example")), contains(QStringLiteral("b.example"))}, 1);
-    chat.apps = {app(QStringLiteral("org.example.Chat")), app(QStringLiteral("org.example.Mail")), app(QStringLiteral("org.example.Chat"))};
+    RizovOdurivInstance chat =
+        group(QStringLiteral("Chat"), {contains(QStringLiteral("a.example")), contains(QStringLiteral("b.example"))}, 1);
+    chat.apps = {app(QStringLiteral("org.example.Chat")), app(QStringLiteral("org.example.Mail")),
+                 app(QStringLiteral("org.example.Chat"))};
     chat.streakStart = loop_.now() - 86400;
     start({chat});
     loop_.advance(5);
@@ -74,8 +76,9 @@ TEST_F(GroupListTest, RemovingAppsOrSitesRestartsTheStreakAndLeavesSavingToTheCa
 
 TEST_F(GroupListTest, EveryChangeReChecksConflictsAndTheDecisionsSeeItAtOnce) {
     start();
-    engine_->appendGroup(group(QStringLiteral("Focus"), {testing::rule(URLRuleType::exact, QStringLiteral("a.com")),
-                                                         testing::rule(URLRuleType::exact, QStringLiteral("a.com"), RuleAction::allow)}));
+    engine_->appendGroup(
+        group(QStringLiteral("Focus"), {testing::rule(URLRuleType::exact, QStringLiteral("a.com")),
+                                        testing::rule(URLRuleType::exact, QStringLiteral("a.com"), RuleAction::allow)}));
     EXPECT_EQ(engine_->groupOverlapsMessage.get(), QStringLiteral("\n⚠️ Focus has conflicting allow/block rules for a.com."));
     EXPECT_EQ(storedGroups().size(), 1u);
 
@@ -107,7 +110,8 @@ TEST_F(GroupListTest, ResetStreakActsOnTheSelectedGroup) {
 
 TEST_F(GroupListTest, DecisionsOnOtherThreadsSeeOneWholeListAtATime) {
     // Two lists that give different answers; a decision on another thread must always see one of them whole.
-    const std::vector<RizovOdurivInstance> blocking = {group(QStringLiteral("Block"), {contains(QStringLiteral("x.example"))}, 1)};
+    const std::vector<RizovOdurivInstance> blocking = {
+        group(QStringLiteral("Block"), {contains(QStringLiteral("x.example"))}, 1)};
     const std::vector<RizovOdurivInstance> allowing = {
         group(QStringLiteral("Block"), {contains(QStringLiteral("x.example"))}, 1),
         group(QStringLiteral("Allow"), {contains(QStringLiteral("x.example/ok/path"), RuleAction::allow)}, 2)};

@@ -106,7 +106,8 @@ void RizovOdurivState::unlockWebsite(const QString& address) {
     const qint64 seconds = match->instance.unlockSeconds();
     setUnlock(match->opensKey, static_cast<double>(seconds));
     ConsoleTrace::writeLazily([&] {
-        const QDateTime end = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>((nowSeconds() + seconds) * 1000.0), QTimeZone::utc());
+        const QDateTime end =
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>((nowSeconds() + seconds) * 1000.0), QTimeZone::utc());
         return QStringLiteral("🔓 [Unlock] Unlocked priority rule: ") + match->opensKey + QStringLiteral(" until ") +
                end.toString(Qt::ISODate);
     });
@@ -142,7 +143,8 @@ void RizovOdurivState::restartStreak(size_t position) {
     if (position >= rizovOdurivInstances->size()) {
         return;
     }
-    rizovOdurivInstances.modify([&](std::vector<RizovOdurivInstance>& groups) { groups[position].streakStart = Clock::current().now(); });
+    rizovOdurivInstances.modify(
+        [&](std::vector<RizovOdurivInstance>& groups) { groups[position].streakStart = Clock::current().now(); });
 }
 
 void RizovOdurivState::incrementTodaysAppOpens(const QString& bundleId) {
@@ -153,9 +155,9 @@ void RizovOdurivState::incrementTodaysAppOpens(const QString& bundleId) {
     });
     // Every group that lists the application, whatever its state, and once per entry.
     for (size_t position = 0; position < rizovOdurivInstances->size(); ++position) {
-        const size_t entries = static_cast<size_t>(std::count_if(
-            rizovOdurivInstances->at(position).apps.begin(), rizovOdurivInstances->at(position).apps.end(),
-            [&](const BlockedAppInfo& app) { return app.appBundle == bundleId; }));
+        const size_t entries = static_cast<size_t>(
+            std::count_if(rizovOdurivInstances->at(position).apps.begin(), rizovOdurivInstances->at(position).apps.end(),
+                          [&](const BlockedAppInfo& app) { return app.appBundle == bundleId; }));
         for (size_t entry = 0; entry < entries; ++entry) {
             const qint64 opens = DailyOpens::count(dailyOpensByAppBundleId.get(), today, bundleId);
             const qint64 goal = dailyOpenGoal(rizovOdurivInstances->at(position));

@@ -152,7 +152,8 @@ TEST_F(UnlocksAndOpensTest, StoredOpensLoadAndAnUnreadableTableIsKeptAside) {
     const DailyOpensTable apps{{QStringLiteral("2023-11-13"), {{QStringLiteral("org.example.Chat"), 4}}}};
     sharedDefaults().setData(QString::fromLatin1(DailyOpens::kAppsKey), DailyOpens::encode(apps));
     sharedDefaults().setData(QString::fromLatin1(DailyOpens::kWebRulesKey), QByteArrayLiteral("{not json"));
-    sharedDefaults().setData(QString::fromLatin1(DailyOpens::kGroupsKey), DailyOpens::encode({{QStringLiteral("2023-11-13"), {{QStringLiteral("G"), 2}}}}));
+    sharedDefaults().setData(QString::fromLatin1(DailyOpens::kGroupsKey),
+                             DailyOpens::encode({{QStringLiteral("2023-11-13"), {{QStringLiteral("G"), 2}}}}));
     start();
     EXPECT_EQ(engine_->dailyOpensByAppBundleId.get(), apps);
     EXPECT_TRUE(engine_->dailyOpensByWebRule->empty());

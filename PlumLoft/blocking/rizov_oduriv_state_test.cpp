@@ -73,7 +73,8 @@ TEST_F(ApplicationRoadTest, TheProgramItselfIsAnnouncedButNeverPaused) {
 
 TEST_F(ApplicationRoadTest, TheFirstGroupDecidesUnlessANearbyKivoSparesIt) {
     RizovOdurivInstance first = appGroup(QStringLiteral("First"), {kChat.bundleIdentifier}, 1);
-    RizovOdurivInstance second = withAllDayWindow(appGroup(QStringLiteral("Second"), {kChat.bundleIdentifier}, 2), ScheduleKind::strict);
+    RizovOdurivInstance second =
+        withAllDayWindow(appGroup(QStringLiteral("Second"), {kChat.bundleIdentifier}, 2), ScheduleKind::strict);
     start({first, second});
     EXPECT_EQ(engine_->pauseConfigForBundleId(kChat.bundleIdentifier, kChat.localizedName)->groupId, uuidString(first.id));
     kivo_.setNearbyApp(kChat.bundleIdentifier);
@@ -149,8 +150,8 @@ TEST_F(ApplicationRoadTest, AnOpenBlockWindowIsRaisedInsteadOfASecondOne) {
 
 TEST_F(ApplicationRoadTest, AWebApplicationGetsItsSitesConfigurationUnderItsOwnName) {
     start({group(QStringLiteral("Mail sites"), {contains(QStringLiteral("mail.example"))}, 1)});
-    RunningApplication webApp{QStringLiteral("com.google.Chrome.app.abcdefghijklmnopabcdefghijklmnop"), QStringLiteral("Mail"), 20,
-                              std::nullopt, QStringLiteral("https://mail.example/inbox")};
+    RunningApplication webApp{QStringLiteral("com.google.Chrome.app.abcdefghijklmnopabcdefghijklmnop"), QStringLiteral("Mail"),
+                              20, std::nullopt, QStringLiteral("https://mail.example/inbox")};
     workspace_.userActivates(webApp);
     ASSERT_EQ(activations_.size(), 1u);
     EXPECT_EQ(activations_[0].name, QStringLiteral("Mail"));

@@ -54,9 +54,7 @@ public:
     explicit PatternMatches(const GroupsView& view) : view_(view) {}
 
     // Positions of the group's rules that match the pattern, ascending.
-    const std::vector<size_t>& matching(const QString& pattern, size_t group) {
-        return entry(pattern).matching[group];
-    }
+    const std::vector<size_t>& matching(const QString& pattern, size_t group) { return entry(pattern).matching[group]; }
     const RuleIndex::Best& best(const QString& pattern, size_t group) { return entry(pattern).best[group]; }
 
 private:

@@ -25,14 +25,18 @@ RizovOdurivInstance scheduled(RizovOdurivInstance made, std::vector<bool> days, 
 const std::vector<bool> kMondayOnly = {false, true, false, false, false, false, false};
 
 TEST(RuleConflictCheckTest, OppositeRulesOfEqualStrengthInsideAGroup) {
-    const auto exact = [](const char* pattern, RuleAction action) { return rule(URLRuleType::exact, QString::fromLatin1(pattern), action); };
-    EXPECT_EQ(messageFor({group(QStringLiteral("Focus"), {exact("a.com", RuleAction::block), exact("a.com", RuleAction::allow)})}),
-              QStringLiteral("\n⚠️ Focus has conflicting allow/block rules for a.com."));
+    const auto exact = [](const char* pattern, RuleAction action) {
+        return rule(URLRuleType::exact, QString::fromLatin1(pattern), action);
+    };
+    EXPECT_EQ(
+        messageFor({group(QStringLiteral("Focus"), {exact("a.com", RuleAction::block), exact("a.com", RuleAction::allow)})}),
+        QStringLiteral("\n⚠️ Focus has conflicting allow/block rules for a.com."));
     // Two patterns: the shorter one and "1 other"; three: "2 others". The unnamed group is labelled by position.
-    EXPECT_EQ(messageFor({group(QStringLiteral("Named"), {}),
-                          group(QString(), {exact("b.org", RuleAction::block), exact("b.org", RuleAction::allow),
-                                            exact("long.example", RuleAction::block), exact("long.example", RuleAction::allow)})}),
-              QStringLiteral("\n⚠️ Group #2 has conflicting allow/block rules for b.org and 1 other."));
+    EXPECT_EQ(
+        messageFor({group(QStringLiteral("Named"), {}),
+                    group(QString(), {exact("b.org", RuleAction::block), exact("b.org", RuleAction::allow),
+                                      exact("long.example", RuleAction::block), exact("long.example", RuleAction::allow)})}),
+        QStringLiteral("\n⚠️ Group #2 has conflicting allow/block rules for b.org and 1 other."));
     EXPECT_TRUE(messageFor({group(QString(), {exact("x.io", RuleAction::block), exact("x.io", RuleAction::allow),
                                               exact("yy.io", RuleAction::block), exact("yy.io", RuleAction::allow),
                                               exact("zzz.io", RuleAction::block), exact("zzz.io", RuleAction::allow)})})
@@ -60,8 +64,9 @@ TEST(RuleConflictCheckTest, GroupsOverlappingInTimeAndDaysWithSharedAppsOrOpposi
     // Opposite rules of equal strength; a disabled group still counts in the numbering.
     RizovOdurivInstance blocks = scheduled(group(QString(), {rule(URLRuleType::contains, QStringLiteral("video.com"))}, 3),
                                            std::vector<bool>(7, true), {0, 0}, {23, 59});
-    RizovOdurivInstance allows = scheduled(group(QString(), {rule(URLRuleType::contains, QStringLiteral("video.com"), RuleAction::allow)}, 4),
-                                           kMondayOnly, {9, 0}, {10, 0});
+    RizovOdurivInstance allows =
+        scheduled(group(QString(), {rule(URLRuleType::contains, QStringLiteral("video.com"), RuleAction::allow)}, 4), kMondayOnly,
+                  {9, 0}, {10, 0});
     EXPECT_EQ(messageFor({disabled, blocks, allows}),
               QStringLiteral("\n⚠️ Group #2 conflicts with Group #3 on Mon. Rule conflicts: video.com."));
 }

@@ -50,7 +50,7 @@ private:
         std::vector<uint32_t> targets;
         std::vector<uint32_t> outputBegin;  // per node, into outputs; same layout
         std::vector<uint32_t> outputs;
-        std::vector<uint32_t> exactBegin;   // per node, into exactOutputs (prefix trie only)
+        std::vector<uint32_t> exactBegin;  // per node, into exactOutputs (prefix trie only)
         std::vector<uint32_t> exactOutputs;
 
         int64_t child(uint32_t node, char16_t label) const;

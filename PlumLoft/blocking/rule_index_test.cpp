@@ -25,10 +25,10 @@ std::vector<const std::vector<MatchedSiteInfo>*> pointers(const std::vector<std:
 // separators of addresses, a scheme or "www." now and then, and characters whose lower case differs in length.
 QString randomText(QRandomGenerator& random, int maxLength) {
     static const QStringList parts = {
-        QStringLiteral("a"),   QStringLiteral("b"),  QStringLiteral("A"),  QStringLiteral("ab"),    QStringLiteral("ba"),
-        QStringLiteral("."),   QStringLiteral("/"),  QStringLiteral("?"),  QStringLiteral("="),     QStringLiteral("&"),
-        QStringLiteral("#"),   QStringLiteral("é"),  QStringLiteral("İ"),  QStringLiteral("www."), QStringLiteral("https://"),
-        QStringLiteral("%41"), QStringLiteral(" "),  QStringLiteral("x=1"), QStringLiteral("🇫🇷")};
+        QStringLiteral("a"),   QStringLiteral("b"), QStringLiteral("A"),   QStringLiteral("ab"),   QStringLiteral("ba"),
+        QStringLiteral("."),   QStringLiteral("/"), QStringLiteral("?"),   QStringLiteral("="),    QStringLiteral("&"),
+        QStringLiteral("#"),   QStringLiteral("é"), QStringLiteral("İ"),   QStringLiteral("www."), QStringLiteral("https://"),
+        QStringLiteral("%41"), QStringLiteral(" "), QStringLiteral("x=1"), QStringLiteral("🇫🇷")};
     QString text;
     const int count = static_cast<int>(random.bounded(maxLength + 1));
     for (int i = 0; i < count; ++i) {

@@ -15,8 +15,8 @@ bool isHexDigit(QChar c) {
 // Characters beyond ASCII are accepted, as browsers report international paths and hosts either way.
 bool isForbidden(QChar c) {
     const char16_t u = c.unicode();
-    return u <= 0x20 || u == 0x7F || u == '"' || u == '<' || u == '>' || u == '\\' || u == '^' || u == '`' ||
-           u == '{' || u == '|' || u == '}';
+    return u <= 0x20 || u == 0x7F || u == '"' || u == '<' || u == '>' || u == '\\' || u == '^' || u == '`' || u == '{' ||
+           u == '|' || u == '}';
 }
 
 // The text with percent escapes decoded as UTF-8; none when an escape is malformed or the bytes are not UTF-8.

@@ -55,8 +55,8 @@ TEST(URLMatcherTest, PageComponentsOfEdgeCases) {
     const auto page = URLMatcher::pageComponents(QStringLiteral("HTTPS://Www.Example.com:8080/A/B/?=v&a=1&a=2&flag#"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->pageKey, QStringLiteral("example.com/a/b"));
-    const std::map<QString, QString> query{{QStringLiteral("v"), QString()}, {QStringLiteral("a"), QStringLiteral("2")},
-                                           {QStringLiteral("flag"), QString()}};
+    const std::map<QString, QString> query{
+        {QStringLiteral("v"), QString()}, {QStringLiteral("a"), QStringLiteral("2")}, {QStringLiteral("flag"), QString()}};
     EXPECT_EQ(page->query, query);
     EXPECT_FALSE(page->fragment) << "an empty fragment counts as none";
 
@@ -145,9 +145,8 @@ TEST(URLMatcherTest, BestMatchTakesTheHighestScoreAndTheEarlierRuleOnTies) {
     EXPECT_EQ(URLMatcher::bestMatchIndex(address, equal), 0u);
 
     // A high-priority two-letter contains rule beats a long specific rule.
-    const std::vector<MatchedSiteInfo> priority = {
-        rule(URLRuleType::specific, QStringLiteral("news.example.com/story")),
-        rule(URLRuleType::contains, QStringLiteral("ws"), RuleAction::allow, true)};
+    const std::vector<MatchedSiteInfo> priority = {rule(URLRuleType::specific, QStringLiteral("news.example.com/story")),
+                                                   rule(URLRuleType::contains, QStringLiteral("ws"), RuleAction::allow, true)};
     EXPECT_EQ(URLMatcher::bestMatchIndex(address, priority), 1u);
 
     EXPECT_FALSE(URLMatcher::bestMatch(address, {rule(URLRuleType::offWhitelist, QStringLiteral("news"))}));

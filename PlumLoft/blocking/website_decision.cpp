@@ -21,10 +21,21 @@ namespace plumloft {
 namespace {
 
 constexpr std::array<const char*, 15> kNewTabPrefixes = {
-    "chrome://newtab",     "chrome://new-tab-page", "chrome-search://local-ntp", "edge://newtab",
-    "about:newtab",        "about:home",            "about:blank",               "opera://startpage",
-    "chrome://startpage",  "vivaldi://startpage",   "chrome://vivaldi-webui/startpage",
-    "brave://newtab",      "topsites://",           "favorites://",              "orion://newtab",
+    "chrome://newtab",
+    "chrome://new-tab-page",
+    "chrome-search://local-ntp",
+    "edge://newtab",
+    "about:newtab",
+    "about:home",
+    "about:blank",
+    "opera://startpage",
+    "chrome://startpage",
+    "vivaldi://startpage",
+    "chrome://vivaldi-webui/startpage",
+    "brave://newtab",
+    "topsites://",
+    "favorites://",
+    "orion://newtab",
 };
 
 constexpr char kQuickDisableKivosKey[] = "quickDisableKivosEnabled";
@@ -57,13 +68,11 @@ DecisionServices DecisionServices::standard() {
 }
 
 bool isBrowserNewTabPage(const QString& address) {
-    return std::any_of(kNewTabPrefixes.begin(), kNewTabPrefixes.end(), [&](const char* prefix) {
-        return address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
-    });
+    return std::any_of(kNewTabPrefixes.begin(), kNewTabPrefixes.end(),
+                       [&](const char* prefix) { return address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); });
 }
 
-WebsiteDecision::WebsiteDecision(const EngineSnapshot& snapshot, const DecisionServices& services, Date now,
-                                 Calendar calendar)
+WebsiteDecision::WebsiteDecision(const EngineSnapshot& snapshot, const DecisionServices& services, Date now, Calendar calendar)
     : snapshot_(snapshot),
       groups_(*snapshot.groups),
       services_(services),
@@ -122,8 +131,7 @@ std::optional<QString> WebsiteDecision::blockingSkipReason(const QString& addres
 }
 
 bool WebsiteDecision::quickDisableCoversKivos() const {
-    return snapshot_.settings.isBlockingDisabled(now_) &&
-           services_.suite.boolForKey(QString::fromLatin1(kQuickDisableKivosKey));
+    return snapshot_.settings.isBlockingDisabled(now_) && services_.suite.boolForKey(QString::fromLatin1(kQuickDisableKivosKey));
 }
 
 std::optional<PauseConfig> WebsiteDecision::blockingConfigFromSite(const QString& address) {
@@ -312,8 +320,8 @@ std::optional<WebsiteDecision::Found> WebsiteDecision::findPriorityRule(const QS
     }
     if (winner) {
         ConsoleTrace::writeLazily([&] {
-            return QStringLiteral("🥇 [findPriorityRuleForURL] Winning rule: '") + winner->rule.pattern + QStringLiteral("' (") +
-                   actionName(winner->action) + QLatin1Char(')');
+            return QStringLiteral("🥇 [findPriorityRuleForURL] Winning rule: '") + winner->rule.pattern +
+                   QStringLiteral("' (") + actionName(winner->action) + QLatin1Char(')');
         });
     }
     return winner;
@@ -345,8 +353,8 @@ std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const Found& found) {
 }
 
 std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInstance& group, const QString& groupId,
-                                                           const QString& opensKey, const QString& pattern,
-                                                           RuleAction action, bool strict) {
+                                                           const QString& opensKey, const QString& pattern, RuleAction action,
+                                                           bool strict) {
     if (action == RuleAction::allow) {
         return std::nullopt;
     }
@@ -380,13 +388,13 @@ std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInst
 }
 
 std::optional<PauseConfig> WebsiteDecision::pauseConfigForMatch(const PriorityRuleMatch& match) {
-    return pauseConfigFor(match.instance, uuidString(match.instance.id), match.opensKey, match.rule.pattern,
-                          match.action, match.instance.isStrictBlocked(now_, calendar_));
+    return pauseConfigFor(match.instance, uuidString(match.instance.id), match.opensKey, match.rule.pattern, match.action,
+                          match.instance.isStrictBlocked(now_, calendar_));
 }
 
 PriorityRuleMatch WebsiteDecision::toMatch(const Found& found) const {
-    return {groups_.group(found.group), found.opensKey, found.rule, found.specificity, found.action,
-            static_cast<qint64>(found.group)};
+    return {groups_.group(found.group), found.opensKey, found.rule,
+            found.specificity,          found.action,   static_cast<qint64>(found.group)};
 }
 
 }  // namespace plumloft

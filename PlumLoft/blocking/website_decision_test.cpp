@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/blocking/sign_in_flow.h"
 #include "PlumLoft/blocking/testing/fake_kivo_mac.h"
 #include "PlumLoft/blocking/testing/rules.h"
-#include "PlumLoft/blocking/sign_in_flow.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -26,7 +26,9 @@ const AdultSiteList* testAdultList() {
 
 class ExampleSignIn final : public SignInFlow {
 public:
-    bool isSignInFlowURL(const QString& address) const override { return address.startsWith(QLatin1String("https://accounts.example/")); }
+    bool isSignInFlowURL(const QString& address) const override {
+        return address.startsWith(QLatin1String("https://accounts.example/"));
+    }
 };
 
 class WebsiteDecisionTest : public ::testing::Test {
@@ -122,7 +124,7 @@ TEST_F(WebsiteDecisionTest, AdultSitesAreBlockedOutrightWhateverTheRules) {
 }
 
 TEST_F(WebsiteDecisionTest, TheMostSpecificRuleOverAllGroupsWins) {
-    setGroups({group(QStringLiteral("Block"), {contains(QStringLiteral("video.site"))}, 1),            // 110
+    setGroups({group(QStringLiteral("Block"), {contains(QStringLiteral("video.site"))}, 1),                               // 110
                group(QStringLiteral("Allow"), {contains(QStringLiteral("video.site/learn/x"), RuleAction::allow)}, 2)});  // 118
     EXPECT_FALSE(decide(QStringLiteral("https://video.site/learn/x1")));
     const auto blocked = decide(QStringLiteral("https://video.site/fun"));
@@ -136,7 +138,8 @@ TEST_F(WebsiteDecisionTest, EqualSpecificityGoesToTheGroupFirstInPriorityOrder) 
     afterGoal.blockAfterMaxOpens = true;
     RizovOdurivInstance legacyStrict = group(QStringLiteral("LegacyStrict"), {contains(QStringLiteral("same.example"))}, 3);
     legacyStrict.strictBlockedEnabled = true;
-    setGroups({group(QStringLiteral("Plain"), {contains(QStringLiteral("same.example"), RuleAction::allow)}, 1), afterGoal, legacyStrict});
+    setGroups({group(QStringLiteral("Plain"), {contains(QStringLiteral("same.example"), RuleAction::allow)}, 1), afterGoal,
+               legacyStrict});
     EXPECT_EQ(decision().activeGroupsByPriority(), (std::vector<size_t>{2, 1, 0}));
     const auto match = decision().findPriorityRuleForURL(QStringLiteral("https://same.example/"));
     ASSERT_TRUE(match);
@@ -175,7 +178,8 @@ TEST_F(WebsiteDecisionTest, AnOpenUnlockOfAnyMatchingRuleAllowsTheAddress) {
 }
 
 TEST_F(WebsiteDecisionTest, AllowListGroupsBlockEveryOtherSiteUntilAnyOffListUnlock) {
-    RizovOdurivInstance allowList = group(QStringLiteral("Work only"), {contains(QStringLiteral("work.example"), RuleAction::allow)}, 1);
+    RizovOdurivInstance allowList =
+        group(QStringLiteral("Work only"), {contains(QStringLiteral("work.example"), RuleAction::allow)}, 1);
     allowList.bool9 = true;
     setGroups({group(QStringLiteral("Other"), {}, 2), allowList});
     EXPECT_FALSE(decide(QStringLiteral("https://work.example/")));
@@ -196,15 +200,16 @@ TEST_F(WebsiteDecisionTest, ANearbyKivoSparesOnlyNonStrictGroups) {
     kivo_.setNearbySite(QStringLiteral("https://video.example/"));
     setGroups({group(QStringLiteral("Video"), {contains(QStringLiteral("video.example"))})});
     EXPECT_FALSE(decide(QStringLiteral("https://video.example/")));
-    setGroups({withAllDayWindow(group(QStringLiteral("Video"), {contains(QStringLiteral("video.example"))}), ScheduleKind::strict)});
+    setGroups(
+        {withAllDayWindow(group(QStringLiteral("Video"), {contains(QStringLiteral("video.example"))}), ScheduleKind::strict)});
     EXPECT_TRUE(decide(QStringLiteral("https://video.example/")));
 }
 
 TEST_F(WebsiteDecisionTest, InactiveAndDisabledGroupsDoNotBlock) {
     RizovOdurivInstance disabled = group(QStringLiteral("Off"), {contains(QStringLiteral("a.example"))});
     disabled.isDisabled = true;
-    RizovOdurivInstance breakTime = withAllDayWindow(group(QStringLiteral("Break"), {contains(QStringLiteral("a.example"))}, 2),
-                                                     ScheduleKind::breakTime);
+    RizovOdurivInstance breakTime =
+        withAllDayWindow(group(QStringLiteral("Break"), {contains(QStringLiteral("a.example"))}, 2), ScheduleKind::breakTime);
     setGroups({disabled, breakTime});
     EXPECT_FALSE(decide(QStringLiteral("https://a.example/")));
     EXPECT_TRUE(decision().activeGroupsByPriority().empty());

@@ -21,8 +21,8 @@ std::optional<QUrl> blockPageURL(const std::optional<QString>& resourcesDirector
     if (!resourcesDirectory || resourcesDirectory->isEmpty()) {
         return std::nullopt;
     }
-    return QUrl::fromLocalFile(*resourcesDirectory + QLatin1Char('/') + QLatin1String(BlockPage::kFolderName) +
-                               QLatin1Char('/') + QLatin1String(BlockPage::kFileName));
+    return QUrl::fromLocalFile(*resourcesDirectory + QLatin1Char('/') + QLatin1String(BlockPage::kFolderName) + QLatin1Char('/') +
+                               QLatin1String(BlockPage::kFileName));
 }
 
 std::optional<QString> percentEncodedTarget(const QString& address) {

@@ -18,9 +18,11 @@ TEST(BlockPageAddressTest, EncodingKeepsOnlyUnreservedCharacters) {
 TEST(BlockPageAddressTest, BlockURLPutsTheEncodedAddressInTheQuery) {
     const auto page = blockPageURL(QStringLiteral("/opt/Plum Loft/Resources"));
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->toString(QUrl::FullyEncoded), QStringLiteral("file:///opt/Plum%20Loft/Resources/PlumLoftFirefoxExtension/block.html"));
+    EXPECT_EQ(page->toString(QUrl::FullyEncoded),
+              QStringLiteral("file:///opt/Plum%20Loft/Resources/PlumLoftFirefoxExtension/block.html"));
     EXPECT_EQ(blockURL(QStringLiteral("a b/c?d=1&e#f"), page),
-              QStringLiteral("file:///opt/Plum%20Loft/Resources/PlumLoftFirefoxExtension/block.html?targetURL=a%20b%2Fc%3Fd%3D1%26e%23f"));
+              QStringLiteral(
+                  "file:///opt/Plum%20Loft/Resources/PlumLoftFirefoxExtension/block.html?targetURL=a%20b%2Fc%3Fd%3D1%26e%23f"));
     EXPECT_FALSE(blockURL(QStringLiteral("https://example.com"), std::nullopt));
     EXPECT_FALSE(blockPageURL(std::nullopt));
 }

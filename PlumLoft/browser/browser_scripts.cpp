@@ -110,8 +110,8 @@ BrowserScript frontTab(const QString& applicationName, bool titlesWanted) {
     script.line(4, QStringLiteral("return \"\""))
         .line(3, QStringLiteral("end if"))
         .blank()
-        .line(3, QStringLiteral("return (URL of currentTab)") +
-                     (titlesWanted ? withTitle + QStringLiteral("tabTitle") : QString()))
+        .line(3,
+              QStringLiteral("return (URL of currentTab)") + (titlesWanted ? withTitle + QStringLiteral("tabTitle") : QString()))
         .line(2, QStringLiteral("on error"))
         .line(3, QStringLiteral("return \"\""))
         .line(2, QStringLiteral("end try"))
@@ -119,14 +119,17 @@ BrowserScript frontTab(const QString& applicationName, bool titlesWanted) {
         .line(0, QStringLiteral("else"))
         .line(1, QStringLiteral("return \"\""))
         .line(0, QStringLiteral("end if"));
-    return {BrowserScriptOperation::readFrontTab, applicationName, {{QStringLiteral("titlesWanted"), titlesWanted}},
-            script.text(), 0};
+    return {BrowserScriptOperation::readFrontTab,
+            applicationName,
+            {{QStringLiteral("titlesWanted"), titlesWanted}},
+            script.text(),
+            0};
 }
 
 BrowserScript redirect(const QString& blockedAddress, const QString& applicationName, const QString& fragment,
                        const std::optional<QUrl>& blockPage) {
-    BrowserScript result{BrowserScriptOperation::redirectFrontTab, applicationName,
-                         {{QStringLiteral("blockedURL"), blockedAddress}}, {}, 0};
+    BrowserScript result{
+        BrowserScriptOperation::redirectFrontTab, applicationName, {{QStringLiteral("blockedURL"), blockedAddress}}, {}, 0};
     const auto target = blockURL(blockedAddress, blockPage);
     if (!target) {
         return result;
@@ -211,11 +214,12 @@ BrowserScript permissionProbe(const QString& scriptName, ProbeForm form) {
         lines << tell << QStringLiteral("        if (count of windows) is 0 then") << QStringLiteral("            return")
               << QStringLiteral("        end if") << QStringLiteral("    end tell");
     }
-    return {BrowserScriptOperation::permissionProbe,
-            scriptName,
-            {{QStringLiteral("form"), form == ProbeForm::windowWalk ? QStringLiteral("windowWalk") : QStringLiteral("windowCount")}},
-            lines.join(QLatin1Char('\n')),
-            0};
+    return {
+        BrowserScriptOperation::permissionProbe,
+        scriptName,
+        {{QStringLiteral("form"), form == ProbeForm::windowWalk ? QStringLiteral("windowWalk") : QStringLiteral("windowCount")}},
+        lines.join(QLatin1Char('\n')),
+        0};
 }
 
 }  // namespace plumloft::BrowserScripts

@@ -36,7 +36,8 @@ bool blocksBalance(const QString& source) {
     return open.isEmpty();
 }
 
-const std::optional<QUrl> kPage = QUrl::fromLocalFile(QStringLiteral("/opt/plumloft/Resources/PlumLoftFirefoxExtension/block.html"));
+const std::optional<QUrl> kPage =
+    QUrl::fromLocalFile(QStringLiteral("/opt/plumloft/Resources/PlumLoftFirefoxExtension/block.html"));
 
 TEST(BrowserScriptsTest, SafariAndOrionUseTheCurrentTabEveryOtherNameTheActiveTab) {
     EXPECT_EQ(BrowserScripts::tabProperty(QStringLiteral("Safari")), QStringLiteral("current tab"));
@@ -78,7 +79,8 @@ TEST(BrowserScriptsTest, TitlesAreAskedForOnlyWhenWanted) {
 
 TEST(BrowserScriptsTest, RedirectTargetIsEncodedAndQuoted) {
     const QString blocked = QStringLiteral("https://x.org/a\"b\\c");
-    const BrowserScript script = BrowserScripts::redirect(blocked, QStringLiteral("Google Chrome"), QStringLiteral("#design=2"), kPage);
+    const BrowserScript script =
+        BrowserScripts::redirect(blocked, QStringLiteral("Google Chrome"), QStringLiteral("#design=2"), kPage);
     const QString target = QStringLiteral(
         "file:///opt/plumloft/Resources/PlumLoftFirefoxExtension/block.html?targetURL=https%3A%2F%2Fx.org%2Fa%22b%5Cc#design=2");
     EXPECT_EQ(script.arguments.value(QStringLiteral("targetURL")).toString(), target);
@@ -95,7 +97,8 @@ TEST(BrowserScriptsTest, QuotingEscapesBackslashesAndQuotes) {
 }
 
 TEST(BrowserScriptsTest, CloseScriptClosesOnlyTheBlockPageForThatAddress) {
-    const auto script = BrowserScripts::closeBlockPageTab(QStringLiteral("Google Chrome"), QStringLiteral("https://x.org/?a=1"), kPage);
+    const auto script =
+        BrowserScripts::closeBlockPageTab(QStringLiteral("Google Chrome"), QStringLiteral("https://x.org/?a=1"), kPage);
     ASSERT_TRUE(script);
     const QString encoded = QStringLiteral(
         "file:///opt/plumloft/Resources/PlumLoftFirefoxExtension/block.html?targetURL=https%3A%2F%2Fx.org%2F%3Fa%3D1");
@@ -115,7 +118,8 @@ TEST(BrowserScriptsTest, CloseScriptClosesOnlyTheBlockPageForThatAddress) {
 
 TEST(BrowserScriptsTest, ProbeScriptsAreTheFixedTexts) {
     EXPECT_EQ(BrowserScripts::permissionProbe(QStringLiteral("Safari"), BrowserScripts::ProbeForm::windowWalk).source,
-              QStringLiteral("    tell application \"Safari\"\n        repeat with theWindow in windows\n        end repeat\n    end tell"));
+              QStringLiteral(
+                  "    tell application \"Safari\"\n        repeat with theWindow in windows\n        end repeat\n    end tell"));
     EXPECT_EQ(BrowserScripts::permissionProbe(QStringLiteral("Arc"), BrowserScripts::ProbeForm::windowCount).source,
               QStringLiteral("    tell application \"Arc\"\n        if (count of windows) is 0 then\n            return\n"
                              "        end if\n    end tell"));

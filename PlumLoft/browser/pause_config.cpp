@@ -173,7 +173,8 @@ QVariantMap PauseConfig::analyticsProperties() const {
     // The JSON form's values (Booleans, 64-bit integers, texts), with the absent optionals as nulls.
     QVariantMap properties = toJson().toVariantMap();
     for (const char* optional : {"patternURL", "ruleType"}) {
-        properties.insert(QString::fromLatin1(optional), properties.value(QString::fromLatin1(optional), QVariant::fromValue(nullptr)));
+        properties.insert(QString::fromLatin1(optional),
+                          properties.value(QString::fromLatin1(optional), QVariant::fromValue(nullptr)));
     }
     return properties;
 }

@@ -122,7 +122,8 @@ void PermissionsStatus::probeBrowser(size_t index, std::function<void()> complet
         return;
     }
     if (!running) {
-        ConsoleTrace::write(QStringLiteral("[Permissions] ") + name + kDash + QStringLiteral("skipping script check (not running)"));
+        ConsoleTrace::write(QStringLiteral("[Permissions] ") + name + kDash +
+                            QStringLiteral("skipping script check (not running)"));
         browsersNeedingRun.modify([&](std::set<QString>& names) { names.insert(name); });
         completion();
         return;

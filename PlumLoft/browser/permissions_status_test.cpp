@@ -22,9 +22,7 @@ protected:
     void install(const QString& bundleId) {
         workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}});
     }
-    void run(const QString& bundleId) {
-        workspace_.launch({bundleId, bundleId, 1, std::nullopt, std::nullopt});
-    }
+    void run(const QString& bundleId) { workspace_.launch({bundleId, bundleId, 1, std::nullopt, std::nullopt}); }
     void settle() {
         for (int i = 0; i < 20; ++i) {
             loop_.runUntilIdle();
@@ -33,7 +31,8 @@ protected:
         loop_.runUntilIdle();
     }
     void opened(const QString& bundleId) {
-        center_.post(QStringLiteral("appOpened"), {{QStringLiteral("bundleId"), bundleId}, {QStringLiteral("appName"), bundleId}});
+        center_.post(QStringLiteral("appOpened"),
+                     {{QStringLiteral("bundleId"), bundleId}, {QStringLiteral("appName"), bundleId}});
         settle();
     }
 
@@ -101,7 +100,8 @@ TEST_F(PermissionsStatusTest, AGrantedBrowserThatIsClosedStaysGranted) {
     status_.checkBrowsers();
     settle();
     ASSERT_TRUE(status_.chromePermissionGranted.get());
-    workspace_.terminate({QStringLiteral("com.google.Chrome"), QStringLiteral("com.google.Chrome"), 1, std::nullopt, std::nullopt});
+    workspace_.terminate(
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("com.google.Chrome"), 1, std::nullopt, std::nullopt});
     status_.checkBrowsers();
     settle();
     EXPECT_TRUE(status_.chromePermissionGranted.get());

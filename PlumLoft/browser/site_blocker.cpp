@@ -192,8 +192,8 @@ void SiteBlocker::confirmAndRedirect(const QString& pendingAddress, const QStrin
     });
 }
 
-void SiteBlocker::redirectFrontTab(const BrowserScript& readScript, const QString& pendingAddress,
-                                   const QString& scriptName, const QString& fragment) {
+void SiteBlocker::redirectFrontTab(const BrowserScript& readScript, const QString& pendingAddress, const QString& scriptName,
+                                   const QString& fragment) {
     Q_ASSERT(scriptQueue_->isCurrent());
     const BrowserScriptResult result = scripting_.run(readScript);
     if (result.status == BrowserScriptResult::Status::unavailable) {

@@ -63,8 +63,7 @@ public:
 
 private:
     void checkFrontTab(const QString& scriptName, bool screenTimeOnly);
-    void handleFrontTabResult(const BrowserScript& script, bool titlesWanted, const QString& scriptName,
-                              bool screenTimeOnly);
+    void handleFrontTabResult(const BrowserScript& script, bool titlesWanted, const QString& scriptName, bool screenTimeOnly);
     void recordScreenTime(const FrontTabReport& report);
     void confirmAndRedirect(const QString& pendingAddress, const QString& scriptName);
     void redirectFrontTab(const BrowserScript& readScript, const QString& pendingAddress, const QString& scriptName,

@@ -26,7 +26,8 @@ public:
     std::vector<FrontTabReport> reports;
 };
 
-const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt, std::nullopt};
+const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt,
+                                 std::nullopt};
 
 class SiteBlockerTest : public ::testing::Test {
 protected:
@@ -99,7 +100,8 @@ protected:
 };
 
 TEST_F(SiteBlockerTest, OnlyASupportedRunningBrowserIsRead) {
-    const RunningApplication firefox{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 7, std::nullopt, std::nullopt};
+    const RunningApplication firefox{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 7, std::nullopt,
+                                     std::nullopt};
     openBrowser(firefox);
     tick();
     tick();
@@ -113,7 +115,10 @@ TEST_F(SiteBlockerTest, OnlyASupportedRunningBrowserIsRead) {
 
 TEST_F(SiteBlockerTest, EveryReadGoesToTheSinkWithItsTitleWhenWanted) {
     sink_.titles = true;
-    showInFront(QStringLiteral("https://news.example/a\x1F" "Front page\x1F" "extra"));
+    showInFront(
+        QStringLiteral("https://news.example/a\x1F"
+                       "Front page\x1F"
+                       "extra"));
     openBrowser();
     tick();
     ASSERT_EQ(sink_.reports.size(), 1u);
@@ -143,7 +148,8 @@ TEST_F(SiteBlockerTest, ABlockedPageIsRedirectedOnlyWhenASecondReadStillShowsIt)
     const auto redirects = scriptsOf(BrowserScriptOperation::redirectFrontTab);
     ASSERT_EQ(redirects.size(), 1u);
     const QString target = redirects[0].arguments.value(QStringLiteral("targetURL")).toString();
-    EXPECT_TRUE(target.endsWith(QStringLiteral("/PlumLoftFirefoxExtension/block.html?targetURL=https%3A%2F%2Fblocked.example%2Fpage")))
+    EXPECT_TRUE(
+        target.endsWith(QStringLiteral("/PlumLoftFirefoxExtension/block.html?targetURL=https%3A%2F%2Fblocked.example%2Fpage")))
         << target.toStdString();
     EXPECT_FALSE(blocker_->pendingBlockURL());
     EXPECT_EQ(sink_.reports.size(), 1u) << "the confirming read is not screen time";

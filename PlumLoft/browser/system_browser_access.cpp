@@ -195,17 +195,16 @@ void SystemBrowserAccess::allow(const SystemBrowser& browser) {
     // Started behind the current window, so the prompt that follows is about a browser the user did not have to
     // look at.
     std::weak_ptr<int> alive = alive_;
-    workspace_.openApplication(*location, {}, OpenConfiguration{false},
-                               [this, alive, browser](const QString& error) {
-                                   if (!error.isEmpty()) {
-                                       log(LogCategory::SETT, QStringLiteral("Browser access: could not open ") +
-                                                                  browser.name + QStringLiteral(": ") + error);
-                                       return;
-                                   }
-                                   if (alive.lock()) {
-                                       requestAccess(browser.bundleId);
-                                   }
-                               });
+    workspace_.openApplication(*location, {}, OpenConfiguration{false}, [this, alive, browser](const QString& error) {
+        if (!error.isEmpty()) {
+            log(LogCategory::SETT,
+                QStringLiteral("Browser access: could not open ") + browser.name + QStringLiteral(": ") + error);
+            return;
+        }
+        if (alive.lock()) {
+            requestAccess(browser.bundleId);
+        }
+    });
 }
 
 void SystemBrowserAccess::requestAccess(const QString& bundleId) {
@@ -251,7 +250,8 @@ void SystemBrowserAccess::queryUntilReady(const QString& bundleId, int retriesLe
 }
 
 void SystemBrowserAccess::finishRequest(const QString& bundleId, int32_t status) {
-    log(LogCategory::SETT, QStringLiteral("Browser access: ") + bundleId + QStringLiteral(" answered ") + QString::number(status));
+    log(LogCategory::SETT,
+        QStringLiteral("Browser access: ") + bundleId + QStringLiteral(" answered ") + QString::number(status));
     const Access access = accessFromStatus(status, bundleId);
     std::weak_ptr<int> alive = alive_;
     RunLoop::main().post([this, alive, access, bundleId] {

@@ -20,7 +20,9 @@ protected:
     SystemBrowserAccessTest() { Logger::setClients(&profile_, &selfHosted_); }
     ~SystemBrowserAccessTest() override { Logger::setClients(nullptr, nullptr); }
 
-    void install(const QString& bundleId) { workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}}); }
+    void install(const QString& bundleId) {
+        workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}});
+    }
     void settle() {
         for (int i = 0; i < 5; ++i) {
             loop_.runUntilIdle();

@@ -120,12 +120,12 @@ TrimlyExtensionStatus::TrimlyExtensionStatus(Workspace& workspace, QString confi
     : workspace_(workspace), configFolder_(configFolder.isEmpty() ? locations::configHome() : std::move(configFolder)) {
     refresh();
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        activationConnection_ = QObject::connect(application, &QGuiApplication::applicationStateChanged,
-                                                 [this](Qt::ApplicationState state) {
-                                                     if (state == Qt::ApplicationActive) {
-                                                         refresh();
-                                                     }
-                                                 });
+        activationConnection_ =
+            QObject::connect(application, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    refresh();
+                }
+            });
     }
 }
 

@@ -15,7 +15,9 @@ namespace {
 
 class TrimlyExtensionTest : public ::testing::Test {
 protected:
-    void install(const QString& bundleId) { workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}}); }
+    void install(const QString& bundleId) {
+        workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}});
+    }
     void putExtension(const QString& relativeProfile) {
         ASSERT_TRUE(QDir().mkpath(config_.path() + QLatin1Char('/') + relativeProfile + QStringLiteral("/Extensions/") +
                                   TrimlyExtension::storeIdentifier() + QStringLiteral("/1.0")));

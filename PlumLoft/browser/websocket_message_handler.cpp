@@ -17,9 +17,7 @@ namespace plumloft {
 WebSocketMessageHandler::WebSocketMessageHandler(NotificationCenter& center) : center_(center) {}
 
 std::optional<QByteArray> WebSocketMessageHandler::handle(uint64_t connection, const QByteArray& text) {
-    ConsoleTrace::writeLazily([&] {
-        return QStringLiteral("🔌 [WebSocket] Received message (%1 bytes)").arg(text.size());
-    });
+    ConsoleTrace::writeLazily([&] { return QStringLiteral("🔌 [WebSocket] Received message (%1 bytes)").arg(text.size()); });
     QString error;
     const auto message = WebsocketMessage::parse(text, &error);
     if (!message) {
@@ -75,9 +73,8 @@ std::optional<QByteArray> WebSocketMessageHandler::handle(uint64_t connection, c
 }
 
 std::optional<QByteArray> WebSocketMessageHandler::getConfig(uint64_t connection, const QString& url) {
-    ConsoleTrace::writeLazily([&] {
-        return QStringLiteral("🎚️ [WebSocket] Getting pause config for URL: ") + withoutQueryAndFragment(url);
-    });
+    ConsoleTrace::writeLazily(
+        [&] { return QStringLiteral("🎚️ [WebSocket] Getting pause config for URL: ") + withoutQueryAndFragment(url); });
     SiteBlockerEngine* engine = engine_.load();
     const Date now = Clock::current().now();
     if (engine && engine->isBlockingSuspended()) {
@@ -108,8 +105,8 @@ void WebSocketMessageHandler::unlockPressed(uint64_t connection, const QString& 
     }
     const auto verdict = unlockGate_.check(connection, url, current, Clock::current().now());
     if (verdict != UnlockGate::Verdict::accepted) {
-        log(LogCategory::APP, QStringLiteral("Refused unlock for ") + shownUrl + QStringLiteral(": ") +
-                                  UnlockGate::describe(verdict));
+        log(LogCategory::APP,
+            QStringLiteral("Refused unlock for ") + shownUrl + QStringLiteral(": ") + UnlockGate::describe(verdict));
         return;
     }
     Logger::logEvent(QStringLiteral("websiteUnlocked"), {{QStringLiteral("url"), shownUrl}}, true);

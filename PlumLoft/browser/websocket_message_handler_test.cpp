@@ -24,10 +24,12 @@ protected:
     WebSocketMessageHandlerTest() {
         Logger::setClients(&profile_, &selfHosted_);
         handler_.setEngine(&engine_);
-        unlocked_ = center_.addObserver(QStringLiteral("websiteUnlocked"),
-                                        [this](const Notification& n) { unlockedUrls_.push_back(n.userInfo.value(QStringLiteral("url")).toString()); });
-        closed_ = center_.addObserver(QStringLiteral("websiteCloseTab"),
-                                      [this](const Notification& n) { closedUrls_.push_back(n.userInfo.value(QStringLiteral("url")).toString()); });
+        unlocked_ = center_.addObserver(QStringLiteral("websiteUnlocked"), [this](const Notification& n) {
+            unlockedUrls_.push_back(n.userInfo.value(QStringLiteral("url")).toString());
+        });
+        closed_ = center_.addObserver(QStringLiteral("websiteCloseTab"), [this](const Notification& n) {
+            closedUrls_.push_back(n.userInfo.value(QStringLiteral("url")).toString());
+        });
     }
     ~WebSocketMessageHandlerTest() override { Logger::setClients(nullptr, nullptr); }
 
@@ -62,7 +64,8 @@ TEST_F(WebSocketMessageHandlerTest, GetConfigAnswersThePauseOrAccessible) {
 
     const auto open = send(R"({"type":"getConfig","url":"https://open.example/?q=1"})");
     ASSERT_TRUE(open);
-    EXPECT_EQ(*open, (QJsonObject{{QStringLiteral("isAccessible"), true}, {QStringLiteral("url"), QStringLiteral("https://open.example/?q=1")}}));
+    EXPECT_EQ(*open, (QJsonObject{{QStringLiteral("isAccessible"), true},
+                                  {QStringLiteral("url"), QStringLiteral("https://open.example/?q=1")}}));
 
     engine_.setSuspended(true);
     const auto suspended = send(R"({"type":"getConfig","url":"https://blocked.example/"})");

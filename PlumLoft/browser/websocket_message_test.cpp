@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace plumloft {
 namespace {
 
@@ -62,7 +61,8 @@ TEST(WebsocketMessageTest, RelayedEventsStayWithinTheirLimits) {
 }
 
 TEST(WebsocketMessageTest, PayloadsAreCompactJson) {
-    EXPECT_EQ(WebsocketPayloads::accessible(QStringLiteral("https://a.b/?q=\"")), QByteArray(R"({"isAccessible":true,"url":"https://a.b/?q=\""})"));
+    EXPECT_EQ(WebsocketPayloads::accessible(QStringLiteral("https://a.b/?q=\"")),
+              QByteArray(R"({"isAccessible":true,"url":"https://a.b/?q=\""})"));
     EXPECT_EQ(WebsocketPayloads::refreshConfig(), QByteArray(R"({"shouldRefreshConfig":true})"));
     EXPECT_EQ(WebsocketPayloads::scheduleInactive(), QByteArray(R"({"blockScheduleIsInactive":true})"));
 }

@@ -312,8 +312,7 @@ bool WebSocketServer::Impl::isHostAllowed(std::string_view host) const {
     return name == "127.0.0.1" || equalsIgnoringCase(name, "localhost");
 }
 
-WebSocketServer::WebSocketServer(uint16_t port, NotificationCenter& center)
-    : impl_(std::make_unique<Impl>(port, center)) {}
+WebSocketServer::WebSocketServer(uint16_t port, NotificationCenter& center) : impl_(std::make_unique<Impl>(port, center)) {}
 
 WebSocketServer::~WebSocketServer() {
     stop();

@@ -26,8 +26,7 @@ public:
     static constexpr size_t kMaxMessageBytes = 64 * 1024;
 
     // Port 0 takes any free port (tests).
-    explicit WebSocketServer(uint16_t port = kProductPort,
-                             NotificationCenter& center = NotificationCenter::defaultCenter());
+    explicit WebSocketServer(uint16_t port = kProductPort, NotificationCenter& center = NotificationCenter::defaultCenter());
     ~WebSocketServer();
     WebSocketServer(const WebSocketServer&) = delete;
     WebSocketServer& operator=(const WebSocketServer&) = delete;

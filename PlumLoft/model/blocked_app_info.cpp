@@ -51,10 +51,11 @@ QJsonObject BlockedSiteInfo::toJson() const {
 }
 
 std::optional<BlockedSiteInfo> BlockedSiteInfo::fromJson(const QJsonValue& value, QString* error) {
-    return record_json::decodeRecord<BlockedSiteInfo>(value, error, "legacy site", [](json::Reader& reader, BlockedSiteInfo& site) {
-        site.readJson(reader, true);
-        site.url = reader.requiredString(QStringLiteral("url"));
-    });
+    return record_json::decodeRecord<BlockedSiteInfo>(value, error, "legacy site",
+                                                      [](json::Reader& reader, BlockedSiteInfo& site) {
+                                                          site.readJson(reader, true);
+                                                          site.url = reader.requiredString(QStringLiteral("url"));
+                                                      });
 }
 
 }  // namespace plumloft

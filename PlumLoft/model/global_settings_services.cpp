@@ -15,9 +15,9 @@ QString GlobalSettingsServices::shortcutDisplayString(uint32_t keyCode, uint32_t
         uint32_t mask;
         const char* symbol;
     } kModifiers[] = {{hotkey_modifier::kControl, "\u2303"},
-                       {hotkey_modifier::kOption, "\u2325"},
-                       {hotkey_modifier::kShift, "\u21E7"},
-                       {hotkey_modifier::kCommand, "\u2318"}};
+                      {hotkey_modifier::kOption, "\u2325"},
+                      {hotkey_modifier::kShift, "\u21E7"},
+                      {hotkey_modifier::kCommand, "\u2318"}};
     QString text;
     for (const auto& modifier : kModifiers) {
         if (modifiers & modifier.mask) {

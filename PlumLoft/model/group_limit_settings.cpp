@@ -53,8 +53,7 @@ qint64 GroupLimitSettings::passwordCount() const {
     return GroupSettingOptions::passwordCount(passwordNumberIndex, customPasswordCount);
 }
 
-GroupLimitSettings::Loosening GroupLimitSettings::loosenings(const GroupLimitSettings& before,
-                                                             const GroupLimitSettings& after) {
+GroupLimitSettings::Loosening GroupLimitSettings::loosenings(const GroupLimitSettings& before, const GroupLimitSettings& after) {
     Loosening result;
     if (after.pauseSeconds() < before.pauseSeconds()) {
         result.reasons.push_back(QStringLiteral("Pause time reduced"));
@@ -87,8 +86,7 @@ void GroupLimitSettings::reportChanges(const GroupLimitSettings& before, const G
         Logger::logEvent(QStringLiteral("BlockAfterOpens"), {{QStringLiteral("enabled"), after.blockAfterMaxOpens}});
     }
     if (before.passwordIncreasePerOpen != after.passwordIncreasePerOpen) {
-        Logger::logEvent(QStringLiteral("PasswordIncreasePerOpen"),
-                         {{QStringLiteral("enabled"), after.passwordIncreasePerOpen}});
+        Logger::logEvent(QStringLiteral("PasswordIncreasePerOpen"), {{QStringLiteral("enabled"), after.passwordIncreasePerOpen}});
     }
 }
 

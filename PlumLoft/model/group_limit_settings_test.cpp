@@ -1,9 +1,10 @@
+#include "PlumLoft/model/group_limit_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "PlumLoft/model/group_limit_settings.h"
 #include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "PlumLoft/model/time_window_week_coverage.h"
 #include "platform/analytics/fake_analytics_clients.h"
@@ -53,40 +54,84 @@ TEST(GroupLimitSettingsTest, LooseningsAndTheGate) {
     const auto none = [](GroupLimitSettings&) {};
     const Case cases[] = {
         {"equal settings", none, none, false, {}},
-        {"custom five opens to ten", [](auto& s) { s.dailyOpenGoalIndex = 11; s.customDailyOpenGoal = 5; },
+        {"custom five opens to ten",
+         [](auto& s) {
+             s.dailyOpenGoalIndex = 11;
+             s.customDailyOpenGoal = 5;
+         },
          [](auto& s) { s.dailyOpenGoalIndex = 6; }, true, texts({"Daily opens increased"})},
         {"ten opens to no limit", [](auto& s) { s.dailyOpenGoalIndex = 6; }, [](auto& s) { s.dailyOpenGoalIndex = 0; }, true,
          texts({"Daily opens increased"})},
         {"fewer opens", [](auto& s) { s.dailyOpenGoalIndex = 0; }, [](auto& s) { s.dailyOpenGoalIndex = 1; }, false, {}},
         {"shorter pause and longer unlock",
-         [](auto& s) { s.pauseTimeIndex = 4; s.unlockTimeIndex = 3; },
-         [](auto& s) { s.pauseTimeIndex = 3; s.unlockTimeIndex = 5; }, true,
-         texts({"Pause time reduced", "Unlock time increased"})},
+         [](auto& s) {
+             s.pauseTimeIndex = 4;
+             s.unlockTimeIndex = 3;
+         },
+         [](auto& s) {
+             s.pauseTimeIndex = 3;
+             s.unlockTimeIndex = 5;
+         },
+         true, texts({"Pause time reduced", "Unlock time increased"})},
         {"all five in their order",
-         [](auto& s) { s.pauseTimeIndex = 4; s.blockAfterMaxOpens = true; s.passwordNumberIndex = 3; },
-         [](auto& s) { s.pauseTimeIndex = 0; s.unlockTimeIndex = 13; s.dailyOpenGoalIndex = 10; s.blockAfterMaxOpens = false;
-                        s.passwordNumberIndex = 9;
-                        s.customPasswordCount = 1; },
+         [](auto& s) {
+             s.pauseTimeIndex = 4;
+             s.blockAfterMaxOpens = true;
+             s.passwordNumberIndex = 3;
+         },
+         [](auto& s) {
+             s.pauseTimeIndex = 0;
+             s.unlockTimeIndex = 13;
+             s.dailyOpenGoalIndex = 10;
+             s.blockAfterMaxOpens = false;
+             s.passwordNumberIndex = 9;
+             s.customPasswordCount = 1;
+         },
          true,
          texts({"Pause time reduced", "Unlock time increased", "Daily opens increased", "Block after opens disabled",
                 "Password count reduced"})},
-        {"same unlock through the custom slot", none,
-         [](auto& s) { s.unlockTimeIndex = 14; s.customUnlockTimeMinutes = 7; }, false, {}},
+        {"same unlock through the custom slot",
+         none,
+         [](auto& s) {
+             s.unlockTimeIndex = 14;
+             s.customUnlockTimeMinutes = 7;
+         },
+         false,
+         {}},
         {"custom unlock seconds tip it over", none,
-         [](auto& s) { s.unlockTimeIndex = 14; s.customUnlockTimeMinutes = 7; s.customUnlockTimeSeconds = 1; }, true,
-         texts({"Unlock time increased"})},
+         [](auto& s) {
+             s.unlockTimeIndex = 14;
+             s.customUnlockTimeMinutes = 7;
+             s.customUnlockTimeSeconds = 1;
+         },
+         true, texts({"Unlock time increased"})},
         {"intervention switched on", none, [](auto& s) { s.alternativeExerciseIndex = 2; }, true, {}},
-        {"intervention changed back", [](auto& s) { s.alternativeExerciseIndex = 2; },
-         [](auto& s) { s.alternativeExerciseIndex = 1; }, true, {}},
+        {"intervention changed back",
+         [](auto& s) { s.alternativeExerciseIndex = 2; },
+         [](auto& s) { s.alternativeExerciseIndex = 1; },
+         true,
+         {}},
         {"longer breathing", [](auto& s) { s.breathingTimeIndex = 3; }, [](auto& s) { s.breathingTimeIndex = 5; }, false, {}},
         {"shorter breathing", [](auto& s) { s.breathingTimeIndex = 5; }, [](auto& s) { s.breathingTimeIndex = 3; }, true, {}},
-        {"growing passwords off", [](auto& s) { s.passwordIncreasePerOpen = true; },
-         [](auto& s) { s.passwordIncreasePerOpen = false; }, true, {}},
-        {"stricter all round", none,
-         [](auto& s) { s.pauseTimeIndex = 10; s.unlockTimeIndex = 0; s.dailyOpenGoalIndex = 1; s.blockAfterMaxOpens = true;
-                        s.passwordNumberIndex = 8; s.passwordIncreasePerOpen = true; s.pauseMessageIndex = 0;
-                        s.pauseMessageCustom = QStringLiteral("mine"); },
-         false, {}},
+        {"growing passwords off",
+         [](auto& s) { s.passwordIncreasePerOpen = true; },
+         [](auto& s) { s.passwordIncreasePerOpen = false; },
+         true,
+         {}},
+        {"stricter all round",
+         none,
+         [](auto& s) {
+             s.pauseTimeIndex = 10;
+             s.unlockTimeIndex = 0;
+             s.dailyOpenGoalIndex = 1;
+             s.blockAfterMaxOpens = true;
+             s.passwordNumberIndex = 8;
+             s.passwordIncreasePerOpen = true;
+             s.pauseMessageIndex = 0;
+             s.pauseMessageCustom = QStringLiteral("mine");
+         },
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,8 +186,7 @@ int minuteOfWeek(int day, int hour, int minute = 0) {
 }
 
 TEST(WeekCoverageTest, MarksEachMinuteByTheStrongestWindow) {
-    const auto saturdayNight =
-        timeWindowsWeekCoverage({{ScheduleKind::limited, {testWindow(1320, 420, DayFlags::saturday)}}});
+    const auto saturdayNight = timeWindowsWeekCoverage({{ScheduleKind::limited, {testWindow(1320, 420, DayFlags::saturday)}}});
     ASSERT_EQ(saturdayNight.size(), static_cast<size_t>(kMinutesPerWeek));
     EXPECT_EQ(saturdayNight[minuteOfWeek(6, 21, 59)], CoverageLevel::none);
     EXPECT_EQ(saturdayNight[minuteOfWeek(6, 22)], CoverageLevel::limited);
@@ -167,7 +211,8 @@ TEST(WeekCoverageTest, MarksEachMinuteByTheStrongestWindow) {
     const auto whole = timeWindowsWeekCoverage({{ScheduleKind::limited, {testWindow(0, 1440)}}});
     EXPECT_EQ(std::count(whole.begin(), whole.end(), CoverageLevel::limited), kMinutesPerWeek);
     const auto pastMidnight = timeWindowsWeekCoverage({{ScheduleKind::limited, {testWindow(1380, 2000, DayFlags::monday)}}});
-    EXPECT_EQ(std::count(pastMidnight.begin(), pastMidnight.end(), CoverageLevel::limited), 60) << "an end past 1440 stops at midnight";
+    EXPECT_EQ(std::count(pastMidnight.begin(), pastMidnight.end(), CoverageLevel::limited), 60)
+        << "an end past 1440 stops at midnight";
 }
 
 TEST(WeekCoverageTest, LooseningIsLessCoverAtSomeMinute) {

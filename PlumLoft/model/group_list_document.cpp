@@ -93,7 +93,8 @@ LoadResult load(Defaults& suite) {
         log(LogCategory::GRPS, QStringLiteral("Stored group list is unreadable (%1) and could not be kept aside").arg(error));
         return result;
     }
-    log(LogCategory::GRPS, QStringLiteral("Stored group list is unreadable (%1); kept under \"%2\"").arg(error, result.backupKey));
+    log(LogCategory::GRPS,
+        QStringLiteral("Stored group list is unreadable (%1); kept under \"%2\"").arg(error, result.backupKey));
     return result;
 }
 

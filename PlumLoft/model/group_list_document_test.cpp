@@ -1,10 +1,11 @@
+#include "PlumLoft/model/group_list_document.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "PlumLoft/model/group_list_document.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -154,10 +155,26 @@ TEST(GroupJsonTest, MissingKeysTakeNewGroupDefaults) {
 
 TEST(GroupJsonTest, LegacySiteListsBecomeRulesOfTheListMode) {
     const QJsonArray legacySites = {
-        QJsonObject{{"url", " Site.test/A "}, {"bool1", false}, {"bool2", false}, {"bool3", false}, {"bool4", true},
-                    {"int1", 0}, {"int2", 0}, {"string1", ""}, {"string2", ""}, {"string3", "dropped"}},
-        QJsonObject{{"url", "b.test"}, {"bool1", false}, {"bool2", false}, {"bool3", false}, {"bool4", false},
-                    {"int1", 0}, {"int2", 0}, {"string1", ""}, {"string2", ""}, {"string3", ""}},
+        QJsonObject{{"url", " Site.test/A "},
+                    {"bool1", false},
+                    {"bool2", false},
+                    {"bool3", false},
+                    {"bool4", true},
+                    {"int1", 0},
+                    {"int2", 0},
+                    {"string1", ""},
+                    {"string2", ""},
+                    {"string3", "dropped"}},
+        QJsonObject{{"url", "b.test"},
+                    {"bool1", false},
+                    {"bool2", false},
+                    {"bool3", false},
+                    {"bool4", false},
+                    {"int1", 0},
+                    {"int2", 0},
+                    {"string1", ""},
+                    {"string2", ""},
+                    {"string3", ""}},
     };
     struct Case {
         const char* what;
@@ -204,11 +221,11 @@ TEST(GroupJsonTest, CustomUnlockTimeReadsTheNewerPairOrTheOldMinutes) {
     const Case cases[] = {
         {"old minutes only", QJsonObject{{"customUnlockTime", 12}}, 12, 0},
         {"lone newer key is ignored", QJsonObject{{"customUnlockTime", 12}, {"customUnlockTimeMinutes", 3}}, 12, 0},
-        {"newer pair wins", QJsonObject{{"customUnlockTime", 12}, {"customUnlockTimeMinutes", 3}, {"customUnlockTimeSeconds", 30}},
-         3, 30},
+        {"newer pair wins",
+         QJsonObject{{"customUnlockTime", 12}, {"customUnlockTimeMinutes", 3}, {"customUnlockTimeSeconds", 30}}, 3, 30},
         {"nulls in the pair count as present",
-         QJsonObject{{"customUnlockTime", 12}, {"customUnlockTimeMinutes", QJsonValue::Null}, {"customUnlockTimeSeconds", 30}},
-         7, 30},
+         QJsonObject{{"customUnlockTime", 12}, {"customUnlockTimeMinutes", QJsonValue::Null}, {"customUnlockTimeSeconds", 30}}, 7,
+         30},
         {"null old minutes", QJsonObject{{"customUnlockTime", QJsonValue::Null}}, 7, 0},
         {"nothing", QJsonObject{}, 7, 0},
     };

@@ -116,7 +116,9 @@ const std::vector<Intervention>& interventions() {
 std::vector<WebsitesOption> dailyOpenOptions() {
     return tableOptions(
         dailyOpenGoalTable,
-        [](qint64 goal) { return goal == kNoDailyLimit ? QStringLiteral("No daily limit") : countLabel(goal, "1 time", "times"); },
+        [](qint64 goal) {
+            return goal == kNoDailyLimit ? QStringLiteral("No daily limit") : countLabel(goal, "1 time", "times");
+        },
         true);
 }
 
@@ -125,12 +127,13 @@ std::vector<WebsitesOption> unlockTimeOptions() {
 }
 
 std::vector<WebsitesOption> pauseTimeOptions() {
-    return tableOptions(pauseTimeTable, [](qint64 seconds) { return countLabel(seconds, "1 second", "seconds"); }, true);
+    return tableOptions(
+        pauseTimeTable, [](qint64 seconds) { return countLabel(seconds, "1 second", "seconds"); }, true);
 }
 
 std::vector<WebsitesOption> passwordOptions() {
-    return tableOptions(passwordCountTable, [](qint64 count) { return countLabel(count, "1 password", "passwords"); },
-                        true);
+    return tableOptions(
+        passwordCountTable, [](qint64 count) { return countLabel(count, "1 password", "passwords"); }, true);
 }
 
 std::vector<WebsitesOption> pauseMessageOptions() {
@@ -158,7 +161,8 @@ QString secondsLabel(qint64 seconds) {
     QString label = seconds < 7200 ? QStringLiteral("1 hour") : QString::number(seconds / 3600) + QStringLiteral(" hours");
     const qint64 rest = seconds % 3600;
     if (rest >= 60) {
-        label += QLatin1Char(' ') + (rest < 120 ? QStringLiteral("1 minute") : QString::number(rest / 60) + QStringLiteral(" minutes"));
+        label += QLatin1Char(' ') +
+                 (rest < 120 ? QStringLiteral("1 minute") : QString::number(rest / 60) + QStringLiteral(" minutes"));
     }
     return label;
 }

@@ -33,13 +33,12 @@ inline constexpr qint64 kCustomPauseMessageIndex = 0;
 
 inline constexpr std::array<const char*, 8> breathingTimeLabels = {"12s", "30s", "45s", "1m", "1m 30s", "2m", "4m", "7m"};
 // Names of the pause-screen interventions by `alternativeExerciseIndex`; 0 is none.
-inline constexpr std::array<const char*, 6> interventionTitles = {
-    "None", "Breathing", "Intentional Reason", "Math Problems", "Password Copy", "Offscreen Activities"};
+inline constexpr std::array<const char*, 6> interventionTitles = {"None",          "Breathing",     "Intentional Reason",
+                                                                  "Math Problems", "Password Copy", "Offscreen Activities"};
 // Index 0 is the user's own message; the presets follow from index 1.
 inline constexpr std::array<const char*, 9> pauseMessages = {
-    "Write your own...",   "Is this important?",     "Check this later?",   "Wait til Monday?",
-    "Is this a good time?", "Why am I checking?", "How long will I check?", "Take a deep breath.",
-    "Relax your shoulders."};
+    "Write your own...",  "Is this important?",     "Check this later?",   "Wait til Monday?",     "Is this a good time?",
+    "Why am I checking?", "How long will I check?", "Take a deep breath.", "Relax your shoulders."};
 
 // The values behind an index, for groups and for the limit settings alike. A stored index outside its table
 // (only data written elsewhere can hold one) reads as the nearest entry: below 0 as the first, past the custom

@@ -1,7 +1,8 @@
+#include "PlumLoft/model/group_setting_options.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PlumLoft/model/group_setting_options.h"
 #include "PlumLoft/model/time_window_presets.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "shared-core/testing/test_support.h"
@@ -26,11 +27,11 @@ TEST(GroupSettingOptionsTest, PickerOptionsEndWithTheirCustomSlot) {
     EXPECT_EQ(labels(dailyOpenOptions()), texts({"No daily limit", "1 time", "2 times", "3 times", "5 times", "7 times",
                                                  "10 times", "15 times", "20 times", "25 times", "30 times", "Custom"}));
     EXPECT_EQ(labels(unlockTimeOptions()),
-              texts({"1 minute", "2 minutes", "3 minutes", "5 minutes", "7 minutes", "10 minutes", "15 minutes",
-                     "20 minutes", "25 minutes", "30 minutes", "45 minutes", "60 minutes", "90 minutes", "2 hours", "Custom"}));
+              texts({"1 minute", "2 minutes", "3 minutes", "5 minutes", "7 minutes", "10 minutes", "15 minutes", "20 minutes",
+                     "25 minutes", "30 minutes", "45 minutes", "60 minutes", "90 minutes", "2 hours", "Custom"}));
     EXPECT_EQ(labels(pauseTimeOptions()),
-              texts({"0 seconds", "5 seconds", "10 seconds", "20 seconds", "30 seconds", "45 seconds", "60 seconds",
-                     "90 seconds", "120 seconds", "180 seconds", "300 seconds", "Custom"}));
+              texts({"0 seconds", "5 seconds", "10 seconds", "20 seconds", "30 seconds", "45 seconds", "60 seconds", "90 seconds",
+                     "120 seconds", "180 seconds", "300 seconds", "Custom"}));
     EXPECT_EQ(labels(passwordOptions()), texts({"1 password", "2 passwords", "3 passwords", "4 passwords", "5 passwords",
                                                 "6 passwords", "7 passwords", "8 passwords", "9 passwords", "Custom"}));
     EXPECT_EQ(labels(pauseMessageOptions()).front(), QStringLiteral("Write your own..."));
@@ -50,9 +51,11 @@ TEST(GroupSettingOptionsTest, PickerOptionsEndWithTheirCustomSlot) {
 TEST(GroupSettingOptionsTest, DurationLabels) {
     using namespace GroupSettingOptions;
     const std::pair<qint64, const char*> seconds[] = {
-        {90, "90 seconds"},     {119, "119 seconds"}, {120, "2 minutes"},           {3599, "59 minutes"},
-        {3600, "1 hour"},       {3630, "1 hour"},     {3660, "1 hour 1 minute"},   {5400, "1 hour 30 minutes"},
-        {7200, "2 hours"},      {10860, "3 hours 1 minute"},
+        {90, "90 seconds"},        {119, "119 seconds"},
+        {120, "2 minutes"},        {3599, "59 minutes"},
+        {3600, "1 hour"},          {3630, "1 hour"},
+        {3660, "1 hour 1 minute"}, {5400, "1 hour 30 minutes"},
+        {7200, "2 hours"},         {10860, "3 hours 1 minute"},
     };
     for (const auto& [value, text] : seconds) {
         EXPECT_EQ(secondsLabel(value), QString::fromUtf8(text)) << value;

@@ -112,16 +112,16 @@ URLRuleType quickAddRuleType(const QString& pattern) {
 
 std::vector<MatchedSiteInfo> presetSiteRules(URLRuleType type) {
     switch (type) {
-        case URLRuleType::specific:
-            return {MatchedSiteInfo::make(URLRuleType::specific, QStringLiteral("reddit.com"), RuleAction::block)};
-        case URLRuleType::contains:
-            return {MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("youtube.com/shorts"), RuleAction::block),
-                    MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("news"), RuleAction::block)};
-        case URLRuleType::exact:
-        case URLRuleType::prefix:
-        case URLRuleType::suffix:
-        case URLRuleType::offWhitelist:
-            break;
+    case URLRuleType::specific:
+        return {MatchedSiteInfo::make(URLRuleType::specific, QStringLiteral("reddit.com"), RuleAction::block)};
+    case URLRuleType::contains:
+        return {MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("youtube.com/shorts"), RuleAction::block),
+                MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("news"), RuleAction::block)};
+    case URLRuleType::exact:
+    case URLRuleType::prefix:
+    case URLRuleType::suffix:
+    case URLRuleType::offWhitelist:
+        break;
     }
     return {};
 }

@@ -1,3 +1,5 @@
+#include "PlumLoft/model/matched_site_info.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -5,7 +7,6 @@
 #include <unordered_set>
 
 #include "PlumLoft/model/blocked_app_info.h"
-#include "PlumLoft/model/matched_site_info.h"
 #include "PlumLoft/model/schedule.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/uuid.h"
@@ -38,8 +39,8 @@ TEST(MatchedSiteInfoTest, DecodesTheCurrentAndTheLegacyForm) {
         {"legacy url only", R"({"url":"news"})", true, URLRuleType::contains, "news", RuleAction::block, false},
         {"unknown type falls back to the url", R"({"ruleType":"regex","url":"x.test","pattern":"ignored","action":"allow"})",
          true, URLRuleType::contains, "x.test", RuleAction::block, false},
-        {"case name is not a raw text", R"({"ruleType":"offWhitelist","url":"y.test"})", true, URLRuleType::contains,
-         "y.test", RuleAction::block, false},
+        {"case name is not a raw text", R"({"ruleType":"offWhitelist","url":"y.test"})", true, URLRuleType::contains, "y.test",
+         RuleAction::block, false},
         {"unknown type without url", R"({"ruleType":"regex","pattern":"x"})", false, {}, "", {}, false},
         {"current form without action", R"({"ruleType":"exact","pattern":"a.test"})", false, {}, "", {}, false},
         {"action that is no action", R"({"ruleType":"exact","pattern":"a","action":"deny"})", false, {}, "", {}, false},
@@ -96,10 +97,8 @@ TEST(MatchedSiteInfoTest, SpareFieldsRoundTripAndTakePartInEqualityAndHashing) {
 
 TEST(MatchedSiteInfoTest, QuickAddTypeAndPresets) {
     const std::pair<const char*, URLRuleType> cases[] = {
-        {"site.test/watch?v=1", URLRuleType::specific},
-        {"site.test#top", URLRuleType::specific},
-        {"site.test/page?x", URLRuleType::contains},
-        {"site.test/a=b", URLRuleType::contains},
+        {"site.test/watch?v=1", URLRuleType::specific}, {"site.test#top", URLRuleType::specific},
+        {"site.test/page?x", URLRuleType::contains},    {"site.test/a=b", URLRuleType::contains},
         {"site.test", URLRuleType::contains},
     };
     for (const auto& [pattern, type] : cases) {
@@ -118,8 +117,8 @@ TEST(MatchedSiteInfoTest, QuickAddTypeAndPresets) {
 }
 
 TEST(RecordJsonTest, AppsLegacySitesSchedulesAndTimesRequireEveryKey) {
-    BlockedAppInfo app = BlockedAppInfo::make(QStringLiteral("/usr/share/applications/editor.desktop"),
-                                              QStringLiteral("Editor"), QStringLiteral("org.example.Editor"));
+    BlockedAppInfo app = BlockedAppInfo::make(QStringLiteral("/usr/share/applications/editor.desktop"), QStringLiteral("Editor"),
+                                              QStringLiteral("org.example.Editor"));
     app.int1 = 4;
     EXPECT_EQ(BlockedAppInfo::fromJson(app.toJson()), app);
     QJsonObject withoutSpare = app.toJson();

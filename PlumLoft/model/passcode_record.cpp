@@ -5,8 +5,8 @@
 #include <openssl/rand.h>
 
 #include <QByteArray>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace plumloft::PasscodeRecord {

@@ -195,7 +195,8 @@ std::vector<WebsitesOption> RizovOdurivGlobalSettings::disableBlockingTimeLabels
 std::vector<WebsitesOption> RizovOdurivGlobalSettings::lockQuickDisableTimeLabels() const {
     std::vector<WebsitesOption> options;
     for (size_t i = 0; i < lockQuickDisableTimes.size(); ++i) {
-        options.push_back({static_cast<int>(i), GroupSettingOptions::secondsLabel(static_cast<qint64>(lockQuickDisableTimes[i]))});
+        options.push_back(
+            {static_cast<int>(i), GroupSettingOptions::secondsLabel(static_cast<qint64>(lockQuickDisableTimes[i]))});
     }
     return options;
 }

@@ -51,15 +51,14 @@ inline constexpr char launchAtLoginIntended[] = "launchAtLoginIntended";
 // re-read later. Main thread, except `isBlockingDisabled`, which the local web socket server also asks.
 class RizovOdurivGlobalSettings final : public ObservableObject {
 public:
-    static constexpr uint32_t kDefaultHotKeyKeyCode = 1;         // S
-    static constexpr uint32_t kDefaultHotKeyModifiers = 2560;    // Option + Shift
+    static constexpr uint32_t kDefaultHotKeyKeyCode = 1;       // S
+    static constexpr uint32_t kDefaultHotKeyModifiers = 2560;  // Option + Shift
 
     // Option tables, in seconds.
     static constexpr std::array<double, 12> lockSettingsTimes = {15, 30, 45, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800};
-    static constexpr std::array<double, 11> disableBlockingTimes = {120,  300,  600,   900,   1800, 3600,
+    static constexpr std::array<double, 11> disableBlockingTimes = {120,  300,   600,   900,   1800, 3600,
                                                                     7200, 10800, 21600, 43200, 86400};
-    static constexpr std::array<double, 12> lockQuickDisableTimes = {15,  30,  45,   60,   120,  300,
-                                                                     600, 900, 1800, 3600, 7200, 10800};
+    static constexpr std::array<double, 12> lockQuickDisableTimes = {15, 30, 45, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800};
     static const QStringList& countOpenOptions();
 
     explicit RizovOdurivGlobalSettings(Defaults& suite = sharedDefaults(),

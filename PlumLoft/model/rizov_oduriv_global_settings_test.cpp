@@ -1,8 +1,9 @@
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "PlumLoft/model/passcode_record.h"
-#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/manual_run_loop.h"
@@ -242,15 +243,16 @@ TEST_F(GlobalSettingsTest, DurationPickersAndLabels) {
               texts({"2 minutes", "5 minutes", "10 minutes", "15 minutes", "30 minutes", "60 minutes", "2 hours", "3 hours",
                      "6 hours", "12 hours", "24 hours"}));
     EXPECT_EQ(labels(settings->lockQuickDisableTimeLabels()),
-              texts({"15 seconds", "30 seconds", "45 seconds", "60 seconds", "2 minutes", "5 minutes", "10 minutes",
-                     "15 minutes", "30 minutes", "1 hour", "2 hours", "3 hours"}));
+              texts({"15 seconds", "30 seconds", "45 seconds", "60 seconds", "2 minutes", "5 minutes", "10 minutes", "15 minutes",
+                     "30 minutes", "1 hour", "2 hours", "3 hours"}));
     const std::pair<int, const char*> chosen[] = {{0, "2 minutes"}, {4, "30 minutes"}, {5, "1 hour"}, {10, "24 hours"}};
     for (const auto& [index, label] : chosen) {
         settings->disableBlockingTimesIndex.set(index);
         settings->saveDisableBlockingTimesIndex();
         EXPECT_EQ(*settings->disableBlockingTimeString, QString::fromUtf8(label));
     }
-    EXPECT_EQ(RizovOdurivGlobalSettings::countOpenOptions(), (QStringList{QStringLiteral("Per app"), QStringLiteral("per app group")}));
+    EXPECT_EQ(RizovOdurivGlobalSettings::countOpenOptions(),
+              (QStringList{QStringLiteral("Per app"), QStringLiteral("per app group")}));
 }
 
 TEST_F(GlobalSettingsTest, HotkeyNeedsItsKeyCodeAndAFittingRange) {

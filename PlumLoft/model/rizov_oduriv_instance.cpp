@@ -89,8 +89,8 @@ void RizovOdurivInstance::addBlockedSite(const QString& pattern) {
 }
 
 void RizovOdurivInstance::replaceRule(const QString& ruleId, MatchedSiteInfo rule) {
-    const auto it = std::find_if(customSites.begin(), customSites.end(),
-                                 [&](const MatchedSiteInfo& site) { return site.id == ruleId; });
+    const auto it =
+        std::find_if(customSites.begin(), customSites.end(), [&](const MatchedSiteInfo& site) { return site.id == ruleId; });
     if (it != customSites.end()) {
         rule.id = ruleId;
         *it = std::move(rule);
@@ -126,8 +126,7 @@ QString RizovOdurivInstance::defaultName() const {
 }
 
 bool RizovOdurivInstance::isBlank() const {
-    return apps.empty() && customSites.empty() && !blocksAdultSites() && !isAllowListMode() &&
-           text::trimmed(groupName).isEmpty();
+    return apps.empty() && customSites.empty() && !blocksAdultSites() && !isAllowListMode() && text::trimmed(groupName).isEmpty();
 }
 
 std::vector<QString> RizovOdurivInstance::blockedSiteHosts() const {
@@ -152,8 +151,8 @@ GroupRuleInputs RizovOdurivInstance::ruleInputs(bool countOpensPerApp) const {
     inputs.isDisabled = isDisabled;
     inputs.interventionName = GroupSettingOptions::interventionName(alternativeExerciseIndex);
     inputs.pauseSeconds = static_cast<int>(GroupSettingOptions::pauseSeconds(pauseTimeIndex, customPauseTime));
-    inputs.unlockSeconds = static_cast<int>(
-        GroupSettingOptions::unlockSeconds(unlockTimeIndex, customUnlockTimeMinutes, customUnlockTimeSeconds));
+    inputs.unlockSeconds =
+        static_cast<int>(GroupSettingOptions::unlockSeconds(unlockTimeIndex, customUnlockTimeMinutes, customUnlockTimeSeconds));
     const qint64 goal = GroupSettingOptions::dailyOpenGoal(dailyOpenGoalIndex, customDailyOpenGoal);
     if (goal != GroupSettingOptions::kNoDailyLimit) {
         inputs.dailyOpensGoal = static_cast<int>(goal);
@@ -161,9 +160,10 @@ GroupRuleInputs RizovOdurivInstance::ruleInputs(bool countOpensPerApp) const {
     inputs.blockAfterMaxOpens = blockAfterMaxOpens;
     inputs.countOpensPerApp = countOpensPerApp;
     inputs.appCount = static_cast<int>(apps.size());
-    inputs.siteCount = static_cast<int>(std::count_if(customSites.begin(), customSites.end(),
-                                                      [](const MatchedSiteInfo& site) { return site.action == RuleAction::block; })) +
-                       (isAllowListMode() ? 1 : 0);
+    inputs.siteCount =
+        static_cast<int>(std::count_if(customSites.begin(), customSites.end(),
+                                       [](const MatchedSiteInfo& site) { return site.action == RuleAction::block; })) +
+        (isAllowListMode() ? 1 : 0);
     inputs.includesSiteList = blocksAdultSites();
     inputs.timeWindows = resolvedTimeWindows();
     return inputs;

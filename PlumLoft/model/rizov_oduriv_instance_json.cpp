@@ -87,11 +87,11 @@ QJsonObject RizovOdurivInstance::toJson() const {
 }
 
 std::vector<MatchedSiteInfo> RizovOdurivInstance::rulesFromLegacySites(const std::vector<BlockedSiteInfo>& sites,
-                                                                        bool allowListMode) {
+                                                                       bool allowListMode) {
     std::vector<MatchedSiteInfo> rules;
     for (const BlockedSiteInfo& site : sites) {
-        rules.push_back(MatchedSiteInfo::make(URLRuleType::contains, site.url,
-                                              allowListMode ? RuleAction::allow : RuleAction::block));
+        rules.push_back(
+            MatchedSiteInfo::make(URLRuleType::contains, site.url, allowListMode ? RuleAction::allow : RuleAction::block));
     }
     return rules;
 }
@@ -172,14 +172,11 @@ std::optional<RizovOdurivInstance> RizovOdurivInstance::fromJson(const QJsonValu
     group.quickUnlockTimeIndex = reader.int64(key("quickUnlockTimeIndex"), group.quickUnlockTimeIndex);
     group.cooldownTimeIndex = reader.int64(key("cooldownTimeIndex"), group.cooldownTimeIndex);
     group.hideStrictBlockedApps = reader.boolean(key("hideStrictBlockedApps"), group.hideStrictBlockedApps);
-    record_json::readBools(reader,
-                           {&group.bool1, &group.bool2, &group.bool3, &group.bool4, &group.bool5, &group.bool6,
-                            &group.bool7, &group.bool8},
-                           false);
-    record_json::readInts(reader,
-                          {&group.int1, &group.int2, &group.int3, &group.int4, &group.int5, &group.int6, &group.int7,
-                           &group.int8},
-                          false);
+    record_json::readBools(
+        reader, {&group.bool1, &group.bool2, &group.bool3, &group.bool4, &group.bool5, &group.bool6, &group.bool7, &group.bool8},
+        false);
+    record_json::readInts(
+        reader, {&group.int1, &group.int2, &group.int3, &group.int4, &group.int5, &group.int6, &group.int7, &group.int8}, false);
     record_json::readStrings(reader, {&group.string1, &group.string2, &group.string3, &group.string4}, false);
     group.date1 = reader.referenceDate(key("date1"), group.date1);
     group.date2 = reader.referenceDate(key("date2"), group.date2);

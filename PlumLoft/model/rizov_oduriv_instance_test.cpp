@@ -1,7 +1,8 @@
+#include "PlumLoft/model/rizov_oduriv_instance.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "PlumLoftMacCore/group_naming.h"
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/clock.h"
@@ -79,8 +80,8 @@ TEST(RizovOdurivInstanceTest, SummaryTextKeepsItsBlanks) {
         int sites;
         const char* expected;
     };
-    const Case cases[] = {{0, 0, "None Selected"}, {1, 0, "1 app "}, {0, 2, "2 sites"}, {2, 3, "2 apps 3 sites"},
-                          {0, 1, "1 site "},       {3, 1, "3 apps 1 site "}};
+    const Case cases[] = {{0, 0, "None Selected"},  {1, 0, "1 app "},  {0, 2, "2 sites"},
+                          {2, 3, "2 apps 3 sites"}, {0, 1, "1 site "}, {3, 1, "3 apps 1 site "}};
     for (const Case& c : cases) {
         RizovOdurivInstance group;
         for (int i = 0; i < c.apps; ++i) {
@@ -99,8 +100,7 @@ TEST(RizovOdurivInstanceTest, OpensKeyNamesARuleOfThisGroupOnly) {
     const QString groupId = uuidString(group.id);
     const QString ruleId = group.customSites[1].id;
     EXPECT_EQ(group.rule(groupId + QLatin1Char('|') + ruleId), group.customSites[1]);
-    EXPECT_EQ(group.rule(QLatin1Char('|') + groupId + QStringLiteral("||") + ruleId + QLatin1Char('|')),
-              group.customSites[1])
+    EXPECT_EQ(group.rule(QLatin1Char('|') + groupId + QStringLiteral("||") + ruleId + QLatin1Char('|')), group.customSites[1])
         << "empty parts are dropped";
     const QString misses[] = {
         groupId + QLatin1Char('|') + ruleId + QStringLiteral("|x"),
@@ -156,8 +156,12 @@ TEST(RizovOdurivInstanceTest, ReplacingARuleKeepsItsIdAndPlace) {
 
 TEST(DerivedGroupValuesTest, ListModeDecidesPatternsSiteCountAndHosts) {
     RizovOdurivInstance group;
-    group.customSites = {rule("https://www.news.test/a"), rule("ok.test", RuleAction::allow), rule("news.test/b"),
-                         rule("*.shop.test:8080"), rule("localhost"), rule("fine.test", RuleAction::allow)};
+    group.customSites = {rule("https://www.news.test/a"),
+                         rule("ok.test", RuleAction::allow),
+                         rule("news.test/b"),
+                         rule("*.shop.test:8080"),
+                         rule("localhost"),
+                         rule("fine.test", RuleAction::allow)};
     EXPECT_EQ(group.listModePatterns(), texts({"https://www.news.test/a", "news.test/b", "*.shop.test:8080", "localhost"}));
     EXPECT_EQ(group.blockedSiteHosts(), texts({"news.test", "shop.test"})) << "one host per site, first kept";
     EXPECT_EQ(group.ruleInputs(true).siteCount, 4);

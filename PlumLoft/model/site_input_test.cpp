@@ -1,7 +1,8 @@
+#include "PlumLoft/model/site_input.h"
+
 #include <gtest/gtest.h>
 
 #include "PlumLoft/model/favicon_host.h"
-#include "PlumLoft/model/site_input.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {

@@ -67,15 +67,15 @@ QString timeWindowDaysText(DayFlags days) {
 QString timeWindowSummaryText(const QString& timeText, const QString& daysText, ScheduleKind kind) {
     QString prefix;
     switch (kind) {
-        case ScheduleKind::limited:
-            prefix = QStringLiteral("Limit active ");
-            break;
-        case ScheduleKind::strict:
-            prefix = QStringLiteral("Fully blocked ");
-            break;
-        case ScheduleKind::breakTime:
-            prefix = QStringLiteral("No limits ");
-            break;
+    case ScheduleKind::limited:
+        prefix = QStringLiteral("Limit active ");
+        break;
+    case ScheduleKind::strict:
+        prefix = QStringLiteral("Fully blocked ");
+        break;
+    case ScheduleKind::breakTime:
+        prefix = QStringLiteral("No limits ");
+        break;
     }
     return prefix + timeText + QStringLiteral(", ") + daysText + QLatin1Char('.');
 }
@@ -107,8 +107,7 @@ std::vector<ScheduleBucket> timeWindowsReplaceInterval(const ScheduleInterval& i
     return buckets;
 }
 
-std::vector<ScheduleBucket> timeWindowsRemoveInterval(const QString& id, ScheduleKind kind,
-                                                      std::vector<ScheduleBucket> buckets) {
+std::vector<ScheduleBucket> timeWindowsRemoveInterval(const QString& id, ScheduleKind kind, std::vector<ScheduleBucket> buckets) {
     for (ScheduleBucket& bucket : buckets) {
         if (bucket.kind == kind) {
             std::erase_if(bucket.intervals, [&](const ScheduleInterval& interval) { return interval.id == id; });
@@ -121,8 +120,7 @@ std::vector<ScheduleBucket> timeWindowsRemoveInterval(const QString& id, Schedul
 std::vector<ScheduleBucket> migrateLegacyScheduleIds(std::vector<ScheduleBucket> buckets) {
     for (size_t i = 0; i < buckets.size(); ++i) {
         for (size_t j = 0; j < buckets[i].intervals.size(); ++j) {
-            buckets[i].intervals[j].id =
-                QStringLiteral("migrated-%1-%2-%3").arg(rawValue(buckets[i].kind)).arg(i).arg(j);
+            buckets[i].intervals[j].id = QStringLiteral("migrated-%1-%2-%3").arg(rawValue(buckets[i].kind)).arg(i).arg(j);
         }
     }
     return buckets;

@@ -44,8 +44,7 @@ std::vector<ScheduleBucket> timeWindowsAddInterval(const ScheduleInterval& inter
 std::vector<ScheduleBucket> timeWindowsReplaceInterval(const ScheduleInterval& interval, ScheduleKind kind,
                                                        std::vector<ScheduleBucket> buckets);
 // Every interval of `kind` with `id` goes, then every bucket of `kind` left without intervals.
-std::vector<ScheduleBucket> timeWindowsRemoveInterval(const QString& id, ScheduleKind kind,
-                                                      std::vector<ScheduleBucket> buckets);
+std::vector<ScheduleBucket> timeWindowsRemoveInterval(const QString& id, ScheduleKind kind, std::vector<ScheduleBucket> buckets);
 // Stable ids for windows made from a legacy schedule: "migrated-<kind>-<bucket>-<interval>".
 std::vector<ScheduleBucket> migrateLegacyScheduleIds(std::vector<ScheduleBucket> buckets);
 

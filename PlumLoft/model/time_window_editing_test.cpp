@@ -1,9 +1,10 @@
+#include "PlumLoft/model/time_window_editing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <unordered_set>
 
-#include "PlumLoft/model/time_window_editing.h"
 #include "PlumLoft/model/window_coverage.h"
 #include "shared-core/testing/test_support.h"
 
@@ -56,7 +57,9 @@ TEST(TimeWindowEditingTest, OnlyAllDayLimitsMeanNoStrictOrBreak) {
         {"one all-day limit", {{ScheduleKind::limited, {testWindow(0, 1440)}}}, true},
         {"nothing at all", {}, false},
         {"an empty strict bucket beside it", {{ScheduleKind::strict, {}}, {ScheduleKind::limited, {testWindow(0, 1439)}}}, true},
-        {"a strict window", {{ScheduleKind::limited, {testWindow(0, 1440)}}, {ScheduleKind::strict, {testWindow(60, 120)}}}, false},
+        {"a strict window",
+         {{ScheduleKind::limited, {testWindow(0, 1440)}}, {ScheduleKind::strict, {testWindow(60, 120)}}},
+         false},
         {"a weekday limit", {{ScheduleKind::limited, {testWindow(0, 1440, DayFlags::weekdays)}}}, false},
         {"a daytime limit", {{ScheduleKind::limited, {testWindow(0, 1440), testWindow(540, 1020)}}}, false},
     };
@@ -152,10 +155,14 @@ TEST(WindowCoverageTest, DayBarsOnAQuarterHourGrid) {
          {{L, {testWindow(540, 1020)}}, {ScheduleKind::breakTime, {testWindow(720, 780)}}},
          DayFlags::monday,
          {{540, 720, L}, {780, 1020, L}}},
-        {"strict wins over limited", {{L, {testWindow(480, 1200)}}, {S, {testWindow(600, 660)}}}, std::nullopt,
+        {"strict wins over limited",
+         {{L, {testWindow(480, 1200)}}, {S, {testWindow(600, 660)}}},
+         std::nullopt,
          {{480, 600, L}, {600, 660, S}, {660, 1200, L}}},
         {"no day shows only every-day windows", {{L, {testWindow(540, 1020, DayFlags::weekdays)}}}, std::nullopt, {}},
-        {"a day shows windows that include it", {{L, {testWindow(540, 1020, DayFlags::weekdays)}}}, DayFlags::friday,
+        {"a day shows windows that include it",
+         {{L, {testWindow(540, 1020, DayFlags::weekdays)}}},
+         DayFlags::friday,
          {{540, 1020, L}}},
         {"a day the window lacks", {{L, {testWindow(540, 1020, DayFlags::weekdays)}}}, DayFlags::sunday, {}},
         {"later buckets of a kind count", {{L, {}}, {L, {testWindow(60, 120)}}}, std::nullopt, {{60, 120, L}}},

@@ -45,7 +45,8 @@ ScheduleInterval relabelTimeWindowInterval(const ScheduleInterval& interval) {
         return interval.copy(std::nullopt, preset->label, std::make_optional(preset->iconName));
     }
     if (isTimeWindowPresetLabel(interval.label)) {
-        return interval.copy(std::nullopt, QStringLiteral("Custom"), std::make_optional(std::optional<QString>(QStringLiteral("clock"))));
+        return interval.copy(std::nullopt, QStringLiteral("Custom"),
+                             std::make_optional(std::optional<QString>(QStringLiteral("clock"))));
     }
     return interval;
 }

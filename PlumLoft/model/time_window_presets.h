@@ -17,9 +17,9 @@ namespace plumloft {
 const std::vector<ScheduleInterval>& timeWindowPresets();
 
 // The seven single days Sunday first, the order in which day texts and week coverage walk a week.
-inline constexpr std::array<DayFlags, 7> weekdayDisplayOrder = {DayFlags::sunday,   DayFlags::monday, DayFlags::tuesday,
-                                                                DayFlags::wednesday, DayFlags::thursday,
-                                                                DayFlags::friday,   DayFlags::saturday};
+inline constexpr std::array<DayFlags, 7> weekdayDisplayOrder = {DayFlags::sunday,    DayFlags::monday,   DayFlags::tuesday,
+                                                                DayFlags::wednesday, DayFlags::thursday, DayFlags::friday,
+                                                                DayFlags::saturday};
 
 // The first preset with the interval's days and span (all-day spans match each other whatever their exact end).
 std::optional<ScheduleInterval> timeWindowPresetMatching(const ScheduleInterval& interval);

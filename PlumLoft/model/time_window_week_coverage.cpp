@@ -56,9 +56,7 @@ std::vector<CoverageLevel> timeWindowsWeekCoverage(const std::vector<ScheduleBuc
         if (breaks[minute]) {
             continue;
         }
-        levels[minute] = strict[minute]    ? CoverageLevel::strict
-                         : limited[minute] ? CoverageLevel::limited
-                                           : CoverageLevel::none;
+        levels[minute] = strict[minute] ? CoverageLevel::strict : limited[minute] ? CoverageLevel::limited : CoverageLevel::none;
     }
     return levels;
 }

@@ -1,8 +1,9 @@
+#include "PlumLoft/model/websites_group_store.h"
+
 #include <gtest/gtest.h>
 
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/testing/in_memory_group_list_host.h"
-#include "PlumLoft/model/websites_group_store.h"
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
@@ -89,7 +90,10 @@ TEST_F(WebsitesGroupStoreTest, EditsThatChangeNothingDoNothing) {
         {"the current name", [this](const auto& s) { s.setName({}, target_.groupName); }},
         {"an existing block pattern", [](const auto& s) { s.addSite({}, QStringLiteral("news.test")); }},
         {"a rule id no rule has",
-         [](const auto& s) { s.updateRule({}, QStringLiteral("missing"), MatchedSiteInfo::make(URLRuleType::exact, QStringLiteral("x"), RuleAction::block)); }},
+         [](const auto& s) {
+             s.updateRule({}, QStringLiteral("missing"),
+                          MatchedSiteInfo::make(URLRuleType::exact, QStringLiteral("x"), RuleAction::block));
+         }},
         {"the current limits", [this](const auto& s) { s.setLimitSettings({}, GroupLimitSettings(target_)); }},
         {"no apps", [](const auto& s) { s.addApps({}, {}); }},
         {"the current list mode", [](const auto& s) { s.setAllowListMode({}, false); }},

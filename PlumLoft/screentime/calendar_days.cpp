@@ -4,7 +4,9 @@
 
 namespace plumloft {
 
-Date dateByAddingDays(int days, Date date) { return Calendar::current().dateByAddingDays(days, date); }
+Date dateByAddingDays(int days, Date date) {
+    return Calendar::current().dateByAddingDays(days, date);
+}
 
 int calendarDaysBetween(Date from, Date to) {
     // Counting local dates is counting from noon to noon, which no clock change can disturb.

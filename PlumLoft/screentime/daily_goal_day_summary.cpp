@@ -17,7 +17,9 @@ constexpr qint64 kHour = 3600;
 
 }  // namespace
 
-qint64 roundedMinutes(qint64 seconds) { return std::llround(static_cast<double>(seconds) / 60.0); }
+qint64 roundedMinutes(qint64 seconds) {
+    return std::llround(static_cast<double>(seconds) / 60.0);
+}
 
 DailyGoalDaySummary summarizeDay(const ScreenTimeDayLog& log, const DailyGoalClassifier& classifier, qint64 goalMinutes) {
     const Calendar calendar = Calendar::current();
@@ -109,9 +111,8 @@ DailyGoalDaySummary summarizeDay(const ScreenTimeDayLog& log, const DailyGoalCla
         }
     }
     // Equal seconds are put in key order so that lists do not shuffle between refreshes.
-    std::stable_sort(summary.items.begin(), summary.items.end(), [](const DailyGoalDayItem& a, const DailyGoalDayItem& b) {
-        return a.seconds > b.seconds;
-    });
+    std::stable_sort(summary.items.begin(), summary.items.end(),
+                     [](const DailyGoalDayItem& a, const DailyGoalDayItem& b) { return a.seconds > b.seconds; });
     summary.usedSeconds = summary.distractingSeconds + summary.otherSeconds;
     for (int hour = 0; hour < 24; ++hour) {
         summary.hourlyUsed[hour] = roundedMinutes(usedByHour[hour]);

@@ -33,14 +33,15 @@ TEST_F(DailyGoalClassifierTest, ProductiveBeatsDistractingAndTheRestIsOther) {
     settings_.setProductiveApps({"com.microsoft.VSCode", "com.tinyspeck.slackmacgap"});
     settings_.setProductiveSites({"docs.test", "youtube.com/@lectures"});
     link_.setGroups({
-        makeGroup({"com.tinyspeck.slackmacgap", "com.valve.steam"},
-                  {rule(URLRuleType::contains, "https://www.News.Test"), rule(URLRuleType::contains, "allowed.test", RuleAction::allow),
-                   rule(URLRuleType::exact, "https://exact.test/"), rule(URLRuleType::prefix, "https://pre"),
-                   rule(URLRuleType::suffix, ".games/"), rule(URLRuleType::specific, "www.page.test/?x=1"),
-                   rule(URLRuleType::specific, "video.test"), rule(URLRuleType::offWhitelist, "anything"),
-                   rule(URLRuleType::contains, "docs.test"), rule(URLRuleType::contains, "youtube.com"),
-                   // Nothing is left of this pattern once the scheme and "www." go: it matches no site.
-                   rule(URLRuleType::contains, "https://www.")}),
+        makeGroup(
+            {"com.tinyspeck.slackmacgap", "com.valve.steam"},
+            {rule(URLRuleType::contains, "https://www.News.Test"), rule(URLRuleType::contains, "allowed.test", RuleAction::allow),
+             rule(URLRuleType::exact, "https://exact.test/"), rule(URLRuleType::prefix, "https://pre"),
+             rule(URLRuleType::suffix, ".games/"), rule(URLRuleType::specific, "www.page.test/?x=1"),
+             rule(URLRuleType::specific, "video.test"), rule(URLRuleType::offWhitelist, "anything"),
+             rule(URLRuleType::contains, "docs.test"), rule(URLRuleType::contains, "youtube.com"),
+             // Nothing is left of this pattern once the scheme and "www." go: it matches no site.
+             rule(URLRuleType::contains, "https://www.")}),
         // An allow-list group limits nothing here: its rules say what is allowed.
         makeGroup({"com.spotify.client"}, {rule(URLRuleType::contains, "music.test")}, true),
     });
@@ -73,7 +74,7 @@ TEST_F(DailyGoalClassifierTest, ProductiveBeatsDistractingAndTheRestIsOther) {
         {ScreenTimeItem::site("video.test"), Category::distracting},
         {ScreenTimeItem::site("music.test"), Category::other},
         {ScreenTimeItem::site("youtube.com/@lectures"), Category::productive},  // the very key is listed
-        {ScreenTimeItem::site("youtube.com/@fun"), Category::distracting},  // the plain host rule covers it
+        {ScreenTimeItem::site("youtube.com/@fun"), Category::distracting},      // the plain host rule covers it
         {ScreenTimeItem::site("anything"), Category::other},
     };
     for (const auto& testCase : cases) {

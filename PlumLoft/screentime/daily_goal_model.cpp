@@ -37,9 +37,15 @@ DailyGoalModel::~DailyGoalModel() {
     }
 }
 
-DailyGoalModel& DailyGoalModel::shared() { return *g_shared; }
-bool DailyGoalModel::hasShared() { return g_shared != nullptr; }
-void DailyGoalModel::setShared(DailyGoalModel* model) { g_shared = model; }
+DailyGoalModel& DailyGoalModel::shared() {
+    return *g_shared;
+}
+bool DailyGoalModel::hasShared() {
+    return g_shared != nullptr;
+}
+void DailyGoalModel::setShared(DailyGoalModel* model) {
+    g_shared = model;
+}
 
 void DailyGoalModel::start() {
     if (started_) {
@@ -60,11 +66,11 @@ void DailyGoalModel::start() {
     checkMorningReport(false);
     checkNotifications();
     notificationTimer_ = RunLoop::main().scheduleRepeating(kNotificationInterval, whileAlive(alive_, [this] {
-        RunLoop::main().post(whileAlive(alive_, [this] {
-            lastNotificationCheck_ = Clock::current().now();
-            checkNotifications();
-        }));
-    }));
+                                                               RunLoop::main().post(whileAlive(alive_, [this] {
+                                                                   lastNotificationCheck_ = Clock::current().now();
+                                                                   checkNotifications();
+                                                               }));
+                                                           }));
     // Handlers read the settings and groups as they stand once a burst of edits has settled.
     settingsSubscription_ = settings_.objectWillChange().connect([this] {
         settingsDebounce_ = RunLoop::main().scheduleOnce(kSettingsDebounce, whileAlive(alive_, [this] { reclassify(); }));
@@ -112,8 +118,8 @@ void DailyGoalModel::sealPastDays() {
         if (settings_.isOnboarded() && settings_.setupDay()) {
             beforeSetup = day < *settings_.setupDay();
         }
-        ledger[day] = DailyGoalVerdict{day, roundedMinutes(summary->usedSeconds), settings_.goalMinutes(),
-                                       summary->hourlyUsed, beforeSetup};
+        ledger[day] = DailyGoalVerdict{day, roundedMinutes(summary->usedSeconds), settings_.goalMinutes(), summary->hourlyUsed,
+                                       beforeSetup};
         added = true;
     }
     if (added) {

@@ -25,7 +25,9 @@ const QString kLastReportDay = QStringLiteral("dailyGoal.lastReportDay");
 constexpr int kReportHour = 8;
 constexpr int kReportLastHour = 12;
 
-QString id(const char* name) { return QString::fromLatin1(name); }
+QString id(const char* name) {
+    return QString::fromLatin1(name);
+}
 
 bool stampHolds(const Defaults& defaults, const QString& key, const QString& day) {
     return defaults.stringForKey(key) == day;

@@ -28,7 +28,9 @@ std::vector<int> minutesList(const std::vector<qint64>& values) {
     return minutes;
 }
 
-bool isWeekendDay(int weekday) { return weekday == 1 || weekday == 7; }
+bool isWeekendDay(int weekday) {
+    return weekday == 1 || weekday == 7;
+}
 
 size_t canonicalPosition(DailyGoalHurtArea area) {
     const auto& order = kDailyGoalHurtAreaCanonicalOrder;
@@ -89,7 +91,9 @@ qint64 DailyGoalModel::goalMinutes(int daysAgo) const {
     return settings_.goalMinutes();
 }
 
-qint64 DailyGoalModel::todayUsedMinutes() const { return roundedMinutes(today_->usedSeconds); }
+qint64 DailyGoalModel::todayUsedMinutes() const {
+    return roundedMinutes(today_->usedSeconds);
+}
 
 std::optional<DailyGoalPatternDay> DailyGoalModel::patternDay(int daysAgo, bool distractingOnly, const Calendar& calendar) {
     const Date date = calendar.dateByAddingDays(-daysAgo, Clock::current().now());
@@ -191,9 +195,8 @@ DailyGoalModel::WeekItems DailyGoalModel::weekItems(size_t limit) {
         result.items.push_back({*item, perDay, category != categories.end() ? category->second : DailyGoalCategory::other});
     }
     // Equal averages in key order: applications before sites.
-    std::stable_sort(result.items.begin(), result.items.end(), [](const DailyGoalWeekItem& a, const DailyGoalWeekItem& b) {
-        return a.secondsPerDay > b.secondsPerDay;
-    });
+    std::stable_sort(result.items.begin(), result.items.end(),
+                     [](const DailyGoalWeekItem& a, const DailyGoalWeekItem& b) { return a.secondsPerDay > b.secondsPerDay; });
     if (result.items.size() > limit) {
         result.items.resize(limit);
     }

@@ -74,8 +74,15 @@ TEST_F(DailyGoalModelQueriesTest, WeekItemsAverageOverDaysWithUse) {
         }
         ScreenTimeStore::writeDayLog(log);
     };
-    storeDay(1, {{"app:a", 600}, {"site:s", 600}, {"app:app.work", 9000}, {"app:c", 100}, {"app:d", 120},
-                 {"app:e", 300}, {"app:f", 400}, {"app:g", 500}, {"app:h", 700}});
+    storeDay(1, {{"app:a", 600},
+                 {"site:s", 600},
+                 {"app:app.work", 9000},
+                 {"app:c", 100},
+                 {"app:d", 120},
+                 {"app:e", 300},
+                 {"app:f", 400},
+                 {"app:g", 500},
+                 {"app:h", 700}});
     storeDay(3, {{"app:a", 600}, {"site:s", 600}, {"app:c", 18}, {"app:d", 120}});
     storeDay(4, {{"app:app.work", 5000}});  // only productive: not a day of use
     m.dayEnded(day(1));
@@ -139,7 +146,8 @@ TEST_F(DailyGoalModelQueriesTest, WorkHoursAreJudgedOnDistractingTimeOnly) {
     }
     DailyGoalModel& m = makeModel();
     const auto signals = m.hurtSignals();
-    const auto work = std::find_if(signals.begin(), signals.end(), [](const auto& s) { return s.area == DailyGoalHurtArea::duringWork; });
+    const auto work =
+        std::find_if(signals.begin(), signals.end(), [](const auto& s) { return s.area == DailyGoalHurtArea::duringWork; });
     ASSERT_NE(work, signals.end());
     EXPECT_EQ(work->averageMinutes, 10) << "not the 130 minutes of all use";
     EXPECT_EQ(work->level, DailyGoalHurtLevel::clear);

@@ -6,7 +6,9 @@ namespace plumloft {
 
 namespace DailyGoalNotificationTexts {
 
-QString overGoal(qint64 goalMinutes) { return QStringLiteral("Over your daily goal of ") + formatMinutes(goalMinutes); }
+QString overGoal(qint64 goalMinutes) {
+    return QStringLiteral("Over your daily goal of ") + formatMinutes(goalMinutes);
+}
 
 QString warning(qint64 usedMinutes, qint64 goalMinutes) {
     return formatMinutes(goalMinutes - usedMinutes) + QStringLiteral(" left of your ") + formatMinutes(goalMinutes) +
@@ -35,7 +37,9 @@ QString morningReport(const DailyGoalVerdict& yesterday, qint64 streakDays, bool
     }
     QString body = QStringLiteral("Under your goal yesterday: ") + used + QStringLiteral(" of ") + goal + QLatin1Char('.');
     if (streakDays >= 1) {
-        body += QStringLiteral(" Streak: %1 %2.").arg(streakDays).arg(streakDays == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+        body += QStringLiteral(" Streak: %1 %2.")
+                    .arg(streakDays)
+                    .arg(streakDays == 1 ? QStringLiteral("day") : QStringLiteral("days"));
     }
     return body;
 }

@@ -137,7 +137,8 @@ TEST_F(DailyGoalNotificationsTest, MorningReportTexts) {
               "Over your goal yesterday: 3h 20m of 3h. Your streak held. One miss a week doesn't break it. "
               "Most of it came between 9 PM and 11 PM.");
     EXPECT_EQ(DailyGoalNotificationTexts::morningReport({"2024-05-19", 200, 180, std::vector<qint64>(24, 8), false}, 0, false),
-              "Over your goal yesterday: 3h 20m of 3h.") << "no hours stand out";
+              "Over your goal yesterday: 3h 20m of 3h.")
+        << "no hours stand out";
     const struct {
         qint64 streak;
         const char* body;
@@ -154,9 +155,11 @@ TEST_F(DailyGoalNotificationsTest, MorningReportTexts) {
         std::optional<std::pair<int, int>> peak;
     } peaks[] = {
         // Lone hours of 10 minutes, two apart, never make a pair of more than 10.
-        {"a third exactly", {{10, 20}, {11, 20}, {0, 10}, {2, 10}, {4, 10}, {6, 10}, {14, 10}, {16, 10}, {18, 10}, {20, 10}},
+        {"a third exactly",
+         {{10, 20}, {11, 20}, {0, 10}, {2, 10}, {4, 10}, {6, 10}, {14, 10}, {16, 10}, {18, 10}, {20, 10}},
          std::make_pair(10, 12)},
-        {"below a third", {{10, 20}, {11, 19}, {0, 10}, {2, 10}, {4, 10}, {6, 10}, {14, 10}, {16, 10}, {18, 10}, {20, 10}},
+        {"below a third",
+         {{10, 20}, {11, 19}, {0, 10}, {2, 10}, {4, 10}, {6, 10}, {14, 10}, {16, 10}, {18, 10}, {20, 10}},
          std::nullopt},
         {"equal pairs: the earlier", {{3, 30}, {4, 30}, {15, 30}, {16, 30}}, std::make_pair(3, 5)},
         {"22 and 23 end at midnight", {{22, 50}, {23, 50}}, std::make_pair(22, 0)},

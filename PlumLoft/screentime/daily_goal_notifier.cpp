@@ -29,7 +29,9 @@ void DailyGoalNotifier::cancel(const QString& identifier) {
     center_.removePendingRequests({identifier});
 }
 
-void DailyGoalNotifier::requestPermission() { center_.requestAuthorization(&DailyGoalNotifier::logPermission); }
+void DailyGoalNotifier::requestPermission() {
+    center_.requestAuthorization(&DailyGoalNotifier::logPermission);
+}
 
 void DailyGoalNotifier::logPermission(bool granted, const std::optional<QString>& error) {
     log(LogCategory::APP, QStringLiteral("Daily goal notifications ") +

@@ -19,7 +19,9 @@ std::unique_ptr<DailyGoalSettings>& sharedInstance() {
     return instance;
 }
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
 
 // A stored whole number; a value of another kind (text, Boolean, fraction) gives none.
 std::optional<qint64> storedInteger(const Defaults& defaults, const char* name) {
@@ -54,7 +56,9 @@ std::optional<bool> storedBoolean(const Defaults& defaults, const char* name) {
 
 }  // namespace
 
-DailyGoalSettings::DailyGoalSettings(Defaults& defaults) : defaults_(defaults) { load(); }
+DailyGoalSettings::DailyGoalSettings(Defaults& defaults) : defaults_(defaults) {
+    load();
+}
 
 DailyGoalSettings& DailyGoalSettings::shared() {
     auto& instance = sharedInstance();
@@ -64,7 +68,9 @@ DailyGoalSettings& DailyGoalSettings::shared() {
     return *instance;
 }
 
-void DailyGoalSettings::resetSharedForTesting() { sharedInstance().reset(); }
+void DailyGoalSettings::resetSharedForTesting() {
+    sharedInstance().reset();
+}
 
 const std::vector<qint64>& DailyGoalSettings::goalChoices() {
     static const std::vector<qint64> choices = [] {
@@ -178,10 +184,9 @@ void DailyGoalSettings::setShowInMenuBar(bool value) {
 }
 
 void DailyGoalSettings::reset() {
-    for (const char* name : {keys::onboarded, keys::setupDay, keys::goalMinutes, keys::productiveApps,
-                             keys::productiveSites, keys::addedApps, keys::addedSites, keys::bedtimeHour,
-                             keys::workStartHour, keys::workEndHour, keys::workDays, keys::workEnabled,
-                             keys::warningMinutes, keys::morningReport, keys::showInMenuBar}) {
+    for (const char* name : {keys::onboarded, keys::setupDay, keys::goalMinutes, keys::productiveApps, keys::productiveSites,
+                             keys::addedApps, keys::addedSites, keys::bedtimeHour, keys::workStartHour, keys::workEndHour,
+                             keys::workDays, keys::workEnabled, keys::warningMinutes, keys::morningReport, keys::showInMenuBar}) {
         defaults_.remove(key(name));
     }
     setIsOnboarded(false);

@@ -130,10 +130,10 @@ TEST_F(DailyGoalSettingsTest, OnboardingOnceResetAndWindows) {
     suite().setString("dailyGoal.lastReportDay", "2024-05-20");
     settings.reset();
     EXPECT_FALSE(suite().contains("dailyGoal.setupDay"));
-    for (const char* key : {"dailyGoal.onboarded", "dailyGoal.goalMinutes", "dailyGoal.productiveApps", "dailyGoal.productiveSites",
-                            "dailyGoal.addedApps", "dailyGoal.addedSites", "dailyGoal.bedtimeHour", "dailyGoal.workStartHour",
-                            "dailyGoal.workEndHour", "dailyGoal.workDays", "dailyGoal.workEnabled", "dailyGoal.warningMinutes",
-                            "dailyGoal.morningReport", "dailyGoal.showInMenuBar"}) {
+    for (const char* key : {"dailyGoal.onboarded", "dailyGoal.goalMinutes", "dailyGoal.productiveApps",
+                            "dailyGoal.productiveSites", "dailyGoal.addedApps", "dailyGoal.addedSites", "dailyGoal.bedtimeHour",
+                            "dailyGoal.workStartHour", "dailyGoal.workEndHour", "dailyGoal.workDays", "dailyGoal.workEnabled",
+                            "dailyGoal.warningMinutes", "dailyGoal.morningReport", "dailyGoal.showInMenuBar"}) {
         EXPECT_TRUE(suite().contains(key)) << key;
     }
     EXPECT_EQ(suite().integerForKey("dailyGoal.goalMinutes"), 240);

@@ -52,8 +52,7 @@ QString approximateDurationText(qint64 minutes) {
 
 QString clockText(Date date) {
     const DateComponents components = Calendar::current().components(date);
-    return ClockTimeDisplay::text(components.hour, components.minute, ClockTimeDisplay::TwelveHourStyle::spacedUppercase,
-                                  false);
+    return ClockTimeDisplay::text(components.hour, components.minute, ClockTimeDisplay::TwelveHourStyle::spacedUppercase, false);
 }
 
 QString hourText(int hour) {

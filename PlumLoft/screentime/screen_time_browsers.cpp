@@ -16,6 +16,8 @@ bool isScreenTimeBrowser(const QString& bundleId) {
     return std::any_of(kKnownBrowsers.begin(), kKnownBrowsers.end(),
                        [&](const KnownBrowserEntry& entry) { return bundleId == QLatin1String(entry.bundleId); });
 }
-bool isScreenTimeIgnored(const QString& bundleId) { return listed(kScreenTimeIgnoredBundleIds, bundleId); }
+bool isScreenTimeIgnored(const QString& bundleId) {
+    return listed(kScreenTimeIgnoredBundleIds, bundleId);
+}
 
 }  // namespace plumloft

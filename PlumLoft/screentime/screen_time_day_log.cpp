@@ -75,8 +75,8 @@ void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, i
         }
         titleIndex = indexOf(*titles, *title);
     }
-    const bool continues = last && last->key == keyIndex && last->title == titleIndex &&
-                           start - last->end <= ScreenTimeRun::kLargestBridgedGap;
+    const bool continues =
+        last && last->key == keyIndex && last->title == titleIndex && start - last->end <= ScreenTimeRun::kLargestBridgedGap;
     if (continues && inputClass == input_class::notMeasured) {
         last->end = end;
         return;

@@ -45,8 +45,7 @@ struct ScreenTimeRun {
     // Whether a run [start, end) with `input` may grow to `newEnd` with seconds of `inputClass`: passive seconds
     // only join a wholly passive run and others only a run that is not, and the run stays within 300 s. Seconds
     // without input information (class 5) may always join.
-    static bool canExtend(qint64 start, qint64 end, const std::optional<ScreenTimeInput>& input, qint64 newEnd,
-                          int inputClass);
+    static bool canExtend(qint64 start, qint64 end, const std::optional<ScreenTimeInput>& input, qint64 newEnd, int inputClass);
 
     QJsonObject toJson() const;
     // "start", "end" and "key" required; an "input" that is not five whole numbers reads as absent.

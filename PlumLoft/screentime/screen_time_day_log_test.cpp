@@ -53,7 +53,8 @@ TEST(ScreenTimeDayLogTest, AppendingMergesOnlyWhatContinuesTheLastRun) {
         {"active after passive", append({{"app:a", 0, 5, passive}, {"app:a", 5, 10, active}}), {{0, 5}, {5, 10}}},
         {"passive after passive", append({{"app:a", 0, 5, passive}, {"app:a", 5, 10, passive}}), {{0, 10}}},
         {"unmeasured ignores length and passivity",
-         append({{"app:a", 0, 299, passive}, {"app:a", 299, 600, notMeasured}}), {{0, 600}}},
+         append({{"app:a", 0, 299, passive}, {"app:a", 299, 600, notMeasured}}),
+         {{0, 600}}},
         {"other title", append({{"site:a", 0, 5, active, "One"}, {"site:a", 5, 10, active, "Two"}}), {{0, 5}, {5, 10}}},
         {"title after untitled", append({{"site:a", 0, 5, active}, {"site:a", 5, 10, active, "One"}}), {{0, 5}, {5, 10}}},
         {"overlap is cut", append({{"app:a", 100, 110, active}, {"app:b", 105, 115, active}}), {{100, 110}, {110, 115}}},
@@ -83,8 +84,10 @@ TEST(ScreenTimeDayLogTest, InputCountsTheBridgedGapAndUnmeasuredRunsKeepNone) {
 }
 
 TEST(ScreenTimeDayLogTest, KeysAndTitlesAreStoredOnceAndOnlyWhenUsed) {
-    ScreenTimeDayLog log = append({{"site:a", 0, 5, active, "Page"}, {"app:b", 5, 10, active},
-                                   {"site:a", 10, 15, active, "Page"}, {"app:b", 15, 20, active}});
+    ScreenTimeDayLog log = append({{"site:a", 0, 5, active, "Page"},
+                                   {"app:b", 5, 10, active},
+                                   {"site:a", 10, 15, active, "Page"},
+                                   {"app:b", 15, 20, active}});
     EXPECT_EQ(log.keys, (std::vector<QString>{"site:a", "app:b"}));
     ASSERT_TRUE(log.titles.has_value());
     EXPECT_EQ(*log.titles, std::vector<QString>{"Page"});
@@ -127,9 +130,10 @@ TEST(ScreenTimeDayLogTest, ExtensionTestAndAddingInput) {
 TEST(ScreenTimeDayLogTest, JsonKeepsEveryFieldAndLeavesOutAbsentOnes) {
     const ScreenTimeDayLog log = append({{"site:a", 0, 5, typing, "T"}, {"app:b", 5, 10, notMeasured}});
     const QByteArray bytes = json::compact(log.toJson());
-    EXPECT_EQ(bytes,
-              R"({"day":"2024-05-06","keys":["site:a","app:b"],"runs":[{"end":5,"input":[5,0,0,0,0],"key":0,"start":0,"title":0},)"
-              R"({"end":10,"key":1,"start":5}],"titles":["T"]})");
+    EXPECT_EQ(
+        bytes,
+        R"({"day":"2024-05-06","keys":["site:a","app:b"],"runs":[{"end":5,"input":[5,0,0,0,0],"key":0,"start":0,"title":0},)"
+        R"({"end":10,"key":1,"start":5}],"titles":["T"]})");
     EXPECT_EQ(ScreenTimeDayLog::fromJson(*json::parseObject(bytes)), log);
     EXPECT_FALSE(json::compact(ScreenTimeDayLog::empty("2024-05-06").toJson()).contains("titles"));
 

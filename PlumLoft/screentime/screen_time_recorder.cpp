@@ -58,8 +58,8 @@ bool isVideoSiteHost(const QString& host) {
 
 }  // namespace
 
-ScreenTimeRecorder::ScreenTimeRecorder(Workspace& workspace, InputState& inputState,
-                                       std::unique_ptr<VideoChannelLookup> lookup, Defaults& standardDefaults)
+ScreenTimeRecorder::ScreenTimeRecorder(Workspace& workspace, InputState& inputState, std::unique_ptr<VideoChannelLookup> lookup,
+                                       Defaults& standardDefaults)
     : workspace_(workspace),
       inputState_(inputState),
       lookup_(std::move(lookup)),
@@ -78,19 +78,25 @@ ScreenTimeRecorder::~ScreenTimeRecorder() {
     }
 }
 
-ScreenTimeRecorder& ScreenTimeRecorder::shared() { return *g_shared; }
-bool ScreenTimeRecorder::hasShared() { return g_shared != nullptr; }
-void ScreenTimeRecorder::setShared(ScreenTimeRecorder* recorder) { g_shared = recorder; }
+ScreenTimeRecorder& ScreenTimeRecorder::shared() {
+    return *g_shared;
+}
+bool ScreenTimeRecorder::hasShared() {
+    return g_shared != nullptr;
+}
+void ScreenTimeRecorder::setShared(ScreenTimeRecorder* recorder) {
+    g_shared = recorder;
+}
 
 void ScreenTimeRecorder::start() {
     if (timer_.isActive()) {
         return;
     }
-    log(LogCategory::APP, QStringLiteral("Screen time recording started (day %1, %2 runs)").arg(today_.day).arg(today_.runs.size()));
+    log(LogCategory::APP,
+        QStringLiteral("Screen time recording started (day %1, %2 runs)").arg(today_.day).arg(today_.runs.size()));
     // Each firing queues the sample behind the work already waiting on the main thread.
-    timer_ = RunLoop::main().scheduleRepeating(kSampleInterval, whileAlive(alive_, [this] {
-        RunLoop::main().post(whileAlive(alive_, [this] { tick(); }));
-    }));
+    timer_ = RunLoop::main().scheduleRepeating(
+        kSampleInterval, whileAlive(alive_, [this] { RunLoop::main().post(whileAlive(alive_, [this] { tick(); })); }));
     if (QCoreApplication* application = QCoreApplication::instance()) {
         quitConnection_ = QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { saveOnTerminate(); });
     }
@@ -159,8 +165,8 @@ std::optional<ScreenTimeRecorder::FrontItem> ScreenTimeRecorder::currentItem(Dat
     if (idle > kIdleLimit && !holdsDisplaySleepAssertion(bundleId)) {
         return std::nullopt;
     }
-    if (isScreenTimeBrowser(bundleId) && lastURL_ && lastURL_->browser == bundleId &&
-        now - lastURL_->at <= kTabReportFreshness && lastURL_->host) {
+    if (isScreenTimeBrowser(bundleId) && lastURL_ && lastURL_->browser == bundleId && now - lastURL_->at <= kTabReportFreshness &&
+        lastURL_->host) {
         return FrontItem{QLatin1String(kSiteKeyPrefix) + *lastURL_->host, true, *lastURL_->host, idle};
     }
     return FrontItem{QLatin1String(kAppKeyPrefix) + bundleId, false, bundleId, idle};

@@ -13,8 +13,8 @@ namespace plumloft {
 namespace {
 
 using namespace input_class;
-using testing::localTime;
 using ::testing::ElementsAre;
+using testing::localTime;
 
 RunningApplication application(const char* bundleId, int64_t pid) {
     return RunningApplication{QString::fromLatin1(bundleId), QString::fromLatin1(bundleId), pid, std::nullopt, std::nullopt};
@@ -142,13 +142,14 @@ TEST_F(ScreenTimeRecorderTest, ADayOfSamplesAcrossSwitchIdleVideoAndLock) {
     input_.setScreenLocked(false);
     sampleFor(5);
 
-    EXPECT_THAT(runsOf(r.today()),
-                ElementsAre(RecordedRun{"app:com.tinyspeck.slackmacgap", kNine, kNine + 15, input({{typing, 10}, {still, 5}}), {}},
-                            RecordedRun{"site:example.com", kNine + 15, kNine + 20, input({{still, 5}}), QStringLiteral("Title")},
-                            RecordedRun{"app:org.mozilla.firefox", kNine + 20, kNine + 25, input({{still, 5}}), {}},
-                            RecordedRun{"app:org.videolan.vlc", kNine + 30, kNine + 40, input({{passive, 10}}), {}},
-                            RecordedRun{"app:org.videolan.vlc", kNine + 40, kNine + 45, input({{pointer, 5}}), {}},
-                            RecordedRun{"app:org.videolan.vlc", kNine + 50, kNine + 55, input({{still, 5}}), {}}));
+    EXPECT_THAT(
+        runsOf(r.today()),
+        ElementsAre(RecordedRun{"app:com.tinyspeck.slackmacgap", kNine, kNine + 15, input({{typing, 10}, {still, 5}}), {}},
+                    RecordedRun{"site:example.com", kNine + 15, kNine + 20, input({{still, 5}}), QStringLiteral("Title")},
+                    RecordedRun{"app:org.mozilla.firefox", kNine + 20, kNine + 25, input({{still, 5}}), {}},
+                    RecordedRun{"app:org.videolan.vlc", kNine + 30, kNine + 40, input({{passive, 10}}), {}},
+                    RecordedRun{"app:org.videolan.vlc", kNine + 40, kNine + 45, input({{pointer, 5}}), {}},
+                    RecordedRun{"app:org.videolan.vlc", kNine + 50, kNine + 55, input({{still, 5}}), {}}));
     EXPECT_EQ(changes_, 9) << "every credited sample tells the model, the idle and locked ones do not";
     EXPECT_EQ(r.today().day, "2024-05-20");
 
@@ -204,29 +205,50 @@ TEST_F(ScreenTimeRecorderTest, NothingIsCreditedWithoutSomeoneInFront) {
         std::function<void(FakeInputState&, FakeWorkspace&)> arrange;
         std::optional<int> inputClass;  // none: nothing credited
     } cases[] = {
-        {"idle without a holder", [](auto& input, auto& ws) { ws.userActivates(kSlack); input.setIdleSeconds(121); }, {}},
-        {"idle 120 still counts", [](auto& input, auto& ws) { ws.userActivates(kSlack); input.setIdleSeconds(120); }, still},
-        {"a video in Safari", [](auto& input, auto& ws) {
+        {"idle without a holder",
+         [](auto& input, auto& ws) {
+             ws.userActivates(kSlack);
+             input.setIdleSeconds(121);
+         },
+         {}},
+        {"idle 120 still counts",
+         [](auto& input, auto& ws) {
+             ws.userActivates(kSlack);
+             input.setIdleSeconds(120);
+         },
+         still},
+        {"a video in Safari",
+         [](auto& input, auto& ws) {
              ws.userActivates(kSafari);
              input.setIdleSeconds(300);
              input.setAssertionHolders({kWebKit.processIdentifier});
-         }, passive},
-        {"another app's video", [](auto& input, auto& ws) {
+         },
+         passive},
+        {"another app's video",
+         [](auto& input, auto& ws) {
              ws.userActivates(kSlack);
              input.setIdleSeconds(300);
              input.setAssertionHolders({kPlayer.processIdentifier});
-         }, {}},
-        {"display asleep", [](auto& input, auto& ws) { ws.userActivates(kSlack); input.setDisplayAsleep(true); }, {}},
+         },
+         {}},
+        {"display asleep",
+         [](auto& input, auto& ws) {
+             ws.userActivates(kSlack);
+             input.setDisplayAsleep(true);
+         },
+         {}},
         {"screen saver in front", [](auto&, auto& ws) { ws.userActivates(application("com.apple.ScreenSaver.Engine", 40)); }, {}},
         {"no application in front", [](auto&, auto& ws) { ws.setAvailable(false); }, {}},
         // Where the session cannot tell, the user counts as present and the input as not measured.
-        {"nothing known", [](auto& input, auto& ws) {
+        {"nothing known",
+         [](auto& input, auto& ws) {
              ws.userActivates(kSlack);
              input.setIdleSeconds(std::nullopt);
              input.setCounts(std::nullopt);
              input.setScreenLocked(std::nullopt);
              input.setDisplayAsleep(std::nullopt);
-         }, notMeasured},
+         },
+         notMeasured},
     };
     for (const auto& c : cases) {
         testing::TemporaryHome home;
@@ -272,7 +294,8 @@ TEST_F(ScreenTimeRecorderTest, TabReportsDecideTheSite) {
         {"fresh", "https://www.example.com/x", QStringLiteral("Hi"), kFirefox, 5, "site:example.com", QStringLiteral("Hi")},
         {"6 s is still fresh", "https://news.test/", QStringLiteral("Hi"), kFirefox, 6, "site:news.test", std::nullopt},
         {"7 s old", "https://www.example.com/x", std::nullopt, kFirefox, 7, "app:org.mozilla.firefox", std::nullopt},
-        {"another browser's report", "https://www.example.com/x", std::nullopt, kChrome, 1, "app:org.mozilla.firefox", std::nullopt},
+        {"another browser's report", "https://www.example.com/x", std::nullopt, kChrome, 1, "app:org.mozilla.firefox",
+         std::nullopt},
         {"a file", "file:///home/u/a.html", std::nullopt, kFirefox, 1, "app:org.mozilla.firefox", std::nullopt},
         {"localhost", "http://localhost:8080/", std::nullopt, kFirefox, 1, "app:org.mozilla.firefox", std::nullopt},
         {"no host", "about:blank", std::nullopt, kFirefox, 1, "app:org.mozilla.firefox", std::nullopt},

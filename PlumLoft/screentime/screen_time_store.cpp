@@ -20,7 +20,9 @@ const QString kFolder = QStringLiteral("PlumLoft/ScreenTime");
 const QString kLedgerName = QStringLiteral("ledger.json");
 const QString kExtension = QStringLiteral(".json");
 
-QString dayLogPath(const QString& folder, const QString& day) { return folder + QLatin1Char('/') + day + kExtension; }
+QString dayLogPath(const QString& folder, const QString& day) {
+    return folder + QLatin1Char('/') + day + kExtension;
+}
 
 // Moves an unreadable file out of the way under a dated name, so that nothing the user recorded is lost when
 // the next write replaces it. The name no longer ends in ".json", so it is never listed as a day.
@@ -33,7 +35,8 @@ void keepAside(const QString& path, const QString& reason) {
     if (QFile::rename(path, target)) {
         log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
     } else {
-        log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside").arg(path, reason));
+        log(LogCategory::APP,
+            QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside").arg(path, reason));
     }
 }
 
@@ -111,7 +114,9 @@ QString folderPath() {
     return path;
 }
 
-QString dayKey(Date date) { return Calendar::current().dayKey(date); }
+QString dayKey(Date date) {
+    return Calendar::current().dayKey(date);
+}
 
 std::optional<Date> dateFromDayKey(const QString& text) {
     const auto day = Calendar::parseDayKey(text);
@@ -121,7 +126,9 @@ std::optional<Date> dateFromDayKey(const QString& text) {
     return Calendar::current().startOfDay(*day);
 }
 
-bool isDayKey(const QString& text) { return Calendar::parseDayKey(text).has_value(); }
+bool isDayKey(const QString& text) {
+    return Calendar::parseDayKey(text).has_value();
+}
 
 std::optional<ScreenTimeDayLog> readDayLog(const QString& day) {
     // Only a real day key ever becomes a file name.
@@ -147,13 +154,13 @@ std::optional<ScreenTimeDayLog> readDayLog(const QString& day) {
 
 void writeDayLog(const ScreenTimeDayLog& dayLog) {
     if (!isDayKey(dayLog.day)) {
-        log(LogCategory::APP, QStringLiteral("Screen time: not writing a day log for \"%1\", which is not a day").arg(dayLog.day));
+        log(LogCategory::APP,
+            QStringLiteral("Screen time: not writing a day log for \"%1\", which is not a day").arg(dayLog.day));
         return;
     }
     const QString path = dayLogPath(folderPath(), dayLog.day);
-    keepAsideIfUnreadable(path, [&](const QByteArray& bytes, QString* reason) {
-        return decodeDayLog(bytes, dayLog.day, reason).has_value();
-    });
+    keepAsideIfUnreadable(
+        path, [&](const QByteArray& bytes, QString* reason) { return decodeDayLog(bytes, dayLog.day, reason).has_value(); });
     writeAtomically(path, json::compact(dayLog.toJson()));
 }
 

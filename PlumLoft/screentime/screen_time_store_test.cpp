@@ -31,7 +31,8 @@ TEST_F(ScreenTimeStoreTest, DayLogsLiveInTheFolderUnderTheirDayKey) {
     const ScreenTimeDayLog log = dayLog("2024-05-19", {{"app:a", 0, 60}});
     ScreenTimeStore::writeDayLog(log);
     EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), log);
-    EXPECT_EQ(readFile(dayLogFile("2024-05-19")), R"({"day":"2024-05-19","keys":["app:a"],"runs":[{"end":60,"key":0,"start":0}]})");
+    EXPECT_EQ(readFile(dayLogFile("2024-05-19")),
+              R"({"day":"2024-05-19","keys":["app:a"],"runs":[{"end":60,"key":0,"start":0}]})");
     EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-18"), std::nullopt);
 
     // Names that are not day keys are never listed, nor the ledger.

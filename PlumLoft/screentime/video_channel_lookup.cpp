@@ -12,7 +12,9 @@ namespace plumloft {
 VideoChannelLookup::VideoChannelLookup(HttpClient* client, std::optional<QString> endpoint)
     : client_(client), endpoint_(endpoint ? *endpoint : serviceSetting(QStringLiteral("video_oembed_url"))) {}
 
-VideoChannelLookup::~VideoChannelLookup() { *alive_ = false; }
+VideoChannelLookup::~VideoChannelLookup() {
+    *alive_ = false;
+}
 
 std::optional<QString> VideoChannelLookup::channel(const QString& videoId) const {
     const auto found = videoChannels_.find(videoId);

@@ -149,10 +149,12 @@ TEST_F(VideoChannelLookupTest, AgainstARealServerNamedByTheSetting) {
     VideoChannelLookup lookup(&http);
     lookup.lookUp("good");
     lookup.lookUp("plain");
-    ASSERT_TRUE(testing::waitFor([&] {
-        loop_.runUntilIdle();
-        return !lookup.isLookingUp("good") && !lookup.isLookingUp("plain");
-    }, 20000));
+    ASSERT_TRUE(testing::waitFor(
+        [&] {
+            loop_.runUntilIdle();
+            return !lookup.isLookingUp("good") && !lookup.isLookingUp("plain");
+        },
+        20000));
     EXPECT_EQ(lookup.channel("good"), "youtube.com/@real");
     EXPECT_EQ(lookup.channel("plain"), QString());
     ASSERT_EQ(server.requests().size(), 2u);

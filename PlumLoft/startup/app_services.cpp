@@ -85,8 +85,8 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
     engine_->siteBlocker().setTabSink(recorder_.get());
 
     dailyGoalLink_ = std::make_unique<EngineDailyGoalLink>(*engine_);
-    dailyGoal_ = std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(),
-                                                  *platform_.notifications);
+    dailyGoal_ =
+        std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(), *platform_.notifications);
     DailyGoalModel::setShared(dailyGoal_.get());
 }
 

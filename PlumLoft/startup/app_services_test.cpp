@@ -1,3 +1,5 @@
+#include "PlumLoft/startup/app_services.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
-#include "PlumLoft/startup/app_services.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/notification_center.h"
@@ -21,7 +22,8 @@ namespace plumloft {
 namespace {
 
 const RunningApplication kEditor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt, std::nullopt};
-const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt, std::nullopt};
+const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt,
+                                 std::nullopt};
 
 // The real objects of the process over fake platform services, connected as start-up connects them.
 class AppServicesTest : public ::testing::Test {
@@ -99,7 +101,8 @@ TEST_F(AppServicesTest, TheDailyGoalSeesTheEnginesGroupsAndTheirChanges) {
     loop_.runUntilIdle();
     EXPECT_EQ(services_->dailyGoalLink().groups().size(), 1u);
     EXPECT_GE(changes, 1);
-    EXPECT_TRUE(services_->dailyGoalLink().isSamePage(QStringLiteral("news.example/a"), QStringLiteral("https://news.example/a")));
+    EXPECT_TRUE(
+        services_->dailyGoalLink().isSamePage(QStringLiteral("news.example/a"), QStringLiteral("https://news.example/a")));
 }
 
 }  // namespace

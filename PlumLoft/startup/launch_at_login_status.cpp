@@ -7,16 +7,16 @@ namespace plumloft {
 
 QString launchAtLoginStatusName(int status) {
     switch (status) {
-        case static_cast<int>(ServiceStatus::notRegistered):
-            return QStringLiteral("notRegistered");
-        case static_cast<int>(ServiceStatus::enabled):
-            return QStringLiteral("enabled");
-        case static_cast<int>(ServiceStatus::requiresApproval):
-            return QStringLiteral("requiresApproval");
-        case static_cast<int>(ServiceStatus::notFound):
-            return QStringLiteral("notFound");
-        default:
-            return QStringLiteral("unknown(%1)").arg(status);
+    case static_cast<int>(ServiceStatus::notRegistered):
+        return QStringLiteral("notRegistered");
+    case static_cast<int>(ServiceStatus::enabled):
+        return QStringLiteral("enabled");
+    case static_cast<int>(ServiceStatus::requiresApproval):
+        return QStringLiteral("requiresApproval");
+    case static_cast<int>(ServiceStatus::notFound):
+        return QStringLiteral("notFound");
+    default:
+        return QStringLiteral("unknown(%1)").arg(status);
     }
 }
 
@@ -48,7 +48,8 @@ void LaunchAtLoginStatus::check(bool intended, const QString& reason) {
                                   .arg(reason, intended ? QStringLiteral("true") : QStringLiteral("false"), name));
     }
     if (atLaunch) {
-        Logger::logEvent(QStringLiteral("launchAtLoginStatus"), {{QStringLiteral("intended"), intended}, {QStringLiteral("status"), name}});
+        Logger::logEvent(QStringLiteral("launchAtLoginStatus"),
+                         {{QStringLiteral("intended"), intended}, {QStringLiteral("status"), name}});
     }
     status.set(current);
 }

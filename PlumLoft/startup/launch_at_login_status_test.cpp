@@ -1,7 +1,8 @@
+#include "PlumLoft/startup/launch_at_login_status.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PlumLoft/startup/launch_at_login_status.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/manual_run_loop.h"
@@ -81,7 +82,8 @@ TEST_F(LaunchAtLoginStatusCheckTest, LaunchCheckLogsAndReportsEvenWhenNothingCha
     EXPECT_EQ(logCount("{ APP} Launch at login (launch): intended=true status=requiresApproval\n"), 1);
     ASSERT_EQ(profile_.events().size(), 1u);
     EXPECT_EQ(profile_.events()[0].name, QStringLiteral("launchAtLoginStatus"));
-    const QVariantMap expected{{QStringLiteral("intended"), true}, {QStringLiteral("status"), QStringLiteral("requiresApproval")}};
+    const QVariantMap expected{{QStringLiteral("intended"), true},
+                               {QStringLiteral("status"), QStringLiteral("requiresApproval")}};
     EXPECT_EQ(profile_.events()[0].properties, expected);
 
     status.check(true, QStringLiteral("retry"));

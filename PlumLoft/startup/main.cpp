@@ -4,8 +4,8 @@
 #include "PlumLoft/startup/app_services.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
 #include "PlumLoft/startup/relaunch_services.h"
-#include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/startup/termination_signals.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/qt_run_loop.h"
@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Role::secondary) {
         const bool delivered = instance.sendReopenRequest(SingleInstance::openerFromEnvironment());
-        log(LogCategory::APP, delivered ? QStringLiteral("Already running; handed the reopen request to the running instance")
-                                        : QStringLiteral("Already running; the running instance did not take the reopen request"));
+        log(LogCategory::APP, delivered
+                                  ? QStringLiteral("Already running; handed the reopen request to the running instance")
+                                  : QStringLiteral("Already running; the running instance did not take the reopen request"));
         TextLogger::shared().flush(2.0);
         RunLoop::setMain(nullptr);
         return 0;

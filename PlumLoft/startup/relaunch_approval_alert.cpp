@@ -10,7 +10,8 @@ namespace plumloft {
 
 void RelaunchRegistrationHost::presentApprovalAlert(std::function<void(bool openLoginItems)> answer) {
     // Nobody could answer a modal alert without a display; the registration stays waiting for approval.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         log(LogCategory::APP, QStringLiteral("Relaunch helper approval alert not shown: no display"));
         return;
     }

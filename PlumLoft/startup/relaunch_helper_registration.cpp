@@ -1,10 +1,10 @@
 #include "PlumLoft/startup/relaunch_helper_registration.h"
 
 #include <QDateTime>
-#include <algorithm>
-#include <limits>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <limits>
 
 #include "PlumLoft/startup/relaunch_status.h"
 #include "platform/analytics/analytics_clients.h"
@@ -188,19 +188,19 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
     }
     status = service.status();
     switch (status) {
-        case ServiceStatus::requiresApproval:
-            writeRelaunchEnabled(true);
-            environment_.status.state.set(RelaunchStatus::State::requiresApproval);
-            if (showApprovalAlert) {
-                showRelaunchApprovalAlert();
-            }
-            return false;
-        case ServiceStatus::enabled:
-            return true;
-        default:
-            environment_.status.state.set(RelaunchStatus::State::failed);
-            logApp(QStringLiteral("Relaunch helper is unavailable; status=") + statusNumber(status));
-            return false;
+    case ServiceStatus::requiresApproval:
+        writeRelaunchEnabled(true);
+        environment_.status.state.set(RelaunchStatus::State::requiresApproval);
+        if (showApprovalAlert) {
+            showRelaunchApprovalAlert();
+        }
+        return false;
+    case ServiceStatus::enabled:
+        return true;
+    default:
+        environment_.status.state.set(RelaunchStatus::State::failed);
+        logApp(QStringLiteral("Relaunch helper is unavailable; status=") + statusNumber(status));
+        return false;
     }
 }
 
@@ -307,7 +307,8 @@ void RelaunchHelperRegistration::refreshRelaunchHelperIfStale() {
     const QString description = helpers.empty() ? QStringLiteral("none running") : descriptions.join(QStringLiteral("; "));
 
     if (helperFreshness_ != HelperFreshness::replacing) {
-        const bool anyCurrent = std::any_of(helpers.begin(), helpers.end(), [this](const RunningProcess& h) { return isCurrentRelaunchHelper(h); });
+        const bool anyCurrent =
+            std::any_of(helpers.begin(), helpers.end(), [this](const RunningProcess& h) { return isCurrentRelaunchHelper(h); });
         if (checkedBuild && *checkedBuild == currentBuild && anyCurrent) {
             helperFreshness_ = HelperFreshness::checked;
             return;
@@ -366,10 +367,14 @@ bool RelaunchHelperRegistration::isCurrentRelaunchHelper(const RunningProcess& h
 }
 
 QString RelaunchHelperRegistration::describeRelaunchHelper(const RunningProcess& helper) const {
-    const QString started = helper.startTime
-                                ? QDateTime::fromMSecsSinceEpoch(qRound64(helper.startTime->timeIntervalSince1970() * 1000.0)).toString(Qt::ISODate)
-                                : QStringLiteral("unknown");
-    return QStringLiteral("%1, pid %2, started %3").arg(helper.executablePath.value_or(QStringLiteral("unknown path"))).arg(helper.pid).arg(started);
+    const QString started =
+        helper.startTime
+            ? QDateTime::fromMSecsSinceEpoch(qRound64(helper.startTime->timeIntervalSince1970() * 1000.0)).toString(Qt::ISODate)
+            : QStringLiteral("unknown");
+    return QStringLiteral("%1, pid %2, started %3")
+        .arg(helper.executablePath.value_or(QStringLiteral("unknown path")))
+        .arg(helper.pid)
+        .arg(started);
 }
 
 std::optional<Date> RelaunchHelperRegistration::processStartDate(ProcessId pid) const {

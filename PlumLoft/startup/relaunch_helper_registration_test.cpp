@@ -1,3 +1,5 @@
+#include "PlumLoft/startup/relaunch_helper_registration.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <QFile>
 #include <functional>
 
-#include "PlumLoft/startup/relaunch_helper_registration.h"
 #include "PlumLoft/startup/relaunch_status.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
@@ -63,7 +64,8 @@ struct Harness {
     void setHelperModified(Date date) {
         QFile file(helperPath());
         file.open(QIODevice::ReadWrite);
-        file.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(date.timeIntervalSince1970() * 1000)), QFileDevice::FileModificationTime);
+        file.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(date.timeIntervalSince1970() * 1000)),
+                         QFileDevice::FileModificationTime);
     }
     // A helper process running this copy's program (or another), started at `started`.
     void runHelper(ProcessId pid, Date started, QString path = QString()) {
@@ -112,7 +114,8 @@ TEST(RelaunchHelperRegistrationTest, LaunchAfterAForceQuitMarksTheInstanceRegist
     EXPECT_DOUBLE_EQ(h.relaunch.doubleForKey(key(relaunch_suite::kMainAppStartedAt)), h.ownStart.timeIntervalSince1970());
     EXPECT_TRUE(h.relaunch.contains(key(relaunch_suite::kCleanShutdown)));
     EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kCleanShutdown)));
-    EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("reloadAppAfterForceQuit"))) << "relaunch is on unless the user turned it off";
+    EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("reloadAppAfterForceQuit")))
+        << "relaunch is on unless the user turned it off";
     EXPECT_EQ(h.agent().registerCalls, 1);
     EXPECT_TRUE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
     ASSERT_EQ(h.services.kickstarts.size(), 1u);
@@ -176,17 +179,46 @@ TEST(RelaunchHelperRegistrationTest, RegistrationOutcomeDecidesStateAndStart) {
     };
     const Case cases[] = {
         {"already registered", ServiceStatus::enabled, std::nullopt, ServiceStatus::enabled, State::starting, true, true, {}},
-        {"registers", ServiceStatus::notRegistered, std::nullopt, ServiceStatus::enabled, State::starting, true, true,
+        {"registers",
+         ServiceStatus::notRegistered,
+         std::nullopt,
+         ServiceStatus::enabled,
+         State::starting,
+         true,
+         true,
          {"Registering relaunch helper com.quenbrook.plumloftapp.helper"}},
-        {"register throws but the agent ends up enabled", ServiceStatus::notRegistered, QStringLiteral("busy"), ServiceStatus::enabled,
-         State::starting, true, true, {"Failed to register relaunch helper: busy"}},
-        {"register fails", ServiceStatus::notRegistered, QStringLiteral("Failed to connect to bus"), ServiceStatus::notRegistered,
-         State::failed, false, false,
+        {"register throws but the agent ends up enabled",
+         ServiceStatus::notRegistered,
+         QStringLiteral("busy"),
+         ServiceStatus::enabled,
+         State::starting,
+         true,
+         true,
+         {"Failed to register relaunch helper: busy"}},
+        {"register fails",
+         ServiceStatus::notRegistered,
+         QStringLiteral("Failed to connect to bus"),
+         ServiceStatus::notRegistered,
+         State::failed,
+         false,
+         false,
          {"Failed to register relaunch helper: Failed to connect to bus", "Relaunch helper is unavailable; status=0"}},
-        {"unit missing from the installation", ServiceStatus::notFound, QStringLiteral("the unit template is missing"),
-         ServiceStatus::notFound, State::failed, false, false, {"Relaunch helper is unavailable; status=3"}},
-        {"waits for approval", ServiceStatus::requiresApproval, std::nullopt, ServiceStatus::requiresApproval, State::requiresApproval,
-         true, false, {}},
+        {"unit missing from the installation",
+         ServiceStatus::notFound,
+         QStringLiteral("the unit template is missing"),
+         ServiceStatus::notFound,
+         State::failed,
+         false,
+         false,
+         {"Relaunch helper is unavailable; status=3"}},
+        {"waits for approval",
+         ServiceStatus::requiresApproval,
+         std::nullopt,
+         ServiceStatus::requiresApproval,
+         State::requiresApproval,
+         true,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -201,7 +233,8 @@ TEST(RelaunchHelperRegistrationTest, RegistrationOutcomeDecidesStateAndStart) {
         EXPECT_EQ(h.status.state.get(), c.state) << c.name;
         EXPECT_EQ(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)), c.relaunchEnabled) << c.name;
         EXPECT_EQ(h.services.kickstarts.size(), c.started ? 1u : 0u) << c.name;
-        EXPECT_EQ(h.agent().registerCalls, c.before == ServiceStatus::notRegistered || c.before == ServiceStatus::notFound ? 1 : 0)
+        EXPECT_EQ(h.agent().registerCalls,
+                  c.before == ServiceStatus::notRegistered || c.before == ServiceStatus::notFound ? 1 : 0)
             << c.name << ": no registration attempt while enabled or waiting for approval";
         const size_t events = c.registerError ? 1u : 0u;
         EXPECT_EQ(h.profile.events().size(), events) << c.name;
@@ -253,7 +286,8 @@ TEST(RelaunchHelperRegistrationTest, StartThatCannotRunOrDoesNotHoldIsCheckedFro
         h.services.kickstartErrors.push_back(QStringLiteral("No such file or directory"));
         h.make();
         h.registration->enableForceQuitRelaunch(false);
-        EXPECT_THAT(h.logText(), HasSubstr("{ APP} Could not run launchctl for the relaunch helper: No such file or directory\n"));
+        EXPECT_THAT(h.logText(),
+                    HasSubstr("{ APP} Could not run launchctl for the relaunch helper: No such file or directory\n"));
         EXPECT_EQ(h.status.state.get(), State::enabled) << "checked at once; the agent is enabled";
         EXPECT_FALSE(h.registration->isHelperStartPending());
     }
@@ -371,8 +405,8 @@ TEST(RelaunchHelperRegistrationTest, BackgroundLaunchStampCountsForAMinuteAndOnl
         bool background;
     };
     const Case cases[] = {
-        {"no stamp", std::nullopt, false}, {"just now", 0.0, true},        {"30 s ago", 30.0, true},
-        {"59.9 s ago", 59.9, true},        {"60 s ago", 60.0, false},      {"an hour ago", 3600.0, false},
+        {"no stamp", std::nullopt, false}, {"just now", 0.0, true},   {"30 s ago", 30.0, true},
+        {"59.9 s ago", 59.9, true},        {"60 s ago", 60.0, false}, {"an hour ago", 3600.0, false},
         {"in the future", -5.0, false},
     };
     for (const Case& c : cases) {
@@ -444,7 +478,8 @@ TEST(RelaunchHelperRegistrationTest, HelperOfAnOlderBuildIsReplacedAndTheNewBuil
     h.loop.advance(0.1);
     ASSERT_EQ(h.agent().asyncUnregisterCalls, 1);
     EXPECT_EQ(h.registration->helperFreshness(), RelaunchHelperRegistration::HelperFreshness::replacing);
-    EXPECT_THAT(h.logText(), HasSubstr("{ APP} Relaunch helper is stale (" + h.helperPath().toStdString() + ", pid 700, started "));
+    EXPECT_THAT(h.logText(),
+                HasSubstr("{ APP} Relaunch helper is stale (" + h.helperPath().toStdString() + ", pid 700, started "));
     EXPECT_THAT(h.logText(), HasSubstr("; last checked by build 41); registering it again\n"));
 
     // Unregistering stops the old helper; registering and starting again brings a new one.
@@ -471,7 +506,9 @@ TEST(RelaunchHelperRegistrationTest, ReplacementThatDoesNotAppearIsReportedOnceA
     h.finishLastKickstart();
     // Only the old process is still about.
     h.loop.advance(3.0);
-    EXPECT_THAT(h.logText(), HasSubstr("{ APP} Relaunch helper still stale after registering again: " + h.helperPath().toStdString() + ", pid 700"));
+    EXPECT_THAT(
+        h.logText(),
+        HasSubstr("{ APP} Relaunch helper still stale after registering again: " + h.helperPath().toStdString() + ", pid 700"));
     EXPECT_FALSE(Defaults::standard().stringForKey(QStringLiteral("relaunchHelperCheckedBuild")).has_value());
     EXPECT_EQ(h.registration->helperFreshness(), RelaunchHelperRegistration::HelperFreshness::checked);
     h.loop.advance(60.0);
@@ -485,7 +522,8 @@ TEST(RelaunchHelperRegistrationTest, HelperIsCurrentOnlyFromThisCopyAndStartedAf
         bool stale;
     };
     const Case cases[] = {
-        {"this copy, started after its program was written", [](StaleHelperHarness& h) { h.runHelper(700, h.loop.now() - 10.0); }, false},
+        {"this copy, started after its program was written", [](StaleHelperHarness& h) { h.runHelper(700, h.loop.now() - 10.0); },
+         false},
         {"another copy of the application",
          [](StaleHelperHarness& h) {
              testing::writeFile(h.home.path() + QStringLiteral("/other/lazarine"), "helper");

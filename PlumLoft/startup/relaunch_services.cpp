@@ -15,7 +15,8 @@
 namespace plumloft {
 
 QString RelaunchServices::helperLocation(const QString& mainExecutable) {
-    return companionProgram(mainExecutable, QString::fromLatin1(relaunch_suite::kHelperProgramName), QStringLiteral("../libexec/plumloft"));
+    return companionProgram(mainExecutable, QString::fromLatin1(relaunch_suite::kHelperProgramName),
+                            QStringLiteral("../libexec/plumloft"));
 }
 
 RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(std::make_unique<LinuxProcesses>()) {
@@ -36,8 +37,9 @@ RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(
         host = defaultHost_.get();
     }
     // Without a place for the suites there is no relaunch suite to share.
-    Defaults* relaunchDefaults =
-        QDir().mkpath(locations::defaultsDirectory()) ? &Defaults::suite(QString::fromLatin1(relaunch_suite::kSuiteName)) : nullptr;
+    Defaults* relaunchDefaults = QDir().mkpath(locations::defaultsDirectory())
+                                     ? &Defaults::suite(QString::fromLatin1(relaunch_suite::kSuiteName))
+                                     : nullptr;
     registration_ = std::make_unique<RelaunchHelperRegistration>(
         RelaunchHelperRegistration::Environment{
             *services_,

@@ -129,7 +129,9 @@ constexpr AssetException kAssetExceptions[] = {
     {DSIcon::kivoDomeDarkBg, "kivo_dome_dark_bg"},
 };
 
-const IconEntry& entryOf(DSIcon icon) { return kIcons[size_t(icon)]; }
+const IconEntry& entryOf(DSIcon icon) {
+    return kIcons[size_t(icon)];
+}
 
 QStringList wordsOf(const QString& name) {
     QStringList words;
@@ -167,13 +169,13 @@ const QHash<QString, DSIcon>& iconsByAsset() {
 // The dark palette of the named colours: near-black surfaces, white text in falling opacities, and the brand
 // indigo of the theme for accents.
 constexpr DSNamedColor kPalette[] = {
-    {"bgPrimary", 0x0F0F11, 1.0},        {"bgPrimaryInverse", 0xFFFFFF, 1.0}, {"bgSecondary", 0x1B1B1F, 1.0},
-    {"bgTertiary", 0x27272C, 1.0},       {"bgAccent", 0x6672FF, 1.0},         {"bgAccentInverse", 0xE6E8FF, 1.0},
-    {"bgNegative", 0x4A1D1B, 1.0},       {"bgWarning", 0x3F2F12, 1.0},        {"fgPrimary", 0xFFFFFF, 1.0},
-    {"fgSecondary", 0xFFFFFF, 0.64},     {"fgTertiary", 0xFFFFFF, 0.42},      {"fgQuaternary", 0xFFFFFF, 0.24},
-    {"fgAccent", 0x8F97FF, 1.0},         {"fgAccentSoft", 0xB9BEFF, 1.0},     {"fgWarning", 0xF5B94A, 1.0},
-    {"fgNegative", 0xF05E56, 1.0},       {"fgPositive", 0x5FC46B, 1.0},       {"fgFlameTop", 0xFFC44D, 1.0},
-    {"fgFlameBottom", 0xFF6B2C, 1.0},    {"separatorPrimary", 0xFFFFFF, 0.10}, {"bgWarningInverse", 0xF5B94A, 1.0},
+    {"bgPrimary", 0x0F0F11, 1.0},     {"bgPrimaryInverse", 0xFFFFFF, 1.0},  {"bgSecondary", 0x1B1B1F, 1.0},
+    {"bgTertiary", 0x27272C, 1.0},    {"bgAccent", 0x6672FF, 1.0},          {"bgAccentInverse", 0xE6E8FF, 1.0},
+    {"bgNegative", 0x4A1D1B, 1.0},    {"bgWarning", 0x3F2F12, 1.0},         {"fgPrimary", 0xFFFFFF, 1.0},
+    {"fgSecondary", 0xFFFFFF, 0.64},  {"fgTertiary", 0xFFFFFF, 0.42},       {"fgQuaternary", 0xFFFFFF, 0.24},
+    {"fgAccent", 0x8F97FF, 1.0},      {"fgAccentSoft", 0xB9BEFF, 1.0},      {"fgWarning", 0xF5B94A, 1.0},
+    {"fgNegative", 0xF05E56, 1.0},    {"fgPositive", 0x5FC46B, 1.0},        {"fgFlameTop", 0xFFC44D, 1.0},
+    {"fgFlameBottom", 0xFF6B2C, 1.0}, {"separatorPrimary", 0xFFFFFF, 0.10}, {"bgWarningInverse", 0xF5B94A, 1.0},
     {"chartNegative", 0xE5534B, 1.0},
 };
 static_assert(std::size(kPalette) == 22);
@@ -204,7 +206,9 @@ const std::vector<DSIcon>& allCases() {
     return cases;
 }
 
-QString caseName(DSIcon icon) { return QString::fromLatin1(entryOf(icon).caseName); }
+QString caseName(DSIcon icon) {
+    return QString::fromLatin1(entryOf(icon).caseName);
+}
 
 QString assetNameForCase(const QString& name) {
     QStringList words = wordsOf(name);
@@ -227,7 +231,9 @@ QString assetName(DSIcon icon) {
     return assetNameForCase(caseName(icon));
 }
 
-QString imageName(DSIcon icon) { return QString::fromLatin1(kDesignAssetFolder) + assetName(icon); }
+QString imageName(DSIcon icon) {
+    return QString::fromLatin1(kDesignAssetFolder) + assetName(icon);
+}
 
 std::optional<DSIcon> fromAssetName(const QString& asset) {
     auto it = iconsByAsset().constFind(asset);
@@ -237,7 +243,9 @@ std::optional<DSIcon> fromAssetName(const QString& asset) {
     return *it;
 }
 
-QString pictureName(DSIcon icon) { return QString::fromLatin1(entryOf(icon).picture); }
+QString pictureName(DSIcon icon) {
+    return QString::fromLatin1(entryOf(icon).picture);
+}
 
 }  // namespace dsicon
 
@@ -251,7 +259,9 @@ void registerDesignIcons(viewkit::ImageCatalog& catalog) {
 }
 
 #define PLUMLOFT_PALETTE_TOKEN(name, index) \
-    const Color& DSColor::name() { return paletteColor(index); }
+    const Color& DSColor::name() {          \
+        return paletteColor(index);         \
+    }
 PLUMLOFT_PALETTE_TOKEN(bgPrimary, 0)
 PLUMLOFT_PALETTE_TOKEN(bgPrimaryInverse, 1)
 PLUMLOFT_PALETTE_TOKEN(bgSecondary, 2)
@@ -307,25 +317,36 @@ std::optional<Color> DSColor::named(const QString& catalogName) {
 
 QString fontWeightSuffix(Font::Weight weight) {
     switch (weight) {
-        case Font::Weight::Black: return QStringLiteral("Black");
-        case Font::Weight::Heavy: return QStringLiteral("ExtraBold");
-        case Font::Weight::Bold: return QStringLiteral("Bold");
-        case Font::Weight::Semibold: return QStringLiteral("SemiBold");
-        case Font::Weight::Medium: return QStringLiteral("Medium");
-        case Font::Weight::Light: return QStringLiteral("Light");
-        case Font::Weight::Thin: return QStringLiteral("Thin");
-        case Font::Weight::UltraLight: return QStringLiteral("ExtraLight");
-        case Font::Weight::Regular: break;
+    case Font::Weight::Black:
+        return QStringLiteral("Black");
+    case Font::Weight::Heavy:
+        return QStringLiteral("ExtraBold");
+    case Font::Weight::Bold:
+        return QStringLiteral("Bold");
+    case Font::Weight::Semibold:
+        return QStringLiteral("SemiBold");
+    case Font::Weight::Medium:
+        return QStringLiteral("Medium");
+    case Font::Weight::Light:
+        return QStringLiteral("Light");
+    case Font::Weight::Thin:
+        return QStringLiteral("Thin");
+    case Font::Weight::UltraLight:
+        return QStringLiteral("ExtraLight");
+    case Font::Weight::Regular:
+        break;
     }
     return QStringLiteral("Regular");
 }
 
-Font designFont(double size, Font::Weight weight) { return Font::face(QStringLiteral("Outfit-") + fontWeightSuffix(weight), size); }
+Font designFont(double size, Font::Weight weight) {
+    return Font::face(QStringLiteral("Outfit-") + fontWeightSuffix(weight), size);
+}
 
-#define PLUMLOFT_FONT_TOKEN(name, size, weight)           \
-    const Font& DSFont::name() {                          \
+#define PLUMLOFT_FONT_TOKEN(name, size, weight)                       \
+    const Font& DSFont::name() {                                      \
         static const Font f = designFont(size, Font::Weight::weight); \
-        return f;                                         \
+        return f;                                                     \
     }
 PLUMLOFT_FONT_TOKEN(medium20, 20, Medium)
 PLUMLOFT_FONT_TOKEN(semibold22, 22, Semibold)

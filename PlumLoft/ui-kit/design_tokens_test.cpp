@@ -63,7 +63,8 @@ TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
     catalog.addSearchDirectory(icons);
     registerDesignIcons(catalog);
     for (DSIcon icon : dsicon::allCases()) {
-        EXPECT_TRUE(QFileInfo::exists(icons + dsicon::pictureName(icon) + QStringLiteral(".svg"))) << dsicon::caseName(icon).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(icons + dsicon::pictureName(icon) + QStringLiteral(".svg")))
+            << dsicon::caseName(icon).toStdString();
         EXPECT_FALSE(catalog.image(dsicon::imageName(icon), 1.0).isNull()) << dsicon::imageName(icon).toStdString();
     }
     // The bare asset names the older screens draw.
@@ -101,9 +102,9 @@ TEST(DSFontTest, TokensAreOutfitFacesByTheWeightRule) {
         const char* suffix;
     };
     const Case cases[] = {
-        {Font::Weight::Black, "Black"},   {Font::Weight::Heavy, "ExtraBold"}, {Font::Weight::Bold, "Bold"},
-        {Font::Weight::Semibold, "SemiBold"}, {Font::Weight::Medium, "Medium"}, {Font::Weight::Light, "Light"},
-        {Font::Weight::Thin, "Thin"},     {Font::Weight::UltraLight, "ExtraLight"}, {Font::Weight::Regular, "Regular"},
+        {Font::Weight::Black, "Black"},       {Font::Weight::Heavy, "ExtraBold"},       {Font::Weight::Bold, "Bold"},
+        {Font::Weight::Semibold, "SemiBold"}, {Font::Weight::Medium, "Medium"},         {Font::Weight::Light, "Light"},
+        {Font::Weight::Thin, "Thin"},         {Font::Weight::UltraLight, "ExtraLight"}, {Font::Weight::Regular, "Regular"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fontWeightSuffix(c.weight), QString::fromLatin1(c.suffix));

@@ -56,37 +56,37 @@ JsonProblem textProblem(const QString& text) {
 JsonProblem jsonProblem(const QVariant& value) {
     JsonProblem worst = JsonProblem::None;
     switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return std::isfinite(value.toDouble()) ? JsonProblem::None : JsonProblem::CannotSerialise;
-        case QMetaType::QString:
-            return textProblem(value.toString());
-        case QMetaType::QVariantMap: {
-            const QVariantMap map = value.toMap();
-            for (auto it = map.begin(); it != map.end(); ++it) {
-                worst = std::max({worst, textProblem(it.key()), jsonProblem(it.value())});
-            }
-            return worst;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(value.toDouble()) ? JsonProblem::None : JsonProblem::CannotSerialise;
+    case QMetaType::QString:
+        return textProblem(value.toString());
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            worst = std::max({worst, textProblem(it.key()), jsonProblem(it.value())});
         }
-        case QMetaType::QVariantList:
-            for (const QVariant& item : value.toList()) {
-                worst = std::max(worst, jsonProblem(item));
-            }
-            return worst;
-        default:
-            return JsonProblem::None;
+        return worst;
+    }
+    case QMetaType::QVariantList:
+        for (const QVariant& item : value.toList()) {
+            worst = std::max(worst, jsonProblem(item));
+        }
+        return worst;
+    default:
+        return JsonProblem::None;
     }
 }
 
 // The pretty-printed JSON of the properties, or the note that replaces it.
 QString propertiesForLog(const QString& name, const QVariantMap& properties) {
     switch (jsonProblem(properties)) {
-        case JsonProblem::CannotSerialise:
-            return QStringLiteral("unable to log properties event1");
-        case JsonProblem::NotUtf8:
-            return QStringLiteral("unable to log properties event2");
-        case JsonProblem::None:
-            break;
+    case JsonProblem::CannotSerialise:
+        return QStringLiteral("unable to log properties event1");
+    case JsonProblem::NotUtf8:
+        return QStringLiteral("unable to log properties event2");
+    case JsonProblem::None:
+        break;
     }
     // Values JSON cannot carry become their text form rather than dropping the event's record.
     QJsonObject object;

@@ -1,3 +1,5 @@
+#include "platform/analytics/logger.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <cmath>
 
 #include "platform/analytics/fake_analytics_clients.h"
-#include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/uuid.h"
@@ -40,7 +41,8 @@ TEST_F(LoggerTest, UuidPropertiesTravelInTheirCanonicalTextForm) {
     ASSERT_EQ(selfHosted_.events().size(), 1u);
     EXPECT_EQ(selfHosted_.events()[0].properties->value(QStringLiteral("groupId")), QVariant(canonical));
     EXPECT_EQ(profile_.profile().value(QStringLiteral("Last Event")), QVariant(QStringLiteral("groupCreated")));
-    EXPECT_THAT(logText(), HasSubstr("{INFO} groupCreated\n{\n    \"count\": 3,\n    \"groupId\": \"" + canonical.toStdString() + "\"\n}\n"));
+    EXPECT_THAT(logText(), HasSubstr("{INFO} groupCreated\n{\n    \"count\": 3,\n    \"groupId\": \"" + canonical.toStdString() +
+                                     "\"\n}\n"));
 }
 
 TEST_F(LoggerTest, PropertiesToLogOnlyKeepsThemOutOfBothServices) {
@@ -76,7 +78,9 @@ TEST_F(LoggerTest, PropertiesWithoutAJsonTextAreStillSentAndLoggedAsANote) {
         {"infinityInAList", {{QStringLiteral("values"), QVariantList{1, HUGE_VAL}}}, "unable to log properties event1"},
         {"brokenText", {{QStringLiteral("title"), loneSurrogate}}, "unable to log properties event2"},
         {"brokenKey", {{loneSurrogate, 1}}, "unable to log properties event2"},
-        {"bothProblems", {{QStringLiteral("a"), loneSurrogate}, {QStringLiteral("b"), -HUGE_VAL}}, "unable to log properties event1"},
+        {"bothProblems",
+         {{QStringLiteral("a"), loneSurrogate}, {QStringLiteral("b"), -HUGE_VAL}},
+         "unable to log properties event1"},
     };
     for (const auto& c : cases) {
         Logger::logEvent(QString::fromLatin1(c.name), c.properties);

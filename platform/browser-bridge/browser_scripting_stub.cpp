@@ -3,7 +3,8 @@
 namespace plumloft {
 
 BrowserScriptResult UnavailableBrowserScripting::run(const BrowserScript& script) {
-    return {BrowserScriptResult::Status::unavailable, {},
+    return {BrowserScriptResult::Status::unavailable,
+            {},
             QStringLiteral("Browser scripting is not available on this system (") + operationName(script.operation) +
                 QStringLiteral(" for ") + script.browser + QLatin1Char(')')};
 }

@@ -171,7 +171,8 @@ Date Calendar::resolveLocal(const QDate& day, const QTime& time, Gap gap) const 
     if (gap == Gap::ShiftByGap) {
         return Date::fromSecondsSince1970(local - offsetBefore);
     }
-    const auto change = zone_->zone.nextTransition(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(early * 1000.0) - 1, QTimeZone::utc()));
+    const auto change =
+        zone_->zone.nextTransition(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(early * 1000.0) - 1, QTimeZone::utc()));
     if (change.atUtc.isValid()) {
         return fromDateTime(change.atUtc);
     }

@@ -1,7 +1,7 @@
+#include "platform/foundation/calendar.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "platform/foundation/calendar.h"
 
 namespace plumloft {
 namespace {
@@ -72,7 +72,8 @@ TEST(CalendarTest, StartOfDayAndAddingDaysKeepWallTimeAcrossDaylightSaving) {
     const auto repeated = newYork.date(2026, 11, 1, 1, 30);
     ASSERT_TRUE(repeated.has_value());
     EXPECT_EQ(*repeated, utc(2026, 11, 1, 5, 30));
-    EXPECT_EQ(newYork.dateByAddingDays(1, halloween.addingTimeInterval(-6 * 3600 - 45 * 60 + 0.25)), utc(2026, 11, 1, 5, 30).addingTimeInterval(0.25));
+    EXPECT_EQ(newYork.dateByAddingDays(1, halloween.addingTimeInterval(-6 * 3600 - 45 * 60 + 0.25)),
+              utc(2026, 11, 1, 5, 30).addingTimeInterval(0.25));
 }
 
 TEST(CalendarTest, ParseDayKeyAcceptsOnlyRealDatesInTheExactForm) {

@@ -17,9 +17,7 @@ public:
 
     constexpr Date() = default;
     static constexpr Date fromSecondsSince1970(TimeInterval seconds) { return Date(seconds); }
-    static constexpr Date fromSecondsSinceReferenceDate(TimeInterval seconds) {
-        return Date(seconds + kReferenceDateOffset);
-    }
+    static constexpr Date fromSecondsSinceReferenceDate(TimeInterval seconds) { return Date(seconds + kReferenceDateOffset); }
     static constexpr Date distantPast() { return Date(-62135769600.0); }
     static constexpr Date distantFuture() { return Date(64092211200.0); }
 

@@ -28,44 +28,44 @@ std::vector<QString> g_pendingReadFailures;
 
 QJsonValue toJson(const QVariant& value) {
     switch (value.typeId()) {
-        case QMetaType::Bool:
-            return value.toBool();
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return QJsonValue(value.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return value.toDouble();
-        case QMetaType::QString:
-            return value.toString();
-        case QMetaType::QByteArray:
-            return QJsonObject{{kDataTag, QString::fromLatin1(value.toByteArray().toBase64())}};
-        case QMetaType::QStringList: {
-            QJsonArray array;
-            for (const QString& item : value.toStringList()) {
-                array.append(item);
-            }
-            return array;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QByteArray:
+        return QJsonObject{{kDataTag, QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        for (const QString& item : value.toStringList()) {
+            array.append(item);
         }
-        case QMetaType::QVariantList: {
-            QJsonArray array;
-            for (const QVariant& item : value.toList()) {
-                array.append(toJson(item));
-            }
-            return array;
+        return array;
+    }
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const QVariant& item : value.toList()) {
+            array.append(toJson(item));
         }
-        case QMetaType::QVariantMap: {
-            QJsonObject object;
-            const QVariantMap map = value.toMap();
-            for (auto it = map.begin(); it != map.end(); ++it) {
-                object.insert(it.key(), toJson(it.value()));
-            }
-            return object;
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            object.insert(it.key(), toJson(it.value()));
         }
-        default:
-            break;
+        return object;
+    }
+    default:
+        break;
     }
     if (value.metaType() == QMetaType::fromType<Date>()) {
         return QJsonObject{{kDateTag, value.value<Date>().timeIntervalSince1970()}};
@@ -78,40 +78,40 @@ QJsonValue toJson(const QVariant& value) {
 
 QVariant fromJson(const QJsonValue& value) {
     switch (value.type()) {
-        case QJsonValue::Bool:
-            return value.toBool();
-        case QJsonValue::Double: {
-            const QVariant number = value.toVariant();
-            if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int) {
-                return QVariant::fromValue<qint64>(number.toLongLong());
-            }
-            return value.toDouble();
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double: {
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int) {
+            return QVariant::fromValue<qint64>(number.toLongLong());
         }
-        case QJsonValue::String:
-            return value.toString();
-        case QJsonValue::Array: {
-            QVariantList list;
-            for (const QJsonValue& item : value.toArray()) {
-                list.append(fromJson(item));
-            }
-            return list;
+        return value.toDouble();
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const QJsonValue& item : value.toArray()) {
+            list.append(fromJson(item));
         }
-        case QJsonValue::Object: {
-            const QJsonObject object = value.toObject();
-            if (object.size() == 1 && object.contains(kDateTag) && object.value(kDateTag).isDouble()) {
-                return QVariant::fromValue(Date::fromSecondsSince1970(object.value(kDateTag).toDouble()));
-            }
-            if (object.size() == 1 && object.contains(kDataTag) && object.value(kDataTag).isString()) {
-                return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
-            }
-            QVariantMap map;
-            for (auto it = object.begin(); it != object.end(); ++it) {
-                map.insert(it.key(), fromJson(it.value()));
-            }
-            return map;
+        return list;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.size() == 1 && object.contains(kDateTag) && object.value(kDateTag).isDouble()) {
+            return QVariant::fromValue(Date::fromSecondsSince1970(object.value(kDateTag).toDouble()));
         }
-        default:
-            return QVariant();
+        if (object.size() == 1 && object.contains(kDataTag) && object.value(kDataTag).isString()) {
+            return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
+        }
+        QVariantMap map;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            map.insert(it.key(), fromJson(it.value()));
+        }
+        return map;
+    }
+    default:
+        return QVariant();
     }
 }
 
@@ -145,9 +145,9 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     const QString path = file ? file->fileName() : QString();
     const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object");
     const QString kept = path.isEmpty() ? QString() : keepAside(path);
-    const QString message = kept.isEmpty()
-                                ? QStringLiteral("Defaults file %1 is unreadable (%2) and could not be kept aside").arg(path, reason)
-                                : QStringLiteral("Defaults file %1 is unreadable (%2); kept as %3").arg(path, reason, kept);
+    const QString message =
+        kept.isEmpty() ? QStringLiteral("Defaults file %1 is unreadable (%2) and could not be kept aside").arg(path, reason)
+                       : QStringLiteral("Defaults file %1 is unreadable (%2); kept as %3").arg(path, reason, kept);
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     std::lock_guard lock(g_failuresMutex);
     g_pendingReadFailures.push_back(message);
@@ -257,65 +257,65 @@ bool Defaults::contains(const QString& key) const {
 bool Defaults::boolForKey(const QString& key) const {
     const QVariant value = object(key);
     switch (value.typeId()) {
-        case QMetaType::Bool:
-            return value.toBool();
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-            return value.toDouble() != 0;
-        case QMetaType::QString: {
-            const QString text = value.toString().toLower();
-            return text == QLatin1String("yes") || text == QLatin1String("true") || text.toLongLong() != 0;
-        }
-        default:
-            return false;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return value.toDouble() != 0;
+    case QMetaType::QString: {
+        const QString text = value.toString().toLower();
+        return text == QLatin1String("yes") || text == QLatin1String("true") || text.toLongLong() != 0;
+    }
+    default:
+        return false;
     }
 }
 
 qint64 Defaults::integerForKey(const QString& key) const {
     const QVariant value = object(key);
     switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            return value.toLongLong();
-        case QMetaType::Double: {
-            const double d = value.toDouble();
-            return std::isfinite(d) ? static_cast<qint64>(std::clamp(d, -9.2e18, 9.2e18)) : 0;
-        }
-        case QMetaType::QString:
-            return static_cast<qint64>(value.toString().toDouble());
-        default:
-            return 0;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? static_cast<qint64>(std::clamp(d, -9.2e18, 9.2e18)) : 0;
+    }
+    case QMetaType::QString:
+        return static_cast<qint64>(value.toString().toDouble());
+    default:
+        return 0;
     }
 }
 
 double Defaults::doubleForKey(const QString& key) const {
     const QVariant value = object(key);
     switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-        case QMetaType::QString:
-            return value.toDouble();
-        default:
-            return 0;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return value.toDouble();
+    default:
+        return 0;
     }
 }
 
 std::optional<QString> Defaults::stringForKey(const QString& key) const {
     const QVariant value = object(key);
     switch (value.typeId()) {
-        case QMetaType::QString:
-            return value.toString();
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            return QString::number(value.toLongLong());
-        case QMetaType::Double:
-            return QString::number(value.toDouble());
-        default:
-            return std::nullopt;
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble());
+    default:
+        return std::nullopt;
     }
 }
 

@@ -1,3 +1,5 @@
+#include "platform/foundation/defaults.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 
 namespace plumloft {

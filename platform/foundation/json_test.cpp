@@ -1,7 +1,7 @@
+#include "platform/foundation/json.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "platform/foundation/json.h"
 
 namespace plumloft {
 namespace {
@@ -19,7 +19,8 @@ TEST(JsonReaderTest, MissingOrNullGivesTheDefaultAndWrongTypeFails) {
 }
 
 TEST(JsonReaderTest, IntegersAreExactAndFractionsAreNotIntegers) {
-    const auto object = json::parseObject(R"({"big": 9007199254740993, "neg": -9223372036854775808, "half": 1.5, "whole": 2.0})").value();
+    const auto object =
+        json::parseObject(R"({"big": 9007199254740993, "neg": -9223372036854775808, "half": 1.5, "whole": 2.0})").value();
     json::Reader reader(object);
     EXPECT_EQ(reader.int64(QStringLiteral("big")), 9007199254740993LL);
     EXPECT_EQ(reader.int64(QStringLiteral("neg")), INT64_MIN);

@@ -1,10 +1,11 @@
+#include "platform/foundation/notification_center.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/foundation/manual_run_loop.h"
-#include "platform/foundation/notification_center.h"
 
 namespace plumloft {
 namespace {
@@ -17,7 +18,8 @@ TEST(NotificationCenterTest, DeliversByNameWithUserInfoSynchronously) {
     auto token = center.addObserver(QStringLiteral("appOpened"), [&](const Notification& n) {
         seen.push_back(n.userInfo.value(QStringLiteral("bundleId")).toString());
     });
-    auto other = center.addObserver(QStringLiteral("other"), [&](const Notification&) { seen.push_back(QStringLiteral("wrong")); });
+    auto other =
+        center.addObserver(QStringLiteral("other"), [&](const Notification&) { seen.push_back(QStringLiteral("wrong")); });
     center.post(QStringLiteral("appOpened"), {{QStringLiteral("bundleId"), QStringLiteral("com.example.app")}});
     EXPECT_THAT(seen, ElementsAre(QStringLiteral("com.example.app")));
 }
@@ -47,7 +49,8 @@ TEST(NotificationCenterTest, DeliversOnTheObserversRunLoopWhenPostedFromAnotherT
     ManualRunLoop loop;
     NotificationCenter center;
     std::vector<bool> onLoopThread;
-    auto token = center.addObserver(QStringLiteral("n"), [&](const Notification&) { onLoopThread.push_back(loop.isLoopThread()); }, &loop);
+    auto token = center.addObserver(
+        QStringLiteral("n"), [&](const Notification&) { onLoopThread.push_back(loop.isLoopThread()); }, &loop);
     std::thread([&] { center.post(QStringLiteral("n")); }).join();
     EXPECT_TRUE(onLoopThread.empty());
     loop.runUntilIdle();

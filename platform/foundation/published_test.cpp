@@ -1,7 +1,7 @@
+#include "platform/foundation/published.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "platform/foundation/published.h"
 
 namespace plumloft {
 namespace {
@@ -16,7 +16,8 @@ public:
 TEST(PublishedTest, AnnouncesOnTheOwnerFirstThenHandsTheNewValueBeforeStoringIt) {
     Counter counter;
     std::vector<std::string> events;
-    auto owner = counter.objectWillChange().connect([&] { events.push_back("owner sees " + std::to_string(counter.value.get())); });
+    auto owner =
+        counter.objectWillChange().connect([&] { events.push_back("owner sees " + std::to_string(counter.value.get())); });
     auto sink = counter.value.sink([&](const int& next) {
         events.push_back("sink gets " + std::to_string(next) + " while " + std::to_string(counter.value.get()));
     });

@@ -31,7 +31,8 @@ void QtRunLoop::postAfter(TimeInterval delay, Task task) {
     QObject* context = context_.get();
     const int ms = toMilliseconds(delay);
     QMetaObject::invokeMethod(
-        context, [context, ms, task = std::move(task)]() mutable { QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(task)); },
+        context,
+        [context, ms, task = std::move(task)]() mutable { QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(task)); },
         Qt::QueuedConnection);
 }
 

@@ -1,11 +1,11 @@
+#include "platform/foundation/serial_queue.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 #include <vector>
-
-#include "platform/foundation/serial_queue.h"
 
 namespace plumloft {
 namespace {

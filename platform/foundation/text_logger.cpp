@@ -136,7 +136,8 @@ bool TextLogger::flush(double limit) {
     if (writeQueue_->syncWithTimeout([] {}, limit)) {
         return true;
     }
-    printLine(QStringLiteral("Log flush timed out after %1s; recent entries may be missing.").arg(text::doubleDescription(limit)));
+    printLine(
+        QStringLiteral("Log flush timed out after %1s; recent entries may be missing.").arg(text::doubleDescription(limit)));
     return false;
 }
 
@@ -153,8 +154,8 @@ std::optional<QString> TextLogger::fileURL() const {
 QString TextLogger::timeStamp(Date date) const {
     const auto c = Calendar::current().components(date);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second, c.millisecond);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day, c.hour, c.minute, c.second,
+                  c.millisecond);
     return QString::fromLatin1(buffer);
 }
 

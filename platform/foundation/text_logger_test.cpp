@@ -1,3 +1,5 @@
+#include "platform/foundation/text_logger.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/foundation/text_logger.h"
 
 namespace plumloft {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(TextLoggerTest, TimeStampsKeepTheMillisecondsOfTheCall) {
         double fraction;
         const char* stamp;
     } cases[] = {
-        {0.0, "2026-12-16 09:30:05.000"}, {0.001, "2026-12-16 09:30:05.001"}, {0.043, "2026-12-16 09:30:05.043"},
+        {0.0, "2026-12-16 09:30:05.000"}, {0.001, "2026-12-16 09:30:05.001"},  {0.043, "2026-12-16 09:30:05.043"},
         {0.5, "2026-12-16 09:30:05.500"}, {0.9994, "2026-12-16 09:30:05.999"}, {0.9999996, "2026-12-16 09:30:06.000"},
     };
     const Date second = Calendar(QTimeZone("Europe/Berlin")).date(2026, 12, 16, 9, 30, 5).value();
@@ -142,15 +143,15 @@ QByteArray makeOldContent(qint64 size, OldLines lines) {
     int n = 0;
     while (content.size() < size) {
         switch (lines) {
-            case OldLines::Varied:
-                content += QByteArray("old line ") + QByteArray::number(n++) + '\n';
-                break;
-            case OldLines::SixteenBytes:
-                content += sixteenByteLine(n++);
-                break;
-            case OldLines::NoLineFeed:
-                content += 'x';
-                break;
+        case OldLines::Varied:
+            content += QByteArray("old line ") + QByteArray::number(n++) + '\n';
+            break;
+        case OldLines::SixteenBytes:
+            content += sixteenByteLine(n++);
+            break;
+        case OldLines::NoLineFeed:
+            content += 'x';
+            break;
         }
     }
     content.truncate(size);
@@ -188,8 +189,8 @@ TEST_P(TextLoggerTrimTest, TrimsOnlyAboveFiveMebibytesToWholeLines) {
         EXPECT_EQ(old.at(old.size() - kept.size() - 1), '\n');
     }
     EXPECT_EQ(header.left(19), QByteArray("=== LOG TRIMMED AT "));
-    EXPECT_EQ(header.mid(19 + 23), QByteArray(" ===\nPrevious size: ") + QByteArray::number(c.size) + " bytes\nCurrent size: " +
-                                                         QByteArray::number(kept.size()) + " bytes\n");
+    EXPECT_EQ(header.mid(19 + 23), QByteArray(" ===\nPrevious size: ") + QByteArray::number(c.size) +
+                                       " bytes\nCurrent size: " + QByteArray::number(kept.size()) + " bytes\n");
     EXPECT_EQ(footer.left(23), header.mid(19, 23)) << "the header and the closing line carry the same time";
     EXPECT_EQ(footer.mid(23), footerStart + QByteArray::number(c.size) + " bytes to " +
                                   QByteArray::number(header.size() + kept.size()) + " bytes\n");

@@ -1,7 +1,8 @@
+#include "platform/foundation/text.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/foundation/text.h"
 #include "platform/foundation/uuid.h"
 
 namespace plumloft {
@@ -9,7 +10,11 @@ namespace {
 
 TEST(TextTest, UserPerceivedLengthCountsGraphemeClusters) {
     const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"abc", 3}, {"e\xCC\x81", 1}, {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1}, {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB!", 2},
+        {"", 0},
+        {"abc", 3},
+        {"e\xCC\x81", 1},
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1},
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB!", 2},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(text::userPerceivedLength(QString::fromUtf8(input)), expected) << input;

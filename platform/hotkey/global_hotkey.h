@@ -40,7 +40,9 @@ enum class HotKeyStatus : int {
     refused = 5,
 };
 
-inline int hotKeyStatusNumber(HotKeyStatus status) { return static_cast<int>(status); }
+inline int hotKeyStatusNumber(HotKeyStatus status) {
+    return static_cast<int>(status);
+}
 
 // The one system-wide hotkey of the application. Registering replaces the previous combination; when the new
 // one fails the old one stays removed. `pressed` is sent on the main thread once per key press.

@@ -24,7 +24,9 @@ constexpr uint8_t kBadAccess = 10;
 
 std::atomic<bool> backendLogged{false};
 
-void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, message); }
+void logBackendOnce(const QString& message) {
+    logOncePerProcess(backendLogged, message);
+}
 
 }  // namespace
 
@@ -66,9 +68,13 @@ GlobalHotKeyX11::GlobalHotKeyX11(std::optional<QByteArray> displayName) {
     logBackendOnce(QStringLiteral("Hotkey backend: X11 key grab (display ") + x_->displayName() + QLatin1Char(')'));
 }
 
-GlobalHotKeyX11::~GlobalHotKeyX11() { unregisterHotKey(); }
+GlobalHotKeyX11::~GlobalHotKeyX11() {
+    unregisterHotKey();
+}
 
-bool GlobalHotKeyX11::isAvailable() const { return x_ && x_->isAlive(); }
+bool GlobalHotKeyX11::isAvailable() const {
+    return x_ && x_->isAlive();
+}
 
 void GlobalHotKeyX11::readKeyboard() {
     xcb_connection_t* c = x_->raw();
@@ -121,16 +127,20 @@ HotKeyStatus GlobalHotKeyX11::registerHotKey(HotKeyCombination combination) {
         return HotKeyStatus::keyNotOnKeyboard;
     }
     uint16_t modifiers = 0;
-    if (combination.modifiers & hotkey_modifier::kCommand) modifiers |= keyboard_->super;
-    if (combination.modifiers & hotkey_modifier::kShift) modifiers |= XCB_MOD_MASK_SHIFT;
-    if (combination.modifiers & hotkey_modifier::kOption) modifiers |= keyboard_->alt;
-    if (combination.modifiers & hotkey_modifier::kControl) modifiers |= XCB_MOD_MASK_CONTROL;
+    if (combination.modifiers & hotkey_modifier::kCommand)
+        modifiers |= keyboard_->super;
+    if (combination.modifiers & hotkey_modifier::kShift)
+        modifiers |= XCB_MOD_MASK_SHIFT;
+    if (combination.modifiers & hotkey_modifier::kOption)
+        modifiers |= keyboard_->alt;
+    if (combination.modifiers & hotkey_modifier::kControl)
+        modifiers |= XCB_MOD_MASK_CONTROL;
 
     xcb_connection_t* c = x_->raw();
     std::vector<xcb_void_cookie_t> cookies;
     for (const uint16_t variant : keyboard_->lockVariants()) {
-        cookies.push_back(xcb_grab_key_checked(c, 0, x_->root(), modifiers | variant, keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(
+            xcb_grab_key_checked(c, 0, x_->root(), modifiers | variant, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     HotKeyStatus status = HotKeyStatus::ok;
     for (const auto& cookie : cookies) {

@@ -11,20 +11,24 @@ TEST(KeyCodeTableTest, MapsStoredKeyCodesToKeySymbols) {
         std::optional<uint32_t> keysym;
     };
     const Case cases[] = {
-        {1, 's'},         // the default combination's key
-        {0, 'a'},  {6, 'z'}, {16, 'y'}, {29, '0'}, {25, '9'},
-        {36, 0xFF0D},     // Return
-        {48, 0xFF09},     // Tab
-        {49, 0x20},       // Space
-        {51, 0xFF08},     // Delete is BackSpace
-        {53, 0xFF1B},     // Escape
-        {117, 0xFFFF},    // Forward Delete is Delete
-        {50, '`'},        // a key without a name in the formatter still has a symbol
-        {122, 0xFFBE},    // F1
-        {111, 0xFFC9},    // F12
-        {123, 0xFF51},    // left arrow
-        {126, 0xFF52},    // up arrow
-        {76, 0xFF8D},     // keypad Enter
+        {1, 's'},  // the default combination's key
+        {0, 'a'},
+        {6, 'z'},
+        {16, 'y'},
+        {29, '0'},
+        {25, '9'},
+        {36, 0xFF0D},        // Return
+        {48, 0xFF09},        // Tab
+        {49, 0x20},          // Space
+        {51, 0xFF08},        // Delete is BackSpace
+        {53, 0xFF1B},        // Escape
+        {117, 0xFFFF},       // Forward Delete is Delete
+        {50, '`'},           // a key without a name in the formatter still has a symbol
+        {122, 0xFFBE},       // F1
+        {111, 0xFFC9},       // F12
+        {123, 0xFF51},       // left arrow
+        {126, 0xFF52},       // up arrow
+        {76, 0xFF8D},        // keypad Enter
         {10, std::nullopt},  // ISO section key: no US symbol
         {1000, std::nullopt},
     };

@@ -19,8 +19,7 @@ std::unique_ptr<X11InputMonitor> displayMonitorForSession() {
 
 }  // namespace
 
-LinuxInputState::LinuxInputState()
-    : LinuxInputState(displayMonitorForSession(), std::make_unique<LogindSessionState>()) {}
+LinuxInputState::LinuxInputState() : LinuxInputState(displayMonitorForSession(), std::make_unique<LogindSessionState>()) {}
 
 LinuxInputState::LinuxInputState(std::unique_ptr<X11InputMonitor> display, std::unique_ptr<LogindSessionState> session)
     : display_(std::move(display)), session_(std::move(session)) {
@@ -30,8 +29,7 @@ LinuxInputState::LinuxInputState(std::unique_ptr<X11InputMonitor> display, std::
                           (x11 ? (display_->countsInput() ? QStringLiteral("X11 idle time and XInput2 counters")
                                                           : QStringLiteral("X11 idle time, no input counters"))
                                : QStringLiteral("no display input (") +
-                                     QString::fromLatin1(displayBackendName(detectDisplayBackend())) +
-                                     QStringLiteral(")")) +
+                                     QString::fromLatin1(displayBackendName(detectDisplayBackend())) + QStringLiteral(")")) +
                           QStringLiteral(", lock state from logind"));
 }
 

@@ -20,8 +20,7 @@ std::optional<bool> LogindSessionState::isLocked() const {
         return std::nullopt;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/login1/session/auto"),
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.freedesktop.login1.Session") << QStringLiteral("LockedHint");
     const QDBusMessage reply = bus_.call(call, QDBus::Block, kTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

@@ -13,7 +13,9 @@ namespace plumloft {
 namespace {
 
 // Buttons 4 to 7 are the wheel's four directions; X11 reports scrolling as presses of them.
-bool isScrollButton(uint32_t button) { return button >= 4 && button <= 7; }
+bool isScrollButton(uint32_t button) {
+    return button >= 4 && button <= 7;
+}
 
 template <typename Reply>
 struct FreeReply {
@@ -54,7 +56,9 @@ X11InputMonitor::X11InputMonitor(const std::optional<QByteArray>& displayName) {
 
 X11InputMonitor::~X11InputMonitor() = default;
 
-bool X11InputMonitor::hasDisplay() const { return connection_ && connection_->isAlive(); }
+bool X11InputMonitor::hasDisplay() const {
+    return connection_ && connection_->isAlive();
+}
 
 void X11InputMonitor::selectRawEvents() {
     struct {
@@ -63,16 +67,15 @@ void X11InputMonitor::selectRawEvents() {
     } request{};
     request.header.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     request.header.mask_len = 1;
-    request.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                   XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    request.mask =
+        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     // Raw events are only ever delivered to the root window, and to every client that selects them there.
     xcb_input_xi_select_events(connection_->raw(), connection_->root(), 1, &request.header);
 }
 
 void X11InputMonitor::loadModifierKeycodes() {
     xcb_connection_t* c = connection_->raw();
-    ReplyPtr<xcb_get_modifier_mapping_reply_t> reply(
-        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    ReplyPtr<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
     modifierKeycodes_.clear();
     if (!reply) {
         return;

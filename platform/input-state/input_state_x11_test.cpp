@@ -27,10 +27,12 @@ protected:
         const InputCounts before = monitor_->inputCounts().value_or(InputCounts{});
         EXPECT_TRUE(session_.run(QStringLiteral("xdotool"), arguments));
         InputCounts after = before;
-        XvfbSession::waitUntil([&] {
-            after = monitor_->inputCounts().value_or(InputCounts{});
-            return after != before;
-        }, 3000);
+        XvfbSession::waitUntil(
+            [&] {
+                after = monitor_->inputCounts().value_or(InputCounts{});
+                return after != before;
+            },
+            3000);
         // Late events of the same action still count.
         XvfbSession::waitUntil([] { return false; }, 100);
         return monitor_->inputCounts().value_or(InputCounts{}).increaseSince(before);
@@ -73,7 +75,8 @@ TEST_F(X11InputMonitorTest, IdleTimeRestartsWithInput) {
     XvfbSession::waitUntil([] { return false; }, 600);
     const double waited = monitor_->secondsSinceLastInput().value_or(0);
     EXPECT_GE(waited, 0.5);
-    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")}));
+    ASSERT_TRUE(
+        session_.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_LT(monitor_->secondsSinceLastInput().value_or(99), waited);
     // The virtual display is never powered down by DPMS on its own.
     EXPECT_NE(monitor_->isDisplayAsleep(), std::optional<bool>(true));

@@ -42,9 +42,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 // A line break (or NUL) inside a header or the method would let the text add headers or a second request of
 // its own; such a request is refused before anything is sent.
 std::optional<QString> unsafeRequestPart(const HttpRequest& request) {
-    auto breaksLines = [](const QByteArray& text) {
-        return text.contains('\r') || text.contains('\n') || text.contains('\0');
-    };
+    auto breaksLines = [](const QByteArray& text) { return text.contains('\r') || text.contains('\n') || text.contains('\0'); };
     if (request.method.isEmpty() || breaksLines(request.method) || request.method.contains(' ')) {
         return QStringLiteral("Invalid request method");
     }

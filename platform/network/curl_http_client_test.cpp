@@ -1,3 +1,5 @@
+#include "platform/network/curl_http_client.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <optional>
 
 #include "platform/foundation/qt_run_loop.h"
-#include "platform/network/curl_http_client.h"
 #include "platform/network/testing/loopback_http_server.h"
 
 namespace plumloft {
@@ -38,7 +39,8 @@ protected:
 
 TEST_F(CurlHttpClientTest, PostsJsonAndReadsStatusHeadersAndBody) {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
-        return LoopbackHttpServer::Response{201, {{"Content-Type", "application/json"}, {"X-Echo", request.header("X-Token")}}, "{\"got\":" + request.body + "}"};
+        return LoopbackHttpServer::Response{
+            201, {{"Content-Type", "application/json"}, {"X-Echo", request.header("X-Token")}}, "{\"got\":" + request.body + "}"};
     });
     HttpRequest request;
     request.method = "POST";

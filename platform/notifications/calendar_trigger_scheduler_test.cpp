@@ -27,9 +27,8 @@ protected:
 
     ManualRunLoop loop_{berlin(2024, 3, 30, 19, 30)};
     std::vector<std::pair<QString, Date>> delivered_;
-    CalendarTriggerScheduler scheduler_{[this](const UserNotificationRequest& request) {
-        delivered_.emplace_back(request.body, loop_.now());
-    }};
+    CalendarTriggerScheduler scheduler_{
+        [this](const UserNotificationRequest& request) { delivered_.emplace_back(request.body, loop_.now()); }};
 };
 
 TEST_F(CalendarTriggerSchedulerTest, DeliversAtTheStartOfTheTriggerMinute) {

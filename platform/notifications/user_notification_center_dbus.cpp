@@ -47,13 +47,14 @@ DbusUserNotificationCenter::DbusUserNotificationCenter(QDBusConnection bus, QStr
       applicationName_(std::move(applicationName)),
       scheduler_([this](const UserNotificationRequest& request) { show(request, {}); }) {
     if (!g_backendLogged.exchange(true)) {
-        log(LogCategory::APP, bus_.isConnected()
-                                  ? QStringLiteral("Notifications: desktop notification server on the session bus")
-                                  : QStringLiteral("Notifications: no session bus, notifications are not shown"));
+        log(LogCategory::APP, bus_.isConnected() ? QStringLiteral("Notifications: desktop notification server on the session bus")
+                                                 : QStringLiteral("Notifications: no session bus, notifications are not shown"));
     }
 }
 
-DbusUserNotificationCenter::~DbusUserNotificationCenter() { *alive_ = false; }
+DbusUserNotificationCenter::~DbusUserNotificationCenter() {
+    *alive_ = false;
+}
 
 void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion completion) {
     auto finish = [completion](bool granted, std::optional<QString> error) {
@@ -65,8 +66,7 @@ void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion co
         finish(false, QStringLiteral("No session bus"));
         return;
     }
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetServerInformation"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetServerInformation"));
     whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), alive_, [completion](QDBusPendingCallWatcher& reply) {
         if (!completion) {
             return;

@@ -43,7 +43,9 @@ protected:
     static UserNotificationRequest immediate(const char* identifier, const char* body, bool sound = true) {
         return {QString::fromUtf8(identifier), QString::fromUtf8(body), sound, std::nullopt};
     }
-    static QList<QByteArray> fields(const std::optional<QByteArray>& line) { return line ? line->split('\t') : QList<QByteArray>{}; }
+    static QList<QByteArray> fields(const std::optional<QByteArray>& line) {
+        return line ? line->split('\t') : QList<QByteArray>{};
+    }
 
     // Asks for authorization and waits for the answer: (granted, error).
     std::pair<bool, std::optional<QString>> authorize() {
@@ -80,8 +82,7 @@ TEST_F(DbusUserNotificationCenterTest, ShowsTheBodyWithTheDefaultSoundAndReplace
     ASSERT_EQ(other.size(), 6);
     EXPECT_EQ(other[2], "0") << "another identifier is a notification of its own";
 
-    EXPECT_EQ(addAndWait(immediate("dailyGoalWarning", "15m left of your 4h daily goal", false)),
-              std::nullopt);
+    EXPECT_EQ(addAndWait(immediate("dailyGoalWarning", "15m left of your 4h daily goal", false)), std::nullopt);
     const QList<QByteArray> again = fields(PrivateSessionBus::readLine(server));
     ASSERT_EQ(again.size(), 6);
     EXPECT_EQ(again[2], first[2] == "0" ? QByteArray("1") : first[2]) << "replaces the one shown for that identifier";

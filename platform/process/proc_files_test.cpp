@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/process/proc_files.h"
+
+#include <gtest/gtest.h>
 
 namespace plumloft::proc {
 namespace {
@@ -27,9 +27,11 @@ TEST(ProcFilesTest, StartTicksAreFieldTwentyTwoCountedFromTheLastParenthesis) {
 }
 
 TEST(ProcFilesTest, ReplacedProgramKeepsItsPath) {
-    EXPECT_EQ(executablePathFromLink(QStringLiteral("/opt/plumloft/bin/plumloft (deleted)")), QStringLiteral("/opt/plumloft/bin/plumloft"));
+    EXPECT_EQ(executablePathFromLink(QStringLiteral("/opt/plumloft/bin/plumloft (deleted)")),
+              QStringLiteral("/opt/plumloft/bin/plumloft"));
     EXPECT_EQ(executablePathFromLink(QStringLiteral("/opt/plumloft/bin/plumloft")), QStringLiteral("/opt/plumloft/bin/plumloft"));
-    EXPECT_EQ(executablePathFromLink(QStringLiteral("/opt/my (deleted) copy/plumloft")), QStringLiteral("/opt/my (deleted) copy/plumloft"));
+    EXPECT_EQ(executablePathFromLink(QStringLiteral("/opt/my (deleted) copy/plumloft")),
+              QStringLiteral("/opt/my (deleted) copy/plumloft"));
 }
 
 }  // namespace

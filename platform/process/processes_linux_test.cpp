@@ -1,3 +1,5 @@
+#include "platform/process/processes_linux.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +15,6 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/process/testing/wait_for.h"
-#include "platform/process/processes_linux.h"
 
 namespace plumloft {
 namespace {

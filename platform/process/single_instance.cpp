@@ -22,8 +22,7 @@ const QByteArray kRequestVerb = QByteArrayLiteral("reopen ");
 bool peerIsThisUser(const QLocalSocket& socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                        &length) == 0 &&
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
            credentials.uid == ::getuid();
 }
 
@@ -36,8 +35,7 @@ std::optional<ProcessId> parsePid(const QByteArray& text) {
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& directory) {
-    const QString base =
-        directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : directory;
+    const QString base = directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : directory;
     lockPath_ = base + QStringLiteral("/plumloft.lock");
     socketPath_ = base + QStringLiteral("/plumloft.socket");
 }

@@ -1,12 +1,13 @@
+#include "platform/process/single_instance.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QLockFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/process/single_instance.h"
 #include "platform/process/testing/wait_for.h"
 
 namespace plumloft {

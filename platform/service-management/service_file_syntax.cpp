@@ -15,7 +15,8 @@ struct Escape {
 QString escaped(const QString& value, std::initializer_list<Escape> table, bool hexForControls = false) {
     QString out;
     for (const QChar c : value) {
-        const auto* escape = std::find_if(table.begin(), table.end(), [c](const Escape& e) { return e.character == c.unicode(); });
+        const auto* escape =
+            std::find_if(table.begin(), table.end(), [c](const Escape& e) { return e.character == c.unicode(); });
         if (escape != table.end()) {
             out += QLatin1String(escape->replacement);
         } else if (hexForControls && (c.unicode() < 0x20 || c.unicode() == 0x7f)) {
@@ -46,8 +47,9 @@ QString systemdEnvironmentAssignment(const QString& name, const QString& value) 
 
 QString desktopEntryExecArgument(const QString& value) {
     // The quoting rule of Exec= first...
-    const QString quoted =
-        QLatin1Char('"') + escaped(value, {{u'"', "\\\""}, {u'`', "\\`"}, {u'$', "\\$"}, {u'\\', "\\\\"}, {u'%', "%%"}}) + QLatin1Char('"');
+    const QString quoted = QLatin1Char('"') +
+                           escaped(value, {{u'"', "\\\""}, {u'`', "\\`"}, {u'$', "\\$"}, {u'\\', "\\\\"}, {u'%', "%%"}}) +
+                           QLatin1Char('"');
     // ...then the escapes of every key-file string, which a reader undoes before it unquotes.
     return escaped(quoted, {{u'\\', "\\\\"}, {u'\n', "\\n"}, {u'\t', "\\t"}, {u'\r', "\\r"}});
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/service-management/service_file_syntax.h"
+
+#include <gtest/gtest.h>
 
 namespace plumloft::service_file_syntax {
 namespace {

@@ -26,18 +26,20 @@ AppService& LinuxServiceManagement::agent(const QString& label) {
     auto it = agents_.find(label);
     if (it == agents_.end()) {
         using namespace service_file_syntax;
-        const QString environment = QStringList{
-            systemdEnvironmentAssignment(QString::fromLatin1(kMainExecutableVariable), paths_.mainExecutable),
-            systemdEnvironmentAssignment(QStringLiteral("XDG_CONFIG_HOME"), paths_.configHome),
-            systemdEnvironmentAssignment(QStringLiteral("XDG_DATA_HOME"), paths_.dataHome),
-        }.join(QLatin1Char(' '));
+        const QString environment =
+            QStringList{
+                systemdEnvironmentAssignment(QString::fromLatin1(kMainExecutableVariable), paths_.mainExecutable),
+                systemdEnvironmentAssignment(QStringLiteral("XDG_CONFIG_HOME"), paths_.configHome),
+                systemdEnvironmentAssignment(QStringLiteral("XDG_DATA_HOME"), paths_.dataHome),
+            }
+                .join(QLatin1Char(' '));
         std::map<QString, QString> substitutions{
             {QStringLiteral("PROGRAM"), systemdExecProgram(paths_.agentExecutable)},
             {QStringLiteral("ENVIRONMENT"), environment},
         };
-        auto agent = std::make_unique<SystemdUserAgent>(label, paths_.resourcesDirectory + QLatin1Char('/') + label + QStringLiteral(".service"),
-                                                        std::move(substitutions), paths_.configHome + QStringLiteral("/systemd/user"),
-                                                        systemctl_, *queue_);
+        auto agent = std::make_unique<SystemdUserAgent>(
+            label, paths_.resourcesDirectory + QLatin1Char('/') + label + QStringLiteral(".service"), std::move(substitutions),
+            paths_.configHome + QStringLiteral("/systemd/user"), systemctl_, *queue_);
         it = agents_.emplace(label, std::move(agent)).first;
     }
     return *it->second;

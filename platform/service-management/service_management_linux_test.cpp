@@ -1,3 +1,5 @@
+#include "platform/service-management/service_management_linux.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/process/testing/wait_for.h"
-#include "platform/service-management/service_management_linux.h"
 
 namespace plumloft {
 namespace {
@@ -45,10 +46,12 @@ public:
     QString program() const { return directory_ + QStringLiteral("/systemctl"); }
     void answer(const char* command, const QByteArray& output, int exitStatus = 0) const {
         testing::writeFile(directory_ + QLatin1Char('/') + QLatin1String(command) + QStringLiteral(".out"), output);
-        testing::writeFile(directory_ + QLatin1Char('/') + QLatin1String(command) + QStringLiteral(".rc"), QByteArray::number(exitStatus));
+        testing::writeFile(directory_ + QLatin1Char('/') + QLatin1String(command) + QStringLiteral(".rc"),
+                           QByteArray::number(exitStatus));
     }
     void hang(const char* command, int seconds) const {
-        testing::writeFile(directory_ + QLatin1Char('/') + QLatin1String(command) + QStringLiteral(".sleep"), QByteArray::number(seconds));
+        testing::writeFile(directory_ + QLatin1Char('/') + QLatin1String(command) + QStringLiteral(".sleep"),
+                           QByteArray::number(seconds));
     }
     std::vector<std::string> calls() const {
         std::vector<std::string> lines;
@@ -76,7 +79,9 @@ protected:
     ~LinuxServiceManagementTest() override { RunLoop::setMain(nullptr); }
 
     QString resources() const { return home_.path() + QStringLiteral("/share/Resources"); }
-    QString unitPath() const { return home_.configHome() + QStringLiteral("/systemd/user/") + kLabel + QStringLiteral(".service"); }
+    QString unitPath() const {
+        return home_.configHome() + QStringLiteral("/systemd/user/") + kLabel + QStringLiteral(".service");
+    }
 
     std::unique_ptr<LinuxServiceManagement> make(TimeInterval timeout = 5.0, QString program = QString()) {
         LinuxServiceManagement::Paths paths{
@@ -88,7 +93,8 @@ protected:
             QStringLiteral("plumloft.desktop"),
             QStringLiteral("PlumLoft"),
         };
-        return std::make_unique<LinuxServiceManagement>(paths, Systemctl(program.isEmpty() ? systemctl_.program() : program, timeout));
+        return std::make_unique<LinuxServiceManagement>(paths,
+                                                        Systemctl(program.isEmpty() ? systemctl_.program() : program, timeout));
     }
 
     testing::TemporaryHome home_;
@@ -101,11 +107,12 @@ TEST_F(LinuxServiceManagementTest, RegisteringWritesTheUnitForThisCopyThenReload
     AppService& agent = services->agent(kLabel);
     ASSERT_EQ(agent.registerService(), std::nullopt);
 
-    const QString expected = QStringLiteral(
-                                 "[Service]\n"
-                                 "ExecStart=\"%1/my apps/100%% $sure/lazarine\"\n"
-                                 "Environment=\"PLUMLOFT_MAIN_EXECUTABLE=%1/my apps/plumloft\" \"XDG_CONFIG_HOME=%2\" \"XDG_DATA_HOME=%3\"\n")
-                                 .arg(home_.path(), home_.configHome(), home_.dataHome());
+    const QString expected =
+        QStringLiteral(
+            "[Service]\n"
+            "ExecStart=\"%1/my apps/100%% $sure/lazarine\"\n"
+            "Environment=\"PLUMLOFT_MAIN_EXECUTABLE=%1/my apps/plumloft\" \"XDG_CONFIG_HOME=%2\" \"XDG_DATA_HOME=%3\"\n")
+            .arg(home_.path(), home_.configHome(), home_.dataHome());
     EXPECT_EQ(QString::fromUtf8(testing::readFile(unitPath())), expected);
     EXPECT_THAT(systemctl_.calls(), ElementsAre("--user daemon-reload", "--user enable com.example.agent.service"));
     EXPECT_EQ(agent.status(), ServiceStatus::enabled);
@@ -154,8 +161,7 @@ TEST_F(LinuxServiceManagementTest, StatusNeedsThisCopysUnitEnabledBySystemd) {
         {"unit file gone", [&] { QFile::remove(unitPath()); }, ServiceStatus::notRegistered},
         {"unit of another copy", [&] { testing::writeFile(unitPath(), "[Service]\nExecStart=/elsewhere/lazarine\n"); },
          ServiceStatus::notRegistered},
-        {"no user manager answers",
-         [&] { systemctl_.answer("is-enabled", "Failed to connect to bus: No medium found\n", 1); },
+        {"no user manager answers", [&] { systemctl_.answer("is-enabled", "Failed to connect to bus: No medium found\n", 1); },
          ServiceStatus::notRegistered},
         {"template missing from the installation", [&] { QFile::remove(template_); }, ServiceStatus::notFound},
     };
@@ -193,8 +199,8 @@ TEST_F(LinuxServiceManagementTest, UnregisteringDisablesStopsAndRemovesTheUnit) 
     systemctl_.clearCalls();
 
     ASSERT_EQ(agent.unregisterService(), std::nullopt);
-    EXPECT_THAT(systemctl_.calls(),
-                ElementsAre("--user disable com.example.agent.service", "--user stop com.example.agent.service", "--user daemon-reload"));
+    EXPECT_THAT(systemctl_.calls(), ElementsAre("--user disable com.example.agent.service",
+                                                "--user stop com.example.agent.service", "--user daemon-reload"));
     EXPECT_FALSE(QFile::exists(unitPath()));
 
     // Asynchronously, with a disable that fails: the unit stays and the completion says why, on the main loop.
@@ -228,7 +234,8 @@ TEST_F(LinuxServiceManagementTest, UnregisteringFailsOnlyWhenTheAgentStillRuns) 
         {"stop refused, agent still running", "Job for com.example.agent.service canceled.\n", "active\n", 0, true},
         {"stop refused, agent still stopping", "Job for com.example.agent.service canceled.\n", "deactivating\n", 0, true},
         {"stop refused, agent not running", "Job for com.example.agent.service canceled.\n", "inactive\n", 3, false},
-        {"no user manager", "Failed to connect to bus: No medium found\n", "Failed to connect to bus: No medium found\n", 1, false},
+        {"no user manager", "Failed to connect to bus: No medium found\n", "Failed to connect to bus: No medium found\n", 1,
+         false},
     };
     for (const Case& c : cases) {
         auto services = make();
@@ -306,7 +313,8 @@ TEST_F(LinuxServiceManagementTest, LoginItemIsAnAutostartEntryForThisCopy) {
     };
     const Case cases[] = {
         {"switched off by the desktop", written + "Hidden=true\n", ServiceStatus::notRegistered},
-        {"switched off the GNOME way", QByteArray(written).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false"),
+        {"switched off the GNOME way",
+         QByteArray(written).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false"),
          ServiceStatus::notRegistered},
         {"starts another copy", QByteArray(written).replace("/my apps/", "/other/"), ServiceStatus::notRegistered},
         {"key in another group does not count", written + "[Desktop Action x]\nHidden=true\n", ServiceStatus::enabled},

@@ -141,8 +141,8 @@ std::optional<ServiceError> SystemdUserAgent::unregisterOnQueue() {
 }
 
 bool SystemdUserAgent::isActiveOnQueue() const {
-    static const QStringList kRunningStates = {QStringLiteral("active"), QStringLiteral("activating"), QStringLiteral("reloading"),
-                                               QStringLiteral("deactivating")};
+    static const QStringList kRunningStates = {QStringLiteral("active"), QStringLiteral("activating"),
+                                               QStringLiteral("reloading"), QStringLiteral("deactivating")};
     const Systemctl::Result result = systemctl_.run({QStringLiteral("is-active"), unitName()});
     return result.exitStatus.has_value() && kRunningStates.contains(result.output.trimmed());
 }

@@ -34,7 +34,9 @@ std::map<QString, QString> desktopEntryKeys(const QByteArray& content) {
 }  // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString entryPath, QString applicationName, QString executablePath)
-    : entryPath_(std::move(entryPath)), applicationName_(std::move(applicationName)), executablePath_(std::move(executablePath)) {}
+    : entryPath_(std::move(entryPath)),
+      applicationName_(std::move(applicationName)),
+      executablePath_(std::move(executablePath)) {}
 
 QString XdgAutostartLoginItem::execValue() const {
     return service_file_syntax::desktopEntryExecArgument(executablePath_);
@@ -50,7 +52,8 @@ ServiceStatus XdgAutostartLoginItem::status() {
         auto it = keys.find(QLatin1String(key));
         return it == keys.end() ? QString() : it->second;
     };
-    const bool switchedOff = value("Hidden") == QLatin1String("true") || value("X-GNOME-Autostart-enabled") == QLatin1String("false");
+    const bool switchedOff =
+        value("Hidden") == QLatin1String("true") || value("X-GNOME-Autostart-enabled") == QLatin1String("false");
     if (switchedOff || value("Exec") != execValue()) {
         return ServiceStatus::notRegistered;
     }

@@ -18,11 +18,21 @@ QString unescapeValue(const QString& raw) {
         }
         const QChar next = raw.at(++i);
         switch (next.unicode()) {
-        case 's': value.append(QLatin1Char(' ')); break;
-        case 'n': value.append(QLatin1Char('\n')); break;
-        case 't': value.append(QLatin1Char('\t')); break;
-        case 'r': value.append(QLatin1Char('\r')); break;
-        case '\\': value.append(QLatin1Char('\\')); break;
+        case 's':
+            value.append(QLatin1Char(' '));
+            break;
+        case 'n':
+            value.append(QLatin1Char('\n'));
+            break;
+        case 't':
+            value.append(QLatin1Char('\t'));
+            break;
+        case 'r':
+            value.append(QLatin1Char('\r'));
+            break;
+        case '\\':
+            value.append(QLatin1Char('\\'));
+            break;
         default:
             value.append(c);
             value.append(next);
@@ -31,7 +41,9 @@ QString unescapeValue(const QString& raw) {
     return value;
 }
 
-bool isTrue(const QString& value) { return value == QLatin1String("true"); }
+bool isTrue(const QString& value) {
+    return value == QLatin1String("true");
+}
 
 }  // namespace
 
@@ -145,8 +157,7 @@ std::optional<QStringList> splitExecArguments(const QString& exec) {
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 quoted = false;
-            } else if (c == QLatin1Char('\\') && i + 1 < exec.size() &&
-                       QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
+            } else if (c == QLatin1Char('\\') && i + 1 < exec.size() && QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
                 current.append(exec.at(++i));
             } else {
                 current.append(c);
@@ -225,11 +236,21 @@ std::optional<QStringList> expandExec(const DesktopEntry& entry, const QList<QUr
                 }
             };
             switch (argument.at(++i).unicode()) {
-            case '%': out.append(QLatin1Char('%')); break;
-            case 'f': appendFirst(files); break;
-            case 'u': appendFirst(addresses); break;
-            case 'c': out.append(entry.name); break;
-            case 'k': out.append(entry.path); break;
+            case '%':
+                out.append(QLatin1Char('%'));
+                break;
+            case 'f':
+                appendFirst(files);
+                break;
+            case 'u':
+                appendFirst(addresses);
+                break;
+            case 'c':
+                out.append(entry.name);
+                break;
+            case 'k':
+                out.append(entry.path);
+                break;
             default:
                 // Deprecated (%d %D %n %N %v %m) and unknown codes expand to nothing.
                 dropped = argument.size() == 2;

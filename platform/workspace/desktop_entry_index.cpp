@@ -28,7 +28,9 @@ QStringList dataDirsFromEnvironment() {
     return dirs;
 }
 
-QString programName(const QString& program) { return QFileInfo(program).fileName(); }
+QString programName(const QString& program) {
+    return QFileInfo(program).fileName();
+}
 
 // The program an entry starts: the first Exec argument, skipping a leading "env" and its assignments.
 QString execProgram(const DesktopEntry& entry) {
@@ -46,14 +48,18 @@ QString execProgram(const DesktopEntry& entry) {
     return index < arguments->size() ? arguments->at(index) : QString();
 }
 
-bool isUsable(const DesktopEntry& entry) { return !entry.hidden && entry.isApplication(); }
+bool isUsable(const DesktopEntry& entry) {
+    return !entry.hidden && entry.isApplication();
+}
 
 }  // namespace
 
 DesktopEntryIndex::DesktopEntryIndex(QStringList applicationDirs, QStringList localeKeys)
     : applicationDirs_(std::move(applicationDirs)), localeKeys_(std::move(localeKeys)) {}
 
-QStringList DesktopEntryIndex::defaultDataDirs() { return dataDirsFromEnvironment(); }
+QStringList DesktopEntryIndex::defaultDataDirs() {
+    return dataDirsFromEnvironment();
+}
 
 QStringList DesktopEntryIndex::defaultApplicationDirs() {
     QStringList dirs;
@@ -205,7 +211,8 @@ std::optional<QString> iconFilePath(const QString& iconName, const QStringList& 
     if (QDir::isAbsolutePath(iconName)) {
         return QFileInfo::exists(iconName) ? std::optional<QString>(iconName) : std::nullopt;
     }
-    static const std::array kSizes = {"scalable", "512x512", "256x256", "128x128", "96x96", "64x64", "48x48", "32x32", "24x24", "16x16"};
+    static const std::array kSizes = {"scalable", "512x512", "256x256", "128x128", "96x96",
+                                      "64x64",    "48x48",   "32x32",   "24x24",   "16x16"};
     static const std::array kExtensions = {".svg", ".png", ".xpm"};
     for (const QString& base : dataDirs) {
         for (const char* size : kSizes) {

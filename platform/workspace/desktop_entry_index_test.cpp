@@ -182,23 +182,27 @@ TEST_F(DesktopEntryIndexTest, WorkspaceOpensAnApplicationWithoutAShell) {
           "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\"\nprintf '%s' \"$DESKTOP_STARTUP_ID\" > \"$0.startup\"\n"
           "mv \"$0.args.tmp\" \"$0.args\"\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    write(user_, "recorder.desktop", entryText("Recorder", QStringLiteral("Exec=\"%1\" --open %U\n").arg(program).toUtf8().constData()));
+    write(user_, "recorder.desktop",
+          entryText("Recorder", QStringLiteral("Exec=\"%1\" --open %U\n").arg(program).toUtf8().constData()));
     write(user_, "broken.desktop", entryText("Broken", "Exec=\"unterminated %U\n"));
     WorkspaceX11Options options;
     options.displayName = QByteArray(":65000");  // no such display
     options.applicationDirs = {user_, system_};
     WorkspaceX11 workspace(options);
 
-    const QList<QUrl> urls = {QUrl(QStringLiteral("https://example.com/a b?q=1;touch x")), QUrl(QStringLiteral("file:///tmp/$(id)"))};
+    const QList<QUrl> urls = {QUrl(QStringLiteral("https://example.com/a b?q=1;touch x")),
+                              QUrl(QStringLiteral("file:///tmp/$(id)"))};
     for (const bool activates : {true, false}) {
         SCOPED_TRACE(activates ? "activating" : "in the background");
         QFile::remove(program + QStringLiteral(".args"));
         std::optional<QString> error;
         workspace.openApplication(user_ + QStringLiteral("/recorder.desktop"), urls, OpenConfiguration{activates},
                                   [&](const QString& text) { error = text; });
-        ASSERT_TRUE(testing::XvfbSession::waitUntil([&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
+        ASSERT_TRUE(testing::XvfbSession::waitUntil(
+            [&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
         EXPECT_EQ(*error, QString());
-        EXPECT_EQ(testing::readFile(program + QStringLiteral(".args")), "--open\nhttps://example.com/a%20b?q=1;touch%20x\nfile:///tmp/$(id)\n");
+        EXPECT_EQ(testing::readFile(program + QStringLiteral(".args")),
+                  "--open\nhttps://example.com/a%20b?q=1;touch%20x\nfile:///tmp/$(id)\n");
         const QByteArray startupId = testing::readFile(program + QStringLiteral(".startup"));
         EXPECT_EQ(startupId.endsWith("_TIME0"), !activates) << startupId.toStdString();
     }

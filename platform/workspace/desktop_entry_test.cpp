@@ -106,8 +106,9 @@ TEST(DesktopEntryTest, ExpandsFieldCodes) {
         {"viewer %u", urls, QStringList{"viewer", "file:///tmp/a%20b.txt"}},
         {"viewer %f", {}, QStringList{"viewer"}},
         {"viewer --file=%f", {}, QStringList{"viewer", "--file="}},
-        {"viewer %i --name %c %k 100%%", {}, QStringList{"viewer", "--icon", "viewer", "--name", "Viewer",
-                                                          "/usr/share/applications/viewer.desktop", "100%"}},
+        {"viewer %i --name %c %k 100%%",
+         {},
+         QStringList{"viewer", "--icon", "viewer", "--name", "Viewer", "/usr/share/applications/viewer.desktop", "100%"}},
         {"viewer %d %m", {}, QStringList{"viewer"}},
         {"", {}, std::nullopt},
         {"\"open", {}, std::nullopt},
@@ -119,8 +120,8 @@ TEST(DesktopEntryTest, ExpandsFieldCodes) {
 }
 
 TEST(DesktopEntryTest, FindsTheStartAddressOfABrowserWebApplication) {
-    EXPECT_EQ(webAppStartURLFromArguments({"/opt/google/chrome/google-chrome", "--profile-directory=Default",
-                                           "--app=https://mail.example.com/"}),
+    EXPECT_EQ(webAppStartURLFromArguments(
+                  {"/opt/google/chrome/google-chrome", "--profile-directory=Default", "--app=https://mail.example.com/"}),
               QStringLiteral("https://mail.example.com/"));
     EXPECT_FALSE(webAppStartURLFromArguments({"chrome", "--app-id=abcdefghijklmnopabcdefghijklmnop"}));
     EXPECT_FALSE(webAppStartURLFromArguments({"chrome", "--app="}));

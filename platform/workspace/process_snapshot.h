@@ -15,7 +15,6 @@ struct ProcessSnapshot {
 };
 
 // Absent when no such process exists. `procRoot` is "/proc" except in tests.
-std::optional<ProcessSnapshot> readProcessSnapshot(int64_t processIdentifier,
-                                                   const QString& procRoot = QStringLiteral("/proc"));
+std::optional<ProcessSnapshot> readProcessSnapshot(int64_t processIdentifier, const QString& procRoot = QStringLiteral("/proc"));
 
 }  // namespace plumloft

@@ -21,7 +21,9 @@ constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
 std::atomic<bool> backendLogged{false};
 
-void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, message); }
+void logBackendOnce(const QString& message) {
+    logOncePerProcess(backendLogged, message);
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ void WindowLevelX11::showAtHighestLevel(QWindow* window) {
 
 void WindowLevelX11::applyLevel(uint32_t id) {
     const xcb_atom_t state = x_->atom("_NET_WM_STATE");
-    x_->sendRootMessage(id, state, {kStateAdd, x_->atom("_NET_WM_STATE_ABOVE"), x_->atom("_NET_WM_STATE_STICKY"), kEwmhSourcePager, 0});
+    x_->sendRootMessage(id, state,
+                        {kStateAdd, x_->atom("_NET_WM_STATE_ABOVE"), x_->atom("_NET_WM_STATE_STICKY"), kEwmhSourcePager, 0});
     x_->sendRootMessage(id, state, {kStateAdd, x_->atom("_NET_WM_STATE_FULLSCREEN"), 0, kEwmhSourcePager, 0});
     x_->sendRootMessage(id, x_->atom("_NET_WM_DESKTOP"), {kAllDesktops, kEwmhSourcePager, 0, 0, 0});
     raise(id);

@@ -64,7 +64,8 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return session.clientWindow(QStringLiteral("xlogo")) != 0; }));
     const uint32_t logo = session.clientWindow(QStringLiteral("xlogo"));
     x.sendRootMessage(logo, x.atom("_NET_WM_STATE"), {1, x.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
-    ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(logo)}));
+    ASSERT_TRUE(session.run(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(logo)}));
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
 
     // The probe prints its window id on a line of its own, among the lines of the log.
@@ -102,9 +103,10 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     x.sync();
     activeWindowChanges = 0;
     ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(logo)}));
-    EXPECT_TRUE(XvfbSession::waitUntil(
-        [&] { return activeWindowChanges >= 2 && isAbove(block, logo) && session.activeWindow() == block; }))
-        << "the full-screen client stayed on top (" << activeWindowChanges << " changes of the active window)";
+    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+        return activeWindowChanges >= 2 && isAbove(block, logo) && session.activeWindow() == block;
+    })) << "the full-screen client stayed on top ("
+        << activeWindowChanges << " changes of the active window)";
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ public:
 
     // Launches the application at `location` with `urls` as its arguments. The completion tells whether the
     // process could be started.
-    virtual void openApplication(const QString& location, const QList<QUrl>& urls,
-                                 const OpenConfiguration& configuration, OpenCompletion completion) = 0;
+    virtual void openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
+                                 OpenCompletion completion) = 0;
     // Opens an address with the user's default handler. False when nothing could handle it (for example a
     // settings pane of another system).
     virtual bool openURL(const QUrl& url) = 0;

@@ -5,8 +5,8 @@
 #include <xcb/xcb.h>
 
 #include <QCollator>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,7 +30,9 @@ namespace {
 constexpr uint32_t kIconicState = 3;
 std::atomic<bool> backendLogged{false};
 
-void logBackendOnce(const QString& message) { logOncePerProcess(backendLogged, message); }
+void logBackendOnce(const QString& message) {
+    logOncePerProcess(backendLogged, message);
+}
 
 bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
     return a.bundleIdentifier == b.bundleIdentifier &&
@@ -66,8 +68,7 @@ void complete(const Workspace::OpenCompletion& completion, const QString& error)
 WorkspaceX11::WorkspaceX11(WorkspaceX11Options options) : options_(std::move(options)) {
     const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
     index_ = std::make_unique<DesktopEntryIndex>(
-        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs,
-        localeKeys);
+        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs, localeKeys);
     dataDirs_ = options_.dataDirs.isEmpty() ? DesktopEntryIndex::defaultDataDirs() : options_.dataDirs;
     connect();
 }
@@ -105,7 +106,9 @@ void WorkspaceX11::becomeUnavailable(const QString& reason) {
     activeApplication_.reset();
 }
 
-bool WorkspaceX11::isAvailable() const { return x_ && x_->isAlive(); }
+bool WorkspaceX11::isAvailable() const {
+    return x_ && x_->isAlive();
+}
 
 void WorkspaceX11::handleEvent(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
@@ -395,9 +398,8 @@ std::vector<InstalledApplication> WorkspaceX11::installedApplications() const {
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(installed.begin(), installed.end(), [&](const auto& a, const auto& b) {
-        return collator.compare(a.localizedName, b.localizedName) < 0;
-    });
+    std::stable_sort(installed.begin(), installed.end(),
+                     [&](const auto& a, const auto& b) { return collator.compare(a.localizedName, b.localizedName) < 0; });
     return installed;
 }
 
@@ -419,8 +421,8 @@ std::optional<QIcon> WorkspaceX11::iconForFile(const QString& location) const {
     return std::nullopt;
 }
 
-void WorkspaceX11::openApplication(const QString& location, const QList<QUrl>& urls,
-                                   const OpenConfiguration& configuration, OpenCompletion completion) {
+void WorkspaceX11::openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
+                                   OpenCompletion completion) {
     const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
     const auto entry = readEntryFile(location, localeKeys);
     if (!entry || !entry->isApplication() || entry->hidden) {
@@ -441,12 +443,15 @@ void WorkspaceX11::openApplication(const QString& location, const QList<QUrl>& u
         // Startup notification with the user time 0: window managers then map the new windows without
         // giving them the focus.
         environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
-                           QStringLiteral("PlumLoft-%1-%2_TIME0").arg(getpid()).arg(static_cast<qint64>(Clock::current().now().timeIntervalSince1970() * 1000)));
+                           QStringLiteral("PlumLoft-%1-%2_TIME0")
+                               .arg(getpid())
+                               .arg(static_cast<qint64>(Clock::current().now().timeIntervalSince1970() * 1000)));
     }
     process.setProcessEnvironment(environment);
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
-        complete(completion, QStringLiteral("Could not start ") + command->first() + QStringLiteral(": ") + process.errorString());
+        complete(completion,
+                 QStringLiteral("Could not start ") + command->first() + QStringLiteral(": ") + process.errorString());
         return;
     }
     complete(completion, QString());

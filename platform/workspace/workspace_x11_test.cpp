@@ -40,9 +40,11 @@ protected:
         options.applicationDirs = {applications_};
         options.localeKeys = QStringList{QStringLiteral("de")};
         workspace_ = std::make_unique<WorkspaceX11>(options);
-        subscriptions_.push_back(workspace_->didActivateApplication.connect([this](const auto& app) { activated_.push_back(app); }));
+        subscriptions_.push_back(
+            workspace_->didActivateApplication.connect([this](const auto& app) { activated_.push_back(app); }));
         subscriptions_.push_back(workspace_->didLaunchApplication.connect([this](const auto& app) { launched_.push_back(app); }));
-        subscriptions_.push_back(workspace_->didTerminateApplication.connect([this](const auto& app) { terminated_.push_back(app); }));
+        subscriptions_.push_back(
+            workspace_->didTerminateApplication.connect([this](const auto& app) { terminated_.push_back(app); }));
     }
 
     // Starts a client and waits until the workspace lists it.
@@ -56,8 +58,8 @@ protected:
     void activateWithXdotool(const QString& instance) {
         const uint32_t window = session_.clientWindow(instance);
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                                             QString::number(window)}));
+        ASSERT_TRUE(session_.run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}));
     }
 
     testing::TemporaryHome home_;

@@ -18,8 +18,7 @@ void logOncePerProcess(std::atomic<bool>& flag, const QString& message) {
 DisplayBackend detectDisplayBackend() {
     // A Wayland session usually also offers $DISPLAY for X clients, but the active window of such a display
     // only covers those clients; the front application is then unknown rather than wrong.
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return DisplayBackend::wayland;
     }
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -30,19 +29,21 @@ DisplayBackend detectDisplayBackend() {
 
 const char* displayBackendName(DisplayBackend backend) {
     switch (backend) {
-    case DisplayBackend::x11: return "X11";
-    case DisplayBackend::wayland: return "Wayland";
-    case DisplayBackend::none: return "no display";
+    case DisplayBackend::x11:
+        return "X11";
+    case DisplayBackend::wayland:
+        return "Wayland";
+    case DisplayBackend::none:
+        return "no display";
     }
     return "";
 }
 
-std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName,
-                                                     std::atomic<bool>& loggedFlag, const QString& backend,
-                                                     const QString& consequence) {
+std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName, std::atomic<bool>& loggedFlag,
+                                                     const QString& backend, const QString& consequence) {
     const auto unavailable = [&](const QString& why) {
-        logOncePerProcess(loggedFlag, backend + QStringLiteral(" backend: unavailable (") + why + QStringLiteral("); ") +
-                                          consequence);
+        logOncePerProcess(loggedFlag,
+                          backend + QStringLiteral(" backend: unavailable (") + why + QStringLiteral("); ") + consequence);
     };
     if (!displayName) {
         if (const DisplayBackend session = detectDisplayBackend(); session != DisplayBackend::x11) {
@@ -90,7 +91,9 @@ X11Connection::~X11Connection() {
     xcb_disconnect(connection_);
 }
 
-bool X11Connection::isAlive() const { return !broken_ && !xcb_connection_has_error(connection_); }
+bool X11Connection::isAlive() const {
+    return !broken_ && !xcb_connection_has_error(connection_);
+}
 
 xcb_atom_t X11Connection::atom(const char* name) {
     const QByteArray key(name);
@@ -115,8 +118,7 @@ void X11Connection::flush() {
     }
 }
 
-std::optional<std::vector<uint32_t>> X11Connection::cardinalProperty(xcb_window_t window, xcb_atom_t property,
-                                                                     xcb_atom_t type) {
+std::optional<std::vector<uint32_t>> X11Connection::cardinalProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
     auto cookie = xcb_get_property(connection_, 0, window, property, type, 0, 4096);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
     scheduleQueuedDispatch();
@@ -169,8 +171,7 @@ void X11Connection::sendRootMessage(xcb_window_t window, xcb_atom_t type, std::a
     for (size_t i = 0; i < data.size(); ++i) {
         event.data.data32[i] = data[i];
     }
-    xcb_send_event(connection_, 0, root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     flush();
 }

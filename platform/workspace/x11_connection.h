@@ -34,9 +34,8 @@ class X11Connection;
 // The connection an X11 backend works on: to `displayName`, or to $DISPLAY when the session is an X11 one.
 // Without one it logs once per `loggedFlag` "<backend> backend: unavailable (<why>); <consequence>" and
 // returns nothing, so the service runs as unavailable.
-std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName,
-                                                     std::atomic<bool>& loggedFlag, const QString& backend,
-                                                     const QString& consequence);
+std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName, std::atomic<bool>& loggedFlag,
+                                                     const QString& backend, const QString& consequence);
 
 // One connection to an X11 display, read on the main thread: a socket notifier on the main event loop hands
 // every event to the handler, so events reach product code on the main run loop. Requests that wait for a

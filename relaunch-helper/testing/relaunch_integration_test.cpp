@@ -15,8 +15,8 @@
 
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/process/testing/wait_for.h"
 #include "platform/process/processes_linux.h"
+#include "platform/process/testing/wait_for.h"
 #include "platform/service-management/service_management_linux.h"
 #include "relaunch-helper/app_delegate.h"
 #include "relaunch-helper/relaunch_suite.h"
@@ -90,11 +90,12 @@ protected:
         ASSERT_TRUE(testing::writeFile(fakeSystemctl, "#!/bin/sh\nexit 0\n"));
         QFile::setPermissions(fakeSystemctl, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         LinuxServiceManagement services(
-            {standIn_, lazarine, testing::sourceDir() + QStringLiteral("/Resources"), home_.configHome(),
-             home_.dataHome(), QStringLiteral("plumloft.desktop"), QStringLiteral("PlumLoft")},
+            {standIn_, lazarine, testing::sourceDir() + QStringLiteral("/Resources"), home_.configHome(), home_.dataHome(),
+             QStringLiteral("plumloft.desktop"), QStringLiteral("PlumLoft")},
             Systemctl(fakeSystemctl));
         ASSERT_EQ(services.agent(QString::fromLatin1(relaunch_suite::kHelperLabel)).registerService(), std::nullopt);
-        const QByteArray unit = testing::readFile(home_.configHome() + QStringLiteral("/systemd/user/com.quenbrook.plumloftapp.helper.service"));
+        const QByteArray unit =
+            testing::readFile(home_.configHome() + QStringLiteral("/systemd/user/com.quenbrook.plumloftapp.helper.service"));
 
         QString program;
         QProcessEnvironment environment;

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     RelaunchRegistrationHost host;
     RelaunchStatus status;
     RelaunchHelperRegistration registration(
-        {services, processes, &Defaults::suite(QString::fromLatin1(relaunch_suite::kSuiteName)), sharedDefaults(), Defaults::standard(),
-         status, QStringLiteral("/nonexistent/lazarine"), QStringLiteral("1")},
+        {services, processes, &Defaults::suite(QString::fromLatin1(relaunch_suite::kSuiteName)), sharedDefaults(),
+         Defaults::standard(), status, QStringLiteral("/nonexistent/lazarine"), QStringLiteral("1")},
         host);
     registration.startAtLaunch();
     const bool background = registration.consumeBackgroundLaunchStamp();

@@ -42,7 +42,8 @@ TestSite::TestSite() : state_(std::make_shared<State>()) {
             return resource->second;
         }
         if (const auto page = state->pages.find(path); page != state->pages.end()) {
-            return LoopbackHttpServer::Response{200, {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", noStore}}, page->second.toUtf8()};
+            return LoopbackHttpServer::Response{
+                200, {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", noStore}}, page->second.toUtf8()};
         }
         return LoopbackHttpServer::Response{404, {{"Content-Type", "text/plain"}}, "not found"};
     });
@@ -62,7 +63,8 @@ void TestSite::addRedirect(const QString& path, const QString& location) {
 
 void TestSite::addResource(const QString& path, const QByteArray& contentType, const QByteArray& body, double delay) {
     std::lock_guard lock(state_->mutex);
-    state_->resources[path] = LoopbackHttpServer::Response{200, {{"Content-Type", contentType}, {"Cache-Control", "no-store"}}, body, delay};
+    state_->resources[path] =
+        LoopbackHttpServer::Response{200, {{"Content-Type", contentType}, {"Cache-Control", "no-store"}}, body, delay};
 }
 
 int TestSite::port() const {
@@ -108,13 +110,15 @@ QString TestSite::html(const Page& page) {
     }
     out += QStringLiteral("</head><body>\n");
     out += page.body;
-    out += QStringLiteral("\n<pre id=\"pl-test-result\"></pre>\n<script>\nsetTimeout(function () {\n"
-                          "  var result;\n"
-                          "  try { result = (function () {\n");
+    out += QStringLiteral(
+        "\n<pre id=\"pl-test-result\"></pre>\n<script>\nsetTimeout(function () {\n"
+        "  var result;\n"
+        "  try { result = (function () {\n");
     out += page.probe;
-    out += QStringLiteral("\n  })(); } catch (e) { result = { probeError: String(e) }; }\n"
-                          "  document.getElementById('pl-test-result').textContent = JSON.stringify(result);\n"
-                          "}, %1);\n</script>\n</body></html>\n")
+    out += QStringLiteral(
+               "\n  })(); } catch (e) { result = { probeError: String(e) }; }\n"
+               "  document.getElementById('pl-test-result').textContent = JSON.stringify(result);\n"
+               "}, %1);\n</script>\n</body></html>\n")
                .arg(page.probeAtMs);
     return out;
 }

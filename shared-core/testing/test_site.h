@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/network/testing/headless_chromium.h"
-
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include <QByteArray>
+#include "platform/network/testing/headless_chromium.h"
 
 namespace plumloft::testing {
 
@@ -64,9 +63,9 @@ std::optional<QString> probeResult(const QString& dom);
 }  // namespace plumloft::testing
 
 // Skips the test when there is no browser to run page scripts in.
-#define PLUMLOFT_REQUIRE_CHROMIUM()                                                     \
-    do {                                                                                \
-        if (::plumloft::testing::HeadlessChromium::binary().isEmpty()) {               \
-            GTEST_SKIP() << "chromium is not installed; page scripts cannot be run";    \
-        }                                                                               \
+#define PLUMLOFT_REQUIRE_CHROMIUM()                                                  \
+    do {                                                                             \
+        if (::plumloft::testing::HeadlessChromium::binary().isEmpty()) {             \
+            GTEST_SKIP() << "chromium is not installed; page scripts cannot be run"; \
+        }                                                                            \
     } while (false)

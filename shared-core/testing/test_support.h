@@ -28,8 +28,13 @@ inline std::optional<QString> optionalText(std::optional<const char*> item) {
 // A window labelled "Custom" without icon or spare strings; tests compare windows made elsewhere after giving
 // them this id.
 inline ScheduleInterval testWindow(int start, int end, DayFlags days = DayFlags::everyDay, const char* id = "W") {
-    return ScheduleInterval{QString::fromLatin1(id), static_cast<uint16_t>(start), static_cast<uint16_t>(end), days,
-                            QStringLiteral("Custom"), std::nullopt, std::nullopt};
+    return ScheduleInterval{QString::fromLatin1(id),
+                            static_cast<uint16_t>(start),
+                            static_cast<uint16_t>(end),
+                            days,
+                            QStringLiteral("Custom"),
+                            std::nullopt,
+                            std::nullopt};
 }
 
 }  // namespace plumloft::testing

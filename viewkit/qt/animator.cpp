@@ -13,7 +13,9 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
                   a.height() + (b.height() - a.height()) * t);
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 bool same(const QRectF& a, const QRectF& b) {
     return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01 && std::abs(a.width() - b.width()) < 0.01 &&
@@ -24,30 +26,31 @@ bool same(const QRectF& a, const QRectF& b) {
 double animationCurveValue(Animation::Curve curve, double t) {
     t = std::clamp(t, 0.0, 1.0);
     switch (curve) {
-        case Animation::Curve::Linear:
-            return t;
-        case Animation::Curve::EaseIn:
-            return t * t * t;
-        case Animation::Curve::EaseOut:
-            return 1 - std::pow(1 - t, 3);
-        case Animation::Curve::EaseInOut:
-            return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
-        case Animation::Curve::Spring:
-            // A critically damped spring settled by the end of the duration: quick start, soft landing.
-            return t >= 1 ? 1 : 1 - (1 + 8 * t) * std::exp(-8 * t);
+    case Animation::Curve::Linear:
+        return t;
+    case Animation::Curve::EaseIn:
+        return t * t * t;
+    case Animation::Curve::EaseOut:
+        return 1 - std::pow(1 - t, 3);
+    case Animation::Curve::EaseInOut:
+        return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+    case Animation::Curve::Spring:
+        // A critically damped spring settled by the end of the duration: quick start, soft landing.
+        return t >= 1 ? 1 : 1 - (1 + 8 * t) * std::exp(-8 * t);
     }
     return t;
 }
 
 double modelOpacityOf(const Element& element) {
     double opacity = 1;
-    element.forEachAttr(AttrKind::Opacity, [&](const AttrNode& a) {
-        opacity *= std::clamp(static_cast<const ValueAttr&>(a).value, 0.0, 1.0);
-    });
+    element.forEachAttr(AttrKind::Opacity,
+                        [&](const AttrNode& a) { opacity *= std::clamp(static_cast<const ValueAttr&>(a).value, 0.0, 1.0); });
     return opacity;
 }
 
-Date Animator::now() const { return RunLoop::main().clock().now(); }
+Date Animator::now() const {
+    return RunLoop::main().clock().now();
+}
 
 double Animator::Track::progress(Date now) const {
     if (animation.duration <= 0) {
@@ -100,7 +103,8 @@ void Animator::graphDidUpdate(ViewGraph& graph) {
             const double t = animationCurveValue(running->second.animation.curve, running->second.progress(current));
             track.fromFrame = lerp(running->second.fromFrame, running->second.toFrame, t);
             track.fromOpacity = lerp(running->second.fromOpacity, running->second.toOpacity, t);
-        } else if (auto before = settled_.find(key); before != settled_.end() && before->second.element.lock() == landed.element.lock()) {
+        } else if (auto before = settled_.find(key);
+                   before != settled_.end() && before->second.element.lock() == landed.element.lock()) {
             track.fromFrame = before->second.frame;
             track.fromOpacity = before->second.opacity;
         } else {

@@ -10,8 +10,8 @@ namespace plumloft::viewkit::qt {
 namespace {
 
 TEST(AnimationCurveTest, StartsAtZeroEndsAtOneAndNeverGoesBack) {
-    for (auto curve : {Animation::Curve::Linear, Animation::Curve::EaseIn, Animation::Curve::EaseOut,
-                       Animation::Curve::EaseInOut, Animation::Curve::Spring}) {
+    for (auto curve : {Animation::Curve::Linear, Animation::Curve::EaseIn, Animation::Curve::EaseOut, Animation::Curve::EaseInOut,
+                       Animation::Curve::Spring}) {
         EXPECT_DOUBLE_EQ(animationCurveValue(curve, 0), 0) << int(curve);
         EXPECT_DOUBLE_EQ(animationCurveValue(curve, 1), 1) << int(curve);
         EXPECT_DOUBLE_EQ(animationCurveValue(curve, 1.5), 1) << "past the end it stays there";

@@ -14,8 +14,8 @@ namespace plumloft::viewkit::qt {
 
 int registerFonts(const QString& directory) {
     int loaded = 0;
-    const QFileInfoList files = QDir(directory).entryInfoList({QStringLiteral("*.woff"), QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                                                              QDir::Files, QDir::Name);
+    const QFileInfoList files = QDir(directory).entryInfoList(
+        {QStringLiteral("*.woff"), QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         const int id = QFontDatabase::addApplicationFont(file.absoluteFilePath());
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();

@@ -13,7 +13,9 @@
 namespace plumloft::viewkit::qt {
 namespace {
 
-QString resources() { return plumloft::testing::sourceDir() + QStringLiteral("/Resources"); }
+QString resources() {
+    return plumloft::testing::sourceDir() + QStringLiteral("/Resources");
+}
 
 TEST(ApplicationFontsTest, EveryFaceLoadsAndDrawsInItsOwnFile) {
     ASSERT_EQ(registerFonts(resources() + QStringLiteral("/fonts")), 11);
@@ -23,8 +25,8 @@ TEST(ApplicationFontsTest, EveryFaceLoadsAndDrawsInItsOwnFile) {
         bool italic;
     };
     const Case cases[] = {
-        {"Outfit-Regular", Font::Weight::Regular, false}, {"Outfit-Medium", Font::Weight::Medium, false},
-        {"Outfit-SemiBold", Font::Weight::Semibold, false}, {"Outfit-Black", Font::Weight::Black, false},
+        {"Outfit-Regular", Font::Weight::Regular, false},       {"Outfit-Medium", Font::Weight::Medium, false},
+        {"Outfit-SemiBold", Font::Weight::Semibold, false},     {"Outfit-Black", Font::Weight::Black, false},
         {"Outfit-ExtraLight", Font::Weight::UltraLight, false}, {"Rubik-Bold", Font::Weight::Bold, false},
         {"Rubik-MediumItalic", Font::Weight::Medium, true},
     };
@@ -37,11 +39,12 @@ TEST(ApplicationFontsTest, EveryFaceLoadsAndDrawsInItsOwnFile) {
         EXPECT_EQ(face->italic, c.italic) << c.face;
         const QFont font = Font::face(QString::fromLatin1(c.face), 14).qfont(72);
         const QFontInfo info(font);
-        EXPECT_TRUE(info.family().startsWith(QString::fromLatin1(c.face).section(QLatin1Char('-'), 0, 0))) << c.face << " drew with "
-                                                                                                              << info.family().toStdString();
+        EXPECT_TRUE(info.family().startsWith(QString::fromLatin1(c.face).section(QLatin1Char('-'), 0, 0)))
+            << c.face << " drew with " << info.family().toStdString();
         EXPECT_EQ(info.italic(), c.italic) << c.face;
         if (QString::fromLatin1(c.face) == QLatin1String("Outfit-Medium")) {
-            previousOutfitWidth = QFontMetricsF(Font::face(QStringLiteral("Outfit-Regular"), 14).qfont(72)).horizontalAdvance(sample);
+            previousOutfitWidth =
+                QFontMetricsF(Font::face(QStringLiteral("Outfit-Regular"), 14).qfont(72)).horizontalAdvance(sample);
             EXPECT_NE(QFontMetricsF(font).horizontalAdvance(sample), previousOutfitWidth) << "the weights are separate files";
         }
     }
@@ -59,7 +62,8 @@ TEST(ApplicationFontsTest, UnreadableFilesAreSkipped) {
 
 TEST(SystemSymbolPicturesTest, EverySymbolHasItsPictureShipped) {
     for (const auto& entry : systemSymbolPictures()) {
-        EXPECT_TRUE(QFileInfo::exists(resources() + QStringLiteral("/icons/") + QString::fromLatin1(entry.picture) + QStringLiteral(".svg")))
+        EXPECT_TRUE(QFileInfo::exists(resources() + QStringLiteral("/icons/") + QString::fromLatin1(entry.picture) +
+                                      QStringLiteral(".svg")))
             << entry.symbol << " -> " << entry.picture;
     }
 }

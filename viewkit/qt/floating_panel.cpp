@@ -57,11 +57,17 @@ FloatingPanel::~FloatingPanel() {
     widget_.reset();
 }
 
-QWidget* FloatingPanel::widget() const { return widget_.get(); }
+QWidget* FloatingPanel::widget() const {
+    return widget_.get();
+}
 
-QRect FloatingPanel::frame() const { return widget_->geometry(); }
+QRect FloatingPanel::frame() const {
+    return widget_->geometry();
+}
 
-void FloatingPanel::setFrame(const QRect& frame) { widget_->setGeometry(frame); }
+void FloatingPanel::setFrame(const QRect& frame) {
+    widget_->setGeometry(frame);
+}
 
 void FloatingPanel::orderFrontWithoutActivating() {
     widget_->setWindowOpacity(alpha_);
@@ -70,9 +76,13 @@ void FloatingPanel::orderFrontWithoutActivating() {
     setOnAllWorkspaces(widget_->windowHandle(), true);
 }
 
-void FloatingPanel::orderOut() { widget_->hide(); }
+void FloatingPanel::orderOut() {
+    widget_->hide();
+}
 
-bool FloatingPanel::isVisible() const { return widget_->isVisible(); }
+bool FloatingPanel::isVisible() const {
+    return widget_->isVisible();
+}
 
 void FloatingPanel::setAlpha(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);

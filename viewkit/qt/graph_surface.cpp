@@ -19,11 +19,11 @@ struct KeyEntry {
     Key key;
 };
 constexpr KeyEntry kKeys[] = {
-    {Qt::Key_Return, Key::Return}, {Qt::Key_Enter, Key::Return},   {Qt::Key_Escape, Key::Escape},
-    {Qt::Key_Tab, Key::Tab},       {Qt::Key_Backtab, Key::Tab},    {Qt::Key_Backspace, Key::Backspace},
-    {Qt::Key_Delete, Key::Delete}, {Qt::Key_Space, Key::Space},    {Qt::Key_Up, Key::Up},
-    {Qt::Key_Down, Key::Down},     {Qt::Key_Left, Key::Left},      {Qt::Key_Right, Key::Right},
-    {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},        {Qt::Key_PageUp, Key::PageUp},
+    {Qt::Key_Return, Key::Return},     {Qt::Key_Enter, Key::Return}, {Qt::Key_Escape, Key::Escape},
+    {Qt::Key_Tab, Key::Tab},           {Qt::Key_Backtab, Key::Tab},  {Qt::Key_Backspace, Key::Backspace},
+    {Qt::Key_Delete, Key::Delete},     {Qt::Key_Space, Key::Space},  {Qt::Key_Up, Key::Up},
+    {Qt::Key_Down, Key::Down},         {Qt::Key_Left, Key::Left},    {Qt::Key_Right, Key::Right},
+    {Qt::Key_Home, Key::Home},         {Qt::Key_End, Key::End},      {Qt::Key_PageUp, Key::PageUp},
     {Qt::Key_PageDown, Key::PageDown},
 };
 
@@ -50,21 +50,35 @@ bool editorOwnsKey(int key, Qt::KeyboardModifiers mods, bool multiline) {
     const bool command = mods & Qt::ControlModifier;
     if (command) {
         switch (key) {
-            case Qt::Key_A: case Qt::Key_C: case Qt::Key_V: case Qt::Key_X: case Qt::Key_Z: case Qt::Key_Y:
-            case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Backspace: case Qt::Key_Delete:
-                return true;
-            default:
-                return false;
+        case Qt::Key_A:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Z:
+        case Qt::Key_Y:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            return true;
+        default:
+            return false;
         }
     }
     switch (key) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return multiline;
-        case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab:
-            return false;
-        default:
-            return !(mods & Qt::MetaModifier);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return multiline;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return !(mods & Qt::MetaModifier);
     }
 }
 }  // namespace
@@ -72,10 +86,14 @@ bool editorOwnsKey(int key, Qt::KeyboardModifiers mods, bool multiline) {
 Modifiers modifiersFor(Qt::KeyboardModifiers m) {
     Modifiers mods = modifiers::none;
     // The Control key plays the part of Command on Linux keyboards; the Super key that of Control.
-    if (m & Qt::ShiftModifier) mods |= modifiers::shift;
-    if (m & Qt::ControlModifier) mods |= modifiers::command;
-    if (m & Qt::AltModifier) mods |= modifiers::option;
-    if (m & Qt::MetaModifier) mods |= modifiers::control;
+    if (m & Qt::ShiftModifier)
+        mods |= modifiers::shift;
+    if (m & Qt::ControlModifier)
+        mods |= modifiers::command;
+    if (m & Qt::AltModifier)
+        mods |= modifiers::option;
+    if (m & Qt::MetaModifier)
+        mods |= modifiers::control;
     return mods;
 }
 
@@ -90,11 +108,16 @@ std::optional<KeyPress> keyPressFor(int qtKey, Qt::KeyboardModifiers qtModifiers
         }
     }
     switch (qtKey) {
-        case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
-        case Qt::Key_CapsLock: case Qt::Key_unknown:
-            return std::nullopt;
-        default:
-            break;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_unknown:
+        return std::nullopt;
+    default:
+        break;
     }
     // With Control held the event's text is a control character: name the key by its own character.
     QString character = text;
@@ -113,12 +136,18 @@ std::optional<KeyPress> keyPressFor(int qtKey, Qt::KeyboardModifiers qtModifiers
 
 Qt::CursorShape cursorFor(CursorShape shape) {
     switch (shape) {
-        case CursorShape::Arrow: return Qt::ArrowCursor;
-        case CursorShape::PointingHand: return Qt::PointingHandCursor;
-        case CursorShape::IBeam: return Qt::IBeamCursor;
-        case CursorShape::ResizeLeftRight: return Qt::SizeHorCursor;
-        case CursorShape::ResizeUpDown: return Qt::SizeVerCursor;
-        case CursorShape::OpenHand: return Qt::OpenHandCursor;
+    case CursorShape::Arrow:
+        return Qt::ArrowCursor;
+    case CursorShape::PointingHand:
+        return Qt::PointingHandCursor;
+    case CursorShape::IBeam:
+        return Qt::IBeamCursor;
+    case CursorShape::ResizeLeftRight:
+        return Qt::SizeHorCursor;
+    case CursorShape::ResizeUpDown:
+        return Qt::SizeVerCursor;
+    case CursorShape::OpenHand:
+        return Qt::OpenHandCursor;
     }
     return Qt::ArrowCursor;
 }
@@ -198,7 +227,9 @@ void GraphSurface::mousePressEvent(QMouseEvent* event) {
     host_.graph().pointerDown(toWindow(event->position()));
 }
 
-void GraphSurface::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void GraphSurface::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void GraphSurface::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
@@ -216,7 +247,9 @@ void GraphSurface::leaveEvent(QEvent*) {
     updateCursor();
 }
 
-void GraphSurface::updateCursor() { setCursor(cursorFor(host_.graph().cursor())); }
+void GraphSurface::updateCursor() {
+    setCursor(cursorFor(host_.graph().cursor()));
+}
 
 void GraphSurface::wheelEvent(QWheelEvent* event) {
     QPointF delta;
@@ -267,7 +300,9 @@ void GraphSurface::dragMoveEvent(QDragMoveEvent* event) {
     event->acceptProposedAction();
 }
 
-void GraphSurface::dragLeaveEvent(QDragLeaveEvent*) { host_.graph().dragExited(); }
+void GraphSurface::dragLeaveEvent(QDragLeaveEvent*) {
+    host_.graph().dragExited();
+}
 
 void GraphSurface::dropEvent(QDropEvent* event) {
     if (host_.graph().drop(toWindow(event->position()), urlsOf(event->mimeData()))) {
@@ -443,30 +478,30 @@ bool GraphSurface::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
-        case QEvent::FocusIn:
-            if (auto element = editor->element.lock(); element && !syncing_) {
-                host_.graph().setFocus(element.get());
-                host_.graph().update();
-            }
-            break;
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (event->type() == QEvent::ShortcutOverride) {
-                // Keep application shortcuts from taking keys the field edits with.
-                if (editorOwnsKey(key->key(), key->modifiers(), editor->multiline)) {
-                    event->accept();
-                    return true;
-                }
-                break;
-            }
-            if (routeEditorKey(*editor, key)) {
+    case QEvent::FocusIn:
+        if (auto element = editor->element.lock(); element && !syncing_) {
+            host_.graph().setFocus(element.get());
+            host_.graph().update();
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keep application shortcuts from taking keys the field edits with.
+            if (editorOwnsKey(key->key(), key->modifiers(), editor->multiline)) {
+                event->accept();
                 return true;
             }
             break;
         }
-        default:
-            break;
+        if (routeEditorKey(*editor, key)) {
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/controls.h"
@@ -58,8 +58,7 @@ struct Form : Component {
     View body() override {
         return VStack(
                    {TextField(QStringLiteral("Name"), name.binding()).onSubmit([this] { submitted.set(submitted.get() + 1); }),
-                    SecureField(QStringLiteral("Passcode"), code.binding()),
-                    If(showNotes.get(), TextEditor(notes.binding())),
+                    SecureField(QStringLiteral("Passcode"), code.binding()), If(showNotes.get(), TextEditor(notes.binding())),
                     Button(QStringLiteral("Save"), [this] { saved.set(saved.get() + 1); }).keyboardShortcut(QStringLiteral("s"))})
             .padding(20)
             .frame(300, 260);
@@ -210,7 +209,8 @@ TEST_F(DropAndHelpTest, FilesDroppedOnAViewReachItsHandler) {
     QDropEvent drop(inside, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &drop);
     testsupport::settle(loop_, &window_->graph());
-    EXPECT_EQ(testsupport::component<DropZone>(window_->graph()).dropped, std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    EXPECT_EQ(testsupport::component<DropZone>(window_->graph()).dropped,
+              std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
 
     // Something that is no file is refused at the door.
     QMimeData text;
@@ -253,8 +253,9 @@ struct Scroller : Component {
         for (int i = 0; i < 40; ++i) {
             rows.push_back(Text(QStringLiteral("Row %1").arg(i)).frame({.height = 20}));
         }
-        return VStack(0, {ScrollView(VStack(0, rows)).frame(200, 100).accessibilityIdentifier(QStringLiteral("list")),
-                          Button(QStringLiteral("Link"), [] {}).buttonStyle(buttonstyles::link()).cursor(CursorShape::PointingHand)});
+        return VStack(
+            0, {ScrollView(VStack(0, rows)).frame(200, 100).accessibilityIdentifier(QStringLiteral("list")),
+                Button(QStringLiteral("Link"), [] {}).buttonStyle(buttonstyles::link()).cursor(CursorShape::PointingHand)});
     }
 };
 

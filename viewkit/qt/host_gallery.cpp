@@ -26,7 +26,8 @@ class HostBar : public Component {
 public:
     View body() override {
         const auto& s = barStyle();
-        const QString countText = clicks.get() == 1 ? QStringLiteral("Clicked once") : QStringLiteral("Clicked %1 times").arg(clicks.get());
+        const QString countText =
+            clicks.get() == 1 ? QStringLiteral("Clicked once") : QStringLiteral("Clicked %1 times").arg(clicks.get());
         return HStack(s.spacing,
                       {Button(QStringLiteral("Count"), [this] { clicks.set(clicks.get() + 1); })
                            .buttonStyle(buttonstyles::borderedProminent())
@@ -47,13 +48,14 @@ public:
                            .sheet(sheet.binding(), [this] { return sheetContent(); }),
                        Button(QStringLiteral("Popover…"), [this] { popover.set(true); })
                            .accessibilityIdentifier(QString::fromLatin1(galleryids::popoverButton))
-                           .popover(popover.binding(), Edge::Top, [] {
-                               return VStack(HorizontalAlignment::leading(), 8,
-                                             {Text(QStringLiteral("A popover")).font(Font::headline()),
-                                              Text(QStringLiteral("Click elsewhere or press Escape to close it."))})
-                                   .padding(14)
-                                   .frame({.width = 240});
-                           }),
+                           .popover(popover.binding(), Edge::Top,
+                                    [] {
+                                        return VStack(HorizontalAlignment::leading(), 8,
+                                                      {Text(QStringLiteral("A popover")).font(Font::headline()),
+                                                       Text(QStringLiteral("Click elsewhere or press Escape to close it."))})
+                                            .padding(14)
+                                            .frame({.width = 240});
+                                    }),
                        Button(QStringLiteral("Alert…"), [this] { alert.set(true); })
                            .accessibilityIdentifier(QString::fromLatin1(galleryids::alertButton))
                            .alert(QStringLiteral("An alert"), alert.binding(),
@@ -85,7 +87,9 @@ private:
 };
 }  // namespace
 
-View HostGalleryView() { return VStack(0, {Make<HostBar>(), testing::GalleryView()}); }
+View HostGalleryView() {
+    return VStack(0, {Make<HostBar>(), testing::GalleryView()});
+}
 
 int runGalleryWindow() {
     testing::registerGalleryImages();

@@ -21,7 +21,9 @@ inline constexpr char alertButton[] = "gallery.alert";
 }  // namespace galleryids
 
 View HostGalleryView();
-inline QSizeF hostGallerySize() { return QSizeF(1180, 820); }
+inline QSizeF hostGallerySize() {
+    return QSizeF(1180, 820);
+}
 
 // Opens the gallery in a window and runs until it is closed; needs a QApplication.
 int runGalleryWindow();

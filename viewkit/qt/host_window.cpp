@@ -89,24 +89,27 @@ Qt::WindowFlags windowFlagsFor(const WindowStyleMask& style, bool transparentTit
         flags |= Qt::FramelessWindowHint;
     } else {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (style.closable) flags |= Qt::WindowCloseButtonHint;
-        if (style.miniaturizable) flags |= Qt::WindowMinimizeButtonHint;
-        if (style.resizable) flags |= Qt::WindowMaximizeButtonHint;
+        if (style.closable)
+            flags |= Qt::WindowCloseButtonHint;
+        if (style.miniaturizable)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (style.resizable)
+            flags |= Qt::WindowMaximizeButtonHint;
     }
     switch (level) {
-        case HostWindowLevel::Normal:
-            break;
-        case HostWindowLevel::Floating:
-        case HostWindowLevel::Status:
-            flags |= Qt::WindowStaysOnTopHint;
-            break;
-        case HostWindowLevel::Highest:
-            flags |= Qt::WindowStaysOnTopHint;
-            if (!highestLevelServiceAvailable) {
-                // Without the window-level service only leaving the window manager out keeps it on top.
-                flags |= Qt::X11BypassWindowManagerHint;
-            }
-            break;
+    case HostWindowLevel::Normal:
+        break;
+    case HostWindowLevel::Floating:
+    case HostWindowLevel::Status:
+        flags |= Qt::WindowStaysOnTopHint;
+        break;
+    case HostWindowLevel::Highest:
+        flags |= Qt::WindowStaysOnTopHint;
+        if (!highestLevelServiceAvailable) {
+            // Without the window-level service only leaving the window manager out keeps it on top.
+            flags |= Qt::X11BypassWindowManagerHint;
+        }
+        break;
     }
     return flags;
 }
@@ -264,12 +267,14 @@ HostWindow::~HostWindow() {
     widget_.reset();
 }
 
-QWidget* HostWindow::widget() const { return widget_.get(); }
+QWidget* HostWindow::widget() const {
+    return widget_.get();
+}
 
 void HostWindow::applyFlags() {
     const bool wasVisible = widget_->isVisible();
-    widget_->setWindowFlags(windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level,
-                                           highestLevelService() != nullptr));
+    widget_->setWindowFlags(
+        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr));
     if (wasVisible) {
         showWithLevel(false);
     }
@@ -307,7 +312,9 @@ void HostWindow::center() {
     widget_->move(frame.topLeft());
 }
 
-void HostWindow::setTopLeft(QPoint position) { widget_->move(position); }
+void HostWindow::setTopLeft(QPoint position) {
+    widget_->move(position);
+}
 
 void HostWindow::showWithLevel(bool activate) {
     if (options_.level == HostWindowLevel::Highest) {
@@ -338,11 +345,17 @@ void HostWindow::showWithLevel(bool activate) {
     }
 }
 
-void HostWindow::makeKeyAndOrderFront() { showWithLevel(true); }
+void HostWindow::makeKeyAndOrderFront() {
+    showWithLevel(true);
+}
 
-void HostWindow::orderFront() { showWithLevel(false); }
+void HostWindow::orderFront() {
+    showWithLevel(false);
+}
 
-void HostWindow::orderOut() { widget_->hide(); }
+void HostWindow::orderOut() {
+    widget_->hide();
+}
 
 void HostWindow::close() {
     if (!widget_->isVisible()) {
@@ -353,7 +366,9 @@ void HostWindow::close() {
     closingInCode_ = false;
 }
 
-void HostWindow::performClose() { widget_->close(); }
+void HostWindow::performClose() {
+    widget_->close();
+}
 
 bool HostWindow::closeRequested(bool byUser) {
     if (byUser && delegate_ && !delegate_->windowShouldClose(*this)) {
@@ -365,11 +380,17 @@ bool HostWindow::closeRequested(bool byUser) {
     return true;
 }
 
-bool HostWindow::isVisible() const { return widget_->isVisible(); }
+bool HostWindow::isVisible() const {
+    return widget_->isVisible();
+}
 
-bool HostWindow::isKeyWindow() const { return widget_->isActiveWindow(); }
+bool HostWindow::isKeyWindow() const {
+    return widget_->isActiveWindow();
+}
 
-void HostWindow::setHighestLevelService(WindowLevel* service) { highestLevelService() = service; }
+void HostWindow::setHighestLevelService(WindowLevel* service) {
+    highestLevelService() = service;
+}
 
 void HostWindow::activationChanged(bool active) {
     if (active == wasKey_) {
@@ -505,142 +526,142 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
     const uint64_t key = layer.key;
     Presented* raw = entry.get();
     switch (layer.kind) {
-        case LayerKind::Sheet: {
-            auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
-                                                 [this, key] { dismissLayer(key); });
-            sheet->setWindowModality(Qt::WindowModal);
-            sheet->setObjectName(QStringLiteral("sheet"));
-            sheet->setWindowTitle(options_.title);
-            sheet->setAutoFillBackground(true);
-            QPalette palette = sheet->palette();
-            palette.setColor(QPalette::Window, options_.background.qcolor());
-            sheet->setPalette(palette);
-            auto* surface = new GraphSurface(*host_, key, sheet);
-            const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
-            sheet->setFixedSize(size);
-            surface->setGeometry(QRect(QPoint(0, 0), size));
-            centreOver(sheet, over);
-            sheet->show();
-            // The frame is known once shown: centre again by the client areas.
-            centreOver(sheet, over);
-            sheet->raise();
-            sheet->activateWindow();
-            entry->window = sheet;
-            entry->surface = surface;
-            break;
-        }
-        case LayerKind::Popover: {
-            auto* frame = new PopoverFrame(widget_.get());
-            frame->setObjectName(QStringLiteral("popover"));
-            auto* surface = new GraphSurface(*host_, key, nullptr);
-            frame->setContent(surface);
-            entry->window = frame;
-            entry->surface = surface;
-            QObject::connect(frame, &PopoverFrame::closed, frame, [this, key, raw] {
-                if (!raw->answered) {
-                    raw->answered = true;
-                    // Closed by a click elsewhere or Escape: the views are told as by their dismiss.
-                    QTimer::singleShot(0, widget_.get(), [this, key] { dismissLayer(key); });
-                }
-            });
-            frame->present(globalRect(layer.anchor, layer.presenter.lock().get()), layer.arrowEdge, layer.frame.size().toSize());
-            break;
-        }
-        case LayerKind::Alert:
-        case LayerKind::ConfirmationDialog: {
-            auto* box = new QMessageBox(topWindow());
-            box->setObjectName(layer.kind == LayerKind::Alert ? QStringLiteral("alert") : QStringLiteral("confirmationDialog"));
-            box->setWindowModality(Qt::WindowModal);
-            box->setWindowTitle(options_.title);
-            box->setIcon(layer.kind == LayerKind::Alert ? QMessageBox::Warning : QMessageBox::Question);
-            box->setText(layer.kind == LayerKind::Alert || layer.titleVisible ? layer.title : layer.message);
-            if (layer.kind == LayerKind::Alert || layer.titleVisible) {
-                box->setInformativeText(layer.message);
-            }
-            QString cancelTitle;
-            for (const auto& b : layer.buttons) {
-                const auto role = b.role == ButtonRole::Cancel        ? QMessageBox::RejectRole
-                                  : b.role == ButtonRole::Destructive ? QMessageBox::DestructiveRole
-                                                                      : QMessageBox::AcceptRole;
-                QPushButton* button = box->addButton(b.title, role);
-                button->setEnabled(!b.isDisabled);
-                if (b.role == ButtonRole::Cancel) {
-                    box->setEscapeButton(button);
-                    cancelTitle = b.title;
-                }
-            }
-            if (layer.buttons.empty()) {
-                box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-            }
-            QObject::connect(box, &QMessageBox::finished, box, [this, box, raw, cancelTitle] {
-                if (raw->answered) {
-                    return;
-                }
+    case LayerKind::Sheet: {
+        auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                             [this, key] { dismissLayer(key); });
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->setObjectName(QStringLiteral("sheet"));
+        sheet->setWindowTitle(options_.title);
+        sheet->setAutoFillBackground(true);
+        QPalette palette = sheet->palette();
+        palette.setColor(QPalette::Window, options_.background.qcolor());
+        sheet->setPalette(palette);
+        auto* surface = new GraphSurface(*host_, key, sheet);
+        const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
+        sheet->setFixedSize(size);
+        surface->setGeometry(QRect(QPoint(0, 0), size));
+        centreOver(sheet, over);
+        sheet->show();
+        // The frame is known once shown: centre again by the client areas.
+        centreOver(sheet, over);
+        sheet->raise();
+        sheet->activateWindow();
+        entry->window = sheet;
+        entry->surface = surface;
+        break;
+    }
+    case LayerKind::Popover: {
+        auto* frame = new PopoverFrame(widget_.get());
+        frame->setObjectName(QStringLiteral("popover"));
+        auto* surface = new GraphSurface(*host_, key, nullptr);
+        frame->setContent(surface);
+        entry->window = frame;
+        entry->surface = surface;
+        QObject::connect(frame, &PopoverFrame::closed, frame, [this, key, raw] {
+            if (!raw->answered) {
                 raw->answered = true;
-                QString title = box->clickedButton() ? box->clickedButton()->text() : cancelTitle;
-                // Qt may add an accelerator ampersand to button texts.
-                title.remove(QLatin1Char('&'));
-                QTimer::singleShot(0, widget_.get(), [this, title] {
-                    if (!graph().respondToAlert(title)) {
-                        // No such button (the box's own OK of a button-less alert): close it.
-                        dismissTopAlert();
-                    }
-                });
-            });
-            entry->window = box;
-            box->open();
-            break;
+                // Closed by a click elsewhere or Escape: the views are told as by their dismiss.
+                QTimer::singleShot(0, widget_.get(), [this, key] { dismissLayer(key); });
+            }
+        });
+        frame->present(globalRect(layer.anchor, layer.presenter.lock().get()), layer.arrowEdge, layer.frame.size().toSize());
+        break;
+    }
+    case LayerKind::Alert:
+    case LayerKind::ConfirmationDialog: {
+        auto* box = new QMessageBox(topWindow());
+        box->setObjectName(layer.kind == LayerKind::Alert ? QStringLiteral("alert") : QStringLiteral("confirmationDialog"));
+        box->setWindowModality(Qt::WindowModal);
+        box->setWindowTitle(options_.title);
+        box->setIcon(layer.kind == LayerKind::Alert ? QMessageBox::Warning : QMessageBox::Question);
+        box->setText(layer.kind == LayerKind::Alert || layer.titleVisible ? layer.title : layer.message);
+        if (layer.kind == LayerKind::Alert || layer.titleVisible) {
+            box->setInformativeText(layer.message);
         }
-        case LayerKind::Menu: {
-            auto* menu = new QMenu(widget_.get());
-            menu->setObjectName(QStringLiteral("menu"));
-            fillMenu(*menu, layer.items, [this, raw](const QStringList& path, const MenuItem&) {
-                raw->answered = true;
-                QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItem(path); });
-            });
-            QObject::connect(menu, &QMenu::aboutToHide, menu, [this, raw] {
-                // The chosen item's signal comes after the menu hid: wait for it before calling it cancelled.
-                QTimer::singleShot(0, widget_.get(), [this, raw] {
-                    for (const auto& p : presented_) {
-                        if (p.get() == raw && !raw->answered) {
-                            raw->answered = true;
-                            graph().closeMenu();
-                            return;
-                        }
-                    }
-                });
-            });
-            entry->window = menu;
-            const QRect anchor = globalRect(layer.anchor, layer.presenter.lock().get());
-            menu->popup(anchor.bottomLeft() + QPoint(0, 4));
-            break;
+        QString cancelTitle;
+        for (const auto& b : layer.buttons) {
+            const auto role = b.role == ButtonRole::Cancel        ? QMessageBox::RejectRole
+                              : b.role == ButtonRole::Destructive ? QMessageBox::DestructiveRole
+                                                                  : QMessageBox::AcceptRole;
+            QPushButton* button = box->addButton(b.title, role);
+            button->setEnabled(!b.isDisabled);
+            if (b.role == ButtonRole::Cancel) {
+                box->setEscapeButton(button);
+                cancelTitle = b.title;
+            }
         }
-        case LayerKind::FileImporter: {
-            auto* dialog = new QFileDialog(topWindow());
-            dialog->setObjectName(QStringLiteral("fileImporter"));
-            dialog->setWindowModality(Qt::WindowModal);
-            dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-            dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));
-            QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, raw](int result) {
-                if (raw->answered) {
-                    return;
+        if (layer.buttons.empty()) {
+            box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        }
+        QObject::connect(box, &QMessageBox::finished, box, [this, box, raw, cancelTitle] {
+            if (raw->answered) {
+                return;
+            }
+            raw->answered = true;
+            QString title = box->clickedButton() ? box->clickedButton()->text() : cancelTitle;
+            // Qt may add an accelerator ampersand to button texts.
+            title.remove(QLatin1Char('&'));
+            QTimer::singleShot(0, widget_.get(), [this, title] {
+                if (!graph().respondToAlert(title)) {
+                    // No such button (the box's own OK of a button-less alert): close it.
+                    dismissTopAlert();
                 }
-                raw->answered = true;
-                std::optional<std::vector<QUrl>> urls;
-                if (result == QDialog::Accepted) {
-                    urls.emplace();
-                    for (const QUrl& u : dialog->selectedUrls()) {
-                        urls->push_back(u);
+            });
+        });
+        entry->window = box;
+        box->open();
+        break;
+    }
+    case LayerKind::Menu: {
+        auto* menu = new QMenu(widget_.get());
+        menu->setObjectName(QStringLiteral("menu"));
+        fillMenu(*menu, layer.items, [this, raw](const QStringList& path, const MenuItem&) {
+            raw->answered = true;
+            QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItem(path); });
+        });
+        QObject::connect(menu, &QMenu::aboutToHide, menu, [this, raw] {
+            // The chosen item's signal comes after the menu hid: wait for it before calling it cancelled.
+            QTimer::singleShot(0, widget_.get(), [this, raw] {
+                for (const auto& p : presented_) {
+                    if (p.get() == raw && !raw->answered) {
+                        raw->answered = true;
+                        graph().closeMenu();
+                        return;
                     }
                 }
-                QTimer::singleShot(0, widget_.get(), [this, urls] { graph().completeFileImporter(urls); });
             });
-            entry->window = dialog;
-            dialog->open();
-            break;
-        }
-        case LayerKind::Window:
-            break;
+        });
+        entry->window = menu;
+        const QRect anchor = globalRect(layer.anchor, layer.presenter.lock().get());
+        menu->popup(anchor.bottomLeft() + QPoint(0, 4));
+        break;
+    }
+    case LayerKind::FileImporter: {
+        auto* dialog = new QFileDialog(topWindow());
+        dialog->setObjectName(QStringLiteral("fileImporter"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, raw](int result) {
+            if (raw->answered) {
+                return;
+            }
+            raw->answered = true;
+            std::optional<std::vector<QUrl>> urls;
+            if (result == QDialog::Accepted) {
+                urls.emplace();
+                for (const QUrl& u : dialog->selectedUrls()) {
+                    urls->push_back(u);
+                }
+            }
+            QTimer::singleShot(0, widget_.get(), [this, urls] { graph().completeFileImporter(urls); });
+        });
+        entry->window = dialog;
+        dialog->open();
+        break;
+    }
+    case LayerKind::Window:
+        break;
     }
     presented_.push_back(std::move(entry));
 }
@@ -658,7 +679,8 @@ void HostWindow::dismissTopAlert() {
 
 void HostWindow::syncTooltip() {
     auto tip = graph().tooltip();
-    const bool same = tip.has_value() == tooltip_.has_value() && (!tip || (tip->text == tooltip_->text && tip->anchor == tooltip_->anchor));
+    const bool same =
+        tip.has_value() == tooltip_.has_value() && (!tip || (tip->text == tooltip_->text && tip->anchor == tooltip_->anchor));
     if (same) {
         return;
     }

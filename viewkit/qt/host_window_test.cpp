@@ -45,8 +45,10 @@ TEST(WindowFlagsTest, FollowStyleAndLevel) {
         {"a transparent title bar is drawn by the host", titled, true, HostWindowLevel::Normal, false, Qt::FramelessWindowHint,
          Qt::WindowTitleHint},
         {"borderless", borderless, false, HostWindowLevel::Normal, false, Qt::FramelessWindowHint, Qt::WindowTitleHint},
-        {"floating stays on top", titled, false, HostWindowLevel::Floating, false, Qt::WindowStaysOnTopHint, Qt::FramelessWindowHint},
-        {"status stays on top", borderless, false, HostWindowLevel::Status, false, Qt::WindowStaysOnTopHint, Qt::X11BypassWindowManagerHint},
+        {"floating stays on top", titled, false, HostWindowLevel::Floating, false, Qt::WindowStaysOnTopHint,
+         Qt::FramelessWindowHint},
+        {"status stays on top", borderless, false, HostWindowLevel::Status, false, Qt::WindowStaysOnTopHint,
+         Qt::X11BypassWindowManagerHint},
         {"highest with the level service stays managed", titled, false, HostWindowLevel::Highest, true,
          Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint, Qt::X11BypassWindowManagerHint},
         {"highest without it bypasses the window manager", titled, false, HostWindowLevel::Highest, false,
@@ -68,7 +70,8 @@ TEST(FileDialogFiltersTest, TypesBecomePatterns) {
         {{QStringLiteral("public.png"), QStringLiteral("json")}, {QStringLiteral("Supported files (*.png *.json)")}},
         {{QStringLiteral("*.txt")}, {QStringLiteral("Supported files (*.txt)")}},
         {{QStringLiteral("public.image"), QStringLiteral("public.item")},
-         {QStringLiteral("Supported files (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tiff *.heic)"), QStringLiteral("All files (*)")}},
+         {QStringLiteral("Supported files (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tiff *.heic)"),
+          QStringLiteral("All files (*)")}},
         {{}, {QStringLiteral("All files (*)")}},
     };
     for (const Case& c : cases) {
@@ -79,23 +82,27 @@ TEST(FileDialogFiltersTest, TypesBecomePatterns) {
 struct Presenter : Component {
     View body() override {
         return VStack({Button(QStringLiteral("Sheet"), [this] { sheet.set(true); })
-                           .sheet(sheet.binding(), [this] {
-                               return VStack({Text(QStringLiteral("In the sheet")),
-                                              Button(QStringLiteral("More"), [this] { inner.set(true); })
-                                                  .sheet(inner.binding(), [] { return Text(QStringLiteral("Second sheet")).padding(40); }),
-                                              Button(QStringLiteral("Done"), [this] { sheet.set(false); })})
-                                   .padding(20);
-                           }),
+                           .sheet(sheet.binding(),
+                                  [this] {
+                                      return VStack({Text(QStringLiteral("In the sheet")),
+                                                     Button(QStringLiteral("More"), [this] { inner.set(true); })
+                                                         .sheet(inner.binding(),
+                                                                [] { return Text(QStringLiteral("Second sheet")).padding(40); }),
+                                                     Button(QStringLiteral("Done"), [this] { sheet.set(false); })})
+                                          .padding(20);
+                                  }),
                        Button(QStringLiteral("Popover"), [this] { popover.set(true); })
                            .popover(popover.binding(), Edge::Top, [] { return Text(QStringLiteral("Popped")).padding(10); }),
                        Button(QStringLiteral("Alert"), [this] { alert.set(true); })
                            .alert(QStringLiteral("Delete?"), alert.binding(),
                                   {AlertButton::destructive(QStringLiteral("Delete"), [this] { deleted.set(deleted.get() + 1); }),
                                    AlertButton::cancel()}),
-                       Menu(QStringLiteral("Actions"), [this] {
-                           return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Rename"), [this] { renamed.set(true); }),
-                                                        MenuItem::item(QStringLiteral("Off"), [] {}).disabled()};
-                       })})
+                       Menu(QStringLiteral("Actions"),
+                            [this] {
+                                return std::vector<MenuItem>{
+                                    MenuItem::item(QStringLiteral("Rename"), [this] { renamed.set(true); }),
+                                    MenuItem::item(QStringLiteral("Off"), [] {}).disabled()};
+                            })})
             .padding(20);
     }
     State<bool> sheet{this, false};
@@ -232,7 +239,8 @@ TEST_F(HostWindowTest, AlertIsAMessageBoxWhoseButtonsRunTheirActions) {
 }
 
 TEST_F(HostWindowTest, MenuIsAQMenuAndChoosingRunsTheItem) {
-    Element* menuButton = testsupport::findElement(window_->graph(), [](const Element& e) { return e.kind() == NodeKind::MenuButton; });
+    Element* menuButton =
+        testsupport::findElement(window_->graph(), [](const Element& e) { return e.kind() == NodeKind::MenuButton; });
     ASSERT_NE(menuButton, nullptr);
     window_->graph().tap(menuButton->frame.center());
     settle();

@@ -14,24 +14,24 @@ QRect popoverBodyRect(const QRect& anchor, Edge edge, QSize size, const QRect& s
     const QPoint c = anchor.center();
     QRect body(QPoint(0, 0), size);
     switch (edge) {
-        case Edge::Top:
-            body.moveTopLeft(QPoint(c.x() - size.width() / 2, anchor.bottom() + 1 + gap));
-            if (body.bottom() > screen.bottom() && anchor.top() - gap - size.height() >= screen.top()) {
-                body.moveBottom(anchor.top() - 1 - gap);  // no room below: open upwards
-            }
-            break;
-        case Edge::Bottom:
-            body.moveBottomLeft(QPoint(c.x() - size.width() / 2, anchor.top() - 1 - gap));
-            if (body.top() < screen.top() && anchor.bottom() + gap + size.height() <= screen.bottom()) {
-                body.moveTop(anchor.bottom() + 1 + gap);
-            }
-            break;
-        case Edge::Leading:
-            body.moveTopLeft(QPoint(anchor.right() + 1 + gap, c.y() - size.height() / 2));
-            break;
-        case Edge::Trailing:
-            body.moveTopRight(QPoint(anchor.left() - 1 - gap, c.y() - size.height() / 2));
-            break;
+    case Edge::Top:
+        body.moveTopLeft(QPoint(c.x() - size.width() / 2, anchor.bottom() + 1 + gap));
+        if (body.bottom() > screen.bottom() && anchor.top() - gap - size.height() >= screen.top()) {
+            body.moveBottom(anchor.top() - 1 - gap);  // no room below: open upwards
+        }
+        break;
+    case Edge::Bottom:
+        body.moveBottomLeft(QPoint(c.x() - size.width() / 2, anchor.top() - 1 - gap));
+        if (body.top() < screen.top() && anchor.bottom() + gap + size.height() <= screen.bottom()) {
+            body.moveTop(anchor.bottom() + 1 + gap);
+        }
+        break;
+    case Edge::Leading:
+        body.moveTopLeft(QPoint(anchor.right() + 1 + gap, c.y() - size.height() / 2));
+        break;
+    case Edge::Trailing:
+        body.moveTopRight(QPoint(anchor.left() - 1 - gap, c.y() - size.height() / 2));
+        break;
     }
     if (!screen.isEmpty()) {
         body.moveLeft(std::clamp(body.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - body.width())));
@@ -64,10 +64,18 @@ QMargins PopoverFrame::margins() const {
     const int a = int(chrome_.arrowLength);
     QMargins m(s, s, s, s);
     switch (edge_) {
-        case Edge::Top: m.setTop(s + a); break;
-        case Edge::Bottom: m.setBottom(s + a); break;
-        case Edge::Leading: m.setLeft(s + a); break;
-        case Edge::Trailing: m.setRight(s + a); break;
+    case Edge::Top:
+        m.setTop(s + a);
+        break;
+    case Edge::Bottom:
+        m.setBottom(s + a);
+        break;
+    case Edge::Leading:
+        m.setLeft(s + a);
+        break;
+    case Edge::Trailing:
+        m.setRight(s + a);
+        break;
     }
     return m;
 }
@@ -89,10 +97,18 @@ void PopoverFrame::present(const QRect& anchor, Edge arrowEdge, QSize contentSiz
     // Room for the arrow between the anchor and the body.
     const int a = int(chrome_.arrowLength);
     switch (edge_) {
-        case Edge::Top: body.translate(0, a); break;
-        case Edge::Bottom: body.translate(0, -a); break;
-        case Edge::Leading: body.translate(a, 0); break;
-        case Edge::Trailing: body.translate(-a, 0); break;
+    case Edge::Top:
+        body.translate(0, a);
+        break;
+    case Edge::Bottom:
+        body.translate(0, -a);
+        break;
+    case Edge::Leading:
+        body.translate(a, 0);
+        break;
+    case Edge::Trailing:
+        body.translate(-a, 0);
+        break;
     }
     const QMargins m = margins();
     setGeometry(body.marginsAdded(m));
@@ -105,10 +121,18 @@ void PopoverFrame::present(const QRect& anchor, Edge arrowEdge, QSize contentSiz
     const double inset = chrome_.radius + chrome_.arrowHalfWidth;
     auto along = [&](double v, double lo, double hi) { return std::clamp(v, lo + inset, std::max(lo + inset, hi - inset)); };
     switch (edge_) {
-        case Edge::Top: tip_ = QPointF(along(c.x(), b.left(), b.right()), b.top() - a); break;
-        case Edge::Bottom: tip_ = QPointF(along(c.x(), b.left(), b.right()), b.bottom() + a); break;
-        case Edge::Leading: tip_ = QPointF(b.left() - a, along(c.y(), b.top(), b.bottom())); break;
-        case Edge::Trailing: tip_ = QPointF(b.right() + a, along(c.y(), b.top(), b.bottom())); break;
+    case Edge::Top:
+        tip_ = QPointF(along(c.x(), b.left(), b.right()), b.top() - a);
+        break;
+    case Edge::Bottom:
+        tip_ = QPointF(along(c.x(), b.left(), b.right()), b.bottom() + a);
+        break;
+    case Edge::Leading:
+        tip_ = QPointF(b.left() - a, along(c.y(), b.top(), b.bottom()));
+        break;
+    case Edge::Trailing:
+        tip_ = QPointF(b.right() + a, along(c.y(), b.top(), b.bottom()));
+        break;
     }
     // Without a compositor the shadow margin would show black: cut the window to the popover's outline.
     if (!windowsCanBeTranslucent()) {
@@ -130,17 +154,27 @@ QPainterPath PopoverFrame::outline() const {
     const double w = chrome_.arrowHalfWidth;
     QPolygonF arrow;
     switch (edge_) {
-        case Edge::Top: arrow << QPointF(tip_.x() - w, body.top() + 1) << tip_ << QPointF(tip_.x() + w, body.top() + 1); break;
-        case Edge::Bottom: arrow << QPointF(tip_.x() - w, body.bottom() - 1) << tip_ << QPointF(tip_.x() + w, body.bottom() - 1); break;
-        case Edge::Leading: arrow << QPointF(body.left() + 1, tip_.y() - w) << tip_ << QPointF(body.left() + 1, tip_.y() + w); break;
-        case Edge::Trailing: arrow << QPointF(body.right() - 1, tip_.y() - w) << tip_ << QPointF(body.right() - 1, tip_.y() + w); break;
+    case Edge::Top:
+        arrow << QPointF(tip_.x() - w, body.top() + 1) << tip_ << QPointF(tip_.x() + w, body.top() + 1);
+        break;
+    case Edge::Bottom:
+        arrow << QPointF(tip_.x() - w, body.bottom() - 1) << tip_ << QPointF(tip_.x() + w, body.bottom() - 1);
+        break;
+    case Edge::Leading:
+        arrow << QPointF(body.left() + 1, tip_.y() - w) << tip_ << QPointF(body.left() + 1, tip_.y() + w);
+        break;
+    case Edge::Trailing:
+        arrow << QPointF(body.right() - 1, tip_.y() - w) << tip_ << QPointF(body.right() - 1, tip_.y() + w);
+        break;
     }
     QPainterPath arrowPath;
     arrowPath.addPolygon(arrow);
     return path.united(arrowPath);
 }
 
-QRect PopoverFrame::bodyGeometry() const { return geometry().marginsRemoved(margins()); }
+QRect PopoverFrame::bodyGeometry() const {
+    return geometry().marginsRemoved(margins());
+}
 
 void PopoverFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);

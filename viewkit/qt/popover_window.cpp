@@ -56,7 +56,9 @@ void PopoverWindow::performClose() {
     }
 }
 
-bool PopoverWindow::isShown() const { return frame_->isVisible(); }
+bool PopoverWindow::isShown() const {
+    return frame_->isVisible();
+}
 
 void PopoverWindow::closed() {
     if (closing_) {

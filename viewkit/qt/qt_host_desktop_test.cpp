@@ -34,19 +34,21 @@ public:
     // The first report line starting with `prefix` not taken before; absent after the time-out.
     std::optional<QString> take(const QString& prefix, int timeoutMs = 10000) {
         std::optional<QString> found;
-        XvfbSession::waitUntil([&] {
-            while (process_->canReadLine()) {
-                lines_ << QString::fromUtf8(process_->readLine()).trimmed();
-                transcript_ << lines_.back();
-            }
-            for (qsizetype i = 0; i < lines_.size(); ++i) {
-                if (lines_[i].startsWith(prefix)) {
-                    found = lines_.takeAt(i);
-                    return true;
+        XvfbSession::waitUntil(
+            [&] {
+                while (process_->canReadLine()) {
+                    lines_ << QString::fromUtf8(process_->readLine()).trimmed();
+                    transcript_ << lines_.back();
                 }
-            }
-            return process_->state() == QProcess::NotRunning;
-        }, timeoutMs);
+                for (qsizetype i = 0; i < lines_.size(); ++i) {
+                    if (lines_[i].startsWith(prefix)) {
+                        found = lines_.takeAt(i);
+                        return true;
+                    }
+                }
+                return process_->state() == QProcess::NotRunning;
+            },
+            timeoutMs);
         return found;
     }
     void send(const QString& command) {
@@ -78,7 +80,9 @@ public:
     }
     QString errors() {
         return QString::fromLocal8Bit(process_->readAllStandardError()) +
-               (process_->state() == QProcess::NotRunning ? QStringLiteral("\n(the probe has ended: %1)").arg(process_->exitCode()) : QString());
+               (process_->state() == QProcess::NotRunning
+                    ? QStringLiteral("\n(the probe has ended: %1)").arg(process_->exitCode())
+                    : QString());
     }
     qint64 pid() const { return process_->processId(); }
 
@@ -99,8 +103,9 @@ std::optional<QString> missingDesktop() {
 bool click(XvfbSession& session, QPoint at, int button = 1) {
     return session
         // Not --sync: it waits for the pointer to move, which never happens when it is already there.
-        .run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                         QStringLiteral("sleep"), QStringLiteral("0.15"), QStringLiteral("click"), QString::number(button)})
+        .run(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+              QStringLiteral("0.15"), QStringLiteral("click"), QString::number(button)})
         .has_value();
 }
 
@@ -204,9 +209,10 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
             if (XvfbSession::missingPrograms({QStringLiteral("trayer")})) {
                 GTEST_SKIP() << "not installed: trayer (Debian package trayer), so no system tray to register with";
             }
-            session_.startClient(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                                           QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                                                           QStringLiteral("--height"), QStringLiteral("24")});
+            session_.startClient(
+                QStringLiteral("trayer"),
+                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("left"),
+                 QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
             ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
         }
         Probe probe(session_, {QStringLiteral("tray")});
@@ -223,12 +229,14 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
             return QRect(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
         };
         QRect anchor;
-        ASSERT_TRUE(XvfbSession::waitUntil([&] {
-            const QRect first = askAnchor();
-            XvfbSession::waitUntil([] { return false; }, 300);
-            anchor = askAnchor();
-            return anchor == first && anchor.width() > 4 && anchor.height() > 4;
-        }, 20000));
+        ASSERT_TRUE(XvfbSession::waitUntil(
+            [&] {
+                const QRect first = askAnchor();
+                XvfbSession::waitUntil([] { return false; }, 300);
+                anchor = askAnchor();
+                return anchor == first && anchor.width() > 4 && anchor.height() > 4;
+            },
+            20000));
         ASSERT_TRUE(click(session_, anchor.center()));
         EXPECT_TRUE(probe.take(QStringLiteral("click primary"))) << probe.transcript();
         ASSERT_TRUE(click(session_, anchor.center(), 3));

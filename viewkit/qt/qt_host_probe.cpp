@@ -1,7 +1,8 @@
 // A program for the desktop tests: shows the host's windows on the display it is given and reports what
 // happens on its standard output, one line per fact, while the test drives it from outside with X events.
 //
-//   qt_host_probe gallery   the gallery window; reports "text <id> <words>" when a text changes, "windows <kind> <count>" when presented
+//   qt_host_probe gallery   the gallery window; reports "text <id> <words>" when a text changes, "windows <kind> <count>" when
+//   presented
 //                           windows appear or go; reads "grab <file>" (the window), "screen <file>" (the
 //                           display) and "where <id>" (answered "at <id> <x> <y>", the control's centre on
 //                           screen) on standard input.
@@ -9,6 +10,8 @@
 //                           "click primary|secondary".
 //   qt_host_probe panel     a focused front window and the floating panel; "show" and "hide" fade the panel
 //                           ("faded in", "faded out"), its button reports "panel clicked".
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -18,9 +21,9 @@
 #include <QTextStream>
 #include <cstdio>
 #include <map>
-#include <unistd.h>
 
 #include "platform/foundation/qt_run_loop.h"
+#include "viewkit/controls.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/qt/floating_panel.h"
 #include "viewkit/qt/host_gallery.h"
@@ -28,7 +31,6 @@
 #include "viewkit/qt/host_window.h"
 #include "viewkit/qt/status_item.h"
 #include "viewkit/qt/x11_window_hints.h"
-#include "viewkit/controls.h"
 #include "viewkit/testing/gallery.h"
 #include "viewkit/testing/headless_host.h"
 
@@ -71,7 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
             const auto* press = static_cast<QMouseEvent*>(event);
-            say(QStringLiteral("press %1 %2 %3").arg(press->globalPosition().x()).arg(press->globalPosition().y())
+            say(QStringLiteral("press %1 %2 %3")
+                    .arg(press->globalPosition().x())
+                    .arg(press->globalPosition().y())
                     .arg(QString::fromLatin1(watched->metaObject()->className())));
         }
         return false;
@@ -122,11 +126,14 @@ int runGallery(QApplication& app) {
         }
     };
     auto updated = window.host().didUpdate.connect([&] { QMetaObject::invokeMethod(&app, report, Qt::QueuedConnection); });
-    QMetaObject::invokeMethod(&app, [&] {
-        say(QStringLiteral("window %1").arg(window.widget()->winId()));
-        report();
-        say(QStringLiteral("ready"));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app,
+        [&] {
+            say(QStringLiteral("window %1").arg(window.widget()->winId()));
+            report();
+            say(QStringLiteral("ready"));
+        },
+        Qt::QueuedConnection);
     onCommands(&app, [&](const QString& line) {
         const QString argument = line.section(QLatin1Char(' '), 1);
         if (line.startsWith(QLatin1String("grab "))) {
@@ -170,10 +177,13 @@ int runPanel(QApplication& app) {
     if (auto area = qt::FloatingPanel::visibleFrameOfScreenUnderPointer()) {
         panel.setFrame(QRect(area->right() + 1 - 364 + 12, area->top() - 16 + 12, 364, 150));
     }
-    QMetaObject::invokeMethod(&app, [&] {
-        say(QStringLiteral("front %1").arg(front.widget()->winId()));
-        say(QStringLiteral("ready"));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app,
+        [&] {
+            say(QStringLiteral("front %1").arg(front.widget()->winId()));
+            say(QStringLiteral("ready"));
+        },
+        Qt::QueuedConnection);
     onCommands(&app, [&](const QString& line) {
         if (line == QLatin1String("show")) {
             panel.setAlpha(0);
@@ -198,7 +208,6 @@ int runPanel(QApplication& app) {
     return QApplication::exec();
 }
 
-
 int runTray(QApplication& app) {
     qt::StatusItem item(QStringLiteral("PlumLoft"));
     // The gallery's glyph stands in for the application's logo.
@@ -209,11 +218,14 @@ int runTray(QApplication& app) {
         say(click == qt::StatusItemClick::Primary ? QStringLiteral("click primary") : QStringLiteral("click secondary"));
     });
     item.show();
-    QMetaObject::invokeMethod(&app, [&] {
-        say(QStringLiteral("tray system %1").arg(item.usesSystemTray() ? 1 : 0));
-        say(QStringLiteral("visible %1").arg(item.isVisible() ? 1 : 0));
-        say(QStringLiteral("ready"));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app,
+        [&] {
+            say(QStringLiteral("tray system %1").arg(item.usesSystemTray() ? 1 : 0));
+            say(QStringLiteral("visible %1").arg(item.isVisible() ? 1 : 0));
+            say(QStringLiteral("ready"));
+        },
+        Qt::QueuedConnection);
     onCommands(&app, [&](const QString& line) {
         if (line == QLatin1String("anchor")) {
             const QRect r = item.anchorRect();

@@ -163,7 +163,8 @@ protected:
             p.fillPath(body, style_.highlight.qcolor());
         }
         const double h = height();
-        drawImageFitted(p, image_, QRectF(style_.fallbackPadding, (h - style_.iconSize) / 2 + 2, style_.iconSize, style_.iconSize - 4));
+        drawImageFitted(p, image_,
+                        QRectF(style_.fallbackPadding, (h - style_.iconSize) / 2 + 2, style_.iconSize, style_.iconSize - 4));
         double x = style_.fallbackPadding + style_.iconSize + 4;
         const QFontMetricsF metrics(font());
         for (const auto& run : title_) {
@@ -176,7 +177,8 @@ protected:
         if (!clicked) {
             return;
         }
-        if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))) {
+        if (event->button() == Qt::RightButton ||
+            (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))) {
             clicked(StatusItemClick::Secondary);
         } else if (event->button() == Qt::LeftButton) {
             clicked(StatusItemClick::Primary);
@@ -273,16 +275,16 @@ void StatusItem::useTray(bool tray) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             switch (reason) {
-                case QSystemTrayIcon::Trigger:
-                    // Control with the primary button asks for the menu, as a secondary click does.
-                    handleClick(QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier ? StatusItemClick::Secondary
-                                                                                              : StatusItemClick::Primary);
-                    break;
-                case QSystemTrayIcon::Context:
-                    handleClick(StatusItemClick::Secondary);
-                    break;
-                default:
-                    break;
+            case QSystemTrayIcon::Trigger:
+                // Control with the primary button asks for the menu, as a secondary click does.
+                handleClick(QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier ? StatusItemClick::Secondary
+                                                                                         : StatusItemClick::Primary);
+                break;
+            case QSystemTrayIcon::Context:
+                handleClick(StatusItemClick::Secondary);
+                break;
+            default:
+                break;
             }
         });
         refresh();
@@ -300,9 +302,13 @@ void StatusItem::useTray(bool tray) {
     }
 }
 
-bool StatusItem::isVisible() const { return shown_ && (tray_ ? tray_->isVisible() : fallback_ && fallback_->isVisible()); }
+bool StatusItem::isVisible() const {
+    return shown_ && (tray_ ? tray_->isVisible() : fallback_ && fallback_->isVisible());
+}
 
-QWidget* StatusItem::fallbackWindow() const { return fallback_.get(); }
+QWidget* StatusItem::fallbackWindow() const {
+    return fallback_.get();
+}
 
 QRect StatusItem::anchorRect() const {
     if (tray_) {

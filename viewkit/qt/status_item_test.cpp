@@ -66,7 +66,8 @@ TEST(StatusIconTest, ShortTitlesAreDrawnIntoTheIconLongOnesAreNot) {
 TEST(StatusIconTest, TheBadgeRunIsADotInItsColour) {
     const StatusItemStyle style;
     const Color orange = Color::orange();
-    const QImage icon = composeStatusIcon(logo(), true, {{QStringLiteral(" ●"), orange}, {QStringLiteral(" 2m"), std::nullopt}}, style);
+    const QImage icon =
+        composeStatusIcon(logo(), true, {{QStringLiteral(" ●"), orange}, {QStringLiteral(" 2m"), std::nullopt}}, style);
     const QColor corner = icon.pixelColor(style.iconSize - 3, 3);
     EXPECT_EQ(corner.rgb(), orange.qcolor().rgb());
     EXPECT_TRUE(titleFitsInIcon({{QStringLiteral(" ●"), orange}, {QStringLiteral(" 2m"), std::nullopt}}, style))
@@ -102,7 +103,8 @@ TEST(StatusItemTest, WithoutATrayItShowsAsAWindowWithTheWholeTitle) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, mods);
         QApplication::sendEvent(item.fallbackWindow(), &press);
     }
-    EXPECT_EQ(clicks, (std::vector<StatusItemClick>{StatusItemClick::Primary, StatusItemClick::Secondary, StatusItemClick::Secondary}));
+    EXPECT_EQ(clicks,
+              (std::vector<StatusItemClick>{StatusItemClick::Primary, StatusItemClick::Secondary, StatusItemClick::Secondary}));
 
     item.hide();
     EXPECT_FALSE(item.isVisible());

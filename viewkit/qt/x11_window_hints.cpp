@@ -1,11 +1,12 @@
 #include "viewkit/qt/x11_window_hints.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
-#include <xcb/xcb.h>
 
 #include "platform/workspace/x11_connection.h"
 
@@ -15,7 +16,7 @@ namespace {
 X11Connection* connection() {
     static std::unique_ptr<X11Connection> x = [] {
         return QGuiApplication::platformName() == QLatin1String("xcb") ? X11Connection::open(std::nullopt)
-                                                                        : std::unique_ptr<X11Connection>();
+                                                                       : std::unique_ptr<X11Connection>();
     }();
     return x && x->isAlive() ? x.get() : nullptr;
 }

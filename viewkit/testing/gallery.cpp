@@ -25,14 +25,17 @@ const GalleryStyle& style() {
 }
 
 View card(QString title, View content) {
-    return VStack(HorizontalAlignment::leading(), 10,
-                  {Text(std::move(title)).font(Font::system(13, Font::Weight::Semibold)).foregroundStyle(style().heading), content})
+    return VStack(
+               HorizontalAlignment::leading(), 10,
+               {Text(std::move(title)).font(Font::system(13, Font::Weight::Semibold)).foregroundStyle(style().heading), content})
         .padding(14)
         .frame({.width = style().cardWidth, .alignment = Alignment::topLeading()})
         .background(RoundedRectangle(style().cardRadius).fill(style().card).shadow(Color::black().opacity(0.12), 3, 0, 1));
 }
 
-View caption(QString text) { return Text(std::move(text)).font(Font::system(10)).foregroundStyle(Color::secondary()); }
+View caption(QString text) {
+    return Text(std::move(text)).font(Font::system(10)).foregroundStyle(Color::secondary());
+}
 
 QImage samplePicture() {
     QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
@@ -81,74 +84,98 @@ QPainterPath star(const QRectF& r) {
 
 View textCard() {
     const QString longText = QStringLiteral("The quick brown fox jumps over the lazy dog");
-    return card(QStringLiteral("Text"),
-                VStack(HorizontalAlignment::leading(), 6,
-                       {HStack(10, {Text(QStringLiteral("Light")).font(Font::system(15, Font::Weight::Light)),
-                                    Text(QStringLiteral("Regular")).font(Font::system(15)),
-                                    Text(QStringLiteral("Semibold")).font(Font::system(15, Font::Weight::Semibold)),
-                                    Text(QStringLiteral("Bold")).font(Font::system(15, Font::Weight::Bold))}),
-                        HStack(10, {Text(QStringLiteral("TRACKED")).tracking(3).font(Font::system(12, Font::Weight::Medium)),
-                                    Text(QStringLiteral("Serif")).font(Font::system(15, Font::Weight::Regular, Font::Design::Serif)),
-                                    Text(QStringLiteral("12:07:45")).font(Font::system(15, Font::Weight::Regular, Font::Design::Monospaced)),
-                                    Text(QStringLiteral("1,111 / 8,888")).monospacedDigit()}),
-                        Text(longText).lineLimit(1).truncationMode(TruncationMode::Head).frame({.width = 200, .alignment = Alignment::leading()}),
-                        Text(longText).lineLimit(1).truncationMode(TruncationMode::Middle).frame({.width = 200, .alignment = Alignment::leading()}),
-                        Text(longText).lineLimit(1).frame({.width = 200, .alignment = Alignment::leading()}),
-                        Text(longText + QStringLiteral(", then rests in the shade of a tree."))
-                            .multilineTextAlignment(TextAlignment::Center)
-                            .lineSpacing(4)
-                            .frame({.width = 330}),
-                        Text(QStringLiteral("Shrinks to fit its frame")).font(Font::system(18)).lineLimit(1).minimumScaleFactor(0.5).frame(
-                            {.width = 150, .alignment = Alignment::leading()})}));
+    return card(
+        QStringLiteral("Text"),
+        VStack(
+            HorizontalAlignment::leading(), 6,
+            {HStack(10, {Text(QStringLiteral("Light")).font(Font::system(15, Font::Weight::Light)),
+                         Text(QStringLiteral("Regular")).font(Font::system(15)),
+                         Text(QStringLiteral("Semibold")).font(Font::system(15, Font::Weight::Semibold)),
+                         Text(QStringLiteral("Bold")).font(Font::system(15, Font::Weight::Bold))}),
+             HStack(10, {Text(QStringLiteral("TRACKED")).tracking(3).font(Font::system(12, Font::Weight::Medium)),
+                         Text(QStringLiteral("Serif")).font(Font::system(15, Font::Weight::Regular, Font::Design::Serif)),
+                         Text(QStringLiteral("12:07:45")).font(Font::system(15, Font::Weight::Regular, Font::Design::Monospaced)),
+                         Text(QStringLiteral("1,111 / 8,888")).monospacedDigit()}),
+             Text(longText)
+                 .lineLimit(1)
+                 .truncationMode(TruncationMode::Head)
+                 .frame({.width = 200, .alignment = Alignment::leading()}),
+             Text(longText)
+                 .lineLimit(1)
+                 .truncationMode(TruncationMode::Middle)
+                 .frame({.width = 200, .alignment = Alignment::leading()}),
+             Text(longText).lineLimit(1).frame({.width = 200, .alignment = Alignment::leading()}),
+             Text(longText + QStringLiteral(", then rests in the shade of a tree."))
+                 .multilineTextAlignment(TextAlignment::Center)
+                 .lineSpacing(4)
+                 .frame({.width = 330}),
+             Text(QStringLiteral("Shrinks to fit its frame"))
+                 .font(Font::system(18))
+                 .lineLimit(1)
+                 .minimumScaleFactor(0.5)
+                 .frame({.width = 150, .alignment = Alignment::leading()})}));
 }
 
 View shapesCard() {
-    return card(QStringLiteral("Shapes, strokes and fills"),
-                VStack(HorizontalAlignment::leading(), 10,
-                       {HStack(10, {Rectangle().fill(Color::blue()).frame(44, 44),
-                                    RoundedRectangle(14).fill(Color::orange()).frame(44, 44),
-                                    RoundedRectangle(14, RoundedCornerStyle::Circular).fill(Color::orange().opacity(0.6)).frame(44, 44),
-                                    Capsule().fill(Color::green()).frame(70, 30),
-                                    Circle().fill(Color::red()).frame(44, 44),
-                                    Path(star).fill(Color::yellow()).frame(44, 44)}),
-                        HStack(10, {Circle().trim(0, 0.7).stroke(Color::accent(), StrokeStyle{5, LineCap::Round}).frame(40, 40),
-                                    RoundedRectangle(8).strokeBorder(Color::black().opacity(0.6), StrokeStyle{2, LineCap::Butt, LineJoin::Miter, 10, {5, 5}})
-                                        .frame(60, 40),
-                                    Capsule().stroke(Color::green(), StrokeStyle{3, LineCap::Round, LineJoin::Round, 10, {0.1, 6}}).frame(60, 24),
-                                    RoundedRectangle(10)
-                                        .fill(LinearGradient{Gradient::of({Color::hex(0xFF5E62), Color::hex(0xFF9966)}), UnitPoint::topLeading(),
-                                                             UnitPoint::bottomTrailing()})
-                                        .frame(60, 40),
-                                    Circle()
-                                        .fill(RadialGradient{Gradient::of({Color::white(), Color::accent()}), UnitPoint::center(), 0, 22})
-                                        .frame(44, 44)}),
-                        HStack(10, {Color::accent().opacity(1.0).frame(30, 20), Color::accent().opacity(0.6).frame(30, 20),
-                                    Color::accent().opacity(0.3).frame(30, 20), View(Color::black()).opacity(0.1).frame(30, 20),
-                                    caption(QStringLiteral("colour and opacity"))})}));
+    return card(
+        QStringLiteral("Shapes, strokes and fills"),
+        VStack(
+            HorizontalAlignment::leading(), 10,
+            {HStack(10, {Rectangle().fill(Color::blue()).frame(44, 44), RoundedRectangle(14).fill(Color::orange()).frame(44, 44),
+                         RoundedRectangle(14, RoundedCornerStyle::Circular).fill(Color::orange().opacity(0.6)).frame(44, 44),
+                         Capsule().fill(Color::green()).frame(70, 30), Circle().fill(Color::red()).frame(44, 44),
+                         Path(star).fill(Color::yellow()).frame(44, 44)}),
+             HStack(
+                 10,
+                 {Circle().trim(0, 0.7).stroke(Color::accent(), StrokeStyle{5, LineCap::Round}).frame(40, 40),
+                  RoundedRectangle(8)
+                      .strokeBorder(Color::black().opacity(0.6), StrokeStyle{2, LineCap::Butt, LineJoin::Miter, 10, {5, 5}})
+                      .frame(60, 40),
+                  Capsule().stroke(Color::green(), StrokeStyle{3, LineCap::Round, LineJoin::Round, 10, {0.1, 6}}).frame(60, 24),
+                  RoundedRectangle(10)
+                      .fill(LinearGradient{Gradient::of({Color::hex(0xFF5E62), Color::hex(0xFF9966)}), UnitPoint::topLeading(),
+                                           UnitPoint::bottomTrailing()})
+                      .frame(60, 40),
+                  Circle()
+                      .fill(RadialGradient{Gradient::of({Color::white(), Color::accent()}), UnitPoint::center(), 0, 22})
+                      .frame(44, 44)}),
+             HStack(10, {Color::accent().opacity(1.0).frame(30, 20), Color::accent().opacity(0.6).frame(30, 20),
+                         Color::accent().opacity(0.3).frame(30, 20), View(Color::black()).opacity(0.1).frame(30, 20),
+                         caption(QStringLiteral("colour and opacity"))})}));
 }
 
 View effectsCard() {
-    return card(QStringLiteral("Effects"),
-                HStack(16, {RoundedRectangle(10).fill(Color::white()).frame(50, 50).shadow(Color::black().opacity(0.35), 6, 0, 3),
-                            View(Image(QStringLiteral("gallery.picture")).resizable()).scaledToFill().frame(50, 50).clipShape(Circle()),
-                            View(LinearGradient{Gradient::of({Color::accent(), Color::green()}), UnitPoint::leading(), UnitPoint::trailing()})
-                                .frame(60, 50)
-                                .mask(Circle()),
-                            Text(QStringLiteral("Rotated")).fixedSize().padding(6).background(Capsule().fill(Color::yellow())).rotationEffect(Angle::degrees(-15)),
-                            Rectangle().fill(Color::green()).frame(30, 30).scaleEffect(1.4),
-                            Circle().fill(Color::orange()).frame(14, 14).offset(-8, 14)}));
+    return card(
+        QStringLiteral("Effects"),
+        HStack(16,
+               {RoundedRectangle(10).fill(Color::white()).frame(50, 50).shadow(Color::black().opacity(0.35), 6, 0, 3),
+                View(Image(QStringLiteral("gallery.picture")).resizable()).scaledToFill().frame(50, 50).clipShape(Circle()),
+                View(LinearGradient{Gradient::of({Color::accent(), Color::green()}), UnitPoint::leading(), UnitPoint::trailing()})
+                    .frame(60, 50)
+                    .mask(Circle()),
+                Text(QStringLiteral("Rotated"))
+                    .fixedSize()
+                    .padding(6)
+                    .background(Capsule().fill(Color::yellow()))
+                    .rotationEffect(Angle::degrees(-15)),
+                Rectangle().fill(Color::green()).frame(30, 30).scaleEffect(1.4),
+                Circle().fill(Color::orange()).frame(14, 14).offset(-8, 14)}));
 }
 
 View imagesCard() {
     return card(QStringLiteral("Images"),
                 HStack(14, {Image(QStringLiteral("gallery.picture")),
-                            View(Image(QStringLiteral("gallery.picture")).resizable()).scaledToFit().frame(60, 60).overlay(Rectangle().stroke(Color::separator(), 1)),
+                            View(Image(QStringLiteral("gallery.picture")).resizable())
+                                .scaledToFit()
+                                .frame(60, 60)
+                                .overlay(Rectangle().stroke(Color::separator(), 1)),
                             View(Image(QStringLiteral("gallery.picture")).resizable()).scaledToFill().frame(40, 60).clipped(),
                             View(Image(QStringLiteral("gallery.glyph")).resizable().renderingMode(Image::RenderingMode::Template))
                                 .frame(28, 28)
                                 .foregroundStyle(Color::orange()),
                             HStack(6, {View(Image::system(QStringLiteral("plus"))), View(Image::system(QStringLiteral("xmark"))),
-                                       View(Image::system(QStringLiteral("checkmark"))), View(Image::system(QStringLiteral("chevron.right"))),
+                                       View(Image::system(QStringLiteral("checkmark"))),
+                                       View(Image::system(QStringLiteral("chevron.right"))),
                                        View(Image::system(QStringLiteral("magnifyingglass")))})
                                 .foregroundStyle(Color::accent())}));
 }
@@ -158,8 +185,11 @@ View chartCard() {
     const Date start = Date::fromSecondsSince1970(1'700'000'000);
     for (int i = 0; i < 24; ++i) {
         const double v = 3 + 2 * std::sin(i / 3.0) + (i % 5) * 0.2;
-        marks.push_back(ChartMark::line(start + i * 60.0, v, QStringLiteral("Raw")).foreground(Color::gray().opacity(0.6)).width(1));
-        marks.push_back(ChartMark::line(start + i * 60.0, 3 + 2 * std::sin(i / 3.0), QStringLiteral("Median")).foreground(Color::accent()).width(2));
+        marks.push_back(
+            ChartMark::line(start + i * 60.0, v, QStringLiteral("Raw")).foreground(Color::gray().opacity(0.6)).width(1));
+        marks.push_back(ChartMark::line(start + i * 60.0, 3 + 2 * std::sin(i / 3.0), QStringLiteral("Median"))
+                            .foreground(Color::accent())
+                            .width(2));
         marks.push_back(ChartMark::point(start + i * 60.0, v + 1.5).foreground(Color::orange().opacity(0.7)).symbol(16));
     }
     return card(QStringLiteral("Chart"), Chart(marks).frame({.height = 120}));
@@ -172,8 +202,11 @@ public:
             QStringLiteral("Controls"),
             VStack(HorizontalAlignment::leading(), 10,
                    {HStack(8, {Button(QStringLiteral("Bordered"), [] {}),
-                               Button(QStringLiteral("Default"), [] {}).buttonStyle(buttonstyles::borderedProminent()).keyboardShortcut(KeyboardShortcut::defaultAction()),
-                               Button(QStringLiteral("Delete"), [] {}, ButtonRole::Destructive),
+                               Button(QStringLiteral("Default"), [] {})
+                                   .buttonStyle(buttonstyles::borderedProminent())
+                                   .keyboardShortcut(KeyboardShortcut::defaultAction()),
+                               Button(
+                                   QStringLiteral("Delete"), [] {}, ButtonRole::Destructive),
                                Button(QStringLiteral("Off"), [] {}).disabled(),
                                Button(QStringLiteral("Link"), [] {}).buttonStyle(buttonstyles::link())}),
                     HStack(14, {Toggle(QStringLiteral("Checkbox"), on.binding()),
@@ -186,9 +219,8 @@ public:
                     HStack(10, {Picker(QStringLiteral("Size"), size.binding(), sizes()),
                                 Picker(QString(), size.binding(), sizes()).pickerStyle(PickerStyle::Segmented)}),
                     HStack(10, {Slider(level.binding(), 0, 1).frame({.width = 140}), HourMinutePicker(minutes.binding()),
-                                Menu(QStringLiteral("Actions"), [] {
-                                    return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Rename"), [] {})};
-                                })}),
+                                Menu(QStringLiteral("Actions"),
+                                     [] { return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Rename"), [] {})}; })}),
                     HStack(12, {ProgressView(0.65).frame({.width = 120}), ProgressView().frame({.width = 80}),
                                 ProgressView(0.4).progressViewStyle(ProgressViewStyle::Circular)})}));
     }
@@ -222,22 +254,21 @@ public:
         for (int i = 0; i < 8; ++i) {
             tiles.push_back(RoundedRectangle(6).fill(Color::hex(0x5AC8FA).opacity(0.3 + 0.08 * i)).frame({.height = 26}));
         }
-        return card(QStringLiteral("Containers"),
-                    VStack(HorizontalAlignment::leading(), 10,
-                           {caption(QStringLiteral("Adaptive grid")),
-                            LazyVGrid({GridItem::adaptive(60)}, tiles, 6),
-                            caption(QStringLiteral("Flow layout")),
-                            CustomLayout(std::make_shared<FlowLayout>(6, 6), chips),
-                            caption(QStringLiteral("List with sections and selection; split view")),
-                            NavigationSplitView(List(selection.binding(),
-                                                     {Section(QStringLiteral("Groups"),
-                                                              {Label(QStringLiteral("Work"), Image::system(QStringLiteral("circle.fill")))
-                                                                   .tag(QStringLiteral("work")),
-                                                               Label(QStringLiteral("Evening"), Image::system(QStringLiteral("circle")))
-                                                                   .tag(QStringLiteral("evening"))})}),
-                                                Text(QStringLiteral("Detail of %1").arg(selection->toString())).padding(8), 140)
-                                .frame({.height = 90})
-                                .overlay(RoundedRectangle(6).strokeBorder(Color::separator(), 1))}));
+        return card(
+            QStringLiteral("Containers"),
+            VStack(HorizontalAlignment::leading(), 10,
+                   {caption(QStringLiteral("Adaptive grid")), LazyVGrid({GridItem::adaptive(60)}, tiles, 6),
+                    caption(QStringLiteral("Flow layout")), CustomLayout(std::make_shared<FlowLayout>(6, 6), chips),
+                    caption(QStringLiteral("List with sections and selection; split view")),
+                    NavigationSplitView(List(selection.binding(),
+                                             {Section(QStringLiteral("Groups"),
+                                                      {Label(QStringLiteral("Work"), Image::system(QStringLiteral("circle.fill")))
+                                                           .tag(QStringLiteral("work")),
+                                                       Label(QStringLiteral("Evening"), Image::system(QStringLiteral("circle")))
+                                                           .tag(QStringLiteral("evening"))})}),
+                                        Text(QStringLiteral("Detail of %1").arg(selection->toString())).padding(8), 140)
+                        .frame({.height = 90})
+                        .overlay(RoundedRectangle(6).strokeBorder(Color::separator(), 1))}));
     }
 
 private:
@@ -250,29 +281,30 @@ View scrollCard() {
         if (i > 1) {
             rows.push_back(Divider());
         }
-        rows.push_back(HStack(0, {Text(QStringLiteral("Row %1").arg(i)), Spacer(), Text(QStringLiteral("%1 min").arg(i * 5))
-                                                                                      .foregroundStyle(Color::secondary())})
+        rows.push_back(HStack(0, {Text(QStringLiteral("Row %1").arg(i)), Spacer(),
+                                  Text(QStringLiteral("%1 min").arg(i * 5)).foregroundStyle(Color::secondary())})
                            .padding(EdgeInsets{4, 0, 4, 0}));
     }
     return card(QStringLiteral("Scroll view and dividers"), ScrollView(VStack(0, rows)).frame({.height = 84}));
 }
 
 View alignmentCard() {
-    return card(QStringLiteral("Alignment and frames"),
-                VStack(HorizontalAlignment::leading(), 8,
-                       {HStack(VerticalAlignment::firstTextBaseline(), 6,
-                               {Text(QStringLiteral("Big")).font(Font::system(26, Font::Weight::Bold)),
-                                Text(QStringLiteral("baseline")).font(Font::system(12)),
-                                Text(QStringLiteral("aligned")).font(Font::system(17))}),
-                        HStack(0, {Text(QStringLiteral("Leading")), Spacer(), Text(QStringLiteral("Trailing"))})
-                            .padding(EdgeInsets{4, 8, 4, 8})
-                            .background(RoundedRectangle(6).fill(Color::black().opacity(0.05))),
-                        Text(QStringLiteral("maxWidth: infinity"))
-                            .padding(4)
-                            .frame({.maxWidth = kInfinity})
-                            .background(Color::green().opacity(0.2)),
-                        ZStack(Alignment::bottomTrailing(), {Rectangle().fill(Color::accent().opacity(0.2)).frame(120, 40),
-                                                             Text(QStringLiteral("corner")).font(Font::system(10)).padding(3)})}));
+    return card(
+        QStringLiteral("Alignment and frames"),
+        VStack(HorizontalAlignment::leading(), 8,
+               {HStack(VerticalAlignment::firstTextBaseline(), 6,
+                       {Text(QStringLiteral("Big")).font(Font::system(26, Font::Weight::Bold)),
+                        Text(QStringLiteral("baseline")).font(Font::system(12)),
+                        Text(QStringLiteral("aligned")).font(Font::system(17))}),
+                HStack(0, {Text(QStringLiteral("Leading")), Spacer(), Text(QStringLiteral("Trailing"))})
+                    .padding(EdgeInsets{4, 8, 4, 8})
+                    .background(RoundedRectangle(6).fill(Color::black().opacity(0.05))),
+                Text(QStringLiteral("maxWidth: infinity"))
+                    .padding(4)
+                    .frame({.maxWidth = kInfinity})
+                    .background(Color::green().opacity(0.2)),
+                ZStack(Alignment::bottomTrailing(), {Rectangle().fill(Color::accent().opacity(0.2)).frame(120, 40),
+                                                     Text(QStringLiteral("corner")).font(Font::system(10)).padding(3)})}));
 }
 }  // namespace
 

@@ -10,6 +10,8 @@ namespace plumloft::viewkit::testing {
 void registerGalleryImages();
 View GalleryView();
 // The window size the gallery is laid out for.
-inline QSizeF gallerySize() { return QSizeF(1180, 760); }
+inline QSizeF gallerySize() {
+    return QSizeF(1180, 760);
+}
 
 }  // namespace plumloft::viewkit::testing

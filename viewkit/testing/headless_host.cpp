@@ -44,38 +44,70 @@ QString labelOf(const Element& e) {
 
 const char* kindName(NodeKind k) {
     switch (k) {
-        case NodeKind::Empty: return "Empty";
-        case NodeKind::Text: return "Text";
-        case NodeKind::Shape: return "Shape";
-        case NodeKind::Image: return "Image";
-        case NodeKind::Spacer: return "Spacer";
-        case NodeKind::Divider: return "Divider";
-        case NodeKind::Chart: return "Chart";
-        case NodeKind::TextInput: return "TextField";
-        case NodeKind::Slider: return "Slider";
-        case NodeKind::Progress: return "ProgressView";
-        case NodeKind::Stack: return "Stack";
-        case NodeKind::Grid: return "Grid";
-        case NodeKind::CustomLayout: return "Layout";
-        case NodeKind::ScrollView: return "ScrollView";
-        case NodeKind::GeometryReader: return "GeometryReader";
-        case NodeKind::Timeline: return "TimelineView";
-        case NodeKind::ScrollReader: return "ScrollViewReader";
-        case NodeKind::Component: return "Component";
-        case NodeKind::Button: return "Button";
-        case NodeKind::Toggle: return "Toggle";
-        case NodeKind::MenuButton: return "Menu";
-        case NodeKind::Group: return "Group";
-        case NodeKind::ForEach: return "ForEach";
-        case NodeKind::Conditional: return "If";
-        case NodeKind::Padding: return "Padding";
-        case NodeKind::Frame: return "Frame";
-        case NodeKind::FlexFrame: return "FlexFrame";
-        case NodeKind::FixedSize: return "FixedSize";
-        case NodeKind::Overlay: return "Overlay";
-        case NodeKind::AspectRatio: return "AspectRatio";
-        case NodeKind::Environment: return "Environment";
-        case NodeKind::Attribute: return "Attribute";
+    case NodeKind::Empty:
+        return "Empty";
+    case NodeKind::Text:
+        return "Text";
+    case NodeKind::Shape:
+        return "Shape";
+    case NodeKind::Image:
+        return "Image";
+    case NodeKind::Spacer:
+        return "Spacer";
+    case NodeKind::Divider:
+        return "Divider";
+    case NodeKind::Chart:
+        return "Chart";
+    case NodeKind::TextInput:
+        return "TextField";
+    case NodeKind::Slider:
+        return "Slider";
+    case NodeKind::Progress:
+        return "ProgressView";
+    case NodeKind::Stack:
+        return "Stack";
+    case NodeKind::Grid:
+        return "Grid";
+    case NodeKind::CustomLayout:
+        return "Layout";
+    case NodeKind::ScrollView:
+        return "ScrollView";
+    case NodeKind::GeometryReader:
+        return "GeometryReader";
+    case NodeKind::Timeline:
+        return "TimelineView";
+    case NodeKind::ScrollReader:
+        return "ScrollViewReader";
+    case NodeKind::Component:
+        return "Component";
+    case NodeKind::Button:
+        return "Button";
+    case NodeKind::Toggle:
+        return "Toggle";
+    case NodeKind::MenuButton:
+        return "Menu";
+    case NodeKind::Group:
+        return "Group";
+    case NodeKind::ForEach:
+        return "ForEach";
+    case NodeKind::Conditional:
+        return "If";
+    case NodeKind::Padding:
+        return "Padding";
+    case NodeKind::Frame:
+        return "Frame";
+    case NodeKind::FlexFrame:
+        return "FlexFrame";
+    case NodeKind::FixedSize:
+        return "FixedSize";
+    case NodeKind::Overlay:
+        return "Overlay";
+    case NodeKind::AspectRatio:
+        return "AspectRatio";
+    case NodeKind::Environment:
+        return "Environment";
+    case NodeKind::Attribute:
+        return "Attribute";
     }
     return "?";
 }
@@ -84,9 +116,15 @@ QString describe(const Element& e) {
     QString line = QString::fromLatin1(kindName(e.kind()));
     if (e.kind() == NodeKind::Stack) {
         switch (as<StackNode>(*e.node).axis) {
-            case StackNode::Axis::H: line = QStringLiteral("HStack"); break;
-            case StackNode::Axis::V: line = QStringLiteral("VStack"); break;
-            case StackNode::Axis::Z: line = QStringLiteral("ZStack"); break;
+        case StackNode::Axis::H:
+            line = QStringLiteral("HStack");
+            break;
+        case StackNode::Axis::V:
+            line = QStringLiteral("VStack");
+            break;
+        case StackNode::Axis::Z:
+            line = QStringLiteral("ZStack");
+            break;
         }
     }
     if (e.kind() == NodeKind::Component && e.component) {
@@ -197,9 +235,13 @@ QString firstInside(const std::shared_ptr<Element>& e, std::optional<QString> Ac
 }
 }  // namespace
 
-QString Node::accessibilityValue() const { return firstInside(element_.lock(), &AccessibilityInfo::value); }
+QString Node::accessibilityValue() const {
+    return firstInside(element_.lock(), &AccessibilityInfo::value);
+}
 
-QString Node::accessibilityHint() const { return firstInside(element_.lock(), &AccessibilityInfo::hint); }
+QString Node::accessibilityHint() const {
+    return firstInside(element_.lock(), &AccessibilityInfo::hint);
+}
 
 bool Node::isAccessibilityHidden() const {
     auto e = element_.lock();
@@ -453,9 +495,12 @@ std::optional<MenuInfo> HeadlessHost::menu() const {
                     continue;
                 }
                 info.titles << i.title;
-                if (i.isChecked) info.checked << i.title;
-                if (i.isDisabled) info.disabled << i.title;
-                if (i.role == ButtonRole::Destructive) info.destructive << i.title;
+                if (i.isChecked)
+                    info.checked << i.title;
+                if (i.isDisabled)
+                    info.disabled << i.title;
+                if (i.role == ButtonRole::Destructive)
+                    info.destructive << i.title;
             }
         };
         visit((*it)->items);
@@ -502,13 +547,27 @@ QString HeadlessHost::dump() const {
     QTextStream s(&out);
     for (const auto& l : graph_->layers()) {
         switch (l->kind) {
-            case LayerKind::Window: s << "window " << graph_->windowSize().width() << "x" << graph_->windowSize().height() << "\n"; break;
-            case LayerKind::Sheet: s << "sheet\n"; break;
-            case LayerKind::Popover: s << "popover\n"; break;
-            case LayerKind::Alert: s << "alert \"" << l->title << "\"\n"; break;
-            case LayerKind::ConfirmationDialog: s << "dialog \"" << l->title << "\"\n"; break;
-            case LayerKind::Menu: s << "menu\n"; break;
-            case LayerKind::FileImporter: s << "file importer " << l->fileRequest.allowedTypes.join(QLatin1Char(',')) << "\n"; break;
+        case LayerKind::Window:
+            s << "window " << graph_->windowSize().width() << "x" << graph_->windowSize().height() << "\n";
+            break;
+        case LayerKind::Sheet:
+            s << "sheet\n";
+            break;
+        case LayerKind::Popover:
+            s << "popover\n";
+            break;
+        case LayerKind::Alert:
+            s << "alert \"" << l->title << "\"\n";
+            break;
+        case LayerKind::ConfirmationDialog:
+            s << "dialog \"" << l->title << "\"\n";
+            break;
+        case LayerKind::Menu:
+            s << "menu\n";
+            break;
+        case LayerKind::FileImporter:
+            s << "file importer " << l->fileRequest.allowedTypes.join(QLatin1Char(',')) << "\n";
+            break;
         }
         for (const auto& b : l->buttons) {
             if (l->kind == LayerKind::Alert || l->kind == LayerKind::ConfirmationDialog) {
@@ -536,8 +595,12 @@ QString HeadlessHost::dump() const {
     return out;
 }
 
-QImage HeadlessHost::snapshot(double scale) const { return Renderer().snapshot(*graph_, scale); }
+QImage HeadlessHost::snapshot(double scale) const {
+    return Renderer().snapshot(*graph_, scale);
+}
 
-bool HeadlessHost::saveSnapshot(const QString& path, double scale) const { return snapshot(scale).save(path, "PNG"); }
+bool HeadlessHost::saveSnapshot(const QString& path, double scale) const {
+    return snapshot(scale).save(path, "PNG");
+}
 
 }  // namespace plumloft::viewkit::testing

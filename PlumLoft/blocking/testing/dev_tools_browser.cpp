@@ -142,8 +142,8 @@ std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
     const int id = nextId_++;
     const QJsonObject command{{QStringLiteral("id"), id},
                               {QStringLiteral("method"), QStringLiteral("Runtime.evaluate")},
-                              {QStringLiteral("params"), QJsonObject{{QStringLiteral("expression"), expression},
-                                                                     {QStringLiteral("returnByValue"), true}}}};
+                              {QStringLiteral("params"),
+                               QJsonObject{{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}}}};
     if (!page_->sendText(QJsonDocument(command).toJson(QJsonDocument::Compact).toStdString())) {
         return std::nullopt;
     }
@@ -166,8 +166,7 @@ std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
     return std::nullopt;
 }
 
-bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::milliseconds timeout,
-                                 const std::function<void()>& pump) {
+bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::milliseconds timeout, const std::function<void()>& pump) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (pump) {
@@ -183,7 +182,8 @@ bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::millisec
 }
 
 void DevToolsBrowser::navigate(const QString& url) {
-    evaluate(QStringLiteral("location.href = ") + QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    evaluate(QStringLiteral("location.href = ") +
+             QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
 }
 
 }  // namespace plumloft::testing

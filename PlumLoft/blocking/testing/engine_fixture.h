@@ -37,7 +37,8 @@ protected:
         shouldActivate_ = center_.addObserver(QStringLiteral("shouldActivateBlockScreen"), [this](const Notification& n) {
             activations_.push_back(n.userInfo.value(QStringLiteral("pauseConfig")).value<PauseConfig>());
         });
-        appOpened_ = center_.addObserver(QStringLiteral("appOpened"), [this](const Notification& n) { appOpenedInfo_.push_back(n.userInfo); });
+        appOpened_ = center_.addObserver(QStringLiteral("appOpened"),
+                                         [this](const Notification& n) { appOpenedInfo_.push_back(n.userInfo); });
     }
     ~EngineFixture() override {
         engine_.reset();

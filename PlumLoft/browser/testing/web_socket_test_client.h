@@ -26,8 +26,7 @@ public:
         int status = 0;
     };
 
-    static Connection connect(uint16_t port, const Options& options,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    static Connection connect(uint16_t port, const Options& options, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     static Connection connect(uint16_t port) { return connect(port, Options()); }
 
     ~WebSocketTestClient();

@@ -43,9 +43,15 @@ inline ScreenTimeDayLog dayLog(const QString& day, std::initializer_list<RunSpec
     }
     return log;
 }
-inline void storeDayLog(const QString& day, std::initializer_list<RunSpec> runs) { ScreenTimeStore::writeDayLog(dayLog(day, runs)); }
+inline void storeDayLog(const QString& day, std::initializer_list<RunSpec> runs) {
+    ScreenTimeStore::writeDayLog(dayLog(day, runs));
+}
 
-inline QString dayLogFile(const QString& day) { return ScreenTimeStore::folderPath() + QLatin1Char('/') + day + QStringLiteral(".json"); }
-inline QString ledgerFile() { return ScreenTimeStore::folderPath() + QStringLiteral("/ledger.json"); }
+inline QString dayLogFile(const QString& day) {
+    return ScreenTimeStore::folderPath() + QLatin1Char('/') + day + QStringLiteral(".json");
+}
+inline QString ledgerFile() {
+    return ScreenTimeStore::folderPath() + QStringLiteral("/ledger.json");
+}
 
 }  // namespace plumloft::testing

@@ -54,8 +54,7 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.path() == QLatin1String("/org/freedesktop/login1/session/auto") &&
-            message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
-            message.member() == QLatin1String("Get")) {
+            message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && message.member() == QLatin1String("Get")) {
             const QVariantList args = message.arguments();
             if (args.size() == 2 && args.at(1).toString() == QLatin1String("LockedHint")) {
                 connection.send(message.createReply(QVariant::fromValue(QDBusVariant(locked))));
@@ -65,8 +64,7 @@ public:
             }
             return true;
         }
-        if (message.path() == QLatin1String("/org/freedesktop/login1") &&
-            message.member() == QLatin1String("ListInhibitors")) {
+        if (message.path() == QLatin1String("/org/freedesktop/login1") && message.member() == QLatin1String("ListInhibitors")) {
             connection.send(message.createReply(QVariant::fromValue(inhibitors)));
             return true;
         }

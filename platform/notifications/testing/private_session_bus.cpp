@@ -58,15 +58,14 @@ bool PrivateSessionBus::start(QString* error) {
     }
     const QString configPath = dir_.filePath(QStringLiteral("bus.conf"));
     QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(QString::fromLatin1(kConfiguration).arg(dir_.path()).toUtf8()) < 0) {
+    if (!config.open(QIODevice::WriteOnly) || config.write(QString::fromLatin1(kConfiguration).arg(dir_.path()).toUtf8()) < 0) {
         *error = QStringLiteral("cannot write the bus configuration");
         return false;
     }
     config.close();
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
-                          QStringLiteral("--print-address=1")});
+    daemon_.setArguments(
+        {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     daemon_.start();
     if (!daemon_.waitForStarted(5000)) {
         *error = QStringLiteral("dbus-daemon did not start");

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace plumloft::testing {
 

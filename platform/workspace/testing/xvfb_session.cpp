@@ -162,7 +162,9 @@ bool XvfbSession::waitUntil(const std::function<bool()>& condition, int timeoutM
     return true;
 }
 
-X11Connection& XvfbSession::inspector() { return *inspector_; }
+X11Connection& XvfbSession::inspector() {
+    return *inspector_;
+}
 
 uint32_t XvfbSession::clientWindow(const QString& instance) {
     auto list = inspector_->cardinalProperty(inspector_->root(), inspector_->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
