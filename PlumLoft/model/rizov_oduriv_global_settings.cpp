@@ -93,25 +93,27 @@ void RizovOdurivGlobalSettings::load() {
     countOpenSelectedOptionIndex.set(storedInt(SettingsKeys::countOpenSelectedOptionIndex));
     startOfDayHour.set(storedInt(SettingsKeys::startOfDayHour));
 
-    uint32_t keyCode = kDefaultHotKeyKeyCode;
-    uint32_t modifiers = kDefaultHotKeyModifiers;
-    if (suite_.contains(key(SettingsKeys::showWindowHotKeyKeyCode))) {
-        const qint64 storedKeyCode = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyKeyCode));
-        const qint64 storedModifiers = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyModifiers));
-        const auto fits = [](qint64 value) { return value >= 0 && value <= std::numeric_limits<uint32_t>::max(); };
-        if (fits(storedKeyCode) && fits(storedModifiers)) {
-            keyCode = static_cast<uint32_t>(storedKeyCode);
-            modifiers = static_cast<uint32_t>(storedModifiers);
-        } else {
-            log(LogCategory::SETT, QStringLiteral("Stored show-window hotkey %1/%2 is out of range; using the default")
-                                       .arg(storedKeyCode)
-                                       .arg(storedModifiers));
-        }
-    }
+    const auto [keyCode, modifiers] = storedShowWindowShortcut();
     showWindowShortcutKeyCode.set(keyCode);
     showWindowShortcutModifiers.set(modifiers);
 
     launchAtLoginIntended.set(storedBool(SettingsKeys::launchAtLoginIntended, false));
+}
+
+std::pair<uint32_t, uint32_t> RizovOdurivGlobalSettings::storedShowWindowShortcut() const {
+    if (!suite_.contains(key(SettingsKeys::showWindowHotKeyKeyCode))) {
+        return {kDefaultHotKeyKeyCode, kDefaultHotKeyModifiers};
+    }
+    const qint64 storedKeyCode = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyKeyCode));
+    const qint64 storedModifiers = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyModifiers));
+    const auto fits = [](qint64 value) { return value >= 0 && value <= std::numeric_limits<uint32_t>::max(); };
+    if (!fits(storedKeyCode) || !fits(storedModifiers)) {
+        log(LogCategory::SETT, QStringLiteral("Stored show-window hotkey %1/%2 is out of range; using the default")
+                                   .arg(storedKeyCode)
+                                   .arg(storedModifiers));
+        return {kDefaultHotKeyKeyCode, kDefaultHotKeyModifiers};
+    }
+    return {static_cast<uint32_t>(storedKeyCode), static_cast<uint32_t>(storedModifiers)};
 }
 
 void RizovOdurivGlobalSettings::loadPasscode() {
@@ -211,14 +213,22 @@ void RizovOdurivGlobalSettings::saveStartOfDayHour() {
     Logger::logEvent(QStringLiteral("globalSettingsStartOfDayHour"), {{QStringLiteral("hour"), *startOfDayHour}});
 }
 
-void RizovOdurivGlobalSettings::saveShowWindowShortcut() {
+bool RizovOdurivGlobalSettings::saveShowWindowShortcut() {
     const uint32_t keyCode = *showWindowShortcutKeyCode;
     const uint32_t modifiers = *showWindowShortcutModifiers;
+    const QString display = services_.shortcutDisplayString(keyCode, modifiers);
+    if (!services_.registerShowWindowHotKey(keyCode, modifiers)) {
+        // Storing a combination that does not work would leave no working hotkey after the next start either.
+        log(LogCategory::SETT, QStringLiteral("Show-window hotkey %1 not saved: it could not be registered").arg(display));
+        const auto [storedKeyCode, storedModifiers] = storedShowWindowShortcut();
+        showWindowShortcutKeyCode.set(storedKeyCode);
+        showWindowShortcutModifiers.set(storedModifiers);
+        return false;
+    }
     suite_.setInteger(key(SettingsKeys::showWindowHotKeyKeyCode), keyCode);
     suite_.setInteger(key(SettingsKeys::showWindowHotKeyModifiers), modifiers);
-    services_.registerShowWindowHotKey(keyCode, modifiers);
-    Logger::logEvent(QStringLiteral("globalSettings-ShowWindowShortcut"),
-                     {{QStringLiteral("shortcut"), services_.shortcutDisplayString(keyCode, modifiers)}});
+    Logger::logEvent(QStringLiteral("globalSettings-ShowWindowShortcut"), {{QStringLiteral("shortcut"), display}});
+    return true;
 }
 
 void RizovOdurivGlobalSettings::clearSubWindowFlagSoon() {

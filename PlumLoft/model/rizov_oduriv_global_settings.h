@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "PlumLoft/model/global_settings_services.h"
@@ -125,8 +126,10 @@ public:
     void saveLockSettings();
     // Also sends "globalSettingsStartOfDayHour".
     void saveStartOfDayHour();
-    // Stores both hotkey keys, registers the hotkey again and sends "globalSettings-ShowWindowShortcut".
-    void saveShowWindowShortcut();
+    // Registers the chosen hotkey; once that succeeded, stores both keys and sends
+    // "globalSettings-ShowWindowShortcut". When it failed, the stored combination stays registered, the two
+    // properties go back to it, and the answer is false.
+    bool saveShowWindowShortcut();
     // Two seconds later, clears `processingOnSubWindow`.
     void clearSubWindowFlagSoon();
     // While the user never chose quit protection, follows the cohort default (never stored).
@@ -141,6 +144,9 @@ public:
     // no random salt could be had.
     bool storePasscode(const QString& passcode);
     bool passcodeMatches(const QString& passcode) const;
+
+    // The hotkey as stored: key code and modifiers, the default when none (or none that fits) is stored.
+    std::pair<uint32_t, uint32_t> storedShowWindowShortcut() const;
 
 private:
     void load();

@@ -20,9 +20,13 @@ using testing::texts;
 class FakeServices final : public GlobalSettingsServices {
 public:
     bool keepRunningDefault() override { return keepRunning; }
-    void registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override { registered.push_back({keyCode, modifiers}); }
+    bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override {
+        registered.push_back({keyCode, modifiers});
+        return registers;
+    }
 
     bool keepRunning = true;
+    bool registers = true;
     std::vector<std::pair<uint32_t, uint32_t>> registered;
 };
 
@@ -267,6 +271,30 @@ TEST_F(GlobalSettingsTest, HotkeyNeedsItsKeyCodeAndAFittingRange) {
     EXPECT_EQ(*settings->showWindowShortcutModifiers, 2560u);
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{SETT} Stored show-window hotkey 5000000000/256 is out of range"));
     EXPECT_TRUE(services_.registered.empty()) << "loading registers nothing";
+}
+
+// A combination the system refuses is neither stored nor kept in the settings: the old one stays in force.
+TEST_F(GlobalSettingsTest, AHotkeyThatCannotBeRegisteredIsNotSaved) {
+    suite().setInteger(QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode), 3);
+    suite().setInteger(QString::fromLatin1(SettingsKeys::showWindowHotKeyModifiers), 4096);
+    auto settings = restart();
+    services_.registers = false;
+    settings->showWindowShortcutKeyCode.set(12);
+    settings->showWindowShortcutModifiers.set(2304);
+    EXPECT_FALSE(settings->saveShowWindowShortcut());
+
+    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{12, 2304}}));
+    EXPECT_EQ(suite().integerForKey(QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode)), 3);
+    EXPECT_EQ(suite().integerForKey(QString::fromLatin1(SettingsKeys::showWindowHotKeyModifiers)), 4096);
+    EXPECT_EQ(*settings->showWindowShortcutKeyCode, 3u);
+    EXPECT_EQ(*settings->showWindowShortcutModifiers, 4096u);
+    EXPECT_EQ(eventNames(), texts({"relaunchOnByDefault"})) << "no save, no event";
+
+    services_.registers = true;
+    settings->showWindowShortcutKeyCode.set(12);
+    settings->showWindowShortcutModifiers.set(2304);
+    EXPECT_TRUE(settings->saveShowWindowShortcut());
+    EXPECT_EQ(suite().integerForKey(QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode)), 12);
 }
 
 TEST_F(GlobalSettingsTest, SubWindowFlagClearsTwoSecondsLater) {
