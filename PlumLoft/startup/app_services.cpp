@@ -4,6 +4,8 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -70,8 +72,12 @@ PlatformServices PlatformServices::createLinux() {
 
 AppServices::AppServices(PlatformServices platform) : AppServices(std::move(platform), Options{}) {}
 
-AppServices::AppServices(PlatformServices platform, Options options) : platform_(std::move(platform)) {
-    settings_ = std::make_unique<RizovOdurivGlobalSettings>();
+AppServices::AppServices(PlatformServices platform, Options options)
+    : AppServices(std::move(platform), options, GlobalSettingsServices::defaultServices()) {}
+
+AppServices::AppServices(PlatformServices platform, Options options, GlobalSettingsServices& settingsServices)
+    : platform_(std::move(platform)) {
+    settings_ = std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), settingsServices);
 
     RizovOdurivState::Options engineOptions;
     engineOptions.webSocketPort = options.webSocketPort;
@@ -88,9 +94,20 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
     dailyGoal_ =
         std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(), *platform_.notifications);
     DailyGoalModel::setShared(dailyGoal_.get());
+
+    extensionStatus_ = std::make_unique<TrimlyExtensionStatus>(*platform_.workspace);
+    TrimlyExtensionStatus::setShared(extensionStatus_.get());
+    browserAccess_ =
+        std::make_unique<SystemBrowserAccess>(*platform_.workspace, *platform_.browserScripting, Defaults::standard());
+    SystemBrowserAccess::setShared(browserAccess_.get());
+    browserAccess_->startObserving();
 }
 
 AppServices::~AppServices() {
+    SystemBrowserAccess::setShared(nullptr);
+    browserAccess_.reset();
+    TrimlyExtensionStatus::setShared(nullptr);
+    extensionStatus_.reset();
     utilityQueue_.reset();
     engine_->siteBlocker().setTabSink(nullptr);
     DailyGoalModel::setShared(nullptr);
@@ -100,11 +117,22 @@ AppServices::~AppServices() {
 }
 
 void AppServices::start() {
+    loadAdultSiteList();
+    startDailyGoal();
+}
+
+void AppServices::loadAdultSiteList() {
+    if (utilityQueue_) {
+        return;
+    }
     utilityQueue_ = std::make_unique<SerialQueue>("com.plumloft.adult-sites");
     utilityQueue_->async([] {
         const AdultSiteList* list = AdultSiteList::shared();
         log(LogCategory::APP, QStringLiteral("Adult-site list loaded: %1 hosts").arg(list ? list->count() : 0));
     });
+}
+
+void AppServices::startDailyGoal() {
     dailyGoal_->start();
 }
 
