@@ -48,7 +48,7 @@ protected:
     AppDelegateTest() : relaunchSuite_(Defaults::suite(key(relaunch_suite::kSuiteName))) {
         Logger::setClients(&profile_, &selfHosted_);
         ServiceManagement::setShared(&serviceManagement_);
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         BlockWindowManager::setShared(&blockWindows_);
         processes_.setCurrentProcessId(kOwnPid);
         processes_.add(kOwnPid, home_.path() + QStringLiteral("/bin/plumloft"), loop_.now() - 1);
@@ -61,7 +61,7 @@ protected:
         services_.reset();
         loop_.runUntilIdle();
         BlockWindowManager::setShared(nullptr);
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         ServiceManagement::setShared(nullptr);
         Logger::setClients(nullptr, nullptr);
     }
@@ -226,7 +226,7 @@ TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         main_.reset();
         launchedAtLogin_ = c.atLogin;
         if (c.backgroundStamp) {
@@ -250,7 +250,7 @@ TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAt
     // Without the main window's screens there is nothing to open, and the launch goes on.
     mainWindowAvailable_ = false;
     launchedAtLogin_ = false;
-    WindowManager::shared().resetForTesting();
+    WindowManager::shared().forgetAll();
     make().chooseFirstWindow();
     EXPECT_THAT(logText(), HasSubstr("{SETT} No main window is available yet"));
 }

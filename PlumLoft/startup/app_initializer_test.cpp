@@ -36,7 +36,7 @@ class AppInitializerTest : public ::testing::Test {
 protected:
     AppInitializerTest() {
         Logger::setClients(&profile_, &selfHosted_);
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         workspace_.launch(kEditor);
         workspace_.launch(kChat);
         presenter_ = std::make_unique<AppInitializer>(AppInitializer::Environment{
@@ -50,7 +50,7 @@ protected:
     }
     ~AppInitializerTest() override {
         presenter_.reset();
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         Logger::setClients(nullptr, nullptr);
     }
 

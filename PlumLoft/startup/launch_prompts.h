@@ -59,6 +59,11 @@ public:
     explicit LaunchPrompts(Environment environment);
     ~LaunchPrompts();
 
+    // The hooks of the environment, for the screens that come after start-up.
+    void setOnboardingCheck(std::function<bool()> check) { environment_.isShowingOnboarding = std::move(check); }
+    void setSettingsLockCheck(std::function<bool()> check) { environment_.isSettingsLocked = std::move(check); }
+    void setFeedbackSurveyOpener(std::function<void()> open) { environment_.openFeedbackSurvey = std::move(open); }
+
     // At start-up.
     void recordFeedbackFirstLaunch();
     void recordOnboardingTriggered();

@@ -30,7 +30,7 @@ class LaunchPromptsTest : public ::testing::Test {
 protected:
     LaunchPromptsTest() {
         Logger::setClients(&profile_, &selfHosted_);
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         settings_->makeKeyAndOrderFront();
         WindowManager::shared().registerWindow(QStringLiteral("settings"), settings_);
         prompts_ = std::make_unique<LaunchPrompts>(LaunchPrompts::Environment{
@@ -40,7 +40,7 @@ protected:
     }
     ~LaunchPromptsTest() override {
         prompts_.reset();
-        WindowManager::shared().resetForTesting();
+        WindowManager::shared().forgetAll();
         Logger::setClients(nullptr, nullptr);
     }
 

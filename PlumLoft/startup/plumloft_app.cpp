@@ -137,7 +137,7 @@ PlumLoftApp::~PlumLoftApp() {
     updater_.reset();
     initializer_.reset();
     BlockWindowManager::setShared(nullptr);
-    WindowManager::shared().resetForTesting();
+    WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
 }

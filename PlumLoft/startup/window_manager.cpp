@@ -61,7 +61,7 @@ void WindowManager::closeWindow(const QString& identifier) {
     found->close();
 }
 
-void WindowManager::resetForTesting() {
+void WindowManager::forgetAll() {
     windows_.clear();
     settingsWindowIsRedesign_.reset();
 }

@@ -34,8 +34,8 @@ public:
     // Closes the window registered under `identifier`; the entry stays.
     void closeWindow(const QString& identifier);
 
-    // Forgets every window (tests).
-    void resetForTesting();
+    // Forgets every window without closing it: at the end of the process, and between tests.
+    void forgetAll();
 
 private:
     std::map<QString, std::shared_ptr<AppWindow>> windows_;
