@@ -84,6 +84,12 @@ protected:
     }
 
     void TearDown() override {
+        if (HasFailure()) {
+            appSaid("");
+            if (const auto targets = browser_ ? browser_->targets() : std::nullopt) {
+                std::fprintf(stderr, "browser targets:\n%s\n", QJsonDocument(targets->toArray()).toJson().constData());
+            }
+        }
         browser_.reset();
         if (app_.state() != QProcess::NotRunning) {
             app_.terminate();
@@ -93,7 +99,8 @@ protected:
             }
         }
         if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAll().right(6000).constData(),
+            output_ += app_.readAll();
+            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", output_.right(6000).constData(),
                          testing::readFile(home_.logFilePath()).right(6000).constData());
         }
     }
@@ -116,13 +123,17 @@ protected:
         browser_->showOnDisplay(session_.environment());
         ASSERT_TRUE(browser_->start(url, {QStringLiteral("--load-extension=") + extension_.path(),
                                           QStringLiteral("--disable-extensions-except=") + extension_.path(),
-                                          QStringLiteral("--host-resolver-rules=MAP * 127.0.0.1:%1").arg(site_.port()),
+                                          QStringLiteral("--host-resolver-rules=MAP *.example 127.0.0.1:%1").arg(site_.port()),
                                           QStringLiteral("--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable"),
                                           QStringLiteral("--window-size=900,700")}))
             << browser_->error().toStdString();
     }
 
     bool appSaid(const QByteArray& text) {
+        // Without an event loop here, the process's output is only taken in while waiting for it.
+        while (app_.waitForReadyRead(10)) {
+            output_ += app_.readAll();
+        }
         output_ += app_.readAll();
         return output_.contains(text);
     }

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include "platform/foundation/json.h"
+
 namespace plumloft {
 namespace {
 
@@ -33,26 +35,8 @@ bool isIdentifierCharacter(QChar c, bool first) {
 
 }  // namespace
 
-std::optional<QJsonObject> WebsocketMessage::parseObject(const QByteArray& text, QString* error) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error) {
-            *error = parseError.errorString() + QStringLiteral(" at offset ") + QString::number(parseError.offset);
-        }
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        if (error) {
-            *error = QStringLiteral("the message is not a JSON object");
-        }
-        return std::nullopt;
-    }
-    return document.object();
-}
-
 std::optional<WebsocketMessage> WebsocketMessage::parse(const QByteArray& text, QString* error) {
-    const auto object = parseObject(text, error);
+    const auto object = json::parseObject(text, error);
     return object ? fromJson(*object, error) : std::nullopt;
 }
 

@@ -25,8 +25,6 @@ struct WebsocketMessage {
     // strings when present (null counts as absent). Other keys are ignored.
     static std::optional<WebsocketMessage> parse(const QByteArray& text, QString* error = nullptr);
     static std::optional<WebsocketMessage> fromJson(const QJsonObject& object, QString* error = nullptr);
-    // The JSON object of one frame; none, with the reason, for text that is not one.
-    static std::optional<QJsonObject> parseObject(const QByteArray& text, QString* error = nullptr);
 };
 
 namespace WebsocketPayloads {

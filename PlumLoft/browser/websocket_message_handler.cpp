@@ -10,6 +10,7 @@
 #include "platform/analytics/logger.h"
 #include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_logger.h"
 
@@ -19,7 +20,7 @@ WebSocketMessageHandler::WebSocketMessageHandler(NotificationCenter& center) : c
 
 std::optional<QByteArray> WebSocketMessageHandler::handle(uint64_t connection, const QByteArray& text, bool fromBridge) {
     QString error;
-    const auto object = WebsocketMessage::parseObject(text, &error);
+    const auto object = json::parseObject(text, &error);
     if (object && BridgeProtocol::isBridgeType(object->value(QStringLiteral("type")).toString())) {
         if (!fromBridge || !bridge_) {
             log(LogCategory::APP,
