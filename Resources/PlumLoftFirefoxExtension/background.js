@@ -273,9 +273,10 @@ async function check(tabId, url) {
   const reply = await askConfig(url);
   if (reply && reply.activePause === true) {
     try {
-      // Only a tab that still shows the address is sent away: the user may have moved on meanwhile.
+      // A tab that has meanwhile finished loading another address is left alone: the user moved on. One still
+      // loading is on its way to this address (its own address may still be the previous one).
       const tab = await api.tabs.get(tabId);
-      if (tab.url === url) {
+      if (tab.status !== 'complete' || tab.url === url) {
         await api.tabs.update(tabId, {url: blockPageFor(url, reply)});
       }
     } catch (error) {
