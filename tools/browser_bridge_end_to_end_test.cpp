@@ -193,13 +193,15 @@ TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFr
     ASSERT_TRUE(waitFor([&] { return appSaid("(extension)"); }, 30000)) << "the extension did not connect";
     activateBrowser();
 
-    // (4) Screen time records the site in front for the browser, from the front-tab reads over the extension.
+    // (4) Screen time records the site in front for the browser, from the front-tab reads over the extension. The
+    // day log is written at most once a minute: when a first sample came before the first read, the site shows in
+    // the file a minute later.
     ASSERT_TRUE(waitFor(
         [&] {
             const QJsonArray keys = todaysDayLog().value(QStringLiteral("keys")).toArray();
             return keys.contains(QStringLiteral("site:news.example"));
         },
-        40000))
+        90000))
         << "the day log holds " << QJsonDocument(todaysDayLog()).toJson().constData();
 
     // (1) The front tab on a page that a "contains" rule pauses is sent to the pause page.

@@ -334,22 +334,24 @@ async function announce(connection) {
   reportFrontTab();
 }
 
-// The active tab of the focused window; none when no window of this browser has the focus.
-async function frontTab() {
+// The active tab of the window that had the focus last. With `focusedOnly`, none unless that window has the
+// focus now. The app asks only while the desktop has this browser in front, which the browser itself may learn
+// later (or, under some window managers, not at all), so its requests do not insist on the focus.
+async function frontTab(focusedOnly) {
   let window;
   try {
     window = await api.windows.getLastFocused({populate: true, windowTypes: ['normal', 'popup']});
   } catch (error) {
     return null;
   }
-  if (!window || !window.focused || !Array.isArray(window.tabs)) {
+  if (!window || (focusedOnly && !window.focused) || !Array.isArray(window.tabs)) {
     return null;
   }
   return window.tabs.find((tab) => tab.active) || null;
 }
 
 async function reportFrontTab() {
-  const tab = await frontTab();
+  const tab = await frontTab(true);
   const report = tab ? {type: 'bridgeTab', focused: true, url: tab.url || '', title: tab.title || ''}
                      : {type: 'bridgeTab', focused: false};
   const text = JSON.stringify(report);
@@ -392,13 +394,13 @@ async function serve(request) {
   try {
     switch (request.operation) {
       case 'readFrontTab': {
-        const tab = await frontTab();
+        const tab = await frontTab(false);
         const url = tab && tab.url ? tab.url : '';
         answer(id, {ok: true, text: url && args.titlesWanted ? url + '\u001f' + (tab.title || '') : url});
         return;
       }
       case 'redirectFrontTab': {
-        const tab = await frontTab();
+        const tab = await frontTab(false);
         const target = typeof args.targetURL === 'string' ? ownCopyOf(args.targetURL) : null;
         if (tab && target && tab.url === args.blockedURL) {
           await api.tabs.update(tab.id, {url: target});
@@ -407,7 +409,7 @@ async function serve(request) {
         return;
       }
       case 'closeBlockPageTab': {
-        const tab = await frontTab();
+        const tab = await frontTab(false);
         if (tab && typeof args.blockedURL === 'string' &&
             isBlockPageFor(tab.url || '', args.blockedURL, [args.encodedPage, args.rawPage])) {
           await api.tabs.remove(tab.id);
