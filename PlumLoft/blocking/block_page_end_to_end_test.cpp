@@ -154,7 +154,8 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/essay");
     RizovOdurivInstance reading = group(QStringLiteral("Essays"), {contains(QStringLiteral("/essay"))}, 1);
     reading.pauseTimeIndex = 11;
-    reading.customPauseTime = 2;
+    // Long enough that a loaded machine still sees the wait running after the reconnection.
+    reading.customPauseTime = 5;
     startOnProductPort({reading}, true);
     const uint16_t port = port_;
 
@@ -173,10 +174,16 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
     EXPECT_GE(text(browser, "seconds").toInt(), 1);
 
-    loop_.advance(2);
+    loop_.advance(5);
     ASSERT_TRUE(
         browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
+    // The page asks again for a few seconds only: the unlock reaches the engine at once, however slowly the browser
+    // answers the polls below on a loaded machine.
+    for (int i = 0; i < 100 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
+        loop_.runUntilIdle();
+        QThread::msleep(10);
+    }
     ASSERT_TRUE(
         browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15), [this] {
             loop_.runUntilIdle();
