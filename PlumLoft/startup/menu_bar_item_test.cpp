@@ -86,7 +86,9 @@ TEST_F(MenuBarItemTest, TitleShowsTheUnlockThenTheDailyGoalEverySecond) {
 TEST_F(MenuBarItemTest, AnUnlockEndingOnThisTickRefreshesTheBlockPagesOnce) {
     auto page = connectPage();
     item_->setUpStatusItem();
-    engine_->setUnlock(QStringLiteral("org.example.Chat"), 2.5);
+    // Written into the table directly: the engine's own refresh at the unlock's end stays out of the count.
+    const double now = loop_.now().timeIntervalSince1970();
+    engine_->unlocksById.set({{QStringLiteral("org.example.Chat"), UnlockWindow{now, now + 2.5}}});
     loop_.advance(2);  // 0.5 s left: the truncated remainder is 0
     EXPECT_EQ(page->receive(), std::string(R"({"shouldRefreshConfig":true})"));
     loop_.advance(1);  // 0.5 s past: still within a second of the end
