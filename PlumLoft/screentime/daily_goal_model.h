@@ -123,7 +123,9 @@ public:
     // --- Notifications ---
 
     void checkNotifications();
-    void checkMorningReport(bool force);
+    // Sends, schedules or skips the morning report about yesterday. Returns whether a report was handed to the
+    // notification centre at once; only then does `posted` hear the centre's answer.
+    bool checkMorningReport(bool force, DailyGoalNotifier::PostCompletion posted = {});
     void scheduleRiskWindowReminder(qint64 usedMinutes, qint64 goalMinutes);
 
 private:
