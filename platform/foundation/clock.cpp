@@ -21,6 +21,10 @@ Date SystemClock::now() const {
     return Date::fromSecondsSince1970(std::chrono::duration<double>(since).count());
 }
 
+TimeInterval SystemClock::monotonicNow() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 SystemClock& SystemClock::instance() {
     static SystemClock clock;
     return clock;

@@ -11,7 +11,8 @@
 namespace plumloft {
 
 // A run loop for tests. Time is virtual: it moves only in `advance`, which fires due timers in time
-// order (timers scheduled by timers included) and sets the clock to each firing time. Installs its clock as
+// order (timers scheduled by timers included) and moves the clock to each firing time. Timers follow the
+// monotonic reading, as real ones do, so `setSystemTime` does not make them fire. Installs its clock as
 // the process-wide clock and itself as the main loop while it lives.
 class ManualRunLoop final : public RunLoop {
 public:
@@ -30,6 +31,9 @@ public:
     Date now() const { return clock_.now(); }
     // Moves virtual time forward, running everything that falls due on the way.
     void advance(TimeInterval seconds);
+    // Sets the wall-clock reading alone, as a user setting the system clock would; the monotonic reading and
+    // the timers stay where they are.
+    void setSystemTime(Date date);
     // Runs posted tasks and timers due now until nothing is left to do.
     void runUntilIdle();
     size_t pendingTimerCount() const;
@@ -40,11 +44,11 @@ private:
         Task task;
         TimeInterval interval = 0;
     };
-    using Key = std::pair<double, uint64_t>;  // fire time, sequence for stable order
+    using Key = std::pair<double, uint64_t>;  // monotonic fire time, sequence for stable order
 
     TimerHandle addTimer(TimeInterval delay, Task task, bool repeats);
     bool runPostedTasks();
-    bool fireNextDue(Date limit);
+    bool fireNextDue(TimeInterval monotonicLimit);
 
     TestClock clock_;
     std::thread::id thread_;

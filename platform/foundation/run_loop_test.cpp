@@ -101,6 +101,23 @@ TEST(ManualRunLoopTest, InstallsItselfAsMainLoopWhileAlive) {
     EXPECT_FALSE(RunLoop::hasMain());
 }
 
+TEST(ManualRunLoopTest, SettingTheSystemTimeMovesNeitherTimersNorTheMonotonicReading) {
+    ManualRunLoop loop;
+    const Date start = loop.now();
+    const TimeInterval monotonicStart = Clock::current().monotonicNow();
+    int fired = 0;
+    TimerHandle timer = loop.scheduleOnce(10, [&] { ++fired; });
+    loop.setSystemTime(start + 3600);
+    loop.advance(5);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(loop.now(), start + 3605);
+    EXPECT_EQ(Clock::current().monotonicNow() - monotonicStart, 5);
+    loop.setSystemTime(start - 3600);
+    loop.advance(5);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Clock::current().monotonicNow() - monotonicStart, 10);
+}
+
 TEST(QtRunLoopTest, RunsPostedTasksAndTimersOnTheQtEventLoop) {
     QtRunLoop loop;
     std::vector<std::string> events;
