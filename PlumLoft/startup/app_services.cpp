@@ -10,6 +10,8 @@
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/browser-bridge/browser_scripting_stub.h"
 #include "platform/foundation/defaults.h"
@@ -88,9 +90,18 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
     dailyGoal_ =
         std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(), *platform_.notifications);
     DailyGoalModel::setShared(dailyGoal_.get());
+
+    FaviconStore::Options faviconOptions;
+    faviconOptions.client = platform_.http.get();
+    favicons_ = std::make_unique<FaviconStore>(std::move(faviconOptions));
+    FaviconStore::setShared(favicons_.get());
+
+    settingsReload_ = EraseAllSettings::addReloader([this] { settings_->reloadFromStore(); });
+    groupsReload_ = EraseAllSettings::addReloader([this] { engine_->reloadGroupsFromStore(); });
 }
 
 AppServices::~AppServices() {
+    FaviconStore::setShared(nullptr);
     utilityQueue_.reset();
     engine_->siteBlocker().setTabSink(nullptr);
     DailyGoalModel::setShared(nullptr);

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/foundation/signal.h"
+
 namespace plumloft {
 
 class BrowserScripting;
 class DailyGoalEngineLink;
 class DailyGoalModel;
+class FaviconStore;
 class HttpClient;
 class InputState;
 class RizovOdurivGlobalSettings;
@@ -28,7 +31,7 @@ struct PlatformServices {
     std::unique_ptr<BrowserScripting> browserScripting;
     std::unique_ptr<InputState> inputState;
     std::unique_ptr<UserNotificationCenter> notifications;
-    // May be null: no video-channel lookups.
+    // May be null: no video-channel lookups, and site icons from the disk cache only.
     std::unique_ptr<HttpClient> http;
 
     static PlatformServices createLinux();
@@ -61,6 +64,7 @@ public:
     RizovOdurivState& engine() { return *engine_; }
     ScreenTimeRecorder& recorder() { return *recorder_; }
     DailyGoalModel& dailyGoal() { return *dailyGoal_; }
+    FaviconStore& favicons() { return *favicons_; }
     DailyGoalEngineLink& dailyGoalLink() { return *dailyGoalLink_; }
 
 private:
@@ -71,6 +75,10 @@ private:
     std::unique_ptr<DailyGoalEngineLink> dailyGoalLink_;
     std::unique_ptr<DailyGoalModel> dailyGoal_;
     std::unique_ptr<SerialQueue> utilityQueue_;
+    std::unique_ptr<FaviconStore> favicons_;
+    // After an erase with no relaunch, the settings and the groups read the emptied suite again.
+    Subscription settingsReload_;
+    Subscription groupsReload_;
 };
 
 }  // namespace plumloft
