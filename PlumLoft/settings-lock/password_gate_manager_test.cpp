@@ -76,11 +76,11 @@ TEST_F(PasswordGateTest, SettingTheSystemClockDoesNotShortenTheWait) {
     lock({LockMethod::timer});
     gate_->setLockTimerStartToNow();
     loop_.advance(15);
-    loop_.setSystemTime(loop_.now() + 3600);
+    loop_.setWallClock(loop_.now() + 3600);
     gate_->requestAccess(counted());
     EXPECT_EQ(runs_, 0);
     EXPECT_EQ(*gate_->currDisabledTime, 45);
-    loop_.setSystemTime(loop_.now() - 7200);
+    loop_.setWallClock(loop_.now() - 7200);
     EXPECT_EQ(gate_->lockTimerRemaining(), 45) << "nor does setting it back lengthen it";
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // The seed corpus through the fuzz target's entry point, as the fuzzer starts from it.
 TEST(FaviconPageFuzzerTest, EverySeedPassesTheEntryPoint) {
-    const QDir corpus(testing::sourceDir() + QStringLiteral("/PlumLoft/ui-kit/testdata/fuzz/favicon_page"));
+    const QDir corpus(testing::sourceDir() + QStringLiteral("/PlumLoft/ui-kit/fuzz/corpus"));
     const QStringList seeds = corpus.entryList(QDir::Files);
     ASSERT_FALSE(seeds.isEmpty());
     for (const QString& seed : seeds) {

@@ -48,7 +48,7 @@ TimerHandle ManualRunLoop::addTimer(TimeInterval delay, Task task, bool repeats)
     return TimerHandle(std::move(token));
 }
 
-void ManualRunLoop::setSystemTime(Date date) {
+void ManualRunLoop::setWallClock(Date date) {
     clock_.set(date);
 }
 

@@ -12,7 +12,7 @@ namespace plumloft {
 
 // A run loop for tests. Time is virtual: it moves only in `advance`, which fires due timers in time
 // order (timers scheduled by timers included) and moves the clock to each firing time. Timers follow the
-// monotonic reading, as real ones do, so `setSystemTime` does not make them fire. Installs its clock as
+// monotonic reading, as real ones do, so `setWallClock` does not make them fire. Installs its clock as
 // the process-wide clock and itself as the main loop while it lives.
 class ManualRunLoop final : public RunLoop {
 public:
@@ -33,7 +33,7 @@ public:
     void advance(TimeInterval seconds);
     // Sets the wall-clock reading alone, as a user setting the system clock would; the monotonic reading and
     // the timers stay where they are.
-    void setSystemTime(Date date);
+    void setWallClock(Date date);
     // Runs posted tasks and timers due now until nothing is left to do.
     void runUntilIdle();
     size_t pendingTimerCount() const;

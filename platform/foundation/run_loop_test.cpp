@@ -107,12 +107,12 @@ TEST(ManualRunLoopTest, SettingTheSystemTimeMovesNeitherTimersNorTheMonotonicRea
     const TimeInterval monotonicStart = Clock::current().monotonicNow();
     int fired = 0;
     TimerHandle timer = loop.scheduleOnce(10, [&] { ++fired; });
-    loop.setSystemTime(start + 3600);
+    loop.setWallClock(start + 3600);
     loop.advance(5);
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(loop.now(), start + 3605);
     EXPECT_EQ(Clock::current().monotonicNow() - monotonicStart, 5);
-    loop.setSystemTime(start - 3600);
+    loop.setWallClock(start - 3600);
     loop.advance(5);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(Clock::current().monotonicNow() - monotonicStart, 10);
