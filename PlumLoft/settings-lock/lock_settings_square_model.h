@@ -16,7 +16,7 @@ class RizovOdurivGlobalSettings;
 class LockSettingsSheetState final : public ObservableObject {
 public:
     Published<bool> isOpen{this, false};
-    void close() { isOpen.set(false); }
+    void close() { isOpen.setIfChanged(false); }
 
     static LockSettingsSheetState& shared();
 };
