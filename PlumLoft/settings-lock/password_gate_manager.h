@@ -93,7 +93,7 @@ private:
     RizovOdurivGlobalSettings& settings_;
     KivoMac* kivo_;
     Action pendingAction_;
-    std::optional<TimeInterval> lockTimerStartedAt_;
+    std::optional<MonotonicTime> lockTimerStartedAt_;
     TimerHandle lockScreenTimer_;
     bool passcodeOnly_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -21,8 +21,9 @@ Date SystemClock::now() const {
     return Date::fromSecondsSince1970(std::chrono::duration<double>(since).count());
 }
 
-TimeInterval SystemClock::monotonicNow() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+MonotonicTime SystemClock::monotonicNow() const {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return MonotonicTime::fromSeconds(std::chrono::duration<double>(since).count());
 }
 
 SystemClock& SystemClock::instance() {

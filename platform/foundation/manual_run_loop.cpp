@@ -24,8 +24,7 @@ void ManualRunLoop::post(Task task) {
 void ManualRunLoop::postAfter(TimeInterval delay, Task task) {
     if (isLoopThread()) {
         // No handle is kept: nobody can cancel a fire-and-forget task.
-        const Key key{clock_.monotonicNow() + std::max(0.0, delay), sequence_++};
-        timers_.emplace(key, Timer{std::make_shared<internal::TimerToken>(), std::move(task), 0});
+        timers_.emplace(keyAfter(delay), Timer{std::make_shared<internal::TimerToken>(), std::move(task), 0});
         return;
     }
     std::lock_guard lock(mutex_);
@@ -43,13 +42,12 @@ TimerHandle ManualRunLoop::scheduleRepeating(TimeInterval interval, Task task) {
 TimerHandle ManualRunLoop::addTimer(TimeInterval delay, Task task, bool repeats) {
     auto token = std::make_shared<internal::TimerToken>();
     token->repeats = repeats;
-    const Key key{clock_.monotonicNow() + std::max(0.0, delay), sequence_++};
-    timers_.emplace(key, Timer{token, std::move(task), repeats ? std::max(delay, 1e-6) : 0});
+    timers_.emplace(keyAfter(delay), Timer{token, std::move(task), repeats ? std::max(delay, 1e-6) : 0});
     return TimerHandle(std::move(token));
 }
 
-void ManualRunLoop::setWallClock(Date date) {
-    clock_.set(date);
+ManualRunLoop::Key ManualRunLoop::keyAfter(TimeInterval delay) {
+    return {clock_.monotonicNow().seconds() + std::max(0.0, delay), sequence_++};
 }
 
 bool ManualRunLoop::isLoopThread() const {
@@ -75,9 +73,7 @@ bool ManualRunLoop::runPostedTasks() {
             while (!postedAfter_.empty()) {
                 auto [delay, after] = std::move(postedAfter_.front());
                 postedAfter_.pop_front();
-                const Key key{clock_.monotonicNow() + std::max(0.0, delay), sequence_++};
-                auto token = std::make_shared<internal::TimerToken>();
-                timers_.emplace(key, Timer{token, std::move(after), 0});
+                timers_.emplace(keyAfter(delay), Timer{std::make_shared<internal::TimerToken>(), std::move(after), 0});
             }
             if (posted_.empty()) {
                 return ranAny;
@@ -90,20 +86,21 @@ bool ManualRunLoop::runPostedTasks() {
     }
 }
 
-bool ManualRunLoop::fireNextDue(TimeInterval limit) {
+bool ManualRunLoop::fireNextDue(MonotonicTime limit) {
     while (!timers_.empty()) {
         auto it = timers_.begin();
         if (it->second.token->cancelled) {
             timers_.erase(it);
             continue;
         }
-        if (it->first.first > limit) {
+        if (it->first.first > limit.seconds()) {
             return false;
         }
         auto node = timers_.extract(it);
         Timer timer = std::move(node.mapped());
-        if (node.key().first > clock_.monotonicNow()) {
-            clock_.advance(node.key().first - clock_.monotonicNow());
+        const TimeInterval wait = node.key().first - clock_.monotonicNow().seconds();
+        if (wait > 0) {
+            clock_.advance(wait);
         }
         if (timer.token->repeats) {
             const Key next{node.key().first + timer.interval, sequence_++};
@@ -121,15 +118,16 @@ bool ManualRunLoop::fireNextDue(TimeInterval limit) {
 }
 
 void ManualRunLoop::advance(TimeInterval seconds) {
-    const TimeInterval target = clock_.monotonicNow() + std::max(0.0, seconds);
+    const MonotonicTime target = clock_.monotonicNow() + std::max(0.0, seconds);
     for (;;) {
         runPostedTasks();
         if (!fireNextDue(target)) {
             break;
         }
     }
-    if (target > clock_.monotonicNow()) {
-        clock_.advance(target - clock_.monotonicNow());
+    const TimeInterval rest = target - clock_.monotonicNow();
+    if (rest > 0) {
+        clock_.advance(rest);
     }
     runUntilIdle();
 }

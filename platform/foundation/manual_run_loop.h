@@ -11,9 +11,9 @@
 namespace plumloft {
 
 // A run loop for tests. Time is virtual: it moves only in `advance`, which fires due timers in time
-// order (timers scheduled by timers included) and moves the clock to each firing time. Timers follow the
-// monotonic reading, as real ones do, so `setWallClock` does not make them fire. Installs its clock as
-// the process-wide clock and itself as the main loop while it lives.
+// order (timers scheduled by timers included) and moves the clock (both readings) to each firing time. Timers
+// follow the monotonic reading, as Qt's do, so `setWallClock` (the user changing the time) fires none. Installs
+// its clock as the process-wide clock and itself as the main loop while it lives.
 class ManualRunLoop final : public RunLoop {
 public:
     explicit ManualRunLoop(Date start = Date::fromSecondsSince1970(1'700'000'000.0));
@@ -29,11 +29,10 @@ public:
     Clock& clock() override { return clock_; }
 
     Date now() const { return clock_.now(); }
+    // Sets the wall clock only: no time passes, no timer fires.
+    void setWallClock(Date date) { clock_.set(date); }
     // Moves virtual time forward, running everything that falls due on the way.
     void advance(TimeInterval seconds);
-    // Sets the wall-clock reading alone, as a user setting the system clock would; the monotonic reading and
-    // the timers stay where they are.
-    void setWallClock(Date date);
     // Runs posted tasks and timers due now until nothing is left to do.
     void runUntilIdle();
     size_t pendingTimerCount() const;
@@ -44,11 +43,12 @@ private:
         Task task;
         TimeInterval interval = 0;
     };
-    using Key = std::pair<double, uint64_t>;  // monotonic fire time, sequence for stable order
+    using Key = std::pair<double, uint64_t>;  // fire time on the monotonic reading, sequence for stable order
 
     TimerHandle addTimer(TimeInterval delay, Task task, bool repeats);
+    Key keyAfter(TimeInterval delay);
     bool runPostedTasks();
-    bool fireNextDue(TimeInterval monotonicLimit);
+    bool fireNextDue(MonotonicTime limit);
 
     TestClock clock_;
     std::thread::id thread_;

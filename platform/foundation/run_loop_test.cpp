@@ -50,6 +50,24 @@ TEST(ManualRunLoopTest, AdvanceStopsAtTheTargetTime) {
     EXPECT_FALSE(timer.isActive());
 }
 
+// Elapsed time and timers follow the monotonic reading; setting the wall clock moves neither.
+TEST(ManualRunLoopTest, SettingTheWallClockFiresNothingAndMeasuresNoElapsedTime) {
+    ManualRunLoop loop;
+    const MonotonicTime started = Clock::current().monotonicNow();
+    int count = 0;
+    TimerHandle timer = loop.scheduleOnce(60.0, [&] { ++count; });
+
+    loop.setWallClock(loop.now() + 3600);
+    loop.advance(1.0);
+    EXPECT_EQ(count, 0) << "an hour on the wall clock is not an hour of waiting";
+    EXPECT_DOUBLE_EQ(Clock::current().monotonicNow() - started, 1.0);
+
+    loop.setWallClock(loop.now() - 7200);
+    loop.advance(59.0);
+    EXPECT_EQ(count, 1) << "setting the clock back does not hold a timer up";
+    EXPECT_DOUBLE_EQ(Clock::current().monotonicNow() - started, 60.0);
+}
+
 TEST(ManualRunLoopTest, RepeatingTimerFiresEveryIntervalUntilItsHandleGoes) {
     ManualRunLoop loop;
     int ticks = 0;
@@ -99,23 +117,6 @@ TEST(ManualRunLoopTest, InstallsItselfAsMainLoopWhileAlive) {
         EXPECT_TRUE(loop.isLoopThread());
     }
     EXPECT_FALSE(RunLoop::hasMain());
-}
-
-TEST(ManualRunLoopTest, SettingTheSystemTimeMovesNeitherTimersNorTheMonotonicReading) {
-    ManualRunLoop loop;
-    const Date start = loop.now();
-    const TimeInterval monotonicStart = Clock::current().monotonicNow();
-    int fired = 0;
-    TimerHandle timer = loop.scheduleOnce(10, [&] { ++fired; });
-    loop.setWallClock(start + 3600);
-    loop.advance(5);
-    EXPECT_EQ(fired, 0);
-    EXPECT_EQ(loop.now(), start + 3605);
-    EXPECT_EQ(Clock::current().monotonicNow() - monotonicStart, 5);
-    loop.setWallClock(start - 3600);
-    loop.advance(5);
-    EXPECT_EQ(fired, 1);
-    EXPECT_EQ(Clock::current().monotonicNow() - monotonicStart, 10);
 }
 
 TEST(QtRunLoopTest, RunsPostedTasksAndTimersOnTheQtEventLoop) {
