@@ -14,19 +14,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::texts;
 
-class FakeServices final : public GlobalSettingsServices {
-public:
-    bool keepRunningDefault() override { return keepRunning; }
-    bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override {
-        registered.push_back({keyCode, modifiers});
-        return registers;
-    }
-
-    bool keepRunning = true;
-    bool registers = true;
-    std::vector<std::pair<uint32_t, uint32_t>> registered;
-};
-
 std::vector<QString> labels(const std::vector<WebsitesOption>& options) {
     std::vector<QString> result;
     for (const auto& option : options) {

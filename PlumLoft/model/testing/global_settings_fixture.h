@@ -16,9 +16,14 @@ namespace plumloft::testing {
 class FakeGlobalSettingsServices final : public GlobalSettingsServices {
 public:
     bool keepRunningDefault() override { return keepRunning; }
-    void registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override { registered.push_back({keyCode, modifiers}); }
+    bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override {
+        registered.push_back({keyCode, modifiers});
+        return registers;
+    }
 
     bool keepRunning = true;
+    // Whether the desktop accepts the next combination.
+    bool registers = true;
     std::vector<std::pair<uint32_t, uint32_t>> registered;
 };
 
