@@ -451,7 +451,8 @@ TEST_P(DocumentDatabaseConformance, ListenersGetTheCurrentStateThenOnlyChangesUn
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DocumentDatabaseConformance,
-                         ::testing::Values(HarnessFactory{QStringLiteral("Embedded"), testing::makeEmbeddedHarness}),
+                         ::testing::Values(HarnessFactory{QStringLiteral("Embedded"), testing::makeEmbeddedHarness},
+                                           HarnessFactory{QStringLiteral("Rest"), testing::makeRestHarness}),
                          [](const ::testing::TestParamInfo<HarnessFactory>& info) { return info.param.name.toStdString(); });
 
 }  // namespace

@@ -29,5 +29,7 @@ struct HarnessFactory {
 };
 
 std::unique_ptr<DocumentDatabaseHarness> makeEmbeddedHarness();
+// The REST client over real HTTP to the loopback test server; needs the main run loop installed first.
+std::unique_ptr<DocumentDatabaseHarness> makeRestHarness();
 
 }  // namespace plumloft::testing
