@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/cloud_settings.h"
@@ -103,6 +105,18 @@ protected:
         EXPECT_TRUE(testing::pumpUntil(loop_, [&] { return result.has_value(); }));
         return result.value_or(SignIn{});
     }
+    // Asked on a worker, as the database and storage clients ask it, while the main loop turns.
+    CloudResult<QString> accessToken(RestCloudAuth& auth) {
+        std::optional<CloudResult<QString>> token;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            token.emplace(auth.accessToken());
+            done = true;
+        });
+        EXPECT_TRUE(testing::pumpUntil(loop_, [&] { return done.load(); }));
+        worker.join();
+        return *token;
+    }
     QString secretFile() const { return home_.dataHome() + "/PlumLoft/cloud-auth.json"; }
 
     testing::TemporaryHome home_;
@@ -132,15 +146,15 @@ TEST_F(CloudServicesTest, SignInExchangesTheProvidersTokenAndKeepsTheUserAcrossL
     // The next launch: the user is there at once; the first request renews the identity token.
     RestCloudAuth later(http_, service.options(), makeFileSecretStore(secretFile()));
     EXPECT_EQ(later.currentUser(), (AuthUser{"uid-1", QStringLiteral("ann@example.com")}));
-    const CloudResult<QString> token = later.accessToken();
+    const CloudResult<QString> token = accessToken(later);
     ASSERT_TRUE(token.ok()) << token.error().description.toStdString();
     EXPECT_EQ(*token, "cloud-id-2");
-    EXPECT_EQ(later.accessToken().value(), "cloud-id-2");
+    EXPECT_EQ(accessToken(later).value(), "cloud-id-2");
     EXPECT_EQ(service.refreshes(), 1) << "a fresh token is reused";
 
     ASSERT_TRUE(later.signOut().ok());
     EXPECT_FALSE(later.currentUser());
-    EXPECT_EQ(later.accessToken().value(), "");
+    EXPECT_EQ(accessToken(later).value(), "");
     EXPECT_FALSE(RestCloudAuth(http_, service.options(), makeFileSecretStore(secretFile())).currentUser());
 }
 
