@@ -147,6 +147,8 @@ Parse parse(const QByteArray& buffer, qsizetype cap) {
             length = *parsed;
         } else if (name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) {
             request.contentType = value;
+        } else if (name.compare(QLatin1String("Host"), Qt::CaseInsensitive) == 0) {
+            request.host = value;
         }
     }
     const qsizetype headLength = separator + 4;

@@ -5,8 +5,8 @@
 #include <map>
 
 // The small HTTP/1.1 reader and writer of the loopback sign-in listener: one request per connection, a body
-// only through "Content-Length", no keep-alive, no percent-decoding of the path, only "Content-Length" and
-// "Content-Type" interpreted. Pure functions, callable from any thread.
+// only through "Content-Length", no keep-alive, no percent-decoding of the path, only "Content-Length",
+// "Content-Type" and "Host" interpreted. Pure functions, callable from any thread.
 namespace plumloft::LoopbackHTTP {
 
 struct Request {
@@ -18,6 +18,8 @@ struct Request {
     QString contentType;
     // Exactly "Content-Length" bytes after the head, as UTF-8 with invalid sequences replaced.
     QString body;
+    // The last "Host" line's value: the listener answers only requests addressed to itself.
+    QString host;
     bool operator==(const Request&) const = default;
 };
 
