@@ -131,6 +131,7 @@ Parse parse(const QByteArray& buffer, qsizetype cap) {
     Request request;
     request.method = words[0];
     request.path = words[1].section(QLatin1Char('?'), 0, 0);
+    request.query = words[1].section(QLatin1Char('?'), 1);
     qint64 length = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(QLatin1Char(':'));

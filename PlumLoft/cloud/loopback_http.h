@@ -20,6 +20,8 @@ struct Request {
     QString body;
     // The last "Host" line's value: the listener answers only requests addressed to itself.
     QString host;
+    // The request target after its first "?", not decoded; empty when there is none.
+    QString query;
     bool operator==(const Request&) const = default;
 };
 

@@ -23,7 +23,7 @@ TEST(LoopbackHttp, ARequestArrivingInPiecesIsIncompleteUntilItsHeadAndBodyAreThe
     const Parse parsed = LoopbackHTTP::parse(whole + "trailing bytes are ignored", kCap);
     ASSERT_EQ(parsed.kind, Kind::request);
     EXPECT_EQ(parsed.request, (LoopbackHTTP::Request{"POST", "/callback", "application/x-www-form-urlencoded",
-                                                     "state=abc&appleIdToken=t", "127.0.0.1:4000"}));
+                                                     "state=abc&appleIdToken=t", "127.0.0.1:4000", ""}));
 }
 
 TEST(LoopbackHttp, TheCapCountsTheWholeRequestAndWhatTheHeadAnnounces) {

@@ -15,7 +15,7 @@ QString makeSignInState() {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-IDTokenClaims decodeIDTokenClaims(const QString& idToken) {
+QJsonObject decodeIDTokenPayload(const QString& idToken) {
     const QStringList pieces = idToken.split(QLatin1Char('.'));
     QString payload = pieces.size() < 2 ? QString() : pieces[1];
     payload.replace(QLatin1Char('-'), QLatin1Char('+')).replace(QLatin1Char('_'), QLatin1Char('/'));
@@ -31,7 +31,11 @@ IDTokenClaims decodeIDTokenClaims(const QString& idToken) {
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return {};
     }
-    const QJsonObject claims = document.object();
+    return document.object();
+}
+
+IDTokenClaims decodeIDTokenClaims(const QString& idToken) {
+    const QJsonObject claims = decodeIDTokenPayload(idToken);
     IDTokenClaims result;
     if (claims.value(QStringLiteral("sub")).isString()) {
         result.subject = claims.value(QStringLiteral("sub")).toString();

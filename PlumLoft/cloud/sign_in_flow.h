@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct IDTokenClaims {
 // The "sub" and "email" claims of a JSON Web Token's payload; the signature, issuer, audience and expiry are
 // not examined here.
 IDTokenClaims decodeIDTokenClaims(const QString& idToken);
+// The payload of a JSON Web Token as an object; empty when it does not decode.
+QJsonObject decodeIDTokenPayload(const QString& idToken);
 
 // Compares the UTF-8 bytes of both without stopping at the first difference; a missing or empty text never
 // matches.
