@@ -8,6 +8,7 @@
 
 #include "PlumLoft/cloud/loopback_http.h"
 #include "PlumLoft/cloud/sign_in_flow.h"
+#include "platform/cloud/blocking_http.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
@@ -22,14 +23,6 @@ constexpr int kFailed = -4;
 
 QString base64Url(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-QByteArray formEncoded(const std::vector<std::pair<QString, QString>>& fields) {
-    QByteArrayList pairs;
-    for (const auto& [key, value] : fields) {
-        pairs.append(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value));
-    }
-    return pairs.join('&');
 }
 
 std::optional<QString> claim(const QJsonObject& claims, const char* name) {
