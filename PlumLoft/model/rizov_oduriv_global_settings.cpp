@@ -50,6 +50,12 @@ const QStringList& RizovOdurivGlobalSettings::countOpenOptions() {
 RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSettingsServices& services)
     : suite_(suite), services_(services), blockingDisabledUntilSeconds_(kNoDate) {
     load();
+    connectSelfStoringSettings();
+}
+
+RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() = default;
+
+void RizovOdurivGlobalSettings::connectSelfStoringSettings() {
     // Subscribers see the new value before the property holds it, so the store takes the value handed over.
     blockingDisabledUntilStore_ = blockingDisabledUntil.sink([this](const std::optional<Date>& until) {
         blockingDisabledUntilSeconds_.store(until ? until->timeIntervalSince1970() : kNoDate);
@@ -59,7 +65,15 @@ RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSett
         [this](const bool& intended) { suite_.setBool(key(SettingsKeys::launchAtLoginIntended), intended); });
 }
 
-RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() = default;
+void RizovOdurivGlobalSettings::reloadFromStore() {
+    // What is read back is not written again.
+    blockingDisabledUntilStore_.reset();
+    launchAtLoginIntendedStore_.reset();
+    passcodeSessionEnabled.set(false);
+    processingOnSubWindow.set(false);
+    load();
+    connectSelfStoringSettings();
+}
 
 void RizovOdurivGlobalSettings::load() {
     const auto storedBool = [this](const char* name, bool absent) {
@@ -73,9 +87,17 @@ void RizovOdurivGlobalSettings::load() {
     hideUnlockTimer.set(storedBool(SettingsKeys::hideUnlockTimer, false));
     onboardingCompleted.set(storedBool(SettingsKeys::onboardingCompleted, false));
     lockSettings.set(storedBool(SettingsKeys::lockSettings, false));
-    lockSettingsTimesIndex.set(storedInt(SettingsKeys::lockSettingsTimesIndex));
+    // A corrupt index must not turn the timer off: it reads as the nearest end of the table.
+    lockSettingsTimesIndex.set(
+        GroupSettingOptions::clampedTableIndex("lock timer", suite_.integerForKey(key(SettingsKeys::lockSettingsTimesIndex)),
+                                               static_cast<int>(lockSettingsTimes.size())));
     loadPasscode();
-    passcodeSettingEnabled.set(storedBool(SettingsKeys::passcodeSettingEnabled, false));
+    const bool passcodeOn = storedBool(SettingsKeys::passcodeSettingEnabled, false);
+    if (passcodeOn && !hasPasscode()) {
+        // Legacy or partial data: a lock with no passcode to enter would shut the user out.
+        log(LogCategory::SETT, QStringLiteral("Passcode lock is on but no passcode is stored; it counts as off"));
+    }
+    passcodeSettingEnabled.set(passcodeOn && hasPasscode());
     hideStreaks.set(storedBool(SettingsKeys::hideStreaks, false));
     disableBlockingTimesIndex.set(storedInt(SettingsKeys::disableBlockingTimesIndex));
     disableBlockingTimeString.set(disableBlockingLabel(*disableBlockingTimesIndex, *disableBlockingTimeString));
@@ -153,6 +175,17 @@ double RizovOdurivGlobalSettings::lockQuickDisableTime() const {
     return tableEntry("quick-disable wait", lockQuickDisableTimes, *lockQuickDisableTimesIndex);
 }
 
+QString RizovOdurivGlobalSettings::disabledRemainingText() const {
+    const int minutes = (blockingDisabledSecondsLeft() + 59) / 60;
+    if (minutes <= 1) {
+        return QStringLiteral("1 min");
+    }
+    if (minutes < 120) {
+        return QString::number(minutes) + QStringLiteral(" mins");
+    }
+    return QString::number(minutes / 60) + QStringLiteral(" hours");
+}
+
 void RizovOdurivGlobalSettings::startBlockingDisable() {
     blockingDisabledUntil.set(Clock::current().now() + disableBlockingTime());
 }
@@ -206,6 +239,15 @@ std::vector<WebsitesOption> RizovOdurivGlobalSettings::lockQuickDisableTimeLabel
 void RizovOdurivGlobalSettings::saveLockSettings() {
     suite_.setBool(key(SettingsKeys::lockSettings), *lockSettings);
     suite_.setInteger(key(SettingsKeys::lockSettingsTimesIndex), *lockSettingsTimesIndex);
+}
+
+void RizovOdurivGlobalSettings::savePasscodeSettingEnabled() {
+    suite_.setBool(key(SettingsKeys::passcodeSettingEnabled), *passcodeSettingEnabled);
+}
+
+void RizovOdurivGlobalSettings::saveAllowForgotPasscodeEnabled(bool allowed) {
+    allowForgotPasscodeEnabled.set(allowed);
+    suite_.setBool(key(SettingsKeys::allowForgotPasscodeEnabled), allowed);
 }
 
 void RizovOdurivGlobalSettings::saveStartOfDayHour() {

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/model/passcode_record.h"
-#include "platform/analytics/fake_analytics_clients.h"
-#include "platform/analytics/logger.h"
-#include "platform/foundation/manual_run_loop.h"
-#include "platform/foundation/testing/temporary_home.h"
+#include "PlumLoft/model/testing/global_settings_fixture.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -17,19 +14,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::texts;
 
-class FakeServices final : public GlobalSettingsServices {
-public:
-    bool keepRunningDefault() override { return keepRunning; }
-    bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override {
-        registered.push_back({keyCode, modifiers});
-        return registers;
-    }
-
-    bool keepRunning = true;
-    bool registers = true;
-    std::vector<std::pair<uint32_t, uint32_t>> registered;
-};
-
 std::vector<QString> labels(const std::vector<WebsitesOption>& options) {
     std::vector<QString> result;
     for (const auto& option : options) {
@@ -38,26 +22,7 @@ std::vector<QString> labels(const std::vector<WebsitesOption>& options) {
     return result;
 }
 
-class GlobalSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override { Logger::setClients(&profile_, &selfHosted_); }
-    void TearDown() override { Logger::setClients(nullptr, nullptr); }
-
-    Defaults& suite() { return sharedDefaults(); }
-    // As the next start would: the suite is read from its file again.
-    std::unique_ptr<RizovOdurivGlobalSettings> restart() {
-        Defaults::resetAllForTesting();
-        return std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
-    }
-    std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
-    QByteArray suiteFile() { return testing::readFile(suite().filePath()); }
-
-    testing::TemporaryHome home_;
-    ManualRunLoop loop_{Date::fromSecondsSince1970(1'700'000'000)};
-    FakeServices services_;
-    FakeProfileAnalyticsClient profile_;
-    FakeSelfHostedAnalyticsClient selfHosted_;
-};
+using GlobalSettingsTest = testing::GlobalSettingsFixture;
 
 TEST_F(GlobalSettingsTest, FirstStartWithAnEmptySuite) {
     services_.keepRunning = false;

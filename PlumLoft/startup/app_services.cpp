@@ -13,6 +13,8 @@
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/defaults.h"
@@ -116,9 +118,18 @@ AppServices::AppServices(PlatformServices platform, Options options, GlobalSetti
         std::make_unique<SystemBrowserAccess>(*platform_.workspace, *platform_.browserScripting, Defaults::standard());
     SystemBrowserAccess::setShared(browserAccess_.get());
     browserAccess_->startObserving();
+
+    FaviconStore::Options faviconOptions;
+    faviconOptions.client = platform_.http.get();
+    favicons_ = std::make_unique<FaviconStore>(std::move(faviconOptions));
+    FaviconStore::setShared(favicons_.get());
+
+    settingsReload_ = EraseAllSettings::addReloader([this] { settings_->reloadFromStore(); });
+    groupsReload_ = EraseAllSettings::addReloader([this] { engine_->reloadGroupsFromStore(); });
 }
 
 AppServices::~AppServices() {
+    FaviconStore::setShared(nullptr);
     SystemBrowserAccess::setShared(nullptr);
     browserAccess_.reset();
     TrimlyExtensionStatus::setShared(nullptr);

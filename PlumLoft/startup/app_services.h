@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/foundation/signal.h"
+
 namespace plumloft {
 
 class BrowserScripting;
@@ -10,6 +12,7 @@ class DailyGoalEngineLink;
 class ExtensionBrowserScripting;
 class DailyGoalModel;
 class GlobalSettingsServices;
+class FaviconStore;
 class HttpClient;
 class InputState;
 class RizovOdurivGlobalSettings;
@@ -35,7 +38,7 @@ struct PlatformServices {
     ExtensionBrowserScripting* browserBridge = nullptr;
     std::unique_ptr<InputState> inputState;
     std::unique_ptr<UserNotificationCenter> notifications;
-    // May be null: no video-channel lookups.
+    // May be null: no video-channel lookups, and site icons from the disk cache only.
     std::unique_ptr<HttpClient> http;
 
     static PlatformServices createLinux();
@@ -75,6 +78,7 @@ public:
     RizovOdurivState& engine() { return *engine_; }
     ScreenTimeRecorder& recorder() { return *recorder_; }
     DailyGoalModel& dailyGoal() { return *dailyGoal_; }
+    FaviconStore& favicons() { return *favicons_; }
     DailyGoalEngineLink& dailyGoalLink() { return *dailyGoalLink_; }
     TrimlyExtensionStatus& extensionStatus() { return *extensionStatus_; }
     SystemBrowserAccess& browserAccess() { return *browserAccess_; }
@@ -93,6 +97,10 @@ private:
     std::unique_ptr<TrimlyExtensionStatus> extensionStatus_;
     std::unique_ptr<SystemBrowserAccess> browserAccess_;
     std::unique_ptr<SerialQueue> utilityQueue_;
+    std::unique_ptr<FaviconStore> favicons_;
+    // After an erase with no relaunch, the settings and the groups read the emptied suite again.
+    Subscription settingsReload_;
+    Subscription groupsReload_;
 };
 
 }  // namespace plumloft

@@ -15,6 +15,7 @@
 #include "PlumLoft/startup/app_initializer.h"
 #include "PlumLoft/startup/app_services.h"
 #include "PlumLoft/startup/block_window_registry.h"
+#include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
@@ -44,6 +45,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // The settings and the engine come first; the analytics identities after them.
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
     services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
+    analyticsClients_ = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
     Logger::setUpSelfHostedAnalytics();
 
@@ -112,6 +114,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
     });
     relaunch_->setHost(delegate_.get());
     delegate_->setRelaunchRegistration(&relaunch_->registration());
+    // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
+    // comes after.
+    delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();

@@ -11,6 +11,7 @@ class AppGlobalSettingsServices;
 class AppInitializer;
 class AppService;
 class AppServices;
+class CloudStartup;
 class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
@@ -79,6 +80,8 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
+    std::unique_ptr<CloudStartup> analyticsClients_;
+    std::unique_ptr<CloudStartup> cloud_;
 };
 
 }  // namespace plumloft
