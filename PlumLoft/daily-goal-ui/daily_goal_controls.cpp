@@ -41,7 +41,6 @@ public:
         return configuration.label.font(designFont(large ? 16 : 14, Font::Weight::Semibold))
             .foregroundStyle(text)
             .lineLimit(1)
-            .fixedSize()
             .padding(EdgeInsets{0, 16, 0, 16})
             .frame({.minHeight = height_, .maxHeight = height_})
             .background(Capsule().fill(fill))
@@ -62,7 +61,8 @@ View titleColumn(const QString& title, const std::optional<QString>& subtitle) {
                             .foregroundStyle(DSColor::fgSecondary())
                             .fixedSize(false, true));
     }
-    return VStack(HorizontalAlignment::leading(), 2, std::move(lines));
+    return VStack(HorizontalAlignment::leading(), 2, std::move(lines))
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()});
 }
 
 View rowFrame(View content, bool hasSubtitle) {
@@ -161,14 +161,16 @@ View roundBackButton(const QString& label, std::function<void()> action) {
 }
 
 View toggleRow(const QString& title, const std::optional<QString>& subtitle, Binding<bool> isOn) {
-    return rowFrame(HStack(VerticalAlignment::center(), 12,
-                           {titleColumn(title, subtitle), Spacer(),
-                            Toggle(title, std::move(isOn)).toggleStyle(togglestyles::switchStyle()).labelsHidden()}),
-                    subtitle.has_value());
+    return rowFrame(
+        HStack(
+            VerticalAlignment::center(), 12,
+            {titleColumn(title, subtitle),
+             Toggle(title, std::move(isOn)).toggleStyle(togglestyles::switchStyle()).labelsHidden().accessibilityLabel(title)}),
+        subtitle.has_value());
 }
 
 View valueRow(const QString& title, const std::optional<QString>& subtitle, View trailing) {
-    return rowFrame(HStack(VerticalAlignment::center(), 12, {titleColumn(title, subtitle), Spacer(), std::move(trailing)}),
+    return rowFrame(HStack(VerticalAlignment::center(), 12, {titleColumn(title, subtitle), std::move(trailing)}),
                     subtitle.has_value());
 }
 
@@ -261,7 +263,8 @@ View sheet(const QString& title, double width, double maxHeight, View content, s
                             .padding(EdgeInsets{0, 24, 0, 24})
                             .frame({.height = style().sheetFooterHeight});
     return VStack(HorizontalAlignment::leading(), 0,
-                  {header, ScrollView(std::move(content)).frame({.maxHeight = maxHeight}).fixedSize(false, true), footer})
+                  {header, ScrollView(std::move(content)).frame({.idealHeight = maxHeight, .maxHeight = maxHeight}).clipped(),
+                   footer})
         .frame({.width = width})
         .background(View(DSColor::bgPrimary()).ignoresSafeArea())
         .preferredColorScheme(ColorScheme::Dark)

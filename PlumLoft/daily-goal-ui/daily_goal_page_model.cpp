@@ -123,6 +123,10 @@ void DailyGoalPageModel::chooseBlockTarget(const AddWebsitesChoice& choice) {
     blocking_.set(std::nullopt);
 }
 
+std::vector<RizovOdurivInstance> DailyGoalPageModel::groups() const {
+    return environment_.groups.groups();
+}
+
 void DailyGoalPageModel::closeBlockChoice() {
     blocking_.set(std::nullopt);
 }

@@ -97,6 +97,8 @@ public:
 
     // A row's "Block": the group-choice sheet, or straight into a new group when no group can take the item.
     void requestBlock(const ScreenTimeItem& item);
+    // The engine's groups as they stand now.
+    std::vector<RizovOdurivInstance> groups() const;
     // The sheet while it is up; its groups are read afresh each time.
     std::optional<BlockChoiceSheet> blockChoiceSheet() const;
     // The sheet's choice: remembered, and the sheet closes; the block runs once the sheet is gone.

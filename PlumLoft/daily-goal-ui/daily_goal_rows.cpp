@@ -69,7 +69,7 @@ View DailyGoalRowAccessory(const DailyGoalItemRow& row, const DailyGoalBlockActi
     case DailyGoalRowAccessoryContent::Kind::actions: {
         const ScreenTimeItem item = row.item;
         inner = HStack(VerticalAlignment::center(), 8,
-                       {Button(Text(QString::fromUtf8(DailyGoalRowAccessoryContent::kProductiveTitle)),
+                       {Button(Text(QString::fromUtf8(DailyGoalRowAccessoryContent::kProductiveTitle)).fixedSize(),
                                [item] {
                                    if (DailyGoalApps* apps = DailyGoalApps::shared()) {
                                        markDailyGoalItemProductive(item, DailyGoalSettings::shared(), *apps);
@@ -79,7 +79,7 @@ View DailyGoalRowAccessory(const DailyGoalItemRow& row, const DailyGoalBlockActi
                             .cursor(CursorShape::PointingHand)
                             .help(QString::fromUtf8(DailyGoalRowAccessoryContent::kProductiveTooltip))
                             .accessibilityLabel(content.productiveAccessibilityLabel),
-                        Button(Text(QString::fromUtf8(DailyGoalRowAccessoryContent::kBlockTitle)),
+                        Button(Text(QString::fromUtf8(DailyGoalRowAccessoryContent::kBlockTitle)).fixedSize(),
                                [item, onBlock] {
                                    if (onBlock) {
                                        onBlock(item);

@@ -101,6 +101,8 @@ public:
     // Today's live summary for today's key, else a cached one, else one summed from the stored log.
     std::optional<DailyGoalDaySummary> summary(const QString& day);
     std::optional<DailyGoalDaySummary> summary(int daysAgo);
+    // The recorder whose days the model judges.
+    ScreenTimeRecorder& recorder() const { return recorder_; }
     std::optional<qint64> usedMinutes(int daysAgo);
     qint64 goalMinutes(int daysAgo) const;
     // Days 1 to 28 ago that have a verdict or a readable log, nearest first.
