@@ -394,7 +394,7 @@ View View::focusSection() const {
     return View(flagAttr(AttrKind::FocusSection, *this, true));
 }
 View View::onSubmit(std::function<void()> action) const {
-    return transformEnvironment([action](EnvironmentValues& e) { e.submitHandlers.insert(e.submitHandlers.begin(), action); });
+    return View(actionAttr(AttrKind::Submit, *this, std::move(action)));
 }
 View View::help(QString tooltip) const {
     auto n = attr<HelpAttr>(*this);

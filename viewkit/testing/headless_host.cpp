@@ -66,6 +66,8 @@ const char* kindName(NodeKind k) {
         return "ProgressView";
     case NodeKind::Stack:
         return "Stack";
+    case NodeKind::LazyStack:
+        return "LazyStack";
     case NodeKind::Grid:
         return "Grid";
     case NodeKind::CustomLayout:
@@ -128,7 +130,7 @@ QString describe(const Element& e) {
         }
     }
     if (e.kind() == NodeKind::Component && e.component) {
-        line += QStringLiteral("<%1>").arg(QString::fromLatin1(as<ComponentNode>(*e.node).type.name()));
+        line += QStringLiteral("<%1>").arg(QString::fromLatin1(as<ComponentNode>(*e.node).type().name()));
     }
     if (e.kind() == NodeKind::Text || e.kind() == NodeKind::TextInput) {
         line += QStringLiteral(" \"%1\"").arg(ownText(e));

@@ -32,7 +32,7 @@ struct Query {
     template <typename T>
     static Query component() {
         return {QStringLiteral("component %1").arg(QString::fromLatin1(typeid(T).name())), [](const Element& e) {
-                    return e.kind() == NodeKind::Component && e.component && as<ComponentNode>(*e.node).type == typeid(T);
+                    return e.kind() == NodeKind::Component && e.component && as<ComponentNode>(*e.node).type() == typeid(T);
                 }};
     }
 };
@@ -74,7 +74,8 @@ public:
     template <typename T>
     T* component() const {
         Element* e = element();
-        return e && e->component && as<ComponentNode>(*e->node).type == typeid(T) ? static_cast<T*>(e->component.get()) : nullptr;
+        return e && e->component && as<ComponentNode>(*e->node).type() == typeid(T) ? static_cast<T*>(e->component.get())
+                                                                                    : nullptr;
     }
 
 private:
