@@ -28,6 +28,17 @@ struct ChildEntry {
     std::optional<ViewId> id;                               // from ForEach or `.id`
 };
 
+// The values of an element an animation moves between, besides its frame: its own opacity, the colour it
+// fills or writes with, and the angles, scales and effect values of its modifiers (innermost first).
+struct Animatables {
+    double opacity = 1;
+    std::optional<QColor> color;
+    std::vector<double> rotations;  // degrees
+    std::vector<QPointF> scales;
+    std::vector<double> effects;
+    bool operator==(const Animatables&) const = default;
+};
+
 // Raster images kept for an element between paints: its blurred shadow, its masked content, or both at once.
 struct RasterCache {
     uint64_t shadowKey = 0;
@@ -95,10 +106,20 @@ struct Element : std::enable_shared_from_this<Element> {
     bool inPresenterRegistry = false;
     bool inFocusRegistry = false;
     bool inSchemeRegistry = false;
+    bool inProgressRegistry = false;
     uint32_t depth = 0;
     uint64_t version = 0;
     // The serial of the last update that resolved this element.
     uint64_t resolvedIn = 0;
+    // Animation scope: in update `animationSerial`, changes in this subtree animate with `scopedAnimation`
+    // (none: they jump), because the element was rebuilt by a change made with or without animation, or
+    // its `.animation(_, value)` saw its value change.
+    uint64_t animationSerial = 0;
+    std::optional<Animation> scopedAnimation;
+    // The transaction of the state change that asked for the pending rebuild.
+    std::optional<Transaction> pendingTransaction;
+    // Set while an animation inside it is painted, so the renderer does not skip it as out of view.
+    mutable bool presenting = false;
 
     // Layout: frame in window coordinates. Measured sizes are kept across updates until the element or
     // something inside it changes (`layoutDirty`, set up the ancestor chain); placement is redone only
@@ -163,6 +184,9 @@ struct Element : std::enable_shared_from_this<Element> {
     // The accessibility attributes merged, later ones winning.
     AccessibilityInfo accessibility() const;
 };
+
+// The element's animatable values as its description has them now.
+Animatables animatablesOf(const Element& element);
 
 // The rows of a lazy container. All of them are known as entries; only those near the visible part of
 // the window are elements (the container's children, in order). Sizes measured once are remembered by key,

@@ -807,6 +807,9 @@ void LayoutEngine::place(Element& e, const QRectF& given, ProposedSize proposal)
         return;
     }
     e.placementDirty = false;
+    if (frameObserver_ && e.placed && frame != e.frame) {
+        frameObserver_(e, e.frame);
+    }
     e.placed = true;
     e.placedProposal = proposal;
     e.frame = frame;
@@ -833,6 +836,9 @@ void LayoutEngine::place(Element& e, const QRectF& given, ProposedSize proposal)
 }
 
 void LayoutEngine::translate(Element& e, QPointF delta) {
+    if (frameObserver_) {
+        frameObserver_(e, e.frame);
+    }
     e.frame.translate(delta);
     e.paintBounds.translate(delta);
     for (auto& c : e.children) {

@@ -26,6 +26,8 @@ public:
     void setMaterializer(Materializer materialize) { materialize_ = std::move(materialize); }
     // The next placements redo every subtree (the window or its safe area changed).
     void setPlaceAll(bool all) { placeAll_ = all; }
+    // Told of every element that moved or changed size, with its frame before.
+    void setFrameObserver(std::function<void(Element&, const QRectF& before)> observer) { frameObserver_ = std::move(observer); }
 
     QSizeF sizeThatFits(Element& element, ProposedSize proposal);
     // Gives `element` its frame (window coordinates) and places its descendants, distributing space the way
@@ -84,6 +86,7 @@ private:
     uint64_t measures_ = 0;
     std::vector<Element*> geometryChanged_;
     Materializer materialize_;
+    std::function<void(Element&, const QRectF&)> frameObserver_;
     std::vector<std::pair<Element*, Placement>>* placementSink_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <cmath>
 
+#include "platform/foundation/clock.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -46,6 +47,19 @@ struct Chrome {
 const Chrome& chrome() {
     static const Chrome c;
     return c;
+}
+
+// How indeterminate progress moves.
+struct ProgressMotion {
+    double barPeriod = 1.4;      // seconds for the segment to cross the track
+    double barSegment = 0.3;     // of the track's width
+    double spinnerPeriod = 0.9;  // seconds for a full turn
+    double spinnerArc = 100;     // degrees
+};
+
+const ProgressMotion& progressMotion() {
+    static const ProgressMotion m;
+    return m;
 }
 
 double dpiOf(const QPainter& p) {
@@ -247,8 +261,24 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     }
     ++stats_.elementsDrawn;
     p.save();
-    // Transforms and opacity: outer modifiers apply last, so they are set up first.
-    double opacity = 1;
+    const std::optional<Presentation> presented = options_.animator ? options_.animator->presentation(e) : std::nullopt;
+    if (presented && (!presented->offset.isNull() || presented->scale != 1)) {
+        // The part of a transition still applied, outside every modifier of the view.
+        const QPointF anchor = presented->anchor.in(e.frame);
+        p.translate(presented->offset);
+        p.translate(anchor);
+        p.scale(std::max(presented->scale, 1e-4), std::max(presented->scale, 1e-4));
+        p.translate(-anchor);
+    }
+    // Transforms and opacity: outer modifiers apply last, so they are set up first. Animated values (listed
+    // innermost first) replace the modifiers' own while an animation runs.
+    size_t rotation = 0, scale = 0, effect = 0;
+    for (const auto& a : e.attrs) {
+        const AttrKind kind = static_cast<const AttrNode&>(*a).attr;
+        rotation += kind == AttrKind::Rotation;
+        scale += kind == AttrKind::Scale;
+        effect += kind == AttrKind::GeometryEffect;
+    }
     const ShadowAttr* shadow = nullptr;
     const MaskAttr* mask = nullptr;
     for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
@@ -256,23 +286,37 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
         switch (attr.attr) {
         case AttrKind::Rotation: {
             const auto& r = static_cast<const RotationAttr&>(attr);
+            --rotation;
+            const double degrees = presented && rotation < presented->values.rotations.size()
+                                       ? presented->values.rotations[rotation]
+                                       : r.angle.inDegrees();
             const QPointF anchor = r.anchor.in(e.frame);
             p.translate(anchor);
-            p.rotate(r.angle.inDegrees());
+            p.rotate(degrees);
             p.translate(-anchor);
             break;
         }
         case AttrKind::Scale: {
             const auto& s = static_cast<const ScaleAttr&>(attr);
+            --scale;
+            const QPointF factor =
+                presented && scale < presented->values.scales.size() ? presented->values.scales[scale] : QPointF(s.x, s.y);
             const QPointF anchor = s.anchor.in(e.frame);
             p.translate(anchor);
-            p.scale(s.x, s.y);
+            p.scale(factor.x(), factor.y());
             p.translate(-anchor);
             break;
         }
-        case AttrKind::Opacity:
-            opacity *= std::clamp(static_cast<const ValueAttr&>(attr).value, 0.0, 1.0);
+        case AttrKind::GeometryEffect: {
+            const auto& g = static_cast<const GeometryEffectAttr&>(attr);
+            --effect;
+            const double value =
+                presented && effect < presented->values.effects.size() ? presented->values.effects[effect] : g.value;
+            p.translate(e.frame.topLeft());
+            p.setTransform(g.at(value, e.frame.size()), true);
+            p.translate(-e.frame.topLeft());
             break;
+        }
         case AttrKind::Clip:
             p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
             break;
@@ -286,9 +330,7 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
             break;
         }
     }
-    if (options_.presentedOpacity) {
-        opacity = std::clamp(options_.presentedOpacity(e, opacity), 0.0, 1.0);
-    }
+    const double opacity = presented ? presented->values.opacity * presented->transitionOpacity : e.opacity;
     p.setOpacity(p.opacity() * opacity);
     if (opacity <= 0) {
         p.restore();
@@ -342,8 +384,8 @@ uint64_t Renderer::contentSignature(const Element& e, const Element* focused, do
         h = hashMix(h, hashDouble(x.frame.left() - origin.x()) ^ (hashDouble(x.frame.top() - origin.y()) << 24));
         h = hashMix(h, hashDouble(x.frame.width()) ^ (hashDouble(x.frame.height()) << 24));
         h = hashMix(h, &x == focused ? 1 : 0);
-        if (options_.presentedOpacity && &x != &e) {
-            h = hashMix(h, hashDouble(options_.presentedOpacity(x, x.opacity)));
+        if (options_.animator && &x != &e) {
+            h = hashMix(h, hashDouble(options_.animator->presentedOpacity(x)));
         }
         switch (x.kind()) {
         case NodeKind::TextInput:
@@ -480,11 +522,21 @@ void Renderer::drawChildren(QPainter& p, const Element& e, const Element* focuse
     // Children wholly outside the clip (off the window, scrolled out of a scroll view) are not drawn.
     const bool cull = options_.cullOutsideClip && p.hasClipping();
     const QRectF visible = cull ? p.clipBoundingRect() : QRectF();
-    for (const auto& c : e.children) {
-        if (cull && !visible.intersects(c->paintBounds)) {
+    // Views on their way out of an animated removal are drawn where they stood among the children.
+    const auto leaving = options_.animator ? options_.animator->leaving(e) : std::vector<std::pair<size_t, const Element*>>();
+    auto next = leaving.begin();
+    for (size_t i = 0; i <= e.children.size(); ++i) {
+        for (; next != leaving.end() && next->first <= i; ++next) {
+            drawElement(p, *next->second, focused);
+        }
+        if (i == e.children.size()) {
+            break;
+        }
+        const Element& c = *e.children[i];
+        if (cull && !c.presenting && !visible.intersects(c.paintBounds)) {
             continue;
         }
-        drawElement(p, *c, focused);
+        drawElement(p, c, focused);
     }
 }
 
@@ -517,7 +569,16 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     const auto& c = chrome();
     const ColorScheme scheme = env.colorScheme;
     auto q = [scheme](const Color& color) { return color.resolved(scheme); };
-    auto brush = [&](const ShapeStyle& style) { return brushFor(style, f, scheme); };
+    // An animated colour stands in for the colour of the fill or the ink while it moves.
+    std::optional<QColor> animatedColor;
+    if (options_.animator) {
+        if (auto presented = options_.animator->presentation(e)) {
+            animatedColor = presented->values.color;
+        }
+    }
+    auto brush = [&](const ShapeStyle& style) {
+        return animatedColor && style.color() ? QBrush(*animatedColor) : brushFor(style, f, scheme);
+    };
     switch (e.kind()) {
     case NodeKind::Text: {
         const TextStyle style = TextStyle::from(env);
@@ -655,14 +716,23 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     }
     case NodeKind::Progress: {
         const auto& pr = as<ProgressNode>(*e.node);
+        // Indeterminate progress moves with the run loop's clock: a host keeps repainting it, and a snapshot
+        // at a given (virtual) time shows where it is then.
+        const double seconds =
+            (RunLoop::hasMain() ? RunLoop::main().clock().now() : Clock::current().now()).timeIntervalSince1970();
+        const auto& motion = progressMotion();
         p.setPen(Qt::NoPen);
         if (env.progressViewStyle == ProgressViewStyle::Circular) {
             const QRectF circle = f.adjusted(2, 2, -2, -2);
             p.setPen(QPen(q(c.sliderTrack), 2.5));
             p.drawEllipse(circle);
             p.setPen(QPen(q(Color::accent()), 2.5, Qt::SolidLine, Qt::RoundCap));
-            const double span = pr.fraction ? *pr.fraction * 360 : 90;
-            p.drawArc(circle, 90 * 16, int(-span * 16));
+            if (pr.fraction) {
+                p.drawArc(circle, 90 * 16, int(-*pr.fraction * 360 * 16));
+            } else {
+                const double turn = std::fmod(seconds, motion.spinnerPeriod) / motion.spinnerPeriod;
+                p.drawArc(circle, int((90 - turn * 360) * 16), int(-motion.spinnerArc * 16));
+            }
             break;
         }
         p.setBrush(q(c.sliderTrack));
@@ -671,8 +741,17 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         if (pr.fraction) {
             p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
         } else {
-            // An indeterminate bar shows a moving segment; a still picture shows it at the start.
-            p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * 0.3, f.height()), f.height() / 2, f.height() / 2);
+            // A segment sweeps across the track and comes in again from the leading edge.
+            const double phase = std::fmod(seconds, motion.barPeriod) / motion.barPeriod;
+            const double eased = phase < 0.5 ? 2 * phase * phase : 1 - std::pow(-2 * phase + 2, 2) / 2;
+            const double width = f.width() * motion.barSegment;
+            const QRectF segment(f.left() - width + eased * (f.width() + width), f.top(), width, f.height());
+            p.save();
+            QPainterPath track;
+            track.addRoundedRect(f, f.height() / 2, f.height() / 2);
+            p.setClipPath(track, Qt::IntersectClip);
+            p.drawRoundedRect(segment, f.height() / 2, f.height() / 2);
+            p.restore();
         }
         break;
     }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "viewkit/animator.h"
 #include "viewkit/view_graph.h"
 
 namespace plumloft::viewkit {
@@ -22,8 +23,8 @@ public:
         // only the box and the focus ring.
         bool drawTextInputContent = true;
         Color windowBackground = Color::windowBackground();
-        // An animating host answers the opacity to draw an element with, given the one its modifiers ask for.
-        std::function<double(const Element&, double)> presentedOpacity;
+        // The animations to draw, in a host that animates.
+        const Animator* animator = nullptr;
         // Keep shadow and mask rasters between paints; skip what lies outside the clip. Off only for the
         // benchmarks' baseline.
         bool cacheRasters = true;

@@ -449,6 +449,18 @@ View View::animation(std::optional<Animation> animation, QVariant value) const {
     return View(n);
 }
 
+View View::transition(Transition transition) const {
+    auto n = attr<TransitionAttr>(*this);
+    n->transition = transition;
+    return View(n);
+}
+View View::geometryEffect(double value, std::function<QTransform(double, QSizeF)> effect) const {
+    auto n = attr<GeometryEffectAttr>(*this);
+    n->value = value;
+    n->effect = std::move(effect);
+    return View(n);
+}
+
 View View::sheetNode(std::function<bool()> isPresented, std::function<QString()> itemId, std::function<void()> dismiss,
                      std::function<View()> content, std::function<void()> onDismiss) const {
     auto n = attr<SheetAttr>(*this);

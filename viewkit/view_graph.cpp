@@ -130,6 +130,57 @@ QSizeF ViewGraph::fittingSize(ProposedSize proposal) {
     return engine_->sizeThatFits(*window.root, proposal);
 }
 
+void ViewGraph::setRecordsChanges(bool records) {
+    recording_ = records;
+    record_ = {};
+    recorded_.clear();
+    if (records) {
+        engine_->setFrameObserver([this](Element& e, const QRectF& before) {
+            if (auto* change = recordChange(e); change && !change->fromFrame && !change->inserted) {
+                change->fromFrame = before;
+            }
+        });
+    } else {
+        engine_->setFrameObserver({});
+    }
+}
+
+UpdateRecord ViewGraph::takeUpdateRecord() {
+    recorded_.clear();
+    return std::exchange(record_, {});
+}
+
+UpdateRecord::Change* ViewGraph::recordChange(Element& e) {
+    if (!recording_) {
+        return nullptr;
+    }
+    auto [it, added] = recorded_.try_emplace(&e, record_.changes.size());
+    if (added) {
+        record_.changes.push_back({e.weak_from_this(), std::nullopt, std::nullopt, false});
+    }
+    return &record_.changes[it->second];
+}
+
+bool ViewGraph::hasIndeterminateProgress() const {
+    std::erase_if(indeterminate_, [](const std::weak_ptr<Element>& weak) {
+        auto e = weak.lock();
+        return !e || e->unmounted;
+    });
+    for (const auto& weak : indeterminate_) {
+        auto e = weak.lock();
+        if (e->kind() == NodeKind::Progress && !as<ProgressNode>(*e->node).fraction) {
+            bool shown = true;
+            for (const Element* x = e.get(); x && shown; x = x->parent) {
+                shown = !x->isInvisible();
+            }
+            if (shown) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 uint64_t ViewGraph::measureCountForTesting() const {
     return engine_->measuresForTesting();
 }
@@ -148,13 +199,19 @@ void ViewGraph::invalidate() {
 }
 
 void ViewGraph::componentNeedsRebuild(Component* component) {
-    if (currentTransaction().animation) {
-        transactions_.push_back(currentTransaction());
+    const Transaction& transaction = currentTransaction();
+    if (transaction.animation) {
+        transactions_.push_back(transaction);
     }
     auto* element = static_cast<Element*>(component->link_->element);
     if (!element) {
         // Not mounted yet (its body is being built): the build under way sees the change.
         return;
+    }
+    // The last change before the update decides how it animates; an animated one is kept over a later plain
+    // one of the same turn, as both arrive together.
+    if (!element->pendingTransaction || transaction.animation || transaction.disablesAnimations) {
+        element->pendingTransaction = transaction;
     }
     markNeedsRebuild(*element);
 }
@@ -188,6 +245,12 @@ void ViewGraph::update() {
     }
     updating_ = true;
     ++serial_;
+    rebuildAnimations_.clear();
+    if (recording_) {
+        // A record nobody took is stale by now.
+        record_ = {};
+        recorded_.clear();
+    }
     if (wholeWindow_) {
         fullResolve_ = rebuildAll_ = true;
         needsLayout_ = placeAll_ = true;
@@ -479,10 +542,21 @@ void ViewGraph::rebuildDirty() {
     dirty_.clear();
     // Outer first: rebuilding a parent may rebuild (or remove) a child that asked too.
     std::stable_sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    // What each rebuild changes animates as its state change asked.
     for (auto& e : dirty) {
         if (!e->needsRebuild || e->unmounted) {
             continue;
         }
+        const std::optional<Transaction> transaction = std::exchange(e->pendingTransaction, std::nullopt);
+        std::optional<Animation> animation;
+        if (transaction && !transaction->disablesAnimations) {
+            animation = transaction->animation;
+        }
+        if (e->animationSerial != serial_ || animation) {
+            e->animationSerial = serial_;
+            e->scopedAnimation = animation;
+        }
+        rebuildAnimations_.push_back(animation);
         touched_.push_back(e);
         e->resolvedIn = serial_;
         resolveContent(*e);
@@ -527,6 +601,25 @@ std::optional<ColorScheme> ViewGraph::preferredScheme(const Element* root) {
         }
     }
     return scheme;
+}
+
+std::optional<Animation> ViewGraph::animationFor(const Element& element) const {
+    // The innermost scope of this update; what only moved because of rebuilds animates with them when they
+    // all asked for the same animation.
+    for (const Element* e = &element; e; e = e->parent) {
+        if (e->animationSerial == serial_) {
+            return e->scopedAnimation;
+        }
+    }
+    if (rebuildAnimations_.empty() || !rebuildAnimations_.front()) {
+        return std::nullopt;
+    }
+    for (const auto& a : rebuildAnimations_) {
+        if (a != rebuildAnimations_.front()) {
+            return std::nullopt;
+        }
+    }
+    return rebuildAnimations_.front();
 }
 
 void ViewGraph::checkPreferredSchemes() {
@@ -648,6 +741,9 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
         if (isNew) {
             element = std::make_shared<Element>();
             element->key = entries[s].key;
+            if (auto* change = recordChange(*element)) {
+                change->inserted = true;
+            }
         }
         element->parent = &parent;
         element->depth = parent.depth + 1;
@@ -713,7 +809,13 @@ void ViewGraph::unmount(std::shared_ptr<Element> element) {
         }
     });
     if (element->parent) {
-        markLayoutDirty(*element->parent);
+        Element& parent = *element->parent;
+        if (recording_) {
+            const auto& siblings = parent.children;
+            const size_t index = size_t(std::find(siblings.begin(), siblings.end(), element) - siblings.begin());
+            record_.removals.push_back({element, parent.weak_from_this(), std::min(index, siblings.size())});
+        }
+        markLayoutDirty(parent);
     }
     element->parent = nullptr;
     removed_.push_back(std::move(element));
@@ -864,8 +966,12 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     // The previous description stays alive until it has been compared with the new one.
     const View before = std::move(e.view);
     const ViewNode* oldNode = e.node;
-    const auto oldAttrs = std::move(e.attrs);
     const EnvironmentRef oldEnv = e.env;
+    std::optional<Animatables> oldValues;
+    if (recording_ && oldNode) {
+        oldValues = animatablesOf(e);
+    }
+    const auto oldAttrs = std::move(e.attrs);
 
     e.view = entry.view;
     EnvironmentRef current = env;
@@ -904,6 +1010,18 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     if (!unchanged) {
         ++e.version;
         markLayoutDirty(e);
+        if (oldValues) {
+            if (Animatables now = animatablesOf(e); now != *oldValues) {
+                if (auto* change = recordChange(e); change && !change->fromValues && !change->inserted) {
+                    change->fromValues = std::move(*oldValues);
+                }
+            }
+        }
+    }
+    noteAnimationValues(e);
+    if (n->kind == NodeKind::Progress && !e.inProgressRegistry) {
+        e.inProgressRegistry = true;
+        indeterminate_.push_back(e.weak_from_this());
     }
     // A child component with the same inputs in the same environment keeps what it built.
     std::unique_ptr<Component> fresh;
@@ -913,6 +1031,31 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
         return;
     }
     resolveContent(e, std::move(fresh));
+}
+
+void ViewGraph::noteAnimationValues(Element& e) {
+    // `.animation(_, value)`: when the value changed, the changes of this subtree in this update take that
+    // animation (none: they jump).
+    size_t index = 0;
+    for (const auto& a : e.attrs) {
+        if (attrOf(a).attr != AttrKind::Animation) {
+            continue;
+        }
+        const auto& anim = static_cast<const AnimationAttr&>(*a);
+        if (!e.runtime) {
+            e.runtime = std::make_unique<ElementRuntime>();
+        }
+        auto& values = e.runtime->animationValues;
+        if (values.size() <= index) {
+            values.push_back(anim.value);
+        } else if (values[index] != anim.value) {
+            values[index] = anim.value;
+            transactions_.push_back(Transaction{anim.animation, !anim.animation});
+            e.animationSerial = serial_;
+            e.scopedAnimation = anim.animation;
+        }
+        ++index;
+    }
 }
 
 void ViewGraph::resolveContent(Element& e, std::unique_ptr<Component> fresh) {
@@ -1234,7 +1377,6 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         for (const auto& a : e.attrs) {
             switch (attrOf(a).attr) {
             case AttrKind::Change:
-            case AttrKind::Animation:
             case AttrKind::ReceiveTimer:
             case AttrKind::ReceiveNotification:
             case AttrKind::Task:
@@ -1250,7 +1392,7 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         }
     }
     std::weak_ptr<Element> weak = e.weak_from_this();
-    size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0, animationIndex = 0;
+    size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0;
     for (const auto& a : e.attrs) {
         switch (attrOf(a).attr) {
         case AttrKind::Appear:
@@ -1271,19 +1413,6 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                 actions.push_back([action, old, now] { action(old, now); });
             }
             ++changeIndex;
-            break;
-        }
-        case AttrKind::Animation: {
-            // A view animated on a value: its change is recorded as an animated transaction.
-            const auto& anim = static_cast<const AnimationAttr&>(*a);
-            auto& values = e.runtime->animationValues;
-            if (values.size() <= animationIndex) {
-                values.push_back(anim.value);
-            } else if (values[animationIndex] != anim.value) {
-                values[animationIndex] = anim.value;
-                transactions_.push_back(Transaction{anim.animation, !anim.animation});
-            }
-            ++animationIndex;
             break;
         }
         case AttrKind::ReceiveTimer: {

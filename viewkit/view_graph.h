@@ -85,6 +85,24 @@ struct Tooltip {
     QRectF anchor;
 };
 
+// What an update changed, for a host that animates: the elements that moved or whose animatable values
+// changed (with what they were before), those inserted, and those removed (kept alive for their way out).
+struct UpdateRecord {
+    struct Change {
+        std::weak_ptr<Element> element;
+        std::optional<QRectF> fromFrame;
+        std::optional<Animatables> fromValues;
+        bool inserted = false;
+    };
+    struct Removal {
+        std::shared_ptr<Element> element;
+        std::weak_ptr<Element> parent;
+        size_t index = 0;
+    };
+    std::vector<Change> changes;
+    std::vector<Removal> removals;
+};
+
 class ViewGraph final : private internal::ComponentHost {
 public:
     explicit ViewGraph(std::function<View()> root, EnvironmentValues environment = {});
@@ -114,6 +132,16 @@ public:
     uint64_t measureCountForTesting() const;
     // Called after each update that settled the tree: a drawing host repaints and moves its text editors.
     void setDidUpdate(std::function<void()> observer) { didUpdate_ = std::move(observer); }
+
+    // --- Animation. ---
+    // Keeps a record of what each update changes, for a host that animates (off by default); the record of
+    // the last update is taken once it is done.
+    void setRecordsChanges(bool records);
+    UpdateRecord takeUpdateRecord();
+    // The animation a change of `element` made in the last update takes, from the scopes around it.
+    std::optional<Animation> animationFor(const Element& element) const;
+    // Whether an indeterminate progress view is shown: a drawing host keeps redrawing it while it is.
+    bool hasIndeterminateProgress() const;
 
     // Layers bottom to top; the window's own is first.
     const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
@@ -181,6 +209,8 @@ private:
     void resolveLayers();
     void rebuildDirty();
     void checkPreferredSchemes();
+    UpdateRecord::Change* recordChange(Element& element);
+    void noteAnimationValues(Element& element);
     std::optional<ColorScheme> preferredScheme(const Element* root);
     void discoverPresentations(std::vector<std::unique_ptr<Layer>>& previous, bool rebuildAll);
     void resolveRoot(Layer& layer, const View& view, EnvironmentRef env);
@@ -242,6 +272,11 @@ private:
     };
     std::vector<ScrollRequest> scrollRequests_;
     std::vector<Transaction> transactions_;
+    std::vector<std::optional<Animation>> rebuildAnimations_;
+    bool recording_ = false;
+    UpdateRecord record_;
+    std::unordered_map<const Element*, size_t> recorded_;
+    mutable std::vector<std::weak_ptr<Element>> indeterminate_;
     std::shared_ptr<bool> alive_;
     // Elements whose content must be built again, and those resolved in this update (for their lifecycle).
     std::vector<std::weak_ptr<Element>> dirty_;

@@ -129,6 +129,8 @@ bool sameAttribute(const AttrNode& a, const AttrNode& b) {
     }
     case AttrKind::PreferredColorScheme:
         return static_cast<const ColorSchemeAttr&>(a).scheme == static_cast<const ColorSchemeAttr&>(b).scheme;
+    case AttrKind::GeometryEffect:
+        return static_cast<const GeometryEffectAttr&>(a).value == static_cast<const GeometryEffectAttr&>(b).value;
     default:
         return true;
     }

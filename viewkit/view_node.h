@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QTransform>
 #include <any>
 
 #include "viewkit/chart.h"
@@ -101,6 +102,8 @@ enum class AttrKind : uint8_t {
     Accessibility,
     PreferredColorScheme,
     Submit,
+    Transition,
+    GeometryEffect,
 };
 
 struct ViewNode {
@@ -428,6 +431,15 @@ struct AccessibilityAttr : AttrOf<AttrKind::Accessibility> {
 };
 struct ColorSchemeAttr : AttrOf<AttrKind::PreferredColorScheme> {
     std::optional<ColorScheme> scheme;
+};
+struct TransitionAttr : AttrOf<AttrKind::Transition> {
+    viewkit::Transition transition;
+};
+struct GeometryEffectAttr : AttrOf<AttrKind::GeometryEffect> {
+    double value = 0;
+    std::function<QTransform(double value, QSizeF size)> effect;
+    // The effect at `value` for a view of `size`, about its top-left corner.
+    QTransform at(double v, QSizeF size) const { return effect ? effect(v, size) : QTransform(); }
 };
 
 template <typename T>

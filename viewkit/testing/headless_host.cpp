@@ -362,6 +362,7 @@ HeadlessHost::HeadlessHost(std::function<View()> root, QSizeF windowSize, Enviro
 }
 
 HeadlessHost::~HeadlessHost() {
+    animator_.reset();
     graph_.reset();
     if (ownLoop_) {
         ownLoop_->runUntilIdle();
@@ -371,6 +372,17 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::update() {
     loop_->runUntilIdle();
     graph_->update();
+}
+
+void HeadlessHost::setAnimationsEnabled(bool enabled) {
+    if (enabled && !animator_) {
+        animator_ = std::make_unique<Animator>(*graph_);
+        graph_->setDidUpdate([this] { animator_->graphDidUpdate(); });
+        update();
+    } else if (!enabled && animator_) {
+        graph_->setDidUpdate({});
+        animator_.reset();
+    }
 }
 
 void HeadlessHost::setWindowSize(QSizeF size) {
@@ -598,7 +610,13 @@ QString HeadlessHost::dump() const {
 }
 
 QImage HeadlessHost::snapshot(double scale) const {
-    return Renderer().snapshot(*graph_, scale);
+    Renderer::Options options;
+    options.animator = animator_.get();
+    if (!animator_) {
+        return Renderer(options).snapshot(*graph_, scale);
+    }
+    Animator::PresentedFrames presented(*animator_);
+    return Renderer(options).snapshot(*graph_, scale);
 }
 
 bool HeadlessHost::saveSnapshot(const QString& path, double scale) const {
