@@ -75,6 +75,16 @@ void RizovOdurivState::checkGroupConflicts() {
 
 void RizovOdurivState::saveGroups() {
     GroupListDocument::save(suite_, rizovOdurivInstances.get());
+    broadcastRefreshConfig();
+}
+
+void RizovOdurivState::reloadGroupsFromStore() {
+    auto result = GroupListDocument::load(suite_);
+    rizovOdurivInstances.set(result.status == GroupListDocument::LoadResult::Status::loaded ? std::move(result.groups)
+                                                                                            : std::vector<RizovOdurivInstance>{});
+    index.set(0);
+    checkGroupConflicts();
+    broadcastRefreshConfig();
 }
 
 bool RizovOdurivState::loadGroups() {

@@ -4,14 +4,19 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/browser/known_browser.h"
+#include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoftMacCore/adult_site_list.h"
-#include "platform/browser-bridge/browser_scripting_stub.h"
+#include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
@@ -61,7 +66,10 @@ PlatformServices PlatformServices::createLinux() {
     WorkspaceX11Options workspaceOptions;
     workspaceOptions.ownApplication = ownApplication();
     services.workspace = std::make_unique<WorkspaceX11>(workspaceOptions);
-    services.browserScripting = std::make_unique<UnavailableBrowserScripting>();
+    // Browsers are read and steered through PlumLoft's own extension, over the local WebSocket.
+    auto bridge = std::make_unique<ExtensionBrowserScripting>(&bundleIdForApplicationName);
+    services.browserBridge = bridge.get();
+    services.browserScripting = std::move(bridge);
     services.inputState = std::make_unique<LinuxInputState>();
     services.notifications = std::make_unique<DbusUserNotificationCenter>();
     services.http = std::make_unique<CurlHttpClient>();
@@ -70,13 +78,28 @@ PlatformServices PlatformServices::createLinux() {
 
 AppServices::AppServices(PlatformServices platform) : AppServices(std::move(platform), Options{}) {}
 
-AppServices::AppServices(PlatformServices platform, Options options) : platform_(std::move(platform)) {
-    settings_ = std::make_unique<RizovOdurivGlobalSettings>();
+AppServices::AppServices(PlatformServices platform, Options options)
+    : AppServices(std::move(platform), options, GlobalSettingsServices::defaultServices()) {}
+
+AppServices::AppServices(PlatformServices platform, Options options, GlobalSettingsServices& settingsServices)
+    : platform_(std::move(platform)) {
+    settings_ = std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), settingsServices);
 
     RizovOdurivState::Options engineOptions;
     engineOptions.webSocketPort = options.webSocketPort;
+    engineOptions.bridge = platform_.browserBridge;
     engine_ = std::make_unique<RizovOdurivState>(*platform_.workspace, *platform_.browserScripting, engineOptions);
     engine_->setGlobalSettings(settings_.get());
+    if (!engine_->siteBlocker().server().port()) {
+        // Most likely another user's PlumLoft on this machine holds the port: its browsers, not this user's,
+        // reach it. Said once per launch.
+        log(LogCategory::APP, QStringLiteral("The browser connection is not available; websites are not paused or blocked"));
+        platform_.notifications->add({QStringLiteral("browserConnectionUnavailable"),
+                                      QStringLiteral("PlumLoft can't reach your browsers: another PlumLoft on this computer "
+                                                     "uses the browser connection. Websites are not paused or blocked "
+                                                     "until it quits."),
+                                      false, std::nullopt});
+    }
 
     auto lookup = std::make_unique<VideoChannelLookup>(platform_.http.get());
     recorder_ = std::make_unique<ScreenTimeRecorder>(*platform_.workspace, *platform_.inputState, std::move(lookup),
@@ -88,9 +111,29 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
     dailyGoal_ =
         std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(), *platform_.notifications);
     DailyGoalModel::setShared(dailyGoal_.get());
+
+    extensionStatus_ = std::make_unique<TrimlyExtensionStatus>(*platform_.workspace);
+    TrimlyExtensionStatus::setShared(extensionStatus_.get());
+    browserAccess_ =
+        std::make_unique<SystemBrowserAccess>(*platform_.workspace, *platform_.browserScripting, Defaults::standard());
+    SystemBrowserAccess::setShared(browserAccess_.get());
+    browserAccess_->startObserving();
+
+    FaviconStore::Options faviconOptions;
+    faviconOptions.client = platform_.http.get();
+    favicons_ = std::make_unique<FaviconStore>(std::move(faviconOptions));
+    FaviconStore::setShared(favicons_.get());
+
+    settingsReload_ = EraseAllSettings::addReloader([this] { settings_->reloadFromStore(); });
+    groupsReload_ = EraseAllSettings::addReloader([this] { engine_->reloadGroupsFromStore(); });
 }
 
 AppServices::~AppServices() {
+    FaviconStore::setShared(nullptr);
+    SystemBrowserAccess::setShared(nullptr);
+    browserAccess_.reset();
+    TrimlyExtensionStatus::setShared(nullptr);
+    extensionStatus_.reset();
     utilityQueue_.reset();
     engine_->siteBlocker().setTabSink(nullptr);
     DailyGoalModel::setShared(nullptr);
@@ -100,11 +143,22 @@ AppServices::~AppServices() {
 }
 
 void AppServices::start() {
+    loadAdultSiteList();
+    startDailyGoal();
+}
+
+void AppServices::loadAdultSiteList() {
+    if (utilityQueue_) {
+        return;
+    }
     utilityQueue_ = std::make_unique<SerialQueue>("com.plumloft.adult-sites");
     utilityQueue_->async([] {
         const AdultSiteList* list = AdultSiteList::shared();
         log(LogCategory::APP, QStringLiteral("Adult-site list loaded: %1 hosts").arg(list ? list->count() : 0));
     });
+}
+
+void AppServices::startDailyGoal() {
     dailyGoal_->start();
 }
 
