@@ -271,9 +271,20 @@ TEST(IndeterminateProgressTest, MovesWithTimeAndKeepsTheHostRedrawing) {
     host.advance(0.3);
     const QImage after = host.snapshot(1.0);
     EXPECT_NE(before, after);
-    // The same moment draws the same picture.
-    host.advance(1.4 * 3 - 0.3);
-    EXPECT_EQ(host.snapshot(1.0).copy(0, 0, 240, 30), before.copy(0, 0, 240, 30));
+    // The same moment of both cycles (the bar's 1.4 s and the spinner's 0.9 s) draws the same picture.
+    host.advance(12.6 - 0.3);
+    // Up to a shade on antialiased edges: the phase is computed from a large clock value.
+    const QImage again = host.snapshot(1.0);
+    ASSERT_EQ(again.size(), before.size());
+    int worst = 0;
+    for (int y = 0; y < again.height(); ++y) {
+        for (int x = 0; x < again.width(); ++x) {
+            const QRgb a = again.pixel(x, y), b = before.pixel(x, y);
+            worst =
+                std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    EXPECT_LE(worst, 4);
 }
 
 }  // namespace
