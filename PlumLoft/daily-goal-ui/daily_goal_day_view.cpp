@@ -154,7 +154,6 @@ DailyGoalDayView::DailyGoalDayView(int daysAgo, int maxDaysAgo, std::function<vo
 
 View DailyGoalDayView::pager() const {
     const int day = daysAgo_;
-    const DailyGoalDayContent labels{.daysAgo = day};
     const View bar = HStack(VerticalAlignment::center(), 0,
                             {pagerButton(QStringLiteral("chevron.left"), QString::fromUtf8(DailyGoalDayContent::kPreviousLabel),
                                          Key::Left, day < maxDaysAgo_, [this, day] { onSelect_(day + 1); }),

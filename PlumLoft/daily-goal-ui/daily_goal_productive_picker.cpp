@@ -50,8 +50,11 @@ std::optional<QString> DailyGoalProductivePicker::bundleIdForChosenEntry(const Q
 }
 
 View DailyGoalProductivePicker::appTile(const DailyGoalProductivePickerModel::AppTile& tile) {
-    Views row{controls::appIcon(tile.bundleId, 26),
-              Text(tile.name).font(DSFont::medium14()).foregroundStyle(DSColor::fgPrimary()).lineLimit(1), Spacer(0)};
+    Views row{controls::appIcon(tile.bundleId, 26), Text(tile.name)
+                                                        .font(DSFont::medium14())
+                                                        .foregroundStyle(DSColor::fgPrimary())
+                                                        .lineLimit(1)
+                                                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})};
     if (tile.isProductive) {
         row.push_back(checkmarkBadge());
     }

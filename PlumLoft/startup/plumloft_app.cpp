@@ -9,7 +9,10 @@
 
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -118,6 +121,12 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
+    dailyGoalPage_ = std::make_unique<DailyGoalAppPage>(DailyGoalAppPage::Environment{
+        services_->dailyGoal(), DailyGoalSettings::shared(), services_->engine(), services_->settings(), services_->workspace(),
+        QStringLiteral("com.quenbrook.plumloftapp")});
+    delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
+    // The main window shows the daily-goal page until a window with more routes is installed over it.
+    windows_->setMainWindowRoot([page = dailyGoalPage_.get()] { return page->page(); });
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -143,6 +152,7 @@ PlumLoftApp::~PlumLoftApp() {
     initializer_.reset();
     BlockWindowManager::setShared(nullptr);
     WindowManager::shared().forgetAll();
+    dailyGoalPage_.reset();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
 }

@@ -7,6 +7,7 @@
 namespace plumloft {
 
 class AppDelegate;
+class DailyGoalAppPage;
 class AppGlobalSettingsServices;
 class AppInitializer;
 class AppService;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<UpdaterAlerts> updaterAlerts_;
     std::unique_ptr<FeedUpdater> updater_;
     std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<DailyGoalAppPage> dailyGoalPage_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
     std::unique_ptr<CloudStartup> analyticsClients_;
