@@ -1,0 +1,118 @@
+#include "PlumLoft/startup/screen_gallery.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/ui-kit/app_config.h"
+#include "platform/browser-bridge/fake_browser_scripting.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/workspace/fake_workspace.h"
+#include "viewkit/controls.h"
+#include "viewkit/qt/host_gallery.h"
+#include "viewkit/qt/host_window.h"
+#include "viewkit/testing/gallery.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+struct ScreenGalleryStyle {
+    Color bar = Color::dynamic(Color::white(), Color::hex(0x1E1E1E));
+    double spacing = 10;
+    double pickerWidth = 320;
+    QSizeF size{1180, 820};
+};
+
+const ScreenGalleryStyle& style() {
+    static const ScreenGalleryStyle s;
+    return s;
+}
+
+// A bar to choose the screen and the appearance, over the chosen screen.
+class ScreenGalleryView final : public Component {
+public:
+    explicit ScreenGalleryView(std::vector<GalleryEntry> entries) : entries_(std::move(entries)) {}
+
+    View body() override {
+        const ScreenGalleryStyle& s = style();
+        std::vector<PickerOption<int>> options{{-1, QStringLiteral("viewkit primitives")}};
+        for (size_t index = 0; index < entries_.size(); ++index) {
+            options.push_back({static_cast<int>(index), entries_[index].title});
+        }
+        const int chosen = *selection;
+        View content = chosen < 0 || chosen >= static_cast<int>(entries_.size())
+                           ? qt::HostGalleryView()
+                           : entries_[static_cast<size_t>(chosen)].make().id(QString::number(chosen));
+        return VStack(0, {HStack(s.spacing,
+                                 {Picker(QStringLiteral("Screen"), selection.binding(), options)
+                                      .pickerStyle(PickerStyle::Menu)
+                                      .frame({.width = s.pickerWidth})
+                                      .accessibilityIdentifier(QStringLiteral("gallery.screen")),
+                                  Spacer(),
+                                  Picker(QString(), scheme.binding(),
+                                         std::vector<PickerOption<ColorScheme>>{{ColorScheme::Light, QStringLiteral("Light")},
+                                                                                {ColorScheme::Dark, QStringLiteral("Dark")}})
+                                      .pickerStyle(PickerStyle::Segmented)
+                                      .accessibilityIdentifier(QStringLiteral("gallery.scheme"))})
+                              .padding(EdgeInsets{10, 14, 10, 14})
+                              .background(View(s.bar)),
+                          content.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+            .preferredColorScheme(*scheme);
+    }
+
+private:
+    std::vector<GalleryEntry> entries_;
+    State<int> selection{this, -1};
+    State<ColorScheme> scheme{this, ColorScheme::Light};
+};
+
+}  // namespace
+
+QString useScratchHomeForGallery() {
+    static QTemporaryDir scratch;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = QDir(scratch.path()).filePath(QString::fromLatin1(variable).toLower());
+        QDir().mkpath(folder);
+        qputenv(variable, QFile::encodeName(folder));
+    }
+    return scratch.path();
+}
+
+int runScreenGallery() {
+    testing::registerGalleryImages();
+    NotificationCenter center;
+    FakeWorkspace workspace;
+    FakeBrowserScripting scripting;
+    RizovOdurivState::Options options;
+    options.center = &center;
+    options.webSocketPort = 0;
+    RizovOdurivState engine(workspace, scripting, options);
+    auto theme = std::make_shared<AppConfig>();
+    auto settings = std::make_shared<RizovOdurivGlobalSettings>();
+
+    std::vector<GalleryEntry> entries =
+        pauseGalleryEntries(PauseSession::Environment{engine, workspace, center, {}}, theme, settings);
+
+    qt::WindowOptions window;
+    window.identifier = QStringLiteral("gallery");
+    window.title = QStringLiteral("PlumLoft — gallery");
+    window.contentSize = style().size;
+    window.minSize = QSizeF(800, 600);
+    qt::HostWindow host([entries] { return Make<ScreenGalleryView>(entries); }, window);
+    struct QuitOnClose : qt::HostWindowDelegate {
+        void windowWillClose(qt::HostWindow&) override { QApplication::quit(); }
+    } quitOnClose;
+    host.setDelegate(&quitOnClose);
+    host.center();
+    host.makeKeyAndOrderFront();
+    return QApplication::exec();
+}
+
+}  // namespace plumloft
