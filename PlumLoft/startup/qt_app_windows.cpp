@@ -5,6 +5,8 @@
 #include <QScreen>
 
 #include "PlumLoft/blocking/pause_session.h"
+#include "PlumLoft/ui-kit/shortcut_recorder.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "viewkit/views.h"
 
@@ -77,6 +79,10 @@ void HostAppWindow::setLevel(AppWindowLevel level) {
 
 void HostAppWindow::makeKeyAndOrderFront() {
     host_.makeKeyAndOrderFront();
+}
+
+void HostAppWindow::windowDidResignKey(viewkit::qt::HostWindow&) {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWindowDidResignKey));
 }
 
 void HostAppWindow::windowWillClose(viewkit::qt::HostWindow&) {

@@ -39,6 +39,8 @@ public:
 private:
     bool windowShouldClose(viewkit::qt::HostWindow&) override { return closableByUser_; }
     void windowWillClose(viewkit::qt::HostWindow&) override;
+    // Announced as kWindowDidResignKey, which ends a shortcut recording.
+    void windowDidResignKey(viewkit::qt::HostWindow&) override;
 
     viewkit::qt::HostWindow host_;
     bool closableByUser_;

@@ -8,6 +8,7 @@
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/shortcut_recorder_view.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/workspace/fake_workspace.h"
