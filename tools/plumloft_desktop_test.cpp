@@ -209,7 +209,8 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return (pause = fullScreenWindow()).has_value(); })) << "no window over the screen";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == *pause; })) << "the pause window has the focus";
-    XvfbSession::waitUntil([] { return false; }, 500);
+    // Once the tower has climbed to today's opens.
+    XvfbSession::waitUntil([] { return false; }, 2000);
     const QImage pauseShot = screenshot();
     ASSERT_TRUE(pauseShot.save(QDir(shots_).filePath(QStringLiteral("pause_window.png"))));
     const auto unlock = centreOf(pauseShot, kUnlockButton);
@@ -242,7 +243,7 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return fullScreenWindow().has_value(); })) << "no relock";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; }));
     // The goal is reached: fully blocked, nothing to unlock.
-    XvfbSession::waitUntil([] { return false; }, 500);
+    XvfbSession::waitUntil([] { return false; }, 2000);
     const QImage blockedShot = screenshot();
     ASSERT_TRUE(blockedShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_blocked.png"))));
     EXPECT_FALSE(centreOf(blockedShot, kUnlockButton)) << "a blocked screen offers an unlock";

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <map>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/startup/alerts.h"
+#include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
@@ -48,9 +52,7 @@ public:
             options.push_back({static_cast<int>(index), entries_[index].title});
         }
         const int chosen = *selection;
-        View content = chosen < 0 || chosen >= static_cast<int>(entries_.size())
-                           ? qt::HostGalleryView()
-                           : entries_[static_cast<size_t>(chosen)].make().id(QString::number(chosen));
+        View content = chosen < 0 || chosen >= static_cast<int>(entries_.size()) ? qt::HostGalleryView() : shown(chosen);
         return VStack(0, {HStack(s.spacing,
                                  {Picker(QStringLiteral("Screen"), selection.binding(), options)
                                       .pickerStyle(PickerStyle::Menu)
@@ -69,10 +71,43 @@ public:
     }
 
 private:
+    // An entry is made once and kept, so that a rebuild (the appearance switch) shows the same screen with its
+    // state rather than a fresh one.
+    View shown(int index) {
+        auto found = made_.find(index);
+        if (found == made_.end()) {
+            found = made_.emplace(index, entries_[static_cast<size_t>(index)].make().id(QString::number(index))).first;
+        }
+        return found->second;
+    }
+
     std::vector<GalleryEntry> entries_;
+    std::map<int, View> made_;
     State<int> selection{this, -1};
     State<ColorScheme> scheme{this, ColorScheme::Light};
 };
+
+// Each launch prompt as the application presents it, one button each.
+GalleryEntry launchPromptsEntry(std::shared_ptr<AppConfig> theme) {
+    return {QStringLiteral("Launch prompts"), [theme] {
+                const std::pair<QString, AlertSpec> prompts[] = {
+                    {QStringLiteral("Feedback survey…"), LaunchPrompts::feedbackPromptAlert()},
+                    {QStringLiteral("Direct download reminder…"), LaunchPrompts::directDownloadReminderAlert()},
+                    {QStringLiteral("Install the downloaded version…"), LaunchPrompts::installDownloadedVersionAlert()},
+                    {QStringLiteral("Settings are locked…"), LaunchPrompts::settingsLockedForInstallAlert()},
+                };
+                Views buttons;
+                for (const auto& [title, alert] : prompts) {
+                    buttons.push_back(Button(title, [alert] {
+                                          static MessageBoxAlerts alerts;
+                                          alerts.runModal(alert, {});
+                                      }).buttonStyle(buttonstyles::bordered()));
+                }
+                return VStack(style().spacing, std::move(buttons))
+                    .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                    .background(View(*theme->mainThemeBackgroundColor));
+            }};
+}
 
 }  // namespace
 
@@ -100,6 +135,10 @@ int runScreenGallery() {
 
     std::vector<GalleryEntry> entries =
         pauseGalleryEntries(PauseSession::Environment{engine, workspace, center, {}}, theme, settings);
+    for (GalleryEntry& entry : shortcutRecorderGalleryEntries(*settings, theme)) {
+        entries.push_back(std::move(entry));
+    }
+    entries.push_back(launchPromptsEntry(theme));
 
     qt::WindowOptions window;
     window.identifier = QStringLiteral("gallery");

@@ -36,14 +36,15 @@ View ShortcutRecorderView::body() {
     const std::shared_ptr<ShortcutRecorder> recorder = recorder_.get();
     const bool recording = *recorder->isRecording;
 
-    View label = Text(recorder->label())
-                     .font(theme.regularMediumFont)
-                     .foregroundStyle(*theme.mainThemeDarkForegroundColor)
-                     .frame({.minWidth = s.buttonMinWidth})
-                     .padding(edges::horizontal, s.horizontalPadding)
-                     .frame({.height = s.buttonHeight})
-                     .background(RoundedRectangle(s.cornerRadius).strokeBorder(recording ? Color::accent() : *theme.grayColor, s.outline))
-                     .contentShape(RoundedRectangle(s.cornerRadius));
+    View label =
+        Text(recorder->label())
+            .font(theme.regularMediumFont)
+            .foregroundStyle(*theme.mainThemeDarkForegroundColor)
+            .frame({.minWidth = s.buttonMinWidth})
+            .padding(edges::horizontal, s.horizontalPadding)
+            .frame({.height = s.buttonHeight})
+            .background(RoundedRectangle(s.cornerRadius).strokeBorder(recording ? Color::accent() : *theme.grayColor, s.outline))
+            .contentShape(RoundedRectangle(s.cornerRadius));
     Views rows;
     rows.push_back(Button(std::move(label),
                           [this, recorder] {
@@ -94,7 +95,8 @@ std::vector<GalleryEntry> shortcutRecorderGalleryEntries(RizovOdurivGlobalSettin
                 .background(View(*theme->mainThemeBackgroundColor));
         };
     };
-    return {{QStringLiteral("Shortcut recorder: idle"), make(false)}, {QStringLiteral("Shortcut recorder: recording"), make(true)}};
+    return {{QStringLiteral("Shortcut recorder: idle"), make(false)},
+            {QStringLiteral("Shortcut recorder: recording"), make(true)}};
 }
 
 }  // namespace plumloft

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-
 #include <vector>
 
 #include "PlumLoft/ui-kit/gallery_entry.h"

@@ -26,9 +26,11 @@ TEST(ShortcutRecorderKeysTest, KeyPressesBecomeStoredKeyCodesAndMasks) {
         KeyPress press;
         std::optional<RecordedKey> key;
     } cases[] = {
-        {"a letter with Option and Shift", KeyPress::character(QStringLiteral("S"), mods::option | mods::shift), RecordedKey{1, kOption | kShift}},
+        {"a letter with Option and Shift", KeyPress::character(QStringLiteral("S"), mods::option | mods::shift),
+         RecordedKey{1, kOption | kShift}},
         {"a letter with the command key", KeyPress::character(QStringLiteral("q"), mods::command), RecordedKey{12, kCommand}},
-        {"a shifted digit is its digit's key", KeyPress::character(QStringLiteral("!"), mods::shift | mods::command), RecordedKey{18, kShift | kCommand}},
+        {"a shifted digit is its digit's key", KeyPress::character(QStringLiteral("!"), mods::shift | mods::command),
+         RecordedKey{18, kShift | kCommand}},
         {"the control key", KeyPress::character(QStringLiteral("k"), mods::control), RecordedKey{40, kControl}},
         {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kCommand}},
         {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kControl}},
@@ -56,14 +58,17 @@ protected:
                 return viewkit::Make<ShortcutRecorderView>(recorder_)
                     .environmentObject(theme_)
                     .padding(12)
-                    .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::topTrailing()})
+                    .frame({.maxWidth = viewkit::kInfinity,
+                            .maxHeight = viewkit::kInfinity,
+                            .alignment = viewkit::Alignment::topTrailing()})
                     .background(viewkit::View(*theme_->mainThemeBackgroundColor));
             },
             QSizeF(200, 110), environment);
     }
     QString buttonText(HeadlessHost& host) { return host.findId(shortcutrecorderids::button).text(); }
 
-    std::unique_ptr<RizovOdurivGlobalSettings> settings_ = std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
+    std::unique_ptr<RizovOdurivGlobalSettings> settings_ =
+        std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
     std::shared_ptr<ShortcutRecorder> recorder_ = std::make_shared<ShortcutRecorder>(*settings_);
     std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
 };
@@ -77,7 +82,8 @@ TEST_F(ShortcutRecorderViewTest, RecordsAComboThatPassesTheChecks) {
     EXPECT_TRUE(host->pressShortcut(QStringLiteral("q"), mods::command)) << "the recorder takes every key";
     EXPECT_EQ(host->findId(shortcutrecorderids::message).text(), QStringLiteral("\u2318Q is a system shortcut. Choose another."));
     host->pressShortcut(QStringLiteral("s"), mods::none);
-    EXPECT_EQ(host->findId(shortcutrecorderids::message).text(), QStringLiteral("Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."));
+    EXPECT_EQ(host->findId(shortcutrecorderids::message).text(),
+              QStringLiteral("Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."));
     EXPECT_TRUE(services_.registered.empty());
 
     host->pressShortcut(QStringLiteral("q"), mods::command | mods::option);
@@ -118,12 +124,15 @@ TEST_F(ShortcutRecorderViewTest, StatesMatchTheirGoldens) {
     for (const auto& state : states) {
         for (const auto scheme : {viewkit::ColorScheme::Light, viewkit::ColorScheme::Dark}) {
             recorder_->stopRecording();
-            const QString name = QStringLiteral("shortcut_recorder_%1_%2")
-                                     .arg(QString::fromLatin1(state.name), scheme == viewkit::ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString name =
+                QStringLiteral("shortcut_recorder_%1_%2")
+                    .arg(QString::fromLatin1(state.name),
+                         scheme == viewkit::ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
             SCOPED_TRACE(name.toStdString());
             auto host = show(scheme);
             state.act(*host);
-            testing::expectMatchesGolden(host->snapshot(), QStringLiteral("PlumLoft/ui-kit/testdata/") + name + QStringLiteral(".png"));
+            testing::expectMatchesGolden(host->snapshot(),
+                                         QStringLiteral("PlumLoft/ui-kit/testdata/") + name + QStringLiteral(".png"));
         }
     }
 }
