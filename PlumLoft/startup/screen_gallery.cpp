@@ -43,7 +43,8 @@ const ScreenGalleryStyle& style() {
 // A bar to choose the screen and the appearance, over the chosen screen.
 class ScreenGalleryView final : public Component {
 public:
-    explicit ScreenGalleryView(std::vector<GalleryEntry> entries) : entries_(std::move(entries)) {}
+    // Shared, so that the view framework compares the argument by identity.
+    explicit ScreenGalleryView(std::shared_ptr<const std::vector<GalleryEntry>> entries) : entries_(*entries) {}
 
     View body() override {
         const ScreenGalleryStyle& s = style();
@@ -145,7 +146,8 @@ int runScreenGallery() {
     window.title = QStringLiteral("PlumLoft — gallery");
     window.contentSize = style().size;
     window.minSize = QSizeF(800, 600);
-    qt::HostWindow host([entries] { return Make<ScreenGalleryView>(entries); }, window);
+    const auto shared = std::make_shared<const std::vector<GalleryEntry>>(std::move(entries));
+    qt::HostWindow host([shared] { return Make<ScreenGalleryView>(shared); }, window);
     struct QuitOnClose : qt::HostWindowDelegate {
         void windowWillClose(qt::HostWindow&) override { QApplication::quit(); }
     } quitOnClose;
