@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "PlumLoft/model/blocked_app_info.h"
+
+namespace plumloft {
+
+// How the group screens ask the settings lock before a loosening edit: the action runs once access is granted
+// (at once when no lock stands in the way, after the passcode or the lock timer otherwise), or never when the
+// prompt is cancelled or another request replaces it. The window hands in its gate's `requestAccess`.
+using RequestAccess = std::function<void(std::function<void()> action)>;
+
+// Opens the application picker and later calls the completion once, on the main loop, with the chosen
+// application or with nothing (cancelled, or not an application). Start-up hands in presentApplicationPicker.
+using PresentApplicationPicker = std::function<void(std::function<void(std::optional<BlockedAppInfo>)> completion)>;
+
+}  // namespace plumloft
