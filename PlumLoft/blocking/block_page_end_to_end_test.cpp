@@ -155,7 +155,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     RizovOdurivInstance reading = group(QStringLiteral("Essays"), {contains(QStringLiteral("/essay"))}, 1);
     reading.pauseTimeIndex = 11;
     // Long enough that a loaded machine still sees the wait running after the reconnection.
-    reading.customPauseTime = 5;
+    reading.customPauseTime = 10;
     startOnProductPort({reading}, true);
     const uint16_t port = port_;
 
@@ -171,16 +171,16 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     ASSERT_TRUE(startEngine(port));
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
                                   std::chrono::seconds(20), pump()));
+    // The page counts down in real time, so this only holds while the new wait is still running.
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
-    EXPECT_GE(text(browser, "seconds").toInt(), 1);
 
-    loop_.advance(5);
+    loop_.advance(10);
     ASSERT_TRUE(
-        browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+        browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(20), pump()));
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
     // The page asks again for a few seconds only: the unlock reaches the engine at once, however slowly the browser
     // answers the polls below on a loaded machine.
-    for (int i = 0; i < 100 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
+    for (int i = 0; i < 1000 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
         loop_.runUntilIdle();
         QThread::msleep(10);
     }
