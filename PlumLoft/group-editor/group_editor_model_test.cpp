@@ -4,6 +4,7 @@
 
 #include "PlumLoft/group-editor/testing/group_editor_fixture.h"
 #include "PlumLoft/model/time_window_editing.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -469,6 +470,34 @@ TEST_F(GroupEditorWebsitesTest, AnUntouchedRuleEditChangesNothingAndAnEditKeepsT
     EXPECT_EQ(rules[0].id, exact.id);
     EXPECT_EQ(rules[0].ruleType, URLRuleType::exact);
     EXPECT_TRUE(rules[0].highPriority);
+}
+
+// The page with the main window's real gate: a passcode lock keeps a removed rule until the passcode is given.
+TEST_F(GroupEditorWebsitesTest, APasscodeLockHoldsARemovalUntilThePasscodeIsEntered) {
+    RizovOdurivInstance group = groupNamed("Group");
+    group.customSites = {blockRule("news.test")};
+    startWith({group});
+    PasswordGateManager gate(*settings_, &kivo_);
+    ASSERT_TRUE(settings_->setPasscode(QStringLiteral("2580"), gate));
+    settings_->enableLockMethods({LockMethod::passcode}, gate);
+    gate.passwordEnteredInThisSession.set(false);
+    ASSERT_TRUE(gate.isLocked());
+
+    GroupEditorModel page(GroupEditorModel::Services{*engine_, *settings_, requestAccessThrough(gate), nullptr, &center_},
+                          group.id, [] {});
+    page.appeared();
+    loop_.runUntilIdle();
+    EXPECT_TRUE(page.showsLockScreen(gate.isLocked())) << "the lock screen stands in for the cards";
+    page.removeRule(group.customSites[0]);
+    EXPECT_TRUE(gate.showPasswordPrompt.get());
+    EXPECT_EQ(stored(group.id)->customSites.size(), 1u);
+
+    gate.cancel();
+    page.removeRule(group.customSites[0]);
+    ASSERT_TRUE(gate.checkPasscode(QStringLiteral("2580")));
+    gate.passcodeAccepted();
+    EXPECT_TRUE(stored(group.id)->customSites.empty());
+    EXPECT_EQ(streakReasons(), texts({"# of web domains reduced"}));
 }
 
 class GroupEditorCardsTest : public testing::GroupEditorFixture {};
