@@ -75,13 +75,17 @@ TEST(GroupLimitSettingsTest, LooseningsAndTheGate) {
              s.dailyOpenGoalIndex = 11;
              s.customDailyOpenGoal = -2;
          },
-         [](auto& s) { s.dailyOpenGoalIndex = 0; }, false, {}},
-        {"no limit to a custom 5000", [](auto& s) { s.dailyOpenGoalIndex = 0; },
+         [](auto& s) { s.dailyOpenGoalIndex = 0; },
+         false,
+         {}},
+        {"no limit to a custom 5000",
+         [](auto& s) { s.dailyOpenGoalIndex = 0; },
          [](auto& s) {
              s.dailyOpenGoalIndex = 11;
              s.customDailyOpenGoal = 5000;
          },
-         false, {}},
+         false,
+         {}},
         {"shorter pause and longer unlock",
          [](auto& s) {
              s.pauseTimeIndex = 4;
