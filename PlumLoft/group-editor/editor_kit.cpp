@@ -1,5 +1,8 @@
 #include "PlumLoft/group-editor/editor_kit.h"
 
+#include <QPainterPath>
+#include <algorithm>
+
 #include "viewkit/shape.h"
 
 namespace plumloft::editorkit {
@@ -195,6 +198,100 @@ View segmentedChoice(const std::vector<QString>& titles, Binding<int> selectedIn
         .padding(kit().segmentInset)
         .frame({.height = kit().segmentHeight, .maxWidth = kInfinity})
         .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()));
+}
+
+View pickerRow(const QString& title, const std::vector<WebsitesOption>& options, Binding<int> selection,
+               const std::optional<QString>& valueOverride) {
+    const QString value = websitesPickerValueText(options, selection.get(), valueOverride);
+    MenuBuilder items = [options, selection] {
+        std::vector<MenuItem> built;
+        for (const WebsitesOption& option : options) {
+            built.push_back(MenuItem::item(option.label, [selection, index = option.index] {
+                                selection.set(index);
+                            }).checked(option.index == selection.get()));
+        }
+        return built;
+    };
+    return Menu(HStack(VerticalAlignment::center(), 12,
+                       {Text(title).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()).lineLimit(1), Spacer(8),
+                        Text(value).font(DSFont::regular14()).foregroundColor(DSColor::fgSecondary()).lineLimit(1),
+                        Image::system(QStringLiteral("chevron.up.chevron.down"))
+                            .foregroundStyle(DSColor::fgTertiary())
+                            .font(DSFont::regular12())})
+                    .padding(edges::horizontal, 16)
+                    .frame({.maxWidth = kInfinity, .minHeight = 44})
+                    .contentShape(Rectangle()),
+                std::move(items))
+        .buttonStyle(buttonstyles::plain())
+        .cursor(CursorShape::PointingHand)
+        .accessibilityLabel(title)
+        .accessibilityValue(value);
+}
+
+View toggleRow(const QString& title, const std::optional<QString>& subtitle, Binding<bool> isOn) {
+    Views lines{Text(title).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()).fixedSize(false, true)};
+    if (subtitle) {
+        lines.push_back(Text(*subtitle).font(DSFont::regular12()).foregroundColor(DSColor::fgSecondary()).fixedSize(false, true));
+    }
+    return HStack(VerticalAlignment::center(), 12,
+                  {VStack(HorizontalAlignment::leading(), 2, std::move(lines)), Spacer(8),
+                   Toggle(title, std::move(isOn)).toggleStyle(togglestyles::switchStyle()).labelsHidden()})
+        .padding(edges::horizontal, 16)
+        .frame({.maxWidth = kInfinity, .minHeight = 44});
+}
+
+Shape unevenRoundedCorners(double radius) {
+    return Path([radius](const QRectF& rect) {
+        const double r = std::min({radius, rect.width() / 2, rect.height()});
+        QPainterPath path(rect.bottomLeft());
+        path.lineTo(rect.left(), rect.top() + r);
+        path.arcTo(QRectF(rect.left(), rect.top(), 2 * r, 2 * r), 180, -90);
+        path.lineTo(rect.right() - r, rect.top());
+        path.arcTo(QRectF(rect.right() - 2 * r, rect.top(), 2 * r, 2 * r), 90, -90);
+        path.lineTo(rect.bottomRight());
+        path.closeSubpath();
+        return path;
+    });
+}
+
+NumberField::NumberField(QString label, Binding<int> value, int lowerBound, int upperBound, QString unit)
+    : label_(std::move(label)),
+      value_(std::move(value)),
+      lowerBound_(lowerBound),
+      upperBound_(upperBound),
+      unit_(std::move(unit)) {}
+
+View NumberField::body() {
+    // The field shows the value until the user types; typing goes through the kit's digit and range rules.
+    const QString shown = text_->value_or(QString::number(value_.get()));
+    const Binding<QString> text([shown] { return shown; },
+                                [this](QString typed) {
+                                    WebsitesNumberFieldModel model(value_, lowerBound_, upperBound_);
+                                    model.applyText(typed);
+                                    text_ = std::optional<QString>(model.text());
+                                });
+    const auto showValue = [this] { text_ = std::optional<QString>(); };
+    return HStack(VerticalAlignment::center(), 12,
+                  {Text(label_).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()).lineLimit(1).accessibilityHidden(),
+                   Spacer(8),
+                   styledField(TextField(QString(), text))
+                       .frame({.width = 80})
+                       .focused(focused_)
+                       .onSubmit(showValue)
+                       .accessibilityLabel((label_ + QLatin1Char(' ') + unit_).trimmed()),
+                   Text(unit_)
+                       .font(DSFont::regular14())
+                       .foregroundColor(DSColor::fgSecondary())
+                       .lineLimit(1)
+                       .fixedSize()
+                       .accessibilityHidden()})
+        .padding(edges::horizontal, 16)
+        .frame({.maxWidth = kInfinity, .minHeight = 44})
+        .onChange<bool>(bool(focused_), [showValue](const bool&, const bool& now) {
+            if (!now) {
+                showValue();
+            }
+        });
 }
 
 View menuButton(const QString& label, std::function<std::vector<WebsitesMenuEntry>()> entries) {

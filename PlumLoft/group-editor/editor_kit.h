@@ -11,7 +11,9 @@
 
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/websites_controls.h"
+#include "viewkit/component.h"
 #include "viewkit/controls.h"
+#include "viewkit/shape.h"
 
 namespace plumloft::editorkit {
 
@@ -70,6 +72,32 @@ viewkit::View segmentedChoice(const std::vector<std::pair<T, QString>>& options,
         });
     return segmentedChoice(titles, index);
 }
+
+// A picker row: the title, then the value (`valueOverride`, else the label of the option whose index is the
+// selection) with an up-down chevron; a click opens the options, and choosing one writes its index.
+viewkit::View pickerRow(const QString& title, const std::vector<WebsitesOption>& options, viewkit::Binding<int> selection,
+                        const std::optional<QString>& valueOverride = std::nullopt);
+// A switch row with a title and an optional subtitle.
+viewkit::View toggleRow(const QString& title, const std::optional<QString>& subtitle, viewkit::Binding<bool> isOn);
+// A rectangle with its two top corners rounded by `radius` and square bottom corners.
+viewkit::Shape unevenRoundedCorners(double radius);
+
+// A number field: the label, an 80-point field and the unit. It keeps only digits (six at most), writes the
+// typed number clamped into the range, and shows the value again on Return and when it loses the focus.
+class NumberField : public viewkit::Component {
+public:
+    NumberField(QString label, viewkit::Binding<int> value, int lowerBound, int upperBound, QString unit);
+    viewkit::View body() override;
+
+private:
+    QString label_;
+    viewkit::Binding<int> value_;
+    int lowerBound_ = 0;
+    int upperBound_ = 0;
+    QString unit_;
+    viewkit::State<std::optional<QString>> text_{this};
+    viewkit::FocusState<bool> focused_{this};
+};
 
 // A button that opens a menu of `entries`, built when it opens.
 viewkit::View menuButton(const QString& label, std::function<std::vector<WebsitesMenuEntry>()> entries);

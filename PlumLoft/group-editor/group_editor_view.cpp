@@ -1,10 +1,12 @@
 #include "PlumLoft/group-editor/group_editor_view.h"
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/group-editor/daily_limit_sheet.h"
 #include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/group_editor_model.h"
 #include "PlumLoft/group-editor/group_editor_sheets.h"
 #include "PlumLoft/group-editor/group_editor_texts.h"
+#include "PlumLoft/group-editor/loft_screen_sheet.h"
 #include "PlumLoft/group-editor/time_windows_card_view.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
@@ -319,7 +321,7 @@ View GroupEditorView::attachEditorSheet(View page) {
                                                     });
     return std::move(page).sheet(
         shown, [](EditorSheet sheet) { return rawValue(sheet); },
-        std::function<View(const EditorSheet&)>([&model](const EditorSheet& sheet) -> View {
+        std::function<View(const EditorSheet&)>([this, &model](const EditorSheet& sheet) -> View {
             switch (sheet) {
             case EditorSheet::remove:
                 return GroupConfirmSheet(
@@ -333,11 +335,21 @@ View GroupEditorView::attachEditorSheet(View page) {
                 return GroupNoWindowSheet([&model] { model.noWindowAddChosen(); }, [&model] { model.noWindowRemoveChosen(); },
                                           [&model] { model.cancelSheet(); });
             case EditorSheet::apps:
+                return Make<GroupAppsSheet>(model.group() ? model.group()->apps : std::vector<BlockedAppInfo>(),
+                                            services_.settings, services_.presentApplicationPicker, services_.appIcon,
+                                            std::function<void(std::vector<BlockedAppInfo>)>(
+                                                [&model](std::vector<BlockedAppInfo> apps) { model.appsSheetClosed(apps); }));
             case EditorSheet::dailyLimit:
+                return Make<DailyLimitSheet>(model.makeDailyLimitForm(),
+                                             std::function<void(GroupLimitSettings)>([&model](GroupLimitSettings settings) {
+                                                 model.dailyLimitSheetClosed(settings);
+                                             }));
             case EditorSheet::loftScreen:
                 break;
             }
-            return EmptyView();
+            return Make<LoftScreenSheet>(model.makeLoftScreenForm(),
+                                         std::function<void(GroupLimitSettings)>(
+                                             [&model](GroupLimitSettings settings) { model.loftScreenSheetClosed(settings); }));
         }));
 }
 

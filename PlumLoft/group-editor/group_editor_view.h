@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "PlumLoft/group-editor/group_apps_sheet.h"
 #include "PlumLoft/group-editor/settings_access.h"
 #include "viewkit/component.h"
 
@@ -26,6 +27,8 @@ struct GroupEditorServices {
     RizovOdurivGlobalSettings* settings = nullptr;
     PasswordGateManager* gate = nullptr;
     PresentApplicationPicker presentApplicationPicker;
+    // The icons of the apps sheet's rows; rows show no icon without it.
+    AppIconLookup appIcon;
     // The default center unless given.
     NotificationCenter* center = nullptr;
     // The settings lock's full page; a "Settings locked" title when not given.

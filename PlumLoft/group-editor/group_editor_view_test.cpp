@@ -33,7 +33,7 @@ protected:
         gate_ = std::make_unique<PasswordGateManager>(*settings_, &kivo_);
         viewkit::EnvironmentValues environment;
         environment.colorScheme = scheme;
-        GroupEditorServices services{engine_.get(), settings_.get(), gate_.get(), {}, &center_, {}};
+        GroupEditorServices services{engine_.get(), settings_.get(), gate_.get(), {}, {}, &center_, {}};
         return std::make_unique<HeadlessHost>(
             [this, services, id] {
                 return viewkit::Make<GroupEditorView>(services, id, std::function<void()>([this] { ++backCount_; }));
