@@ -228,6 +228,31 @@ View pickerRow(const QString& title, const std::vector<WebsitesOption>& options,
         .accessibilityValue(value);
 }
 
+View dayPicker(Binding<DayFlags> days, double size) {
+    const DayFlags selected = days.get();
+    const QStringList names = websitesDayAccessibilityNames();
+    Views buttons;
+    for (size_t i = 0; i < websitesPickerDays().size(); ++i) {
+        const DayFlags day = websitesPickerDays()[i];
+        const bool isOn = selected.contains(day);
+        buttons.push_back(
+            plainButton(Text(websitesDayLetters()[int(i)])
+                            .font(DSFont::medium14())
+                            .foregroundColor(isOn ? DSColor::fgPrimary() : DSColor::fgSecondary())
+                            .frame(size, size)
+                            .background(View(Circle()).foregroundColor(isOn ? DSColor::bgAccent() : DSColor::bgTertiary()))
+                            .contentShape(Circle()),
+                        [days, day] {
+                            if (const auto toggled = websitesDayToggled(days.get(), day)) {
+                                days.set(*toggled);
+                            }
+                        })
+                .accessibilityLabel(names.value(int(i)))
+                .accessibilityAddTraits(isOn ? traits::selected : traits::none));
+    }
+    return HStack(VerticalAlignment::center(), 12, std::move(buttons));
+}
+
 View toggleRow(const QString& title, const std::optional<QString>& subtitle, Binding<bool> isOn) {
     Views lines{Text(title).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()).fixedSize(false, true)};
     if (subtitle) {

@@ -77,6 +77,9 @@ viewkit::View segmentedChoice(const std::vector<std::pair<T, QString>>& options,
 // selection) with an up-down chevron; a click opens the options, and choosing one writes its index.
 viewkit::View pickerRow(const QString& title, const std::vector<WebsitesOption>& options, viewkit::Binding<int> selection,
                         const std::optional<QString>& valueOverride = std::nullopt);
+// Seven round day buttons, Sunday first ("Su", "M", …); a click adds or removes its day, never the last one.
+viewkit::View dayPicker(viewkit::Binding<DayFlags> days, double size);
+
 // A switch row with a title and an optional subtitle.
 viewkit::View toggleRow(const QString& title, const std::optional<QString>& subtitle, viewkit::Binding<bool> isOn);
 // A rectangle with its two top corners rounded by `radius` and square bottom corners.

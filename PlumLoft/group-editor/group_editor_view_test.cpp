@@ -213,10 +213,50 @@ TEST_F(GroupEditorViewTest, BackWithoutALimitOrBlockAsksForAWindowAndAddOpensThe
 
     host->pressKey(viewkit::Key::Return);
     settle(*host);
-    EXPECT_EQ(host->sheetCount(), 0u);
+    EXPECT_FALSE(host->findText("Add at least one Limit or Block. Until then, this group blocks nothing."));
     const auto& editor = page(*host).timeWindowsCard().editor.get();
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isAdd()) << "the card opens its editor for a new window";
+    EXPECT_TRUE(host->findText("How will you manage your screen time"));
+    expectGolden(*host, "time_window_kind_chooser");
+
+    host->findLabel("Full block").tap();
+    settle(*host);
+    EXPECT_TRUE(host->findText("When do you want websites to be fully blocked?"));
+    host->findLabel("Bedtime").tap();
+    settle(*host);
+    expectGolden(*host, "time_window_editor");
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    const auto windows = page(*host).currentTimeWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1].kind, ScheduleKind::strict);
+    EXPECT_EQ(windows[1].intervals.at(0).label, QStringLiteral("Bedtime"));
+}
+
+TEST_F(GroupEditorViewTest, AWindowRowOpensItsEditorWhoseDeleteRemovesIt) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->find(viewkit::testing::Query::textContaining(QStringLiteral("12:00 \u2013 13:00"))).tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findText("When do you want to take a break?\nDuring a break, no limits apply."));
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u) << "closing an unchanged window saves nothing";
+    EXPECT_EQ(page(*host).currentTimeWindows(), group.resolvedTimeWindows());
+
+    host->find(viewkit::testing::Query::textContaining(QStringLiteral("12:00 \u2013 13:00"))).tap();
+    settle(*host);
+    host->findLabel("Delete").tap();
+    settle(*host);
+    const auto windows = page(*host).currentTimeWindows();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const ScheduleBucket& b) {
+        return b.kind == ScheduleKind::breakTime;
+    })) << "a break goes without a question, once the sheet has gone";
 }
 
 TEST_F(GroupEditorViewTest, WhileLockedTheLockScreenStandsInForTheCardsAndBackLeaves) {

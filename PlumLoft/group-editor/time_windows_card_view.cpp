@@ -1,6 +1,7 @@
 #include "PlumLoft/group-editor/time_windows_card_view.h"
 
 #include "PlumLoft/group-editor/editor_kit.h"
+#include "PlumLoft/group-editor/time_window_editor_sheet.h"
 #include "PlumLoft/group-editor/time_windows_card_model.h"
 #include "PlumLoft/group-editor/window_timeline_model.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -176,7 +177,19 @@ View TimeWindowsCard::body() {
     content.push_back(editorkit::addButton(QStringLiteral("Add Time Window"), editorkit::PillKind::tertiary, [&model] {
                           model.openAdd();
                       }).padding(edges::top, 4));
-    return editorkit::card(16, VStack(HorizontalAlignment::leading(), 10, std::move(content)));
+    using Route = TimeWindowsCardModel::EditorRoute;
+    const Binding<std::optional<Route>> route([&model] { return model.editor.get(); },
+                                              [&model](std::optional<Route> shown) {
+                                                  if (!shown) {
+                                                      model.editorDismissed();
+                                                  }
+                                              });
+    return editorkit::card(16, VStack(HorizontalAlignment::leading(), 10, std::move(content)))
+        .sheet(
+            route, [](const Route& shown) { return shown.identity(); }, std::function<View(const Route&)>([&model](const Route&) {
+                return Make<TimeWindowEditorSheet>(
+                    std::function<std::unique_ptr<TimeWindowEditorForm>()>([&model] { return model.makeEditorForm(); }));
+            }));
 }
 
 }  // namespace plumloft
