@@ -8,6 +8,7 @@
 #include "PlumLoft/group-editor/group_editor_texts.h"
 #include "PlumLoft/group-editor/loft_screen_sheet.h"
 #include "PlumLoft/group-editor/time_windows_card_view.h"
+#include "PlumLoft/group-editor/websites_rule_editor_sheet.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -289,7 +290,22 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
                         .accessibilityLabel(QStringLiteral("Test a website")));
     tools.push_back(Spacer(0));
     items.push_back(HStack(VerticalAlignment::center(), 8, std::move(tools)).padding(EdgeInsets{10, 12, 10, 12}));
-    return editorkit::card(0, VStack(HorizontalAlignment::leading(), 0, std::move(items)));
+    const Binding<std::optional<RuleSheet>> ruleSheet([&model] { return model.ruleSheet(); },
+                                                      [&model](std::optional<RuleSheet> shown) {
+                                                          if (!shown) {
+                                                              model.ruleSheetCancelled();
+                                                          }
+                                                      });
+    return editorkit::card(0, VStack(HorizontalAlignment::leading(), 0, std::move(items)))
+        .sheet(
+            ruleSheet, [](const RuleSheet& shown) { return shown.identity(); },
+            std::function<View(const RuleSheet&)>([&model](const RuleSheet& shown) {
+                return Make<WebsitesRuleEditorSheet>(
+                    model.makeRuleEditorForm(),
+                    std::function<void(MatchedSiteInfo)>([&model](MatchedSiteInfo rule) { model.ruleSheetSaved(rule); }),
+                    shown.isAdd() ? std::function<void()>() : std::function<void()>([&model] { model.ruleSheetDeleted(); }),
+                    std::function<void()>([&model] { model.ruleSheetCancelled(); }));
+            }));
 }
 
 View GroupEditorView::appsCard() {

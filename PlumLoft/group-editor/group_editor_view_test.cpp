@@ -112,6 +112,43 @@ TEST_F(GroupEditorViewTest, TypingAWebsiteAndReturnAddsABlockRuleAtTheTop) {
     EXPECT_EQ(this->stored(group.id)->customSites.size(), 4u);
 }
 
+TEST_F(GroupEditorViewTest, TheAdvancedRuleSheetAddsAndEditsRules) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->findLabel("Add an advanced rule").tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findId("rule.pattern").isFocused()) << "adding focuses the pattern";
+    EXPECT_FALSE(host->findLabel("Done").isEnabled());
+    host->findId("rule.pattern").typeText(QStringLiteral("  Forum.example/today "));
+    host->findLabel("Specific page").tap();
+    host->findLabel("Examples").tap();
+    expectGolden(*host, "advanced_rule_sheet");
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    auto rules = this->stored(group.id)->customSites;
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules.back().pattern, QStringLiteral("Forum.example/today"));
+    EXPECT_EQ(rules.back().ruleType, URLRuleType::specific);
+
+    host->findText("news.example").tap();
+    settle(*host);
+    EXPECT_TRUE(host->findText("Edit rule"));
+    host->findLabel("Done").tap();
+    settle(*host);
+    EXPECT_EQ(this->stored(group.id)->customSites, rules) << "an untouched rule is no change";
+
+    host->findText("news.example").tap();
+    settle(*host);
+    host->findLabel("Delete").tap();
+    settle(*host);
+    rules = this->stored(group.id)->customSites;
+    EXPECT_TRUE(std::none_of(rules.begin(), rules.end(), [](const MatchedSiteInfo& r) { return r.pattern == "news.example"; }));
+}
+
 TEST_F(GroupEditorViewTest, AFreshGroupFocusesItsAddFieldAndShowsTheEmptyTimeWindows) {
     RizovOdurivState& engine = startWith({workGroup()});
     const QUuid id = *makeNewGroup(engine);
