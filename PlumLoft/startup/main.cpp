@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -44,7 +45,11 @@ int main(int argc, char** argv) {
     viewkit::qt::registerApplicationResources();
     registerDesignIcons(viewkit::ImageCatalog::shared());
     if (QApplication::arguments().contains(QStringLiteral("--gallery"))) {
-        // The view framework's gallery in a real window, and nothing else of the application.
+        // The view framework's gallery and the screens' sample states in a real window, and nothing else of the
+        // application.
+        for (auto& [title, make] : groupEditorGalleryScreens()) {
+            viewkit::qt::registerGalleryScreen(title, std::move(make));
+        }
         const int status = viewkit::qt::runGalleryWindow();
         RunLoop::setMain(nullptr);
         return status;
