@@ -6,6 +6,7 @@
 #include <map>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/startup/alerts.h"
@@ -140,6 +141,9 @@ int runScreenGallery() {
         entries.push_back(std::move(entry));
     }
     entries.push_back(launchPromptsEntry(theme));
+    for (GalleryEntry& entry : groupEditorGalleryScreens()) {
+        entries.push_back({std::move(entry.title), [make = std::move(entry.make)] { return ScrollView(make()); }});
+    }
 
     qt::WindowOptions window;
     window.identifier = QStringLiteral("gallery");
