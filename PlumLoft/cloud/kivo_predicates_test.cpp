@@ -8,7 +8,7 @@ namespace {
 
 using testing::makeKivo;
 using testing::session;
-using testing::window;
+using testing::testWindow;
 
 class KivoPredicatesTest : public testing::KivoTimeTest {};
 
@@ -19,16 +19,16 @@ TEST_F(KivoPredicatesTest, WindowsCoverTheirMinutesAndOvernightMorningsBelongToT
         Date moment;
         bool covered;
     };
-    const auto mondayNight = window(1320, 480, DayFlags::monday);
+    const auto mondayNight = testWindow(1320, 480, DayFlags::monday);
     const Case cases[] = {
         {"Monday evening", mondayNight, at(3, 2, 23), true},
         {"Tuesday morning", mondayNight, at(3, 3, 7, 59), true},
         {"Monday morning", mondayNight, at(3, 2, 7, 59), false},
         {"Tuesday at the end", mondayNight, at(3, 3, 8), false},
-        {"all day, late", window(0, 1440), at(3, 4, 23, 59), true},
-        {"all day, midnight", window(0, 1440), at(3, 4, 0), true},
-        {"empty window", window(600, 600), at(3, 4, 10), false},
-        {"start is inside, end is not", window(540, 600), at(3, 4, 10), false},
+        {"all day, late", testWindow(0, 1440), at(3, 4, 23, 59), true},
+        {"all day, midnight", testWindow(0, 1440), at(3, 4, 0), true},
+        {"empty window", testWindow(600, 600), at(3, 4, 10), false},
+        {"start is inside, end is not", testWindow(540, 600), at(3, 4, 10), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(blockIntervalsCover({c.interval}, false, c.moment, berlin_), c.covered) << c.name;
@@ -37,12 +37,13 @@ TEST_F(KivoPredicatesTest, WindowsCoverTheirMinutesAndOvernightMorningsBelongToT
 
 TEST_F(KivoPredicatesTest, WithoutActiveWindowsOnlyFocusDecides) {
     const Date noon = at(3, 4, 12);
-    for (const auto& intervals : {std::vector<ScheduleInterval>{}, std::vector<ScheduleInterval>{window(0, 1440, DayFlags())}}) {
+    for (const auto& intervals :
+         {std::vector<ScheduleInterval>{}, std::vector<ScheduleInterval>{testWindow(0, 1440, DayFlags())}}) {
         EXPECT_TRUE(blockIntervalsCover(intervals, false, noon, berlin_));
         EXPECT_FALSE(blockIntervalsCover(intervals, true, noon, berlin_));
     }
-    EXPECT_EQ(activeScheduleIntervals({window(0, 60, DayFlags(), "A"), window(0, 60, DayFlags::sunday, "B")}),
-              std::vector<ScheduleInterval>{window(0, 60, DayFlags::sunday, "B")});
+    EXPECT_EQ(activeScheduleIntervals({testWindow(0, 60, DayFlags(), "A"), testWindow(0, 60, DayFlags::sunday, "B")}),
+              std::vector<ScheduleInterval>{testWindow(0, 60, DayFlags::sunday, "B")});
 }
 
 TEST_F(KivoPredicatesTest, ActiveUnlessSwitchedOffOnABreakOrInsideABreakWindow) {
@@ -58,9 +59,9 @@ TEST_F(KivoPredicatesTest, ActiveUnlessSwitchedOffOnABreakOrInsideABreakWindow) 
     setNow(noon);
     EXPECT_FALSE(kivo.isTemporarilyDisabled());
 
-    kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{window(720, 780, DayFlags())};
+    kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{testWindow(720, 780, DayFlags())};
     EXPECT_TRUE(kivo.isActive(noon, berlin_)) << "a break window without days never covers";
-    kivo.breakIntervalsRaw->push_back(window(720, 780));
+    kivo.breakIntervalsRaw->push_back(testWindow(720, 780));
     EXPECT_FALSE(kivo.isActive(noon, berlin_));
     EXPECT_TRUE(kivo.isActive(at(3, 4, 13), berlin_));
 
@@ -84,7 +85,7 @@ TEST_F(KivoPredicatesTest, FocusSessionsMakeAFocusKivoBlockUntilTheirEnd) {
     EXPECT_EQ(kivo.focusOnlySession(noon, berlin_), kivo.focusSession);
     EXPECT_EQ(kivo.runningFocusSession(noon + 600), std::nullopt) << "a session ending at this second is over";
 
-    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{window(660, 780)};
+    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(660, 780)};
     EXPECT_EQ(kivo.focusOnlySession(noon, berlin_), std::nullopt) << "the window blocks anyway";
 
     kivo.focusSession->endedAt = wholeSeconds(noon) - 60;
@@ -144,20 +145,20 @@ TEST_F(KivoPredicatesTest, StreakDaysCountWholeCalendarDays) {
 TEST_F(KivoPredicatesTest, AllDayWindows) {
     Kivo kivo = makeKivo();
     EXPECT_FALSE(kivo.containsAllDayInterval());
-    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{window(0, 1439)};
+    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(0, 1439)};
     EXPECT_TRUE(kivo.containsAllDayInterval());
     EXPECT_TRUE(kivo.isSingleAllDayInterval());
-    kivo.blockIntervalsRaw->push_back(window(60, 120));
+    kivo.blockIntervalsRaw->push_back(testWindow(60, 120));
     EXPECT_TRUE(kivo.containsAllDayInterval());
     EXPECT_FALSE(kivo.isSingleAllDayInterval());
-    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{window(0, 1440, DayFlags::weekdays)};
+    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(0, 1440, DayFlags::weekdays)};
     EXPECT_FALSE(kivo.containsAllDayInterval());
 }
 
 TEST_F(KivoPredicatesTest, TheLastBlockWindowGoesOnlyFromACloudFocusKivo) {
     Kivo kivo = makeKivo();
     kivo.blockIntervalsRaw =
-        std::vector<ScheduleInterval>{window(540, 600, DayFlags::weekdays, "A"), window(0, 60, DayFlags(), "Z")};
+        std::vector<ScheduleInterval>{testWindow(540, 600, DayFlags::weekdays, "A"), testWindow(0, 60, DayFlags(), "Z")};
     const Kivo before = kivo;
     EXPECT_FALSE(kivo.removeBlockInterval(QStringLiteral("A")));
     EXPECT_FALSE(kivo.removeBlockInterval(QStringLiteral("Z"))) << "a window without days is not an active one";
@@ -167,21 +168,22 @@ TEST_F(KivoPredicatesTest, TheLastBlockWindowGoesOnlyFromACloudFocusKivo) {
     kivo.cloudDocId = QStringLiteral("K1");
     kivo.focusEnabledRaw = true;
     EXPECT_TRUE(kivo.removeBlockInterval(QStringLiteral("A")));
-    EXPECT_EQ(kivo.blockIntervalsRaw, (std::vector<ScheduleInterval>{window(0, 60, DayFlags(), "Z")}));
+    EXPECT_EQ(kivo.blockIntervalsRaw, (std::vector<ScheduleInterval>{testWindow(0, 60, DayFlags(), "Z")}));
     EXPECT_EQ(kivo.focusEnabledRaw, true);
 
     Kivo two = makeKivo();
-    two.blockIntervalsRaw = std::vector<ScheduleInterval>{
-        window(540, 600, DayFlags::monday, "A"), window(600, 660, DayFlags::monday, "B"), window(0, 60, DayFlags(), "A")};
+    two.blockIntervalsRaw =
+        std::vector<ScheduleInterval>{testWindow(540, 600, DayFlags::monday, "A"), testWindow(600, 660, DayFlags::monday, "B"),
+                                      testWindow(0, 60, DayFlags(), "A")};
     EXPECT_TRUE(two.removeBlockInterval(QStringLiteral("A")));
-    EXPECT_EQ(two.blockIntervalsRaw, (std::vector<ScheduleInterval>{window(600, 660, DayFlags::monday, "B")}))
+    EXPECT_EQ(two.blockIntervalsRaw, (std::vector<ScheduleInterval>{testWindow(600, 660, DayFlags::monday, "B")}))
         << "every window of the id goes, the others keep their order";
     EXPECT_EQ(two.focusEnabledRaw, std::nullopt);
 }
 
 TEST_F(KivoPredicatesTest, WindowsOnDaysTheClocksChange) {
     // Sunday October 25th repeats 02:00-03:00; a window starting at 02:30 occurs twice.
-    const auto early = window(150, 180, DayFlags::sunday);
+    const auto early = testWindow(150, 180, DayFlags::sunday);
     const Date firstHalfPastTwo = at(10, 25, 2, 30);
     const Date secondHalfPastTwo = firstHalfPastTwo + 3600;
     const Date three = at(10, 25, 3);
@@ -190,20 +192,21 @@ TEST_F(KivoPredicatesTest, WindowsOnDaysTheClocksChange) {
     EXPECT_EQ(intervalWindows(early, at(10, 18, 12), berlin_), (std::vector<DateRange>{{at(10, 18, 2, 30), at(10, 18, 3)}}));
     EXPECT_TRUE(intervalWindows(early, at(10, 26, 12), berlin_).empty()) << "Monday is not listed";
     // Sunday March 29th skips 02:00-03:00: a start in the gap is the next existing time.
-    EXPECT_EQ(intervalWindows(window(150, 240), at(3, 29, 12), berlin_), (std::vector<DateRange>{{at(3, 29, 3), at(3, 29, 4)}}));
+    EXPECT_EQ(intervalWindows(testWindow(150, 240), at(3, 29, 12), berlin_),
+              (std::vector<DateRange>{{at(3, 29, 3), at(3, 29, 4)}}));
     // 22:00 is 22:00, not the 23:00 that 22 hours after midnight would give.
-    EXPECT_EQ(intervalWindows(window(1320, 420), at(3, 29, 12), berlin_),
+    EXPECT_EQ(intervalWindows(testWindow(1320, 420), at(3, 29, 12), berlin_),
               (std::vector<DateRange>{{at(3, 29, 22), at(3, 30, 7)}}));
-    EXPECT_EQ(intervalWindows(window(1320, 1440), at(3, 29, 12), berlin_),
+    EXPECT_EQ(intervalWindows(testWindow(1320, 1440), at(3, 29, 12), berlin_),
               (std::vector<DateRange>{{at(3, 29, 22), at(3, 30, 0)}}));
 }
 
 TEST_F(KivoPredicatesTest, TheNextBlockWindowAndTheMinutesUntilIt) {
-    const std::vector<ScheduleInterval> nights{window(1320, 420)};
+    const std::vector<ScheduleInterval> nights{testWindow(1320, 420)};
     EXPECT_EQ(nextBlockWindow(nights, at(3, 4, 20), berlin_), (DateRange{at(3, 4, 22), at(3, 5, 7)}));
     EXPECT_EQ(nextBlockWindow(nights, at(3, 4, 22), berlin_), (DateRange{at(3, 5, 22), at(3, 6, 7)})) << "strictly after";
-    EXPECT_EQ(nextBlockWindow({window(1320, 420, DayFlags())}, at(3, 4, 20), berlin_), std::nullopt);
-    EXPECT_EQ(nextBlockWindow({window(600, 660, DayFlags::sunday)}, at(3, 4, 20), berlin_), std::nullopt)
+    EXPECT_EQ(nextBlockWindow({testWindow(1320, 420, DayFlags())}, at(3, 4, 20), berlin_), std::nullopt);
+    EXPECT_EQ(nextBlockWindow({testWindow(600, 660, DayFlags::sunday)}, at(3, 4, 20), berlin_), std::nullopt)
         << "only today and tomorrow are searched";
 
     struct Case {
@@ -219,7 +222,7 @@ TEST_F(KivoPredicatesTest, TheNextBlockWindowAndTheMinutesUntilIt) {
 
 TEST_F(KivoPredicatesTest, RestOfDaySessionsLastUntilTheNextBlockWindowBegins) {
     Kivo kivo = makeKivo();
-    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{window(1320, 420)};
+    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(1320, 420)};
     EXPECT_EQ(kivo.focusSessionEnd(25, wholeSeconds(at(3, 4, 20)), berlin_), (KivoFocusSessionEnd{25, std::nullopt}));
     EXPECT_EQ(kivo.focusSessionEnd(-1, wholeSeconds(at(3, 4, 20)), berlin_),
               (KivoFocusSessionEnd{120, wholeSeconds(at(3, 5, 7))}));

@@ -9,7 +9,7 @@ namespace plumloft {
 namespace {
 
 using testing::makeKivo;
-using testing::window;
+using testing::testWindow;
 
 class KivoScheduleTextTest : public testing::KivoTimeTest {};
 
@@ -51,15 +51,15 @@ TEST_F(KivoScheduleTextTest, TheEndOfTheRunningOccurrence) {
         Date moment;
         std::optional<Date> end;
     };
-    const auto fridayNight = window(1320, 480, DayFlags::friday);
+    const auto fridayNight = testWindow(1320, 480, DayFlags::friday);
     const Case cases[] = {
-        {"never running", window(600, 600), at(3, 4, 10), std::nullopt},
+        {"never running", testWindow(600, 600), at(3, 4, 10), std::nullopt},
         {"Friday's night on Saturday morning", fridayNight, at(3, 7, 3), at(3, 7, 8)},
         {"Friday's night in the evening", fridayNight, at(3, 6, 23), at(3, 7, 8)},
         {"Saturday evening is not Friday's", fridayNight, at(3, 7, 23), std::nullopt},
         // On the short day 13:00 is 13:00, though only twelve hours have passed since midnight.
-        {"a lunch break on the short day", window(720, 780), at(3, 29, 12, 30), at(3, 29, 13)},
-        {"until midnight on the short day", window(1320, 1440), at(3, 29, 22, 30), at(3, 30, 0)},
+        {"a lunch break on the short day", testWindow(720, 780), at(3, 29, 12, 30), at(3, 29, 13)},
+        {"until midnight on the short day", testWindow(1320, 1440), at(3, 29, 22, 30), at(3, 30, 0)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(currentEnd(c.interval, c.moment, berlin_), c.end) << c.name;
@@ -113,27 +113,27 @@ TEST_F(KivoScheduleTextTest, TheNextMomentTheScheduleStartsBlocking) {
         Date now;
         std::optional<Date> boundary;
     };
-    const auto lunch = window(720, 780);
+    const auto lunch = testWindow(720, 780);
     const Case cases[] = {
-        {"a break inside a block window ends blocking's pause", {window(540, 1020)}, {lunch}, at(3, 4, 12, 30), at(3, 4, 13)},
+        {"a break inside a block window ends blocking's pause", {testWindow(540, 1020)}, {lunch}, at(3, 4, 12, 30), at(3, 4, 13)},
         {"a break without block windows", {}, {lunch}, at(3, 4, 12, 30), at(3, 4, 13)},
-        {"after work on a weekday", {window(540, 1020, DayFlags::weekdays)}, {}, at(3, 2, 18), at(3, 3, 9)},
-        {"Sundays only", {window(540, 1020, DayFlags::sunday)}, {}, at(3, 2, 18), at(3, 8, 9)},
-        {"Mondays only: next week's start is found", {window(540, 1020, DayFlags::monday)}, {}, at(3, 2, 18), at(3, 9, 9)},
+        {"after work on a weekday", {testWindow(540, 1020, DayFlags::weekdays)}, {}, at(3, 2, 18), at(3, 3, 9)},
+        {"Sundays only", {testWindow(540, 1020, DayFlags::sunday)}, {}, at(3, 2, 18), at(3, 8, 9)},
+        {"Mondays only: next week's start is found", {testWindow(540, 1020, DayFlags::monday)}, {}, at(3, 2, 18), at(3, 9, 9)},
         {"two windows starting together",
-         {window(540, 600, DayFlags::everyDay, "A"), window(540, 1020, DayFlags::everyDay, "B")},
+         {testWindow(540, 600, DayFlags::everyDay, "A"), testWindow(540, 1020, DayFlags::everyDay, "B")},
          {},
          at(3, 4, 6),
          at(3, 4, 9)},
         // A window that starts inside the break cannot start blocking: the search begins when the break ends.
         {"a break covering the next start",
-         {window(540, 570), window(1080, 1200)},
-         {window(480, 600)},
+         {testWindow(540, 570), testWindow(1080, 1200)},
+         {testWindow(480, 600)},
          at(3, 4, 8, 30),
          at(3, 4, 18)},
-        {"9:00 on the short day", {window(540, 1020)}, {}, at(3, 29, 0, 30), at(3, 29, 9)},
+        {"9:00 on the short day", {testWindow(540, 1020)}, {}, at(3, 29, 0, 30), at(3, 29, 9)},
         {"no block window and no break", {}, {}, at(3, 4, 12), std::nullopt},
-        {"only windows without days", {window(540, 1020, DayFlags())}, {}, at(3, 4, 12), std::nullopt},
+        {"only windows without days", {testWindow(540, 1020, DayFlags())}, {}, at(3, 4, 12), std::nullopt},
     };
     for (const Case& c : cases) {
         Kivo kivo = makeKivo();
@@ -143,15 +143,15 @@ TEST_F(KivoScheduleTextTest, TheNextMomentTheScheduleStartsBlocking) {
     }
 
     Kivo off = makeKivo();
-    off.blockIntervalsRaw = std::vector<ScheduleInterval>{window(540, 1020)};
+    off.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(540, 1020)};
     off.isDisabled = true;
     EXPECT_EQ(kivoScheduleBoundary(at(3, 4, 6), berlin_, off), std::nullopt);
 }
 
 TEST_F(KivoScheduleTextTest, TheFirstRunningBreakGivesTheBreakEnd) {
     Kivo kivo = makeKivo();
-    kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{window(600, 900, DayFlags::everyDay, "long"),
-                                                           window(660, 720, DayFlags::everyDay, "short")};
+    kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{testWindow(600, 900, DayFlags::everyDay, "long"),
+                                                           testWindow(660, 720, DayFlags::everyDay, "short")};
     EXPECT_EQ(kivoActiveBreakEnd(at(3, 4, 11, 30), berlin_, kivo), at(3, 4, 15));
     EXPECT_EQ(kivoActiveBreakEnd(at(3, 4, 16), berlin_, kivo), std::nullopt);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using testing::makeKivo;
 using testing::session;
-using testing::window;
+using testing::testWindow;
 
 // Every field set, so a round trip shows each one is written and read.
 Kivo fullKivo() {
@@ -51,8 +51,8 @@ Kivo fullKivo() {
     kivo.allowedSitesLocal = std::vector<QString>{QStringLiteral("mail.example")};
     kivo.locationTypeRaw = QStringLiteral("workspace");
     kivo.disabledUntil = 1'700'003'600;
-    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{window(540, 1020, DayFlags::weekdays, "B")};
-    kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{window(720, 780, DayFlags::everyDay, "R")};
+    kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(540, 1020, DayFlags::weekdays, "B")};
+    kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{testWindow(720, 780, DayFlags::everyDay, "R")};
     return kivo;
 }
 

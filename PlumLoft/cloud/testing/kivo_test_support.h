@@ -9,6 +9,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "shared-contracts/testing/qt_printers.h"
+#include "shared-core/testing/test_support.h"
 
 namespace plumloft::testing {
 
@@ -43,16 +44,6 @@ inline Kivo makeKivo(const QString& id = QStringLiteral("K1")) {
     kivo.modeRaw = QStringLiteral("inside");
     kivo.radiusMeters = 2.4;
     return kivo;
-}
-
-inline ScheduleInterval window(int start, int end, DayFlags days = DayFlags::everyDay, const char* id = "W") {
-    return ScheduleInterval{QString::fromLatin1(id),
-                            static_cast<uint16_t>(start),
-                            static_cast<uint16_t>(end),
-                            days,
-                            QStringLiteral("Custom"),
-                            std::nullopt,
-                            std::nullopt};
 }
 
 inline KivoFocusSession session(const char* id, qint64 startedAt, qint64 endsAt) {
