@@ -1,0 +1,131 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "PlumLoft/cloud/kivo_database_service.h"
+#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "platform/cloud/embedded_document_store.h"
+#include "platform/cloud/testing/cloud_test_support.h"
+#include "platform/cloud/testing/document_database_harness.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+
+namespace plumloft::testing {
+
+// The time of a ManualRunLoop's clock, which every write of the services under test carries.
+inline constexpr qint64 kNow = 1'700'000'000;
+
+// A small settings map as a push writes it.
+inline QVariantMap kSomeSettings() {
+    return QVariantMap{{QStringLiteral("radius"), QVariantMap{{QStringLiteral("mode"), QStringLiteral("inside")},
+                                                              {QStringLiteral("customRangeMeters"), 2.4}}},
+                       {QStringLiteral("control"),
+                        QVariantMap{{QStringLiteral("isDisabled"), false}, {QStringLiteral("isDisabledUntil"), qint64{0}}}}};
+}
+
+// A database that passes every call on and counts the queries.
+class CountingDatabase final : public DocumentDatabase {
+public:
+    explicit CountingDatabase(DocumentDatabase& inner) : inner_(inner) {}
+    int queries() const { return queries_.load(); }
+
+    void getDocument(const DocumentRef& document, Completion<DocumentSnapshot> completion) override {
+        inner_.getDocument(document, std::move(completion));
+    }
+    void getDocuments(const Query& query, Completion<QuerySnapshot> completion) override {
+        ++queries_;
+        inner_.getDocuments(query, std::move(completion));
+    }
+    void setData(const DocumentRef& document, const DocumentData& data, SetOptions options,
+                 Completion<std::monostate> completion) override {
+        inner_.setData(document, data, options, std::move(completion));
+    }
+    void updateData(const DocumentRef& document, const DocumentData& data, Completion<std::monostate> completion) override {
+        inner_.updateData(document, data, std::move(completion));
+    }
+    void deleteDocument(const DocumentRef& document, Completion<std::monostate> completion) override {
+        inner_.deleteDocument(document, std::move(completion));
+    }
+    void runTransaction(TransactionBody body, Completion<QVariant> completion) override {
+        inner_.runTransaction(std::move(body), std::move(completion));
+    }
+    ListenerRegistration addSnapshotListener(const DocumentRef& document, DocumentListener listener) override {
+        return inner_.addSnapshotListener(document, std::move(listener));
+    }
+    ListenerRegistration addSnapshotListener(const Query& query, QueryListener listener) override {
+        return inner_.addSnapshotListener(query, std::move(listener));
+    }
+
+private:
+    DocumentDatabase& inner_;
+    std::atomic<int> queries_{0};
+};
+
+// A database service over a harness, with a fresh home (the log is on), a manual run loop and the store at hand
+// for seeding and inspecting documents.
+class KivoDatabaseFixture : public ::testing::Test {
+protected:
+    using HarnessFactory = std::function<std::unique_ptr<DocumentDatabaseHarness>()>;
+
+    explicit KivoDatabaseFixture(HarnessFactory factory) : factory_(std::move(factory)) {
+        sharedDefaults().setBool(QStringLiteral("loggingActive"), true);
+        resetStore();
+    }
+
+    // Starts over with an empty store.
+    void resetStore() {
+        counting_.reset();
+        harness_ = factory_();
+        counting_ = std::make_shared<CountingDatabase>(harness_->database());
+        service_ = KivoDatabaseService(counting_);
+    }
+
+    template <typename T>
+    CloudResult<T> await(const std::function<void(std::function<void(CloudResult<T>)>)>& start) {
+        return awaitResult<T>(loop_, start);
+    }
+
+    EmbeddedDocumentStore& store() { return harness_->store(); }
+    void seed(const DocumentRef& document, const DocumentData& data) { ASSERT_TRUE(store().setDocument(document, data).ok()); }
+    DocumentData stored(const DocumentRef& document) {
+        return store().document(document).value_or(DocumentData{{QStringLiteral("missing"), true}});
+    }
+    void remove(const DocumentRef& document) {
+        ASSERT_TRUE(await<std::monostate>([&](auto done) { counting_->deleteDocument(document, done); }).ok());
+    }
+    void addUser(const QString& id, const char* first = "", const char* last = "") {
+        seed(userRef(id), {{QStringLiteral("id"), id},
+                           {QStringLiteral("firstName"), QString::fromUtf8(first)},
+                           {QStringLiteral("lastName"), QString::fromUtf8(last)}});
+    }
+    // The documents the tests touch, for "nothing was written" checks.
+    std::vector<std::optional<DocumentData>> snapshotAll() {
+        std::vector<std::optional<DocumentData>> all{store().document(kivoRef())};
+        for (const char* id : {"D1", "D2", "D3"}) {
+            all.push_back(store().document(deviceRef(QString::fromLatin1(id))));
+        }
+        for (const char* id : {"U1", "U2", "U3"}) {
+            all.push_back(store().document(userRef(QString::fromLatin1(id))));
+        }
+        return all;
+    }
+    bool logged(const char* text) const { return home_.readLog().contains(text); }
+
+    static DocumentRef kivoRef() { return KivoDatabaseService::kivoDocument(QStringLiteral("K1")); }
+    static DocumentRef deviceRef(const QString& id) { return KivoDatabaseService::deviceDocument(QStringLiteral("K1"), id); }
+    static DocumentRef userRef(const QString& id) { return KivoDatabaseService::userDocument(id); }
+
+    TemporaryHome home_;
+    ManualRunLoop loop_{Date::fromSecondsSince1970(static_cast<TimeInterval>(kNow))};
+    HarnessFactory factory_;
+    std::unique_ptr<DocumentDatabaseHarness> harness_;
+    std::shared_ptr<CountingDatabase> counting_;
+    KivoDatabaseService service_{nullptr};
+};
+
+}  // namespace plumloft::testing
