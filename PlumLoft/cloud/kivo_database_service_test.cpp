@@ -249,12 +249,12 @@ TEST_F(KivoDatabaseServiceTest, ProfilesAreAskedTenAtATime) {
     const auto users = await<std::vector<KivoUser>>([&](auto done) { service_.fetchUsers(ids, done); });
     ASSERT_TRUE(users.ok()) << users.error().description.toStdString();
     EXPECT_EQ(users->size(), 24u) << "each id once, the one without a document missing";
-    EXPECT_EQ(counting_->queries(), 3);
+    EXPECT_EQ(database_->queries(), 3);
 
     const auto none = await<std::vector<KivoUser>>([&](auto done) { service_.fetchUsers({QString(), QString()}, done); });
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none->empty());
-    EXPECT_EQ(counting_->queries(), 3) << "nothing to ask, no query";
+    EXPECT_EQ(database_->queries(), 3) << "nothing to ask, no query";
 
     seed(userRef(QStringLiteral("U99")), {{"id", "U99"}, {"profilePictureURL", "https://pictures.example/u99.png"}});
     const auto pictured = await<std::vector<KivoUser>>([&](auto done) { service_.fetchUsers({QStringLiteral("U99")}, done); });

@@ -28,13 +28,27 @@ inline QVariantMap kSomeSettings() {
                         QVariantMap{{QStringLiteral("isDisabled"), false}, {QStringLiteral("isDisabledUntil"), qint64{0}}}}};
 }
 
-// A database that passes every call on and counts the queries.
-class CountingDatabase final : public DocumentDatabase {
+// A database that passes every call on, counts reads and queries, and plays the other clients and failures a
+// test needs: a hook that runs before the next transaction, and updates of one field that fail.
+class ScriptedDatabase final : public DocumentDatabase {
 public:
-    explicit CountingDatabase(DocumentDatabase& inner) : inner_(inner) {}
+    explicit ScriptedDatabase(DocumentDatabase& inner) : inner_(inner) {}
+    int reads() const { return reads_.load(); }
     int queries() const { return queries_.load(); }
+    // Runs once, on the calling thread, just before the next transaction starts.
+    void beforeNextTransaction(std::function<void()> hook) { beforeTransaction_ = std::move(hook); }
+    // Updates that write this field fail as unavailable.
+    void failUpdatesOf(const QString& field) { failingField_ = field; }
+    // Reads of this document fail as unavailable.
+    void failReadsOf(const DocumentRef& document) { failingRead_ = document; }
 
     void getDocument(const DocumentRef& document, Completion<DocumentSnapshot> completion) override {
+        ++reads_;
+        if (failingRead_ == document) {
+            RunLoop::main().post(
+                [completion] { completion(databaseError(DatabaseErrorCode::unavailable, QStringLiteral("offline"))); });
+            return;
+        }
         inner_.getDocument(document, std::move(completion));
     }
     void getDocuments(const Query& query, Completion<QuerySnapshot> completion) override {
@@ -46,12 +60,20 @@ public:
         inner_.setData(document, data, options, std::move(completion));
     }
     void updateData(const DocumentRef& document, const DocumentData& data, Completion<std::monostate> completion) override {
+        if (!failingField_.isEmpty() && data.contains(failingField_)) {
+            RunLoop::main().post(
+                [completion] { completion(databaseError(DatabaseErrorCode::unavailable, QStringLiteral("offline"))); });
+            return;
+        }
         inner_.updateData(document, data, std::move(completion));
     }
     void deleteDocument(const DocumentRef& document, Completion<std::monostate> completion) override {
         inner_.deleteDocument(document, std::move(completion));
     }
     void runTransaction(TransactionBody body, Completion<QVariant> completion) override {
+        if (auto hook = std::exchange(beforeTransaction_, nullptr)) {
+            hook();
+        }
         inner_.runTransaction(std::move(body), std::move(completion));
     }
     ListenerRegistration addSnapshotListener(const DocumentRef& document, DocumentListener listener) override {
@@ -63,7 +85,11 @@ public:
 
 private:
     DocumentDatabase& inner_;
+    std::atomic<int> reads_{0};
     std::atomic<int> queries_{0};
+    std::function<void()> beforeTransaction_;
+    QString failingField_;
+    DocumentRef failingRead_;
 };
 
 // A database service over a harness, with a fresh home (the log is on), a manual run loop and the store at hand
@@ -79,10 +105,10 @@ protected:
 
     // Starts over with an empty store.
     void resetStore() {
-        counting_.reset();
+        database_.reset();
         harness_ = factory_();
-        counting_ = std::make_shared<CountingDatabase>(harness_->database());
-        service_ = KivoDatabaseService(counting_);
+        database_ = std::make_shared<ScriptedDatabase>(harness_->database());
+        service_ = KivoDatabaseService(database_);
     }
 
     template <typename T>
@@ -96,7 +122,7 @@ protected:
         return store().document(document).value_or(DocumentData{{QStringLiteral("missing"), true}});
     }
     void remove(const DocumentRef& document) {
-        ASSERT_TRUE(await<std::monostate>([&](auto done) { counting_->deleteDocument(document, done); }).ok());
+        ASSERT_TRUE(await<std::monostate>([&](auto done) { database_->deleteDocument(document, done); }).ok());
     }
     void addUser(const QString& id, const char* first = "", const char* last = "") {
         seed(userRef(id), {{QStringLiteral("id"), id},
@@ -124,7 +150,7 @@ protected:
     ManualRunLoop loop_{Date::fromSecondsSince1970(static_cast<TimeInterval>(kNow))};
     HarnessFactory factory_;
     std::unique_ptr<DocumentDatabaseHarness> harness_;
-    std::shared_ptr<CountingDatabase> counting_;
+    std::shared_ptr<ScriptedDatabase> database_;
     KivoDatabaseService service_{nullptr};
 };
 
