@@ -92,6 +92,16 @@ private:
     DocumentRef failingRead_;
 };
 
+// Runs an asynchronous operation to its completion and lets what it posted to the main loop run.
+template <typename T>
+T awaitValue(ManualRunLoop& loop, const std::function<void(std::function<void(T)>)>& start) {
+    std::optional<T> value;
+    start([&value](T result) { value.emplace(std::move(result)); });
+    EXPECT_TRUE(pumpUntil(loop, [&] { return value.has_value(); })) << "the operation never completed";
+    loop.runUntilIdle();
+    return value ? std::move(*value) : T{};
+}
+
 // A database service over a harness, with a fresh home (the log is on), a manual run loop and the store at hand
 // for seeding and inspecting documents.
 class KivoDatabaseFixture : public ::testing::Test {

@@ -37,14 +37,9 @@ protected:
         return std::make_unique<KivoCloudService>(std::move(environment));
     }
 
-    // Runs an operation of the service to its completion and lets what it posted to the main loop run.
     template <typename T>
     T awaitValue(const std::function<void(std::function<void(T)>)>& start) {
-        std::optional<T> value;
-        start([&value](T result) { value.emplace(std::move(result)); });
-        EXPECT_TRUE(pumpUntil(loop_, [&] { return value.has_value(); })) << "the operation never completed";
-        loop_.runUntilIdle();
-        return value ? std::move(*value) : T{};
+        return testing::awaitValue<T>(loop_, start);
     }
     // Lets every write started without a completion end.
     void settle() {
