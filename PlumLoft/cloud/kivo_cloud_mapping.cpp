@@ -253,23 +253,8 @@ std::optional<KivoFocusSession> Kivo::stopFocusSession(const QString& sessionId,
 }
 
 QVariantMap KivoFocusSession::cloudFields() const {
-    QVariantMap fields{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("startedAt"), startedAt},
-        {QStringLiteral("endsAt"), endsAt},
-        {QStringLiteral("lengthMinutes"), lengthMinutes},
-        {QStringLiteral("stopOnLeave"), stopOnLeave},
-        {QStringLiteral("stopOnHold"), stopOnHold},
-        {QStringLiteral("startedBy"), startedBy},
-        {QStringLiteral("deviceId"), deviceId},
-    };
-    if (endedAt) {
-        fields.insert(QStringLiteral("endedAt"), *endedAt);
-    }
-    if (unblocksAt) {
-        fields.insert(QStringLiteral("unblocksAt"), *unblocksAt);
-    }
-    return fields;
+    // The cloud map has the stored form's keys and types.
+    return kivofields::documentFields(toJson());
 }
 
 std::optional<KivoFocusSession> KivoFocusSession::fromCloudFields(const std::optional<QVariantMap>& fields) {

@@ -1,4 +1,6 @@
 // Settings push, presence, streak, leave, focus sessions and look-ups of the Kivo documents.
+#include <algorithm>
+
 #include "PlumLoft/cloud/kivo_database_chain.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
 #include "PlumLoft/cloud/kivo_document_fields.h"
@@ -17,6 +19,12 @@ bool contains(const std::vector<QString>& ids, const QString& id) {
 
 std::vector<QString> owners(const QVariantMap& fields) {
     return kivofields::strings(fields, QStringLiteral("ownerUserIds")).value_or(std::vector<QString>{});
+}
+
+// A transaction body's refusal with the failure object of `code`.
+std::optional<QVariant> refuse(std::optional<CloudError>& error, int code) {
+    error = kivoTransactionFailure(code);
+    return std::nullopt;
 }
 
 // Reads a document through the transaction; a failed read is the body's error.
@@ -43,17 +51,14 @@ std::optional<QVariant> pushSettingsTransaction(Transaction& transaction, std::o
         return std::nullopt;
     }
     if (!kivo->exists) {
-        error = kivoTransactionFailure(2);
-        return std::nullopt;
+        return refuse(error, 2);
     }
     if (!device->exists) {
-        error = kivoTransactionFailure(3);
-        return std::nullopt;
+        return refuse(error, 3);
     }
     const QString pusher = kivofields::string(device->data, QStringLiteral("userId")).value_or(QString());
     if (!contains(owners(kivo->data), pusher)) {
-        error = kivoTransactionFailure(4);
-        return std::nullopt;
+        return refuse(error, 4);
     }
     // Keys only other clients write (the phone's focus lengths, say) survive inside each section.
     QVariantMap merged = kivofields::map(kivo->data, QStringLiteral("settings")).value_or(QVariantMap{});
@@ -95,17 +100,14 @@ std::optional<QVariant> removeDeviceTransaction(Transaction& transaction, std::o
         return std::nullopt;
     }
     if (!device->exists || !requester->exists) {
-        error = kivoTransactionFailure(3);
-        return std::nullopt;
+        return refuse(error, 3);
     }
     if (!kivo->exists) {
-        error = kivoTransactionFailure(2);
-        return std::nullopt;
+        return refuse(error, 2);
     }
     const QString requestingUser = kivofields::string(requester->data, QStringLiteral("userId")).value_or(QString());
     if (requestedBy != deviceId && !contains(owners(kivo->data), requestingUser)) {
-        error = kivoTransactionFailure(4);
-        return std::nullopt;
+        return refuse(error, 4);
     }
     log(LogCategory::NET,
         QStringLiteral("Removing device doc (kivo=%1, deviceId=%2, requestedBy=%3)").arg(kivoId, deviceId, requestedBy));

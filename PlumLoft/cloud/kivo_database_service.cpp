@@ -2,6 +2,7 @@
 #include "PlumLoft/cloud/kivo_database_service.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "PlumLoft/cloud/kivo_database_chain.h"
@@ -190,68 +191,49 @@ void fetchUserChunks(std::shared_ptr<DocumentDatabase> database, std::vector<QVa
 
 // --- Errors ---
 
+namespace {
+
+// The description of each case, in the order of the enumeration.
+constexpr std::array<const char*, 8> kErrorTexts = {
+    "Invalid data: ",        "User not found - must be logged in", "Kivo not found",
+    "Device not found",      "Kivo not claimed - no owners found", "Kivo already claimed",
+    "Owner device required", "User is not a member of kivo",
+};
+
+// The cases a transaction body refuses with, by code (1 to 4).
+constexpr std::array<KivoDatabaseErrorCase, 4> kRefusals = {
+    KivoDatabaseErrorCase::kivoAlreadyClaimed, KivoDatabaseErrorCase::kivoNotFound, KivoDatabaseErrorCase::deviceNotFound,
+    KivoDatabaseErrorCase::notOwner};
+
+}  // namespace
+
 CloudError kivoDatabaseError(KivoDatabaseErrorCase error, const QString& message) {
-    QString description;
-    switch (error) {
-    case KivoDatabaseErrorCase::invalidData:
-        description = QStringLiteral("Invalid data: ") + message;
-        break;
-    case KivoDatabaseErrorCase::userNotFound:
-        description = QStringLiteral("User not found - must be logged in");
-        break;
-    case KivoDatabaseErrorCase::kivoNotFound:
-        description = QStringLiteral("Kivo not found");
-        break;
-    case KivoDatabaseErrorCase::deviceNotFound:
-        description = QStringLiteral("Device not found");
-        break;
-    case KivoDatabaseErrorCase::kivoNotClaimed:
-        description = QStringLiteral("Kivo not claimed - no owners found");
-        break;
-    case KivoDatabaseErrorCase::kivoAlreadyClaimed:
-        description = QStringLiteral("Kivo already claimed");
-        break;
-    case KivoDatabaseErrorCase::notOwner:
-        description = QStringLiteral("Owner device required");
-        break;
-    case KivoDatabaseErrorCase::notMember:
-        description = QStringLiteral("User is not a member of kivo");
-        break;
+    const int code = static_cast<int>(error);
+    QString description = QString::fromLatin1(kErrorTexts[code]);
+    if (error == KivoDatabaseErrorCase::invalidData) {
+        description += message;
     }
-    return CloudError{QString::fromLatin1(kKivoDatabaseErrorDomain), static_cast<int>(error), description};
+    return CloudError{QString::fromLatin1(kKivoDatabaseErrorDomain), code, description};
 }
 
 std::optional<KivoDatabaseErrorCase> kivoDatabaseErrorCase(const CloudError& error) {
-    if (error.domain != QLatin1String(kKivoDatabaseErrorDomain) || error.code < 0 ||
-        error.code > static_cast<int>(KivoDatabaseErrorCase::notMember)) {
+    if (error.domain != QLatin1String(kKivoDatabaseErrorDomain) || error.code < 0 || error.code >= int(kErrorTexts.size())) {
         return std::nullopt;
     }
     return static_cast<KivoDatabaseErrorCase>(error.code);
 }
 
 CloudError kivoTransactionFailure(int code) {
-    static const char* const kTexts[] = {"", "Kivo already claimed", "Kivo not found", "Device not found",
-                                         "Owner device required"};
-    const QString text = code >= 1 && code <= 4 ? QString::fromLatin1(kTexts[code]) : QString();
+    const bool known = code >= 1 && code <= int(kRefusals.size());
+    const QString text = known ? QString::fromLatin1(kErrorTexts[static_cast<int>(kRefusals[code - 1])]) : QString();
     return CloudError{QString::fromLatin1(kKivoTransactionErrorDomain), code, text};
 }
 
 CloudError KivoDatabaseService::mapTransactionError(const CloudError& error) {
-    if (error.domain != QLatin1String(kKivoTransactionErrorDomain)) {
+    if (error.domain != QLatin1String(kKivoTransactionErrorDomain) || error.code < 1 || error.code > int(kRefusals.size())) {
         return error;
     }
-    switch (error.code) {
-    case 1:
-        return kivoDatabaseError(KivoDatabaseErrorCase::kivoAlreadyClaimed);
-    case 2:
-        return kivoDatabaseError(KivoDatabaseErrorCase::kivoNotFound);
-    case 3:
-        return kivoDatabaseError(KivoDatabaseErrorCase::deviceNotFound);
-    case 4:
-        return kivoDatabaseError(KivoDatabaseErrorCase::notOwner);
-    default:
-        return error;
-    }
+    return kivoDatabaseError(kRefusals[error.code - 1]);
 }
 
 // --- Documents ---

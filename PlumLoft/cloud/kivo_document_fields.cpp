@@ -13,50 +13,40 @@ using documentvalue::kindOf;
 
 namespace {
 
-QVariant field(const QVariantMap& fields, const QString& key) {
-    return fields.value(key);
+// The field's value when it holds the kind asked for.
+std::optional<QVariant> typed(const QVariantMap& fields, const QString& key, Kind kind) {
+    QVariant value = fields.value(key);
+    if (kindOf(value) != kind) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace
 
 std::optional<QString> string(const QVariantMap& fields, const QString& key) {
-    const QVariant value = field(fields, key);
-    if (kindOf(value) != Kind::string) {
-        return std::nullopt;
-    }
-    return value.toString();
+    const auto value = typed(fields, key, Kind::string);
+    return value ? std::optional(value->toString()) : std::nullopt;
 }
 
 std::optional<qint64> integer(const QVariantMap& fields, const QString& key) {
-    const QVariant value = field(fields, key);
-    if (kindOf(value) != Kind::integer) {
-        return std::nullopt;
-    }
-    return value.toLongLong();
+    const auto value = typed(fields, key, Kind::integer);
+    return value ? std::optional(value->toLongLong()) : std::nullopt;
 }
 
 std::optional<bool> boolean(const QVariantMap& fields, const QString& key) {
-    const QVariant value = field(fields, key);
-    if (kindOf(value) != Kind::boolean) {
-        return std::nullopt;
-    }
-    return value.toBool();
+    const auto value = typed(fields, key, Kind::boolean);
+    return value ? std::optional(value->toBool()) : std::nullopt;
 }
 
 std::optional<QVariantMap> map(const QVariantMap& fields, const QString& key) {
-    const QVariant value = field(fields, key);
-    if (kindOf(value) != Kind::map) {
-        return std::nullopt;
-    }
-    return value.toMap();
+    const auto value = typed(fields, key, Kind::map);
+    return value ? std::optional(value->toMap()) : std::nullopt;
 }
 
 std::optional<QVariantList> list(const QVariantMap& fields, const QString& key) {
-    const QVariant value = field(fields, key);
-    if (kindOf(value) != Kind::array) {
-        return std::nullopt;
-    }
-    return value.toList();
+    const auto value = typed(fields, key, Kind::array);
+    return value ? std::optional(value->toList()) : std::nullopt;
 }
 
 std::optional<std::vector<QString>> strings(const QVariantMap& fields, const QString& key) {
