@@ -432,28 +432,25 @@ void KivoDatabaseService::joinAsMember(const QString& userId, const QString& dev
                                               QStringLiteral("Failed to fetch updated kivo/device"), completion);
                                  }));
     };
+    const auto withKivo = [=](DocumentSnapshot kivoSnapshot) {
+        if (!kivoSnapshot.exists) {
+            completion(kivoDatabaseError(KivoDatabaseErrorCase::kivoNotFound));
+            return;
+        }
+        if (kivofields::strings(kivoSnapshot.data, QStringLiteral("ownerUserIds")).value_or(std::vector<QString>{}).empty()) {
+            completion(kivoDatabaseError(KivoDatabaseErrorCase::kivoNotClaimed));
+            return;
+        }
+        database->getDocument(deviceRef, onSuccess<DocumentSnapshot>(completion, [=](DocumentSnapshot deviceSnapshot) {
+                                  withDevice(kivoSnapshot, deviceSnapshot);
+                              }));
+    };
     database->getDocument(userDocument(userId), onSuccess<DocumentSnapshot>(completion, [=](DocumentSnapshot user) {
                               if (!user.exists) {
                                   completion(kivoDatabaseError(KivoDatabaseErrorCase::userNotFound));
                                   return;
                               }
-                              database->getDocument(
-                                  kivoRef, onSuccess<DocumentSnapshot>(completion, [=](DocumentSnapshot kivoSnapshot) {
-                                      if (!kivoSnapshot.exists) {
-                                          completion(kivoDatabaseError(KivoDatabaseErrorCase::kivoNotFound));
-                                          return;
-                                      }
-                                      if (kivofields::strings(kivoSnapshot.data, QStringLiteral("ownerUserIds"))
-                                              .value_or(std::vector<QString>{})
-                                              .empty()) {
-                                          completion(kivoDatabaseError(KivoDatabaseErrorCase::kivoNotClaimed));
-                                          return;
-                                      }
-                                      database->getDocument(deviceRef, onSuccess<DocumentSnapshot>(
-                                                                           completion, [=](DocumentSnapshot deviceSnapshot) {
-                                                                               withDevice(kivoSnapshot, deviceSnapshot);
-                                                                           }));
-                                  }));
+                              database->getDocument(kivoRef, onSuccess<DocumentSnapshot>(completion, withKivo));
                           }));
 }
 
