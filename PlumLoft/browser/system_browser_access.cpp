@@ -208,6 +208,26 @@ void SystemBrowserAccess::allow(const SystemBrowser& browser) {
 }
 
 void SystemBrowserAccess::requestAccess(const QString& bundleId) {
+    if (!RunLoop::main().isLoopThread()) {
+        std::weak_ptr<int> alive = alive_;
+        RunLoop::main().post([this, alive, bundleId] {
+            if (alive.lock()) {
+                requestAccess(bundleId);
+            }
+        });
+        return;
+    }
+    waitingRequests_.push_back(bundleId);
+    startNextRequest();
+}
+
+void SystemBrowserAccess::startNextRequest() {
+    if (requestInProgress_ || waitingRequests_.empty()) {
+        return;
+    }
+    requestInProgress_ = true;
+    const QString bundleId = waitingRequests_.front();
+    waitingRequests_.pop_front();
     std::weak_ptr<int> alive = alive_;
     queue_->async([this, alive, bundleId] {
         if (alive.lock()) {
@@ -257,6 +277,8 @@ void SystemBrowserAccess::finishRequest(const QString& bundleId, int32_t status)
     RunLoop::main().post([this, alive, access, bundleId] {
         if (alive.lock()) {
             setAccess(access, bundleId);
+            requestInProgress_ = false;
+            startNextRequest();
         }
     });
 }
