@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
 #include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/termination_signals.h"
@@ -62,10 +63,13 @@ int main(int argc, char** argv) {
     }
     // The settings and the engine come before the analytics identities, as the application object makes them.
     AppServices services(PlatformServices::createLinux());
+    const auto analytics = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
     Logger::setUpSelfHostedAnalytics();
     log(LogCategory::APP, QStringLiteral("App initialization completed"));
     services.start();
+    // Attestation, then the cloud services; everything that talks to the cloud comes after.
+    const auto cloud = configureCloudServices(services.workspace());
 
     // Registers and starts the relaunch helper, and tells it this instance is running.
     RelaunchServices relaunch;

@@ -1,5 +1,6 @@
 #include "platform/cloud/blocking_http.h"
 
+#include <QUrl>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,14 @@ HttpResponse sendAndWait(HttpClient& http, HttpRequest request, const std::atomi
         waiter->ready.wait_for(lock, std::chrono::milliseconds(50));
     }
     return std::move(*waiter->response);
+}
+
+QByteArray formEncoded(const std::vector<std::pair<QString, QString>>& fields) {
+    QByteArrayList pairs;
+    for (const auto& [key, value] : fields) {
+        pairs.append(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value));
+    }
+    return pairs.join('&');
 }
 
 }  // namespace plumloft

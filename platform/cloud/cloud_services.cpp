@@ -16,6 +16,7 @@
 #include "platform/cloud/private_file.h"
 #include "platform/cloud/rest_cloud_auth.h"
 #include "platform/cloud/rest_document_backend.h"
+#include "platform/cloud/secret_service_store.h"
 #include "platform/cloud/secret_store.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
@@ -433,7 +434,7 @@ CloudServices makeCloudServices(const CloudSettings& settings, std::shared_ptr<H
     authOptions.apiKey = settings.apiKey;
     authOptions.identityBaseUrl = orDefault(settings.identityUrl, "https://identitytoolkit.googleapis.com/v1/");
     authOptions.tokenBaseUrl = orDefault(settings.tokenUrl, "https://securetoken.googleapis.com/v1/");
-    auto auth = std::make_shared<RestCloudAuth>(*http, authOptions, makeFileSecretStore(secretFile));
+    auto auth = std::make_shared<RestCloudAuth>(*http, authOptions, makeDefaultSecretStore(secretFile));
     services.auth = auth;
 
     RestDocumentBackend::Options databaseOptions;

@@ -6,13 +6,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/cloud_settings.h"
 #include "platform/cloud/document_database.h"
 #include "platform/cloud/rest_cloud_auth.h"
 #include "platform/cloud/secret_store.h"
+#include "platform/cloud/testing/auth_service_stand_in.h"
 #include "platform/cloud/testing/cloud_test_support.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -22,6 +25,7 @@
 namespace plumloft {
 namespace {
 
+using testing::AuthServiceStandIn;
 using testing::LoopbackHttpServer;
 
 QJsonObject jsonOf(const QByteArray& body) {
@@ -31,63 +35,6 @@ QJsonObject jsonOf(const QByteArray& body) {
 LoopbackHttpServer::Response jsonResponse(int status, const QJsonObject& body) {
     return {status, {{"Content-Type", "application/json"}}, QJsonDocument(body).toJson(), 0};
 }
-
-// The authentication service's two endpoints, as their public REST reference gives them.
-class AuthServiceStandIn {
-public:
-    AuthServiceStandIn()
-        : server_([this](const LoopbackHttpServer::Request& request) {
-              std::lock_guard lock(mutex_);
-              if (request.target.startsWith("/v1/accounts:signInWithIdp")) {
-                  const QUrlQuery post(jsonOf(request.body).value("postBody").toString());
-                  if (post.queryItemValue("id_token") == "bad-token") {
-                      return jsonResponse(
-                          400, {{"error", QJsonObject{{"code", 400}, {"message", "INVALID_IDP_RESPONSE : token expired"}}}});
-                  }
-                  if (post.queryItemValue("id_token") == "no-user") {
-                      return jsonResponse(200, {{"kind", "identitytoolkit#VerifyAssertionResponse"}});
-                  }
-                  return jsonResponse(200, {{"localId", "uid-1"},
-                                            {"email", "ann@example.com"},
-                                            {"idToken", "cloud-id-1"},
-                                            {"refreshToken", "refresh-1"},
-                                            {"expiresIn", "3600"},
-                                            {"providerId", post.queryItemValue("providerId")}});
-              }
-              if (request.target.startsWith("/v1/token")) {
-                  ++refreshes_;
-                  const QUrlQuery form(QString::fromUtf8(request.body));
-                  if (form.queryItemValue("grant_type") != "refresh_token" ||
-                      form.queryItemValue("refresh_token") != "refresh-1") {
-                      return jsonResponse(400, {{"error", QJsonObject{{"code", 400}, {"message", "INVALID_REFRESH_TOKEN"}}}});
-                  }
-                  return jsonResponse(200, {{"id_token", "cloud-id-2"},
-                                            {"refresh_token", "refresh-1"},
-                                            {"expires_in", "3600"},
-                                            {"token_type", "Bearer"},
-                                            {"user_id", "uid-1"}});
-              }
-              return LoopbackHttpServer::Response{404, {}, {}, 0};
-          }) {}
-
-    RestCloudAuth::Options options() const {
-        RestCloudAuth::Options options;
-        options.apiKey = QStringLiteral("key-1");
-        options.identityBaseUrl = QUrl(QString::fromLatin1(server_.baseUrl()) + "/v1/");
-        options.tokenBaseUrl = QUrl(QString::fromLatin1(server_.baseUrl()) + "/v1/");
-        return options;
-    }
-    std::vector<LoopbackHttpServer::Request> requests() const { return server_.requests(); }
-    int refreshes() const {
-        std::lock_guard lock(mutex_);
-        return refreshes_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    int refreshes_ = 0;
-    LoopbackHttpServer server_;
-};
 
 class CloudServicesTest : public ::testing::Test {
 protected:
@@ -102,6 +49,18 @@ protected:
         });
         EXPECT_TRUE(testing::pumpUntil(loop_, [&] { return result.has_value(); }));
         return result.value_or(SignIn{});
+    }
+    // Asked on a worker, as the database and storage clients ask it, while the main loop turns.
+    CloudResult<QString> accessToken(RestCloudAuth& auth) {
+        std::optional<CloudResult<QString>> token;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            token.emplace(auth.accessToken());
+            done = true;
+        });
+        EXPECT_TRUE(testing::pumpUntil(loop_, [&] { return done.load(); }));
+        worker.join();
+        return *token;
     }
     QString secretFile() const { return home_.dataHome() + "/PlumLoft/cloud-auth.json"; }
 
@@ -132,15 +91,15 @@ TEST_F(CloudServicesTest, SignInExchangesTheProvidersTokenAndKeepsTheUserAcrossL
     // The next launch: the user is there at once; the first request renews the identity token.
     RestCloudAuth later(http_, service.options(), makeFileSecretStore(secretFile()));
     EXPECT_EQ(later.currentUser(), (AuthUser{"uid-1", QStringLiteral("ann@example.com")}));
-    const CloudResult<QString> token = later.accessToken();
+    const CloudResult<QString> token = accessToken(later);
     ASSERT_TRUE(token.ok()) << token.error().description.toStdString();
     EXPECT_EQ(*token, "cloud-id-2");
-    EXPECT_EQ(later.accessToken().value(), "cloud-id-2");
+    EXPECT_EQ(accessToken(later).value(), "cloud-id-2");
     EXPECT_EQ(service.refreshes(), 1) << "a fresh token is reused";
 
     ASSERT_TRUE(later.signOut().ok());
     EXPECT_FALSE(later.currentUser());
-    EXPECT_EQ(later.accessToken().value(), "");
+    EXPECT_EQ(accessToken(later).value(), "");
     EXPECT_FALSE(RestCloudAuth(http_, service.options(), makeFileSecretStore(secretFile())).currentUser());
 }
 

@@ -38,7 +38,7 @@ struct CloudSettings {
 };
 
 // The services for `settings` on `http`: the REST clients when configured, else the unconfigured ones. The
-// sign-in is kept in `secretFile` (mode 0600).
+// sign-in is kept in the Secret Service keyring where one runs, else in `secretFile` (mode 0600).
 CloudServices makeCloudServices(const CloudSettings& settings, std::shared_ptr<HttpClient> http, const QString& secretFile);
 
 // The REST clients one by one (tests build them against loopback servers).

@@ -84,6 +84,17 @@ std::optional<CloudError> checkDocument(const DocumentRef& document) {
     return std::nullopt;
 }
 
+// A write to an address that cannot be, or of data that cannot be stored.
+std::optional<CloudError> checkWrite(const DocumentRef& document, const DocumentData& data) {
+    if (auto error = checkDocument(document)) {
+        return error;
+    }
+    if (auto error = documentvalue::validationError(data, true)) {
+        return invalid(*error);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool FieldTransform::operator==(const FieldTransform& other) const {
@@ -96,11 +107,8 @@ bool DocumentMutation::operator==(const DocumentMutation& other) const {
 }
 
 CloudResult<DocumentMutation> mutationForSet(const DocumentRef& document, const DocumentData& data, SetOptions options) {
-    if (auto error = checkDocument(document)) {
+    if (auto error = checkWrite(document, data)) {
         return *error;
-    }
-    if (auto error = documentvalue::validationError(data, true)) {
-        return invalid(*error);
     }
     DocumentMutation mutation;
     mutation.document = document;
@@ -114,11 +122,8 @@ CloudResult<DocumentMutation> mutationForSet(const DocumentRef& document, const 
 }
 
 CloudResult<DocumentMutation> mutationForUpdate(const DocumentRef& document, const DocumentData& data) {
-    if (auto error = checkDocument(document)) {
+    if (auto error = checkWrite(document, data)) {
         return *error;
-    }
-    if (auto error = documentvalue::validationError(data, true)) {
-        return invalid(*error);
     }
     DocumentMutation mutation;
     mutation.document = document;

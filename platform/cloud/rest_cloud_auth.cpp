@@ -59,14 +59,6 @@ CloudError errorFromResponse(const HttpResponse& response) {
                                                                                QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
 
-QByteArray formEncoded(const std::vector<std::pair<QString, QString>>& fields) {
-    QByteArrayList pairs;
-    for (const auto& [key, value] : fields) {
-        pairs.append(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value));
-    }
-    return pairs.join('&');
-}
-
 // `path` is appended as it is: "accounts:signInWithIdp" would read as an address of its own.
 QUrl endpoint(const QUrl& base, const QByteArray& path, const QString& apiKey) {
     return QUrl::fromEncoded(base.toEncoded() + path + "?key=" + QUrl::toPercentEncoding(apiKey), QUrl::StrictMode);
