@@ -7,8 +7,9 @@
 
 namespace plumloft {
 
-// What the cloud sync needs of the signed-in account. The account session implements it and installs itself
-// with setShared(); until then nobody is signed in. Read on the main thread, except `identityToken`.
+// What the Kivo cloud sync needs of the signed-in account, so that it can be tested with any account. The
+// process's answer is the sign-in session's (SessionAccount); a test installs its own with setShared(). Read on
+// the main thread, except `identityToken`.
 class AccountIdentity {
 public:
     virtual ~AccountIdentity() = default;
@@ -31,18 +32,19 @@ public:
         return socialUserId();
     }
 
-    // The installed account, or a signed-out one.
+    // The installed account, or the sign-in session's.
     static AccountIdentity& shared();
-    // Not owned; nullptr restores the signed-out account.
+    // Not owned; nullptr restores the sign-in session's.
     static void setShared(AccountIdentity* account);
 };
 
-// Nobody is signed in.
-class SignedOutAccount final : public AccountIdentity {
+// The account of the process's sign-in session (AccountSession::shared()), with the identity token of the cloud
+// authentication.
+class SessionAccount final : public AccountIdentity {
 public:
-    bool isSignedIn() const override { return false; }
-    QString socialUserId() const override { return {}; }
-    QString email() const override { return {}; }
+    bool isSignedIn() const override;
+    QString socialUserId() const override;
+    QString email() const override;
     CloudResult<QString> identityToken() override;
 };
 
