@@ -1,17 +1,29 @@
+// Fuzz target of the Kivo documents: a document's fields in the REST protocol's form, read as every kind of Kivo
+// document. Whatever a Kivo takes over from it must survive the paired list's stored form, and the typed settings
+// and a focus session must read back as they were written.
 #include <QJsonDocument>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "PlumLoft/cloud/kivo.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
 #include "PlumLoft/cloud/kivo_settings_payload.h"
-#include "fuzz/fuzz_targets.h"
 #include "platform/cloud/document_rest_json.h"
 
-namespace plumloft::fuzz {
+namespace {
 
-// A document's fields in the REST protocol's form, read as every kind of Kivo document. Whatever a Kivo takes over
-// from it must survive the paired list's stored form, and the typed settings and a focus session must read back
-// as they were written.
-int kivoDocument(const uint8_t* data, size_t size) {
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "kivo document: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace plumloft;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QJsonDocument json = QJsonDocument::fromJson(bytes);
     if (!json.isObject()) {
@@ -53,5 +65,3 @@ int kivoDocument(const uint8_t* data, size_t size) {
     check(KivoDatabaseService::parseDeviceRecord(snapshot).has_value(), "an existing device document reads as no record");
     return 0;
 }
-
-}  // namespace plumloft::fuzz
