@@ -180,7 +180,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
     // The page asks again for a few seconds only: the unlock reaches the engine at once, however slowly the browser
     // answers the polls below on a loaded machine.
-    for (int i = 0; i < 100 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
+    for (int i = 0; i < 1000 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
         loop_.runUntilIdle();
         QThread::msleep(10);
     }

@@ -54,6 +54,29 @@ QString title(KivoLockTimerOption option) {
     return QStringLiteral("%1 hours").arg(total / 3600);
 }
 
+QString kivoSettingsLockMessage(const Kivo& kivo, bool bluetoothEnabled) {
+    if (kivo.lockTypeRaw == QStringLiteral("passcode")) {
+        return QStringLiteral("Settings are locked. Enter your passcode to unlock.");
+    }
+    if (kivo.lockTypeRaw == QStringLiteral("timer")) {
+        return QStringLiteral("Settings are locked until the countdown timer ends.");
+    }
+    const bool outside = kivo.isOutsideMode();
+    if (bluetoothEnabled) {
+        return outside ? QStringLiteral("Settings are locked. Move inside the kivo to unlock.")
+                       : QStringLiteral("Settings are locked. Move outside the kivo to unlock.");
+    }
+    return outside ? QStringLiteral("Settings are locked. Enable Bluetooth and move inside the kivo to unlock.")
+                   : QStringLiteral("Settings are locked. Enable Bluetooth and move outside the kivo to unlock.");
+}
+
+QString kivoLockTypeName(const Kivo& kivo) {
+    if (kivo.lockTypeRaw == QStringLiteral("passcode") || kivo.lockTypeRaw == QStringLiteral("timer")) {
+        return *kivo.lockTypeRaw;
+    }
+    return QStringLiteral("kivo");
+}
+
 QVariantMap KivoFocusSession::activityPayload(const QString& title) const {
     const qint64 unblocks = unblocksAt.value_or(endsAt);
     const Calendar calendar = Calendar::current();

@@ -45,4 +45,10 @@ struct KivoMacStatus {
 // "15 seconds", "1 minute", "2 minutes", "1 hour", "3 hours".
 QString title(KivoLockTimerOption option);
 
+// The sentence that tells how the Kivo's settings lock is lifted: by its lock type, and for a presence lock by its
+// mode and whether Bluetooth is on.
+QString kivoSettingsLockMessage(const Kivo& kivo, bool bluetoothEnabled);
+// The lock type as analytics names it: "passcode", "timer", else "kivo".
+QString kivoLockTypeName(const Kivo& kivo);
+
 }  // namespace plumloft

@@ -55,6 +55,31 @@ TEST_F(KivoStatusTest, LockTimerTitles) {
     }
 }
 
+TEST_F(KivoStatusTest, HowASettingsLockIsLifted) {
+    struct Case {
+        std::optional<const char*> lockType;
+        const char* mode;
+        bool bluetooth;
+        const char* message;
+        const char* analyticsName;
+    };
+    const Case cases[] = {
+        {"passcode", "outside", false, "Settings are locked. Enter your passcode to unlock.", "passcode"},
+        {"timer", "inside", true, "Settings are locked until the countdown timer ends.", "timer"},
+        {"kivo", "outside", true, "Settings are locked. Move inside the kivo to unlock.", "kivo"},
+        {std::nullopt, "inside", true, "Settings are locked. Move outside the kivo to unlock.", "kivo"},
+        {"Timer", "outside", false, "Settings are locked. Enable Bluetooth and move inside the kivo to unlock.", "kivo"},
+        {std::nullopt, "Outside", false, "Settings are locked. Enable Bluetooth and move outside the kivo to unlock.", "kivo"},
+    };
+    for (const Case& c : cases) {
+        Kivo kivo = testing::makeKivo();
+        kivo.lockTypeRaw = testing::optionalText(c.lockType);
+        kivo.modeRaw = QString::fromLatin1(c.mode);
+        EXPECT_EQ(kivoSettingsLockMessage(kivo, c.bluetooth), QString::fromLatin1(c.message)) << c.message;
+        EXPECT_EQ(kivoLockTypeName(kivo), QString::fromLatin1(c.analyticsName));
+    }
+}
+
 TEST_F(KivoStatusTest, LiveActivityOfAFixedLengthAndARestOfDaySession) {
     KivoFocusSession fixed = session("S1", wholeSeconds(at(3, 4, 14)), wholeSeconds(at(3, 4, 14, 25)));
     const QVariantMap payload = fixed.activityPayload(QStringLiteral("Desk"));

@@ -68,6 +68,14 @@ public:
     void remove(const QString& key);
     // Removes every key of the suite.
     void removeAll();
+    // Makes `values` the suite's whole content, in one write.
+    void replaceAll(const QVariantMap& values);
+
+    // Drops every later write (the first one is logged) until `unsealWrites`: after the settings were erased,
+    // nothing that still holds the old values in memory may write them back before the process ends.
+    void sealWrites();
+    void unsealWrites();
+    bool writesSealed() const;
 
     QStringList allKeys() const;
     QVariantMap dictionaryRepresentation() const;
@@ -78,6 +86,10 @@ public:
     bool synchronize();
 
 private:
+    // False while writes are sealed; the first refusal also gets a text to log once the lock is released.
+    // Called with the lock held.
+    bool mayWriteLocked(const QString& what, QString& refusal);
+    static void logRefusal(const QString& refusal);
     bool syncLocked();
     static void logPendingReadFailures();
 
@@ -86,6 +98,8 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
     QVariantMap registered_;
+    bool writesSealed_ = false;
+    bool sealedWriteLogged_ = false;
 };
 
 // The suite of the application group, "group.PlumLoft.macos", used by every subsystem.
