@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "PlumLoft/browser/pause_config.h"
-#include "PlumLoft/cloud/kivo.h"
-#include "PlumLoft/cloud/kivo_status.h"
+#include "PlumLoft/model/kivo.h"
+#include "PlumLoft/model/kivo_status.h"
 
 namespace plumloft {
 

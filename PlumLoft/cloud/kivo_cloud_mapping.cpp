@@ -1,12 +1,12 @@
-// The translation between a Kivo record and its cloud document: the settings an owner pushes, the document a
-// refresh or listener brings, and the focus session's cloud map.
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
+
 #include <QJsonArray>
 #include <algorithm>
 
-#include "PlumLoft/cloud/kivo.h"
 #include "PlumLoft/cloud/kivo_cloud_records.h"
 #include "PlumLoft/cloud/kivo_document_fields.h"
 #include "PlumLoft/cloud/kivo_settings_payload.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/cloud/document_value.h"
 
 namespace plumloft {
@@ -134,55 +134,56 @@ void applyVersionedSections(Kivo& kivo, const KivoSettingsPayload& payload) {
 
 }  // namespace
 
-QVariantMap Kivo::cloudSettings() const {
+QVariantMap cloudSettings(const Kivo& kivo) {
     QVariantMap settings;
-    settings.insert(QStringLiteral("radius"),
-                    QVariantMap{{QStringLiteral("mode"), modeRaw}, {QStringLiteral("customRangeMeters"), radiusMeters}});
+    settings.insert(QStringLiteral("radius"), QVariantMap{{QStringLiteral("mode"), kivo.modeRaw},
+                                                          {QStringLiteral("customRangeMeters"), kivo.radiusMeters}});
 
     QVariantMap blocking;
-    if (awayScopeRaw) {
-        blocking.insert(QStringLiteral("awayScope"), *awayScopeRaw);
+    if (kivo.awayScopeRaw) {
+        blocking.insert(QStringLiteral("awayScope"), *kivo.awayScopeRaw);
     }
-    if (allowAllWebsites) {
-        blocking.insert(QStringLiteral("allowAllWebsites"), *allowAllWebsites);
+    if (kivo.allowAllWebsites) {
+        blocking.insert(QStringLiteral("allowAllWebsites"), *kivo.allowAllWebsites);
     }
     if (!blocking.isEmpty()) {
         settings.insert(QStringLiteral("blocking"), blocking);
     }
 
-    QVariantMap control{{QStringLiteral("isDisabled"), isDisabled},
-                        {QStringLiteral("isDisabledUntil"), disabledUntil.value_or(qint64{0})}};
-    if (blockBluetoothOffMode) {
-        control.insert(QStringLiteral("blockBluetoothOffMode"), *blockBluetoothOffMode);
+    QVariantMap control{{QStringLiteral("isDisabled"), kivo.isDisabled},
+                        {QStringLiteral("isDisabledUntil"), kivo.disabledUntil.value_or(qint64{0})}};
+    if (kivo.blockBluetoothOffMode) {
+        control.insert(QStringLiteral("blockBluetoothOffMode"), *kivo.blockBluetoothOffMode);
     }
-    if (lockSettings) {
-        control.insert(QStringLiteral("lockSettings"), *lockSettings);
+    if (kivo.lockSettings) {
+        control.insert(QStringLiteral("lockSettings"), *kivo.lockSettings);
     }
-    if (lockTypeRaw) {
-        control.insert(QStringLiteral("lockType"), *lockTypeRaw);
+    if (kivo.lockTypeRaw) {
+        control.insert(QStringLiteral("lockType"), *kivo.lockTypeRaw);
     }
-    if (lockPasscode) {
+    if (kivo.lockPasscode) {
         // Every member device reads the lock's passcode from here, as the phone application does.
-        control.insert(QStringLiteral("lockPasscode"), *lockPasscode);
+        control.insert(QStringLiteral("lockPasscode"), *kivo.lockPasscode);
     }
-    if (lockTimerSeconds) {
-        control.insert(QStringLiteral("lockTimerSeconds"), *lockTimerSeconds);
+    if (kivo.lockTimerSeconds) {
+        control.insert(QStringLiteral("lockTimerSeconds"), *kivo.lockTimerSeconds);
     }
     settings.insert(QStringLiteral("control"), control);
 
-    std::vector<ScheduleInterval> pushedBlocks = activeScheduleIntervals(blockIntervals());
-    if (pushedBlocks.empty() && isFocusEnabled()) {
+    std::vector<ScheduleInterval> pushedBlocks = activeScheduleIntervals(kivo.blockIntervals());
+    if (pushedBlocks.empty() && kivo.isFocusEnabled()) {
         pushedBlocks.push_back(focusOnlyMarker());
     }
-    settings.insert(QStringLiteral("schedule"), QVariantMap{{QStringLiteral("blockIntervals"), intervalMaps(pushedBlocks)},
-                                                            {QStringLiteral("breakIntervals"), intervalMaps(breakIntervals())}});
+    settings.insert(QStringLiteral("schedule"),
+                    QVariantMap{{QStringLiteral("blockIntervals"), intervalMaps(pushedBlocks)},
+                                {QStringLiteral("breakIntervals"), intervalMaps(kivo.breakIntervals())}});
 
     QVariantMap focus;
-    if (focusEnabledRaw) {
-        focus.insert(QStringLiteral("enabled"), *focusEnabledRaw);
+    if (kivo.focusEnabledRaw) {
+        focus.insert(QStringLiteral("enabled"), *kivo.focusEnabledRaw);
     }
-    if (focusHoldsRaw) {
-        focus.insert(QStringLiteral("holds"), *focusHoldsRaw);
+    if (kivo.focusHoldsRaw) {
+        focus.insert(QStringLiteral("holds"), *kivo.focusHoldsRaw);
     }
     if (!focus.isEmpty()) {
         settings.insert(QStringLiteral("focus"), focus);
@@ -190,20 +191,20 @@ QVariantMap Kivo::cloudSettings() const {
     return settings;
 }
 
-bool Kivo::apply(const KivoCloudRecord& record) {
+bool applyCloudRecord(Kivo& kivo, const KivoCloudRecord& record) {
     bool changed = false;
     if (!record.displayName.isEmpty()) {
-        changed |= assign(name, record.displayName);
+        changed |= assign(kivo.name, record.displayName);
     }
-    changed |= assign(cloudDocId, std::optional<QString>(record.id));
+    changed |= assign(kivo.cloudDocId, std::optional<QString>(record.id));
     if (record.locationType && !record.locationType->isEmpty()) {
-        changed |= assign(locationTypeRaw, record.locationType);
+        changed |= assign(kivo.locationTypeRaw, record.locationType);
     }
     // A status of 0 or less never clears the local streak.
     if (record.status && record.status->streakStartDate >= 1) {
-        changed |= assign(streakStartDate, std::optional<qint64>(record.status->streakStartDate));
+        changed |= assign(kivo.streakStartDate, std::optional<qint64>(record.status->streakStartDate));
     }
-    changed |= applyCloudFocusSession(record.focusSession);
+    changed |= kivo.applyCloudFocusSession(record.focusSession);
 
     if (!record.settings) {
         return changed;
@@ -213,51 +214,26 @@ bool Kivo::apply(const KivoCloudRecord& record) {
         return changed;
     }
     // Focus options apply whatever the version: the phone changes them without counting a settings write.
-    changed |= applyFocusSection(*this, *payload);
-    if (cloudSettingsVersion && *cloudSettingsVersion >= record.settingsVersion) {
+    changed |= applyFocusSection(kivo, *payload);
+    if (kivo.cloudSettingsVersion && *kivo.cloudSettingsVersion >= record.settingsVersion) {
         return changed;
     }
-    cloudSettingsVersion = record.settingsVersion;
-    applyVersionedSections(*this, *payload);
+    kivo.cloudSettingsVersion = record.settingsVersion;
+    applyVersionedSections(kivo, *payload);
     return true;
 }
 
-bool Kivo::hasSameCloudSettings(const Kivo& other) const {
-    return name == other.name && locationTypeRaw == other.locationTypeRaw &&
-           documentvalue::equal(cloudSettings(), other.cloudSettings());
+bool hasSameCloudSettings(const Kivo& kivo, const Kivo& other) {
+    return kivo.name == other.name && kivo.locationTypeRaw == other.locationTypeRaw &&
+           documentvalue::equal(cloudSettings(kivo), cloudSettings(other));
 }
 
-bool Kivo::applyCloudFocusSession(const std::optional<KivoFocusSession>& cloudSession) {
-    std::optional<KivoFocusSession> incoming = cloudSession;
-    // This computer's stop, not written yet, wins over the cloud's stale copy of the running session.
-    if (pendingFocusStop && cloudSession && cloudSession->id == pendingFocusStop->id && !cloudSession->endedAt) {
-        incoming = pendingFocusStop;
-    }
-    return assign(focusSession, incoming);
-}
-
-std::optional<KivoFocusSession> Kivo::stopFocusSession(const QString& sessionId, Date date,
-                                                       const std::optional<KivoFocusSession>& held) {
-    std::optional<KivoFocusSession> session = held ? held : focusSession;
-    if (!session || session->id != sessionId || session->endedAt) {
-        return std::nullopt;
-    }
-    const qint64 now = wholeSeconds(date);
-    if (session->endsAt <= now) {
-        return std::nullopt;
-    }
-    session->endedAt = now;
-    focusSession = session;
-    pendingFocusStop = session;
-    return session;
-}
-
-QVariantMap KivoFocusSession::cloudFields() const {
+QVariantMap cloudFields(const KivoFocusSession& session) {
     // The cloud map has the stored form's keys and types.
-    return kivofields::documentFields(toJson());
+    return kivofields::documentFields(session.toJson());
 }
 
-std::optional<KivoFocusSession> KivoFocusSession::fromCloudFields(const std::optional<QVariantMap>& fields) {
+std::optional<KivoFocusSession> focusSessionFromCloudFields(const std::optional<QVariantMap>& fields) {
     if (!fields || fields->isEmpty()) {
         return std::nullopt;
     }

@@ -1,12 +1,14 @@
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <cmath>
 
-#include "PlumLoft/cloud/kivo.h"
 #include "PlumLoft/cloud/kivo_cloud_records.h"
 #include "PlumLoft/cloud/kivo_document_fields.h"
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/kivo.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 
 namespace plumloft {
 namespace {
@@ -56,7 +58,7 @@ KivoCloudRecord recordOf(const Kivo& kivo, qint64 version) {
     record.displayName = kivo.name;
     record.locationType = kivo.locationTypeRaw;
     record.settingsVersion = version;
-    record.settings = kivo.cloudSettings();
+    record.settings = cloudSettings(kivo);
     record.ownerUserIds = {QStringLiteral("U1")};
     record.memberUserIds = {QStringLiteral("U1")};
     return record;
@@ -65,7 +67,7 @@ KivoCloudRecord recordOf(const Kivo& kivo, qint64 version) {
 class KivoCloudMappingTest : public testing::KivoTimeTest {};
 
 TEST_F(KivoCloudMappingTest, TheSettingsABareKivoPushes) {
-    EXPECT_EQ(makeKivo().cloudSettings(), documentMap(R"({
+    EXPECT_EQ(cloudSettings(makeKivo()), documentMap(R"({
         "radius":{"mode":"inside","customRangeMeters":2.4},
         "control":{"isDisabled":false,"isDisabledUntil":0},
         "schedule":{"blockIntervals":[],"breakIntervals":[]}})"));
@@ -77,26 +79,26 @@ TEST_F(KivoCloudMappingTest, TheFocusOnlyMarkerStandsForFocusWithoutBlockWindows
     kivo.focusEnabledRaw = true;
     kivo.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(540, 600, DayFlags(), "Z")};
     kivo.breakIntervalsRaw = std::vector<ScheduleInterval>{testWindow(0, 60, DayFlags(), "R")};
-    const QVariantMap schedule = kivo.cloudSettings().value(QStringLiteral("schedule")).toMap();
+    const QVariantMap schedule = cloudSettings(kivo).value(QStringLiteral("schedule")).toMap();
     EXPECT_EQ(schedule.value(QStringLiteral("blockIntervals")), QVariantList{marker});
     EXPECT_EQ(schedule.value(QStringLiteral("breakIntervals")), intervalList({testWindow(0, 60, DayFlags(), "R")}))
         << "breaks go unfiltered";
-    EXPECT_EQ(kivo.cloudSettings().value(QStringLiteral("focus")), QVariantMap({{QStringLiteral("enabled"), true}}));
+    EXPECT_EQ(cloudSettings(kivo).value(QStringLiteral("focus")), QVariantMap({{QStringLiteral("enabled"), true}}));
 
     kivo.focusEnabledRaw = false;
-    EXPECT_EQ(kivo.cloudSettings().value(QStringLiteral("schedule")).toMap().value(QStringLiteral("blockIntervals")),
+    EXPECT_EQ(cloudSettings(kivo).value(QStringLiteral("schedule")).toMap().value(QStringLiteral("blockIntervals")),
               QVariantList{});
 }
 
 TEST_F(KivoCloudMappingTest, AnOwnersSettingsArriveWholeOnAnotherComputer) {
     const Kivo owner = ownersKivo();
-    const QVariantMap settings = owner.cloudSettings();
+    const QVariantMap settings = cloudSettings(owner);
     EXPECT_FALSE(settings.value(QStringLiteral("control")).toMap().contains(QStringLiteral("lockEmergencyUnlockIndex")));
     EXPECT_FALSE(settings.contains(QStringLiteral("sharing")));
 
     Kivo member = makeKivo();
-    EXPECT_TRUE(member.apply(recordOf(owner, 3)));
-    EXPECT_TRUE(member.hasSameCloudSettings(owner));
+    EXPECT_TRUE(applyCloudRecord(member, recordOf(owner, 3)));
+    EXPECT_TRUE(hasSameCloudSettings(member, owner));
     EXPECT_EQ(member.cloudSettingsVersion, 3);
     EXPECT_EQ(member.cloudDocId, owner.id);
     for (const auto& [field, equal] : std::vector<std::pair<const char*, bool>>{
@@ -110,7 +112,7 @@ TEST_F(KivoCloudMappingTest, AnOwnersSettingsArriveWholeOnAnotherComputer) {
          }) {
         EXPECT_TRUE(equal) << field;
     }
-    EXPECT_FALSE(member.apply(recordOf(owner, 3))) << "the same document again changes nothing";
+    EXPECT_FALSE(applyCloudRecord(member, recordOf(owner, 3))) << "the same document again changes nothing";
 }
 
 TEST_F(KivoCloudMappingTest, OnlyANewerVersionBringsTheVersionedSections) {
@@ -122,7 +124,7 @@ TEST_F(KivoCloudMappingTest, OnlyANewerVersionBringsTheVersionedSections) {
     KivoCloudRecord record = recordOf(remote, 4);
     record.focusSession = remote.focusSession;
 
-    EXPECT_TRUE(kivo.apply(record));
+    EXPECT_TRUE(applyCloudRecord(kivo, record));
     EXPECT_EQ(kivo.name, QStringLiteral("Bedroom kivo"));
     EXPECT_EQ(kivo.locationTypeRaw, QStringLiteral("bedroom"));
     EXPECT_EQ(kivo.focusEnabledRaw, true);
@@ -130,12 +132,12 @@ TEST_F(KivoCloudMappingTest, OnlyANewerVersionBringsTheVersionedSections) {
     EXPECT_EQ(kivo.focusSession, remote.focusSession);
     EXPECT_EQ(kivo.radiusMeters, 2.4) << "the radius waits for a newer version";
     EXPECT_EQ(kivo.cloudSettingsVersion, 4);
-    EXPECT_FALSE(kivo.apply(record));
+    EXPECT_FALSE(applyCloudRecord(kivo, record));
 
     // A newer version counts as a change even when nothing differs, and is recorded.
-    EXPECT_TRUE(kivo.apply(recordOf(kivo, 5)));
+    EXPECT_TRUE(applyCloudRecord(kivo, recordOf(kivo, 5)));
     EXPECT_EQ(kivo.cloudSettingsVersion, 5);
-    EXPECT_TRUE(kivo.apply(recordOf(remote, 6)));
+    EXPECT_TRUE(applyCloudRecord(kivo, recordOf(remote, 6)));
     EXPECT_EQ(kivo.radiusMeters, 4);
     EXPECT_EQ(kivo.modeRaw, QStringLiteral("outside"));
 }
@@ -149,7 +151,7 @@ TEST_F(KivoCloudMappingTest, ControlValuesThatClearKeepOrSetEmpty) {
     record.settings =
         documentMap(R"({"control":{"isDisabledUntil":0,"lockTimerSeconds":0,"lockPasscode":"","lockEmergencyUnlockIndex":3},
                                       "radius":{"mode":"","customRangeMeters":0},"sharing":{"publicMode":true}})");
-    EXPECT_TRUE(kivo.apply(record));
+    EXPECT_TRUE(applyCloudRecord(kivo, record));
     EXPECT_EQ(kivo.disabledUntil, std::nullopt);
     EXPECT_EQ(kivo.lockTimerSeconds, 600);
     EXPECT_EQ(kivo.lockPasscode, QString());
@@ -164,7 +166,7 @@ TEST_F(KivoCloudMappingTest, TheMarkerTurnsFocusOnAndStaysOutOfTheWindows) {
     KivoCloudRecord record = recordOf(makeKivo(), 2);
     record.settings = documentMap(R"({"schedule":{"blockIntervals":[
         {"id":"focus-only","startMinute":0,"endMinute":0,"days":0,"label":"Focus"}],"breakIntervals":[]}})");
-    EXPECT_TRUE(kivo.apply(record));
+    EXPECT_TRUE(applyCloudRecord(kivo, record));
     EXPECT_EQ(kivo.focusEnabledRaw, true);
     EXPECT_EQ(kivo.blockIntervalsRaw, std::nullopt) << "an empty list after filtering equals the absent one";
 }
@@ -174,14 +176,14 @@ TEST_F(KivoCloudMappingTest, UnreadableSettingsLeaveTheSettingsAndTheVersionAlon
     KivoCloudRecord record = recordOf(ownersKivo(), 9);
     record.settings->insert(QStringLiteral("control"), QVariantMap{{QStringLiteral("isDisabledUntil"), QStringLiteral("soon")}});
     record.status = KivoCloudStatus{1'700'000'000};
-    EXPECT_TRUE(kivo.apply(record));
+    EXPECT_TRUE(applyCloudRecord(kivo, record));
     EXPECT_EQ(kivo.name, QStringLiteral("Bedroom kivo"));
     EXPECT_EQ(kivo.streakStartDate, 1'700'000'000);
     EXPECT_EQ(kivo.cloudSettingsVersion, std::nullopt);
     EXPECT_EQ(kivo.modeRaw, QStringLiteral("inside"));
 
     record.status = KivoCloudStatus{0};
-    EXPECT_FALSE(kivo.apply(record)) << "a status of 0 never clears the streak";
+    EXPECT_FALSE(applyCloudRecord(kivo, record)) << "a status of 0 never clears the streak";
     EXPECT_EQ(kivo.streakStartDate, 1'700'000'000);
 }
 
@@ -191,7 +193,7 @@ TEST_F(KivoCloudMappingTest, SameCloudSettingsLooksAtWhatAPushWouldWrite) {
     other.sites = {QStringLiteral("news.example")};
     other.lockEmergencyUnlockIndex = 2;
     other.focusLengthsRaw = std::vector<qint64>{10};
-    EXPECT_TRUE(kivo.hasSameCloudSettings(other));
+    EXPECT_TRUE(hasSameCloudSettings(kivo, other));
     for (const auto& edit : std::vector<std::function<void(Kivo&)>>{
              [](Kivo& k) { k.name = QStringLiteral("Other"); },
              [](Kivo& k) { k.locationTypeRaw.reset(); },
@@ -201,7 +203,7 @@ TEST_F(KivoCloudMappingTest, SameCloudSettingsLooksAtWhatAPushWouldWrite) {
          }) {
         Kivo changed = kivo;
         edit(changed);
-        EXPECT_FALSE(kivo.hasSameCloudSettings(changed));
+        EXPECT_FALSE(hasSameCloudSettings(kivo, changed));
     }
 }
 
@@ -242,8 +244,8 @@ TEST_F(KivoCloudMappingTest, FocusSessionCloudFields) {
     KivoFocusSession full = session("S1", 1'700'000'000, 1'700'001'500);
     full.endedAt = 1'700'000'600;
     full.unblocksAt = 1'700'009'000;
-    EXPECT_EQ(KivoFocusSession::fromCloudFields(full.cloudFields()), full);
-    EXPECT_EQ(session("S1", 1, 61).cloudFields().size(), 8);
+    EXPECT_EQ(focusSessionFromCloudFields(cloudFields(full)), full);
+    EXPECT_EQ(cloudFields(session("S1", 1, 61)).size(), 8);
 
     struct Case {
         const char* name;
@@ -267,12 +269,12 @@ TEST_F(KivoCloudMappingTest, FocusSessionCloudFields) {
         {"empty map", R"({})", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KivoFocusSession::fromCloudFields(documentMap(c.fields)), c.expected) << c.name;
+        EXPECT_EQ(focusSessionFromCloudFields(documentMap(c.fields)), c.expected) << c.name;
     }
-    EXPECT_EQ(KivoFocusSession::fromCloudFields(std::nullopt), std::nullopt);
+    EXPECT_EQ(focusSessionFromCloudFields(std::nullopt), std::nullopt);
     const QVariantMap huge{
         {QStringLiteral("id"), QStringLiteral("S")}, {QStringLiteral("startedAt"), 1e300}, {QStringLiteral("endsAt"), 2}};
-    EXPECT_EQ(KivoFocusSession::fromCloudFields(huge), std::nullopt);
+    EXPECT_EQ(focusSessionFromCloudFields(huge), std::nullopt);
     EXPECT_EQ(kivofields::cloudIntValue(std::nan("")), std::nullopt);
     EXPECT_EQ(kivofields::cloudIntValue(-2.7), -2);
     EXPECT_EQ(kivofields::cloudIntValue(true), std::nullopt);

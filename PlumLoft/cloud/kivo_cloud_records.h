@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/foundation/date.h"
 #include "shared-contracts/device_configuration.h"
 #include "shared-contracts/device_status.h"

@@ -6,7 +6,7 @@
 
 #include "PlumLoft/cloud/kivo_database_service.h"
 #include "PlumLoft/cloud/kivo_document_fields.h"
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 
 namespace plumloft {
 namespace {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "PlumLoft/cloud/account_identity.h"
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "platform/analytics/logger.h"
 #include "platform/cloud/cloud_services.h"
 #include "platform/foundation/defaults.h"
@@ -210,7 +211,7 @@ void KivoCloudService::registerKivo(const Kivo& kivo, const std::optional<QStrin
                 join(registered(false));
                 return;
             }
-            database_.claimOrRegister(user, device, kivo.id, kivo.id, kPlatform, deviceName_, kivo.name, kivo.cloudSettings(),
+            database_.claimOrRegister(user, device, kivo.id, kivo.id, kPlatform, deviceName_, kivo.name, cloudSettings(kivo),
                                       registered(true));
         }));
 }
@@ -218,7 +219,7 @@ void KivoCloudService::registerKivo(const Kivo& kivo, const std::optional<QStrin
 void KivoCloudService::finishRegistration(const Kivo& kivo, const QString& userId, const KivoCloudRecord& record, bool claimed,
                                           bool raced, const std::function<void(Kivo)>& completion) {
     Kivo registered = kivo;
-    registered.apply(record);
+    applyCloudRecord(registered, record);
     registered.isCloudOwner = record.isOwner(userId);
     if (raced) {
         logNet(QStringLiteral("Kivo %1 claim raced; joined as member").arg(kivo.id));

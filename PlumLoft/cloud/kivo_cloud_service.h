@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "PlumLoft/cloud/kivo.h"
 #include "PlumLoft/cloud/kivo_cloud_records.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/testing/kivo_cloud_service_fixture.h"
 #include "platform/foundation/uuid.h"
 
@@ -109,7 +110,7 @@ TEST_F(KivoCloudServiceTest, ANewKivoIsClaimed) {
     EXPECT_EQ(result.isCloudOwner, true);
     EXPECT_EQ(result.cloudSettingsVersion, 1);
     EXPECT_EQ(result.streakStartDate, kNow);
-    EXPECT_TRUE(result.hasSameCloudSettings(kivo));
+    EXPECT_TRUE(hasSameCloudSettings(result, kivo));
     EXPECT_EQ(stored(deviceRef(cloud_->deviceId())).value("deviceName"), "studio");
     EXPECT_TRUE(logged("Kivo K1 registered in cloud (claimed=true)"));
     EXPECT_FALSE(logged("0420")) << "no record reaches the log";
@@ -178,7 +179,7 @@ TEST_F(KivoCloudServiceTest, RefreshGivesAnOutcomePerSyncedKivoAndBuildsMemberRo
     // K2: this device was removed; K3: the Kivo's document is gone; K4: not synced.
     seed(KivoDatabaseService::kivoDocument(QStringLiteral("K2")), {{"ownerUserIds", QVariantList{"U1"}}});
     seed(KivoDatabaseService::deviceDocument(QStringLiteral("K3"), me), {{"userId", "U1"}});
-    cloud_->setMembersOnMain(QStringLiteral("K3"), {KivoMemberDisplay{QStringLiteral("old")}});
+    cloud_->setMembersOnMain(QStringLiteral("K3"), {testing::memberRow(QStringLiteral("old"))});
 
     std::vector<Kivo> kivos;
     for (const char* id : {"K1", "K2", "K3", "K4"}) {

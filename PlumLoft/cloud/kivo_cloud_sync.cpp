@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "PlumLoft/cloud/account_identity.h"
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/cloud/kivo_database_chain.h"
 #include "platform/analytics/logger.h"
@@ -78,7 +79,7 @@ void KivoCloudService::pushSettings(const Kivo& kivo, const std::optional<QStrin
     const std::optional<QString> location =
         kivo.locationTypeRaw && !kivo.locationTypeRaw->isEmpty() ? kivo.locationTypeRaw : std::nullopt;
     const QString name = kivo.name;
-    database_.pushSettings(deviceId(), kivoId, kivo.cloudSettings(), guarded([=, this](CloudResult<qint64> pushed) {
+    database_.pushSettings(deviceId(), kivoId, cloudSettings(kivo), guarded([=, this](CloudResult<qint64> pushed) {
                                if (!pushed.ok()) {
                                    failed(pushed.error());
                                    return;

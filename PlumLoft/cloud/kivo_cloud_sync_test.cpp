@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/cloud/testing/kivo_cloud_service_fixture.h"
 
@@ -36,7 +37,7 @@ TEST_F(KivoCloudSyncTest, AnOwnersPushWritesSettingsNameAndLocation) {
     cloud_->setPendingSync(QStringLiteral("K1"), true);
     EXPECT_EQ(pushed(kivo), 2);
     const DocumentData doc = stored(kivoRef());
-    EXPECT_EQ(doc.value("settings"), kivo.cloudSettings());
+    EXPECT_EQ(doc.value("settings"), cloudSettings(kivo));
     EXPECT_EQ(doc.value("settingsVersion"), qint64(2));
     EXPECT_EQ(doc.value("displayName"), "Study");
     EXPECT_EQ(doc.value("locationType"), "workspace");
@@ -159,8 +160,8 @@ TEST_F(KivoCloudSyncTest, PresenceStreakAndUnregistering) {
     ASSERT_TRUE(pumpUntil(loop_, [&] { return logged("Kivo K1 streak reset in cloud"); }));
     EXPECT_EQ(stored(kivoRef()).value("status"), QVariantMap({{"streakStartDate", kNow + 3600}}));
 
-    cloud_->setMembersOnMain(QStringLiteral("K1"), {KivoMemberDisplay{me}});
-    cloud_->setMembersOnMain(QStringLiteral("K2"), {KivoMemberDisplay{me}});
+    cloud_->setMembersOnMain(QStringLiteral("K1"), {testing::memberRow(me)});
+    cloud_->setMembersOnMain(QStringLiteral("K2"), {testing::memberRow(me)});
     loop_.runUntilIdle();
     cloud_->unregister(QStringLiteral("K1"), std::nullopt);
     settle();
@@ -200,7 +201,7 @@ TEST_F(KivoCloudSyncTest, OneListenerPerSyncedKivoWhileSignedIn) {
             return latest != engine_.applied.rend() && latest->second == expected;
         });
     };
-    seed(kivoRef(), {{"ownerUserIds", QVariantList{"U1"}}, {"focusSession", session.cloudFields()}});
+    seed(kivoRef(), {{"ownerUserIds", QVariantList{"U1"}}, {"focusSession", cloudFields(session)}});
     EXPECT_TRUE(arrived(session));
     remove(kivoRef());
     EXPECT_TRUE(arrived(std::nullopt));

@@ -1,6 +1,7 @@
 // Settings push, presence, streak, leave, focus sessions and look-ups of the Kivo documents.
 #include <algorithm>
 
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_database_chain.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
 #include "PlumLoft/cloud/kivo_document_fields.h"
@@ -116,7 +117,7 @@ std::optional<QVariant> removeDeviceTransaction(Transaction& transaction, std::o
 }
 
 std::optional<KivoFocusSession> storedSession(const DocumentSnapshot& kivo) {
-    return KivoFocusSession::fromCloudFields(kivofields::map(kivo.data, QStringLiteral("focusSession")));
+    return focusSessionFromCloudFields(kivofields::map(kivo.data, QStringLiteral("focusSession")));
 }
 
 // Writes the new session unless another one still runs, and gives the cloud fields of the session in force.
@@ -129,9 +130,9 @@ std::optional<QVariant> startFocusTransaction(Transaction& transaction, std::opt
     }
     const auto running = storedSession(*kivo);
     if (running && !running->endedAt && running->endsAt > now) {
-        return QVariant(running->cloudFields());
+        return QVariant(cloudFields(*running));
     }
-    const QVariantMap fields = session.cloudFields();
+    const QVariantMap fields = cloudFields(session);
     transaction.updateData(kivoRef, QVariantMap{{QStringLiteral("focusSession"), fields}, {QStringLiteral("updatedAt"), now}});
     return QVariant(fields);
 }
@@ -263,7 +264,7 @@ void KivoDatabaseService::startFocusSession(const QString& kivoId, const KivoFoc
     database_->runTransaction(body, onSuccess<QVariant>(completion, [=](QVariant fields) {
                                   // Another session still running is what the caller gets back.
                                   const bool isMap = documentvalue::kindOf(fields) == documentvalue::Kind::map;
-                                  const auto inForce = isMap ? KivoFocusSession::fromCloudFields(fields.toMap()) : std::nullopt;
+                                  const auto inForce = isMap ? focusSessionFromCloudFields(fields.toMap()) : std::nullopt;
                                   completion(inForce.value_or(session));
                               }));
 }

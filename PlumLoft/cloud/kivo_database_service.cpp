@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_database_chain.h"
 #include "PlumLoft/cloud/kivo_document_fields.h"
 
@@ -272,7 +273,7 @@ std::optional<KivoCloudRecord> KivoDatabaseService::parseKivoRecord(const Docume
     if (const auto status = kivofields::map(fields, QStringLiteral("status"))) {
         record.status = parseCloudStatus(*status);
     }
-    record.focusSession = KivoFocusSession::fromCloudFields(kivofields::map(fields, QStringLiteral("focusSession")));
+    record.focusSession = focusSessionFromCloudFields(kivofields::map(fields, QStringLiteral("focusSession")));
     return record;
 }
 

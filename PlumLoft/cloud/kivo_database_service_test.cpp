@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/testing/kivo_cloud_fixture.h"
 
 namespace plumloft {
@@ -360,7 +361,7 @@ TEST_F(KivoDatabaseServiceTest, FocusSessionsStartUnlessOneRunsAndStopOnlyWhileR
     const auto started =
         await<KivoFocusSession>([&](auto done) { service_.startFocusSession(QStringLiteral("K1"), mine, done); });
     EXPECT_EQ(started.value(), mine);
-    EXPECT_EQ(stored(kivoRef()).value("focusSession"), mine.cloudFields());
+    EXPECT_EQ(stored(kivoRef()).value("focusSession"), cloudFields(mine));
 
     const KivoFocusSession theirs = testing::session("S2", kNow, kNow + 3000);
     const auto kept = await<KivoFocusSession>([&](auto done) { service_.startFocusSession(QStringLiteral("K1"), theirs, done); });
@@ -384,7 +385,7 @@ TEST_F(KivoDatabaseServiceTest, FocusSessionsStartUnlessOneRunsAndStopOnlyWhileR
     const auto replaced =
         await<KivoFocusSession>([&](auto done) { service_.startFocusSession(QStringLiteral("K1"), theirs, done); });
     EXPECT_EQ(replaced.value(), theirs);
-    EXPECT_EQ(stored(kivoRef()).value("focusSession"), theirs.cloudFields());
+    EXPECT_EQ(stored(kivoRef()).value("focusSession"), cloudFields(theirs));
 }
 
 TEST_F(KivoDatabaseServiceTest, LookUpFindsOnlyClaimedKivos) {

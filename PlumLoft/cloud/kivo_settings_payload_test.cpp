@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 
 namespace plumloft {
 namespace {

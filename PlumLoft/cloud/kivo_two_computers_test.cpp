@@ -2,6 +2,7 @@
 // embedded store: what one writes, the other takes over, and racing writes end in one consistent document.
 #include <gtest/gtest.h>
 
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/cloud/testing/kivo_cloud_fakes.h"
 #include "PlumLoft/cloud/testing/kivo_cloud_fixture.h"
@@ -79,7 +80,7 @@ public:
         }
         if (outcome->second.record) {
             edit([&](Kivo& kivo) {
-                kivo.apply(*outcome->second.record);
+                applyCloudRecord(kivo, *outcome->second.record);
                 kivo.isCloudOwner = outcome->second.isOwner;
             });
         }
@@ -161,7 +162,7 @@ TEST_F(KivoTwoComputersTest, AnOwnerAndAMemberShareSettingsFocusAndMembersUntilT
 
     ASSERT_TRUE(member->refresh(loop_).has_value());
     ASSERT_TRUE(owner->refresh(loop_).has_value());
-    EXPECT_TRUE(member->kivo().hasSameCloudSettings(owner->kivo()));
+    EXPECT_TRUE(hasSameCloudSettings(member->kivo(), owner->kivo()));
     EXPECT_EQ(member->kivo().radiusMeters, 4);
     EXPECT_EQ(member->kivo().isCloudOwner, false);
     for (Computer* computer : {owner.get(), member.get()}) {
@@ -222,7 +223,7 @@ TEST_F(KivoTwoComputersTest, ConcurrentPushesOfOneOwnersComputersBothLandAndConv
     // Both take the document over and end with the settings of the push that landed last.
     studio->refresh(loop_);
     laptop->refresh(loop_);
-    EXPECT_TRUE(studio->kivo().hasSameCloudSettings(laptop->kivo()));
+    EXPECT_TRUE(hasSameCloudSettings(studio->kivo(), laptop->kivo()));
     const double expected = **laptopVersion == 3 ? 25 : 4;
     EXPECT_EQ(studio->kivo().radiusMeters, expected);
     EXPECT_EQ(kivoDocument()

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 #include "PlumLoft/model/lock_method.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/published.h"

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
 #include "PlumLoft/cloud/kivo_settings_payload.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/cloud/document_rest_json.h"
 
 namespace {
@@ -46,10 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kivo.name = QStringLiteral("Desk");
     kivo.modeRaw = QStringLiteral("inside");
     kivo.radiusMeters = 2.4;
-    kivo.apply(*record);
+    applyCloudRecord(kivo, *record);
     const auto stored = decodeKivoList(encodeKivoList({kivo}));
     check(stored.has_value() && stored->size() == 1 && stored->front() == kivo, "a Kivo taken from a document does not store");
-    check(Kivo(kivo).apply(*record) == false, "a document applied twice changes the Kivo again");
+    check(
+        [&] {
+            Kivo again = kivo;
+            return applyCloudRecord(again, *record);
+        }() == false,
+        "a document applied twice changes the Kivo again");
 
     if (record->settings) {
         if (const auto payload = KivoSettingsPayload::fromSettingsMap(*record->settings)) {
@@ -57,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (record->focusSession) {
-        check(KivoFocusSession::fromCloudFields(record->focusSession->cloudFields()) == record->focusSession,
+        check(focusSessionFromCloudFields(cloudFields(*record->focusSession)) == record->focusSession,
               "a focus session changes on a round trip");
     }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "PlumLoft/cloud/kivo_database_service.h"
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 #include "platform/cloud/embedded_document_store.h"
 #include "platform/cloud/testing/cloud_test_support.h"
 #include "platform/cloud/testing/document_database_harness.h"

@@ -72,4 +72,11 @@ protected:
     Subscription busyHistory_;
 };
 
+// A member row that names only its device document.
+inline KivoMemberDisplay memberRow(const QString& deviceDocId) {
+    KivoMemberDisplay row;
+    row.id = deviceDocId;
+    return row;
+}
+
 }  // namespace plumloft::testing

@@ -1,4 +1,4 @@
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 
 #include <QJsonArray>
 #include <cmath>

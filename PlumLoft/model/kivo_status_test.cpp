@@ -1,8 +1,8 @@
-#include "PlumLoft/cloud/kivo_status.h"
+#include "PlumLoft/model/kivo_status.h"
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 
 namespace plumloft {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PlumLoft/cloud/kivo.h"
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/kivo.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 
 namespace plumloft {
 namespace {

@@ -18,7 +18,6 @@
 namespace plumloft {
 
 class Calendar;
-struct KivoCloudRecord;
 
 // Whether a Kivo blocks while the computer is in its range or while it is away. Only the exact raw text
 // "outside" selects the away behaviour; a stored mode of any other text behaves as inside.
@@ -112,11 +111,6 @@ struct KivoFocusSession {
 
     // The session ran out (it was not stopped) at most `window` seconds before `date`.
     bool expiredWithin(TimeInterval window, Date date) const;
-
-    // The document's "focusSession" map, and the session a document's map describes (none without a non-empty
-    // "id" or without integer-like "startedAt" and "endsAt"; the other keys have defaults).
-    QVariantMap cloudFields() const;
-    static std::optional<KivoFocusSession> fromCloudFields(const std::optional<QVariantMap>& fields);
 
     // What the focus live activity shows of a running session.
     QVariantMap activityPayload(const QString& title) const;
@@ -239,13 +233,7 @@ struct Kivo {
     // Whether a focus session may be offered: never, so far.
     bool canOfferFocus(bool inside, Date date) const;
 
-    // --- Cloud settings mapping ---
-    // The settings map an owner's push writes under "settings".
-    QVariantMap cloudSettings() const;
-    // Takes over a fetched or listened-to Kivo document; returns whether the record changed.
-    bool apply(const KivoCloudRecord& record);
-    // Equal names, location types and pushed settings.
-    bool hasSameCloudSettings(const Kivo& other) const;
+    // --- Focus sessions shared through the cloud (the document mapping is kivo_cloud_mapping.h) ---
     // Takes the cloud's session unless this computer's unwritten stop of the same session is newer; returns
     // whether `focusSession` changed.
     bool applyCloudFocusSession(const std::optional<KivoFocusSession>& cloudSession);

@@ -1,9 +1,9 @@
-#include "PlumLoft/cloud/kivo_status.h"
+#include "PlumLoft/model/kivo_status.h"
 
 #include <QLocale>
 #include <QTime>
 
-#include "PlumLoft/cloud/kivo_schedule_text.h"
+#include "PlumLoft/model/kivo_schedule_text.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 
@@ -255,6 +255,35 @@ TimeInterval secondsUntilTomorrow(Date now, const Calendar& calendar) {
 
 TimeInterval secondsUntilTomorrow() {
     return secondsUntilTomorrow(Clock::current().now(), Calendar::current());
+}
+
+bool Kivo::applyCloudFocusSession(const std::optional<KivoFocusSession>& cloudSession) {
+    std::optional<KivoFocusSession> incoming = cloudSession;
+    // This computer's stop, not written yet, wins over the cloud's stale copy of the running session.
+    if (pendingFocusStop && cloudSession && cloudSession->id == pendingFocusStop->id && !cloudSession->endedAt) {
+        incoming = pendingFocusStop;
+    }
+    if (focusSession == incoming) {
+        return false;
+    }
+    focusSession = std::move(incoming);
+    return true;
+}
+
+std::optional<KivoFocusSession> Kivo::stopFocusSession(const QString& sessionId, Date date,
+                                                       const std::optional<KivoFocusSession>& held) {
+    std::optional<KivoFocusSession> session = held ? held : focusSession;
+    if (!session || session->id != sessionId || session->endedAt) {
+        return std::nullopt;
+    }
+    const qint64 now = wholeSeconds(date);
+    if (session->endsAt <= now) {
+        return std::nullopt;
+    }
+    session->endedAt = now;
+    focusSession = session;
+    pendingFocusStop = session;
+    return session;
 }
 
 }  // namespace plumloft

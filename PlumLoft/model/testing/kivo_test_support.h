@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "shared-contracts/testing/qt_printers.h"

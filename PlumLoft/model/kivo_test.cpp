@@ -1,11 +1,11 @@
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <cmath>
 
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 #include "platform/foundation/json.h"
 
 namespace plumloft {

@@ -1,11 +1,11 @@
-#include "PlumLoft/cloud/kivo_schedule_text.h"
+#include "PlumLoft/model/kivo_schedule_text.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
 #include <array>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/foundation/calendar.h"
 #include "shared-core/schedule_interval.h"
 

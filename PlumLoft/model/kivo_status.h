@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "PlumLoft/cloud/kivo.h"
+#include "PlumLoft/model/kivo.h"
 #include "platform/foundation/date.h"
 
 namespace plumloft {

@@ -1,8 +1,8 @@
-#include "PlumLoft/cloud/kivo_schedule_text.h"
+#include "PlumLoft/model/kivo_schedule_text.h"
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/cloud/testing/kivo_test_support.h"
+#include "PlumLoft/model/testing/kivo_test_support.h"
 #include "platform/foundation/uuid.h"
 
 namespace plumloft {
