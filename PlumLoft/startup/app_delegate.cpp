@@ -142,8 +142,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::configureCloudServices() {
-    // No device attestation exists on this platform; the cloud services run without it.
-    log(LogCategory::APP, QStringLiteral("App attestation unavailable on this platform"));
+    // Attestation (which has no provider on this platform and says so) starts before the cloud services.
+    log(LogCategory::APP, QStringLiteral("Configuring cloud services"));
     if (configureCloudServices_) {
         configureCloudServices_();
     }

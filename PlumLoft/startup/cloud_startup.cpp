@@ -9,6 +9,7 @@
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/cloud/google_oauth_sign_in.h"
 #include "PlumLoft/cloud/sign_in_flow.h"
+#include "PlumLoft/startup/remote_config_source.h"
 #include "platform/analytics/logger.h"
 #include "platform/analytics/profile_analytics_http_client.h"
 #include "platform/cloud/cloud_settings.h"
@@ -64,6 +65,23 @@ QString computerFullUserName() {
                                     : QString();
 }
 
+// The remote configuration of the cloud services as start-up reads it.
+class CloudRemoteConfigSource final : public RemoteConfigSource {
+public:
+    explicit CloudRemoteConfigSource(const CloudServices& services) : services_(services) {}
+
+    bool isConfigured() const override { return services_.configured; }
+    void fetchAndActivate(FetchCompletion completion) override {
+        services_.remoteConfig->fetchAndActivate([completion = std::move(completion)](CloudStatus status) {
+            completion(status ? std::nullopt : std::optional<QString>(status.error().description));
+        });
+    }
+    std::optional<bool> boolValue(const QString& key) const override { return services_.remoteConfig->boolValue(key); }
+
+private:
+    const CloudServices& services_;
+};
+
 class ServicesStartup final : public CloudStartup {
 public:
     explicit ServicesStartup(Workspace& workspace) {
@@ -105,14 +123,13 @@ public:
             SignInFlowAddresses({QUrl(settings.appleSignInPage).host(), settings.authDomain, settings.appleAccountHost}));
         SignInFlow::setShared(signInFlow_.get());
 
-        services_.remoteConfig->fetchAndActivate([](CloudStatus status) {
-            if (!status) {
-                log(LogCategory::APP, QStringLiteral("Remote config fetch failed: ") + status.error().description);
-            }
-        });
+        // The delegate fetches at launch and on activation through the start-up's view of the remote configuration.
+        remoteConfig_ = std::make_unique<CloudRemoteConfigSource>(services_);
+        RemoteConfigSource::setShared(remoteConfig_.get());
     }
 
     ~ServicesStartup() override {
+        RemoteConfigSource::setShared(nullptr);
         SignInFlow::setShared(nullptr);
         AccountSession::setShared(nullptr);
         session_.reset();
@@ -123,6 +140,7 @@ private:
     CloudServices services_;
     std::unique_ptr<AccountSession> session_;
     std::unique_ptr<SignInFlowAdapter> signInFlow_;
+    std::unique_ptr<CloudRemoteConfigSource> remoteConfig_;
 };
 
 }  // namespace

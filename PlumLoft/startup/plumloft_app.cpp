@@ -45,7 +45,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // The settings and the engine come first; the analytics identities after them.
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
     services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
-    analytics_ = installAnalyticsClients();
+    analyticsClients_ = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
     Logger::setUpSelfHostedAnalytics();
 
@@ -114,7 +114,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     });
     relaunch_->setHost(delegate_.get());
     delegate_->setRelaunchRegistration(&relaunch_->registration());
-    // Attestation, then the cloud services, when the launch sequence reaches them; the cloud's users come after.
+    // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
+    // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
 

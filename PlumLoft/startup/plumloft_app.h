@@ -11,8 +11,8 @@ class AppGlobalSettingsServices;
 class AppInitializer;
 class AppService;
 class AppServices;
-class BlockWindowRegistry;
 class CloudStartup;
+class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
 class GlobalHotKey;
@@ -67,9 +67,6 @@ public:
 private:
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
     std::unique_ptr<AppServices> services_;
-    std::unique_ptr<CloudStartup> analytics_;
-    // Made by the delegate's launch sequence; kept until the delegate is gone.
-    std::unique_ptr<CloudStartup> cloud_;
     std::unique_ptr<GlobalHotKey> hotKey_;
     std::unique_ptr<WindowLevel> windowLevel_;
     std::unique_ptr<BlockWindowRegistry> blockWindows_;
@@ -83,6 +80,8 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
+    std::unique_ptr<CloudStartup> analyticsClients_;
+    std::unique_ptr<CloudStartup> cloud_;
 };
 
 }  // namespace plumloft
