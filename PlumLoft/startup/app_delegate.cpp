@@ -143,6 +143,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::configureCloudServices() {
     // Attestation (which has no provider on this platform and says so) starts before the cloud services.
+    log(LogCategory::APP, QStringLiteral("Configuring cloud services"));
     if (configureCloudServices_) {
         configureCloudServices_();
     }

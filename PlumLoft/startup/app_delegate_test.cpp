@@ -205,9 +205,8 @@ TEST_F(AppDelegateTest, TheLaunchSequenceStartsEverythingInItsOrder) {
     EXPECT_LT(at("Application did finish launching"), at("Opening onboarding/settings window"));
     EXPECT_LT(at("Opening onboarding/settings window"), at("Setting up menu bar item"));
     EXPECT_LT(at("Setting up menu bar item"), at("Mark relaunch clean shutdown = false"));
-    EXPECT_LT(at("Mark relaunch clean shutdown = false"), at("App attestation unavailable on this platform"));
-    EXPECT_LT(at("App attestation unavailable on this platform"),
-              at("Launch at login (launch): intended=false status=notRegistered"));
+    EXPECT_LT(at("Mark relaunch clean shutdown = false"), at("Configuring cloud services"));
+    EXPECT_LT(at("Configuring cloud services"), at("Launch at login (launch): intended=false status=notRegistered"));
 }
 
 TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAtLogin) {
