@@ -71,21 +71,21 @@ PillColors colorsOf(PLPillKind kind) {
 
 class PillStyle final : public ButtonStyle {
 public:
-    PillStyle(PLPillKind kind, double height) : kind_(kind), height_(height) {}
+    PillStyle(Color text, Color capsule, double height) : text_(std::move(text)), capsule_(std::move(capsule)), height_(height) {}
     View makeBody(const ButtonConfiguration& c, const EnvironmentValues&) const override {
         const auto& s = pillStyle();
-        const PillColors colors = colorsOf(kind_);
         return c.label.font(height_ >= s.largeFontFrom ? DSFont::semibold16() : DSFont::semibold14())
-            .foregroundStyle(colors.text)
+            .foregroundStyle(text_)
             .padding(EdgeInsets{0, s.horizontalPadding, 0, s.horizontalPadding})
             .frame({.height = height_})
-            .background(Capsule().fill(colors.capsule))
+            .background(Capsule().fill(capsule_))
             .opacity(c.isPressed ? s.pressedOpacity : 1)
             .contentShape(Capsule());
     }
 
 private:
-    PLPillKind kind_;
+    Color text_;
+    Color capsule_;
     double height_;
 };
 
@@ -110,7 +110,12 @@ public:
 }  // namespace
 
 std::shared_ptr<const ButtonStyle> PLPillButtonStyle(PLPillKind kind, double height) {
-    return std::make_shared<PillStyle>(kind, height);
+    const PillColors colors = colorsOf(kind);
+    return PLPillButtonStyle(colors.text, colors.capsule, height);
+}
+
+std::shared_ptr<const ButtonStyle> PLPillButtonStyle(const Color& text, const Color& capsule, double height) {
+    return std::make_shared<PillStyle>(text, capsule, height);
 }
 
 View PLAddButton(const QString& title, PLPillKind kind, std::function<void()> action) {
@@ -151,7 +156,7 @@ View PLToggleRow(const QString& title, const std::optional<QString>& subtitle, s
     }
     row.push_back(VStack(HorizontalAlignment::leading(), s.textSpacing, texts));
     row.push_back(Spacer());
-    row.push_back(Toggle(title, std::move(isOn)).toggleStyle(PLSwitchStyle()).labelsHidden());
+    row.push_back(Toggle(title, std::move(isOn)).toggleStyle(PLSwitchStyle()).labelsHidden().accessibilityLabel(title));
     return HStack(VerticalAlignment::center(), s.spacing, row)
         .frame({.minHeight = subtitle ? s.minHeightWithSubtitle : s.minHeight})
         .padding(EdgeInsets{0, s.horizontalPadding, 0, s.horizontalPadding});

@@ -25,6 +25,9 @@ enum class PLPillKind : uint8_t { primary, secondary, secondaryAccent, tertiary 
 // bgTertiary (tertiary); semibold 16 from a height of 48, else semibold 14; 16 points each side; 0.8 opacity while
 // pressed. No hover or disabled look and no cursor of its own.
 std::shared_ptr<const viewkit::ButtonStyle> PLPillButtonStyle(PLPillKind kind, double height);
+// The same pill in any pair of colours (the red pills of the lock drawers).
+std::shared_ptr<const viewkit::ButtonStyle> PLPillButtonStyle(const viewkit::Color& text, const viewkit::Color& capsule,
+                                                              double height);
 
 // The plus and `title` on a 36-point pill of `kind`, with the hand cursor.
 viewkit::View PLAddButton(const QString& title, PLPillKind kind, std::function<void()> action);
