@@ -67,6 +67,13 @@ void expectMatchesGolden(const HeadlessHost& host, const QString& name) {
     EXPECT_LE(differing, qint64(actual.width()) * actual.height() / 200) << name.toStdString();
 }
 
+// The pictures were drawn on the dark appearance.
+viewkit::EnvironmentValues darkScheme() {
+    viewkit::EnvironmentValues environment;
+    environment.colorScheme = viewkit::ColorScheme::Dark;
+    return environment;
+}
+
 class SignInViewsTest : public ::testing::Test {
 protected:
     SignInViewsTest() {
@@ -100,7 +107,7 @@ protected:
                     .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                     .background(DSColor::bgPrimary());
             },
-            QSizeF(340, 420));
+            QSizeF(340, 420), darkScheme());
         return host;
     }
     // The attempt's own threads report back through the loop: turn it until `condition` holds.
@@ -135,7 +142,7 @@ TEST_F(SignInViewsTest, ThePanelOffersBothSignInsAndShowsTheWaitForTheBrowser) {
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                 .background(DSColor::bgPrimary());
         },
-        QSizeF(340, 400));
+        QSizeF(340, 400), darkScheme());
     EXPECT_TRUE(host->findText("Sign in to use Kivo"));
     EXPECT_TRUE(host->findText("Connect with friends and manage your digital wellness together"));
     EXPECT_TRUE(host->findLabel("Sign in with Apple").isEnabled());
@@ -191,7 +198,7 @@ TEST_F(SignInViewsTest, TheAccountRowShowsWhoIsSignedInOrOpensThePanel) {
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                 .background(DSColor::bgPrimary());
         },
-        QSizeF(420, 80));
+        QSizeF(420, 80), darkScheme());
     EXPECT_TRUE(host->findText("Not signed in"));
     host->findLabel("Sign in").tap();
     EXPECT_EQ(host->sheetCount(), 1u);
