@@ -154,7 +154,8 @@ View PLToggleRow(const QString& title, const std::optional<QString>& subtitle, s
     if (icon) {
         row.push_back(DSIconView(*icon, s.iconSide).foregroundStyle(DSColor::fgSecondary()));
     }
-    row.push_back(VStack(HorizontalAlignment::leading(), s.textSpacing, texts));
+    // The texts take the width the switch leaves before the spacer takes any.
+    row.push_back(VStack(HorizontalAlignment::leading(), s.textSpacing, texts).layoutPriority(1));
     row.push_back(Spacer());
     row.push_back(Toggle(title, std::move(isOn)).toggleStyle(PLSwitchStyle()).labelsHidden().accessibilityLabel(title));
     return HStack(VerticalAlignment::center(), s.spacing, row)
