@@ -47,23 +47,32 @@ using Worlds = std::vector<std::shared_ptr<LockWorld>>;
 // A page whose worlds are made once, on its first build, and live as long as the page.
 class WorldPage final : public Component {
 public:
-    WorldPage(std::vector<std::function<void(LockWorld&)>> setups, std::function<View(const Worlds&)> build)
-        : setups_(std::move(setups)), build_(std::move(build)) {}
+    WorldPage(std::function<Worlds()> makeWorlds, std::function<View(const Worlds&)> build)
+        : makeWorlds_(std::move(makeWorlds)), build_(std::move(build)) {}
     View body() override {
         if (worlds_->empty()) {
-            for (const auto& setup : setups_) {
-                worlds_->push_back(std::make_shared<LockWorld>());
-                setup(*worlds_->back());
-            }
+            *worlds_ = makeWorlds_();
         }
         return build_(*worlds_);
     }
 
 private:
-    std::vector<std::function<void(LockWorld&)>> setups_;
+    std::function<Worlds()> makeWorlds_;
     std::function<View(const Worlds&)> build_;
     Retained<Worlds> worlds_;
 };
+
+// Worlds set up by `setups`, one each.
+std::function<Worlds()> worldsOf(std::vector<void (*)(LockWorld&)> setups) {
+    return [setups] {
+        Worlds worlds;
+        for (const auto setup : setups) {
+            worlds.push_back(std::make_shared<LockWorld>());
+            setup(*worlds.back());
+        }
+        return worlds;
+    };
+}
 
 View inWorld(const std::shared_ptr<LockWorld>& world, View content) {
     return content.environmentObject(world->settings).environmentObject(world->gate);
@@ -164,19 +173,18 @@ View dialogsPage() {
 
 std::vector<GalleryPage> settingsLockGalleryPages() {
     return {
-        {QStringLiteral("Lock: prompts"), kPageSize,
-         [] { return Make<WorldPage>(std::vector{std::function(bothOn)}, promptsPage); }},
+        {QStringLiteral("Lock: prompts"), kPageSize, [] { return Make<WorldPage>(worldsOf({bothOn}), promptsPage); }},
         {QStringLiteral("Lock: lock screen"), kPageSize,
          [] {
-             return Make<WorldPage>(std::vector{std::function(lockedAndDisabled), std::function(bothPassed)}, lockScreenPage);
+             return Make<WorldPage>(worldsOf({lockedAndDisabled, bothPassed}), lockScreenPage);
          }},
         {QStringLiteral("Lock: sheet and tile"), kPageSize,
          [] {
-             return Make<WorldPage>(std::vector{std::function(nothingSet), std::function(bothOn)}, sheetPage);
+             return Make<WorldPage>(worldsOf({nothingSet, bothOn}), sheetPage);
          }},
         {QStringLiteral("Lock: drawers"), kPageSize,
          [] {
-             return Make<WorldPage>(std::vector{std::function(bothOn), std::function(nothingSet)}, drawersPage);
+             return Make<WorldPage>(worldsOf({bothOn, nothingSet}), drawersPage);
          }},
         {QStringLiteral("Lock: dialogs"), kPageSize, [] { return dialogsPage(); }},
     };
