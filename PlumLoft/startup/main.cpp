@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "PlumLoft/startup/app_gallery.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
 #include "viewkit/qt/application_resources.h"
-#include "viewkit/qt/host_gallery.h"
 #include "viewkit/views.h"
 
 using namespace plumloft;
@@ -44,8 +44,11 @@ int main(int argc, char** argv) {
     viewkit::qt::registerApplicationResources();
     registerDesignIcons(viewkit::ImageCatalog::shared());
     if (QApplication::arguments().contains(QStringLiteral("--gallery"))) {
-        // The view framework's gallery in a real window, and nothing else of the application.
-        const int status = viewkit::qt::runGalleryWindow();
+        // The screens in a real window, and nothing else of the application. `--gallery-page <title>` opens one page.
+        const QStringList arguments = QApplication::arguments();
+        const qsizetype pageArgument = arguments.indexOf(QStringLiteral("--gallery-page"));
+        const int status =
+            runAppGallery(pageArgument >= 0 && pageArgument + 1 < arguments.size() ? arguments.at(pageArgument + 1) : QString());
         RunLoop::setMain(nullptr);
         return status;
     }
