@@ -17,9 +17,9 @@ namespace {
 
 using testing::XvfbSession;
 
-// Colours of the dark appearance the gallery opens in.
-constexpr QRgb kAccentText = 0x8F97FF;   // "Forgot passcode?"
-constexpr QRgb kWarningText = 0xF5B94A;  // the prompt's error line
+// Colours of the light appearance the gallery opens in.
+constexpr QRgb kAccentText = 0x4F5BEF;   // "Forgot passcode?"
+constexpr QRgb kWarningText = 0xB7791F;  // the prompt's error line
 
 class GalleryDesktopTest : public ::testing::Test {
 protected:
