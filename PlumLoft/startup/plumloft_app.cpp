@@ -12,7 +12,10 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -27,6 +30,7 @@
 #include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
@@ -59,6 +63,12 @@ PlumLoftApp::PlumLoftApp(Options options) {
     BlockWindowManager::setShared(blockWindows_.get());
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
+    appConfig_ = std::make_shared<AppConfig>();
+    // The settings live as long as the application; the windows only borrow them.
+    const std::shared_ptr<RizovOdurivGlobalSettings> settings(std::shared_ptr<void>(), &services_->settings());
+    windows_->setPauseContent([theme = appConfig_, settings](
+                                  const std::shared_ptr<PauseSession>& session) { return pauseScreen(session, theme, settings); },
+                              *appConfig_->mainThemeBlockBackgroundColor);
     initializer_ = std::make_unique<AppInitializer>(
         AppInitializer::Environment{services_->workspace(), center, *blockWindows_, WindowManager::shared(),
                                     [this](const PauseConfig& config) { return windows_->makeBlockWindow(config); }});
@@ -117,6 +127,10 @@ PlumLoftApp::PlumLoftApp(Options options) {
     });
     relaunch_->setHost(delegate_.get());
     delegate_->setRelaunchRegistration(&relaunch_->registration());
+    // The main window's settings-lock gate; the settings window makes its own.
+    gate_ = std::make_shared<PasswordGateManager>(services_->settings());
+    delegate_->setGateManager(gate_);
+    EraseAllSettings::setRelaunchAfterReset([this] { return delegate_->relaunchAfterReset(); });
     // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
@@ -146,7 +160,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
 PlumLoftApp::~PlumLoftApp() {
     shutdownMonitor_.reset();
     relaunch_->setHost(nullptr);
+    EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    gate_.reset();
     relaunch_.reset();
     updater_.reset();
     initializer_.reset();
@@ -155,6 +171,11 @@ PlumLoftApp::~PlumLoftApp() {
     dailyGoalPage_.reset();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+}
+
+std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
+    // Owned by the services, which outlive every window.
+    return std::shared_ptr<RizovOdurivGlobalSettings>(&services_->settings(), [](RizovOdurivGlobalSettings*) {});
 }
 
 void PlumLoftApp::finishLaunching() {
