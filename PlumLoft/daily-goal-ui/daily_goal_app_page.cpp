@@ -10,11 +10,10 @@
 namespace plumloft {
 
 DailyGoalAppPage::DailyGoalAppPage(Environment environment)
-    : apps_(std::make_unique<DailyGoalApps>(environment.workspace, environment.ownBundleId)),
-      gate_(std::make_unique<PasswordGateManager>(environment.globalSettings)) {
+    : apps_(std::make_unique<DailyGoalApps>(environment.workspace, environment.ownBundleId)) {
     DailyGoalApps::setShared(apps_.get());
     RizovOdurivState* engine = &environment.engine;
-    PasswordGateManager* gate = gate_.get();
+    PasswordGateManager* gate = &environment.gate;
     pageModel_ = std::make_shared<DailyGoalPageModel>(DailyGoalPageModel::Environment{
         environment.model,
         environment.settings,

@@ -12,12 +12,11 @@ class DailyGoalModel;
 class DailyGoalPageModel;
 class DailyGoalSettings;
 class PasswordGateManager;
-class RizovOdurivGlobalSettings;
 class RizovOdurivState;
 class Workspace;
 
 // The daily goal as the running application offers it: installs the applications the screens name, keeps the
-// settings-lock gate a block passes through and the page's state, and builds the page for a window. Created once
+// page's state, and builds the page for a window. Created once
 // the engines exist and released before them. Main thread only.
 class DailyGoalAppPage {
 public:
@@ -25,7 +24,8 @@ public:
         DailyGoalModel& model;
         DailyGoalSettings& settings;
         RizovOdurivState& engine;
-        RizovOdurivGlobalSettings& globalSettings;
+        // The settings-lock gate a site's block passes through.
+        PasswordGateManager& gate;
         const Workspace& workspace;
         QString ownBundleId;
     };
@@ -40,7 +40,6 @@ public:
 
 private:
     std::unique_ptr<DailyGoalApps> apps_;
-    std::unique_ptr<PasswordGateManager> gate_;
     std::shared_ptr<DailyGoalPageModel> pageModel_;
 };
 

@@ -135,9 +135,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    dailyGoalPage_ = std::make_unique<DailyGoalAppPage>(DailyGoalAppPage::Environment{
-        services_->dailyGoal(), DailyGoalSettings::shared(), services_->engine(), services_->settings(), services_->workspace(),
-        QStringLiteral("com.quenbrook.plumloftapp")});
+    dailyGoalPage_ = std::make_unique<DailyGoalAppPage>(
+        DailyGoalAppPage::Environment{services_->dailyGoal(), DailyGoalSettings::shared(), services_->engine(), *gate_,
+                                      services_->workspace(), QStringLiteral("com.quenbrook.plumloftapp")});
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
     // The main window shows the daily-goal page until a window with more routes is installed over it.
     windows_->setMainWindowRoot([page = dailyGoalPage_.get()] { return page->page(); });
