@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-#include <utility>
 #include <vector>
 
-namespace plumloft {
-namespace viewkit {
-class View;
-}
+#include "PlumLoft/ui-kit/gallery_entry.h"
 
-// The group editor's sheets and time-window views in sample states, by title, for the gallery.
-std::vector<std::pair<QString, std::function<viewkit::View()>>> groupEditorGalleryScreens();
+namespace plumloft {
+
+class PasswordGateManager;
+class RizovOdurivGlobalSettings;
+class RizovOdurivState;
+
+// The group editor page over a sample group added to `engine`, its sheets and its time-window views in sample
+// states, for the gallery.
+std::vector<GalleryEntry> groupEditorGalleryEntries(RizovOdurivState& engine, RizovOdurivGlobalSettings& settings,
+                                                    PasswordGateManager& gate);
 
 }  // namespace plumloft

@@ -92,49 +92,10 @@ private:
     State<bool> alert{this, false};
     State<ColorScheme> scheme{this, ColorScheme::Light};
 };
-struct GalleryScreen {
-    QString title;
-    std::function<View()> make;
-};
-
-std::vector<GalleryScreen>& galleryScreens() {
-    static std::vector<GalleryScreen> screens;
-    return screens;
-}
-
-// The primitives, or one of the registered screens.
-class GalleryPages : public Component {
-public:
-    View body() override {
-        std::vector<PickerOption<int>> options{{0, QStringLiteral("Primitives")}};
-        for (size_t i = 0; i < galleryScreens().size(); ++i) {
-            options.push_back({int(i) + 1, galleryScreens()[i].title});
-        }
-        const int chosen = *page;
-        const View shown = chosen == 0 || size_t(chosen) > galleryScreens().size()
-                               ? testing::GalleryView()
-                               : ScrollView(galleryScreens()[size_t(chosen) - 1].make());
-        if (galleryScreens().empty()) {
-            return shown;
-        }
-        return VStack(0, {Picker(QStringLiteral("Screen"), page.binding(), std::move(options))
-                              .pickerStyle(PickerStyle::Segmented)
-                              .labelsHidden()
-                              .padding(8),
-                          shown.id(qint64(chosen))});
-    }
-
-private:
-    State<int> page{this, 0};
-};
 }  // namespace
 
-void registerGalleryScreen(QString title, std::function<View()> make) {
-    galleryScreens().push_back({std::move(title), std::move(make)});
-}
-
 View HostGalleryView() {
-    return VStack(0, {Make<HostBar>(), Make<GalleryPages>()});
+    return VStack(0, {Make<HostBar>(), testing::GalleryView()});
 }
 
 int runGalleryWindow() {

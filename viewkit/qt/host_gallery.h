@@ -5,8 +5,6 @@
 // a popover and an alert. Run by
 // `plumloft --gallery`, and by the desktop tests.
 
-#include <functional>
-
 #include "viewkit/component.h"
 
 namespace plumloft::viewkit::qt {
@@ -23,10 +21,6 @@ inline constexpr char popoverButton[] = "gallery.popover";
 inline constexpr char alertButton[] = "gallery.alert";
 inline constexpr char appearance[] = "gallery.appearance";
 }  // namespace galleryids
-
-// A product screen shown in the gallery beside the primitives, chosen from a row of titles. Register before
-// the gallery opens.
-void registerGalleryScreen(QString title, std::function<View()> make);
 
 View HostGalleryView();
 inline QSizeF hostGallerySize() {
