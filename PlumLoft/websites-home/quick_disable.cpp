@@ -90,6 +90,10 @@ QString QuickDisableSquareModel::durationLabel() const {
     return quickDisableDurationLabel(table[clampedIndex(*settings_.disableBlockingTimesIndex, table)]);
 }
 
+QString QuickDisableSquareModel::remainingText() const {
+    return settings_.disabledRemainingText();
+}
+
 void QuickDisableSquareModel::setHostWindow(std::weak_ptr<const HostWindowState> window) {
     host_ = std::move(window);
     handleRequest();

@@ -47,6 +47,8 @@ public:
     // The second line of the face at `now`: "Cancel", "Opens in 00:15", or the chosen length.
     QString status(Date now) const;
     QString durationLabel() const;
+    // What is left of the running suspension: "12 mins".
+    QString remainingText() const;
 
     // The window hosting the tile; a pending request is looked at right away.
     void setHostWindow(std::weak_ptr<const HostWindowState> window);
