@@ -20,18 +20,17 @@
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/x11_connection.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::centreOf;
+using testing::Geometry;
 using ::testing::HasSubstr;
 using testing::XvfbSession;
 
 constexpr QRgb kUnlockButton = 0x8E5BD0;  // the interim pause view's accent
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 class PlumLoftDesktopTest : public ::testing::Test {
 protected:
@@ -114,19 +113,7 @@ protected:
         }
         return windows;
     }
-    std::optional<Geometry> geometryOnRoot(uint32_t window) {
-        xcb_connection_t* c = session_.inspector().raw();
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        xcb_translate_coordinates_reply_t* origin =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session_.inspector().root(), 0, 0), nullptr);
-        std::optional<Geometry> result;
-        if (geometry && origin) {
-            result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-        }
-        free(geometry);
-        free(origin);
-        return result;
-    }
+    std::optional<Geometry> geometryOnRoot(uint32_t window) { return testing::geometryOnRoot(session_, window); }
     // A window of PlumLoft that covers the whole 1280×800 screen.
     std::optional<uint32_t> fullScreenWindow() {
         for (uint32_t window : visibleWindowsOfApp()) {
@@ -138,36 +125,11 @@ protected:
         return std::nullopt;
     }
     QImage screenshot() {
-        xcb_connection_t* c = session_.inspector().raw();
-        const xcb_screen_t* screen = session_.inspector().screen();
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(c,
-                                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                                                         screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                                                           &error);
-        if (!image) {
-            ADD_FAILURE() << "no screenshot: X error " << (error ? int(error->error_code) : -1);
-            free(error);
-            return {};
+        const QImage shot = testing::screenshot(session_);
+        if (shot.isNull()) {
+            ADD_FAILURE() << "no screenshot";
         }
-        const QImage shot =
-            QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32).copy();
-        free(image);
         return shot;
-    }
-    // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
-    static std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
-        QRect found;
-        int count = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2) {
-                if ((image.pixel(x, y) & 0xFFFFFF) == color) {
-                    found |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-            }
-        }
-        return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
     }
 
     plumloft::testing::TemporaryHome home_;

@@ -19,6 +19,7 @@
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
@@ -118,6 +119,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_);
+    mainWindow_->install(*windows_, *delegate_);
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -138,6 +141,8 @@ PlumLoftApp::~PlumLoftApp() {
     shutdownMonitor_.reset();
     relaunch_->setHost(nullptr);
     delegate_.reset();
+    WindowManager::shared().forgetAll();
+    mainWindow_.reset();
     relaunch_.reset();
     updater_.reset();
     initializer_.reset();

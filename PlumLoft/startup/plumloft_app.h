@@ -16,6 +16,7 @@ class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
 class GlobalHotKey;
+class MainWindowServices;
 class MessageBoxAlerts;
 class QtAppWindows;
 class QtApplicationShell;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
+    std::unique_ptr<MainWindowServices> mainWindow_;
 };
 
 }  // namespace plumloft

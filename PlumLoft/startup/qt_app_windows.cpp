@@ -79,9 +79,24 @@ void HostAppWindow::makeKeyAndOrderFront() {
     host_.makeKeyAndOrderFront();
 }
 
+void HostAppWindow::windowDidBecomeKey(viewkit::qt::HostWindow&) {
+    if (events_.becameKey) {
+        events_.becameKey();
+    }
+}
+
+void HostAppWindow::handleResignKey() {
+    if (events_.applicationResignedActive) {
+        events_.applicationResignedActive();
+    }
+}
+
 void HostAppWindow::windowWillClose(viewkit::qt::HostWindow&) {
     if (onClose_) {
         onClose_();
+    }
+    if (events_.closed) {
+        events_.closed();
     }
     if (observer_) {
         // The observer may drop the last reference to this window: call a copy.
@@ -130,9 +145,11 @@ std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& conf
     return made;
 }
 
-void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment) {
+void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment,
+                                     HostAppWindow::Events events) {
     mainRoot_ = std::move(root);
     mainEnvironment_ = std::move(environment);
+    mainEvents_ = std::move(events);
 }
 
 std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
@@ -156,6 +173,7 @@ std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
         options.background = s.classicBackground;
     }
     auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, mainEnvironment_);
+    window->setEvents(mainEvents_);
     window->host().center();
     return window;
 }
