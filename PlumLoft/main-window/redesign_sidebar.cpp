@@ -224,8 +224,14 @@ View RedesignSidebar::body() {
                                                 [root] { root->setRoute(RedesignRoute::dailyGoal()); }));
     }
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
-    const View list = ScrollView(TimelineView(TimelineSchedule::periodic(Clock::current().now(), 15),
-                                              [this, showsRules](Date now) { return showsRules ? rules(now) : EmptyView(); })
+    WebsitesEnvironment& env = *environment_;
+    const View list = ScrollView(Observing(&env.engine, &env.settings, &env.gate,
+                                           [this, showsRules] {
+                                               return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 15),
+                                                                   [this, showsRules](Date now) {
+                                                                       return showsRules ? rules(now) : EmptyView();
+                                                                   });
+                                           })
                                      .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
                           .frame({.maxHeight = kInfinity});
     const View more = Menu(ShellSidebarButton(dsicon::assetName(DSIcon::line3Horizontal), std::nullopt, QStringLiteral("More"),

@@ -40,40 +40,42 @@ View QuickDisableSquare::body() {
     QuickDisableSquareModel* model = model_.get().get();
     QuickDisableDrawerState& state = QuickDisableDrawerState::shared();
     WebsitesEnvironment* environment = environment_.get().get();
-    const View tile = TimelineView(TimelineSchedule::periodic(Clock::current().now(), 1), [model](Date now) {
-        View chrome;
-        switch (model->face(now)) {
-        case QuickDisableSquareModel::Face::running:
-            chrome =
-                squareChrome(DSColor::bgAccentInverse(), QStringLiteral("Blocking disabled"), DSColor::fgPrimary(),
-                             model->status(now), DSColor::fgAccent(), squarePill(model->remainingText(), DSColor::fgPrimary()));
-            return Button(chrome, [model] { model->cancelDisable(); })
-                .buttonStyle(buttonstyles::plain())
-                .cursor(CursorShape::PointingHand)
-                .accessibilityHint(QStringLiteral("Turns blocking back on"));
-        case QuickDisableSquareModel::Face::waiting: {
+    const View tile = Observing(&state, &environment->settings, model, [model] {
+        return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 1), [model](Date now) {
+            View chrome;
+            switch (model->face(now)) {
+            case QuickDisableSquareModel::Face::running:
+                chrome = squareChrome(DSColor::bgAccentInverse(), QStringLiteral("Blocking disabled"), DSColor::fgPrimary(),
+                                      model->status(now), DSColor::fgAccent(),
+                                      squarePill(model->remainingText(), DSColor::fgPrimary()));
+                return Button(chrome, [model] { model->cancelDisable(); })
+                    .buttonStyle(buttonstyles::plain())
+                    .cursor(CursorShape::PointingHand)
+                    .accessibilityHint(QStringLiteral("Turns blocking back on"));
+            case QuickDisableSquareModel::Face::waiting: {
+                chrome = squareChrome(DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
+                                      model->status(now), DSColor::fgSecondary(), shieldIcon());
+                const double shake = 6 * std::sin(6 * std::numbers::pi * *model->refusedTaps);
+                return Button(chrome, [model] { model->refuseTap(); })
+                    .buttonStyle(buttonstyles::plain())
+                    .cursor(CursorShape::PointingHand)
+                    .offset(shake, 0)
+                    .animation(Animation::easeInOut(0.4), *model->refusedTaps)
+                    .accessibilityValue(model->status(now));
+            }
+            case QuickDisableSquareModel::Face::ready:
+                break;
+            }
             chrome = squareChrome(DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
-                                  model->status(now), DSColor::fgSecondary(), shieldIcon());
-            const double shake = 6 * std::sin(6 * std::numbers::pi * *model->refusedTaps);
-            return Button(chrome, [model] { model->refuseTap(); })
+                                  model->durationLabel(), DSColor::fgSecondary(), shieldIcon());
+            // Served here too, so a request pending while the window was in the background is taken within a second
+            // of the window coming to the front.
+            model->handleRequest();
+            return Button(chrome, [model] { model->requestDrawer(); })
                 .buttonStyle(buttonstyles::plain())
                 .cursor(CursorShape::PointingHand)
-                .offset(shake, 0)
-                .animation(Animation::easeInOut(0.4), *model->refusedTaps)
-                .accessibilityValue(model->status(now));
-        }
-        case QuickDisableSquareModel::Face::ready:
-            break;
-        }
-        chrome = squareChrome(DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
-                              model->durationLabel(), DSColor::fgSecondary(), shieldIcon());
-        // Served here too, so a request pending while the window was in the background is taken within a second
-        // of the window coming to the front.
-        model->handleRequest();
-        return Button(chrome, [model] { model->requestDrawer(); })
-            .buttonStyle(buttonstyles::plain())
-            .cursor(CursorShape::PointingHand)
-            .accessibilityValue(model->durationLabel());
+                .accessibilityValue(model->durationLabel());
+        });
     });
     return tile.accessibilityIdentifier(QStringLiteral("quickDisable.tile"))
         .onAppear([model, environment] {

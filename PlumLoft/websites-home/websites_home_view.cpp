@@ -25,29 +25,6 @@ namespace {
 
 constexpr double kPageWidth = 640;
 
-// Observes the engine, the settings and the gate, so a change of any of them redraws the page.
-class WebsitesObservers final : public Component {
-public:
-    WebsitesObservers(std::shared_ptr<RizovOdurivState> engine, std::shared_ptr<RizovOdurivGlobalSettings> settings,
-                      std::shared_ptr<PasswordGateManager> gate, std::function<View()> content)
-        : engine_(this, std::move(engine)),
-          settings_(this, std::move(settings)),
-          gate_(this, std::move(gate)),
-          content_(std::move(content)) {}
-    View body() override { return content_(); }
-
-private:
-    ObservedObject<RizovOdurivState> engine_;
-    ObservedObject<RizovOdurivGlobalSettings> settings_;
-    ObservedObject<PasswordGateManager> gate_;
-    std::function<View()> content_;
-};
-
-template <typename T>
-std::shared_ptr<T> unowned(T& object) {
-    return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
-}
-
 }  // namespace
 
 WebsitesHomeView::WebsitesHomeView(std::function<void(const QUuid&)> onOpenGroup, std::function<void()> onAddWebsites)
@@ -94,7 +71,7 @@ View WebsitesHomeView::lockedContent() {
 View WebsitesHomeView::body() {
     WebsitesEnvironment& env = *environment_;
     WebsitesHomeModel* model = model_.get().get();
-    return Make<WebsitesObservers>(unowned(env.engine), unowned(env.settings), unowned(env.gate), [this, &env, model] {
+    return Observing(&env.engine, &env.settings, &env.gate, [this, &env, model] {
         const bool locked = env.gate.isLocked();
         const View add = model->showsAddButton() ? pillButton(QStringLiteral("Add websites"), PillKind::secondaryAccent, 36,
                                                               [model] { model->addWebsitesTapped(); })

@@ -1,6 +1,8 @@
 #include "PlumLoft/websites-home/websites_kit.h"
 
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/foundation/published.h"
+#include "viewkit/component.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -29,7 +31,31 @@ PillColors colorsOf(PillKind kind) {
     return {DSColor::bgNegative(), DSColor::fgPrimary()};
 }
 
+std::shared_ptr<ObservableObject> unowned(ObservableObject* object) {
+    return std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), object);
+}
+
+class ObservingComponent final : public Component {
+public:
+    ObservingComponent(ObservableObject* first, ObservableObject* second, ObservableObject* third, std::function<View()> content)
+        : first_(this, unowned(first)),
+          second_(this, unowned(second)),
+          third_(this, unowned(third)),
+          content_(std::move(content)) {}
+    View body() override { return content_(); }
+
+private:
+    ObservedObject<ObservableObject> first_;
+    ObservedObject<ObservableObject> second_;
+    ObservedObject<ObservableObject> third_;
+    std::function<View()> content_;
+};
+
 }  // namespace
+
+View Observing(ObservableObject* first, ObservableObject* second, ObservableObject* third, std::function<View()> content) {
+    return Make<ObservingComponent>(first, second, third, std::move(content));
+}
 
 View pillButton(const QString& title, PillKind kind, double height, std::function<void()> action, bool fullWidth) {
     const PillColors colors = colorsOf(kind);

@@ -7,6 +7,12 @@
 
 namespace plumloft {
 
+class ObservableObject;
+
+// Rebuilds `content` whenever one of the objects announces a change (null ones are skipped).
+viewkit::View Observing(ObservableObject* first, ObservableObject* second, ObservableObject* third,
+                        std::function<viewkit::View()> content);
+
 // The pill buttons of the newer screens.
 enum class PillKind { primary, secondary, secondaryAccent, destructive };
 
