@@ -81,6 +81,18 @@ void HostAppWindow::makeKeyAndOrderFront() {
     host_.makeKeyAndOrderFront();
 }
 
+void HostAppWindow::windowDidBecomeKey(viewkit::qt::HostWindow&) {
+    if (events_.becameKey) {
+        events_.becameKey();
+    }
+}
+
+void HostAppWindow::handleResignKey() {
+    if (events_.applicationResignedActive) {
+        events_.applicationResignedActive();
+    }
+}
+
 void HostAppWindow::windowDidResignKey(viewkit::qt::HostWindow&) {
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kWindowDidResignKey));
 }
@@ -88,6 +100,9 @@ void HostAppWindow::windowDidResignKey(viewkit::qt::HostWindow&) {
 void HostAppWindow::windowWillClose(viewkit::qt::HostWindow&) {
     if (onClose_) {
         onClose_();
+    }
+    if (events_.closed) {
+        events_.closed();
     }
     if (observer_) {
         // The observer may drop the last reference to this window: call a copy.
@@ -135,9 +150,11 @@ std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& conf
     return made;
 }
 
-void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment) {
+void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment,
+                                     HostAppWindow::Events events) {
     mainRoot_ = std::move(root);
     mainEnvironment_ = std::move(environment);
+    mainEvents_ = std::move(events);
 }
 
 std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
@@ -161,6 +178,7 @@ std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
         options.background = s.classicBackground;
     }
     auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, mainEnvironment_);
+    window->setEvents(mainEvents_);
     window->host().center();
     return window;
 }
