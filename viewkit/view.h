@@ -163,6 +163,7 @@ public:
     View onTapGesture(std::function<void()> action, int count = 1) const;
     View onTapGestureAt(std::function<void(QPointF local)> action) const;
     View onHover(std::function<void(bool hovering)> action) const;
+    View gesture(DragGesture drag) const;
     // Shows `shape` while the pointer is over the view and it is enabled, decided when the pointer enters.
     View cursor(CursorShape shape) const;
     View keyboardShortcut(KeyboardShortcut shortcut) const;
