@@ -357,6 +357,53 @@ private:
     FocusState<int> field_{this};
     Retained<std::shared_ptr<int>> typed_{std::make_shared<int>(0)};
 };
+class SplitView : public Component {
+public:
+    SplitView(Binding<NavigationSplitViewVisibility> visibility, View sidebar, View detail, ColumnWidth width)
+        : visibility_(std::move(visibility)), sidebar_(std::move(sidebar)), detail_(std::move(detail)), width_(width) {}
+    View body() override {
+        View detail = detail_.frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        if (visibility_.get() == NavigationSplitViewVisibility::DetailOnly) {
+            return detail;
+        }
+        const double width = std::clamp(dragged.get().value_or(width_.ideal), width_.min, std::max(width_.min, width_.max));
+        auto start = *dragStart_;
+        auto draggedWidth = dragged.binding();
+        const ColumnWidth limits = width_;
+        // A handle wider than the hairline, so that the divider is easy to catch.
+        View handle = Rectangle()
+                          .fill(Color::clear())
+                          .frame({.width = 8, .maxHeight = kInfinity})
+                          .contentShape(Rectangle())
+                          .cursor(CursorShape::ResizeLeftRight)
+                          .gesture(DragGesture(0)
+                                       .onChanged([start, draggedWidth, width, limits](const DragValue& v) {
+                                           if (!*start) {
+                                               *start = width;
+                                           }
+                                           draggedWidth.set(std::clamp(**start + v.translation.width(), limits.min,
+                                                                       std::max(limits.min, limits.max)));
+                                       })
+                                       .onEnded([start](const DragValue&) { start->reset(); }))
+                          .accessibilityIdentifier(QStringLiteral("split view divider"));
+        return HStack(0, {sidebar_.frame({.width = width})
+                              .frame({.maxHeight = kInfinity, .alignment = Alignment::top()})
+                              .background(metrics().sidebarBackground)
+                              .transition(Transition::move(Edge::Leading)),
+                          Divider(), detail})
+            .overlay(handle.offset(width + 0.5 - 4, 0), Alignment::leading());
+    }
+
+private:
+    Binding<NavigationSplitViewVisibility> visibility_;
+    View sidebar_;
+    View detail_;
+    ColumnWidth width_;
+    // The width the user dragged the sidebar to; the ideal width until then.
+    State<std::optional<double>> dragged{this};
+    // The sidebar's width when the current drag began.
+    Retained<std::shared_ptr<std::optional<double>>> dragStart_{std::make_shared<std::optional<double>>()};
+};
 }  // namespace
 
 namespace buttonstyles {
@@ -595,6 +642,11 @@ View List(Views rows) {
 View List(Binding<QVariant> selection, Views rows) {
     std::optional<Binding<QVariant>> s = selection;
     return List(std::move(rows)).environment<ListSelectionKey>(s);
+}
+
+View NavigationSplitView(Binding<NavigationSplitViewVisibility> columnVisibility, View sidebar, View detail,
+                         ColumnWidth sidebarWidth) {
+    return Make<SplitView>(std::move(columnVisibility), std::move(sidebar), std::move(detail), sidebarWidth);
 }
 
 View NavigationSplitView(View sidebar, View detail, double sidebarWidth) {

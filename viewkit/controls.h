@@ -136,4 +136,19 @@ View List(Binding<std::optional<T>> selection, Views rows) {
 // A sidebar column beside the detail, which takes the rest of the width.
 View NavigationSplitView(View sidebar, View detail, double sidebarWidth = 220);
 
+// Which columns of a split view show.
+enum class NavigationSplitViewVisibility : uint8_t { Automatic, All, DoubleColumn, DetailOnly };
+// How wide a column may be made, in points; it starts at `ideal`.
+struct ColumnWidth {
+    double min = 150;
+    double ideal = 220;
+    double max = 400;
+    bool operator==(const ColumnWidth&) const = default;
+};
+// The two-column split view whose sidebar the user can hide (through `columnVisibility`) and resize by
+// dragging the divider between `sidebarWidth.min` and `.max`. The sidebar comes and goes from the leading
+// edge when the visibility changes inside withAnimation.
+View NavigationSplitView(Binding<NavigationSplitViewVisibility> columnVisibility, View sidebar, View detail,
+                         ColumnWidth sidebarWidth = {});
+
 }  // namespace plumloft::viewkit

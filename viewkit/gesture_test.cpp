@@ -99,5 +99,41 @@ TEST_F(GestureTest, TheSliderFollowsThePointerWhileItIsHeld) {
     EXPECT_DOUBLE_EQ(screen().level.get(), 10);
 }
 
+class Split : public Component {
+public:
+    View body() override {
+        return NavigationSplitView(visibility.binding(),
+                                   View(Rectangle().fill(Color::gray())).accessibilityIdentifier(QStringLiteral("sidebar")),
+                                   View(Rectangle().fill(Color::white())).accessibilityIdentifier(QStringLiteral("detail")),
+                                   {.min = 250, .ideal = 288, .max = 380});
+    }
+    State<NavigationSplitViewVisibility> visibility{this, NavigationSplitViewVisibility::All};
+};
+
+TEST(SplitViewTest, TheSidebarStartsIdealResizesWithinItsLimitsAndHides) {
+    HeadlessHost host([] { return Make<Split>(); }, QSizeF(900, 500));
+    auto sidebarWidth = [&] { return host.findId(QStringLiteral("sidebar")).frame().width(); };
+    auto divider = [&] { return host.findId(QStringLiteral("split view divider")); };
+    EXPECT_DOUBLE_EQ(sidebarWidth(), 288);
+    EXPECT_EQ(host.cursor(), CursorShape::Arrow);
+    host.moveMouse(divider().frame().center());
+    EXPECT_EQ(host.cursor(), CursorShape::ResizeLeftRight);
+    divider().drag(QPointF(50, 0));
+    EXPECT_DOUBLE_EQ(sidebarWidth(), 338);
+    divider().drag(QPointF(200, 0));
+    EXPECT_DOUBLE_EQ(sidebarWidth(), 380) << "at most the maximum";
+    divider().drag(QPointF(-400, 10));
+    EXPECT_DOUBLE_EQ(sidebarWidth(), 250) << "at least the minimum";
+    EXPECT_NEAR(host.findId(QStringLiteral("detail")).frame().left(), 251, 1) << "the detail takes the rest beyond the divider";
+
+    host.findComponent<Split>()->visibility = NavigationSplitViewVisibility::DetailOnly;
+    host.update();
+    EXPECT_FALSE(host.findId(QStringLiteral("sidebar")).exists());
+    EXPECT_EQ(host.findId(QStringLiteral("detail")).frame(), QRectF(0, 0, 900, 500));
+    host.findComponent<Split>()->visibility = NavigationSplitViewVisibility::All;
+    host.update();
+    EXPECT_DOUBLE_EQ(sidebarWidth(), 250) << "the width the user chose is kept";
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit
