@@ -119,6 +119,9 @@ public:
     View tracking(double points) const;
     View lineSpacing(double points) const;
     View monospacedDigit() const;
+    // Lets the user select the texts of the subtree with the pointer (a double click selects a word) and copy
+    // the selection to the pasteboard with the copy shortcut.
+    View textSelection(bool enabled = true) const { return environment<TextSelectionEnabledKey>(enabled); }
 
     // Effects.
     View opacity(double opacity) const;

@@ -270,6 +270,14 @@ private:
         bool started = false;
     };
     std::optional<DragState> drag_;
+    // The selectable text with a selection, whether the pointer is selecting in it now, and when it was last
+    // pressed (a second press soon after selects a word).
+    std::weak_ptr<Element> selectedText_;
+    bool selectingText_ = false;
+    double lastTextPress_ = -1;
+    bool beginTextSelection(Element* hit, QPointF point);
+    void clearTextSelection();
+    bool copyTextSelection(const KeyPress& press);
     bool moveDrag(QPointF point);
     std::weak_ptr<Element> dropTarget_;
     CursorShape cursor_ = CursorShape::Arrow;

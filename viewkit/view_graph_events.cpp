@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "viewkit/layout_engine.h"
 #include "viewkit/view_graph.h"
 
@@ -232,6 +233,10 @@ void ViewGraph::pointerDown(QPointF point) {
     if (target && isEnabled(*target)) {
         pressed_ = target->weak_from_this();
     }
+    if (!drag_ && !target && beginTextSelection(hit, point)) {
+        return;
+    }
+    clearTextSelection();
     if (drag_ && dragged->firstAttr<DragAttr>(AttrKind::Drag)->gesture.minimumDistance() <= 0) {
         moveDrag(point);
     }
@@ -246,6 +251,7 @@ void ViewGraph::pointerDown(QPointF point) {
 }
 
 void ViewGraph::pointerUp(QPointF point) {
+    selectingText_ = false;
     if (auto drag = std::exchange(drag_, std::nullopt); drag && drag->started) {
         pressed_.reset();
         auto element = drag->element.lock();
@@ -375,6 +381,14 @@ void ViewGraph::pointerMoved(QPointF point) {
     if (drag_ && moveDrag(point)) {
         return;
     }
+    if (auto text = selectedText_.lock(); text && selectingText_ && !text->unmounted && text->textSelection) {
+        const int caret = TextGeometry(as<TextNode>(*text->node).text, TextStyle::from(*text->env), text->frame).offsetAt(point);
+        if (caret != text->textSelection->caret) {
+            text->textSelection->caret = caret;
+            update();
+        }
+        return;
+    }
     if (auto pressed = pressed_.lock(); pressed && pressed->kind() == NodeKind::Slider && !pressed->unmounted) {
         // A slider follows the pointer while it is held.
         setSliderValue(*pressed, point);
@@ -446,6 +460,54 @@ void ViewGraph::pointerMoved(QPointF point) {
     }
 }
 
+bool ViewGraph::beginTextSelection(Element* hit, QPointF point) {
+    if (!hit || hit->kind() != NodeKind::Text || !hit->env || !hit->env->get<TextSelectionEnabledKey>()) {
+        return false;
+    }
+    const TextGeometry geometry(as<TextNode>(*hit->node).text, TextStyle::from(*hit->env), hit->frame);
+    const int offset = geometry.offsetAt(point);
+    const double now = Clock::current().now().timeIntervalSince1970();
+    const bool again = selectedText_.lock().get() == hit && lastTextPress_ >= 0 && now - lastTextPress_ < 0.5;
+    clearTextSelection();
+    hit->textSelection = again ? geometry.wordAt(offset) : TextRange{offset, offset};
+    selectedText_ = hit->weak_from_this();
+    selectingText_ = !again;
+    lastTextPress_ = again ? -1 : now;
+    update();
+    return true;
+}
+
+void ViewGraph::clearTextSelection() {
+    if (auto text = std::exchange(selectedText_, {}).lock(); text && text->textSelection) {
+        text->textSelection.reset();
+        update();
+    }
+    selectingText_ = false;
+}
+
+// The copy and select-all shortcuts act on the selected text, when there is one.
+bool ViewGraph::copyTextSelection(const KeyPress& press) {
+    auto text = selectedText_.lock();
+    if (!text || text->unmounted || !text->textSelection || press.key != Key::Character ||
+        press.modifiers != modifiers::command) {
+        return false;
+    }
+    const QString& words = as<TextNode>(*text->node).text;
+    const QString key = press.text.toLower();
+    if (key == QLatin1String("a")) {
+        text->textSelection = TextRange{0, int(words.size())};
+        update();
+        return true;
+    }
+    if (key != QLatin1String("c") || text->textSelection->isEmpty()) {
+        return false;
+    }
+    const TextRange r = *text->textSelection;
+    Pasteboard::general().clearContents();
+    Pasteboard::general().setString(words.mid(r.start(), r.end() - r.start()));
+    return true;
+}
+
 void ViewGraph::pointerExited() {
     pointerMoved(QPointF(-1e9, -1e9));
 }
@@ -513,6 +575,9 @@ bool ViewGraph::keyPress(const KeyPress& press) {
         if (press.key == Key::Escape) {
             completeFileImporter(std::nullopt);
         }
+        return true;
+    }
+    if (copyTextSelection(press)) {
         return true;
     }
     if (handleFocusedKey(press)) {
