@@ -1,7 +1,8 @@
 // The real `plumloft` on a private X11 desktop (Xvfb, Openbox and a tray), driven with xdotool as a user would:
 // a group pauses xeyes, bringing it to the front puts the pause window over the whole screen, the unlock after
-// the countdown brings it back and is recorded, and once the unlock has run out the window comes back. The tray
-// item's menu opens. Screenshots of the pause window and the menu are kept in the build tree.
+// the countdown brings it back and is recorded, and once the unlock has run out the window comes back, now
+// blocking, since that open reached the group's goal of one. The tray item's menu opens. Screenshots of the
+// pause window (waiting, counting down, blocked) and the menu are kept in the build tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,7 +28,7 @@ namespace {
 using ::testing::HasSubstr;
 using testing::XvfbSession;
 
-constexpr QRgb kUnlockButton = 0x8E5BD0;  // the interim pause view's accent
+constexpr QRgb kUnlockButton = 0x6672FF;  // the pause screen's unlock button, undimmed
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -56,7 +57,8 @@ protected:
         environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
         app_.setProcessEnvironment(environment);
 
-        // A group that pauses xeyes (named by its window class) for 2 s and unlocks it for 6 s.
+        // A group that pauses xeyes (named by its window class) for 2 s, unlocks it for 6 s, and blocks it once
+        // today's one open is made.
         RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Eyes"), {});
         group.apps = {plumloft::testing::app(QStringLiteral("XEyes"), QStringLiteral("XEyes"))};
         group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
@@ -64,7 +66,8 @@ protected:
         group.unlockTimeIndex = GroupSettingOptions::kCustomUnlockTimeIndex;
         group.customUnlockTimeMinutes = 0;
         group.customUnlockTimeSeconds = 6;
-        group.dailyOpenGoalIndex = 0;
+        group.dailyOpenGoalIndex = 1;
+        group.blockAfterMaxOpens = true;
         Defaults& shared = sharedDefaults();
         GroupListDocument::save(shared, {group});
         shared.setBool(QStringLiteral("disableQuit"), false);
@@ -206,15 +209,22 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return (pause = fullScreenWindow()).has_value(); })) << "no window over the screen";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == *pause; })) << "the pause window has the focus";
-    XvfbSession::waitUntil([] { return false; }, 500);
+    // Once the tower has climbed to today's opens.
+    XvfbSession::waitUntil([] { return false; }, 2000);
     const QImage pauseShot = screenshot();
     ASSERT_TRUE(pauseShot.save(QDir(shots_).filePath(QStringLiteral("pause_window.png"))));
     const auto unlock = centreOf(pauseShot, kUnlockButton);
     ASSERT_TRUE(unlock) << "no unlock button on the pause window";
 
-    // Unlock: the countdown runs, the window goes, xeyes comes back, and the unlock and the open are recorded.
+    // Unlock: the countdown runs (the button dims), the window goes, xeyes comes back, and the unlock and the
+    // open are recorded.
     ASSERT_TRUE(click(unlock->x(), unlock->y()));
     ASSERT_TRUE(waitForLog("appUnlocked"));
+    const QImage countdownShot = screenshot();
+    if (fullScreenWindow()) {
+        ASSERT_TRUE(countdownShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_countdown.png"))));
+        EXPECT_FALSE(centreOf(countdownShot, kUnlockButton)) << "the unlock button did not dim for the countdown";
+    }
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return !fullScreenWindow(); }, 10000)) << "the window stayed";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 1; })) << "xeyes did not come back";
     EXPECT_TRUE(XvfbSession::waitUntil([&] {
@@ -232,6 +242,11 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     ASSERT_TRUE(waitForLog("{ APP} Blocking app", 2, 15000));
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return fullScreenWindow().has_value(); })) << "no relock";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; }));
+    // The goal is reached: fully blocked, nothing to unlock.
+    XvfbSession::waitUntil([] { return false; }, 2000);
+    const QImage blockedShot = screenshot();
+    ASSERT_TRUE(blockedShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_blocked.png"))));
+    EXPECT_FALSE(centreOf(blockedShot, kUnlockButton)) << "a blocked screen offers an unlock";
 
     ASSERT_EQ(::kill(static_cast<pid_t>(app_.processId()), SIGTERM), 0);
     ASSERT_TRUE(app_.waitForFinished(30000));

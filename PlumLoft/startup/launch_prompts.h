@@ -12,6 +12,7 @@ namespace plumloft {
 
 class AppWindow;
 class Alerts;
+struct AlertSpec;
 class BlockWindowRegistry;
 class Defaults;
 class RemoteConfigSource;
@@ -92,6 +93,12 @@ public:
     bool isShowingFeedbackPrompt() const { return isShowingFeedbackPrompt_; }
     bool isShowingDirectDownloadPrompt() const { return isShowingDirectDownloadPrompt_; }
     bool directDownloadQuitRequested() const { return directDownloadQuitRequested_; }
+
+    // The prompts as they show: the survey, the reminder, the install sheet and the settings-locked note.
+    static AlertSpec feedbackPromptAlert();
+    static AlertSpec directDownloadReminderAlert();
+    static AlertSpec installDownloadedVersionAlert();
+    static AlertSpec settingsLockedForInstallAlert();
 
     // Settings of the deliverable: the product site's domain named by the reminder, the direct download's
     // address, the feedback survey's address.

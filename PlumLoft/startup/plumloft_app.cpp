@@ -10,6 +10,7 @@
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -24,6 +25,7 @@
 #include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
@@ -56,6 +58,12 @@ PlumLoftApp::PlumLoftApp(Options options) {
     BlockWindowManager::setShared(blockWindows_.get());
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
+    appConfig_ = std::make_shared<AppConfig>();
+    // The settings live as long as the application; the windows only borrow them.
+    const std::shared_ptr<RizovOdurivGlobalSettings> settings(std::shared_ptr<void>(), &services_->settings());
+    windows_->setPauseContent([theme = appConfig_, settings](
+                                  const std::shared_ptr<PauseSession>& session) { return pauseScreen(session, theme, settings); },
+                              *appConfig_->mainThemeBlockBackgroundColor);
     initializer_ = std::make_unique<AppInitializer>(
         AppInitializer::Environment{services_->workspace(), center, *blockWindows_, WindowManager::shared(),
                                     [this](const PauseConfig& config) { return windows_->makeBlockWindow(config); }});

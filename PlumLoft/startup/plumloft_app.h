@@ -12,6 +12,7 @@ class AppInitializer;
 class AppService;
 class AppServices;
 class CloudStartup;
+class AppConfig;
 class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
@@ -67,6 +68,8 @@ public:
 private:
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
     std::unique_ptr<AppServices> services_;
+    // The theme of the older screens, in every window's environment.
+    std::shared_ptr<AppConfig> appConfig_;
     std::unique_ptr<GlobalHotKey> hotKey_;
     std::unique_ptr<WindowLevel> windowLevel_;
     std::unique_ptr<BlockWindowRegistry> blockWindows_;

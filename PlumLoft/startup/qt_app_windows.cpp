@@ -5,8 +5,10 @@
 #include <QScreen>
 
 #include "PlumLoft/blocking/pause_session.h"
-#include "PlumLoft/startup/interim_pause_view.h"
+#include "PlumLoft/ui-kit/shortcut_recorder.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -79,6 +81,10 @@ void HostAppWindow::makeKeyAndOrderFront() {
     host_.makeKeyAndOrderFront();
 }
 
+void HostAppWindow::windowDidResignKey(viewkit::qt::HostWindow&) {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWindowDidResignKey));
+}
+
 void HostAppWindow::windowWillClose(viewkit::qt::HostWindow&) {
     if (onClose_) {
         onClose_();
@@ -119,11 +125,10 @@ std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& conf
     const QRect screen = screenUnderPointer();
     // Without a screen the window still exists, at a size of its own; the level service places it anyway.
     options.contentSize = screen.isEmpty() ? QSizeF(1280, 800) : QSizeF(screen.size());
-    options.background = viewkit::Color::hex(0x1D1D1F);
+    options.background = pauseBackground_;
     const PauseContent content = pauseContent_;
     auto made = std::make_shared<HostAppWindow>(
-        [session, content]() -> viewkit::View { return content ? content(session) : viewkit::Make<InterimPauseView>(session); },
-        options, false,
+        [session, content]() -> viewkit::View { return content ? content(session) : viewkit::EmptyView(); }, options, false,
         // The countdown ends with the window, whoever closed it.
         [session] { session->stop(); });
     *window = made;

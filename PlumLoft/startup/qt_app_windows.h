@@ -39,6 +39,8 @@ public:
 private:
     bool windowShouldClose(viewkit::qt::HostWindow&) override { return closableByUser_; }
     void windowWillClose(viewkit::qt::HostWindow&) override;
+    // Announced as kWindowDidResignKey, which ends a shortcut recording.
+    void windowDidResignKey(viewkit::qt::HostWindow&) override;
 
     viewkit::qt::HostWindow host_;
     bool closableByUser_;
@@ -50,7 +52,7 @@ private:
 // root view the main window's screens provide.
 class QtAppWindows {
 public:
-    // What the block window shows for a session; the interim pause view until the designed one is installed.
+    // What the block window shows for a session; set once at start-up (until then the window is empty).
     using PauseContent = std::function<viewkit::View(const std::shared_ptr<PauseSession>& session)>;
 
     QtAppWindows(RizovOdurivState& engine, Workspace& workspace, NotificationCenter& center);
@@ -58,7 +60,11 @@ public:
     // Borderless, over the whole screen under the pointer, above every other window and on every workspace,
     // closable only through code.
     std::shared_ptr<AppWindow> makeBlockWindow(const PauseConfig& config);
-    void setPauseContent(PauseContent content) { pauseContent_ = std::move(content); }
+    // `background` fills the window before its first picture.
+    void setPauseContent(PauseContent content, viewkit::Color background) {
+        pauseContent_ = std::move(content);
+        pauseBackground_ = background;
+    }
 
     // The main window's content and its environment; until it is set there is no main window.
     void setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment = {});
@@ -72,6 +78,7 @@ private:
     Workspace& workspace_;
     NotificationCenter& center_;
     PauseContent pauseContent_;
+    viewkit::Color pauseBackground_ = viewkit::Color::black();
     std::function<viewkit::View()> mainRoot_;
     viewkit::EnvironmentValues mainEnvironment_;
 };

@@ -1,4 +1,4 @@
-#include "PlumLoft/startup/shortcut_formatter.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
 
 #include <QStringList>
 #include <array>
