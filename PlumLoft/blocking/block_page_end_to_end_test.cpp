@@ -161,9 +161,10 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
 
     DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+    // The first wait counts down 10 s in the page's real time, which a loaded machine stretches well beyond that.
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused' && "
                                                  "!document.getElementById('unlock').disabled"),
-                                  std::chrono::seconds(20), pump()));
+                                  std::chrono::seconds(45), pump()));
 
     engine_.reset();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
