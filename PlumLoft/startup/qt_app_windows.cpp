@@ -5,9 +5,12 @@
 #include <QScreen>
 
 #include "PlumLoft/blocking/pause_session.h"
+#include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/ui-kit/request_review_view.h"
 #include "PlumLoft/ui-kit/shortcut_recorder.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/workspace/workspace.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -177,7 +180,12 @@ std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
         options.minSize = s.classicSize;
         options.background = s.classicBackground;
     }
-    auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, mainEnvironment_);
+    viewkit::EnvironmentValues environment = mainEnvironment_;
+    // The review request of the older main window: its page opens in the default browser.
+    environment.set<RequestReviewKey>([&workspace = workspace_] {
+        ReviewRequest::viewShown([&workspace](const QUrl& page) { return workspace.openURL(page); });
+    });
+    auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, environment);
     window->setEvents(mainEvents_);
     window->host().center();
     return window;
