@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "PlumLoft/kivo-engine/kivo_advertisement.h"
+#include "PlumLoft/kivo-engine/kivo_ranging.h"
 #include "PlumLoft/kivo-engine/kivo_window_suggestion.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr int kMedianSpan = 8;
 constexpr int kMedianMinimum = 4;
 const QString kDash = QStringLiteral("\u2014");
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 QString formatted(const char* format, double value) {
     return QString::asprintf(format, value);
@@ -65,7 +60,7 @@ std::optional<double> KivoAdvertStats::rate() const {
 }
 
 std::optional<double> KivoAdvertStats::medianRSSI() const {
-    return rssiWindow.empty() ? std::nullopt : std::optional<double>(median(rssiWindow));
+    return rssiWindow.empty() ? std::nullopt : std::optional<double>(windowMedian(rssiWindow));
 }
 
 KivoAdvertRateMeter::KivoAdvertRateMeter() : startedAt_(Clock::current().now()) {}
@@ -127,7 +122,7 @@ void KivoAdvertRateMeter::record(const KivoAdvertisement& advertisement, bool sl
     point.time = advertisement.timestamp;
     point.rssi = advertisement.rssi;
     if (values.size() >= kMedianMinimum) {
-        point.medianRssi = median(values);
+        point.medianRssi = windowMedian(values);
     }
     points.push_back(std::move(point));
     if (points.size() > kHistoryLimit) {
