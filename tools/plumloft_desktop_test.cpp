@@ -141,21 +141,8 @@ protected:
         return std::nullopt;
     }
     QImage screenshot() {
-        xcb_connection_t* c = session_.inspector().raw();
-        const xcb_screen_t* screen = session_.inspector().screen();
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(c,
-                                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                                                         screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                                                           &error);
-        if (!image) {
-            ADD_FAILURE() << "no screenshot: X error " << (error ? int(error->error_code) : -1);
-            free(error);
-            return {};
-        }
-        const QImage shot =
-            QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32).copy();
-        free(image);
+        QImage shot = session_.screenshot();
+        EXPECT_FALSE(shot.isNull()) << "no screenshot";
         return shot;
     }
     // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.

@@ -218,4 +218,8 @@ struct ElementRuntime {
     std::optional<QPointF> lastTapTime;
 };
 
+// Runs the key handlers (`.onKeyPress`) of `from` and then of its ancestors, innermost first, until one takes the
+// key; true when one did.
+bool runKeyPressHandlers(const Element& from, const KeyPress& press);
+
 }  // namespace plumloft::viewkit

@@ -477,12 +477,8 @@ bool ViewGraph::keyPress(const KeyPress& press) {
     return handled;
 }
 
-bool ViewGraph::handleFocusedKey(const KeyPress& press) {
-    auto focused = focused_.lock();
-    if (!focused) {
-        return false;
-    }
-    for (Element* e = focused.get(); e; e = e->parent) {
+bool runKeyPressHandlers(const Element& from, const KeyPress& press) {
+    for (const Element* e = &from; e; e = e->parent) {
         bool handled = false;
         e->forEachAttr(AttrKind::KeyPress, [&](const AttrNode& a) {
             if (!handled) {
@@ -492,6 +488,17 @@ bool ViewGraph::handleFocusedKey(const KeyPress& press) {
         if (handled) {
             return true;
         }
+    }
+    return false;
+}
+
+bool ViewGraph::handleFocusedKey(const KeyPress& press) {
+    auto focused = focused_.lock();
+    if (!focused) {
+        return false;
+    }
+    if (runKeyPressHandlers(*focused, press)) {
+        return true;
     }
     if (!isEnabled(*focused)) {
         return false;

@@ -45,6 +45,13 @@ void expectMatchesGolden(const HeadlessHost& host, const QString& name) {
     testing::expectMatchesGolden(host.snapshot(), QStringLiteral("PlumLoft/account-ui/testdata/") + name);
 }
 
+// The pictures were drawn on the dark appearance.
+viewkit::EnvironmentValues darkScheme() {
+    viewkit::EnvironmentValues environment;
+    environment.colorScheme = viewkit::ColorScheme::Dark;
+    return environment;
+}
+
 class SignInViewsTest : public ::testing::Test {
 protected:
     SignInViewsTest() {
@@ -78,7 +85,7 @@ protected:
                     .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                     .background(DSColor::bgPrimary());
             },
-            QSizeF(340, 420));
+            QSizeF(340, 420), darkScheme());
         return host;
     }
     // The attempt's own threads report back through the loop: turn it until `condition` holds.
@@ -113,7 +120,7 @@ TEST_F(SignInViewsTest, ThePanelOffersBothSignInsAndShowsTheWaitForTheBrowser) {
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                 .background(DSColor::bgPrimary());
         },
-        QSizeF(340, 400));
+        QSizeF(340, 400), darkScheme());
     EXPECT_TRUE(host->findText("Sign in to use Kivo"));
     EXPECT_TRUE(host->findText("Connect with friends and manage your digital wellness together"));
     EXPECT_TRUE(host->findLabel("Sign in with Apple").isEnabled());
@@ -169,7 +176,7 @@ TEST_F(SignInViewsTest, TheAccountRowShowsWhoIsSignedInOrOpensThePanel) {
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                 .background(DSColor::bgPrimary());
         },
-        QSizeF(420, 80));
+        QSizeF(420, 80), darkScheme());
     EXPECT_TRUE(host->findText("Not signed in"));
     host->findLabel("Sign in").tap();
     EXPECT_EQ(host->sheetCount(), 1u);

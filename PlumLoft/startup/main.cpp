@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
     registerDesignIcons(viewkit::ImageCatalog::shared());
     if (gallery) {
         // The view framework's gallery and the application's screens in a real window, and nothing else.
-        const int status = runScreenGallery();
+        // `--gallery-page <title>` opens one screen.
+        const QStringList arguments = QApplication::arguments();
+        const qsizetype page = arguments.indexOf(QStringLiteral("--gallery-page"));
+        const int status = runScreenGallery(page >= 0 && page + 1 < arguments.size() ? arguments.at(page + 1) : QString());
         RunLoop::setMain(nullptr);
         return status;
     }

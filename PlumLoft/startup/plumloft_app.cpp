@@ -11,6 +11,8 @@
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -122,6 +124,10 @@ PlumLoftApp::PlumLoftApp(Options options) {
     });
     relaunch_->setHost(delegate_.get());
     delegate_->setRelaunchRegistration(&relaunch_->registration());
+    // The main window's settings-lock gate; the settings window makes its own.
+    gate_ = std::make_shared<PasswordGateManager>(services_->settings());
+    delegate_->setGateManager(gate_);
+    EraseAllSettings::setRelaunchAfterReset([this] { return delegate_->relaunchAfterReset(); });
     // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
@@ -145,7 +151,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
 PlumLoftApp::~PlumLoftApp() {
     shutdownMonitor_.reset();
     relaunch_->setHost(nullptr);
+    EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    gate_.reset();
     relaunch_.reset();
     updater_.reset();
     initializer_.reset();
@@ -153,6 +161,11 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+}
+
+std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
+    // Owned by the services, which outlive every window.
+    return std::shared_ptr<RizovOdurivGlobalSettings>(&services_->settings(), [](RizovOdurivGlobalSettings*) {});
 }
 
 void PlumLoftApp::finishLaunching() {

@@ -18,6 +18,7 @@ class Defaults;
 class FeedUpdater;
 class GlobalHotKey;
 class MessageBoxAlerts;
+class PasswordGateManager;
 class QtAppWindows;
 class QtApplicationShell;
 class RelaunchServices;
@@ -58,6 +59,9 @@ public:
 
     AppDelegate& delegate() { return *delegate_; }
     QtAppWindows& windows() { return *windows_; }
+    // The settings and the main window's settings-lock gate, for the main window's environment.
+    std::shared_ptr<RizovOdurivGlobalSettings> settings();
+    const std::shared_ptr<PasswordGateManager>& gateManager() const { return gate_; }
 
     // Copies the login item's state into the settings' launch-at-login wish, once per installation.
     static void migrateLaunchAtLoginIntent(Defaults& shared, RizovOdurivGlobalSettings& settings, AppService& loginItem);
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<TrayStatusItem> statusItem_;
     std::unique_ptr<UpdaterAlerts> updaterAlerts_;
     std::unique_ptr<FeedUpdater> updater_;
+    std::shared_ptr<PasswordGateManager> gate_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;

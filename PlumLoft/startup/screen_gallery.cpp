@@ -6,12 +6,15 @@
 #include <map>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/settings-lock/settings_lock_gallery.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/gallery_page.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/notification_center.h"
@@ -44,7 +47,8 @@ const ScreenGalleryStyle& style() {
 class ScreenGalleryView final : public Component {
 public:
     // Shared, so that the view framework compares the argument by identity.
-    explicit ScreenGalleryView(std::shared_ptr<const std::vector<GalleryEntry>> entries) : entries_(*entries) {}
+    ScreenGalleryView(std::shared_ptr<const std::vector<GalleryEntry>> entries, int initial)
+        : entries_(*entries), initial_(initial) {}
 
     View body() override {
         const ScreenGalleryStyle& s = style();
@@ -83,8 +87,9 @@ private:
     }
 
     std::vector<GalleryEntry> entries_;
+    int initial_ = -1;
     std::map<int, View> made_;
-    State<int> selection{this, -1};
+    State<int> selection{this, initial_};
     State<ColorScheme> scheme{this, ColorScheme::Light};
 };
 
@@ -122,7 +127,7 @@ QString useScratchHomeForGallery() {
     return scratch.path();
 }
 
-int runScreenGallery() {
+int runScreenGallery(const QString& initialScreen) {
     testing::registerGalleryImages();
     NotificationCenter center;
     FakeWorkspace workspace;
@@ -140,6 +145,20 @@ int runScreenGallery() {
         entries.push_back(std::move(entry));
     }
     entries.push_back(launchPromptsEntry(theme));
+    for (GalleryEntry& entry : groupEditorGalleryScreens()) {
+        entries.push_back({std::move(entry.title), [make = std::move(entry.make)] { return ScrollView(make()); }});
+    }
+    for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
+        for (const GalleryPage& page : pages) {
+            entries.push_back({page.title, page.make});
+        }
+    }
+    int initial = -1;
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].title == initialScreen) {
+            initial = static_cast<int>(index);
+        }
+    }
 
     qt::WindowOptions window;
     window.identifier = QStringLiteral("gallery");
@@ -147,7 +166,7 @@ int runScreenGallery() {
     window.contentSize = style().size;
     window.minSize = QSizeF(800, 600);
     const auto shared = std::make_shared<const std::vector<GalleryEntry>>(std::move(entries));
-    qt::HostWindow host([shared] { return Make<ScreenGalleryView>(shared); }, window);
+    qt::HostWindow host([shared, initial] { return Make<ScreenGalleryView>(shared, initial); }, window);
     struct QuitOnClose : qt::HostWindowDelegate {
         void windowWillClose(qt::HostWindow&) override { QApplication::quit(); }
     } quitOnClose;

@@ -12,7 +12,8 @@ namespace plumloft {
 // Answers the folder (removed when the process ends).
 QString useScratchHomeForGallery();
 
-// Opens the gallery and runs until its window is closed; needs a QApplication and the main run loop.
-int runScreenGallery();
+// Opens the gallery on the screen titled `initialScreen` (the view framework's page when there is none such) and runs
+// until its window is closed; needs a QApplication and the main run loop.
+int runScreenGallery(const QString& initialScreen = {});
 
 }  // namespace plumloft
