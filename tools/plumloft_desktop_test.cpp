@@ -21,18 +21,17 @@
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/x11_connection.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::centreOf;
+using testing::Geometry;
 using ::testing::HasSubstr;
 using testing::XvfbSession;
 
 constexpr QRgb kUnlockButton = 0x6672FF;  // the pause screen's unlock button, undimmed
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 class PlumLoftDesktopTest : public ::testing::Test {
 protected:
@@ -117,19 +116,7 @@ protected:
         }
         return windows;
     }
-    std::optional<Geometry> geometryOnRoot(uint32_t window) {
-        xcb_connection_t* c = session_.inspector().raw();
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        xcb_translate_coordinates_reply_t* origin =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session_.inspector().root(), 0, 0), nullptr);
-        std::optional<Geometry> result;
-        if (geometry && origin) {
-            result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-        }
-        free(geometry);
-        free(origin);
-        return result;
-    }
+    std::optional<Geometry> geometryOnRoot(uint32_t window) { return testing::geometryOnRoot(session_, window); }
     // A window of PlumLoft that covers the whole 1280×800 screen.
     std::optional<uint32_t> fullScreenWindow() {
         for (uint32_t window : visibleWindowsOfApp()) {
@@ -144,20 +131,6 @@ protected:
         QImage shot = session_.screenshot();
         EXPECT_FALSE(shot.isNull()) << "no screenshot";
         return shot;
-    }
-    // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
-    static std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
-        QRect found;
-        int count = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2) {
-                if ((image.pixel(x, y) & 0xFFFFFF) == color) {
-                    found |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-            }
-        }
-        return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
     }
 
     plumloft::testing::TemporaryHome home_;

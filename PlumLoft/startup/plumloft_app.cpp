@@ -22,6 +22,7 @@
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
@@ -132,6 +133,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
+    mainWindow_->install(*windows_, *delegate_);
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -153,6 +156,8 @@ PlumLoftApp::~PlumLoftApp() {
     relaunch_->setHost(nullptr);
     EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    WindowManager::shared().forgetAll();
+    mainWindow_.reset();
     gate_.reset();
     relaunch_.reset();
     updater_.reset();

@@ -17,6 +17,7 @@ class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
 class GlobalHotKey;
+class MainWindowServices;
 class MessageBoxAlerts;
 class PasswordGateManager;
 class QtAppWindows;
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
+    std::unique_ptr<MainWindowServices> mainWindow_;
 };
 
 }  // namespace plumloft

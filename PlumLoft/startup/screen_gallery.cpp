@@ -9,6 +9,7 @@
 #include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_gallery.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/startup/launch_prompts.h"
@@ -145,8 +146,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(launchPromptsEntry(theme));
-    for (GalleryEntry& entry : groupEditorGalleryScreens()) {
-        entries.push_back({std::move(entry.title), [make = std::move(entry.make)] { return ScrollView(make()); }});
+    PasswordGateManager gate(*settings);
+    for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
+        entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
         for (const GalleryPage& page : pages) {
