@@ -1,9 +1,8 @@
-// The real `plumloft` on a private X11 desktop (Xvfb and Openbox) with two weeks of recorded screen time: the
-// window it opens at start shows the daily-goal page drawn from those day logs, and the one-second title carries
-// the goal's text. A screenshot of the page is kept in the build tree.
+// The real `plumloft` on a private X11 desktop (Xvfb and Openbox, no tray) with two weeks of recorded screen time:
+// the main window's "Daily goal" entry opens the page drawn from those day logs, and the status item, a window of
+// its own without a tray, carries the goal's text in its title. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,18 +18,19 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
-#include "platform/workspace/x11_connection.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::geometryOnRoot;
 using testing::XvfbSession;
 
 // The page's colours on the design's dark palette: its background and the over-goal arc of a dial.
 constexpr QRgb kPageBackground = 0x0F0F11;
 constexpr QRgb kOverGoalArc = 0xE5534B;
-
+// The middle of the sidebar's "Daily goal" row in the window, the second row under the window's title strip.
+constexpr QPoint kDailyGoalRow{80, 133};
 class DailyGoalDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,25 +39,15 @@ protected:
         }
         QString error;
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(plumloft::testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = session_.environment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-        app_.setProcessEnvironment(environment);
+        const auto environment = testing::applicationEnvironment(session_, home_.path());
+        ASSERT_TRUE(environment);
+        app_.setProcessEnvironment(*environment);
         shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/daily_goal_desktop_test.shots"));
         QDir().mkpath(shots_);
     }
 
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
                          plumloft::testing::readFile(home_.logFilePath()).constData());
@@ -83,9 +73,11 @@ protected:
         }
     }
 
-    std::vector<uint32_t> visibleWindowsOfApp() {
-        const auto out = session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                  QStringLiteral("--pid"), QString::number(app_.processId())});
+    // The app's visible windows named exactly `name` (a regular expression).
+    std::vector<uint32_t> windowsNamed(const QString& name) {
+        const auto out = session_.run(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(app_.processId()), QStringLiteral("--name"), name});
         std::vector<uint32_t> windows;
         for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
             if (!line.trimmed().isEmpty()) {
@@ -94,21 +86,17 @@ protected:
         }
         return windows;
     }
-    QImage screenshot() {
-        xcb_connection_t* c = session_.inspector().raw();
-        const xcb_screen_t* screen = session_.inspector().screen();
-        xcb_get_image_reply_t* image = xcb_get_image_reply(c,
-                                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                                                         screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                                                           nullptr);
-        if (!image) {
-            return {};
-        }
-        const QImage shot =
-            QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32).copy();
-        free(image);
-        return shot;
+    bool click(int x, int y) {
+        return session_
+            .run(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("sleep"),
+                  QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
     }
+    void keep(const QImage& shot, const QString& name) {
+        ASSERT_TRUE(shot.save(QDir(shots_).filePath(name + QStringLiteral(".png"))));
+    }
+    QImage screenshot() { return session_.screenshot(); }
     static int pixelsOf(const QImage& image, QRgb color) {
         int count = 0;
         for (int y = 0; y < image.height(); y += 2) {
@@ -136,22 +124,51 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
     shared.setInteger(QString::fromLatin1(daily_goal_keys::goalMinutes), 60);
     shared.setBool(QStringLiteral("disableQuit"), false);
     shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+    // Past the first run, with a group: the main window opens on the Websites page.
+    shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
+    shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
+    shared.setBool(QStringLiteral("onboardingSettings"), true);
     ASSERT_TRUE(shared.synchronize());
 
     app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
     ASSERT_TRUE(app_.waitForStarted(10000));
-    QImage shot;
-    const bool drawn = XvfbSession::waitUntil(
-        [&] {
-            if (visibleWindowsOfApp().empty()) {
-                return false;
+    // The main window, told from the status item's window (also "PlumLoft" until its title is set) by its size.
+    std::optional<testing::Geometry> frame;
+    uint32_t window = 0;
+    ASSERT_TRUE(XvfbSession::waitUntil([&] {
+        for (const uint32_t candidate : windowsNamed(QStringLiteral("^PlumLoft$"))) {
+            frame = geometryOnRoot(session_, candidate);
+            if (frame && frame->width > 400) {
+                window = candidate;
+                return true;
             }
-            shot = screenshot();
-            return pixelsOf(shot, kPageBackground) > 20000 && pixelsOf(shot, kOverGoalArc) > 40;
-        },
-        30000);
-    ASSERT_TRUE(shot.save(QDir(shots_).filePath(QStringLiteral("daily_goal_page.png"))));
+        }
+        return false;
+    })) << "no main window";
+    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::number(window)}));
+    XvfbSession::waitUntil([] { return false; }, 800);
+    QImage shot = screenshot();
+    keep(shot, QStringLiteral("websites_page"));
+    EXPECT_LT(pixelsOf(shot, kOverGoalArc), 40) << "the daily goal shows before it was asked for";
+
+    // A loaded machine may still be laying the window out when the first click comes: click again after a while.
+    bool drawn = false;
+    for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
+        ASSERT_TRUE(click(frame->x + kDailyGoalRow.x(), frame->y + kDailyGoalRow.y()));
+        drawn = XvfbSession::waitUntil(
+            [&] {
+                shot = screenshot();
+                return pixelsOf(shot, kPageBackground) > 20000 && pixelsOf(shot, kOverGoalArc) > 40;
+            },
+            10000);
+    }
+    keep(shot, QStringLiteral("daily_goal_page"));
     EXPECT_TRUE(drawn) << "no daily-goal page with yesterday's and the week's over-goal dials on screen";
+
+    // Against a goal of an hour, with no more than the minutes of this run recorded today: about an hour left.
+    // Without a tray the status item is a window of its own, named after its tooltip.
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return !windowsNamed(QStringLiteral("^PlumLoft — (1h|5[0-9]m)$")).empty(); }, 10000))
+        << "the status item's title does not show the time left";
     // The ledger sealed from the logs: fourteen days, each over its hour.
     const QString ledgerPath = ScreenTimeStore::folderPath() + QStringLiteral("/ledger.json");
     EXPECT_TRUE(XvfbSession::waitUntil([&] {

@@ -21,18 +21,17 @@
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/x11_connection.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::centreOf;
+using testing::Geometry;
 using ::testing::HasSubstr;
 using testing::XvfbSession;
 
 constexpr QRgb kUnlockButton = 0x6672FF;  // the pause screen's unlock button, undimmed
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 class PlumLoftDesktopTest : public ::testing::Test {
 protected:
@@ -49,13 +48,9 @@ protected:
         ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
 
         // No user service manager: relaunch after a forced quit is off, and systemctl refuses everything.
-        const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(plumloft::testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = session_.environment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-        app_.setProcessEnvironment(environment);
+        const auto environment = testing::applicationEnvironment(session_, home_.path());
+        ASSERT_TRUE(environment);
+        app_.setProcessEnvironment(*environment);
 
         // A group that pauses xeyes (named by its window class) for 2 s, unlocks it for 6 s, and blocks it once
         // today's one open is made.
@@ -78,14 +73,7 @@ protected:
     }
 
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            // In order, so that what it wrote to its standard output reaches us.
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
                          app_.readAllStandardOutput().constData(), plumloft::testing::readFile(home_.logFilePath()).constData());
@@ -117,19 +105,7 @@ protected:
         }
         return windows;
     }
-    std::optional<Geometry> geometryOnRoot(uint32_t window) {
-        xcb_connection_t* c = session_.inspector().raw();
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        xcb_translate_coordinates_reply_t* origin =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session_.inspector().root(), 0, 0), nullptr);
-        std::optional<Geometry> result;
-        if (geometry && origin) {
-            result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-        }
-        free(geometry);
-        free(origin);
-        return result;
-    }
+    std::optional<Geometry> geometryOnRoot(uint32_t window) { return testing::geometryOnRoot(session_, window); }
     // A window of PlumLoft that covers the whole 1280×800 screen.
     std::optional<uint32_t> fullScreenWindow() {
         for (uint32_t window : visibleWindowsOfApp()) {
@@ -144,20 +120,6 @@ protected:
         QImage shot = session_.screenshot();
         EXPECT_FALSE(shot.isNull()) << "no screenshot";
         return shot;
-    }
-    // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
-    static std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
-        QRect found;
-        int count = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2) {
-                if ((image.pixel(x, y) & 0xFFFFFF) == color) {
-                    found |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-            }
-        }
-        return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
     }
 
     plumloft::testing::TemporaryHome home_;

@@ -1,17 +1,18 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_day_view.h"
 
 #include "PlumLoft/daily-goal-ui/daily_goal_apps.h"
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_back_button.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_day_content.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_dial.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
-namespace controls = daily_goal_controls;
 
 namespace {
 
@@ -46,11 +47,11 @@ View factsSection(const DailyGoalDayContent& content) {
     Views rows;
     for (size_t i = 0; i < content.facts.size(); ++i) {
         if (i > 0) {
-            rows.push_back(controls::rowDivider(48));
+            rows.push_back(PLRowDivider(48));
         }
         const DailyGoalDayFacts::Fact& fact = content.facts[i];
         rows.push_back(HStack(VerticalAlignment::center(), 12,
-                              {controls::iconView(fact.icon, style().factIcon).foregroundStyle(DSColor::fgSecondary()),
+                              {DSIconView(fact.icon, style().factIcon).foregroundStyle(DSColor::fgSecondary()),
                                Text(fact.text)
                                    .font(designFont(15, Font::Weight::Regular))
                                    .foregroundStyle(DSColor::fgPrimary())
@@ -185,7 +186,7 @@ View DailyGoalDayView::body() {
     const std::vector<RizovOdurivInstance> groups = groups_ ? groups_() : std::vector<RizovOdurivInstance>{};
     const DailyGoalDayContent content = DailyGoalDayContent::make(daysAgo_, maxDaysAgo_, *model_, *settings_, groups, *apps);
     Views items{HStack(VerticalAlignment::center(), 12,
-                       {controls::roundBackButton(QString::fromUtf8(DailyGoalDayContent::kBackLabel), onBack_)
+                       {DailyGoalRoundBackButton(QString::fromUtf8(DailyGoalDayContent::kBackLabel), onBack_)
                             .keyboardShortcut(QStringLiteral("["), modifiers::command),
                         Text(content.title).font(DSFont::medium26()).foregroundStyle(DSColor::fgPrimary())})};
     if (!content.hasSummary) {
@@ -204,7 +205,7 @@ View DailyGoalDayView::body() {
     }
     items.push_back(Color::clear().frame({.height = style().bottomSpace}));
     return VStack(HorizontalAlignment::center(), 0,
-                  {Color::clear().frame({.height = kDailyGoalTopStrip}), controls::page(kDailyGoalPageWidth, std::move(items))})
+                  {Color::clear().frame({.height = kDailyGoalTopStrip}), PLPage(kDailyGoalPageWidth, std::move(items))})
         .overlay(pager(), Alignment::bottom());
 }
 

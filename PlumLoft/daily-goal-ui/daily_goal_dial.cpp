@@ -1,7 +1,7 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_dial.h"
 
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_dial_fractions.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "viewkit/views.h"
 
@@ -50,7 +50,7 @@ View DailyGoalChip(const DailyGoalChipContent& chip) {
     }
     Views items;
     if (chip.glyph) {
-        items.push_back(daily_goal_controls::iconView(*chip.glyph, 12));
+        items.push_back(DSIconView(*chip.glyph, 12));
     }
     items.push_back(Text(chip.text).lineLimit(1));
     return HStack(VerticalAlignment::center(), 6, std::move(items))

@@ -24,6 +24,15 @@ std::optional<QString> dailyGoalMenuBarTitle() {
     return dailyGoalMenuBarTitle(DailyGoalSettings::shared(), DailyGoalModel::shared());
 }
 
+std::optional<QString> dailyGoalMenuBarRowText() {
+    if (!DailyGoalModel::hasShared() || !DailyGoalSettings::shared().isOnboarded()) {
+        return std::nullopt;
+    }
+    const DailyGoalMenuBarRowContent row =
+        DailyGoalMenuBarRowContent::make(DailyGoalSettings::shared(), DailyGoalModel::shared());
+    return row.statusText + QStringLiteral(" \u00B7 ") + row.goalText;
+}
+
 DailyGoalMenuBarRowContent DailyGoalMenuBarRowContent::make(const DailyGoalSettings& settings, const DailyGoalModel& model) {
     DailyGoalMenuBarRowContent content;
     content.usedMinutes = roundedMinutes(model.today().usedSeconds);

@@ -1,9 +1,9 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
 
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_dial.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
-#include "PlumLoft/ui-kit/kit_texts.h"
+#include "PlumLoft/ui-kit/chips.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -20,15 +20,7 @@ View DailyGoalMenuBarRow::body() {
                     .font(designFont(15, Font::Weight::Medium))
                     .foregroundStyle(content.isOver ? DSColor::fgWarning() : DSColor::fgPrimary()),
                 Text(content.goalText).font(designFont(13, Font::Weight::Regular)).foregroundStyle(DSColor::fgSecondary())}),
-        Spacer(8)};
-    if (showsStreak(content.streakDays)) {
-        parts.push_back(
-            HStack(VerticalAlignment::center(), 4,
-                   {daily_goal_controls::iconView(DSIcon::flameFill, 16).foregroundStyle(DSColor::fgFlameBottom()),
-                    Text(streakCountText(content.streakDays)).font(DSFont::medium14()).foregroundStyle(DSColor::fgSecondary())})
-                .accessibilityElement(AccessibilityChildBehavior::Ignore)
-                .accessibilityLabel(streakAccessibilityLabel(content.streakDays)));
-    }
+        Spacer(8), PLStreak(content.streakDays, 16)};
     const View face = HStack(VerticalAlignment::center(), 12, std::move(parts))
                           .padding(10)
                           .background(RoundedRectangle(10).fill(*isHovering_ ? DSColor::bgTertiary() : DSColor::bgSecondary()))

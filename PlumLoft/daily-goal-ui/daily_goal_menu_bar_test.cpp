@@ -48,13 +48,16 @@ TEST_F(DailyGoalMenuBarTest, NoTitleBeforeTheSetUpOrWhenSwitchedOff) {
     useSeconds(600);
     settings().setShowInMenuBar(false);
     EXPECT_EQ(dailyGoalMenuBarTitle(), std::nullopt);
+    EXPECT_EQ(dailyGoalMenuBarRowText(), QStringLiteral("3h 50m left \u00B7 Daily goal 4h")) << "the row stays";
     settings().setShowInMenuBar(true);
     settings().setIsOnboarded(false);
     EXPECT_EQ(dailyGoalMenuBarTitle(), std::nullopt);
+    EXPECT_EQ(dailyGoalMenuBarRowText(), std::nullopt);
     settings().setIsOnboarded(true);
     EXPECT_EQ(dailyGoalMenuBarTitle(), QStringLiteral(" 3.8h"));
     DailyGoalModel::setShared(nullptr);
     EXPECT_EQ(dailyGoalMenuBarTitle(), std::nullopt) << "before start-up made the model";
+    EXPECT_EQ(dailyGoalMenuBarRowText(), std::nullopt);
 }
 
 TEST_F(DailyGoalMenuBarTest, RowCarriesTheStreak) {

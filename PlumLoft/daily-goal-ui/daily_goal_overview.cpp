@@ -1,20 +1,20 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_overview.h"
 
-#include <QPainter>
-
 #include "PlumLoft/daily-goal-ui/daily_goal_apps.h"
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_day_view.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_dial.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_overview_content.h"
+#include "PlumLoft/ui-kit/chips.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
-namespace controls = daily_goal_controls;
 
 namespace {
 
@@ -29,24 +29,6 @@ const OverviewStyle& style() {
     return shared;
 }
 
-// The flame filled from top to bottom with the flame colours: drawn here, since a template image takes one colour.
-View flameIcon(double side) {
-    constexpr double kScale = 3;
-    QImage shape = ImageCatalog::shared().image(dsicon::imageName(DSIcon::flameFill), kScale * side / 24);
-    if (shape.isNull()) {
-        return Color::clear().frame(side, side);
-    }
-    shape = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&shape);
-    QLinearGradient gradient(0, 0, 0, shape.height());
-    gradient.setColorAt(0, DSColor::fgFlameTop().resolved(ColorScheme::Dark));
-    gradient.setColorAt(1, DSColor::fgFlameBottom().resolved(ColorScheme::Dark));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(shape.rect(), gradient);
-    painter.end();
-    return Image(shape).resizable().scaledToFit().frame(side, side);
-}
-
 View outlinedCard(View content, double padding) {
     return content.padding(padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
@@ -57,14 +39,14 @@ View streakAndGoal(const DailyGoalOverviewContent& content) {
     Views items;
     if (content.streakDays >= 1) {
         items.push_back(HStack(VerticalAlignment::center(), 6,
-                               {flameIcon(style().headerIcon), Text(QString::number(content.streakDays) + QLatin1Char('d'))
-                                                                   .font(DSFont::medium16())
-                                                                   .foregroundStyle(DSColor::fgSecondary())})
+                               {PLFlameIcon(style().headerIcon), Text(QString::number(content.streakDays) + QLatin1Char('d'))
+                                                                     .font(DSFont::medium16())
+                                                                     .foregroundStyle(DSColor::fgSecondary())})
                             .accessibilityElement(AccessibilityChildBehavior::Ignore)
                             .accessibilityLabel(QString::number(content.streakDays) + QStringLiteral(" day streak")));
     }
     items.push_back(HStack(VerticalAlignment::center(), 6,
-                           {controls::iconView(DSIcon::goal, style().headerIcon).foregroundStyle(DSColor::fgSecondary()),
+                           {DSIconView(DSIcon::goal, style().headerIcon).foregroundStyle(DSColor::fgSecondary()),
                             Text(content.goalText).font(DSFont::medium16()).foregroundStyle(DSColor::fgPrimary())})
                         .accessibilityElement(AccessibilityChildBehavior::Ignore)
                         .accessibilityLabel(content.goalAccessibilityLabel));
@@ -83,19 +65,18 @@ View sectionHeading(const QString& text) {
 }
 
 View dayCard(const DailyGoalDayCard& card, const std::function<void(int)>& onOpenDay) {
-    const View face =
-        VStack(HorizontalAlignment::center(), 4,
-               {DailyGoalDial(card.usedMinutes, card.goalMinutes, 40, 6).frame(56, 56).padding(edges::bottom, 8),
-                Text(card.title).font(DSFont::regular16()).foregroundStyle(DSColor::fgPrimary()),
-                Text(card.detail)
-                    .font(DSFont::regular14())
-                    .foregroundStyle(card.isOver ? DSColor::fgWarning() : DSColor::fgSecondary())})
-            .frame({.maxWidth = kInfinity})
-            .padding(EdgeInsets{20, 12, 20, 12})
-            .overlay(controls::iconView(DSIcon::arrowUpRight, 20).foregroundStyle(DSColor::fgTertiary()).padding(12),
-                     Alignment::topTrailing())
-            .background(RoundedRectangle(style().cardRadius).fill(DSColor::bgSecondary()))
-            .contentShape(RoundedRectangle(style().cardRadius));
+    const View face = VStack(HorizontalAlignment::center(), 4,
+                             {DailyGoalDial(card.usedMinutes, card.goalMinutes, 40, 6).frame(56, 56).padding(edges::bottom, 8),
+                              Text(card.title).font(DSFont::regular16()).foregroundStyle(DSColor::fgPrimary()),
+                              Text(card.detail)
+                                  .font(DSFont::regular14())
+                                  .foregroundStyle(card.isOver ? DSColor::fgWarning() : DSColor::fgSecondary())})
+                          .frame({.maxWidth = kInfinity})
+                          .padding(EdgeInsets{20, 12, 20, 12})
+                          .overlay(DSIconView(DSIcon::arrowUpRight, 20).foregroundStyle(DSColor::fgTertiary()).padding(12),
+                                   Alignment::topTrailing())
+                          .background(RoundedRectangle(style().cardRadius).fill(DSColor::bgSecondary()))
+                          .contentShape(RoundedRectangle(style().cardRadius));
     const int day = card.daysAgo;
     return Button(face, [onOpenDay, day] { onOpenDay(day); })
         .buttonStyle(buttonstyles::plain())
@@ -136,7 +117,7 @@ View cardHeader(DSIcon icon, const std::optional<QString>& caption, const QStrin
         texts.push_back(Text(*caption).font(DSFont::regular14()).foregroundStyle(DSColor::fgSecondary()));
     }
     texts.push_back(Text(main).font(DSFont::regular16()).foregroundStyle(DSColor::fgPrimary()).fixedSize(false, true));
-    Views row{controls::iconView(icon, style().cardIcon).foregroundStyle(DSColor::fgSecondary()),
+    Views row{DSIconView(icon, style().cardIcon).foregroundStyle(DSColor::fgSecondary()),
               VStack(HorizontalAlignment::leading(), 2, std::move(texts))
                   .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})};
     if (chip) {
@@ -214,9 +195,8 @@ View DailyGoalOverview::body() {
         dayCards.push_back(dayCard(*content.yesterday, onOpenDay_));
     }
     dayCards.push_back(dayCard(content.today, onOpenDay_));
-    Views items{controls::pageTitle(
-                    QString::fromUtf8(DailyGoalOverviewContent::kTitle),
-                    controls::circleIconButton(DSIcon::sliders, QString::fromUtf8(DailyGoalOverviewContent::kSettingsLabel), 36,
+    Views items{PLPageTitle(QString::fromUtf8(DailyGoalOverviewContent::kTitle),
+                            PLCircleIconButton(DSIcon::sliders, QString::fromUtf8(DailyGoalOverviewContent::kSettingsLabel), 36,
                                                onOpenSettings_)),
                 streakAndGoal(content),
                 sectionHeading(QString::fromUtf8(DailyGoalOverviewContent::kReviewHeading)),
@@ -237,7 +217,7 @@ View DailyGoalOverview::body() {
         items.push_back(VStack(HorizontalAlignment::leading(), 12, std::move(cards)).padding(EdgeInsets{0, 12, 0, 12}));
     }
     return VStack(HorizontalAlignment::center(), 0,
-                  {Color::clear().frame({.height = kDailyGoalTopStrip}), controls::page(kDailyGoalPageWidth, std::move(items))});
+                  {Color::clear().frame({.height = kDailyGoalTopStrip}), PLPage(kDailyGoalPageWidth, std::move(items))});
 }
 
 }  // namespace plumloft

@@ -44,7 +44,8 @@ std::optional<DailyGoalDayCard> yesterdayCard(DailyGoalModel& model) {
 DailyGoalWeekColumn weekColumn(int daysAgo, DailyGoalModel& model, int learningDays) {
     const Calendar calendar = Calendar::current();
     const QDate date = calendar.localDate(calendar.dateByAddingDays(-daysAgo, Clock::current().now()));
-    const QLocale locale;
+    // The C locale's narrow weekday names are digits; a session without a language reads English letters.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
     DailyGoalWeekColumn column;
     column.daysAgo = daysAgo;
     column.usedMinutes = model.usedMinutes(daysAgo);

@@ -21,9 +21,4 @@ private:
     viewkit::ObservedObject<DailyGoalPageModel> model_;
 };
 
-// Where an item goes when it is blocked: each group that can take it, and a new group of its own when one may
-// still be made. `onChoose` gets the choice; `onClose` runs when the sheet is closed without one.
-viewkit::View AddWebsitesChoiceSheet(const DailyGoalPageModel::BlockChoiceSheet& sheet,
-                                     std::function<void(const AddWebsitesChoice&)> onChoose, std::function<void()> onClose);
-
 }  // namespace plumloft

@@ -138,7 +138,7 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     screen->findText("Done").tap();
     ASSERT_EQ(screen->sheetCount(), 1u);
     EXPECT_TRUE(screen->findText("None").exists() || screen->findText("1 app").exists());
-    screen->findText("Close").tap();
+    screen->findLabel("Close").tap();
     EXPECT_FALSE(pageModel_->showsSettings());
     EXPECT_EQ(screen->sheetCount(), 0u);
     EXPECT_EQ(settings().goalMinutes(), 240);

@@ -2,8 +2,10 @@
 
 #include <QDir>
 
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
+#include "PlumLoft/ui-kit/site_icon_views.h"
 #include "platform/workspace/workspace.h"
 #include "viewkit/controls.h"
 #include "viewkit/layout.h"
@@ -12,7 +14,6 @@
 namespace plumloft {
 
 using namespace viewkit;
-namespace controls = daily_goal_controls;
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr char kFieldPlaceholder[] = "Add another website";
 constexpr char kFieldLabel[] = "Another website";
 
 View checkmarkBadge() {
-    return controls::iconView(DSIcon::checkmark, 11)
+    return DSIconView(DSIcon::checkmark, 11)
         .foregroundStyle(DSColor::fgPrimary())
         .frame(18, 18)
         .background(Circle().fill(DSColor::fgAccent()));
@@ -50,11 +51,11 @@ std::optional<QString> DailyGoalProductivePicker::bundleIdForChosenEntry(const Q
 }
 
 View DailyGoalProductivePicker::appTile(const DailyGoalProductivePickerModel::AppTile& tile) {
-    Views row{controls::appIcon(tile.bundleId, 26), Text(tile.name)
-                                                        .font(DSFont::medium14())
-                                                        .foregroundStyle(DSColor::fgPrimary())
-                                                        .lineLimit(1)
-                                                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})};
+    Views row{AppIconView(tile.bundleId, 26), Text(tile.name)
+                                                  .font(DSFont::medium14())
+                                                  .foregroundStyle(DSColor::fgPrimary())
+                                                  .lineLimit(1)
+                                                  .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})};
     if (tile.isProductive) {
         row.push_back(checkmarkBadge());
     }
@@ -76,7 +77,7 @@ View DailyGoalProductivePicker::appTile(const DailyGoalProductivePickerModel::Ap
 
 View DailyGoalProductivePicker::addAppTile() {
     const View face = HStack(VerticalAlignment::center(), 6,
-                             {controls::iconView(DSIcon::plus, 16), Text(QString::fromUtf8(kAddApp)).font(DSFont::medium14())})
+                             {DSIconView(DSIcon::plus, 16), Text(QString::fromUtf8(kAddApp)).font(DSFont::medium14())})
                           .foregroundStyle(DSColor::fgSecondary())
                           .frame({.maxWidth = kInfinity, .minHeight = 48, .maxHeight = 48})
                           .overlay(RoundedRectangle(12).strokeBorder(
@@ -100,7 +101,7 @@ View DailyGoalProductivePicker::addAppTile() {
 }
 
 View DailyGoalProductivePicker::siteChip(const DailyGoalProductivePickerModel::SiteChip& chip) {
-    Views row{controls::siteIcon(chip.host, 18),
+    Views row{SiteFavicon(chip.host, 18),
               Text(chip.label).font(DSFont::medium14()).foregroundStyle(DSColor::fgPrimary()).lineLimit(1)};
     if (chip.isProductive) {
         row.push_back(checkmarkBadge());

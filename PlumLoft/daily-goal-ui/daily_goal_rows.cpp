@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "PlumLoft/daily-goal-ui/daily_goal_apps.h"
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/site_icon_views.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
-namespace controls = daily_goal_controls;
 
 namespace {
 
@@ -29,7 +29,7 @@ const RowStyle& style() {
 }
 
 View itemIcon(const ScreenTimeItem& item) {
-    return item.isSite() ? controls::siteIcon(item.text, style().iconSize) : controls::appIcon(item.text, style().iconSize);
+    return item.isSite() ? SiteFavicon(item.text, style().iconSize) : AppIconView(item.text, style().iconSize);
 }
 
 View bar(double fraction, const Color& color) {
@@ -75,7 +75,7 @@ View DailyGoalRowAccessory(const DailyGoalItemRow& row, const DailyGoalBlockActi
                                        markDailyGoalItemProductive(item, DailyGoalSettings::shared(), *apps);
                                    }
                                })
-                            .buttonStyle(controls::pillButtonStyle(controls::PillKind::tertiary, 30))
+                            .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 30))
                             .cursor(CursorShape::PointingHand)
                             .help(QString::fromUtf8(DailyGoalRowAccessoryContent::kProductiveTooltip))
                             .accessibilityLabel(content.productiveAccessibilityLabel),
@@ -85,7 +85,7 @@ View DailyGoalRowAccessory(const DailyGoalItemRow& row, const DailyGoalBlockActi
                                        onBlock(item);
                                    }
                                })
-                            .buttonStyle(controls::pillButtonStyle(controls::PillKind::tertiary, 30))
+                            .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 30))
                             .cursor(CursorShape::PointingHand)
                             .accessibilityLabel(content.blockAccessibilityLabel)});
         break;

@@ -1,15 +1,19 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_setup_view.h"
 
-#include "PlumLoft/daily-goal-ui/daily_goal_controls.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_back_button.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_notification_rows.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_productive_picker.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/system_controls.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
-namespace controls = daily_goal_controls;
 using Flow = DailyGoalSetupFlow;
 
 namespace {
@@ -45,7 +49,7 @@ View note(const QString& text) {
 }
 
 View stepperButton(DSIcon icon, const char* label, Key key, bool enabled, std::function<void()> action) {
-    const View face = controls::iconView(icon, 22)
+    const View face = DSIconView(icon, 22)
                           .foregroundStyle(DSColor::fgPrimary())
                           .frame(style().stepperButton, style().stepperButton)
                           .background(Circle().fill(DSColor::bgTertiary()))
@@ -86,7 +90,7 @@ View DailyGoalSetupView::header() {
     const double control = style().headerControl;
     Views items;
     if (flow.showsBackButton()) {
-        items.push_back(controls::roundBackButton(QString::fromUtf8(Flow::kBackLabel), [this] { flow_->goBack(); }));
+        items.push_back(DailyGoalRoundBackButton(QString::fromUtf8(Flow::kBackLabel), [this] { flow_->goBack(); }));
     } else {
         items.push_back(Color::clear().frame(control, control));
     }
@@ -153,16 +157,16 @@ View DailyGoalSetupView::workStep() {
             const QStringList hours = Flow::hourOptions();
             rows.push_back(VStack(HorizontalAlignment::center(), 16,
                                   {HStack(VerticalAlignment::center(), 24,
-                                          {controls::menuPicker(QString::fromUtf8(Flow::kWorkStartTitle), hours, flow.workStart(),
-                                                                [this](int hour) { flow_->setWorkStart(hour); }),
+                                          {SystemMenuPicker(QString::fromUtf8(Flow::kWorkStartTitle), hours, flow.workStart(),
+                                                            [this](int hour) { flow_->setWorkStart(hour); }),
                                            Text(QString::fromUtf8(Flow::kWorkTo))
                                                .font(DSFont::regular16())
                                                .foregroundStyle(DSColor::fgSecondary()),
-                                           controls::menuPicker(QString::fromUtf8(Flow::kWorkEndTitle), hours, flow.workEnd(),
-                                                                [this](int hour) { flow_->setWorkEnd(hour); })}),
-                                   controls::dayPicker(Binding<DayFlags>([this] { return flow_->workDays(); },
-                                                                         [this](DayFlags days) { flow_->setWorkDays(days); }),
-                                                       36)})
+                                           SystemMenuPicker(QString::fromUtf8(Flow::kWorkEndTitle), hours, flow.workEnd(),
+                                                            [this](int hour) { flow_->setWorkEnd(hour); })}),
+                                   WebsitesDayPicker(Binding<DayFlags>([this] { return flow_->workDays(); },
+                                                                       [this](DayFlags days) { flow_->setWorkDays(days); }),
+                                                     36)})
                                .padding(20)
                                .frame({.maxWidth = kInfinity})
                                .background(RoundedRectangle(16).fill(DSColor::bgSecondary())));
@@ -213,7 +217,7 @@ View DailyGoalSetupView::body() {
     Flow& flow = *flow_;
     const Flow::MainButton main = flow.mainButton();
     View button = Button(Text(main.title).frame({.maxWidth = kInfinity}), [this] { flow_->pressMainButton(); })
-                      .buttonStyle(controls::pillButtonStyle(controls::PillKind::primary, style().mainButtonHeight))
+                      .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().mainButtonHeight))
                       .cursor(CursorShape::PointingHand)
                       .disabled(!main.isEnabled)
                       .opacity(main.isEnabled ? 1.0 : 0.0);

@@ -78,7 +78,8 @@ View GroupAppsSheet::body() {
                   {editorkit::sheetHeader(QStringLiteral("Apps"), [this] { onClose_((*form_)->result()); }),
                    VStack(HorizontalAlignment::leading(), 16, std::move(content)).padding(EdgeInsets{0, 16, 24, 16})})
         .frame({.width = 440})
-        .background(DSColor::bgPrimary().ignoresSafeArea());
+        .background(DSColor::bgPrimary().ignoresSafeArea())
+        .colorScheme(ColorScheme::Dark);
 }
 
 }  // namespace plumloft

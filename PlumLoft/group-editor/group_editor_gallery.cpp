@@ -1,12 +1,17 @@
 #include "PlumLoft/group-editor/group_editor_gallery.h"
 
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/group-editor/daily_limit_sheet.h"
+#include "PlumLoft/group-editor/group_editor_model.h"
 #include "PlumLoft/group-editor/group_editor_sheets.h"
+#include "PlumLoft/group-editor/group_editor_view.h"
 #include "PlumLoft/group-editor/loft_screen_sheet.h"
 #include "PlumLoft/group-editor/time_window_editor_form.h"
 #include "PlumLoft/group-editor/time_window_editor_sheet.h"
 #include "PlumLoft/group-editor/time_windows_card_model.h"
 #include "PlumLoft/group-editor/time_windows_card_view.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -53,8 +58,22 @@ View row(Views items) {
 
 }  // namespace
 
-std::vector<GalleryEntry> groupEditorGalleryScreens() {
+std::vector<GalleryEntry> groupEditorGalleryEntries(RizovOdurivState& engine, RizovOdurivGlobalSettings& settings,
+                                                    PasswordGateManager& gate) {
+    RizovOdurivInstance sample;
+    sample.groupName = QStringLiteral("Work");
+    sample.customSites = {MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("news.example"), RuleAction::block),
+                          MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("video.example"), RuleAction::block),
+                          MatchedSiteInfo::make(URLRuleType::specific, QStringLiteral("docs.example/today"), RuleAction::allow)};
+    sample.setTimeWindows(sampleWindows());
+    engine.appendGroup(sample);
+    const GroupEditorServices services{&engine, &settings, &gate, {}, {}, nullptr, {}, {}};
+
     std::vector<GalleryEntry> screens;
+    screens.push_back(
+        {QStringLiteral("Group editor"), [services, id = sample.id] {
+             return Make<GroupEditorView>(services, id, std::function<void()>([] {})).frame({.width = 700, .height = 760});
+         }});
     screens.push_back(
         {QStringLiteral("Group sheets"), [] {
              return row({GroupConfirmSheet(

@@ -6,7 +6,13 @@
 
 namespace plumloft {
 
-// The group editor's sheets and time-window views in sample states, by title, for the gallery.
-std::vector<GalleryEntry> groupEditorGalleryScreens();
+class PasswordGateManager;
+class RizovOdurivGlobalSettings;
+class RizovOdurivState;
+
+// The group editor page over a sample group added to `engine`, its sheets and its time-window views in sample
+// states, for the gallery.
+std::vector<GalleryEntry> groupEditorGalleryEntries(RizovOdurivState& engine, RizovOdurivGlobalSettings& settings,
+                                                    PasswordGateManager& gate);
 
 }  // namespace plumloft

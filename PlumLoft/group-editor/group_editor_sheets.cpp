@@ -88,6 +88,15 @@ View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRem
         style().narrowWidth);
 }
 
+View WebsiteTesterSheet(View tester, std::function<void()> onClose) {
+    return VStack(HorizontalAlignment::center(), 0,
+                  {editorkit::sheetHeader(QStringLiteral("Test a website"), std::move(onClose)),
+                   std::move(tester).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+        .frame(720, 560)
+        .background(DSColor::bgPrimary().ignoresSafeArea())
+        .colorScheme(ColorScheme::Dark);
+}
+
 GroupRenameSheet::GroupRenameSheet(QString name, QString placeholder, std::function<void()> onCancel,
                                    std::function<void(QString)> onSave)
     : name_(this, std::move(name)),

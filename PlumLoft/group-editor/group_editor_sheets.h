@@ -18,6 +18,9 @@ viewkit::View GroupConfirmSheet(const QString& title, const QString& confirmTitl
 // "Add a Time Window" (Return), "Cancel" (Escape) and "Remove group", for a group that blocks nothing yet.
 viewkit::View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRemove, std::function<void()> onCancel);
 
+// "Test a website": the URL tester under a header whose close control (Escape) calls `onClose`.
+viewkit::View WebsiteTesterSheet(viewkit::View tester, std::function<void()> onClose);
+
 // One field for the group's new name, focused as soon as the sheet shows. Return and the check button save the
 // text as typed (the page trims and cuts it); the header's close control (Escape) cancels.
 class GroupRenameSheet : public viewkit::Component {

@@ -285,9 +285,11 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
                                                std::function<void()>([&model] { model.setAdultSitesBlocked(true); }))
                             .accessibilityLabel(QStringLiteral("Fully block adult websites")));
     }
-    tools.push_back(Make<WebsitesToolPill>(DSIcon::customSearch, QStringLiteral("Test"),
-                                           std::function<void()>([&model] { model.setShowTester(true); }))
-                        .accessibilityLabel(QStringLiteral("Test a website")));
+    if (services_.websiteTester) {
+        tools.push_back(Make<WebsitesToolPill>(DSIcon::customSearch, QStringLiteral("Test"),
+                                               std::function<void()>([&model] { model.setShowTester(true); }))
+                            .accessibilityLabel(QStringLiteral("Test a website")));
+    }
     tools.push_back(Spacer(0));
     items.push_back(HStack(VerticalAlignment::center(), 8, std::move(tools)).padding(EdgeInsets{10, 12, 10, 12}));
     const Binding<std::optional<RuleSheet>> ruleSheet([&model] { return model.ruleSheet(); },
@@ -296,7 +298,13 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
                                                               model.ruleSheetCancelled();
                                                           }
                                                       });
+    const Binding<bool> tester([&model] { return model.showTester(); }, [&model](bool shown) { model.setShowTester(shown); });
     return editorkit::card(0, VStack(HorizontalAlignment::leading(), 0, std::move(items)))
+        .sheet(tester,
+               [this, &model] {
+                   return WebsiteTesterSheet(services_.websiteTester ? services_.websiteTester() : EmptyView(),
+                                             [&model] { model.setShowTester(false); });
+               })
         .sheet(
             ruleSheet, [](const RuleSheet& shown) { return shown.identity(); },
             std::function<View(const RuleSheet&)>([&model](const RuleSheet& shown) {

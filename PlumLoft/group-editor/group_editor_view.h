@@ -33,6 +33,8 @@ struct GroupEditorServices {
     NotificationCenter* center = nullptr;
     // The settings lock's full page; a "Settings locked" title when not given.
     std::function<viewkit::View()> lockScreen;
+    // A fresh URL tester for the websites card's "Test" sheet; the "Test" pill is absent without it.
+    std::function<viewkit::View()> websiteTester;
 };
 
 // The page that edits one group: a top bar with the group's title and its options menu over a column of cards

@@ -33,7 +33,15 @@ protected:
         gate_ = std::make_unique<PasswordGateManager>(*settings_, &kivo_);
         viewkit::EnvironmentValues environment;
         environment.colorScheme = scheme;
-        GroupEditorServices services{engine_.get(), settings_.get(), gate_.get(), {}, {}, &center_, {}};
+        GroupEditorServices services{engine_.get(),
+                                     settings_.get(),
+                                     gate_.get(),
+                                     {},
+                                     {},
+                                     &center_,
+                                     {},
+                                     [] {
+                                         return viewkit::Text(QStringLiteral("URL tester")); }};
         return std::make_unique<HeadlessHost>(
             [this, services, id] {
                 return viewkit::Make<GroupEditorView>(services, id, std::function<void()>([this] { ++backCount_; }));
@@ -147,6 +155,21 @@ TEST_F(GroupEditorViewTest, TheAdvancedRuleSheetAddsAndEditsRules) {
     settle(*host);
     rules = this->stored(group.id)->customSites;
     EXPECT_TRUE(std::none_of(rules.begin(), rules.end(), [](const MatchedSiteInfo& r) { return r.pattern == "news.example"; }));
+}
+
+TEST_F(GroupEditorViewTest, TheTestPillShowsTheUrlTesterUntilItsSheetCloses) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->findLabel("Test a website").tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findText("URL tester"));
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    EXPECT_FALSE(page(*host).showTester());
 }
 
 TEST_F(GroupEditorViewTest, AFreshGroupFocusesItsAddFieldAndShowsTheEmptyTimeWindows) {

@@ -118,7 +118,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// The review request: placed by the older main window when it wants the user to rate PlumLoft. Two seconds
+// The review request that RequestReviewView asks for when the older main window shows it. Two seconds
 // after it is shown it sends "requestReview" and opens the review page, an address that is a setting; with no
 // address there is no request. Each showing asks once, also when the view is gone by then.
 namespace ReviewRequest {

@@ -9,11 +9,11 @@
 
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
-#include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
+#include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
-#include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
@@ -25,6 +25,7 @@
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
@@ -135,12 +136,20 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    dailyGoalPage_ = std::make_unique<DailyGoalAppPage>(
-        DailyGoalAppPage::Environment{services_->dailyGoal(), DailyGoalSettings::shared(), services_->engine(), *gate_,
-                                      services_->workspace(), QStringLiteral("com.quenbrook.plumloftapp")});
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
+    mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
-    // The main window shows the daily-goal page until a window with more routes is installed over it.
-    windows_->setMainWindowRoot([page = dailyGoalPage_.get()] { return page->page(); });
+    // Without a popover the tray menu carries the daily-goal row; it opens today's breakdown in the main window.
+    delegate_->menuBarItem().setDailyGoalMenuItem([delegate = delegate_.get()]() -> std::optional<viewkit::MenuItem> {
+        const std::optional<QString> row = dailyGoalMenuBarRowText();
+        if (!row) {
+            return std::nullopt;
+        }
+        return viewkit::MenuItem::item(*row, [delegate] {
+            DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::day(0));
+            openShellRoute(RedesignRoute::dailyGoal(), [delegate] { delegate->openSettings(); });
+        });
+    });
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -162,13 +171,14 @@ PlumLoftApp::~PlumLoftApp() {
     relaunch_->setHost(nullptr);
     EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    WindowManager::shared().forgetAll();
+    mainWindow_.reset();
     gate_.reset();
     relaunch_.reset();
     updater_.reset();
     initializer_.reset();
     BlockWindowManager::setShared(nullptr);
     WindowManager::shared().forgetAll();
-    dailyGoalPage_.reset();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
 }

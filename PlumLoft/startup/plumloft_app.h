@@ -7,7 +7,6 @@
 namespace plumloft {
 
 class AppDelegate;
-class DailyGoalAppPage;
 class AppGlobalSettingsServices;
 class AppInitializer;
 class AppService;
@@ -18,6 +17,7 @@ class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
 class GlobalHotKey;
+class MainWindowServices;
 class MessageBoxAlerts;
 class PasswordGateManager;
 class QtAppWindows;
@@ -87,11 +87,11 @@ private:
     std::unique_ptr<FeedUpdater> updater_;
     std::shared_ptr<PasswordGateManager> gate_;
     std::unique_ptr<AppDelegate> delegate_;
-    std::unique_ptr<DailyGoalAppPage> dailyGoalPage_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
+    std::unique_ptr<MainWindowServices> mainWindow_;
 };
 
 }  // namespace plumloft

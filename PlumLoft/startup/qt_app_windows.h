@@ -18,6 +18,14 @@ struct PauseConfig;
 // A viewkit host window as one of the application's windows.
 class HostAppWindow final : public AppWindow, private viewkit::qt::HostWindowDelegate {
 public:
+    // What the window's owner hears of it: it became key, the application resigned active while it is the main
+    // window, it closed.
+    struct Events {
+        std::function<void()> becameKey;
+        std::function<void()> applicationResignedActive;
+        std::function<void()> closed;
+    };
+
     // `closableByUser` false: the window closes only through code (the block window); the window manager's
     // close is refused. `onClose` runs whenever the window closes, before the observer.
     HostAppWindow(std::function<viewkit::View()> root, viewkit::qt::WindowOptions options, bool closableByUser,
@@ -35,8 +43,11 @@ public:
     void setLevel(AppWindowLevel level) override;
     void makeKeyAndOrderFront() override;
     void setCloseObserver(std::function<void()> observer) override { observer_ = std::move(observer); }
+    void handleResignKey() override;
+    void setEvents(Events events) { events_ = std::move(events); }
 
 private:
+    void windowDidBecomeKey(viewkit::qt::HostWindow&) override;
     bool windowShouldClose(viewkit::qt::HostWindow&) override { return closableByUser_; }
     void windowWillClose(viewkit::qt::HostWindow&) override;
     // Announced as kWindowDidResignKey, which ends a shortcut recording.
@@ -46,6 +57,7 @@ private:
     bool closableByUser_;
     std::function<void()> onClose_;
     std::function<void()> observer_;
+    Events events_;
 };
 
 // Makes the application's Qt windows: block windows around a pause screen, and the main window around the
@@ -67,7 +79,8 @@ public:
     }
 
     // The main window's content and its environment; until it is set there is no main window.
-    void setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment = {});
+    void setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment = {},
+                           HostAppWindow::Events events = {});
     std::shared_ptr<AppWindow> makeMainWindow(bool redesign);
 
     // The screen a block window covers: under the pointer, else the primary one; empty without a screen.
@@ -81,6 +94,7 @@ private:
     viewkit::Color pauseBackground_ = viewkit::Color::black();
     std::function<viewkit::View()> mainRoot_;
     viewkit::EnvironmentValues mainEnvironment_;
+    HostAppWindow::Events mainEvents_;
 };
 
 }  // namespace plumloft

@@ -55,10 +55,17 @@ struct PillColors {
     const Color& capsule;
 };
 
+// White on the accent in both appearances: the light appearance's primary text colour is near black, which
+// reads poorly on the accent.
+const Color& textOnAccent() {
+    static const Color white = Color::white();
+    return white;
+}
+
 PillColors colorsOf(PLPillKind kind) {
     switch (kind) {
     case PLPillKind::primary:
-        return {DSColor::fgPrimary(), DSColor::bgAccent()};
+        return {textOnAccent(), DSColor::bgAccent()};
     case PLPillKind::secondary:
         return {DSColor::fgPrimary(), DSColor::bgSecondary()};
     case PLPillKind::secondaryAccent:

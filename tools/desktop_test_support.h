@@ -1,0 +1,83 @@
+#pragma once
+
+// What the desktop tests of the real application share: the environment it runs in, how it is ended, where a
+// window lies on the screen, and the centre of a button found by its colour.
+
+#include <signal.h>
+#include <xcb/xcb.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <optional>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/workspace/x11_connection.h"
+
+namespace plumloft::testing {
+
+// The session's environment without a session bus, with a `systemctl` in `home`/bin ahead of the PATH that
+// refuses everything (no user service manager: no relaunch after a forced quit); none when it cannot be written.
+inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& session, const QString& home) {
+    const QString bin = home + QStringLiteral("/bin");
+    if (!writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n")) {
+        return std::nullopt;
+    }
+    QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = session.environment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
+// Ends the application as a session does, with SIGTERM (so that what it wrote reaches us), and kills it when it
+// has not ended five seconds later.
+inline void endApplication(QProcess& app) {
+    if (app.state() == QProcess::NotRunning) {
+        return;
+    }
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    if (!app.waitForFinished(5000)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline std::optional<Geometry> geometryOnRoot(XvfbSession& session, uint32_t window) {
+    xcb_connection_t* c = session.inspector().raw();
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t* origin =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session.inspector().root(), 0, 0), nullptr);
+    std::optional<Geometry> result;
+    if (geometry && origin) {
+        result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    }
+    free(geometry);
+    free(origin);
+    return result;
+}
+
+// The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
+inline std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
+    QRect found;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == color) {
+                found |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
+}
+
+}  // namespace plumloft::testing
