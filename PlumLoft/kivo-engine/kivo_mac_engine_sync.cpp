@@ -19,8 +19,6 @@ constexpr TimeInterval kPresenceRefresh = 600;
 
 void KivoMacEngine::scheduleSettingsPush(const QString& kivoId) {
     settingsPushWork_[kivoId] = env_.runLoop->scheduleOnce(kPushDebounce, [this, kivoId] {
-        // Moved out first: erasing the handle would cancel the timer that is running this task.
-        TimerHandle finished = std::move(settingsPushWork_[kivoId]);
         settingsPushWork_.erase(kivoId);
         pushSettingsNow(kivoId);
     });
