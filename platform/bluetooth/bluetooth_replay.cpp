@@ -110,7 +110,10 @@ private:
         const double due = passStart + events[index].at;
         timer_ = runLoop_.scheduleOnce(std::max(0.0, due - elapsed_), [this, index, passStart, due] {
             elapsed_ = std::max(elapsed_, due);
-            play(recording_->events[index]);
+            // The radio's states play once; a loop repeats what is heard.
+            if (passStart == 0 || !recording_->events[index].state) {
+                play(recording_->events[index]);
+            }
             scheduleNext(index + 1, passStart);
         });
     }

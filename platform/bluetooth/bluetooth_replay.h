@@ -32,7 +32,7 @@ struct BluetoothRecording {
 //   {"at": 0, "state": "poweredOn"}           the radio's state ("poweredOff", "resetting", "unsupported", ...)
 //   {"at": 0.5, "peripheral": "C0:FF:EE:00:00:01", "rssi": -60, "serviceData": {"FEAA": "<hex bytes>"}}
 //   {"at": 0.6, "peripheral": "C0:FF:EE:00:00:01", "rssi": -61}      a report without service data
-//   {"loop": 1}                               start over one second after the last event
+//   {"loop": 1}                               start over one second after the last event (states play once)
 // A recording without a state line has the radio powered on from the start. None, with `error` set, when a line
 // does not parse.
 std::optional<BluetoothRecording> parseBluetoothRecording(const QByteArray& text, QString* error = nullptr);
