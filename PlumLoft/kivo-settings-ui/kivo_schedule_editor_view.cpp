@@ -50,7 +50,7 @@ QString KivoScheduleEditorView::headerText(ScheduleKind kind) {
 }
 
 View KivoScheduleEditorView::body() {
-    const AppConfig& theme = *theme_;
+    const AppConfig& theme = themeOf(environment());
     const auto state = interval_.binding();
     const auto edge = [state](KivoWindowEdge which) {
         return Binding<int>(

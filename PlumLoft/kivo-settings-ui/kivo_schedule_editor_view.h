@@ -28,7 +28,6 @@ private:
     std::function<void(ScheduleInterval)> onDelete_;
     std::function<void()> onClose_;
     viewkit::State<ScheduleInterval> interval_;
-    viewkit::EnvironmentObject<AppConfig> theme_{this};
 };
 
 }  // namespace plumloft

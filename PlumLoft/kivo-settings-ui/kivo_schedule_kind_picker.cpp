@@ -34,7 +34,7 @@ KivoScheduleKindPicker::KivoScheduleKindPicker(bool disableStrictBlock, std::fun
     : disableStrictBlock_(disableStrictBlock), onSelect_(std::move(onSelect)), onClose_(std::move(onClose)) {}
 
 View KivoScheduleKindPicker::option(ScheduleKind kind, const QString& title, const QString& subtitle, bool enabled) {
-    const AppConfig& theme = *theme_;
+    const AppConfig& theme = themeOf(environment());
     const Color& dot = kind == ScheduleKind::strict ? DSColor::fgWarning() : DSColor::fgQuaternary();
     return Button(HStack(VerticalAlignment::center(), style().cardSpacing,
                          {View(Circle()).foregroundColor(dot).frame(style().dot, style().dot),
@@ -56,7 +56,7 @@ View KivoScheduleKindPicker::option(ScheduleKind kind, const QString& title, con
 }
 
 View KivoScheduleKindPicker::body() {
-    const AppConfig& theme = *theme_;
+    const AppConfig& theme = themeOf(environment());
     Views rows{Text(QStringLiteral("Add time window"))
                    .font(theme.boldSuperLargeFont)
                    .foregroundColor(*theme.mainThemeDarkForegroundColor),

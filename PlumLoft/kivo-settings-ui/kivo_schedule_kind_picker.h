@@ -22,7 +22,6 @@ private:
     bool disableStrictBlock_ = false;
     std::function<void(ScheduleKind)> onSelect_;
     std::function<void()> onClose_;
-    viewkit::EnvironmentObject<AppConfig> theme_{this};
 };
 
 }  // namespace plumloft

@@ -36,13 +36,16 @@ const IntervalBarStyle& style() {
 
 View track(const AppConfig& theme, const std::vector<KivoIntervalBarSegment>& segments) {
     const Color gap = *theme.darkGrayColor;
-    return GeometryReader([segments, gap](const GeometryProxy& proxy) {
+    return GeometryReader([segments](const GeometryProxy& proxy) {
                const double width = proxy.size.width();
                Views pieces;
                for (const auto& segment : segments) {
-                   const Color color = segment.fill == KivoIntervalBarSegment::Fill::block ? DSColor::fgWarning() : gap;
+                   // A break is the track showing through; drawing it again would darken it under opacity.
+                   if (segment.fill != KivoIntervalBarSegment::Fill::block) {
+                       continue;
+                   }
                    pieces.push_back(View(Rectangle())
-                                        .foregroundColor(color)
+                                        .foregroundColor(DSColor::fgWarning())
                                         .frame(segment.widthFrac * width, style().trackHeight)
                                         .offset(segment.startFrac * width, 0));
                }
