@@ -1,5 +1,6 @@
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_entry.h"
 
+#include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -27,15 +28,6 @@ struct PasscodeStyle {
 const PasscodeStyle& style() {
     static const PasscodeStyle shared;
     return shared;
-}
-
-// A dark sheet of the given width, its content padded 24 points.
-View sheetFrame(double width, View content) {
-    return std::move(content)
-        .padding(24)
-        .frame({.width = width})
-        .background(DSColor::bgPrimary().ignoresSafeArea())
-        .colorScheme(ColorScheme::Dark);
 }
 
 void submitFlow(const std::shared_ptr<KivoPasscodeFlow>& flow, const std::function<void(QString)>& onDone,
@@ -102,12 +94,12 @@ KivoPasscodeUnlockSheet::KivoPasscodeUnlockSheet(std::shared_ptr<KivoSettingsEng
 View KivoPasscodeUnlockSheet::body() {
     const auto kivo = engine_->kivo(kivoId_);
     const QString expected = kivo ? kivo->lockPasscode.value_or(QString()) : QString();
-    return sheetFrame(style().sheetWidth, Make<KivoPasscodeEntry>(KivoPasscodeFlow::Mode::unlock(expected),
-                                                                  std::function<void(QString)>([this](const QString&) {
-                                                                      engine_->unlockWithPasscode(kivoId_);
-                                                                      onClose_();
-                                                                  }),
-                                                                  onClose_));
+    return KivoSheetFrame(style().sheetWidth, {Make<KivoPasscodeEntry>(KivoPasscodeFlow::Mode::unlock(expected),
+                                                                       std::function<void(QString)>([this](const QString&) {
+                                                                           engine_->unlockWithPasscode(kivoId_);
+                                                                           onClose_();
+                                                                       }),
+                                                                       onClose_)});
 }
 
 }  // namespace plumloft

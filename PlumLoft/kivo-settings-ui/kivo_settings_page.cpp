@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
+#include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_entry.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
@@ -39,7 +40,6 @@ struct SettingsPageStyle {
     double spacing = 16;
     double lockedOpacity = 0.4;
     double memberLockRowOpacity = 0.6;
-    double optionsSize = 32;
     // The kind picker closes before the editor opens, so the two never overlap.
     TimeInterval editorDelay = 0.3;
 };
@@ -51,19 +51,6 @@ const SettingsPageStyle& style() {
 
 bool isOwner(const Kivo& kivo) {
     return kivo.isCloudOwner.value_or(true);
-}
-
-const Color& chipColor(KivoMacStatus::Case status) {
-    switch (status) {
-    case KivoMacStatus::Case::blocking:
-        return DSColor::fgWarning();
-    case KivoMacStatus::Case::outsideSchedule:
-    case KivoMacStatus::Case::inRangeIdle:
-    case KivoMacStatus::Case::outOfRange:
-        return DSColor::fgAccent();
-    default:
-        return DSColor::fgQuaternary();
-    }
 }
 
 // Dimmed and inert while the Kivo's lock holds.
@@ -157,24 +144,24 @@ void KivoSettingsPage::lockRowTapped(const Kivo& kivo) {
     }
 }
 
-std::vector<MenuItem> KivoSettingsPage::optionsMenu(const Kivo& kivo) {
-    std::vector<MenuItem> items;
-    if (engine_->isSettingsLocked(kivo)) {
-        const bool passcode = lockType(kivo) == KivoLockType::passcode;
-        items.push_back(
-            MenuItem::item(kivoLockMessage(kivo, engine_->bluetoothEnabled(), *lockTimerRemaining_), [this, passcode] {
-                if (passcode) {
-                    sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::unlockPasscode};
-                }
-            }));
+std::vector<KivoMenuItem> KivoSettingsPage::optionsMenu(const Kivo& kivo) {
+    std::vector<KivoMenuItem> items;
+    const bool locked = engine_->isSettingsLocked(kivo);
+    if (locked) {
+        KivoMenuItem message{kivoLockMessage(kivo, engine_->bluetoothEnabled(), *lockTimerRemaining_)};
+        if (lockType(kivo) == KivoLockType::passcode) {
+            message.action = [this] { sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::unlockPasscode}; };
+        }
+        items.push_back(std::move(message));
     }
     if (isOwner(kivo)) {
         const bool isOn = !kivo.isDisabled && !kivo.isTemporarilyDisabled();
-        const bool locked = engine_->isSettingsLocked(kivo);
-        // Switching off needs the disable sheet; a Kivo that is off is switched back on at once.
-        items.push_back(MenuItem::item(QStringLiteral("Kivo enabled"), [this, id = kivo.id] { engine_->enableKivo(id); })
-                            .checked(isOn)
-                            .disabled(locked || isOn));
+        // A Kivo that is off is switched back on at once; switching it off takes the disable sheet.
+        KivoMenuItem enabled{QStringLiteral("Kivo enabled"), std::nullopt, isOn, !locked && !isOn};
+        if (!isOn) {
+            enabled.action = [this, id = kivo.id] { engine_->enableKivo(id); };
+        }
+        items.push_back(std::move(enabled));
     }
     return items;
 }
@@ -216,21 +203,18 @@ View KivoSettingsPage::content(const Kivo& kivo) {
     const bool owner = isOwner(kivo);
     const bool isLocked = engine_->isSettingsLocked(kivo);
     const AppConfig& theme = themeOf(environment());
-    const KivoMacStatus status = engine_->status(kivo);
+    const KivoChipDisplay chip =
+        kivoStatusChip(engine_->status(kivo), kivo, engine_->bluetoothEnabled(), BluetoothAuthorization::allowedAlways,
+                       Clock::current().now(), Calendar::current());
 
-    const View header =
-        HStack(VerticalAlignment::center(), style().titleSpacing,
-               {Text(title(kivo)).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
-                PLStatusChip(status.title(Clock::current().now(), Calendar::current()), chipColor(status.status))})
-            .frame({.maxWidth = style().titleMaxWidth})
-            .accessibilityElement(AccessibilityChildBehavior::Combine)
-            .accessibilityAddTraits(traits::header);
-    const View options = Menu(DSIconView(DSIcon::ellipsis, 16)
-                                  .foregroundColor(DSColor::fgPrimary())
-                                  .frame(style().optionsSize, style().optionsSize)
-                                  .background(View(Circle()).foregroundColor(DSColor::bgSecondary())),
-                              [this, kivo] { return optionsMenu(kivo); })
-                             .accessibilityLabel(QStringLiteral("Kivo options"));
+    const View header = HStack(VerticalAlignment::center(), style().titleSpacing,
+                               {Text(title(kivo)).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
+                                PLStatusChip(chip.title, chip.color)})
+                            .frame({.maxWidth = style().titleMaxWidth})
+                            .accessibilityElement(AccessibilityChildBehavior::Combine)
+                            .accessibilityAddTraits(traits::header);
+    const View options =
+        KivoMenuButton(KivoMenuButtonStyle::circle, QStringLiteral("Kivo options"), [this, kivo] { return optionsMenu(kivo); });
 
     const auto onEdit = [this](ScheduleKind kind, ScheduleInterval window) {
         sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::editInterval, kind, std::move(window), false};

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "PlumLoft/kivo-kit-ui/kivo_menu_button.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_lock.h"
 #include "shared-core/schedule_interval.h"
 #include "viewkit/component.h"
-#include "viewkit/presentation.h"
 
 namespace plumloft {
 
@@ -48,7 +48,7 @@ private:
     viewkit::View content(const Kivo& kivo);
     viewkit::View banners(const Kivo& kivo, bool isOwner, bool isLocked);
     viewkit::View sheetContent(const KivoSettingsSheet& sheet);
-    std::vector<viewkit::MenuItem> optionsMenu(const Kivo& kivo);
+    std::vector<KivoMenuItem> optionsMenu(const Kivo& kivo);
     void store(const Kivo& edited);
     void saveWindow(ScheduleKind kind, const ScheduleInterval& window, bool isNew);
     void deleteWindow(ScheduleKind kind, const QString& windowId);
