@@ -29,8 +29,10 @@ using testing::XvfbSession;
 // The page's colours on the design's dark palette: its background and the over-goal arc of a dial.
 constexpr QRgb kPageBackground = 0x0F0F11;
 constexpr QRgb kOverGoalArc = 0xE5534B;
-// The middle of the sidebar's "Daily goal" row in the window, the second row under the window's title strip.
-constexpr QPoint kDailyGoalRow{80, 133};
+// The middle of the sidebar's first row ("Websites") in the window, under the window's title strip, and the
+// distance to the next row. "Daily goal" is the second row, or the third once a "Kivo" row stands before it.
+constexpr QPoint kFirstSidebarRow{80, 97};
+constexpr int kSidebarRowPitch = 36;
 class DailyGoalDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,8 +155,9 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
 
     // A loaded machine may still be laying the window out when the first click comes: click again after a while.
     bool drawn = false;
-    for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
-        ASSERT_TRUE(click(frame->x + kDailyGoalRow.x(), frame->y + kDailyGoalRow.y()));
+    for (int attempt = 0; attempt < 4 && !drawn; ++attempt) {
+        const int row = 1 + attempt % 2;
+        ASSERT_TRUE(click(frame->x + kFirstSidebarRow.x(), frame->y + kFirstSidebarRow.y() + row * kSidebarRowPitch));
         drawn = XvfbSession::waitUntil(
             [&] {
                 shot = screenshot();

@@ -3,9 +3,9 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_notification_rows.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_productive_picker.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_settings_sheet_content.h"
+#include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/ui-kit/page_components.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
-#include "PlumLoft/ui-kit/sheet_chrome.h"
 #include "PlumLoft/ui-kit/system_controls.h"
 #include "PlumLoft/ui-kit/websites_fields.h"
 #include "platform/foundation/defaults.h"
@@ -33,7 +33,7 @@ View section(const std::optional<QString>& heading, View body) {
 // `maxHeight`, and the "Done" footer, `width` wide and always dark.
 View sheetFrame(const QString& title, double width, double maxHeight, View content, const std::function<void()>& onClose) {
     return VStack(HorizontalAlignment::leading(), 0,
-                  {WebsitesSheetHeader(title, onClose), KivoSheetScroll(maxHeight, std::move(content)),
+                  {WebsitesSheetHeader(title, onClose), Make<KivoSheetScroll>(maxHeight, std::move(content)),
                    KivoSheetDoneFooter(onClose)})
         .frame({.width = width})
         .background(View(DSColor::bgPrimary()).ignoresSafeArea())
