@@ -13,6 +13,7 @@
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/settings-window/menu_bar_popover.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -26,9 +27,11 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/startup/tray_popover.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
@@ -135,6 +138,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
     mainWindow_->install(*windows_, *delegate_);
+    installMenuBarPopover();
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -156,6 +160,8 @@ PlumLoftApp::~PlumLoftApp() {
     relaunch_->setHost(nullptr);
     EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    menuBarPopover_.reset();
+    trayPopover_.reset();
     WindowManager::shared().forgetAll();
     mainWindow_.reset();
     gate_.reset();
@@ -171,6 +177,23 @@ PlumLoftApp::~PlumLoftApp() {
 std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
     // Owned by the services, which outlive every window.
     return std::shared_ptr<RizovOdurivGlobalSettings>(&services_->settings(), [](RizovOdurivGlobalSettings*) {});
+}
+
+void PlumLoftApp::installMenuBarPopover() {
+    trayPopover_ = std::make_unique<TrayPopover>(statusItem_->item());
+    RizovOdurivGlobalSettings* settings = &services_->settings();
+    MenuBarPopoverActions actions;
+    actions.openMainWindow = [this] { delegate_->openSettings(); };
+    actions.quitApp = [this] { delegate_->quitApp(); };
+    actions.showWindowShortcut = [settings] {
+        return ShortcutFormatter::displayString(*settings->showWindowShortcutKeyCode, *settings->showWindowShortcutModifiers);
+    };
+    actions.workspace = &services_->workspace();
+    menuBarPopover_ =
+        std::make_unique<SystemMenuBarPopover>(std::shared_ptr<RizovOdurivState>(std::shared_ptr<void>(), &services_->engine()),
+                                               this->settings(), *trayPopover_, std::move(actions));
+    trayPopover_->setController(menuBarPopover_.get());
+    delegate_->menuBarItem().setPopover(trayPopover_.get());
 }
 
 void PlumLoftApp::finishLaunching() {

@@ -25,6 +25,8 @@ class QtApplicationShell;
 class RelaunchServices;
 class RizovOdurivGlobalSettings;
 class ShutdownMonitor;
+class SystemMenuBarPopover;
+class TrayPopover;
 class TrayStatusItem;
 class UpdaterAlerts;
 class WindowLevel;
@@ -71,6 +73,9 @@ public:
     static bool takeLoginItemMarker();
 
 private:
+    // The tray click's popover with today's rows.
+    void installMenuBarPopover();
+
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
     std::unique_ptr<AppServices> services_;
     // The theme of the older screens, in every window's environment.
@@ -92,6 +97,8 @@ private:
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
     std::unique_ptr<MainWindowServices> mainWindow_;
+    std::unique_ptr<TrayPopover> trayPopover_;
+    std::unique_ptr<SystemMenuBarPopover> menuBarPopover_;
 };
 
 }  // namespace plumloft
