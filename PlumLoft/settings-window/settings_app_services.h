@@ -45,7 +45,8 @@ public:
     // Whether a window of the application is key (the sign-in panel starts a browser sign-in only then).
     std::function<bool()> hasKeyWindow;
 
-    std::shared_ptr<AccountSession> account;
+    // The account session, once the cloud services made one; none while there is none.
+    std::function<std::shared_ptr<AccountSession>()> account;
     std::shared_ptr<SystemBrowserAccess> browserAccess;
     std::shared_ptr<TrimlyExtensionStatus> companionExtension;
     Workspace* workspace = nullptr;

@@ -324,7 +324,7 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
 
 TEST_F(SettingsWindowScreenTest, AccountRowFollowsTheSession) {
     auto session = std::make_shared<AccountSession>(AccountSession::Environment{});
-    services_->account = session;
+    services_->account = [session] { return session; };
     HeadlessHost& host = open(SystemSettingsSection::general);
     EXPECT_TRUE(host.findText(QStringLiteral("Not signed in")));
     host.findLabel(QStringLiteral("Sign in")).tap();

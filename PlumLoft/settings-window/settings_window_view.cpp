@@ -307,9 +307,9 @@ View SystemGeneralSettings::body() {
                   *settings.reEnableLockWhenAppLosesFocus, [model](bool on) { model->setReEnableLockWhenAppLosesFocus(on); }));
     page.push_back(SystemSettingsCard(std::move(protection)));
 
-    if (services->account) {
+    if (const auto session = services->account ? services->account() : nullptr) {
         page.push_back(caption(QStringLiteral("Account")));
-        page.push_back(SystemSettingsCard({Make<SystemAccountRow>(services->account, services->hasKeyWindow)}));
+        page.push_back(SystemSettingsCard({Make<SystemAccountRow>(session, services->hasKeyWindow)}));
     }
 
     return VStack(HorizontalAlignment::leading(), 16, std::move(page))

@@ -27,6 +27,7 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/startup/settings_window_services.h"
 #include "PlumLoft/startup/tray_popover.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
@@ -138,6 +139,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
     mainWindow_->install(*windows_, *delegate_);
+    settingsWindow_ = std::make_unique<SettingsWindowServices>(*services_, appConfig_, *shell_);
+    settingsWindow_->install(*delegate_, *mainWindow_, &relaunch_->registration());
     installMenuBarPopover();
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
@@ -162,6 +165,7 @@ PlumLoftApp::~PlumLoftApp() {
     delegate_.reset();
     menuBarPopover_.reset();
     trayPopover_.reset();
+    settingsWindow_.reset();
     WindowManager::shared().forgetAll();
     mainWindow_.reset();
     gate_.reset();

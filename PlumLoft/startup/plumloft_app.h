@@ -24,6 +24,7 @@ class QtAppWindows;
 class QtApplicationShell;
 class RelaunchServices;
 class RizovOdurivGlobalSettings;
+class SettingsWindowServices;
 class ShutdownMonitor;
 class SystemMenuBarPopover;
 class TrayPopover;
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
     std::unique_ptr<MainWindowServices> mainWindow_;
+    std::unique_ptr<SettingsWindowServices> settingsWindow_;
     std::unique_ptr<TrayPopover> trayPopover_;
     std::unique_ptr<SystemMenuBarPopover> menuBarPopover_;
 };
