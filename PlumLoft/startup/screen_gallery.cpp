@@ -11,6 +11,7 @@
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_gallery.h"
+#include "PlumLoft/settings-window/settings_window_gallery.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
@@ -148,6 +149,9 @@ int runScreenGallery(const QString& initialScreen) {
     entries.push_back(launchPromptsEntry(theme));
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : settingsWindowGalleryEntries(engine, *settings)) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
