@@ -19,7 +19,7 @@ std::optional<QString> dailyGoalMenuBarTitle(const DailyGoalSettings& settings, 
 // The same for the process's settings and model; none while no model is installed.
 std::optional<QString> dailyGoalMenuBarTitle();
 
-// The daily-goal row as one line of the tray menu ("2h 30m left · Daily goal 4h") for the process's settings and
+// The daily-goal row in one line ("2h 30m left · Daily goal 4h") for the process's settings and
 // model: none before the set-up or while no model is installed; "Show time left in the menu bar" does not hide it.
 std::optional<QString> dailyGoalMenuBarRowText();
 

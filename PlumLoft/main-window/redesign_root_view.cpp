@@ -135,7 +135,6 @@ View RedesignRootView::body() {
         ZStack({shortcutCarrier(KeyboardShortcut::of(QStringLiteral(","), modifiers::command),
                                 [model, shell] {
                                     if (*model->shortcutsEnabled && shell->openSettingsWindow) {
-                                        log(LogCategory::SETT, QStringLiteral("Opening the redesigned Settings window"));
                                         shell->openSettingsWindow();
                                     }
                                 }),

@@ -10,12 +10,14 @@
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
 #include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/settings-window/menu_bar_popover.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -30,9 +32,12 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/startup/settings_window_services.h"
+#include "PlumLoft/startup/tray_popover.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
@@ -143,17 +148,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
     mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
-    // Without a popover the tray menu carries the daily-goal row; it opens today's breakdown in the main window.
-    delegate_->menuBarItem().setDailyGoalMenuItem([delegate = delegate_.get()]() -> std::optional<viewkit::MenuItem> {
-        const std::optional<QString> row = dailyGoalMenuBarRowText();
-        if (!row) {
-            return std::nullopt;
-        }
-        return viewkit::MenuItem::item(*row, [delegate] {
-            DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::day(0));
-            openShellRoute(RedesignRoute::dailyGoal(), [delegate] { delegate->openSettings(); });
-        });
-    });
+    settingsWindow_ = std::make_unique<SettingsWindowServices>(*services_, appConfig_, *shell_);
+    settingsWindow_->install(*delegate_, *mainWindow_, &relaunch_->registration());
+    installMenuBarPopover();
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -175,6 +172,9 @@ PlumLoftApp::~PlumLoftApp() {
     relaunch_->setHost(nullptr);
     EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    menuBarPopover_.reset();
+    trayPopover_.reset();
+    settingsWindow_.reset();
     WindowManager::shared().forgetAll();
     mainWindow_.reset();
     gate_.reset();
@@ -191,6 +191,33 @@ PlumLoftApp::~PlumLoftApp() {
 std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
     // Owned by the services, which outlive every window.
     return std::shared_ptr<RizovOdurivGlobalSettings>(&services_->settings(), [](RizovOdurivGlobalSettings*) {});
+}
+
+void PlumLoftApp::installMenuBarPopover() {
+    trayPopover_ = std::make_unique<TrayPopover>(statusItem_->item());
+    RizovOdurivGlobalSettings* settings = &services_->settings();
+    MenuBarPopoverActions actions;
+    actions.openMainWindow = [this] { delegate_->openSettings(); };
+    actions.quitApp = [this] { delegate_->quitApp(); };
+    actions.showWindowShortcut = [settings] {
+        return ShortcutFormatter::displayString(*settings->showWindowShortcutKeyCode, *settings->showWindowShortcutModifiers);
+    };
+    actions.workspace = &services_->workspace();
+    // Once the goal is set up the popover leads with it; a click opens today's breakdown.
+    actions.dailyGoalRow = [](std::function<void()> open) -> std::optional<viewkit::View> {
+        if (!dailyGoalMenuBarRowText()) {
+            return std::nullopt;
+        }
+        return viewkit::Make<DailyGoalMenuBarRow>(std::function<void()>([open = std::move(open)] {
+            DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::day(0));
+            open();
+        }));
+    };
+    menuBarPopover_ =
+        std::make_unique<SystemMenuBarPopover>(std::shared_ptr<RizovOdurivState>(std::shared_ptr<void>(), &services_->engine()),
+                                               this->settings(), *trayPopover_, std::move(actions));
+    trayPopover_->setController(menuBarPopover_.get());
+    delegate_->menuBarItem().setPopover(trayPopover_.get());
 }
 
 void PlumLoftApp::finishLaunching() {

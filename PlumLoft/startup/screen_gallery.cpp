@@ -17,6 +17,7 @@
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_gallery.h"
+#include "PlumLoft/settings-window/settings_window_gallery.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
@@ -178,6 +179,9 @@ int runScreenGallery(const QString& initialScreen) {
     const DailyGoalAppPage dailyGoalPage(DailyGoalAppPage::Environment{dailyGoal, DailyGoalSettings::shared(), engine, gate,
                                                                        workspace, QStringLiteral("com.quenbrook.plumloftapp")});
     for (GalleryEntry& entry : dailyGoalGalleryEntries(dailyGoalPage)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : settingsWindowGalleryEntries(engine, *settings)) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
