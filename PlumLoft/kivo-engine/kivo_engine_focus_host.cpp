@@ -9,7 +9,7 @@ namespace plumloft {
 
 KivoEngineFocusHost::KivoEngineFocusHost(KivoMacEngine& engine, KivoEngineCloud& cloud) : engine_(engine), cloud_(cloud) {}
 
-void KivoEngineFocusHost::setPanel(KivoFocusPanel* panel) {
+void KivoEngineFocusHost::setPanel(KivoFocusPanelPresenter* panel) {
     panel_ = panel;
     if (panel_ && moment_) {
         panel_->show(*moment_);

@@ -10,9 +10,9 @@ class KivoEngineCloud;
 class KivoMacEngine;
 
 // Where the focus cards appear: the floating panel installs itself here; until then cards are only logged.
-class KivoFocusPanel {
+class KivoFocusPanelPresenter {
 public:
-    virtual ~KivoFocusPanel() = default;
+    virtual ~KivoFocusPanelPresenter() = default;
     virtual void show(const KivoFocusMoment& moment) = 0;
     virtual void hide() = 0;
 };
@@ -25,7 +25,7 @@ public:
     KivoEngineFocusHost(KivoMacEngine& engine, KivoEngineCloud& cloud);
 
     // Not owned; nullptr takes the panel away.
-    void setPanel(KivoFocusPanel* panel);
+    void setPanel(KivoFocusPanelPresenter* panel);
     const std::optional<KivoFocusMoment>& moment() const { return moment_; }
 
     std::vector<Kivo> kivos() const override;
@@ -50,7 +50,7 @@ public:
 private:
     KivoMacEngine& engine_;
     KivoEngineCloud& cloud_;
-    KivoFocusPanel* panel_ = nullptr;
+    KivoFocusPanelPresenter* panel_ = nullptr;
     std::optional<KivoFocusMoment> moment_;
 };
 

@@ -5,6 +5,8 @@
 #include "PlumLoft/kivo-engine/kivo_engine_focus_host.h"
 #include "PlumLoft/kivo-engine/kivo_focus_mac.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_panel.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_panel_window_qt.h"
 #include "platform/bluetooth/bluetooth_bluez.h"
 #include "platform/bluetooth/bluetooth_replay.h"
 #include "platform/foundation/defaults.h"
@@ -39,6 +41,14 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
     engine_ = std::make_unique<KivoMacEngine>(std::move(env));
     focusHost_ = std::make_unique<KivoEngineFocusHost>(*engine_, KivoEngineCloud::process());
     focus_ = std::make_unique<KivoFocusMac>(*focusHost_);
+    KivoFocusPanel::Actions actions;
+    actions.stopFocus = [this](const QString& kivoId, const QString& sessionId) { focus_->stopFocus(kivoId, sessionId); };
+    actions.startFocus = [this](const QString& kivoId, qint64 minutes) {
+        focus_->startFocus(kivoId, minutes, QStringLiteral("macPanel"));
+    };
+    actions.notNow = [this](const QString& kivoId) { focus_->answerNotNow(kivoId); };
+    focusPanel_ = std::make_unique<KivoFocusPanel>(runLoop, makeQtKivoFocusPanelWindow, std::move(actions));
+    focusHost_->setPanel(focusPanel_.get());
     KivoMac::setShared(engine_.get());
     KivoStartupServices::setShared(this);
 }
@@ -46,6 +56,8 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
 KivoEngineStartup::~KivoEngineStartup() {
     KivoStartupServices::setShared(nullptr);
     KivoMac::setShared(nullptr);
+    focusHost_->setPanel(nullptr);
+    focusPanel_.reset();
     focus_.reset();
     focusHost_.reset();
     engine_.reset();

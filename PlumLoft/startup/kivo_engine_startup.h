@@ -9,6 +9,7 @@ namespace plumloft {
 class BluetoothService;
 class KivoEngineFocusHost;
 class KivoFocusMac;
+class KivoFocusPanel;
 class KivoMacEngine;
 class PowerMonitor;
 class RunLoop;
@@ -28,6 +29,7 @@ public:
     KivoMacEngine& engine() { return *engine_; }
     KivoEngineFocusHost& focusHost() { return *focusHost_; }
     KivoFocusMac& focus() { return *focus_; }
+    KivoFocusPanel& focusPanel() { return *focusPanel_; }
 
     std::optional<KivoSettingsLock> settingsLockingKivo() const override;
     bool hasBlockingKivo() const override;
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<KivoMacEngine> engine_;
     std::unique_ptr<KivoEngineFocusHost> focusHost_;
     std::unique_ptr<KivoFocusMac> focus_;
+    std::unique_ptr<KivoFocusPanel> focusPanel_;
 };
 
 }  // namespace plumloft

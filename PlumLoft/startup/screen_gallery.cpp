@@ -7,6 +7,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
@@ -146,6 +147,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(launchPromptsEntry(theme));
+    for (GalleryEntry& entry : kivoFocusGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
         entries.push_back(std::move(entry));
