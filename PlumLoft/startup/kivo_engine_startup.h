@@ -10,6 +10,9 @@ class BluetoothService;
 class KivoEngineFocusHost;
 class KivoFocusMac;
 class KivoFocusPanel;
+class KivoLiveActivityPusher;
+class HttpClient;
+class SerialQueue;
 class KivoMacEngine;
 class PowerMonitor;
 class RunLoop;
@@ -47,6 +50,9 @@ private:
     std::unique_ptr<KivoEngineFocusHost> focusHost_;
     std::unique_ptr<KivoFocusMac> focus_;
     std::unique_ptr<KivoFocusPanel> focusPanel_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<SerialQueue> worker_;
+    std::unique_ptr<KivoLiveActivityPusher> pusher_;
 };
 
 }  // namespace plumloft
