@@ -104,12 +104,15 @@ protected:
         ASSERT_TRUE(app_.waitForStarted(10000));
     }
 
-    uint32_t eyesInFront() {
+    // xeyes started and given the focus; with `staysInFront` false something may take the focus at once.
+    uint32_t eyesInFront(bool staysInFront = true) {
         session_.startClient(QStringLiteral("xeyes"));
         EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("xeyes")) != 0; }));
         const uint32_t eyes = session_.clientWindow(QStringLiteral("xeyes"));
         session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::number(eyes)});
-        EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == eyes; }));
+        if (staysInFront) {
+            EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == eyes; }));
+        }
         return eyes;
     }
 
@@ -147,7 +150,7 @@ TEST_F(KivoEndToEndTest, AKivoHeardOnTheDeskPausesTheApplicationItLists) {
     ASSERT_TRUE(waitForLog("Status item uses popover"));
     ASSERT_TRUE(waitForLog("First sighting of PL-A1B2C3D4E5F6"));
     ASSERT_TRUE(waitForLog("Verdicts changed. Engaged [\"PL-A1B2C3D4E5F6\"]"));
-    const uint32_t eyes = eyesInFront();
+    const uint32_t eyes = eyesInFront(false);
     ASSERT_TRUE(waitForLog("{ APP} Blocking app"));
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
 }
