@@ -2,6 +2,7 @@
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-engine/kivo_engine_cloud.h"
+#include "PlumLoft/kivo-engine/kivo_live_activity_pusher.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
 #include "platform/foundation/text_logger.h"
 
@@ -9,7 +10,7 @@ namespace plumloft {
 
 KivoEngineFocusHost::KivoEngineFocusHost(KivoMacEngine& engine, KivoEngineCloud& cloud) : engine_(engine), cloud_(cloud) {}
 
-void KivoEngineFocusHost::setPanel(KivoFocusPanel* panel) {
+void KivoEngineFocusHost::setPanel(KivoFocusPanelPresenter* panel) {
     panel_ = panel;
     if (panel_ && moment_) {
         panel_->show(*moment_);
@@ -79,6 +80,12 @@ void KivoEngineFocusHost::startFocusSession(const QString& kivoId, const KivoFoc
 void KivoEngineFocusHost::stopFocusSession(const QString& kivoId, const QString& sessionId, Date endTime,
                                            Completion<bool> completion) {
     KivoCloudService::shared().database().stopFocusSession(kivoId, sessionId, endTime, std::move(completion));
+}
+
+void KivoEngineFocusHost::notifyMemberPhones(const Kivo& kivo, const KivoFocusSession& session, bool started, Date now) {
+    if (pusher_) {
+        pusher_->notify(kivo, session, !started, now);
+    }
 }
 
 }  // namespace plumloft

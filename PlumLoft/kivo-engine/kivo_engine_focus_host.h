@@ -7,12 +7,13 @@
 namespace plumloft {
 
 class KivoEngineCloud;
+class KivoLiveActivityPusher;
 class KivoMacEngine;
 
 // Where the focus cards appear: the floating panel installs itself here; until then cards are only logged.
-class KivoFocusPanel {
+class KivoFocusPanelPresenter {
 public:
-    virtual ~KivoFocusPanel() = default;
+    virtual ~KivoFocusPanelPresenter() = default;
     virtual void show(const KivoFocusMoment& moment) = 0;
     virtual void hide() = 0;
 };
@@ -25,7 +26,7 @@ public:
     KivoEngineFocusHost(KivoMacEngine& engine, KivoEngineCloud& cloud);
 
     // Not owned; nullptr takes the panel away.
-    void setPanel(KivoFocusPanel* panel);
+    void setPanel(KivoFocusPanelPresenter* panel);
     const std::optional<KivoFocusMoment>& moment() const { return moment_; }
 
     std::vector<Kivo> kivos() const override;
@@ -44,13 +45,15 @@ public:
     void startFocusSession(const QString& kivoId, const KivoFocusSession& session,
                            Completion<KivoFocusSession> completion) override;
     void stopFocusSession(const QString& kivoId, const QString& sessionId, Date endTime, Completion<bool> completion) override;
-    // Live-activity pushes to the members' phones are not sent from this computer.
-    void notifyMemberPhones(const Kivo&, const KivoFocusSession&, bool, Date) override {}
+    void notifyMemberPhones(const Kivo& kivo, const KivoFocusSession& session, bool started, Date now) override;
+    // Not owned; nullptr sends nothing to the members' phones.
+    void setLiveActivityPusher(KivoLiveActivityPusher* pusher) { pusher_ = pusher; }
 
 private:
     KivoMacEngine& engine_;
     KivoEngineCloud& cloud_;
-    KivoFocusPanel* panel_ = nullptr;
+    KivoFocusPanelPresenter* panel_ = nullptr;
+    KivoLiveActivityPusher* pusher_ = nullptr;
     std::optional<KivoFocusMoment> moment_;
 };
 

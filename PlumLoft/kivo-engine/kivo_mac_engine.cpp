@@ -159,9 +159,13 @@ std::optional<Kivo> KivoMacEngine::kivo(const QString& kivoId) const {
     return index ? std::optional<Kivo>(kivoList.get()[*index]) : std::nullopt;
 }
 
-std::vector<Kivo> KivoMacEngine::kivos() const {
+std::shared_ptr<const KivoMacEngine::Snapshot> KivoMacEngine::currentSnapshot() const {
     std::lock_guard lock(snapshotMutex_);
-    return snapshot_->kivos;
+    return snapshot_;
+}
+
+std::vector<Kivo> KivoMacEngine::kivos() const {
+    return currentSnapshot()->kivos;
 }
 
 void KivoMacEngine::pairKivo(Kivo kivo) {

@@ -197,6 +197,7 @@ private:
     Date now() const;
     void load();
     void publishSnapshot();
+    std::shared_ptr<const Snapshot> currentSnapshot() const;
     void setKivos(std::vector<Kivo> kivos);
     std::optional<size_t> indexOf(const QString& kivoId) const;
     bool isWakeHeld(const Kivo& kivo, const KivoRuntimeState& state);

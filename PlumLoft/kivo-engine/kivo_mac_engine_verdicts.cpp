@@ -157,11 +157,7 @@ std::optional<PauseConfig> KivoMacEngine::pauseConfigForApp(const QString& bundl
     if (bundleId == env_.ownBundleId || bundleId == kNeverPausedApp) {
         return std::nullopt;
     }
-    std::shared_ptr<const Snapshot> snapshot;
-    {
-        std::lock_guard lock(snapshotMutex_);
-        snapshot = snapshot_;
-    }
+    const std::shared_ptr<const Snapshot> snapshot = currentSnapshot();
     for (const Kivo& kivo : snapshot->kivos) {
         if (!snapshot->blocking.contains(kivo.id) || listsApp(kivo.whitelistedApps(), bundleId)) {
             continue;
@@ -174,11 +170,7 @@ std::optional<PauseConfig> KivoMacEngine::pauseConfigForApp(const QString& bundl
 }
 
 std::optional<PauseConfig> KivoMacEngine::pauseConfigForSite(const QString& address) const {
-    std::shared_ptr<const Snapshot> snapshot;
-    {
-        std::lock_guard lock(snapshotMutex_);
-        snapshot = snapshot_;
-    }
+    const std::shared_ptr<const Snapshot> snapshot = currentSnapshot();
     const QString host = normalizedHost(address);
     for (const Kivo& kivo : snapshot->kivos) {
         if (!snapshot->blocking.contains(kivo.id)) {
@@ -237,21 +229,13 @@ bool nearbyOutsideKivoLists(const std::vector<Kivo>& kivos, const std::map<QStri
 }  // namespace
 
 bool KivoMacEngine::nearbyKivoListsApp(const QString& bundleId) const {
-    std::shared_ptr<const Snapshot> snapshot;
-    {
-        std::lock_guard lock(snapshotMutex_);
-        snapshot = snapshot_;
-    }
+    const std::shared_ptr<const Snapshot> snapshot = currentSnapshot();
     return nearbyOutsideKivoLists(snapshot->kivos, snapshot->runtime,
                                   [&](const Kivo& kivo) { return listsApp(kivo.apps, bundleId); });
 }
 
 bool KivoMacEngine::nearbyKivoListsSite(const QString& address) const {
-    std::shared_ptr<const Snapshot> snapshot;
-    {
-        std::lock_guard lock(snapshotMutex_);
-        snapshot = snapshot_;
-    }
+    const std::shared_ptr<const Snapshot> snapshot = currentSnapshot();
     return nearbyOutsideKivoLists(snapshot->kivos, snapshot->runtime, [&](const Kivo& kivo) {
         return std::any_of(kivo.sites.begin(), kivo.sites.end(),
                            [&](const QString& site) { return kivoSiteMatches(site, address); });
@@ -259,11 +243,7 @@ bool KivoMacEngine::nearbyKivoListsSite(const QString& address) const {
 }
 
 bool KivoMacEngine::isBlockingThroughQuickDisable() const {
-    std::shared_ptr<const Snapshot> snapshot;
-    {
-        std::lock_guard lock(snapshotMutex_);
-        snapshot = snapshot_;
-    }
+    const std::shared_ptr<const Snapshot> snapshot = currentSnapshot();
     return !snapshot->blocking.empty() && !env_.defaults->boolForKey(QString::fromLatin1(kQuickDisableKivosKey));
 }
 

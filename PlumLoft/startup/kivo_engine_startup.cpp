@@ -1,16 +1,22 @@
 #include "PlumLoft/startup/kivo_engine_startup.h"
 
+#include "PlumLoft/cloud/account_identity.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-engine/kivo_engine_cloud.h"
 #include "PlumLoft/kivo-engine/kivo_engine_focus_host.h"
 #include "PlumLoft/kivo-engine/kivo_focus_mac.h"
+#include "PlumLoft/kivo-engine/kivo_live_activity_pusher.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_panel.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_panel_window_qt.h"
 #include "platform/bluetooth/bluetooth_bluez.h"
 #include "platform/bluetooth/bluetooth_replay.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
+#include "platform/network/curl_http_client.h"
 #include "platform/power/power_monitor_dbus.h"
 
 namespace plumloft {
@@ -39,6 +45,31 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
     engine_ = std::make_unique<KivoMacEngine>(std::move(env));
     focusHost_ = std::make_unique<KivoEngineFocusHost>(*engine_, KivoEngineCloud::process());
     focus_ = std::make_unique<KivoFocusMac>(*focusHost_);
+    KivoFocusPanel::Actions actions;
+    actions.stopFocus = [this](const QString& kivoId, const QString& sessionId) { focus_->stopFocus(kivoId, sessionId); };
+    actions.startFocus = [this](const QString& kivoId, qint64 minutes) {
+        focus_->startFocus(kivoId, minutes, QStringLiteral("macPanel"));
+    };
+    actions.notNow = [this](const QString& kivoId) { focus_->answerNotNow(kivoId); };
+    focusPanel_ = std::make_unique<KivoFocusPanel>(runLoop, makeQtKivoFocusPanelWindow, std::move(actions));
+    focusHost_->setPanel(focusPanel_.get());
+
+    http_ = std::make_unique<CurlHttpClient>(&runLoop);
+    worker_ = std::make_unique<SerialQueue>("com.plumloft.kivo-live-activity");
+    KivoLiveActivityPusher::Environment push;
+    push.http = http_.get();
+    const QString functions = serviceSetting(QStringLiteral("cloud_functions_host")).trimmed();
+    if (!functions.isEmpty()) {
+        push.endpoint = QUrl(functions + QStringLiteral("/startUnlockLiveActivity"));
+    }
+    push.thisDeviceId = KivoEngineCloud::process().deviceId();
+    push.fetchDevices = [](const QString& kivoId, std::function<void(CloudResult<KivoLiveActivityPusher::Devices>)> done) {
+        KivoCloudService::shared().database().fetchDevices(kivoId, std::move(done));
+    };
+    push.identityToken = [] { return AccountIdentity::shared().identityToken(); };
+    push.worker = worker_.get();
+    pusher_ = std::make_unique<KivoLiveActivityPusher>(std::move(push));
+    focusHost_->setLiveActivityPusher(pusher_.get());
     KivoMac::setShared(engine_.get());
     KivoStartupServices::setShared(this);
 }
@@ -46,6 +77,12 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
 KivoEngineStartup::~KivoEngineStartup() {
     KivoStartupServices::setShared(nullptr);
     KivoMac::setShared(nullptr);
+    focusHost_->setPanel(nullptr);
+    focusHost_->setLiveActivityPusher(nullptr);
+    pusher_.reset();
+    worker_.reset();
+    http_.reset();
+    focusPanel_.reset();
     focus_.reset();
     focusHost_.reset();
     engine_.reset();

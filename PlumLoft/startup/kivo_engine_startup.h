@@ -9,6 +9,10 @@ namespace plumloft {
 class BluetoothService;
 class KivoEngineFocusHost;
 class KivoFocusMac;
+class KivoFocusPanel;
+class KivoLiveActivityPusher;
+class HttpClient;
+class SerialQueue;
 class KivoMacEngine;
 class PowerMonitor;
 class RunLoop;
@@ -28,6 +32,7 @@ public:
     KivoMacEngine& engine() { return *engine_; }
     KivoEngineFocusHost& focusHost() { return *focusHost_; }
     KivoFocusMac& focus() { return *focus_; }
+    KivoFocusPanel& focusPanel() { return *focusPanel_; }
 
     std::optional<KivoSettingsLock> settingsLockingKivo() const override;
     bool hasBlockingKivo() const override;
@@ -44,6 +49,10 @@ private:
     std::unique_ptr<KivoMacEngine> engine_;
     std::unique_ptr<KivoEngineFocusHost> focusHost_;
     std::unique_ptr<KivoFocusMac> focus_;
+    std::unique_ptr<KivoFocusPanel> focusPanel_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<SerialQueue> worker_;
+    std::unique_ptr<KivoLiveActivityPusher> pusher_;
 };
 
 }  // namespace plumloft

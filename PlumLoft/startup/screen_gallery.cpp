@@ -10,6 +10,7 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -156,6 +157,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(launchPromptsEntry(theme));
+    for (GalleryEntry& entry : kivoFocusGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
         entries.push_back(std::move(entry));

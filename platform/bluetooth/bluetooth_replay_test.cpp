@@ -62,6 +62,25 @@ TEST(BluetoothReplayTest, PlaysWhatAFilteredScanWouldHearAndStopsWithTheRadio) {
         << "another service is filtered out; nothing is heard after power-off";
 }
 
+TEST(BluetoothReplayTest, ALoopRepeatsWhatIsHeardButNotTheRadiosStates) {
+    ManualRunLoop loop;
+    BluetoothReplayService service(*parseBluetoothRecording("{\"at\": 0, \"state\": \"poweredOn\"}\n"
+                                                            "{\"at\": 1, \"peripheral\": \"P1\", \"rssi\": -60}\n"
+                                                            "{\"loop\": 1}\n"),
+                                   loop);
+    auto central = service.createCentral();
+    int states = 0;
+    int heard = 0;
+    central->onStateChanged = [&](BluetoothState) {
+        ++states;
+        central->scanForPeripherals(std::nullopt);
+    };
+    central->onDiscovery = [&](const BluetoothDiscovery&) { ++heard; };
+    loop.advance(10.5);
+    EXPECT_EQ(states, 1);
+    EXPECT_EQ(heard, 5);
+}
+
 TEST(BluetoothReplayTest, ALoopingRecordingWithoutStatesKeepsPlaying) {
     ManualRunLoop loop;
     BluetoothReplayService service(
