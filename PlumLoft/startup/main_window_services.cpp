@@ -24,6 +24,7 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/site_icons.h"
+#include "PlumLoft/url-tester/url_tester_view.h"
 #include "PlumLoft/websites-home/host_window_state.h"
 #include "PlumLoft/websites-home/websites_environment.h"
 #include "platform/foundation/defaults.h"
@@ -74,6 +75,8 @@ MainWindowServices::MainWindowServices(AppServices& services, std::shared_ptr<Pa
             }
             return icon->pixmap(64, 64).toImage();
         };
+        RizovOdurivState* engine = &services_.engine();
+        editor.websiteTester = [engine] { return URLTesterPage(*engine); };
         return viewkit::Make<GroupEditorView>(std::move(editor), groupId, std::move(onBack));
     };
     dailyGoal_ = std::make_unique<DailyGoalAppPage>(
@@ -84,6 +87,7 @@ MainWindowServices::MainWindowServices(AppServices& services, std::shared_ptr<Pa
         return page->page(std::move(onOpenGroup), std::move(onAddGroup));
     };
     shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
+    shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
     shell_->pairedKivoIds = [] {
         std::vector<QString> ids;
         for (const Kivo& kivo : KivoMac::shared().kivos()) {

@@ -25,6 +25,7 @@
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/gallery_page.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
+#include "PlumLoft/url-tester/url_tester_gallery.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
@@ -186,6 +187,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     for (GalleryEntry& entry : settingsWindowGalleryEntries(engine, *settings)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : urlTesterGalleryEntries(engine)) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
