@@ -17,6 +17,7 @@
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
 #include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/application_picker_windows.h"
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
@@ -133,8 +134,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
     mainWindow_->install(*windows_, *delegate_);
+    installApplicationPickerWindows(services_->workspace());
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -157,6 +159,7 @@ PlumLoftApp::~PlumLoftApp() {
     EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
     WindowManager::shared().forgetAll();
+    removeApplicationPickerWindows();
     mainWindow_.reset();
     gate_.reset();
     relaunch_.reset();
