@@ -144,13 +144,13 @@ TEST(FrontSheetTest, TheFrontSheetStaysOverSheetsPresentedDeeperWhicheverCameFir
         host.update();
         const auto sheets = host.layers(LayerKind::Sheet);
         ASSERT_EQ(sheets.size(), 2u);
-        EXPECT_EQ(testing::textOf(*sheets[1]->root), QStringLiteral("prompt"));
-        EXPECT_EQ(testing::textOf(*sheets[0]->root), QStringLiteral("page sheet"));
+        EXPECT_EQ(textOf(*sheets[1]->root), QStringLiteral("prompt"));
+        EXPECT_EQ(textOf(*sheets[0]->root), QStringLiteral("page sheet"));
 
         window->prompt = false;
         host.update();
         ASSERT_EQ(host.sheetCount(), 1u);
-        EXPECT_EQ(testing::textOf(*host.layers(LayerKind::Sheet)[0]->root), QStringLiteral("page sheet"));
+        EXPECT_EQ(textOf(*host.layers(LayerKind::Sheet)[0]->root), QStringLiteral("page sheet"));
     }
 }
 

@@ -25,7 +25,7 @@ protected:
     }
     QString frontSheetText() const {
         const auto sheets = host_->layers(viewkit::LayerKind::Sheet);
-        return sheets.empty() ? QString() : viewkit::testing::textOf(*sheets.back()->root);
+        return sheets.empty() ? QString() : viewkit::textOf(*sheets.back()->root);
     }
 
     std::shared_ptr<ShellGatePresenter> presenter_;

@@ -41,7 +41,7 @@ protected:
     }
     QString frontSheet() const {
         const auto sheets = host_->layers(viewkit::LayerKind::Sheet);
-        return sheets.empty() ? QString() : viewkit::testing::textOf(*sheets.back()->root);
+        return sheets.empty() ? QString() : viewkit::textOf(*sheets.back()->root);
     }
     std::vector<QVariantMap> passcodeEvents() const {
         std::vector<QVariantMap> found;
