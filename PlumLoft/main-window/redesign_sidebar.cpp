@@ -247,7 +247,7 @@ View RedesignSidebar::body() {
     const View settings =
         Make<HoverRow>(
             [](bool) { return designIcon(QStringLiteral("custom_settings"), 18, DSColor::fgSecondary()).frame(30, 30); }, false,
-            8, shell.openSettingsWindow ? shell.openSettingsWindow : std::function<void()>([] {}))
+            8, [shell = shell_.get()] { shell->openSettings(); })
             .accessibilityLabel(QStringLiteral("Settings"))
             .help(QStringLiteral("Settings"));
     return VStack(HorizontalAlignment::leading(), 0,

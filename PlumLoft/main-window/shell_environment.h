@@ -14,6 +14,7 @@
 namespace plumloft {
 
 class AppService;
+class ShellGatePresenter;
 class SystemBrowserAccess;
 
 // What the main window needs beyond the Websites page's objects: the login item, the settings window, the paired
@@ -39,6 +40,8 @@ public:
     std::shared_ptr<SystemBrowserAccess> browserAccess;
     // Opens the settings window at its current page.
     std::function<void()> openSettingsWindow;
+    // Shows the settings lock's prompts in the main window; none in screens that ask nothing of the gate.
+    std::shared_ptr<ShellGatePresenter> gatePresenter;
     // Opens the feedback form in the user's browser; empty: no "Share feedback" item.
     std::function<void()> openFeedbackForm;
     std::function<std::vector<QString>()> pairedKivoIds;
@@ -51,6 +54,9 @@ public:
     KivoSettingsFactory kivoSettingsPage;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
+
+    // Opens the settings window (logged); a prompt its gate asks for meanwhile is not the main window's.
+    void openSettings() const;
 };
 
 }  // namespace plumloft

@@ -22,6 +22,7 @@
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
 #include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/application_picker_windows.h"
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
@@ -145,12 +146,13 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
     mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
     settingsWindow_ = std::make_unique<SettingsWindowServices>(*services_, appConfig_, *shell_);
     settingsWindow_->install(*delegate_, *mainWindow_, &relaunch_->registration());
     installMenuBarPopover();
+    installApplicationPickerWindows(services_->workspace());
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -176,6 +178,7 @@ PlumLoftApp::~PlumLoftApp() {
     trayPopover_.reset();
     settingsWindow_.reset();
     WindowManager::shared().forgetAll();
+    removeApplicationPickerWindows();
     mainWindow_.reset();
     gate_.reset();
     relaunch_.reset();

@@ -11,6 +11,8 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
+#include "PlumLoft/legacy-settings/application_picker.h"
+#include "PlumLoft/legacy-settings/application_picker_view.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -128,6 +130,24 @@ GalleryEntry launchPromptsEntry(std::shared_ptr<AppConfig> theme) {
             }};
 }
 
+// The application chooser over a few sample applications; its choice goes nowhere.
+GalleryEntry applicationPickerEntry(FakeWorkspace& workspace) {
+    const std::pair<const char*, const char*> samples[] = {{"org.mozilla.firefox", "Firefox"},
+                                                           {"org.gnome.Calculator", "Calculator"},
+                                                           {"com.slack.Slack", "Slack"},
+                                                           {"org.videolan.VLC", "VLC media player"}};
+    for (const auto& [id, name] : samples) {
+        workspace.addInstalled({QString::fromLatin1(id),
+                                QString::fromLatin1(name),
+                                QStringLiteral("/usr/share/applications/%1.desktop").arg(QString::fromLatin1(id)),
+                                {}});
+    }
+    return {QStringLiteral("Application picker"), [&workspace] {
+                auto model = std::make_shared<ApplicationPickerModel>(workspace, [](const std::optional<BlockedAppInfo>&) {});
+                return Make<ApplicationPickerView>(model, [] {});
+            }};
+}
+
 }  // namespace
 
 QString useScratchHomeForGallery() {
@@ -192,6 +212,7 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : urlTesterGalleryEntries(engine)) {
         entries.push_back(std::move(entry));
     }
+    entries.push_back(applicationPickerEntry(workspace));
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
         for (const GalleryPage& page : pages) {
             entries.push_back({page.title, page.make});
