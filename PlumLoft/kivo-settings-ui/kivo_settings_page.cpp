@@ -5,6 +5,7 @@
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
+#include "PlumLoft/kivo-settings-ui/kivo_lock_settings_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_entry.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
@@ -64,6 +65,8 @@ QString KivoSettingsSheet::id() const {
     switch (kind) {
     case Case::editInterval:
         return scheduleEditSheetId(windowKind, interval.id);
+    case Case::lock:
+        return QStringLiteral("lock");
     case Case::unlockPasscode:
         return QStringLiteral("unlockPasscode");
     case Case::chooseKind:
@@ -141,7 +144,9 @@ void KivoSettingsPage::lockRowTapped(const Kivo& kivo) {
         edited.lockSettings = false;
         store(edited);
         Logger::logEvent(QStringLiteral("kivoLockDisabled"), {{QStringLiteral("lockType"), QStringLiteral("kivo")}});
+        return;
     }
+    sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::lock};
 }
 
 std::vector<KivoMenuItem> KivoSettingsPage::optionsMenu(const Kivo& kivo) {
@@ -264,6 +269,19 @@ View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
                 saveWindow(kind, window, isNew);
             }),
             onDelete, std::function<void()>(close), sheet.interval);
+    }
+    case KivoSettingsSheet::Case::lock: {
+        const auto timer = *lockTimer_;
+        const auto remaining = lockTimerRemaining_.binding();
+        const QString warning = stored ? kivoLockMessage(*stored, engine_->bluetoothEnabled(), *lockTimerRemaining_) : QString();
+        return Make<KivoLockSettingsSheet>(engine_.get(), kivoId_, std::optional<QString>(warning),
+                                           std::function<void(const Kivo&)>([this, timer, remaining](const Kivo&) {
+                                               // The new lock holds at once, and a timer lock counts down anew.
+                                               timer->restart();
+                                               remaining.set(timer->remaining());
+                                               closeSheet();
+                                           }),
+                                           std::function<void()>(close));
     }
     case KivoSettingsSheet::Case::unlockPasscode:
         return Make<KivoPasscodeUnlockSheet>(engine_.get(), kivoId_, std::function<void()>(close));

@@ -18,7 +18,7 @@ struct KivoMemberDisplay;
 // The one sheet the settings page shows at a time. Its id decides whether a new sheet is presented: editing two
 // different windows one after the other presents two sheets.
 struct KivoSettingsSheet {
-    enum class Case { editInterval, unlockPasscode, chooseKind };
+    enum class Case { editInterval, lock, unlockPasscode, chooseKind };
     Case kind = Case::chooseKind;
     ScheduleKind windowKind = ScheduleKind::strict;
     ScheduleInterval interval;

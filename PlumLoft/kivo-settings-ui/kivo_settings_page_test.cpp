@@ -151,6 +151,35 @@ TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEnte
     EXPECT_FALSE(engine_->isSessionUnlocked(QStringLiteral("K1"))) << "leaving the page locks again";
 }
 
+TEST_F(KivoSettingsPageTest, ThePasscodeLockIsSetUpFromTheLockRow) {
+    auto& page = open();
+    page.findLabel("Lock settings").tap();
+    ASSERT_TRUE(page.findText("Prevent impulsive changes with kivo"));
+    page.findText("Passcode").tap();
+    EXPECT_TRUE(page.findText("Settings lock stays on until you enter your passcode"));
+    expectGolden(page, "lock_settings_sheet");
+    page.find(Query::predicate(QStringLiteral("the lock switch"),
+                               [](const viewkit::Element& e) {
+                                   return e.kind() == viewkit::NodeKind::Toggle &&
+                                          e.accessibility().label == QStringLiteral("Lock enabled");
+                               }))
+        .tap();
+    ASSERT_TRUE(page.findText("Enter a new passcode"));
+    for (const char* typed : {"2468", "2468"}) {
+        page.find(Query::id(QStringLiteral("passcodeField"))).typeText(QString::fromLatin1(typed));
+        loop_.runUntilIdle();
+        page.update();
+    }
+    ASSERT_TRUE(page.findText("Lock settings?"));
+    page.findText("Lock").tap();
+    EXPECT_FALSE(page.findText("Lock settings?")) << "the sheet closed";
+    const Kivo stored = *engine_->kivo(QStringLiteral("K1"));
+    EXPECT_EQ(stored.lockSettings, true);
+    EXPECT_EQ(stored.lockPasscode, QStringLiteral("2468"));
+    EXPECT_EQ(page.find(Query::id(QStringLiteral("kivoLockNote"))).text(),
+              QStringLiteral("Settings are locked. Enter your passcode to unlock."));
+}
+
 TEST_F(KivoSettingsPageTest, ATimerLockCountsDownOnThePage) {
     Kivo kivo = *engine_->kivo(QStringLiteral("K1"));
     kivo.lockSettings = true;
