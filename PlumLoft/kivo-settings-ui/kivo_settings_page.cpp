@@ -5,6 +5,7 @@
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
+#include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_lock_settings_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_entry.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_card.h"
@@ -65,6 +66,8 @@ QString KivoSettingsSheet::id() const {
     switch (kind) {
     case Case::editInterval:
         return scheduleEditSheetId(windowKind, interval.id);
+    case Case::members:
+        return QStringLiteral("members");
     case Case::lock:
         return QStringLiteral("lock");
     case Case::unlockPasscode:
@@ -75,8 +78,9 @@ QString KivoSettingsSheet::id() const {
     return QStringLiteral("chooseKind");
 }
 
-KivoSettingsPage::KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine)
-    : kivoId_(std::move(kivoId)), onBack_(std::move(onBack)), engine_(this, std::move(engine)) {}
+KivoSettingsPage::KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine,
+                                   std::shared_ptr<KivoMembersSource> members)
+    : kivoId_(std::move(kivoId)), onBack_(std::move(onBack)), engine_(this, std::move(engine)), members_(std::move(members)) {}
 
 QString KivoSettingsPage::title(const Kivo& kivo) {
     return kivo.name.isEmpty() ? kivo.id : kivo.name;
@@ -232,11 +236,20 @@ View KivoSettingsPage::content(const Kivo& kivo) {
                                                  .disabled(!owner)
                                                  .opacity(owner ? 1.0 : style().memberLockRowOpacity)})});
 
-    const View column =
-        VStack(HorizontalAlignment::leading(), style().spacing, {banners(kivo, owner, isLocked), lockable(schedule, isLocked)})
-            .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
-            .padding(EdgeInsets{style().top, 0, style().bottom, 0})
-            .frame({.maxWidth = kInfinity});
+    Views blocks{banners(kivo, owner, isLocked)};
+    if (members_) {
+        // Reachable while locked: the members and their presence change nothing.
+        blocks.push_back(PLCard(
+            0,
+            {PLListRow({.icon = DSIcon::customSocial, .title = QStringLiteral("Members"), .showsChevron = true, .action = [this] {
+                            sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::members};
+                        }})}));
+    }
+    blocks.push_back(lockable(schedule, isLocked));
+    const View column = VStack(HorizontalAlignment::leading(), style().spacing, std::move(blocks))
+                            .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
+                            .padding(EdgeInsets{style().top, 0, style().bottom, 0})
+                            .frame({.maxWidth = kInfinity});
 
     return VStack(HorizontalAlignment::center(), 0,
                   {PLTopBar(QStringLiteral("Kivo"), onBack_, header, options), ScrollView(column)});
@@ -270,6 +283,8 @@ View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
             }),
             onDelete, std::function<void()>(close), sheet.interval);
     }
+    case KivoSettingsSheet::Case::members:
+        return members_ ? Make<KivoMembersSheet>(members_, kivoId_, std::function<void()>(close)) : EmptyView();
     case KivoSettingsSheet::Case::lock: {
         const auto timer = *lockTimer_;
         const auto remaining = lockTimerRemaining_.binding();

@@ -7,7 +7,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
-#include "PlumLoft/kivo-members-ui/kivo_screens_gallery.h"
+#include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"

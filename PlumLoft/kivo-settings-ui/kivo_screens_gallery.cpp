@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-members-ui/kivo_screens_gallery.h"
+#include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_member_views.h"
