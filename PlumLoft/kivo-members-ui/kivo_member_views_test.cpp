@@ -4,12 +4,8 @@
 #include <zbar.h>
 
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
-#include "PlumLoft/model/testing/kivo_test_support.h"
-#include "PlumLoft/ui-kit/design_tokens.h"
-#include "platform/foundation/manual_run_loop.h"
+#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "platform/pasteboard/fake_pasteboard.h"
-#include "viewkit/qt/application_resources.h"
-#include "viewkit/testing/golden_image.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -51,25 +47,9 @@ std::vector<QString> decodeQr(const QImage& image) {
     return texts;
 }
 
-class KivoMemberViewsTest : public testing::KivoTimeTest {
+class KivoMemberViewsTest : public testing::KivoScreenTest {
 protected:
-    void SetUp() override {
-        KivoTimeTest::SetUp();
-        RunLoop::setMain(&loop_);
-        viewkit::qt::registerApplicationResources();
-        registerDesignIcons(viewkit::ImageCatalog::shared());
-    }
-    void TearDown() override {
-        RunLoop::setMain(nullptr);
-        KivoTimeTest::TearDown();
-    }
-    static void expectGolden(HeadlessHost& host, const char* name) {
-        const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),
-                                                                viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
-    }
-
-    ManualRunLoop loop_;
+    static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 };
 
 TEST_F(KivoMemberViewsTest, TheInviteQrCodeReadsBackAsTheLink) {

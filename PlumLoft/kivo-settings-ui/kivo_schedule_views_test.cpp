@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_time_interval_view.h"
-#include "PlumLoft/model/testing/kivo_test_support.h"
-#include "PlumLoft/ui-kit/design_tokens.h"
-#include "platform/foundation/manual_run_loop.h"
-#include "viewkit/qt/application_resources.h"
-#include "viewkit/testing/golden_image.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -17,27 +13,12 @@ namespace {
 using testing::testWindow;
 using viewkit::testing::HeadlessHost;
 
-class KivoScheduleViewsTest : public testing::KivoTimeTest {
+class KivoScheduleViewsTest : public testing::KivoScreenTest {
 protected:
-    void SetUp() override {
-        KivoTimeTest::SetUp();
-        RunLoop::setMain(&loop_);
-        viewkit::qt::registerApplicationResources();
-        registerDesignIcons(viewkit::ImageCatalog::shared());
-    }
-    void TearDown() override {
-        RunLoop::setMain(nullptr);
-        KivoTimeTest::TearDown();
-    }
-
     std::unique_ptr<HeadlessHost> host(std::function<viewkit::View()> view, QSizeF size) {
         return std::make_unique<HeadlessHost>([view, this] { return view().environmentObject(theme_); }, size);
     }
-    static void expectGolden(HeadlessHost& host, const char* name) {
-        const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),
-                                                                viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
-    }
+    static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
     std::unique_ptr<HeadlessHost> editor(ScheduleKind kind, ScheduleInterval window, bool canDelete) {
         return host(
             [=, this] {
@@ -49,7 +30,6 @@ protected:
             QSizeF(400, 276));
     }
 
-    ManualRunLoop loop_;
     std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
     std::vector<ScheduleInterval> saved_;
     std::vector<ScheduleInterval> deleted_;

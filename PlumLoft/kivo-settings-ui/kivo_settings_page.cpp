@@ -5,6 +5,8 @@
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
+#include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
+#include "PlumLoft/kivo-settings-ui/kivo_lock_settings_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_entry.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
@@ -64,6 +66,10 @@ QString KivoSettingsSheet::id() const {
     switch (kind) {
     case Case::editInterval:
         return scheduleEditSheetId(windowKind, interval.id);
+    case Case::members:
+        return QStringLiteral("members");
+    case Case::lock:
+        return QStringLiteral("lock");
     case Case::unlockPasscode:
         return QStringLiteral("unlockPasscode");
     case Case::chooseKind:
@@ -72,8 +78,9 @@ QString KivoSettingsSheet::id() const {
     return QStringLiteral("chooseKind");
 }
 
-KivoSettingsPage::KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine)
-    : kivoId_(std::move(kivoId)), onBack_(std::move(onBack)), engine_(this, std::move(engine)) {}
+KivoSettingsPage::KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine,
+                                   std::shared_ptr<KivoMembersSource> members)
+    : kivoId_(std::move(kivoId)), onBack_(std::move(onBack)), engine_(this, std::move(engine)), members_(std::move(members)) {}
 
 QString KivoSettingsPage::title(const Kivo& kivo) {
     return kivo.name.isEmpty() ? kivo.id : kivo.name;
@@ -141,7 +148,9 @@ void KivoSettingsPage::lockRowTapped(const Kivo& kivo) {
         edited.lockSettings = false;
         store(edited);
         Logger::logEvent(QStringLiteral("kivoLockDisabled"), {{QStringLiteral("lockType"), QStringLiteral("kivo")}});
+        return;
     }
+    sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::lock};
 }
 
 std::vector<KivoMenuItem> KivoSettingsPage::optionsMenu(const Kivo& kivo) {
@@ -227,11 +236,20 @@ View KivoSettingsPage::content(const Kivo& kivo) {
                                                  .disabled(!owner)
                                                  .opacity(owner ? 1.0 : style().memberLockRowOpacity)})});
 
-    const View column =
-        VStack(HorizontalAlignment::leading(), style().spacing, {banners(kivo, owner, isLocked), lockable(schedule, isLocked)})
-            .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
-            .padding(EdgeInsets{style().top, 0, style().bottom, 0})
-            .frame({.maxWidth = kInfinity});
+    Views blocks{banners(kivo, owner, isLocked)};
+    if (members_) {
+        // Reachable while locked: the members and their presence change nothing.
+        blocks.push_back(PLCard(
+            0,
+            {PLListRow({.icon = DSIcon::customSocial, .title = QStringLiteral("Members"), .showsChevron = true, .action = [this] {
+                            sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::members};
+                        }})}));
+    }
+    blocks.push_back(lockable(schedule, isLocked));
+    const View column = VStack(HorizontalAlignment::leading(), style().spacing, std::move(blocks))
+                            .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
+                            .padding(EdgeInsets{style().top, 0, style().bottom, 0})
+                            .frame({.maxWidth = kInfinity});
 
     return VStack(HorizontalAlignment::center(), 0,
                   {PLTopBar(QStringLiteral("Kivo"), onBack_, header, options), ScrollView(column)});
@@ -264,6 +282,21 @@ View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
                 saveWindow(kind, window, isNew);
             }),
             onDelete, std::function<void()>(close), sheet.interval);
+    }
+    case KivoSettingsSheet::Case::members:
+        return members_ ? Make<KivoMembersSheet>(members_, kivoId_, std::function<void()>(close)) : EmptyView();
+    case KivoSettingsSheet::Case::lock: {
+        const auto timer = *lockTimer_;
+        const auto remaining = lockTimerRemaining_.binding();
+        const QString warning = stored ? kivoLockMessage(*stored, engine_->bluetoothEnabled(), *lockTimerRemaining_) : QString();
+        return Make<KivoLockSettingsSheet>(engine_.get(), kivoId_, std::optional<QString>(warning),
+                                           std::function<void(const Kivo&)>([this, timer, remaining](const Kivo&) {
+                                               // The new lock holds at once, and a timer lock counts down anew.
+                                               timer->restart();
+                                               remaining.set(timer->remaining());
+                                               closeSheet();
+                                           }),
+                                           std::function<void()>(close));
     }
     case KivoSettingsSheet::Case::unlockPasscode:
         return Make<KivoPasscodeUnlockSheet>(engine_.get(), kivoId_, std::function<void()>(close));

@@ -12,13 +12,14 @@
 
 namespace plumloft {
 
+class KivoMembersSource;
 class KivoSettingsEngine;
 struct KivoMemberDisplay;
 
 // The one sheet the settings page shows at a time. Its id decides whether a new sheet is presented: editing two
 // different windows one after the other presents two sheets.
 struct KivoSettingsSheet {
-    enum class Case { editInterval, unlockPasscode, chooseKind };
+    enum class Case { editInterval, members, lock, unlockPasscode, chooseKind };
     Case kind = Case::chooseKind;
     ScheduleKind windowKind = ScheduleKind::strict;
     ScheduleInterval interval;
@@ -34,7 +35,9 @@ struct KivoSettingsSheet {
 // (removed, left) makes the page leave by itself.
 class KivoSettingsPage : public viewkit::Component {
 public:
-    KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine);
+    // Without `members` (no cloud in this run) the page has no Members row.
+    KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine,
+                     std::shared_ptr<KivoMembersSource> members = nullptr);
     viewkit::View body() override;
 
     // The title of a Kivo: its name, else its id.
@@ -58,6 +61,7 @@ private:
     QString kivoId_;
     std::function<void()> onBack_;
     viewkit::ObservedObject<KivoSettingsEngine> engine_;
+    std::shared_ptr<KivoMembersSource> members_;
     viewkit::State<std::optional<KivoSettingsSheet>> sheet_{this};
     viewkit::State<int> lockTimerRemaining_{this, 0};
     viewkit::Retained<std::shared_ptr<KivoLockTimer>> lockTimer_;

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
+#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
-#include "PlumLoft/model/testing/kivo_test_support.h"
-#include "PlumLoft/ui-kit/design_tokens.h"
-#include "platform/foundation/manual_run_loop.h"
-#include "viewkit/qt/application_resources.h"
-#include "viewkit/testing/golden_image.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -35,13 +32,10 @@ private:
     std::function<viewkit::View()> page_;
 };
 
-class KivoSettingsPageTest : public testing::KivoTimeTest {
+class KivoSettingsPageTest : public testing::KivoScreenTest {
 protected:
     void SetUp() override {
-        KivoTimeTest::SetUp();
-        RunLoop::setMain(&loop_);
-        viewkit::qt::registerApplicationResources();
-        registerDesignIcons(viewkit::ImageCatalog::shared());
+        KivoScreenTest::SetUp();
         setNow(at(3, 4, 15));  // a Wednesday afternoon
         Kivo kivo = makeKivo();
         kivo.blockIntervalsRaw = std::vector{testWindow(1320, 480, DayFlags::everyDay, "night")};
@@ -50,8 +44,7 @@ protected:
     }
     void TearDown() override {
         page_.reset();
-        RunLoop::setMain(nullptr);
-        KivoTimeTest::TearDown();
+        KivoScreenTest::TearDown();
     }
 
     HeadlessHost& open(const QString& id = QStringLiteral("K1")) {
@@ -60,7 +53,7 @@ protected:
                 return viewkit::Make<VisiblePage>(visibility_, std::function<viewkit::View()>([this, id] {
                                                       return viewkit::Make<KivoSettingsPage>(
                                                           id, std::function<void()>([this] { ++backs_; }),
-                                                          std::shared_ptr<KivoSettingsEngine>(engine_));
+                                                          std::shared_ptr<KivoSettingsEngine>(engine_), members_);
                                                   }));
             },
             QSizeF(760, 720));
@@ -74,16 +67,12 @@ protected:
         engine_->put(kivo);
     }
     std::vector<ScheduleInterval> blocks() const { return engine_->kivo(QStringLiteral("K1"))->blockIntervals(); }
-    static void expectGolden(HeadlessHost& host, const char* name) {
-        const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),
-                                                                viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
-    }
+    static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 
-    ManualRunLoop loop_;
     std::shared_ptr<testing::FakeKivoSettingsEngine> engine_ = std::make_shared<testing::FakeKivoSettingsEngine>();
     std::unique_ptr<HeadlessHost> page_;
     int backs_ = 0;
+    std::shared_ptr<KivoMembersSource> members_;
     std::shared_ptr<PageVisibility> visibility_ = std::make_shared<PageVisibility>();
 };
 
@@ -149,6 +138,48 @@ TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEnte
     visibility_->shown.set(false);
     page.update();
     EXPECT_FALSE(engine_->isSessionUnlocked(QStringLiteral("K1"))) << "leaving the page locks again";
+}
+
+TEST_F(KivoSettingsPageTest, ThePasscodeLockIsSetUpFromTheLockRow) {
+    auto& page = open();
+    page.findLabel("Lock settings").tap();
+    ASSERT_TRUE(page.findText("Prevent impulsive changes with kivo"));
+    page.findText("Passcode").tap();
+    EXPECT_TRUE(page.findText("Settings lock stays on until you enter your passcode"));
+    expectGolden(page, "lock_settings_sheet");
+    page.find(Query::predicate(QStringLiteral("the lock switch"),
+                               [](const viewkit::Element& e) {
+                                   return e.kind() == viewkit::NodeKind::Toggle &&
+                                          e.accessibility().label == QStringLiteral("Lock enabled");
+                               }))
+        .tap();
+    ASSERT_TRUE(page.findText("Enter a new passcode"));
+    for (const char* typed : {"2468", "2468"}) {
+        page.find(Query::id(QStringLiteral("passcodeField"))).typeText(QString::fromLatin1(typed));
+        loop_.runUntilIdle();
+        page.update();
+    }
+    ASSERT_TRUE(page.findText("Lock settings?"));
+    page.findText("Lock").tap();
+    EXPECT_FALSE(page.findText("Lock settings?")) << "the sheet closed";
+    const Kivo stored = *engine_->kivo(QStringLiteral("K1"));
+    EXPECT_EQ(stored.lockSettings, true);
+    EXPECT_EQ(stored.lockPasscode, QStringLiteral("2468"));
+    EXPECT_EQ(page.find(Query::id(QStringLiteral("kivoLockNote"))).text(),
+              QStringLiteral("Settings are locked. Enter your passcode to unlock."));
+}
+
+TEST_F(KivoSettingsPageTest, TheMembersRowOpensTheMembersSheetEvenWhileLocked) {
+    lockWithPasscode("2468");
+    auto source = std::make_shared<testing::FakeMembersSource>();
+    source->stored = engine_->kivo(QStringLiteral("K1"));
+    source->user = QStringLiteral("A");
+    members_ = source;
+    auto& page = open();
+    page.findLabel("Members").tap();
+    EXPECT_TRUE(page.findText("This kivo is only on this Mac."));
+    page.findText("Done").tap();
+    EXPECT_FALSE(page.findText("This kivo is only on this Mac."));
 }
 
 TEST_F(KivoSettingsPageTest, ATimerLockCountsDownOnThePage) {

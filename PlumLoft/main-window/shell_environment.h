@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlumLoft/main-window/shell_tool.h"
+#include "platform/foundation/date.h"
 #include "platform/foundation/published.h"
 #include "viewkit/view.h"
 
@@ -21,6 +22,16 @@ class SystemBrowserAccess;
 // Kivos, and the slots through which other screens plug their pages and tools into the main window's routes.
 // Filled once by whoever makes the window. An empty slot leaves its route on the Websites page and its sidebar
 // row or menu item out.
+// One paired Kivo as its sidebar row shows it.
+struct KivoSidebarEntry {
+    QString id;
+    QString name;
+    // The short status word; none while the Kivo's position is unknown.
+    std::optional<QString> meta;
+    bool isBlocking = false;
+    bool operator==(const KivoSidebarEntry&) const = default;
+};
+
 class ShellEnvironment final : public ObservableObject {
 public:
     // The page of one group; `onBack` returns to the Websites page.
@@ -45,6 +56,10 @@ public:
     // Opens the feedback form in the user's browser; empty: no "Share feedback" item.
     std::function<void()> openFeedbackForm;
     std::function<std::vector<QString>()> pairedKivoIds;
+    // The paired Kivos' sidebar rows at a moment, in the engine's order.
+    std::function<std::vector<KivoSidebarEntry>(Date now)> kivoSidebarEntries;
+    // Announces changes of the paired Kivos and their states; the sidebar's Kivo rows redraw on it.
+    std::shared_ptr<ObservableObject> kivoChanges;
 
     GroupEditorFactory groupEditor;
     DailyGoalFactory dailyGoalPage;

@@ -13,6 +13,7 @@
 #include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
 #include "PlumLoft/legacy-settings/application_picker_view.h"
+#include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -213,6 +214,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(applicationPickerEntry(workspace));
+    for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
         for (const GalleryPage& page : pages) {
             entries.push_back({page.title, page.make});
