@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_view.h"
+#include "PlumLoft/kivo-setup-ui/testing/fake_kivo_setup_engine.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/testing/temporary_home.h"
+
+namespace plumloft {
+namespace {
+
+using namespace viewkit;
+using viewkit::testing::HeadlessHost;
+using viewkit::testing::Query;
+using Step = KivoSetupWizardModel::Step;
+
+class KivoSetupViewsTest : public ::testing::Test {
+protected:
+    KivoSetupViewsTest() {
+        plumloft::testing::registerScreenResources();
+        Logger::setClients(&profile_, &selfHosted_);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        engine_.calibrated = false;
+        engine_.liveDistance = 1.6;
+        engine_.measuredDistance = 1.6;
+        engine_.sightingDistances[QStringLiteral("PL-0A1B2C3D4E5F")] = 1.4;
+    }
+    ~KivoSetupViewsTest() override {
+        QLocale::setDefault(QLocale::c());
+        Logger::setClients(nullptr, nullptr);
+    }
+    static EnvironmentValues dark() { return plumloft::testing::schemeEnvironment(ColorScheme::Dark); }
+
+    plumloft::testing::TemporaryHome home_;
+    plumloft::testing::FakeKivoSetupEngine engine_;
+    FakeProfileAnalyticsClient profile_;
+    FakeSelfHostedAnalyticsClient selfHosted_;
+};
+
+TEST_F(KivoSetupViewsTest, EverySampleLooksAsDesigned) {
+    for (const KivoSetupSample& sample : kivoSetupSamples(engine_)) {
+        HeadlessHost host(sample.make, sample.size, dark());
+        host.advance(3);
+        plumloft::testing::expectMatchesGolden(host, __FILE__, sample.fileName);
+    }
+}
+
+TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
+    std::vector<Kivo> finished;
+    int cancelled = 0;
+    std::vector<QString> pickedFor;
+    HeadlessHost host(
+        [&]() -> View {
+            return Make<KivoSetupWizardView>(std::ref(engine_), QStringLiteral("PL-0A1B2C3D4E5F"),
+                                             std::function<void(Kivo)>([&](Kivo kivo) { finished.push_back(kivo); }),
+                                             std::function<void()>([&] { ++cancelled; }),
+                                             KivoAppPicker([&](std::function<void(std::optional<BlockedAppInfo>)> done) {
+                                                 BlockedAppInfo app;
+                                                 app.appBundle = QStringLiteral("org.example.Chat");
+                                                 app.appName = QStringLiteral("Chat");
+                                                 done(app);
+                                             }));
+        },
+        QSizeF(592, 760), dark());
+    auto* wizard = host.findComponent<KivoSetupWizardView>();
+    ASSERT_NE(wizard, nullptr);
+    const auto tap = [&](const QString& text) {
+        const auto node = host.find(Query::text(text));
+        ASSERT_TRUE(node.exists()) << text.toStdString();
+        node.tap();
+    };
+    EXPECT_FALSE(host.findText(QStringLiteral("Back")).exists());
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Continue")).isEnabled()) << "nothing chosen yet";
+    EXPECT_FALSE(host.findText(QStringLiteral("Living room")).exists());
+    tap(QStringLiteral("More options"));
+    EXPECT_TRUE(host.findText(QStringLiteral("Living room")).exists());
+    tap(QStringLiteral("Desk"));
+    tap(QStringLiteral("Continue"));
+    EXPECT_EQ(wizard->modelForTesting().step(), Step::adjacentFloors);
+    tap(QStringLiteral("Floor below"));
+    tap(QStringLiteral("Continue"));
+    EXPECT_EQ(wizard->modelForTesting().step(), Step::calibrate);
+    tap(QStringLiteral("Skip"));
+    EXPECT_TRUE(host.findText(QStringLiteral("Kivo works through walls")).exists());
+    EXPECT_TRUE(host.find(Query::textContaining(QStringLiteral("passes through floors too"))).exists());
+    tap(QStringLiteral("Next"));
+    tap(QStringLiteral("Next"));
+    tap(QStringLiteral("Continue"));
+    EXPECT_TRUE(host.findText(QStringLiteral("Sit where you use this Mac, then measure")).exists());
+    tap(QStringLiteral("Measure"));
+    host.advance(5);
+    EXPECT_TRUE(host.findText(QStringLiteral("10")).exists());
+    EXPECT_FALSE(host.findText(QStringLiteral("Continue")).exists()) << "no way on while measuring";
+    host.advance(10);
+    EXPECT_TRUE(host.findText(QStringLiteral("Range set to about Room size")).exists());
+    tap(QStringLiteral("Continue"));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Continue")).isEnabled()) << "nothing to block yet";
+    tap(QStringLiteral("Add app…"));
+    EXPECT_TRUE(host.findText(QStringLiteral("Chat")).exists());
+    tap(QStringLiteral("Continue"));
+    tap(QStringLiteral("9am - 5pm"));
+    tap(QStringLiteral("Continue"));
+    EXPECT_TRUE(host.findText(QStringLiteral("You're all set!")).exists());
+    EXPECT_FALSE(host.findText(QStringLiteral("Back")).exists());
+    tap(QStringLiteral("Continue"));
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished.front().name, QStringLiteral("Desk"));
+    EXPECT_DOUBLE_EQ(finished.front().radiusMeters, 1.6 * 1.3);
+    EXPECT_EQ(finished.front().apps.size(), 1u);
+    EXPECT_EQ(finished.front().blockIntervalsRaw->front().days, DayFlags::weekdays);
+    EXPECT_EQ(cancelled, 0);
+    tap(QStringLiteral("Cancel"));
+    EXPECT_EQ(cancelled, 1);
+}
+
+}  // namespace
+}  // namespace plumloft
