@@ -191,6 +191,10 @@ void KivoPairingModel::openBuyLink() {
     }
 }
 
+void KivoPairingModel::cancelSheet() {
+    environment_.dismiss();
+}
+
 void KivoPairingModel::setDraft(const Kivo& kivo) {
     sendWillChange();
     draft_ = kivo;

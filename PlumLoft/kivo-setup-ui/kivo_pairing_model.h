@@ -65,6 +65,8 @@ public:
     void finishWizard(const Kivo& kivo);
     void cancelWizard();
     void openBuyLink();
+    // Closes the sheet without adding anything.
+    void cancelSheet();
 
     // --- Joining a claimed Kivo ---
     const std::optional<Kivo>& draft() const { return draft_; }

@@ -1,11 +1,14 @@
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 
+#include "PlumLoft/kivo-kit-ui/kivo_kit_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_computer_calibration_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_view.h"
 #include "PlumLoft/kivo-setup-ui/testing/fake_kivo_setup_engine.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/foundation/clock.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -64,6 +67,35 @@ void walkTo(KivoSetupWizardModel& model, Step target) {
             model.advance();
         }
     }
+}
+
+// The pairing sheet over `engine` with these claim states, signed in, after `prepare`.
+KivoSetupSample pairingSample(KivoSetupEngine& engine, const QString& title, const QString& file,
+                              std::map<QString, KivoClaimState> claims, std::function<void(KivoPairingModel&)> prepare) {
+    return {title, file, QSizeF(640, 560), [&engine, claims, prepare] {
+                KivoPairingModel::Environment environment;
+                environment.engine = &engine;
+                environment.claimStates = [claims] { return claims; };
+                environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
+                environment.isSignedIn = [] { return true; };
+                environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
+                environment.onPaired = [](const QString&) {};
+                environment.dismiss = [] {};
+                environment.openURL = [](const QUrl&) {};
+                auto model = std::make_shared<KivoPairingModel>(std::move(environment));
+                prepare(*model);
+                KivoPairingView::Services services;
+                services.engine = &engine;
+                return Make<KivoPairingView>(services, model, 560.0);
+            }};
+}
+
+KivoCloudRecord claimedRecord(const QString& id, const QString& name) {
+    KivoCloudRecord record;
+    record.id = id;
+    record.displayName = name;
+    record.ownerUserIds = {QStringLiteral("U2")};
+    return record;
 }
 
 }  // namespace
@@ -145,6 +177,23 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
                  .preferredColorScheme(ColorScheme::Dark);
          }},
     };
+    using Claim = KivoClaimState::Case;
+    const std::map<QString, KivoClaimState> claims{
+        {QStringLiteral("PL-0A1B2C3D4E5F"), KivoClaimState::of(Claim::unclaimed)},
+        {QStringLiteral("PL-1B2C3D4E5F60"),
+         KivoClaimState::of(Claim::claimedByOther,
+                            claimedRecord(QStringLiteral("PL-1B2C3D4E5F60"), QStringLiteral("Family room")))},
+        {QStringLiteral("PL-2C3D4E5F6071"),
+         KivoClaimState::of(Claim::claimedByMe, claimedRecord(QStringLiteral("PL-2C3D4E5F6071"), QStringLiteral("Desk")))},
+    };
+    samples.push_back(pairingSample(engine, QStringLiteral("Kivo pairing: Kivos nearby"), QStringLiteral("pairing_nearby"),
+                                    claims, [](KivoPairingModel&) {}));
+    samples.push_back(pairingSample(
+        engine, QStringLiteral("Kivo pairing: join"), QStringLiteral("pairing_join"), claims, [](KivoPairingModel& m) {
+            m.startJoin(claimedRecord(QStringLiteral("PL-1B2C3D4E5F60"), QStringLiteral("Family room")));
+            m.calibrationDone();
+            m.setNewBlockedSite(QStringLiteral("video.example.com"));
+        }));
     return samples;
 }
 
@@ -156,9 +205,13 @@ std::vector<GalleryEntry> kivoSetupGalleryEntries() {
         made.liveDistance = 1.6;
         made.measuredDistance = 1.6;
         made.sightingDistances[kSampleKivo] = 1.4;
+        const Date now = Clock::current().now();
+        made.heard[QStringLiteral("PL-0A1B2C3D4E5F")] = {-62, now, now.addingTimeInterval(-30)};
+        made.heard[QStringLiteral("PL-1B2C3D4E5F60")] = {-80, now, now.addingTimeInterval(-20)};
+        made.heard[QStringLiteral("PL-2C3D4E5F6071")] = {-85, now.addingTimeInterval(-60), now.addingTimeInterval(-10)};
         return made;
     }();
-    std::vector<GalleryEntry> entries;
+    std::vector<GalleryEntry> entries = kivoKitGalleryEntries();
     for (KivoSetupSample& sample : kivoSetupSamples(engine)) {
         entries.push_back({sample.title, std::move(sample.make)});
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_view.h"
@@ -7,6 +8,7 @@
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
+#include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 
 namespace plumloft {
@@ -27,6 +29,10 @@ protected:
         engine_.liveDistance = 1.6;
         engine_.measuredDistance = 1.6;
         engine_.sightingDistances[QStringLiteral("PL-0A1B2C3D4E5F")] = 1.4;
+        const Date now = loop_.clock().now();
+        engine_.heard[QStringLiteral("PL-0A1B2C3D4E5F")] = {-62, now, now.addingTimeInterval(-30)};
+        engine_.heard[QStringLiteral("PL-1B2C3D4E5F60")] = {-80, now, now.addingTimeInterval(-20)};
+        engine_.heard[QStringLiteral("PL-2C3D4E5F6071")] = {-85, now.addingTimeInterval(-60), now.addingTimeInterval(-10)};
     }
     ~KivoSetupViewsTest() override {
         QLocale::setDefault(QLocale::c());
@@ -35,6 +41,7 @@ protected:
     static EnvironmentValues dark() { return plumloft::testing::schemeEnvironment(ColorScheme::Dark); }
 
     plumloft::testing::TemporaryHome home_;
+    ManualRunLoop loop_;
     plumloft::testing::FakeKivoSetupEngine engine_;
     FakeProfileAnalyticsClient profile_;
     FakeSelfHostedAnalyticsClient selfHosted_;
@@ -42,6 +49,10 @@ protected:
 
 TEST_F(KivoSetupViewsTest, EverySampleLooksAsDesigned) {
     for (const KivoSetupSample& sample : kivoSetupSamples(engine_)) {
+        // Each sample is drawn as the advertisements arrive.
+        for (auto& [id, sighting] : engine_.heard) {
+            sighting.lastSeen = loop_.clock().now();
+        }
         HeadlessHost host(sample.make, sample.size, dark());
         host.advance(3);
         plumloft::testing::expectMatchesGolden(host, __FILE__, sample.fileName);
@@ -114,6 +125,41 @@ TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     EXPECT_EQ(cancelled, 0);
     tap(QStringLiteral("Cancel"));
     EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(KivoSetupViewsTest, ThePairingSheetListsHeardKivosAndOpensTheWizardForANewOne) {
+    std::map<QString, KivoClaimState> claims;
+    std::vector<QString> lookedUp;
+    int dismissed = 0;
+    engine_.calibrated = true;
+    KivoPairingModel::Environment environment;
+    environment.engine = &engine_;
+    environment.claimStates = [&] { return claims; };
+    environment.lookUpClaim = [&](const QString& id, const std::optional<QString>&) { lookedUp.push_back(id); };
+    environment.isSignedIn = [] { return true; };
+    environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
+    environment.onPaired = [](const QString&) {};
+    environment.dismiss = [&] { ++dismissed; };
+    environment.openURL = [](const QUrl&) {};
+    auto model = std::make_shared<KivoPairingModel>(std::move(environment));
+    KivoPairingView::Services services;
+    services.engine = &engine_;
+    HeadlessHost host([&]() -> View { return Make<KivoPairingView>(services, model, 560.0); }, QSizeF(640, 560), dark());
+    EXPECT_TRUE(engine_.discovering);
+    EXPECT_EQ(lookedUp.size(), 3u) << "each row looks its claim up when it shows";
+    EXPECT_EQ(host.findAll(Query::text(QStringLiteral("Checking…"))).size(), 3u);
+    EXPECT_TRUE(host.findText(QStringLiteral("Nearby")).exists());
+    claims[QStringLiteral("PL-0A1B2C3D4E5F")] = KivoClaimState::of(KivoClaimState::Case::unclaimed);
+    host.advance(1);
+    EXPECT_TRUE(host.findText(QStringLiteral("New")).exists()) << "the sheet follows the look-ups";
+    host.findText(QStringLiteral("PL-0A1B2C3D4E5F")).tap();
+    EXPECT_EQ(model->page(), KivoPairingModel::Page::wizard);
+    EXPECT_TRUE(host.findText(QStringLiteral("Where would you like to reduce distractions?")).exists());
+    host.findText(QStringLiteral("Cancel")).tap();
+    EXPECT_EQ(model->page(), KivoPairingModel::Page::discovery);
+    EXPECT_EQ(dismissed, 0) << "cancelling the wizard returns to the list";
+    host.findText(QStringLiteral("Cancel")).tap();
+    EXPECT_EQ(dismissed, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/model/blocked_app_info.h"
 #include "PlumLoft/model/kivo.h"
 #include "viewkit/component.h"
@@ -12,7 +13,6 @@
 namespace plumloft {
 
 class KivoSetupEngine;
-class KivoSetupWizardModel;
 
 // Shows the system's application chooser and hands over the application chosen, or none.
 using KivoAppPicker = std::function<void(std::function<void(std::optional<BlockedAppInfo>)>)>;

@@ -7,6 +7,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
@@ -148,6 +149,9 @@ int runScreenGallery(const QString& initialScreen) {
     entries.push_back(launchPromptsEntry(theme));
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : kivoSetupGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
