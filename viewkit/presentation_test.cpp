@@ -143,7 +143,7 @@ TEST(SheetItemTest, ANewItemReplacesTheSheetWithFreshState) {
     ASSERT_TRUE(host.findLabel(QStringLiteral("one 1")).exists());
     // The window is behind a sheet, so its buttons are pressed from outside, as a model change would.
     host.graph().windowLayer().root->walk([](Element& e) {
-        if (e.kind() == NodeKind::Button && testing::textOf(e) == QStringLiteral("show two")) {
+        if (e.kind() == NodeKind::Button && textOf(e) == QStringLiteral("show two")) {
             as<ButtonNode>(*e.node).action();
         }
     });

@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QWheelEvent>
 
+#include "viewkit/accessibility_tree.h"
 #include "viewkit/qt/palette.h"
+#include "viewkit/qt/surface_accessibility.h"
 
 namespace plumloft::viewkit::qt {
 
@@ -161,6 +163,7 @@ GraphSurface::GraphSurface(GraphHost& host, std::optional<uint64_t> layerKey, QW
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    installSurfaceAccessibility();
     updated_ = host_.didUpdate.connect([this] { syncEditors(); });
     paint_ = host_.needsPaint.connect([this] { update(); });
     syncEditors();
@@ -410,6 +413,11 @@ void GraphSurface::syncEditors() {
         palette.setColor(QPalette::Base, Qt::transparent);
         w->setPalette(palette);
         w->setEnabled(info.enabled);
+        // Screen readers name the editor as they would the field it stands for.
+        const QString name = accessibleLabel(*info.element);
+        if (w->accessibleName() != name) {
+            w->setAccessibleName(name);
+        }
         const Qt::Alignment horizontal = info.alignment == TextAlignment::Trailing ? Qt::AlignRight
                                          : info.alignment == TextAlignment::Center ? Qt::AlignHCenter
                                                                                    : Qt::AlignLeft;
