@@ -3,6 +3,7 @@
 #include "PlumLoft/kivo-kit-ui/kivo_kit_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_computer_calibration_view.h"
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_range_views.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_view.h"
 #include "PlumLoft/kivo-setup-ui/testing/fake_kivo_setup_engine.h"
@@ -100,6 +101,25 @@ KivoCloudRecord claimedRecord(const QString& id, const QString& name) {
 
 }  // namespace
 
+Kivo sampleRangeKivo() {
+    Kivo kivo;
+    kivo.id = QStringLiteral("PL-RANGE");
+    kivo.name = QStringLiteral("Desk");
+    kivo.modeRaw = QStringLiteral("outside");
+    kivo.awayScopeRaw = QStringLiteral("nearby");
+    kivo.radiusMeters = 3.1;
+    return kivo;
+}
+
+KivoPresenceFacts sampleRangeFacts() {
+    KivoPresenceFacts facts;
+    facts.status = KivoMacStatus::of(KivoMacStatus::Case::blocking);
+    facts.isInRange = false;
+    facts.distance = 6.5;
+    facts.withinBoundary = true;
+    return facts;
+}
+
 std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
     std::vector<KivoSetupSample> samples{
         wizardSample(engine, QStringLiteral("Kivo set-up: place"), QStringLiteral("wizard_location"),
@@ -194,6 +214,19 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
             m.calibrationDone();
             m.setNewBlockedSite(QStringLiteral("video.example.com"));
         }));
+    const auto rangeSample = [&engine](const QString& title, const QString& file, bool expanded) {
+        return KivoSetupSample{title, file, QSizeF(480, 760), [&engine, expanded] {
+                                   KivoRangeSheet::Services services;
+                                   services.engine = &engine;
+                                   services.onLocked = [](const Kivo&) {};
+                                   services.appLocked = [] { return false; };
+                                   services.anyKivoLocked = [] { return false; };
+                                   services.showQuickDisableKivos = expanded;
+                                   return Make<KivoRangeSheet>(services, QStringLiteral("PL-RANGE"),
+                                                               std::function<void()>([] {}));
+                               }};
+    };
+    samples.push_back(rangeSample(QStringLiteral("Kivo range sheet"), QStringLiteral("range_sheet"), false));
     return samples;
 }
 
@@ -206,6 +239,8 @@ std::vector<GalleryEntry> kivoSetupGalleryEntries() {
         made.measuredDistance = 1.6;
         made.sightingDistances[kSampleKivo] = 1.4;
         const Date now = Clock::current().now();
+        made.paired.push_back(sampleRangeKivo());
+        made.facts = sampleRangeFacts();
         made.heard[QStringLiteral("PL-0A1B2C3D4E5F")] = {-62, now, now.addingTimeInterval(-30)};
         made.heard[QStringLiteral("PL-1B2C3D4E5F60")] = {-80, now, now.addingTimeInterval(-20)};
         made.heard[QStringLiteral("PL-2C3D4E5F6071")] = {-85, now.addingTimeInterval(-60), now.addingTimeInterval(-10)};

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "PlumLoft/kivo-setup-ui/kivo_block_status_display.h"
+#include "PlumLoft/model/kivo.h"
 #include "PlumLoft/ui-kit/gallery_entry.h"
 
 namespace plumloft {
@@ -20,6 +22,9 @@ struct KivoSetupSample {
     std::function<viewkit::View()> make;
 };
 std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine);
+// The range sheet's sample Kivo (an away-mode Kivo blocking near home) and what the engine knows of it.
+Kivo sampleRangeKivo();
+KivoPresenceFacts sampleRangeFacts();
 std::vector<GalleryEntry> kivoSetupGalleryEntries();
 
 }  // namespace plumloft

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_range_views.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_view.h"
@@ -29,6 +30,8 @@ protected:
         engine_.liveDistance = 1.6;
         engine_.measuredDistance = 1.6;
         engine_.sightingDistances[QStringLiteral("PL-0A1B2C3D4E5F")] = 1.4;
+        engine_.paired.push_back(sampleRangeKivo());
+        engine_.facts = sampleRangeFacts();
         const Date now = loop_.clock().now();
         engine_.heard[QStringLiteral("PL-0A1B2C3D4E5F")] = {-62, now, now.addingTimeInterval(-30)};
         engine_.heard[QStringLiteral("PL-1B2C3D4E5F60")] = {-80, now, now.addingTimeInterval(-20)};
@@ -160,6 +163,43 @@ TEST_F(KivoSetupViewsTest, ThePairingSheetListsHeardKivosAndOpensTheWizardForANe
     EXPECT_EQ(dismissed, 0) << "cancelling the wizard returns to the list";
     host.findText(QStringLiteral("Cancel")).tap();
     EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(KivoSetupViewsTest, TheRangeSheetWritesEachChoiceAtOnceAndAMemberOnlyLooks) {
+    std::vector<Kivo> refused;
+    KivoRangeSheet::Services services;
+    services.engine = &engine_;
+    services.onLocked = [&](const Kivo& kivo) { refused.push_back(kivo); };
+    services.appLocked = [] { return false; };
+    services.anyKivoLocked = [] { return false; };
+    HeadlessHost host(
+        [&]() -> View { return Make<KivoRangeSheet>(services, QStringLiteral("PL-RANGE"), std::function<void()>([] {})); },
+        QSizeF(480, 760), dark());
+    EXPECT_TRUE(host.findText(QStringLiteral("Blocking apps")).exists());
+    EXPECT_TRUE(host.findText(QStringLiteral("Inside outer kivo")).exists());
+    host.findText(QStringLiteral("Block zone")).tap();
+    EXPECT_EQ(engine_.kivo(QStringLiteral("PL-RANGE"))->modeRaw, QStringLiteral("inside"));
+    EXPECT_FALSE(host.findText(QStringLiteral("Blocked area")).exists()) << "only an away-mode Kivo has a blocked area";
+    const auto slider = host.findLabel(QStringLiteral("Kivo range"));
+    ASSERT_TRUE(slider.exists());
+    EXPECT_EQ(slider.accessibilityValue(), QStringLiteral("3.1 meters"));
+    ASSERT_TRUE(slider.focus());
+    host.pressKey(Key::Up);
+    host.pressKey(Key::Up);
+    EXPECT_DOUBLE_EQ(engine_.kivo(QStringLiteral("PL-RANGE"))->radiusMeters, 3.3);
+    // The left copy only keeps the preset text centred.
+    const auto undo = host.findAll(Query::label(QStringLiteral("Undo range change")));
+    ASSERT_EQ(undo.size(), 2u);
+    EXPECT_TRUE(undo.front().isAccessibilityHidden());
+    undo.back().tap();
+    EXPECT_DOUBLE_EQ(engine_.kivo(QStringLiteral("PL-RANGE"))->radiusMeters, 3.1) << "one undo back to before the edit";
+
+    engine_.paired.front().isCloudOwner = false;
+    HeadlessHost member(
+        [&]() -> View { return Make<KivoRangeSheet>(services, QStringLiteral("PL-RANGE"), std::function<void()>([] {})); },
+        QSizeF(480, 760), dark());
+    EXPECT_FALSE(member.findLabel(QStringLiteral("Kivo range")).exists()) << "no slider for a member";
+    EXPECT_TRUE(refused.empty());
 }
 
 }  // namespace
