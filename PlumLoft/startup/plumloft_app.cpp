@@ -20,6 +20,7 @@
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
+#include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/main_window_services.h"
@@ -33,6 +34,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/notifications/user_notification_center.h"
@@ -49,6 +51,8 @@ namespace plumloft {
 PlumLoftApp::PlumLoftApp(Options options) {
     // The settings and the engine come first; the analytics identities after them.
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
+    // The presence engine answers the blocking engine from its first decision on.
+    kivo_ = std::make_unique<KivoEngineStartup>(RunLoop::main());
     services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
     analyticsClients_ = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
@@ -166,6 +170,7 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+    kivo_.reset();
 }
 
 std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
