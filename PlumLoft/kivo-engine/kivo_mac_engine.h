@@ -158,6 +158,8 @@ public:
     std::optional<double> finishCalibration();
     std::optional<double> sightingDistance(const QString& kivoId) const;
     qint64 startComputerCalibration(const QString& kivoId);
+    // The samples the current run of this computer's calibration holds.
+    int computerCalibrationSampleCount() const { return static_cast<int>(computerCalibrationSamples_.size()); }
     std::optional<ComputerCalibrationResult> finishComputerCalibration(qint64 token, double plannedSeconds);
     void applyComputerCalibration(int windowSize, double offsetDb);
     bool isCalibrationAllowed(bool appSettingsLocked = false) const;

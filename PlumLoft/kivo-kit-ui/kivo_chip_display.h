@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/bluetooth/bluetooth_central.h"
 #include "platform/foundation/date.h"
 #include "viewkit/style.h"
 
@@ -15,9 +16,6 @@ class KivoCloudService;
 struct Kivo;
 struct KivoMacStatus;
 struct KivoMemberDisplay;
-
-// Whether the system lets this program use Bluetooth.
-enum class BluetoothAuthorization { notDetermined, restricted, denied, allowedAlways };
 
 // The status chip of a Kivo: a short title in one of the design colours.
 struct KivoChipDisplay {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-kit-ui/kivo_kit_gallery.h"
 #include "PlumLoft/kivo-kit-ui/kivo_menu_button.h"
 #include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
@@ -61,19 +62,7 @@ TEST_F(KivoKitViewsTest, EscapeClosesAndReturnIsDone) {
 }
 
 TEST_F(KivoKitViewsTest, TheSheetChromeLooksAsDesigned) {
-    HeadlessHost host(
-        [] {
-            return KivoSheetFrame(
-                400, {KivoSheetHeader(QStringLiteral("Members"), [] {}),
-                      Make<KivoSheetScroll>(200, VStack(HorizontalAlignment::leading(), 8,
-                                                        {Text(QStringLiteral("Ann")).foregroundColor(DSColor::fgPrimary()),
-                                                         Text(QStringLiteral("Bo")).foregroundColor(DSColor::fgSecondary())})),
-                      HStack(16, {KivoSheetPill(QStringLiteral("Cancel"), PLPillButtonStyle(PLPillKind::secondary, 48), [] {}),
-                                  KivoSheetPill(QStringLiteral("Yes, leave"), KivoDestructivePillStyle(48), [] {})}),
-                      KivoSheetPill(QStringLiteral("Remove"), KivoDestructivePillStyle(36), [] {}), KivoSheetDoneRow([] {}),
-                      KivoSheetDoneFooter([] {})});
-        },
-        QSizeF(400, 480), dark());
+    HeadlessHost host([] { return kivoSheetChromeSample(); }, QSizeF(400, 480), dark());
     plumloft::testing::expectMatchesGolden(host, __FILE__, QStringLiteral("kivo_sheet_chrome"));
 }
 
@@ -126,17 +115,7 @@ TEST_F(KivoKitViewsTest, MenuEntriesFollowTheirActionsAndStates) {
 }
 
 TEST_F(KivoKitViewsTest, TheMenuButtonsLookAsDesigned) {
-    HeadlessHost host(
-        [] {
-            return HStack(16, {KivoMenuButton(KivoMenuButtonStyle::circle, QStringLiteral("circle"),
-                                              [] { return std::vector<KivoMenuItem>{}; }),
-                               KivoMenuButton(KivoMenuButtonStyle::ghost, QStringLiteral("ghost"),
-                                              [] { return std::vector<KivoMenuItem>{}; }),
-                               kivoCloseIcon(14, 30)})
-                .padding(16)
-                .background(DSColor::bgPrimary());
-        },
-        QSizeF(160, 64), dark());
+    HeadlessHost host([] { return kivoMenuButtonsSample(); }, QSizeF(160, 64), dark());
     plumloft::testing::expectMatchesGolden(host, __FILE__, QStringLiteral("kivo_menu_buttons"), 2.0);
 }
 

@@ -14,6 +14,7 @@
 #include "PlumLoft/legacy-settings/application_picker.h"
 #include "PlumLoft/legacy-settings/application_picker_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -184,6 +185,9 @@ int runScreenGallery(const QString& initialScreen) {
     }
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : kivoSetupGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     // The daily goal over a week of sample screen time in the scratch home, with the applications it names.
