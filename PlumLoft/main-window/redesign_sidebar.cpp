@@ -221,7 +221,12 @@ View RedesignSidebar::body() {
     if (shell.dailyGoalPage) {
         navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt, QStringLiteral("Daily goal"),
                                                 std::nullopt, route == RedesignRoute::dailyGoal(),
-                                                [root] { root->setRoute(RedesignRoute::dailyGoal()); }));
+                                                [root, request = shell.requestDailyGoalOverview] {
+                                                    if (request) {
+                                                        request();
+                                                    }
+                                                    root->setRoute(RedesignRoute::dailyGoal());
+                                                }));
     }
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
     WebsitesEnvironment& env = *environment_;

@@ -7,6 +7,7 @@ namespace plumloft {
 class AppServices;
 class AppDelegate;
 class ApplicationShell;
+class DailyGoalAppPage;
 class PasswordGateManager;
 class QtAppWindows;
 class ShellEnvironment;
@@ -37,6 +38,7 @@ private:
     std::shared_ptr<ShellGatePresenter> gatePresenter_;
     std::shared_ptr<WebsitesEnvironment> websites_;
     std::shared_ptr<ShellEnvironment> shell_;
+    std::unique_ptr<DailyGoalAppPage> dailyGoal_;
 };
 
 }  // namespace plumloft

@@ -9,6 +9,9 @@
 
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
+#include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
@@ -21,6 +24,7 @@
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
+#include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/main_window_services.h"
@@ -34,6 +38,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/notifications/user_notification_center.h"
@@ -50,6 +55,8 @@ namespace plumloft {
 PlumLoftApp::PlumLoftApp(Options options) {
     // The settings and the engine come first; the analytics identities after them.
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
+    // The presence engine answers the blocking engine from its first decision on.
+    kivo_ = std::make_unique<KivoEngineStartup>(RunLoop::main());
     services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
     analyticsClients_ = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
@@ -137,6 +144,18 @@ PlumLoftApp::PlumLoftApp(Options options) {
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
     mainWindow_->install(*windows_, *delegate_);
     installApplicationPickerWindows(services_->workspace());
+    delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
+    // Without a popover the tray menu carries the daily-goal row; it opens today's breakdown in the main window.
+    delegate_->menuBarItem().setDailyGoalMenuItem([delegate = delegate_.get()]() -> std::optional<viewkit::MenuItem> {
+        const std::optional<QString> row = dailyGoalMenuBarRowText();
+        if (!row) {
+            return std::nullopt;
+        }
+        return viewkit::MenuItem::item(*row, [delegate] {
+            DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::day(0));
+            openShellRoute(RedesignRoute::dailyGoal(), [delegate] { delegate->openSettings(); });
+        });
+    });
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -169,6 +188,7 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+    kivo_.reset();
 }
 
 std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {

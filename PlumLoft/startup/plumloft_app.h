@@ -16,6 +16,7 @@ class AppConfig;
 class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
+class KivoEngineStartup;
 class GlobalHotKey;
 class MainWindowServices;
 class MessageBoxAlerts;
@@ -72,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
+    std::unique_ptr<KivoEngineStartup> kivo_;
     std::unique_ptr<AppServices> services_;
     // The theme of the older screens, in every window's environment.
     std::shared_ptr<AppConfig> appConfig_;
