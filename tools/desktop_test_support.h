@@ -1,19 +1,51 @@
 #pragma once
 
-// What the desktop tests of the real application share: where a window lies on the screen, a screenshot of the
-// whole display, and the centre of a button found by its colour.
+// What the desktop tests of the real application share: the environment it runs in, how it is ended, where a
+// window lies on the screen, and the centre of a button found by its colour.
 
+#include <signal.h>
 #include <xcb/xcb.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <optional>
 
+#include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/x11_connection.h"
 
 namespace plumloft::testing {
+
+// The session's environment without a session bus, with a `systemctl` in `home`/bin ahead of the PATH that
+// refuses everything (no user service manager: no relaunch after a forced quit); none when it cannot be written.
+inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& session, const QString& home) {
+    const QString bin = home + QStringLiteral("/bin");
+    if (!writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n")) {
+        return std::nullopt;
+    }
+    QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = session.environment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
+// Ends the application as a session does, with SIGTERM (so that what it wrote reaches us), and kills it when it
+// has not ended five seconds later.
+inline void endApplication(QProcess& app) {
+    if (app.state() == QProcess::NotRunning) {
+        return;
+    }
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    if (!app.waitForFinished(5000)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;

@@ -44,13 +44,9 @@ protected:
              QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
         ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
 
-        const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(plumloft::testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = session_.environment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-        app_.setProcessEnvironment(environment);
+        const auto environment = testing::applicationEnvironment(session_, home_.path());
+        ASSERT_TRUE(environment);
+        app_.setProcessEnvironment(*environment);
         Defaults& shared = sharedDefaults();
         shared.setBool(QStringLiteral("disableQuit"), false);
         shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
@@ -60,13 +56,7 @@ protected:
     }
 
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
                          plumloft::testing::readFile(home_.logFilePath()).constData());

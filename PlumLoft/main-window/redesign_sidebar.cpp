@@ -239,7 +239,12 @@ View RedesignSidebar::body() {
     if (shell.dailyGoalPage) {
         navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt, QStringLiteral("Daily goal"),
                                                 std::nullopt, route == RedesignRoute::dailyGoal(),
-                                                [root] { root->setRoute(RedesignRoute::dailyGoal()); }));
+                                                [root, request = shell.requestDailyGoalOverview] {
+                                                    if (request) {
+                                                        request();
+                                                    }
+                                                    root->setRoute(RedesignRoute::dailyGoal());
+                                                }));
     }
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
     const bool showsKivos = route.kind == RedesignRoute::Kind::kivo || route.kind == RedesignRoute::Kind::kivoSettings;

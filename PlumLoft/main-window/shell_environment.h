@@ -60,6 +60,8 @@ public:
 
     GroupEditorFactory groupEditor;
     DailyGoalFactory dailyGoalPage;
+    // Asks the daily-goal page for its overview; the sidebar's entry calls it before it shows the page's route.
+    std::function<void()> requestDailyGoalOverview;
     KivoPageFactory kivoPage;
     KivoSettingsFactory kivoSettingsPage;
     // Tools other than the browser permissions, which the main window draws itself.

@@ -5,6 +5,8 @@
 #include "PlumLoft/blocking/kivo_mac.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
 #include "PlumLoft/group-editor/group_editor_model.h"
 #include "PlumLoft/group-editor/group_editor_view.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
@@ -14,6 +16,7 @@
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/main-window/shell_window_session.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_services.h"
@@ -73,6 +76,14 @@ MainWindowServices::MainWindowServices(AppServices& services, std::shared_ptr<Pa
         };
         return viewkit::Make<GroupEditorView>(std::move(editor), groupId, std::move(onBack));
     };
+    dailyGoal_ = std::make_unique<DailyGoalAppPage>(
+        DailyGoalAppPage::Environment{services.dailyGoal(), DailyGoalSettings::shared(), services.engine(), *gate_,
+                                      services.workspace(), QStringLiteral("com.quenbrook.plumloftapp")});
+    shell_->dailyGoalPage = [page = dailyGoal_.get()](std::function<void(const QUuid&)> onOpenGroup,
+                                                      std::function<std::optional<QUuid>()> onAddGroup) {
+        return page->page(std::move(onOpenGroup), std::move(onAddGroup));
+    };
+    shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
     shell_->pairedKivoIds = [] {
         std::vector<QString> ids;
         for (const Kivo& kivo : KivoMac::shared().kivos()) {

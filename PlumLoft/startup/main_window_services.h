@@ -6,6 +6,7 @@ namespace plumloft {
 
 class AppServices;
 class AppDelegate;
+class DailyGoalAppPage;
 class PasswordGateManager;
 class QtAppWindows;
 class ShellEnvironment;
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<ShellWindowSession> session_;
     std::shared_ptr<WebsitesEnvironment> websites_;
     std::shared_ptr<ShellEnvironment> shell_;
+    std::unique_ptr<DailyGoalAppPage> dailyGoal_;
 };
 
 }  // namespace plumloft

@@ -52,6 +52,10 @@ std::vector<viewkit::MenuItem> MenuBarItem::menu() const {
         items.push_back(viewkit::MenuItem::item(QStringLiteral("Update and Restart\u2026"), environment_.installPendingUpdate));
         items.push_back(viewkit::MenuItem::divider());
     }
+    if (const std::optional<viewkit::MenuItem> dailyGoal = dailyGoalMenuItem_ ? dailyGoalMenuItem_() : std::nullopt) {
+        items.push_back(*dailyGoal);
+        items.push_back(viewkit::MenuItem::divider());
+    }
     items.push_back(viewkit::MenuItem::item(QStringLiteral("Open PlumLoft"), environment_.openSettings));
     items.push_back(viewkit::MenuItem::divider());
     items.push_back(viewkit::MenuItem::item(QStringLiteral("Quit"), environment_.quitApp)

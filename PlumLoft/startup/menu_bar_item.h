@@ -91,6 +91,9 @@ public:
     void setPopover(MenuBarPopover* popover) { popover_ = popover; }
     // The daily goal's title text (a blank and the time left, or a blank, "+" and the time over), or none.
     void setDailyGoalTitle(std::function<std::optional<QString>()> title) { dailyGoalTitle_ = std::move(title); }
+    // The daily goal's entry at the top of the menu, asked each time the menu opens; none: no entry. It stands in
+    // for the popover's daily-goal row while no popover is installed.
+    void setDailyGoalMenuItem(std::function<std::optional<viewkit::MenuItem>()> item) { dailyGoalMenuItem_ = std::move(item); }
 
 private:
     void showMenu();
@@ -100,6 +103,7 @@ private:
     Environment environment_;
     MenuBarPopover* popover_ = nullptr;
     std::function<std::optional<QString>()> dailyGoalTitle_;
+    std::function<std::optional<viewkit::MenuItem>()> dailyGoalMenuItem_;
     TimerHandle timer_;
     bool isSetUp_ = false;
     bool statusItemUsesPopover_ = false;

@@ -143,6 +143,32 @@ TEST_F(MenuBarItemTest, ClicksShowTheMenuUntilTheFirstTickThenToggleThePopover) 
     EXPECT_EQ(status_.menus.size(), menus + 1);
 }
 
+// The daily goal's entry leads the menu, asked afresh at every opening, and goes when the hook has none.
+TEST_F(MenuBarItemTest, DailyGoalEntryLeadsTheMenuWhileThereIsOne) {
+    std::optional<QString> row = QStringLiteral("2h 30m left \u00B7 Daily goal 4h");
+    int opens = 0;
+    item_->setDailyGoalMenuItem([&]() -> std::optional<viewkit::MenuItem> {
+        if (!row) {
+            return std::nullopt;
+        }
+        return viewkit::MenuItem::item(*row, [&] { ++opens; });
+    });
+    item_->setUpStatusItem();
+    status_.click(StatusItemClick::secondary);
+    EXPECT_EQ(status_.lastMenuTitles(),
+              (QStringList{QStringLiteral("2h 30m left \u00B7 Daily goal 4h"), QStringLiteral("\u2014"),
+                           QStringLiteral("Open PlumLoft"), QStringLiteral("\u2014"), QStringLiteral("Quit")}));
+    status_.menus.back()[0].action();
+    EXPECT_EQ(opens, 1);
+
+    row = QStringLiteral("5m over goal \u00B7 Daily goal 4h");
+    status_.click(StatusItemClick::secondary);
+    EXPECT_EQ(status_.lastMenuTitles().front(), QStringLiteral("5m over goal \u00B7 Daily goal 4h"));
+    row.reset();
+    status_.click(StatusItemClick::secondary);
+    EXPECT_EQ(status_.lastMenuTitles().front(), QStringLiteral("Open PlumLoft"));
+}
+
 TEST_F(MenuBarItemTest, AClickWhileTheMenuIsOpenIsIgnored) {
     item_->setUpStatusItem();
     loop_.advance(1);

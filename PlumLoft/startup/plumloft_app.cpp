@@ -9,6 +9,9 @@
 
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
+#include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
@@ -139,6 +142,18 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
     mainWindow_->install(*windows_, *delegate_);
+    delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
+    // Without a popover the tray menu carries the daily-goal row; it opens today's breakdown in the main window.
+    delegate_->menuBarItem().setDailyGoalMenuItem([delegate = delegate_.get()]() -> std::optional<viewkit::MenuItem> {
+        const std::optional<QString> row = dailyGoalMenuBarRowText();
+        if (!row) {
+            return std::nullopt;
+        }
+        return viewkit::MenuItem::item(*row, [delegate] {
+            DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::day(0));
+            openShellRoute(RedesignRoute::dailyGoal(), [delegate] { delegate->openSettings(); });
+        });
+    });
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();

@@ -4,12 +4,18 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <map>
+#include <tuple>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_gallery.h"
 #include "PlumLoft/startup/alerts.h"
@@ -19,7 +25,10 @@
 #include "PlumLoft/ui-kit/gallery_page.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
+#include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/input-state/fake_input_state.h"
+#include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
 #include "viewkit/controls.h"
 #include "viewkit/qt/host_gallery.h"
@@ -151,6 +160,27 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
         entries.push_back(std::move(entry));
     }
+    // The daily goal over a week of sample screen time in the scratch home, with the applications it names.
+    for (const auto& [bundle, name, file] : {std::tuple{"org.gnome.Terminal", "Terminal", "org.gnome.Terminal"},
+                                             std::tuple{"com.microsoft.VSCode", "Visual Studio Code", "code"},
+                                             std::tuple{"org.signal.Signal", "Signal", "org.signal.Signal"}}) {
+        workspace.addInstalled(
+            {QString::fromLatin1(bundle), QString::fromLatin1(name),
+             QStringLiteral("/usr/share/applications/") + QString::fromLatin1(file) + QStringLiteral(".desktop"),
+             QString::fromLatin1(file)});
+    }
+    seedDailyGoalGalleryData(DailyGoalSettings::shared());
+    FakeInputState input;
+    FakeUserNotificationCenter notifications;
+    ScreenTimeRecorder recorder(workspace, input, nullptr, Defaults::standard());
+    DailyGoalModel dailyGoal(recorder, DailyGoalSettings::shared(), nullptr, notifications);
+    DailyGoalModel::setShared(&dailyGoal);
+    dailyGoal.start();
+    const DailyGoalAppPage dailyGoalPage(DailyGoalAppPage::Environment{dailyGoal, DailyGoalSettings::shared(), engine, gate,
+                                                                       workspace, QStringLiteral("com.quenbrook.plumloftapp")});
+    for (GalleryEntry& entry : dailyGoalGalleryEntries(dailyGoalPage)) {
+        entries.push_back(std::move(entry));
+    }
     for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
@@ -179,7 +209,9 @@ int runScreenGallery(const QString& initialScreen) {
     host.setDelegate(&quitOnClose);
     host.center();
     host.makeKeyAndOrderFront();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    DailyGoalModel::setShared(nullptr);
+    return result;
 }
 
 }  // namespace plumloft
