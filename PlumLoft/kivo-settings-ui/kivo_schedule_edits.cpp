@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PlumLoft/model/kivo_tightening.h"
+
 namespace plumloft {
 namespace {
 
@@ -15,16 +17,9 @@ std::optional<std::vector<ScheduleInterval>>& listOf(Kivo& kivo, ScheduleKind ki
 
 }  // namespace
 
-bool addsOnlyBlockedTime(const Kivo& kivo, const ScheduleInterval& window) {
-    if (window.days.isEmpty() || !activeScheduleIntervals(kivo.blockIntervals()).empty()) {
-        return true;
-    }
-    return kivo.isFocusEnabled();
-}
-
 KivoScheduleEdit saveScheduleWindow(const Kivo& stored, bool isLocked, ScheduleKind kind, const ScheduleInterval& window,
                                     bool isNew) {
-    if (isLocked && !(isNew && !isBreak(kind) && addsOnlyBlockedTime(stored, window))) {
+    if (isLocked && (!isNew || isBreak(kind))) {
         return KivoScheduleEdit::of(KivoScheduleEdit::Outcome::refusedByLock);
     }
     Kivo edited = stored;
@@ -41,6 +36,9 @@ KivoScheduleEdit saveScheduleWindow(const Kivo& stored, bool isLocked, ScheduleK
         *it = window;
     }
     list = std::move(windows);
+    if (isLocked && !isTighteningEdit(stored, edited, KivoScheduleEdits::notLoosened)) {
+        return KivoScheduleEdit::of(KivoScheduleEdit::Outcome::refusedByLock);
+    }
     return KivoScheduleEdit::store(std::move(edited));
 }
 

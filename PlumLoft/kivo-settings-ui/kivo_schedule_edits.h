@@ -25,13 +25,9 @@ struct KivoScheduleEdit {
     static KivoScheduleEdit of(Outcome outcome) { return {outcome, std::nullopt}; }
 };
 
-// Whether adding `window` to the Kivo's full-block windows leaves every blocked minute blocked. Without a window
-// that has days a Kivo blocks all day, unless focus is on (then it blocks only during sessions), so a first
-// window with days would narrow it.
-bool addsOnlyBlockedTime(const Kivo& kivo, const ScheduleInterval& window);
-
-// Save from the editor. While locked only a new full-block window that adds blocked time is accepted; a new
-// window is appended, an edited one replaces the stored window with its id.
+// Save from the editor. While locked only a new full-block window that leaves every blocked minute blocked is
+// accepted (a Kivo without a window that has days blocks all day, so its first such window would narrow it); a
+// new window is appended, an edited one replaces the stored window with its id.
 KivoScheduleEdit saveScheduleWindow(const Kivo& stored, bool isLocked, ScheduleKind kind, const ScheduleInterval& window,
                                     bool isNew);
 
