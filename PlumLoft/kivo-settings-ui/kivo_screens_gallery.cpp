@@ -5,6 +5,7 @@
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
+#include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "viewkit/views.h"
 
@@ -72,6 +73,12 @@ std::vector<GalleryEntry> kivoScreensGalleryEntries() {
                                    .frame({.width = 760, .height = 760});
                            }});
     }
+    screens.push_back({QStringLiteral("Kivo name and advanced sections"), [] {
+                           const auto kivo = Binding<Kivo>::constant(sampleKivo("desk", "Desk"));
+                           return VStack(HorizontalAlignment::leading(), 16,
+                                         {KivoNameSection(kivo), Make<KivoAdvancedSection>(kivo, true)})
+                               .frame({.width = 600});
+                       }});
     screens.push_back({QStringLiteral("Kivo schedule sheets"), [] {
                            return row(
                                {Make<KivoScheduleKindPicker>(false, std::function<void(ScheduleKind)>([](ScheduleKind) {}),
