@@ -12,9 +12,12 @@ namespace plumloft {
 AppsSitesModel::AppsSitesModel(LegacyGroupEdits& edits, RizovOdurivGlobalSettings& settings,
                                PresentApplicationPicker presentPicker)
     : edits_(edits), settings_(settings), presentPicker_(std::move(presentPicker)) {
-    ruleList_ = std::make_unique<URLRuleListModel>(URLRuleListModel::Owner{
-        [this] { return rules(); }, [this](std::vector<MatchedSiteInfo>, const RuleListChange& change) { setRules(change); },
-        [this](const QString& ruleId) { removeSite(ruleId); }, [this] { return isAllowListMode(); }});
+    ruleList_ = std::make_unique<URLRuleListModel>(ruleListOwner());
+}
+
+URLRuleListModel::Owner AppsSitesModel::ruleListOwner() {
+    return {[this] { return rules(); }, [this](std::vector<MatchedSiteInfo>, const RuleListChange& change) { setRules(change); },
+            [this](const QString& ruleId) { removeSite(ruleId); }, [this] { return isAllowListMode(); }};
 }
 
 // --- Apps ---

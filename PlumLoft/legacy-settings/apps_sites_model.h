@@ -46,6 +46,8 @@ public:
     void setAdultSiteBlock(bool on);
 
     URLRuleListModel& ruleList() { return *ruleList_; }
+    // What a rule list view of this section reads and writes: this section's rules, additions, edits and deletions.
+    URLRuleListModel::Owner ruleListOwner();
     std::vector<MatchedSiteInfo> rules() const;
     // What the rule list added or edited.
     void setRules(const RuleListChange& change);

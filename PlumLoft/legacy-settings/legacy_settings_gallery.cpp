@@ -2,6 +2,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/legacy-settings/classic_pickers.h"
+#include "PlumLoft/legacy-settings/firefox_row.h"
 #include "PlumLoft/legacy-settings/shield_settings_view.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/classic_setting_rows.h"
@@ -63,7 +64,11 @@ public:
                                          Text(QStringLiteral("The bug-report card differs only in its title colour."))
                                              .font(theme.regularMediumFont)
                                              .foregroundStyle(*theme.mainThemeDarkForegroundColor),
-                                         true, true)});
+                                         true, true),
+                    SettingsSectionView(QStringLiteral("Browsers"),
+                                        VStack(HorizontalAlignment::leading(), 8,
+                                               {FirefoxRow(QStringLiteral("Firefox"), firefoxOpen_.binding()),
+                                                FirefoxRow(QStringLiteral("LibreWolf"), otherOpen_.binding())}))});
         return GalleryColumns({{GalleryCard(QStringLiteral("Classic pickers"), classicBackdrop(pickers, theme))},
                                {GalleryCard(QStringLiteral("Classic section cards"), classicBackdrop(cards, theme))}});
     }
@@ -77,6 +82,8 @@ private:
     State<qint64> messageRow_{this, 0};
     State<qint64> lengthRow_{this, 2};
     State<bool> strict_{this, true};
+    State<bool> firefoxOpen_{this, true};
+    State<bool> otherOpen_{this, false};
 };
 
 }  // namespace
