@@ -106,9 +106,10 @@ Element* deepestHit(Element& e, QPointF p) {
     return nullptr;
 }
 
-// The innermost element whose frame holds the point, content or not.
+// The innermost element whose frame holds the point, content or not. A view that takes no clicks (a focus ring, a
+// placeholder laid over a field) takes no hover, scroll or drop either: they go to what lies under it.
 Element* deepestContaining(Element& e, QPointF p) {
-    if (!e.frame.contains(p) && isClipping(e)) {
+    if (e.hitTestingDisabled || (!e.frame.contains(p) && isClipping(e))) {
         return nullptr;
     }
     for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) {

@@ -5,7 +5,7 @@
 #include "PlumLoft/ui-kit/settings_section_view.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
 #include "PlumLoft/url-tester/url_test_result_rows.h"
-#include "PlumLoft/url-tester/url_tester_theme.h"
+#include "PlumLoft/ui-kit/themed_view.h"
 #include "platform/foundation/text.h"
 #include "viewkit/component.h"
 #include "viewkit/controls.h"
