@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "PlumLoft/blocking/kivo_mac.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/bug-report/bug_report_submission.h"
@@ -132,13 +131,6 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         return ReportBugView(reportBug_, [this] { submitBugReport(reportBug_, makeBugReportServices(services_)); });
     };
     shell_->openFeedbackForm = makeOpenFeedbackSurvey(services);
-    shell_->pairedKivoIds = [] {
-        std::vector<QString> ids;
-        for (const Kivo& kivo : KivoMac::shared().kivos()) {
-            ids.push_back(kivo.id);
-        }
-        return ids;
-    };
 }
 
 MainWindowServices::~MainWindowServices() = default;
