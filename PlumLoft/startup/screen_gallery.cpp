@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/bug-report/report_bug_gallery.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
@@ -217,6 +218,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     for (GalleryEntry& entry : urlTesterGalleryEntries(engine)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : reportBugGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(applicationPickerEntry(workspace));
