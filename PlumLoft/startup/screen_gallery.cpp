@@ -12,6 +12,7 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
+#include "PlumLoft/kivo-settings-ui/kivo_list_gallery.h"
 #include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
@@ -225,6 +226,9 @@ int runScreenGallery(const QString& initialScreen) {
     }
     entries.push_back(applicationPickerEntry(workspace));
     for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : kivoListGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages(), legacySettingsGalleryPages()}) {
