@@ -7,6 +7,7 @@
 #include "PlumLoft/kivo-engine/kivo_focus_mac.h"
 #include "PlumLoft/kivo-engine/kivo_live_activity_pusher.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
+#include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_panel.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_panel_window_qt.h"
 #include "platform/bluetooth/bluetooth_bluez.h"
@@ -29,6 +30,8 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
         bluetooth_ = BluetoothReplayService::fromFile(replay, runLoop);
     }
     power_ = std::make_unique<DBusPowerMonitor>();
+    probe_ = std::make_unique<KivoTwoScannerProbe>(bluetooth_.get(), runLoop.clock());
+    KivoTwoScannerProbe::setShared(probe_.get());
 
     KivoMacEngine::Environment env;
     env.defaults = &sharedDefaults();
@@ -86,6 +89,8 @@ KivoEngineStartup::~KivoEngineStartup() {
     focus_.reset();
     focusHost_.reset();
     engine_.reset();
+    KivoTwoScannerProbe::setShared(nullptr);
+    probe_.reset();
 }
 
 std::optional<KivoSettingsLock> KivoEngineStartup::settingsLockingKivo() const {

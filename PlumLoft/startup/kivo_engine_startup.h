@@ -14,6 +14,7 @@ class KivoLiveActivityPusher;
 class HttpClient;
 class SerialQueue;
 class KivoMacEngine;
+class KivoTwoScannerProbe;
 class PowerMonitor;
 class RunLoop;
 
@@ -33,6 +34,9 @@ public:
     KivoEngineFocusHost& focusHost() { return *focusHost_; }
     KivoFocusMac& focus() { return *focus_; }
     KivoFocusPanel& focusPanel() { return *focusPanel_; }
+    // The radio the engine listens to; the scan debug page's own scanner listens to it too.
+    BluetoothService& bluetooth() { return *bluetooth_; }
+    KivoTwoScannerProbe& probe() { return *probe_; }
 
     std::optional<KivoSettingsLock> settingsLockingKivo() const override;
     bool hasBlockingKivo() const override;
@@ -46,6 +50,7 @@ public:
 private:
     std::unique_ptr<BluetoothService> bluetooth_;
     std::unique_ptr<PowerMonitor> power_;
+    std::unique_ptr<KivoTwoScannerProbe> probe_;
     std::unique_ptr<KivoMacEngine> engine_;
     std::unique_ptr<KivoEngineFocusHost> focusHost_;
     std::unique_ptr<KivoFocusMac> focus_;
