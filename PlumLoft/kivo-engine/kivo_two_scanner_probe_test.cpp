@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-engine/kivo_advertisement.h"
 #include "PlumLoft/kivo-engine/testing/kivo_engine_fixture.h"
+#include "PlumLoft/kivo-engine/testing/kivo_radio_reports.h"
 #include "platform/bluetooth/fake_bluetooth.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -25,21 +26,12 @@ KivoAdvertisement advert(Date at, double rssi) {
 }
 
 // What the second scanner's radio reports: the Kivo's Eddystone-UID frame at `rssi`.
-BluetoothDiscovery uidReport(double rssi) {
-    BluetoothDiscovery discovery;
-    discovery.peripheralId = QStringLiteral("C0:FF:EE:00:00:01");
-    discovery.serviceData =
-        std::map<quint16, QByteArray>{{kKivoEddystoneService, QByteArray::fromHex("00EE00112233445566778899A1B2C3D4E5F60000")}};
-    discovery.keys = {QStringLiteral("ServiceData")};
-    discovery.rssi = rssi;
-    return discovery;
-}
 
 class KivoTwoScannerProbeTest : public ::testing::Test {
 protected:
     FakeBluetoothCentral& radio() { return *bluetooth_.created.back(); }
     // The second scanner hears one report now.
-    void secondHears(double rssi) { radio().discover(uidReport(rssi)); }
+    void secondHears(double rssi) { radio().discover(testing::kivoUidReport(rssi)); }
     void startWithRadioOn() {
         probe_.start();
         radio().setState(BluetoothState::poweredOn);
@@ -89,7 +81,7 @@ TEST_F(KivoTwoScannerProbeTest, AnAdvertisementMatchesOnEqualSignalWithin25Milli
         KivoTwoScannerProbe probe(&bluetooth, clock);
         probe.start();
         bluetooth.created.back()->setState(BluetoothState::poweredOn);
-        bluetooth.created.back()->discover(uidReport(-60));
+        bluetooth.created.back()->discover(testing::kivoUidReport(-60));
         probe.recordPrimary(advert(clock.now() + c.primaryDelay, c.primaryRssi));
         EXPECT_EQ(probe.summary(), QStringLiteral("Two-scanner probe: second=1 primary=1 matched=%1 uniqueToSecond=%2")
                                        .arg(c.matched)

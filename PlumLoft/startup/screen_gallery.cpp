@@ -11,6 +11,7 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
+#include "PlumLoft/kivo-kit-ui/kivo_scan_debug_gallery.h"
 #include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
@@ -181,6 +182,9 @@ int runScreenGallery(const QString& initialScreen) {
     }
     entries.push_back(launchPromptsEntry(theme));
     for (GalleryEntry& entry : kivoFocusGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : kivoScanDebugGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     PasswordGateManager gate(*settings);
