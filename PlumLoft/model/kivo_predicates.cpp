@@ -234,8 +234,12 @@ KivoFocusSessionEnd Kivo::focusSessionEnd(qint64 lengthMinutes, qint64 startedAt
     return {minutes, window ? wholeSeconds(window->end) : startedAt + minutes * 60};
 }
 
-bool Kivo::canOfferFocus(bool /*inside*/, Date /*date*/) const {
-    return false;
+bool Kivo::canOfferFocus(bool inside, Date date, const Calendar& calendar) const {
+    return inside && isFocusEnabled() && isActive(date, calendar) && !isBlockingActive(date, calendar);
+}
+
+bool Kivo::canOfferFocus(bool inside, Date date) const {
+    return canOfferFocus(inside, date, Calendar::current());
 }
 
 bool KivoFocusSession::expiredWithin(TimeInterval window, Date date) const {

@@ -23,13 +23,16 @@
 
 namespace plumloft {
 
-KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
-    const QString replay = serviceSetting(QString::fromLatin1(kReplaySetting)).trimmed();
+std::unique_ptr<BluetoothService> makeKivoRadio(RunLoop& runLoop) {
+    const QString replay = serviceSetting(QString::fromLatin1(KivoEngineStartup::kReplaySetting)).trimmed();
     if (replay.isEmpty()) {
-        bluetooth_ = std::make_unique<BlueZBluetoothService>();
-    } else {
-        bluetooth_ = BluetoothReplayService::fromFile(replay, runLoop);
+        return std::make_unique<BlueZBluetoothService>();
     }
+    return BluetoothReplayService::fromFile(replay, runLoop);
+}
+
+KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
+    bluetooth_ = makeKivoRadio(runLoop);
     power_ = std::make_unique<DBusPowerMonitor>();
     probe_ = std::make_unique<KivoTwoScannerProbe>(bluetooth_.get(), runLoop.clock());
     KivoTwoScannerProbe::setShared(probe_.get());

@@ -18,6 +18,10 @@ class KivoTwoScannerProbe;
 class PowerMonitor;
 class RunLoop;
 
+// The radio the Kivo engine listens to: BlueZ, or a recorded advertisement file when the setting
+// "kivo_scanner_replay" (PLUMLOFT_KIVO_SCANNER_REPLAY) names one.
+std::unique_ptr<BluetoothService> makeKivoRadio(RunLoop& runLoop);
+
 // The Kivo presence engine of the running program, with its radio, power source and focus sessions. The radio is
 // BlueZ, or a recorded advertisement file when the setting "kivo_scanner_replay" (PLUMLOFT_KIVO_SCANNER_REPLAY)
 // names one. Installs the engine as KivoMac::shared() and itself as KivoStartupServices::shared() while it lives.
