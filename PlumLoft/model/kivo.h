@@ -230,9 +230,7 @@ struct Kivo {
     bool removeBlockInterval(const QString& intervalId);
     // A new session's length and unblock time; -1 minutes asks for the rest of the day.
     KivoFocusSessionEnd focusSessionEnd(qint64 lengthMinutes, qint64 startedAt, const Calendar& calendar) const;
-    // Whether a focus session may be offered: at the Kivo (`inside`), with focus sessions on, while it is
-    // neither switched off nor on a break and nothing (a session or a block window) makes it block already.
-    bool canOfferFocus(bool inside, Date date, const Calendar& calendar) const;
+    // Whether a focus session may be offered: never, so far.
     bool canOfferFocus(bool inside, Date date) const;
 
     // --- Focus sessions shared through the cloud (the document mapping is kivo_cloud_mapping.h) ---

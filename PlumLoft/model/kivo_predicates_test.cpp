@@ -264,7 +264,7 @@ TEST_F(KivoPredicatesTest, FocusIsOfferedAtAnIdleFocusKivoOnly) {
         Kivo kivo = makeKivo();
         kivo.focusEnabledRaw = true;
         change(kivo);
-        return kivo.canOfferFocus(inside, noon, berlin_);
+        return kivo.canOfferFocus(inside, noon);
     };
     EXPECT_TRUE(offered([](Kivo&) {}));
     EXPECT_FALSE(offered([](Kivo&) {}, false)) << "away from the Kivo";
