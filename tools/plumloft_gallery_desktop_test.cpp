@@ -21,7 +21,7 @@ using testing::XvfbSession;
 constexpr QRgb kAccentText = 0x4F5BEF;   // "Forgot passcode?"
 constexpr QRgb kWarningText = 0xB7791F;  // the prompt's error line
 // Colours of the Kivo scan page's theme.
-constexpr QRgb kScanningText = 0x4A9D52;  // the status "Scanning", on a radio that is on
+constexpr QRgb kScanningText = 0x4A9D52;  // the status "Scanning", on a radio that is on (small text: few exact pixels)
 constexpr QRgb kSignalText = 0x6672FF;    // a Kivo card's last signal, the chart's median line, the suggestions
 
 class GalleryDesktopTest : public ::testing::Test {
@@ -123,7 +123,7 @@ TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {
     app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"),
                {QStringLiteral("--gallery"), QStringLiteral("--gallery-page"), QStringLiteral("Kivo scan: live")});
     ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kScanningText).has_value(); }, 10000))
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kScanningText, 5).has_value(); }, 10000))
         << "the page did not start scanning on a powered radio";
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000))
         << "no Kivo heard";
