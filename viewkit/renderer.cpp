@@ -666,7 +666,8 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             p.fillPath(box, q(c.fieldBackground));
             p.strokePath(box, QPen(q(c.fieldBorder), 1));
         }
-        if (isFocused) {
+        // A plain field sits inside a shape the screen draws, so a ring of the field's own shape would not match it.
+        if (isFocused && bordered) {
             QPainterPath ring;
             ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
             p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));

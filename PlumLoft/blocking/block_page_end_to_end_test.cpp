@@ -170,7 +170,10 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
                                   std::chrono::seconds(20)));
     ASSERT_TRUE(startEngine(port));
-    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
+    // The card leaves its offline look as soon as the socket opens; the new wait only starts with the engine's
+    // answer, and the engine's clock must not move on before it has timed that answer.
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused' && "
+                                                 "Number(document.getElementById('seconds').textContent) > 0"),
                                   std::chrono::seconds(20), pump()));
     // The page counts down in real time, so this only holds while the new wait is still running.
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));

@@ -170,6 +170,7 @@ public:
     void disableKivo(const QString& kivoId);
     void enableKivo(const QString& kivoId);
     void resetStreak(Kivo& kivo, const QString& reason);
+    // A passcode lock without a passcode could never be lifted, so it does not hold.
     bool isSettingsLocked(const Kivo& kivo) const;
     void setSessionUnlocked(const QString& kivoId, bool unlocked);
 
@@ -241,6 +242,8 @@ private:
     std::optional<QString> providingPowerSource_;
     // Bluetooth state at the moment it went off, for the Kivo locks that keep their state.
     std::map<QString, bool> lockedAtBluetoothOff_;
+    // Passcode locks found without a passcode, logged once each.
+    mutable std::set<QString> passcodelessLocksLogged_;
 
     mutable std::mutex snapshotMutex_;
     std::shared_ptr<const Snapshot> snapshot_;

@@ -91,6 +91,12 @@ bool KivoMacEngine::isSettingsLocked(const Kivo& record) const {
         return false;
     }
     const QString type = record.lockTypeRaw.value_or(QString());
+    if (type == QLatin1String("passcode") && record.lockPasscode.value_or(QString()).isEmpty()) {
+        if (passcodelessLocksLogged_.insert(record.id).second) {
+            kivoLog(QStringLiteral("Passcode lock of %1 has no passcode: not engaged").arg(record.id));
+        }
+        return false;
+    }
     if (type == QLatin1String("passcode") || type == QLatin1String("timer")) {
         return !sessionUnlockedKivoIds->contains(record.id);
     }

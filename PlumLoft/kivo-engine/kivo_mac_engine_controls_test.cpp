@@ -61,7 +61,9 @@ TEST_F(KivoSettingsLockTest, SwitchingBluetoothOffDoesNotLiftAPresenceLock) {
 
 TEST_F(KivoSettingsLockTest, PasscodeAndTimerLocksHoldUntilUnlockedAndNeverOnABreak) {
     for (const char* type : {"passcode", "timer"}) {
-        pair(lockedKivo("inside", QString::fromLatin1(type)));
+        Kivo locking = lockedKivo("inside", QString::fromLatin1(type));
+        locking.lockPasscode = QStringLiteral("2468");
+        pair(locking);
         EXPECT_TRUE(locked()) << type << ": range plays no part";
         engine().startBreak(kId, 3600);
         EXPECT_FALSE(engine().kivo(kId)->disabledUntil) << type;
@@ -78,6 +80,22 @@ TEST_F(KivoSettingsLockTest, PasscodeAndTimerLocksHoldUntilUnlockedAndNeverOnABr
     pair(lockedKivo("inside", QStringLiteral("Passcode")));
     EXPECT_FALSE(locked()) << "\"Passcode\" is not the passcode type: the presence rule, out of range";
     EXPECT_TRUE(log().contains("Break for PL-000000000001 refused: settings lock holds"));
+}
+
+TEST_F(KivoSettingsLockTest, APasscodeLockWithoutAPasscodeIsNotEngaged) {
+    // Such a lock could never be lifted: nothing would accept an entry.
+    for (const std::optional<QString>& passcode : {std::optional<QString>(), std::optional(QString())}) {
+        Kivo locking = lockedKivo("inside", QStringLiteral("passcode"));
+        locking.lockPasscode = passcode;
+        pair(locking);
+        EXPECT_FALSE(locked()) << (passcode ? "empty" : "absent");
+        EXPECT_FALSE(engine().settingsLockingKivo());
+        Kivo loosened = *engine().kivo(kId);
+        loosened.sites.clear();
+        EXPECT_EQ(engine().storeKivo(loosened), KivoMacEngine::StoreResult::stored);
+        engine().removeKivo(kId);
+    }
+    EXPECT_EQ(log().count("Passcode lock of PL-000000000001 has no passcode: not engaged"), 1) << "logged once";
 }
 
 TEST_F(KivoSettingsLockTest, BreaksAndDisablesRenewOnlyAStreakOfAFullDay) {

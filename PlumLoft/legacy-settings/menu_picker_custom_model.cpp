@@ -80,6 +80,9 @@ void MenuPickerCustomModel::commitField(int field) {
     QString& text = field == 0 ? text_ : text2_;
     qint64& temp = field == 0 ? temp_ : temp2_;
     const qint64 loaded = field == 0 ? loaded_ : loaded2_;
+    if (text == QString::number(temp)) {
+        return;  // nothing typed since the last commit
+    }
     if (const auto typed = DigitOnlyFormatter::number(text)) {
         // The stored value stays as it is, even outside the range; a typed one is brought into it.
         const auto& [lower, upper] = rangeOf(field);
@@ -109,8 +112,12 @@ void MenuPickerCustomModel::submit() {
     validationMessage_.clear();
     // Each Submit hides the message on its own schedule; none is cancelled.
     RunLoop::main().postAfter(kSavedMessageSeconds, [this, alive = std::weak_ptr<int>(alive_)] {
-        if (alive.lock()) {
-            showSavedMessage_ = false;
+        if (!alive.lock()) {
+            return;
+        }
+        showSavedMessage_ = false;
+        if (changed_) {
+            changed_();
         }
     });
 }

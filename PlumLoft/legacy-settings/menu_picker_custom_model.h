@@ -68,6 +68,8 @@ public:
     qint64 tempCustomNumber2() const { return temp2_; }
 
     void submit();
+    // Told when the model changes by itself (the saved message hides), so that a view can redraw.
+    void setOnChange(std::function<void()> changed) { changed_ = std::move(changed); }
     bool showSavedMessage() const { return showSavedMessage_; }
     const QString& validationMessage() const { return validationMessage_; }
 
@@ -86,6 +88,7 @@ private:
     qint64 loaded2_ = 0;
     bool showSavedMessage_ = false;
     QString validationMessage_;
+    std::function<void()> changed_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "PlumLoft/blocking/kivo_mac.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
@@ -123,13 +122,6 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     };
     shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
     shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
-    shell_->pairedKivoIds = [] {
-        std::vector<QString> ids;
-        for (const Kivo& kivo : KivoMac::shared().kivos()) {
-            ids.push_back(kivo.id);
-        }
-        return ids;
-    };
 }
 
 MainWindowServices::~MainWindowServices() = default;

@@ -27,6 +27,7 @@
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_engine_startup.h"
+#include "PlumLoft/startup/kivo_screen_services.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/main_window_services.h"
@@ -147,6 +148,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
+    kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell());
     mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
     settingsWindow_ = std::make_unique<SettingsWindowServices>(*services_, appConfig_, *shell_);
@@ -180,6 +182,7 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     removeApplicationPickerWindows();
     mainWindow_.reset();
+    kivoScreens_.reset();
     gate_.reset();
     relaunch_.reset();
     updater_.reset();

@@ -17,6 +17,7 @@ class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
 class KivoEngineStartup;
+class KivoScreenServices;
 class GlobalHotKey;
 class MainWindowServices;
 class MessageBoxAlerts;
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
+    std::unique_ptr<KivoScreenServices> kivoScreens_;
     std::unique_ptr<MainWindowServices> mainWindow_;
     std::unique_ptr<SettingsWindowServices> settingsWindow_;
     std::unique_ptr<TrayPopover> trayPopover_;

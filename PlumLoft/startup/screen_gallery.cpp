@@ -15,6 +15,7 @@
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
 #include "PlumLoft/legacy-settings/application_picker_view.h"
+#include "PlumLoft/legacy-settings/legacy_settings_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -221,7 +222,7 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
-    for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
+    for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages(), legacySettingsGalleryPages()}) {
         for (const GalleryPage& page : pages) {
             entries.push_back({page.title, page.make});
         }

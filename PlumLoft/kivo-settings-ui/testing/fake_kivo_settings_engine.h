@@ -27,6 +27,9 @@ public:
         if (!k.lockSettings.value_or(false) || !k.isActive(Clock::current().now(), Calendar::current())) {
             return false;
         }
+        if (k.lockTypeRaw == QLatin1String("passcode") && k.lockPasscode.value_or(QString()).isEmpty()) {
+            return false;
+        }
         if (k.lockTypeRaw == QLatin1String("passcode") || k.lockTypeRaw == QLatin1String("timer")) {
             return !unlocked.contains(k.id);
         }

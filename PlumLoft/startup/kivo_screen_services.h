@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/date.h"
+#include "viewkit/view.h"
+
+namespace plumloft {
+
+class AccountIdentity;
+class KivoCloudService;
+class KivoMacEngine;
+class KivoMemberStatusStore;
+class KivoMembersSource;
+class KivoSettingsEngine;
+class ObservableObject;
+class PasswordGateManager;
+class ShellEnvironment;
+struct Kivo;
+struct KivoSidebarEntry;
+
+// The Kivo screens' view of the presence engine, the Kivo cloud and the account: one object the settings pages
+// read and write through (KivoSettingsEngine) and one the members sheets read (KivoMembersSource). Both announce
+// every change of the engine and of the cloud's Kivo state. Main thread.
+class KivoScreenServices {
+public:
+    struct Environment {
+        KivoMacEngine* engine = nullptr;
+        KivoCloudService* cloud = nullptr;
+        KivoMemberStatusStore* memberStatuses = nullptr;
+        AccountIdentity* account = nullptr;
+        // Explains a refused edit; the main window shows its Kivo-lock prompt.
+        std::function<void(const Kivo&)> showKivoLockPrompt;
+        // The sign-in panel the members sheet opens; `done` runs when it closes itself.
+        std::function<viewkit::View(std::function<void()> done)> signInPanel;
+        QString inviteLinkHost;
+    };
+
+    explicit KivoScreenServices(Environment environment);
+    ~KivoScreenServices();
+    KivoScreenServices(const KivoScreenServices&) = delete;
+    KivoScreenServices& operator=(const KivoScreenServices&) = delete;
+
+    std::shared_ptr<KivoSettingsEngine> settingsEngine() const;
+    std::shared_ptr<KivoMembersSource> membersSource() const;
+
+    // The paired Kivos' ids and sidebar rows, in the engine's order.
+    std::vector<QString> pairedKivoIds() const;
+    std::vector<KivoSidebarEntry> sidebarEntries(Date now) const;
+
+    // Fills the main window's Kivo slots other than the Kivo list: the settings page, the sidebar rows and the
+    // paired ids. The environment keeps the adapters alive; this object must outlive its windows.
+    void install(ShellEnvironment& shell);
+
+private:
+    class SettingsEngine;
+    class MembersSource;
+
+    Environment environment_;
+    std::shared_ptr<SettingsEngine> settings_;
+    std::shared_ptr<MembersSource> members_;
+};
+
+// The process's Kivo screen services over the running presence engine, the shared cloud service, member
+// statuses and account; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
+std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
+                                                       ShellEnvironment& shell);
+
+}  // namespace plumloft

@@ -1,0 +1,221 @@
+#include "PlumLoft/startup/kivo_screen_services.h"
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/cloud/testing/kivo_cloud_fakes.h"
+#include "PlumLoft/kivo-engine/testing/kivo_engine_fixture.h"
+#include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
+#include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
+#include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "PlumLoft/main-window/shell_environment.h"
+#include "platform/service-management/fake_service_management.h"
+
+namespace plumloft {
+namespace {
+
+using testing::KivoEngineTest;
+
+const QString kDesk = QStringLiteral("PL-000000000001");
+const QString kHall = QStringLiteral("PL-000000000002");
+
+// The presence engine over a scripted cloud, a cloud service without a database (its published state is set by
+// the tests), member statuses read through a recorded fetch, and an account the test signs in and out.
+class KivoScreenServicesTest : public KivoEngineTest {
+protected:
+    void SetUp() override {
+        KivoEngineTest::SetUp();
+        KivoCloudService::Environment cloud;
+        cloud.defaults = &sharedDefaults();
+        cloud.account = &account_;
+        cloud.deviceName = QStringLiteral("studio");
+        cloudService_ = std::make_unique<KivoCloudService>(std::move(cloud));
+        KivoMemberStatusStore::Environment statuses;
+        statuses.userId = [this] { return account_.userId(); };
+        statuses.membersByKivo = [this] { return cloudService_->membersByKivo.get(); };
+        statuses.macDeviceId = [] { return QStringLiteral("THIS-COMPUTER"); };
+        statuses.fetch = [this](const QString& kivoId, const QString&, KivoMemberStatusStore::FetchCompletion done) {
+            fetches_.emplace_back(kivoId, std::move(done));
+        };
+        statuses_ = std::make_unique<KivoMemberStatusStore>(std::move(statuses));
+    }
+    KivoScreenServices& services() {
+        if (!services_) {
+            KivoScreenServices::Environment env;
+            env.engine = &engine();
+            env.cloud = cloudService_.get();
+            env.memberStatuses = statuses_.get();
+            env.account = &account_;
+            env.showKivoLockPrompt = [this](const Kivo& kivo) { prompts_.push_back(kivo.id); };
+            env.inviteLinkHost = QStringLiteral("join.example");
+            services_ = std::make_unique<KivoScreenServices>(std::move(env));
+        }
+        return *services_;
+    }
+    KivoSettingsEngine& settings() { return *services().settingsEngine(); }
+    KivoMembersSource& members() { return *services().membersSource(); }
+
+    void TearDown() override {
+        services_.reset();
+        statuses_.reset();
+        cloudService_.reset();
+        KivoEngineTest::TearDown();
+    }
+
+    testing::FakeAccount account_;
+    std::unique_ptr<KivoCloudService> cloudService_;
+    std::unique_ptr<KivoMemberStatusStore> statuses_;
+    std::vector<std::pair<QString, KivoMemberStatusStore::FetchCompletion>> fetches_;
+    std::vector<QString> prompts_;
+    std::unique_ptr<KivoScreenServices> services_;
+};
+
+TEST_F(KivoScreenServicesTest, EditsGoThroughTheEnginesGuardUntilThePasscodeIsEntered) {
+    Kivo locked = kivo(kDesk);
+    locked.lockSettings = true;
+    locked.lockTypeRaw = QStringLiteral("passcode");
+    locked.lockPasscode = QStringLiteral("2468");
+    pair(locked);
+    const Kivo stored = *settings().kivo(kDesk);
+    ASSERT_TRUE(settings().isSettingsLocked(stored));
+
+    Kivo loosened = stored;
+    loosened.sites.clear();
+    EXPECT_EQ(settings().storeKivo(loosened), KivoSettingsEngine::StoreResult::refusedByLock);
+    EXPECT_EQ(engine().kivo(kDesk), stored) << "nothing of a refused edit is kept";
+    Kivo tightened = stored;
+    tightened.sites.push_back(QStringLiteral("news.example"));
+    EXPECT_EQ(settings().storeKivo(tightened), KivoSettingsEngine::StoreResult::stored);
+
+    settings().showKivoLockPrompt(stored);
+    EXPECT_EQ(prompts_, std::vector<QString>{kDesk});
+
+    settings().unlockWithPasscode(kDesk);
+    EXPECT_TRUE(settings().isSessionUnlocked(kDesk));
+    EXPECT_EQ(settings().storeKivo(loosened), KivoSettingsEngine::StoreResult::stored);
+    EXPECT_TRUE(engine().kivo(kDesk)->sites.empty());
+    settings().setSessionUnlocked(kDesk, false);
+    EXPECT_FALSE(engine().sessionUnlockedKivoIds->contains(kDesk)) << "leaving the page revokes the unlock";
+
+    EXPECT_EQ(settings().storeKivo(kivo(QStringLiteral("PL-UNKNOWN"))), KivoSettingsEngine::StoreResult::unknownKivo);
+}
+
+TEST_F(KivoScreenServicesTest, SidebarRowsFollowThePairedKivosInTheEnginesOrder) {
+    radioOn();
+    pair(kivo(kDesk));
+    Kivo hall = kivo(kHall);
+    hall.name.clear();
+    pair(hall);
+    engine().disableKivo(kHall);
+    hearFor(kDesk, -60, 4);
+
+    EXPECT_EQ(services().pairedKivoIds(), (std::vector<QString>{kDesk, kHall}));
+    const std::vector<KivoSidebarEntry> expected{{kDesk, QStringLiteral("Desk"), QStringLiteral("Blocking"), true},
+                                                 {kHall, kHall, QStringLiteral("Disabled"), false}};
+    EXPECT_EQ(services().sidebarEntries(loop_.now()), expected) << "a Kivo without a name shows its id";
+
+    engine().removeKivo(kDesk);
+    EXPECT_EQ(services().pairedKivoIds(), std::vector<QString>{kHall});
+}
+
+TEST_F(KivoScreenServicesTest, TheScreensHearOfEveryChangeOfTheEngineAndTheCloud) {
+    pair(kivo(kDesk));
+    int settingsChanges = 0;
+    int membersChanges = 0;
+    const Subscription a = settings().objectWillChange().connect([&] { ++settingsChanges; });
+    const Subscription b = members().objectWillChange().connect([&] { ++membersChanges; });
+
+    Kivo renamed = *engine().kivo(kDesk);
+    renamed.name = QStringLiteral("Study");
+    engine().updateKivo(renamed);
+    EXPECT_GT(settingsChanges, 0);
+    EXPECT_GT(membersChanges, 0);
+
+    settingsChanges = membersChanges = 0;
+    cloudService_->pendingSyncIds.set({kDesk});
+    EXPECT_GT(settingsChanges, 0) << "the settings page shows the members' rows";
+    EXPECT_GT(membersChanges, 0);
+    EXPECT_TRUE(members().isPendingSync(kDesk));
+
+    membersChanges = 0;
+    statuses_->snapshots.set({{kDesk, {}}});
+    EXPECT_GT(membersChanges, 0) << "member presence";
+}
+
+TEST_F(KivoScreenServicesTest, MembersComeFromTheCloudAndPresenceOfThisComputerIsLive) {
+    radioOn();
+    pair(kivo(kDesk));
+    KivoMemberDisplay me{QStringLiteral("D1"),
+                         QStringLiteral("U1"),
+                         QStringLiteral("Ada Lovelace"),
+                         QStringLiteral("studio"),
+                         QStringLiteral("mac"),
+                         true,
+                         true};
+    cloudService_->membersByKivo.set({{kDesk, {me}}});
+    EXPECT_EQ(members().members(kDesk), std::vector<KivoMemberDisplay>{me});
+    EXPECT_EQ(settings().members(kDesk), std::vector<KivoMemberDisplay>{me});
+    EXPECT_TRUE(members().members(kHall).empty());
+
+    const Kivo desk = *engine().kivo(kDesk);
+    EXPECT_EQ(members().deviceStatus(QStringLiteral("THIS-COMPUTER"), desk), DeviceStatusValue::outside);
+    hearFor(kDesk, -60, 4);
+    EXPECT_EQ(members().deviceStatus(QStringLiteral("THIS-COMPUTER"), desk), DeviceStatusValue::inside);
+    EXPECT_EQ(members().deviceStatus(QStringLiteral("OTHER"), desk), std::nullopt) << "no snapshot read yet";
+
+    cloudService_->busyKivoIds.set({kDesk});
+    EXPECT_TRUE(members().isBusy(kDesk));
+    EXPECT_FALSE(members().isBusy(kHall));
+    EXPECT_EQ(members().inviteLinkHost(), QStringLiteral("join.example"));
+}
+
+TEST_F(KivoScreenServicesTest, TheSignedInUserIsNoneOnlyWhileSignedOut) {
+    EXPECT_EQ(members().signedInUserId(), QStringLiteral("U1"));
+    account_.signOut();
+    EXPECT_EQ(members().signedInUserId(), std::nullopt);
+    testing::FakeAccount unknownUser{QString()};
+    KivoScreenServices::Environment env;
+    env.engine = &engine();
+    env.cloud = cloudService_.get();
+    env.memberStatuses = statuses_.get();
+    env.account = &unknownUser;
+    EXPECT_EQ(KivoScreenServices(std::move(env)).membersSource()->signedInUserId(), QString())
+        << "signed in, the user document still being found";
+}
+
+TEST_F(KivoScreenServicesTest, ARefreshPullsTheSettingsFirstWhenAskedThenReadsPresence) {
+    Kivo synced = kivo(kDesk);
+    synced.cloudDocId = kDesk;
+    pair(synced);
+    int done = 0;
+
+    members().refresh(synced, true, [&] { ++done; });
+    ASSERT_EQ(cloud_.refreshes.size(), 1u) << "the settings pull";
+    EXPECT_TRUE(fetches_.empty()) << "presence waits for the pull";
+    cloud_.refreshes.front().second({});
+    ASSERT_EQ(fetches_.size(), 1u);
+    EXPECT_EQ(done, 0);
+    fetches_.front().second(KivoMemberStatusStore::Snapshot{});
+    EXPECT_EQ(done, 1);
+
+    members().refresh(synced, false, [&] { ++done; });
+    EXPECT_EQ(cloud_.refreshes.size(), 1u) << "no pull";
+    ASSERT_EQ(fetches_.size(), 2u);
+    fetches_.back().second(KivoMemberStatusStore::Snapshot{});
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(KivoScreenServicesTest, InstallFillsTheMainWindowsKivoSlotsButTheList) {
+    pair(kivo(kDesk));
+    FakeAppService loginItem;
+    ShellEnvironment shell(loginItem, nullptr);
+    services().install(shell);
+    ASSERT_TRUE(shell.pairedKivoIds && shell.kivoSidebarEntries && shell.kivoSettingsPage);
+    EXPECT_EQ(shell.pairedKivoIds(), std::vector<QString>{kDesk});
+    EXPECT_EQ(shell.kivoSidebarEntries(loop_.now()).size(), 1u);
+    EXPECT_EQ(shell.kivoChanges, std::static_pointer_cast<ObservableObject>(services().settingsEngine()));
+    EXPECT_FALSE(shell.kivoPage) << "the Kivo list is installed on its own";
+}
+
+}  // namespace
+}  // namespace plumloft
