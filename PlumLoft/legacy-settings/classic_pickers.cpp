@@ -1,5 +1,6 @@
 #include "PlumLoft/legacy-settings/classic_pickers.h"
 
+#include "PlumLoft/legacy-settings/classic_group_rows.h"
 #include "PlumLoft/legacy-settings/menu_picker_labels.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
@@ -27,7 +28,6 @@ struct ClassicPickerStyle {
     double fieldSpacing = 6;
     double editorSpacing = 4;
     double messageSpacing = 4;
-    double submitFocusRadius = 4;
     Color bezel = Color::white(1, 0.12);
     Color bezelBorder = Color::white(1, 0.18);
     Color text = Color::white(1, 0.9);
@@ -204,36 +204,23 @@ private:
                 HStack(VerticalAlignment::center(), s.fieldSpacing,
                        {field(index), Text(model.fieldLabel(index)).font(Font::caption()).foregroundStyle(Color::secondary())}));
         }
-        // Underlined by a hairline under the word, in the word's colour.
-        const View submit =
-            Button(Text(QStringLiteral("Submit"))
-                       .font(theme.regularMediumFont)
-                       .overlay(View(Rectangle()).frame({.height = 1, .maxWidth = kInfinity}), Alignment::bottom())
-                       .foregroundStyle(*theme.mainThemeForegroundColor),
-                   [this] {
-                       // What is typed counts even when the field was not left first.
-                       for (int field = 0; field < 2; ++field) {
-                           this->model().commitField(field);
-                       }
-                       focused_.clear();
-                       this->model().submit();
-                       withAnimation(Animation::standard(), [&] { redraw(); });
-                   })
-                .buttonStyle(buttonstyles::plain());
-        rows.push_back(brandedFocusRing(handCursor(submit), s.submitFocusRadius, 1));
+        rows.push_back(classicTextButton(
+            QStringLiteral("Submit"),
+            [this] {
+                // What is typed counts even when the field was not left first.
+                for (int field = 0; field < 2; ++field) {
+                    this->model().commitField(field);
+                }
+                focused_.clear();
+                this->model().submit();
+                withAnimation(Animation::standard(), [&] { redraw(); });
+            },
+            theme));
         if (model.showSavedMessage()) {
-            rows.push_back(Text(QStringLiteral("Changes Saved"))
-                               .font(theme.regularSmallFont)
-                               .foregroundStyle(*theme.mainThemeForegroundColor)
-                               .padding(edges::top, s.messageSpacing)
-                               .transition(Transition::opacity()));
+            rows.push_back(classicMessage(QStringLiteral("Changes Saved"), false, theme).padding(edges::top, s.messageSpacing));
         }
         if (!model.validationMessage().isEmpty()) {
-            rows.push_back(Text(model.validationMessage())
-                               .font(theme.regularSmallFont)
-                               .foregroundStyle(*theme.mainThemeNegativeActionForegroundColor)
-                               .padding(edges::top, s.messageSpacing)
-                               .transition(Transition::opacity()));
+            rows.push_back(classicMessage(model.validationMessage(), true, theme).padding(edges::top, s.messageSpacing));
         }
         return VStack(HorizontalAlignment::center(), s.editorSpacing, rows).onAppear([this] {
             this->model().editorAppeared();
@@ -250,6 +237,17 @@ private:
 };
 
 }  // namespace
+
+View MenuPickerCustomView(MenuPickerCustomModel::Config config, MenuPickerCustomModel::Bindings bindings) {
+    std::optional<Binding<qint64>> second;
+    if (config.hasSecondNumber && bindings.customNumber2) {
+        second = Binding<qint64>(
+            bindings.customNumber2, bindings.setCustomNumber2 ? bindings.setCustomNumber2 : [](qint64) {});
+    }
+    return MenuPickerCustomView(std::move(config), Binding<qint64>(bindings.selection, bindings.setSelection),
+                                Binding<qint64>(bindings.customNumber, bindings.setCustomNumber), std::move(second),
+                                std::move(bindings.setCustomNumbers));
+}
 
 View MenuPickerStringView(Binding<qint64> selection, std::vector<QString> options) {
     return Make<StringPicker>(std::move(selection), std::move(options));

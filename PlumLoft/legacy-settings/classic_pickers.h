@@ -35,4 +35,7 @@ viewkit::View MenuPickerCustomView(MenuPickerCustomModel::Config config, viewkit
                                    std::optional<viewkit::Binding<qint64>> customNumber2 = std::nullopt,
                                    std::function<void(qint64, qint64)> setCustomNumbers = {});
 
+// The same over a model's bindings (a settings section's getters and gated setters).
+viewkit::View MenuPickerCustomView(MenuPickerCustomModel::Config config, MenuPickerCustomModel::Bindings bindings);
+
 }  // namespace plumloft

@@ -1,6 +1,8 @@
 #include "PlumLoft/legacy-settings/legacy_settings_gallery.h"
 
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/legacy-settings/classic_pickers.h"
+#include "PlumLoft/legacy-settings/shield_settings_view.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/classic_setting_rows.h"
 #include "PlumLoft/ui-kit/settings_section_view.h"
@@ -81,6 +83,13 @@ private:
 
 std::vector<GalleryPage> legacySettingsGalleryPages() {
     return {{QStringLiteral("Classic controls"), kPageSize, [] { return Make<ClassicControlsPage>(); }}};
+}
+
+GalleryEntry classicGroupPageGalleryEntry(RizovOdurivState& engine, RizovOdurivGlobalSettings& settings,
+                                          PasswordGateManager& gate) {
+    const ShieldSettingsServices services{&engine, &settings, requestAccessThrough(gate), {}, nullptr, nullptr};
+    return {QStringLiteral("Classic group page"),
+            [services] { return Make<ShieldSettingsView>(services, false).frame({.width = 780, .height = 760}); }};
 }
 
 }  // namespace plumloft

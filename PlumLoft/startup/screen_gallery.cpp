@@ -188,6 +188,7 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
         entries.push_back(std::move(entry));
     }
+    entries.push_back(classicGroupPageGalleryEntry(engine, *settings, gate));
     for (GalleryEntry& entry : kivoSetupGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
