@@ -1,9 +1,15 @@
 #include "PlumLoft/group-editor/daily_limit_sheet.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/limit_sheet_parts.h"
 #include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
+#include "PlumLoft/ui-kit/websites_pickers.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -14,31 +20,29 @@ DailyLimitSheet::DailyLimitSheet(DailyLimitForm form, std::function<void(GroupLi
 
 View DailyLimitSheet::body() {
     const DailyLimitForm& form = *form_;
-    Views band{editorkit::icon(DSIcon::radialTrack, 28).foregroundColor(DSColor::fgSecondary()),
+    Views band{DSIconView(DSIcon::radialTrack, 28).foregroundColor(DSColor::fgSecondary()),
                Text(form.summaryTitle()).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary())};
     if (const auto detail = form.summaryDetail()) {
         band.push_back(Text(*detail).font(DSFont::regular14()).foregroundColor(DSColor::fgSecondary()));
     }
-    Views rows{editorkit::pickerRow(QStringLiteral("Daily opens"), GroupSettingOptions::dailyOpenOptions(),
-                                    settingBinding(form_, &GroupLimitSettings::dailyOpenGoalIndex),
-                                    form.dailyOpensValueOverride())};
+    Views rows{WebsitesPickerRow(QStringLiteral("Daily opens"), GroupSettingOptions::dailyOpenOptions(),
+                                 settingBinding(form_, &GroupLimitSettings::dailyOpenGoalIndex), form.dailyOpensValueOverride())};
     if (form.showsCustomOpens()) {
-        rows.push_back(Make<editorkit::NumberField>(
-                           QStringLiteral("Custom"), settingBinding(form_, &GroupLimitSettings::customDailyOpenGoal),
-                           DailyLimitForm::kCustomOpensMinimum, DailyLimitForm::kCustomOpensMaximum, QStringLiteral("opens"))
-                           .id(QStringLiteral("customOpens")));
+        rows.push_back(
+            WebsitesNumberField(QStringLiteral("Custom"), settingBinding(form_, &GroupLimitSettings::customDailyOpenGoal),
+                                DailyLimitForm::kCustomOpensMinimum, DailyLimitForm::kCustomOpensMaximum, QStringLiteral("opens"))
+                .id(QStringLiteral("customOpens")));
     }
-    rows.push_back(editorkit::pickerRow(QStringLiteral("Session length"), GroupSettingOptions::unlockTimeOptions(),
-                                        settingBinding(form_, &GroupLimitSettings::unlockTimeIndex),
-                                        form.sessionLengthValueOverride()));
+    rows.push_back(WebsitesPickerRow(QStringLiteral("Session length"), GroupSettingOptions::unlockTimeOptions(),
+                                     settingBinding(form_, &GroupLimitSettings::unlockTimeIndex),
+                                     form.sessionLengthValueOverride()));
     if (form.showsCustomSession()) {
-        rows.push_back(Make<editorkit::NumberField>(QStringLiteral("Custom"),
-                                                    settingBinding(form_, &GroupLimitSettings::customUnlockTimeMinutes), 0,
-                                                    DailyLimitForm::kCustomMinutesMaximum, QStringLiteral("minutes"))
+        rows.push_back(WebsitesNumberField(QStringLiteral("Custom"),
+                                           settingBinding(form_, &GroupLimitSettings::customUnlockTimeMinutes), 0,
+                                           DailyLimitForm::kCustomMinutesMaximum, QStringLiteral("minutes"))
                            .id(QStringLiteral("customMinutes")));
-        rows.push_back(Make<editorkit::NumberField>(QString(),
-                                                    settingBinding(form_, &GroupLimitSettings::customUnlockTimeSeconds), 0,
-                                                    DailyLimitForm::kCustomSecondsMaximum, QStringLiteral("seconds"))
+        rows.push_back(WebsitesNumberField(QString(), settingBinding(form_, &GroupLimitSettings::customUnlockTimeSeconds), 0,
+                                           DailyLimitForm::kCustomSecondsMaximum, QStringLiteral("seconds"))
                            .id(QStringLiteral("customSeconds")));
         if (form.customUnlockTimeIsZero()) {
             rows.push_back(Text(QStringLiteral("Must be greater than 0"))
@@ -48,15 +52,15 @@ View DailyLimitSheet::body() {
                                .padding(edges::horizontal, 16));
         }
     }
-    rows.push_back(editorkit::rowDivider(16).padding(edges::vertical, 4));
+    rows.push_back(PLRowDivider(16).padding(edges::vertical, 4));
     const auto box = form_.binding();
-    rows.push_back(editorkit::pickerRow(QStringLiteral("Full block after"), DailyLimitForm::fullBlockAfterOptions(),
-                                        Binding<int>([box] { return box.get().fullBlockAfterSelection(); },
-                                                     [box](int index) {
-                                                         DailyLimitForm edited = box.get();
-                                                         edited.setFullBlockAfterSelection(index);
-                                                         box.set(std::move(edited));
-                                                     })));
+    rows.push_back(WebsitesPickerRow(QStringLiteral("Full block after"), DailyLimitForm::fullBlockAfterOptions(),
+                                     Binding<int>([box] { return box.get().fullBlockAfterSelection(); },
+                                                  [box](int index) {
+                                                      DailyLimitForm edited = box.get();
+                                                      edited.setFullBlockAfterSelection(index);
+                                                      box.set(std::move(edited));
+                                                  })));
     return limitSheet({.title = QStringLiteral("Daily limit"),
                        .intro = QStringLiteral("Set a daily screen time limit with focused sessions"),
                        .band = std::move(band),

@@ -1,8 +1,15 @@
 #include "PlumLoft/group-editor/group_apps_sheet.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/group_apps_form.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -43,18 +50,19 @@ View GroupAppsSheet::row(const BlockedAppInfo& app, bool first) {
     }
     items.push_back(Text(app.appName).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
     items.push_back(Spacer(8));
-    items.push_back(editorkit::plainButton(editorkit::icon(DSIcon::customTrash, 20)
-                                               .foregroundColor(DSColor::fgNegative())
-                                               .frame(30, 30)
-                                               .contentShape(Rectangle()),
-                                           [this, bundle = app.appBundle] {
-                                               (*form_)->removeApp(bundle);
-                                               revision_ = *revision_ + 1;
-                                           })
+    items.push_back(handCursor(Button(DSIconView(DSIcon::customTrash, 20)
+                                          .foregroundColor(DSColor::fgNegative())
+                                          .frame(30, 30)
+                                          .contentShape(Rectangle()),
+                                      [this, bundle = app.appBundle] {
+                                          (*form_)->removeApp(bundle);
+                                          revision_ = *revision_ + 1;
+                                      })
+                                   .buttonStyle(buttonstyles::plain()))
                         .accessibilityLabel(QStringLiteral("Remove ") + app.appName));
     Views parts;
     if (!first) {
-        parts.push_back(editorkit::rowDivider(56));
+        parts.push_back(PLRowDivider(56));
     }
     parts.push_back(
         HStack(VerticalAlignment::center(), 12, std::move(items)).padding(EdgeInsets{0, 16, 0, 8}).frame({.height = 48}));
@@ -71,11 +79,11 @@ View GroupAppsSheet::body() {
             rows.push_back(row(app, first).id(app.appBundle));
             first = false;
         }
-        content.push_back(editorkit::card(0, VStack(HorizontalAlignment::leading(), 0, std::move(rows))));
+        content.push_back(PLCard(0, {VStack(HorizontalAlignment::leading(), 0, std::move(rows))}));
     }
-    content.push_back(editorkit::addButton(QStringLiteral("Add app"), editorkit::PillKind::tertiary, [&form] { form.addApp(); }));
+    content.push_back(PLAddButton(QStringLiteral("Add app"), PLPillKind::tertiary, [&form] { form.addApp(); }));
     return VStack(HorizontalAlignment::leading(), 0,
-                  {editorkit::sheetHeader(QStringLiteral("Apps"), [this] { onClose_((*form_)->result()); }),
+                  {WebsitesSheetHeader(QStringLiteral("Apps"), [this] { onClose_((*form_)->result()); }),
                    VStack(HorizontalAlignment::leading(), 16, std::move(content)).padding(EdgeInsets{0, 16, 24, 16})})
         .frame({.width = 440})
         .background(DSColor::bgPrimary().ignoresSafeArea())

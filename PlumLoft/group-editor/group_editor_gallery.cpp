@@ -10,8 +10,12 @@
 #include "PlumLoft/group-editor/time_window_editor_sheet.h"
 #include "PlumLoft/group-editor/time_windows_card_model.h"
 #include "PlumLoft/group-editor/time_windows_card_view.h"
+#include "PlumLoft/group-editor/url_rule_editor_view.h"
+#include "PlumLoft/group-editor/url_rule_input_view.h"
+#include "PlumLoft/group-editor/url_rule_row_view.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -50,6 +54,21 @@ TimeWindowEditorForm::Callbacks noCallbacks(bool editing) {
         callbacks.onDelete = [](ScheduleKind, const ScheduleInterval&) {};
     }
     return callbacks;
+}
+
+// An allow-list rule list over rules kept in memory: edits in the gallery change only them.
+View sampleRuleList() {
+    static auto rules = std::make_shared<std::vector<MatchedSiteInfo>>(std::vector<MatchedSiteInfo>{
+        MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("docs.example"), RuleAction::allow),
+        MatchedSiteInfo::make(URLRuleType::specific, QStringLiteral("mail.example/inbox"), RuleAction::allow, true)});
+    return Make<URLRuleInputView>(
+               URLRuleListModel::Owner{
+                   [] { return *rules; },
+                   [](std::vector<MatchedSiteInfo> changed, const RuleListChange&) { *rules = std::move(changed); },
+                   [](const QString& id) { std::erase_if(*rules, [&id](const auto& r) { return r.id == id; }); },
+                   [] { return true; }},
+               35, 250)
+        .frame({.width = 400});
 }
 
 View row(Views items) {
@@ -105,6 +124,18 @@ std::vector<GalleryEntry> groupEditorGalleryEntries(RizovOdurivState& engine, Ri
                                      return std::make_unique<TimeWindowEditorForm>(ScheduleKind::limited, windows[0].intervals[0],
                                                                                    windows, noCallbacks(true));
                                  }))})});
+         }});
+    screens.push_back(
+        {QStringLiteral("Older rule views"), [] {
+             const MatchedSiteInfo exact =
+                 MatchedSiteInfo::make(URLRuleType::exact, QStringLiteral("https://news.example/"), RuleAction::block, true);
+             return row({VStack(HorizontalAlignment::leading(), 16,
+                                {sampleRuleList(), URLRuleRowView(MatchedSiteInfo::make(
+                                                       URLRuleType::suffix, QStringLiteral(".example"), RuleAction::block))}),
+                         Make<URLRuleEditorView>(RuleEditorForm(exact, false),
+                                                 std::function<void(MatchedSiteInfo)>([](MatchedSiteInfo) {}),
+                                                 std::function<void()>([] {}))})
+                 .background(View(*themeOf({}).mainThemeBackgroundColor));
          }});
     return screens;
 }

@@ -1,12 +1,17 @@
 #include "PlumLoft/group-editor/group_editor_sheets.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
+#include "PlumLoft/ui-kit/chips.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
+#include "viewkit/controls.h"
 #include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
-using editorkit::PillKind;
 
 namespace {
 
@@ -34,14 +39,13 @@ View sheetFrame(View content, double width) {
         .colorScheme(ColorScheme::Dark);
 }
 
-View pill(const QString& title, PillKind kind, std::function<void()> action) {
-    return Button(editorkit::fullWidthButtonLabel(title), std::move(action))
-        .buttonStyle(editorkit::pillButtonStyle(kind, style().buttonHeight));
+View pill(const QString& title, PLPillKind kind, std::function<void()> action) {
+    return Button(fullWidthButtonLabel(title), std::move(action)).buttonStyle(PLPillButtonStyle(kind, style().buttonHeight));
 }
 
 View destructivePill(const QString& title, std::function<void()> action) {
-    return Button(editorkit::fullWidthButtonLabel(title), std::move(action))
-        .buttonStyle(editorkit::destructivePillStyle(style().buttonHeight));
+    return Button(fullWidthButtonLabel(title), std::move(action))
+        .buttonStyle(PLPillButtonStyle(DSColor::fgNegative(), DSColor::bgNegative(), style().buttonHeight));
 }
 
 View heading(const QString& text) {
@@ -58,7 +62,7 @@ View GroupConfirmSheet(const QString& title, const QString& confirmTitle, std::f
                        std::function<void()> onConfirm) {
     return sheetFrame(VStack(HorizontalAlignment::center(), style().spacing,
                              {heading(title), HStack(VerticalAlignment::center(), 16,
-                                                     {pill(QStringLiteral("Cancel"), PillKind::secondary, std::move(onCancel))
+                                                     {pill(QStringLiteral("Cancel"), PLPillKind::secondary, std::move(onCancel))
                                                           .keyboardShortcut(KeyboardShortcut::cancelAction()),
                                                       destructivePill(confirmTitle, std::move(onConfirm))})
                                                   .cursor(CursorShape::PointingHand)})
@@ -78,9 +82,9 @@ View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRem
                             .multilineTextAlignment(TextAlignment::Center)
                             .fixedSize(false, true)}),
                 VStack(HorizontalAlignment::center(), 12,
-                       {pill(title, PillKind::primary, std::move(onAdd)).keyboardShortcut(KeyboardShortcut::defaultAction()),
+                       {pill(title, PLPillKind::primary, std::move(onAdd)).keyboardShortcut(KeyboardShortcut::defaultAction()),
                         HStack(VerticalAlignment::center(), 12,
-                               {pill(QStringLiteral("Cancel"), PillKind::secondary, std::move(onCancel))
+                               {pill(QStringLiteral("Cancel"), PLPillKind::secondary, std::move(onCancel))
                                     .keyboardShortcut(KeyboardShortcut::cancelAction()),
                                 destructivePill(QStringLiteral("Remove group"), std::move(onRemove))})})
                     .cursor(CursorShape::PointingHand)})
@@ -90,7 +94,7 @@ View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRem
 
 View WebsiteTesterSheet(View tester, std::function<void()> onClose) {
     return VStack(HorizontalAlignment::center(), 0,
-                  {editorkit::sheetHeader(QStringLiteral("Test a website"), std::move(onClose)),
+                  {WebsitesSheetHeader(QStringLiteral("Test a website"), std::move(onClose)),
                    std::move(tester).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
         .frame(720, 560)
         .background(DSColor::bgPrimary().ignoresSafeArea())
@@ -106,21 +110,21 @@ GroupRenameSheet::GroupRenameSheet(QString name, QString placeholder, std::funct
 
 View GroupRenameSheet::body() {
     const auto save = [this] { onSave_(name_.get()); };
-    const View field = editorkit::styledField(TextField(placeholder_, name_.binding()))
+    const View field = PLFieldStyle(TextField(placeholder_, name_.binding()))
                            .focused(focused_)
                            .onSubmit(save)
                            .accessibilityLabel(QStringLiteral("Group name"));
     const View saveButton =
-        editorkit::plainButton(
-            View(Circle())
-                .foregroundColor(DSColor::bgAccent())
-                .frame(style().saveButtonSize, style().saveButtonSize)
-                .overlay(editorkit::icon(DSIcon::checkmark, style().saveIconSize).foregroundColor(DSColor::fgPrimary()))
-                .contentShape(Circle()),
-            save)
+        handCursor(Button(View(Circle())
+                              .foregroundColor(DSColor::bgAccent())
+                              .frame(style().saveButtonSize, style().saveButtonSize)
+                              .overlay(DSIconView(DSIcon::checkmark, style().saveIconSize).foregroundColor(DSColor::fgPrimary()))
+                              .contentShape(Circle()),
+                          save)
+                       .buttonStyle(buttonstyles::plain()))
             .accessibilityLabel(QStringLiteral("Save name"));
     return sheetFrame(VStack(HorizontalAlignment::center(), 0,
-                             {editorkit::sheetHeader(QStringLiteral("Rename group"), onCancel_),
+                             {WebsitesSheetHeader(QStringLiteral("Rename group"), onCancel_),
                               HStack(VerticalAlignment::center(), 8, {field, saveButton})
                                   .padding(EdgeInsets{0, style().spacing, style().spacing, style().spacing})}),
                       style().renameWidth)
@@ -132,15 +136,15 @@ WebsitesToolPill::WebsitesToolPill(DSIcon icon, QString title, std::function<voi
 
 View WebsitesToolPill::body() {
     const Color& ink = *isHovering_ ? DSColor::fgPrimary() : DSColor::fgSecondary();
-    return editorkit::plainButton(
-               HStack(VerticalAlignment::center(), 6,
-                      {editorkit::icon(icon_, style().pillIconSize), Text(title_).font(DSFont::medium14()).lineLimit(1)})
-                   .foregroundColor(ink)
-                   .padding(edges::horizontal, 12)
-                   .frame({.height = style().pillHeight})
-                   .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
-                   .contentShape(Capsule()),
-               action_)
+    return handCursor(Button(HStack(VerticalAlignment::center(), 6,
+                                    {DSIconView(icon_, style().pillIconSize), Text(title_).font(DSFont::medium14()).lineLimit(1)})
+                                 .foregroundColor(ink)
+                                 .padding(edges::horizontal, 12)
+                                 .frame({.height = style().pillHeight})
+                                 .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
+                                 .contentShape(Capsule()),
+                             action_)
+                          .buttonStyle(buttonstyles::plain()))
         .onHover([this](bool hovering) { isHovering_ = hovering; });
 }
 

@@ -2,7 +2,6 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/group-editor/daily_limit_sheet.h"
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/group_editor_model.h"
 #include "PlumLoft/group-editor/group_editor_sheets.h"
 #include "PlumLoft/group-editor/group_editor_texts.h"
@@ -11,13 +10,20 @@
 #include "PlumLoft/group-editor/websites_rule_editor_sheet.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/ui-kit/chips.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "PlumLoft/ui-kit/websites_pickers.h"
+#include "viewkit/controls.h"
 #include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
-using editorkit::PillKind;
 
 namespace {
 
@@ -80,7 +86,7 @@ View GroupEditorView::body() {
                                                                   .frame({.maxWidth = kInfinity}))
                                     : cards(shown);
             return VStack(HorizontalAlignment::center(), 0,
-                          {topBar(shown, showsLock), editorkit::page(style().columnWidth, column.padding(edges::top, 4))});
+                          {topBar(shown, showsLock), PLPage(style().columnWidth, {column.padding(edges::top, 4)})});
         },
         [&model] {
             return Color::clear().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).onAppear([&model] {
@@ -113,7 +119,7 @@ View GroupEditorView::topBar(const RizovOdurivInstance& group, bool locked) {
                            .lineLimit(1)
                            .frame({.maxWidth = style().titleMaxWidth})
                            .accessibilityAddTraits(traits::header);
-    const View options = locked ? EmptyView() : editorkit::menuButton(QStringLiteral("Group options"), [&model] {
+    const View options = locked ? EmptyView() : WebsitesMenuButton(QStringLiteral("Group options"), [&model] {
         const GroupEditorModel::GroupOptions state = model.groupOptions();
         return std::vector<WebsitesMenuEntry>{
             {false, QStringLiteral("Group enabled"), state.groupEnabled, true, false,
@@ -124,7 +130,7 @@ View GroupEditorView::topBar(const RizovOdurivInstance& group, bool locked) {
             {false, QStringLiteral("Remove"), std::nullopt, true, true, [&model] { model.requestRemove(); }},
         };
     });
-    return editorkit::topBar(
+    return PLTopBar(
         QStringLiteral("Websites"), [&model, locked] { locked ? model.leave() : model.goBack(); }, title, options);
 }
 
@@ -142,17 +148,17 @@ View GroupEditorView::cards(const RizovOdurivInstance& group) {
 
 View GroupEditorView::disabledBanner() {
     GroupEditorModel& model = *model_;
-    const View reEnable =
-        editorkit::plainButton(Text(QStringLiteral("Re-enable"))
-                                   .font(DSFont::medium16())
-                                   .padding(EdgeInsets{16, 24, 16, 24})
-                                   .background(View(Capsule()).foregroundColor(DSColor::fgWarning().opacity(0.4)))
-                                   .contentShape(Capsule()),
-                               [&model] { model.reEnable(); })
-            .padding(edges::horizontal, 46);
+    const View reEnable = handCursor(Button(Text(QStringLiteral("Re-enable"))
+                                                .font(DSFont::medium16())
+                                                .padding(EdgeInsets{16, 24, 16, 24})
+                                                .background(View(Capsule()).foregroundColor(DSColor::fgWarning().opacity(0.4)))
+                                                .contentShape(Capsule()),
+                                            [&model] { model.reEnable(); })
+                                         .buttonStyle(buttonstyles::plain()))
+                              .padding(edges::horizontal, 46);
     return VStack(HorizontalAlignment::leading(), 24,
                   {HStack(VerticalAlignment::top(), 12,
-                          {editorkit::icon(DSIcon::customWarning, 20).frame(24, 24).padding(edges::horizontal, 4),
+                          {DSIconView(DSIcon::customWarning, 20).frame(24, 24).padding(edges::horizontal, 4),
                            Text(GroupEditorTexts::disabledBannerText())
                                .font(DSFont::regular16())
                                .fixedSize(false, true)
@@ -166,35 +172,36 @@ View GroupEditorView::disabledBanner() {
 }
 
 View GroupEditorView::removeButton(const QString& label, std::function<void()> action) {
-    return editorkit::plainButton(editorkit::icon(DSIcon::customTrash, style().removeIconSize)
-                                      .foregroundColor(DSColor::fgNegative())
-                                      .frame(style().removeFrame, style().removeFrame)
-                                      .contentShape(Rectangle()),
-                                  std::move(action))
+    return handCursor(Button(DSIconView(DSIcon::customTrash, style().removeIconSize)
+                                 .foregroundColor(DSColor::fgNegative())
+                                 .frame(style().removeFrame, style().removeFrame)
+                                 .contentShape(Rectangle()),
+                             std::move(action))
+                          .buttonStyle(buttonstyles::plain()))
         .accessibilityLabel(label);
 }
 
 View GroupEditorView::ruleRow(const MatchedSiteInfo& rule) {
     GroupEditorModel& model = *model_;
     const bool allows = rule.action == RuleAction::allow;
-    const View edit =
-        editorkit::plainButton(HStack(VerticalAlignment::center(), 12,
-                                      {Text(rule.pattern)
-                                           .font(designFont(15, Font::Weight::Regular))
-                                           .foregroundColor(DSColor::fgPrimary())
-                                           .lineLimit(1)
-                                           .truncationMode(TruncationMode::Middle),
-                                       Spacer(8),
-                                       Text(allows ? QStringLiteral("Allow") : QStringLiteral("Block"))
-                                           .font(designFont(13, Font::Weight::Medium))
-                                           .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary())})
-                                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                                   .contentShape(Rectangle()),
-                               [&model, rule] { model.editRule(rule); })
-            .accessibilityHint(QStringLiteral("Edits this rule"));
+    const View edit = handCursor(Button(HStack(VerticalAlignment::center(), 12,
+                                               {Text(rule.pattern)
+                                                    .font(designFont(15, Font::Weight::Regular))
+                                                    .foregroundColor(DSColor::fgPrimary())
+                                                    .lineLimit(1)
+                                                    .truncationMode(TruncationMode::Middle),
+                                                Spacer(8),
+                                                Text(allows ? QStringLiteral("Allow") : QStringLiteral("Block"))
+                                                    .font(designFont(13, Font::Weight::Medium))
+                                                    .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary())})
+                                            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                                            .contentShape(Rectangle()),
+                                        [&model, rule] { model.editRule(rule); })
+                                     .buttonStyle(buttonstyles::plain()))
+                          .accessibilityHint(QStringLiteral("Edits this rule"));
     return VStack(
         HorizontalAlignment::leading(), 0,
-        {editorkit::separatorLine(),
+        {PLRowDivider(0),
          HStack(VerticalAlignment::center(), 12,
                 {edit, removeButton(QStringLiteral("Remove ") + rule.pattern, [&model, rule] { model.removeRule(rule); })})
              .padding(EdgeInsets{0, 16, 0, 8})
@@ -207,7 +214,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     Views items;
     items.push_back(
         HStack(VerticalAlignment::center(), 12,
-               {editorkit::icon(DSIcon::checkmarkShield, 22).foregroundColor(DSColor::fgSecondary()),
+               {DSIconView(DSIcon::checkmarkShield, 22).foregroundColor(DSColor::fgSecondary()),
                 Text(QStringLiteral("Websites"))
                     .font(DSFont::medium15())
                     .foregroundColor(DSColor::fgPrimary())
@@ -216,33 +223,31 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
             .padding(edges::horizontal, 16)
             .padding(edges::top, 4)
             .frame({.minHeight = 52}));
-    items.push_back(
-        VStack(HorizontalAlignment::leading(), 8,
-               {editorkit::segmentedChoice<bool>({{false, QStringLiteral("Block list")}, {true, QStringLiteral("Allow list")}},
-                                                 Binding<bool>([&model] { return model.isAllowListMode(); },
-                                                               [&model](bool on) { model.setAllowListMode(on); })),
-                Text(GroupEditorTexts::listModeDescription(allowList))
-                    .font(DSFont::regular14())
-                    .foregroundColor(DSColor::fgSecondary())
-                    .fixedSize(false, true)
-                    .padding(edges::leading, 4)})
-            .padding(edges::horizontal, 12));
+    items.push_back(VStack(HorizontalAlignment::leading(), 8,
+                           {PLSegmentedChoice<bool>({{false, QStringLiteral("Block list")}, {true, QStringLiteral("Allow list")}},
+                                                    Binding<bool>([&model] { return model.isAllowListMode(); },
+                                                                  [&model](bool on) { model.setAllowListMode(on); })),
+                            Text(GroupEditorTexts::listModeDescription(allowList))
+                                .font(DSFont::regular14())
+                                .foregroundColor(DSColor::fgSecondary())
+                                .fixedSize(false, true)
+                                .padding(edges::leading, 4)})
+                        .padding(edges::horizontal, 12));
 
     const bool canAdd = model.canAddWebsite();
-    Views addRow{
-        HStack(VerticalAlignment::center(), 8,
-               {editorkit::styledField(TextField(GroupEditorTexts::addFieldPlaceholder(allowList),
-                                                 Binding<QString>([&model] { return model.newPattern(); },
-                                                                  [&model](QString text) { model.setNewPattern(text); })))
-                    .focused(patternFocus_)
-                    .onSubmit([&model] { model.addWebsite(); })
-                    .accessibilityLabel(QStringLiteral("Website")),
-                Button(QStringLiteral("Add"), [&model] { model.addWebsite(); })
-                    .buttonStyle(editorkit::pillButtonStyle(PillKind::tertiary, 40))
-                    .disabled(!canAdd)
-                    .opacity(canAdd ? 1.0 : 0.4)
-                    .cursor(CursorShape::PointingHand)
-                    .fixedSize()})};
+    Views addRow{HStack(VerticalAlignment::center(), 8,
+                        {PLFieldStyle(TextField(GroupEditorTexts::addFieldPlaceholder(allowList),
+                                                Binding<QString>([&model] { return model.newPattern(); },
+                                                                 [&model](QString text) { model.setNewPattern(text); })))
+                             .focused(patternFocus_)
+                             .onSubmit([&model] { model.addWebsite(); })
+                             .accessibilityLabel(QStringLiteral("Website")),
+                         Button(QStringLiteral("Add"), [&model] { model.addWebsite(); })
+                             .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 40))
+                             .disabled(!canAdd)
+                             .opacity(canAdd ? 1.0 : 0.4)
+                             .cursor(CursorShape::PointingHand)
+                             .fixedSize()})};
     if (!model.addMessage().isEmpty()) {
         addRow.push_back(
             Text(model.addMessage()).font(DSFont::regular12()).foregroundColor(DSColor::fgNegative()).padding(edges::leading, 4));
@@ -250,7 +255,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     items.push_back(VStack(HorizontalAlignment::leading(), 6, std::move(addRow)).padding(12));
 
     if (group.bool1) {
-        items.push_back(editorkit::separatorLine());
+        items.push_back(PLRowDivider(0));
         items.push_back(VStack(
             HorizontalAlignment::leading(), 0,
             {HStack(
@@ -275,7 +280,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     items.push_back(ForEach(
         model.ruleRows(), [](const MatchedSiteInfo& rule) { return rule.id; },
         [this](const MatchedSiteInfo& rule) { return ruleRow(rule); }));
-    items.push_back(editorkit::separatorLine());
+    items.push_back(PLRowDivider(0));
 
     Views tools{Make<WebsitesToolPill>(DSIcon::plus, QStringLiteral("Advanced rule"),
                                        std::function<void()>([&model] { model.openAdvancedRule(); }))
@@ -299,7 +304,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
                                                           }
                                                       });
     const Binding<bool> tester([&model] { return model.showTester(); }, [&model](bool shown) { model.setShowTester(shown); });
-    return editorkit::card(0, VStack(HorizontalAlignment::leading(), 0, std::move(items)))
+    return PLCard(0, {VStack(HorizontalAlignment::leading(), 0, std::move(items))})
         .sheet(tester,
                [this, &model] {
                    return WebsiteTesterSheet(services_.websiteTester ? services_.websiteTester() : EmptyView(),
@@ -318,21 +323,29 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
 
 View GroupEditorView::appsCard() {
     GroupEditorModel& model = *model_;
-    return editorkit::card(0, editorkit::listRow(DSIcon::laptop, QStringLiteral("Apps"), model.appsRowValue(), true, [&model] {
-                                  model.openSheet(EditorSheet::apps);
-                              }).padding(edges::vertical, 4));
+    return PLCard(0, {PLListRow({.icon = DSIcon::laptop,
+                                 .title = QStringLiteral("Apps"),
+                                 .value = model.appsRowValue(),
+                                 .showsChevron = true,
+                                 .action = [&model] { model.openSheet(EditorSheet::apps); }})
+                          .padding(edges::vertical, 4)});
 }
 
 View GroupEditorView::limitsCard() {
     GroupEditorModel& model = *model_;
-    return editorkit::card(
-        0, VStack(HorizontalAlignment::leading(), 0,
-                  {editorkit::listRow(DSIcon::radialTrack, QStringLiteral("Daily limit"), model.dailyLimitRowValue(), true,
-                                      [&model] { model.openSheet(EditorSheet::dailyLimit); }),
-                   editorkit::rowDivider(50),
-                   editorkit::listRow(DSIcon::keyHexagon, QStringLiteral("Loft screen"), model.loftScreenRowValue(), true,
-                                      [&model] { model.openSheet(EditorSheet::loftScreen); })})
-               .padding(edges::vertical, 4));
+    return PLCard(0, {VStack(HorizontalAlignment::leading(), 0,
+                             {PLListRow({.icon = DSIcon::radialTrack,
+                                         .title = QStringLiteral("Daily limit"),
+                                         .value = model.dailyLimitRowValue(),
+                                         .showsChevron = true,
+                                         .action = [&model] { model.openSheet(EditorSheet::dailyLimit); }}),
+                              PLRowDivider(50),
+                              PLListRow({.icon = DSIcon::keyHexagon,
+                                         .title = QStringLiteral("Loft screen"),
+                                         .value = model.loftScreenRowValue(),
+                                         .showsChevron = true,
+                                         .action = [&model] { model.openSheet(EditorSheet::loftScreen); }})})
+                          .padding(edges::vertical, 4)});
 }
 
 View GroupEditorView::attachEditorSheet(View page) {

@@ -34,6 +34,19 @@ protected:
                                                                 viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
+    // Opens a picker row's option list and chooses `option` in it.
+    static void choose(HeadlessHost& host, const char* picker, const char* option) {
+        // The row's title carries the same words; the value button comes after it.
+        host.findAll(viewkit::testing::Query::label(QString::fromUtf8(picker))).back().tap();
+        ASSERT_EQ(host.layers(viewkit::LayerKind::Popover).size(), 1u) << picker;
+        // Long lists scroll: bring the end of the list into view first.
+        host.scroll(host.layers(viewkit::LayerKind::Popover).front()->frame.center(), QPointF(0, 1000));
+        host.update();
+        const auto choice = host.findText(QString::fromUtf8(option));
+        ASSERT_TRUE(choice) << option;
+        choice.tap();
+        host.update();
+    }
 
     testing::TemporaryHome home_;
     ManualRunLoop loop_;
@@ -55,14 +68,12 @@ TEST_F(EditorSheetsTest, TheDailyLimitSheetSummarisesItsChoicesAndRestoresAZeroC
     EXPECT_TRUE(sheet->findText("10 opens x 15 minutes"));
     expectGolden(*sheet, "daily_limit_sheet");
 
-    ASSERT_TRUE(sheet->findLabel("Daily opens").openMenu());
-    ASSERT_TRUE(sheet->chooseMenuItem("Custom"));
+    choose(*sheet, "Daily opens", "Custom");
     sheet->update();
-    sheet->findLabel("Custom opens").typeText(QStringLiteral("2500x"));
+    sheet->findLabel("Custom opens").typeText(QStringLiteral("2500"));
     EXPECT_TRUE(sheet->findText("998 opens x 15 minutes")) << "typed numbers are clamped into 1 to 998 at once";
 
-    ASSERT_TRUE(sheet->findLabel("Session length").openMenu());
-    ASSERT_TRUE(sheet->chooseMenuItem("Custom"));
+    choose(*sheet, "Session length", "Custom");
     sheet->update();
     EXPECT_FALSE(sheet->findText("Must be greater than 0")) << "the stored custom session is 7 minutes";
     ASSERT_TRUE(sheet->findLabel("Custom minutes").focus());
@@ -70,8 +81,7 @@ TEST_F(EditorSheetsTest, TheDailyLimitSheetSummarisesItsChoicesAndRestoresAZeroC
     sheet->typeText(QStringLiteral("0"));
     EXPECT_TRUE(sheet->findText("Must be greater than 0"));
     EXPECT_TRUE(sheet->findText("0 minutes each"));
-    ASSERT_TRUE(sheet->findLabel("Full block after").openMenu());
-    ASSERT_TRUE(sheet->chooseMenuItem("Daily opens"));
+    choose(*sheet, "Full block after", "Daily opens");
     sheet->update();
 
     sheet->pressKey(viewkit::Key::Escape);
@@ -101,8 +111,7 @@ TEST_F(EditorSheetsTest, TheLoftScreenSheetSwitchesBetweenAPauseAndAnInterventio
     sheet->findLabel("Password Copy").tap();
     EXPECT_TRUE(sheet->findLabel("# of Passwords"));
     EXPECT_TRUE(sheet->findText("Increase # of passwords for each Daily Open:"));
-    ASSERT_TRUE(sheet->findLabel("# of Passwords").openMenu());
-    ASSERT_TRUE(sheet->chooseMenuItem("Custom"));
+    choose(*sheet, "# of Passwords", "Custom");
     sheet->update();
     sheet->findLabel("Custom passwords").typeText(QStringLiteral("25"));
     EXPECT_TRUE(sheet->findText("10 passwords")) << "the tile's detail shows the count clamped to 10";

@@ -1,8 +1,16 @@
 #include "PlumLoft/group-editor/loft_screen_sheet.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/limit_sheet_parts.h"
+#include "PlumLoft/ui-kit/chips.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
+#include "PlumLoft/ui-kit/websites_pickers.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -32,15 +40,14 @@ LoftScreenSheet::LoftScreenSheet(LoftScreenForm form, std::function<void(GroupLi
 View LoftScreenSheet::pauseRows() {
     const LoftScreenForm& form = *form_;
     if (form.showsBreathingTimes()) {
-        return editorkit::pickerRow(QStringLiteral("Breathing Times"), GroupSettingOptions::breathingTimeOptions(),
-                                    settingBinding(form_, &GroupLimitSettings::breathingTimeIndex));
+        return WebsitesPickerRow(QStringLiteral("Breathing Times"), GroupSettingOptions::breathingTimeOptions(),
+                                 settingBinding(form_, &GroupLimitSettings::breathingTimeIndex));
     }
-    Views rows{editorkit::pickerRow(QStringLiteral("Pause time"), GroupSettingOptions::pauseTimeOptions(),
-                                    settingBinding(form_, &GroupLimitSettings::pauseTimeIndex), form.pauseTimeValueOverride())};
+    Views rows{WebsitesPickerRow(QStringLiteral("Pause time"), GroupSettingOptions::pauseTimeOptions(),
+                                 settingBinding(form_, &GroupLimitSettings::pauseTimeIndex), form.pauseTimeValueOverride())};
     if (form.showsCustomPause()) {
-        rows.push_back(Make<editorkit::NumberField>(QStringLiteral("Custom"),
-                                                    settingBinding(form_, &GroupLimitSettings::customPauseTime), 0,
-                                                    LoftScreenForm::kCustomPauseMaximum, QStringLiteral("seconds"))
+        rows.push_back(WebsitesNumberField(QStringLiteral("Custom"), settingBinding(form_, &GroupLimitSettings::customPauseTime),
+                                           0, LoftScreenForm::kCustomPauseMaximum, QStringLiteral("seconds"))
                            .id(QStringLiteral("customPause")));
     }
     return VStack(HorizontalAlignment::leading(), 0, std::move(rows));
@@ -48,17 +55,17 @@ View LoftScreenSheet::pauseRows() {
 
 View LoftScreenSheet::reminderRows() {
     const LoftScreenForm& form = *form_;
-    Views rows{editorkit::pickerRow(QStringLiteral("Reminder"), GroupSettingOptions::pauseMessageOptions(),
-                                    settingBinding(form_, &GroupLimitSettings::pauseMessageIndex))};
+    Views rows{WebsitesPickerRow(QStringLiteral("Reminder"), GroupSettingOptions::pauseMessageOptions(),
+                                 settingBinding(form_, &GroupLimitSettings::pauseMessageIndex))};
     if (form.showsCustomMessage()) {
         const auto box = form_.binding();
-        Views message{editorkit::styledField(TextField(QStringLiteral("Your custom message..."),
-                                                       Binding<QString>([box] { return box.get().settings.pauseMessageCustom; },
-                                                                        [box](QString typed) {
-                                                                            LoftScreenForm edited = box.get();
-                                                                            edited.setCustomMessage(typed);
-                                                                            box.set(std::move(edited));
-                                                                        })))
+        Views message{PLFieldStyle(TextField(QStringLiteral("Your custom message..."),
+                                             Binding<QString>([box] { return box.get().settings.pauseMessageCustom; },
+                                                              [box](QString typed) {
+                                                                  LoftScreenForm edited = box.get();
+                                                                  edited.setCustomMessage(typed);
+                                                                  box.set(std::move(edited));
+                                                              })))
                           .accessibilityLabel(QStringLiteral("Custom message"))};
         if (form.customMessageIsBlank()) {
             message.push_back(
@@ -74,34 +81,35 @@ View LoftScreenSheet::tile(const GroupSettingOptions::Intervention& intervention
     const bool selected = form.isSelected(intervention);
     const QString title = QString::fromUtf8(GroupSettingOptions::interventionTitles[size_t(intervention.index)]);
     const auto box = form_.binding();
-    return editorkit::plainButton(
-               VStack(HorizontalAlignment::center(), 6,
-                      {Image::system(intervention.symbol)
-                           .foregroundStyle(selected ? DSColor::fgAccent() : DSColor::fgSecondary())
-                           .font(designFont(20, Font::Weight::Medium))
-                           .frame({.height = tileStyle().symbolHeight}),
-                       Text(title)
-                           .font(DSFont::medium14())
-                           .foregroundColor(selected ? DSColor::fgAccent() : DSColor::fgPrimary())
-                           .lineLimit(1)
-                           .minimumScaleFactor(tileStyle().shrink),
-                       Text(selected ? form.interventionDetail() : QStringLiteral(" "))
-                           .font(DSFont::regular12())
-                           .foregroundColor(DSColor::fgAccent())
-                           .lineLimit(1)
-                           .minimumScaleFactor(tileStyle().shrink)
-                           .opacity(selected ? 1 : 0)})
-                   .padding(edges::horizontal, 6)
-                   .frame({.height = tileStyle().height, .maxWidth = kInfinity})
-                   .background(View(RoundedRectangle(tileStyle().radius)).foregroundColor(DSColor::bgTertiary()))
-                   .overlay(View(RoundedRectangle(tileStyle().radius)
-                                     .strokeBorder(selected ? DSColor::fgAccent() : Color::clear(), tileStyle().outline)))
-                   .contentShape(RoundedRectangle(tileStyle().radius)),
-               [box, index = intervention.index] {
-                   LoftScreenForm edited = box.get();
-                   edited.selectIntervention(index);
-                   box.set(std::move(edited));
-               })
+    return handCursor(
+               Button(VStack(HorizontalAlignment::center(), 6,
+                             {Image::system(intervention.symbol)
+                                  .foregroundStyle(selected ? DSColor::fgAccent() : DSColor::fgSecondary())
+                                  .font(designFont(20, Font::Weight::Medium))
+                                  .frame({.height = tileStyle().symbolHeight}),
+                              Text(title)
+                                  .font(DSFont::medium14())
+                                  .foregroundColor(selected ? DSColor::fgAccent() : DSColor::fgPrimary())
+                                  .lineLimit(1)
+                                  .minimumScaleFactor(tileStyle().shrink),
+                              Text(selected ? form.interventionDetail() : QStringLiteral(" "))
+                                  .font(DSFont::regular12())
+                                  .foregroundColor(DSColor::fgAccent())
+                                  .lineLimit(1)
+                                  .minimumScaleFactor(tileStyle().shrink)
+                                  .opacity(selected ? 1 : 0)})
+                          .padding(edges::horizontal, 6)
+                          .frame({.height = tileStyle().height, .maxWidth = kInfinity})
+                          .background(View(RoundedRectangle(tileStyle().radius)).foregroundColor(DSColor::bgTertiary()))
+                          .overlay(View(RoundedRectangle(tileStyle().radius)
+                                            .strokeBorder(selected ? DSColor::fgAccent() : Color::clear(), tileStyle().outline)))
+                          .contentShape(RoundedRectangle(tileStyle().radius)),
+                      [box, index = intervention.index] {
+                          LoftScreenForm edited = box.get();
+                          edited.selectIntervention(index);
+                          box.set(std::move(edited));
+                      })
+                   .buttonStyle(buttonstyles::plain()))
         .accessibilityLabel(title)
         .accessibilityAddTraits(selected ? traits::selected : traits::none);
 }
@@ -115,18 +123,18 @@ View LoftScreenSheet::interventionRows() {
     const GridItem column = GridItem::flexible(10).withSpacing(tileStyle().spacing);
     Views parts{LazyVGrid({column, column, column}, std::move(tiles), tileStyle().spacing)};
     if (form.showsPasswordRows()) {
-        Views passwords{editorkit::pickerRow(QStringLiteral("# of Passwords"), GroupSettingOptions::passwordOptions(),
-                                             settingBinding(form_, &GroupLimitSettings::passwordNumberIndex),
-                                             form.passwordsValueOverride())};
+        Views passwords{WebsitesPickerRow(QStringLiteral("# of Passwords"), GroupSettingOptions::passwordOptions(),
+                                          settingBinding(form_, &GroupLimitSettings::passwordNumberIndex),
+                                          form.passwordsValueOverride())};
         if (form.showsCustomPasswords()) {
-            passwords.push_back(Make<editorkit::NumberField>(QStringLiteral("Custom"),
-                                                             settingBinding(form_, &GroupLimitSettings::customPasswordCount),
-                                                             LoftScreenForm::kCustomPasswordsMinimum,
-                                                             LoftScreenForm::kCustomPasswordsMaximum, QStringLiteral("passwords"))
+            passwords.push_back(WebsitesNumberField(QStringLiteral("Custom"),
+                                                    settingBinding(form_, &GroupLimitSettings::customPasswordCount),
+                                                    LoftScreenForm::kCustomPasswordsMinimum,
+                                                    LoftScreenForm::kCustomPasswordsMaximum, QStringLiteral("passwords"))
                                     .id(QStringLiteral("customPasswords")));
         }
-        passwords.push_back(editorkit::toggleRow(QStringLiteral("Increase # of passwords for each Daily Open:"), std::nullopt,
-                                                 settingBinding(form_, &GroupLimitSettings::passwordIncreasePerOpen)));
+        passwords.push_back(PLToggleRow(QStringLiteral("Increase # of passwords for each Daily Open:"), std::nullopt,
+                                        std::nullopt, settingBinding(form_, &GroupLimitSettings::passwordIncreasePerOpen)));
         parts.push_back(VStack(HorizontalAlignment::leading(), 0, std::move(passwords)).padding(edges::horizontal, -16));
     }
     parts.push_back(Text(QStringLiteral("Note: Interventions only apply to websites."))
@@ -138,15 +146,14 @@ View LoftScreenSheet::interventionRows() {
 View LoftScreenSheet::body() {
     const LoftScreenForm& form = *form_;
     const auto box = form_.binding();
-    const View mode =
-        editorkit::segmentedChoice<bool>({{false, QStringLiteral("Mindful pause")}, {true, QStringLiteral("Intervention")}},
-                                         Binding<bool>([box] { return box.get().showsInterventions(); },
-                                                       [box](bool on) {
-                                                           LoftScreenForm edited = box.get();
-                                                           edited.setShowsInterventions(on);
-                                                           box.set(std::move(edited));
-                                                       }))
-            .padding(EdgeInsets{8, 16, 4, 16});
+    const View mode = PLSegmentedChoice<bool>({{false, QStringLiteral("Mindful pause")}, {true, QStringLiteral("Intervention")}},
+                                              Binding<bool>([box] { return box.get().showsInterventions(); },
+                                                            [box](bool on) {
+                                                                LoftScreenForm edited = box.get();
+                                                                edited.setShowsInterventions(on);
+                                                                box.set(std::move(edited));
+                                                            }))
+                          .padding(EdgeInsets{8, 16, 4, 16});
     const View rows = VStack(HorizontalAlignment::center(), 8,
                              {mode, pauseRows(), form.showsInterventions() ? interventionRows() : reminderRows()})
                           .padding(edges::bottom, 16);
@@ -154,7 +161,7 @@ View LoftScreenSheet::body() {
                        .intro = QStringLiteral("Choose how to stay intentional before unlocking websites"),
                        .width = 480,
                        .height = 600,
-                       .band = {editorkit::icon(DSIcon::keyHexagon, 28).foregroundColor(DSColor::fgSecondary()),
+                       .band = {DSIconView(DSIcon::keyHexagon, 28).foregroundColor(DSColor::fgSecondary()),
                                 Text(form.summary())
                                     .foregroundColor(DSColor::fgSecondary())
                                     .font(DSFont::regular16())

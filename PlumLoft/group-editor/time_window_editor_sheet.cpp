@@ -1,9 +1,15 @@
 #include "PlumLoft/group-editor/time_window_editor_sheet.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/time_window_editor_form.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -74,37 +80,38 @@ View TimeWindowEditorSheet::kindChooser() {
         const View trailing = card.showsInfo ? View(Image::system(QStringLiteral("info.circle")))
                                                    .font(DSFont::regular16())
                                                    .foregroundColor(DSColor::fgTertiary())
-                                             : editorkit::icon(DSIcon::arrowRight, 16).foregroundColor(DSColor::fgSecondary());
-        cards.push_back(editorkit::plainButton(
-                            HStack(VerticalAlignment::center(), 16,
-                                   {View(Circle()).foregroundColor(kindColor(card.kind)).frame(style().dotSize, style().dotSize),
-                                    VStack(HorizontalAlignment::leading(), 2,
-                                           {Text(card.title).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()),
-                                            Text(card.description)
-                                                .font(DSFont::regular14())
-                                                .foregroundColor(DSColor::fgTertiary())
-                                                .fixedSize(false, true)})
-                                        .layoutPriority(1),
-                                    Spacer(), trailing})
-                                .padding(16)
-                                .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(DSColor::bgSecondary()))
-                                .contentShape(RoundedRectangle(style().cardRadius)),
-                            act([kind = card.kind](TimeWindowEditorForm& f) { f.chooseKind(kind); }))
-                            .disabled(!card.isEnabled)
-                            .opacity(card.isEnabled ? 1.0 : 0.5)
-                            .accessibilityLabel(card.title)
-                            .id(card.title));
+                                             : DSIconView(DSIcon::arrowRight, 16).foregroundColor(DSColor::fgSecondary());
+        cards.push_back(
+            handCursor(
+                Button(HStack(VerticalAlignment::center(), 16,
+                              {View(Circle()).foregroundColor(kindColor(card.kind)).frame(style().dotSize, style().dotSize),
+                               VStack(HorizontalAlignment::leading(), 2,
+                                      {Text(card.title).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()),
+                                       Text(card.description)
+                                           .font(DSFont::regular14())
+                                           .foregroundColor(DSColor::fgTertiary())
+                                           .fixedSize(false, true)})
+                                   .layoutPriority(1),
+                               Spacer(), trailing})
+                           .padding(16)
+                           .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(DSColor::bgSecondary()))
+                           .contentShape(RoundedRectangle(style().cardRadius)),
+                       act([kind = card.kind](TimeWindowEditorForm& f) { f.chooseKind(kind); }))
+                    .buttonStyle(buttonstyles::plain()))
+                .disabled(!card.isEnabled)
+                .opacity(card.isEnabled ? 1.0 : 0.5)
+                .accessibilityLabel(card.title)
+                .id(card.title));
     }
-    return VStack(
-        HorizontalAlignment::center(), 0,
-        {editorkit::sheetHeader(QStringLiteral("Add Time Window"), act([](TimeWindowEditorForm& f) { f.saveOrClose(); })),
-         VStack(HorizontalAlignment::center(), 24,
-                {Text(QStringLiteral("How will you manage your screen time"))
-                     .font(DSFont::regular16())
-                     .foregroundColor(DSColor::fgSecondary())
-                     .multilineTextAlignment(TextAlignment::Center),
-                 VStack(HorizontalAlignment::center(), 16, std::move(cards))})
-             .padding(EdgeInsets{0, 16, 24, 16})});
+    return VStack(HorizontalAlignment::center(), 0,
+                  {WebsitesSheetHeader(QStringLiteral("Add Time Window"), act([](TimeWindowEditorForm& f) { f.saveOrClose(); })),
+                   VStack(HorizontalAlignment::center(), 24,
+                          {Text(QStringLiteral("How will you manage your screen time"))
+                               .font(DSFont::regular16())
+                               .foregroundColor(DSColor::fgSecondary())
+                               .multilineTextAlignment(TextAlignment::Center),
+                           VStack(HorizontalAlignment::center(), 16, std::move(cards))})
+                       .padding(EdgeInsets{0, 16, 24, 16})});
 }
 
 View TimeWindowEditorSheet::editor() {
@@ -116,18 +123,20 @@ View TimeWindowEditorSheet::editor() {
             label.push_back(Image::system(*chip.iconName));
         }
         label.push_back(Text(chip.label));
-        chips.push_back(
-            editorkit::plainButton(
-                HStack(VerticalAlignment::center(), 6, std::move(label))
-                    .font(DSFont::medium14())
-                    .foregroundColor(chip.isSelected ? DSColor::fgPrimary() : DSColor::fgSecondary())
-                    .padding(EdgeInsets{10, 14, 10, 14})
-                    .background(View(Capsule()).foregroundColor(chip.isSelected ? DSColor::bgAccent() : DSColor::bgTertiary()))
-                    .contentShape(Capsule()),
-                act([preset = chip.preset](TimeWindowEditorForm& f) { preset ? f.applyPreset(*preset) : f.useCustomLabel(); }))
-                .accessibilityLabel(chip.label)
-                .accessibilityAddTraits(chip.isSelected ? traits::selected : traits::none)
-                .id(chip.label));
+        chips.push_back(handCursor(Button(HStack(VerticalAlignment::center(), 6, std::move(label))
+                                              .font(DSFont::medium14())
+                                              .foregroundColor(chip.isSelected ? DSColor::fgPrimary() : DSColor::fgSecondary())
+                                              .padding(EdgeInsets{10, 14, 10, 14})
+                                              .background(View(Capsule()).foregroundColor(
+                                                  chip.isSelected ? DSColor::bgAccent() : DSColor::bgTertiary()))
+                                              .contentShape(Capsule()),
+                                          act([preset = chip.preset](TimeWindowEditorForm& f) {
+                                              preset ? f.applyPreset(*preset) : f.useCustomLabel();
+                                          }))
+                                       .buttonStyle(buttonstyles::plain()))
+                            .accessibilityLabel(chip.label)
+                            .accessibilityAddTraits(chip.isSelected ? traits::selected : traits::none)
+                            .id(chip.label));
     }
     const auto form_ptr = *form_;
     const auto redraw = revision_.binding();
@@ -148,16 +157,15 @@ View TimeWindowEditorSheet::editor() {
         buttons.push_back(
             Button(Text(QStringLiteral("Delete")).foregroundColor(DSColor::fgNegative()).frame({.width = style().deleteWidth}),
                    act([](TimeWindowEditorForm& f) { f.requestDelete(); }))
-                .buttonStyle(editorkit::pillButtonStyle(editorkit::PillKind::secondary, style().buttonHeight))
+                .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, style().buttonHeight))
                 .cursor(CursorShape::PointingHand));
     }
-    buttons.push_back(
-        Button(editorkit::fullWidthButtonLabel(QStringLiteral("Done")), act([](TimeWindowEditorForm& f) { f.done(); }))
-            .buttonStyle(editorkit::pillButtonStyle(editorkit::PillKind::primary, style().buttonHeight))
-            .cursor(CursorShape::PointingHand)
-            .keyboardShortcut(KeyboardShortcut::defaultAction()));
+    buttons.push_back(Button(fullWidthButtonLabel(QStringLiteral("Done")), act([](TimeWindowEditorForm& f) { f.done(); }))
+                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().buttonHeight))
+                          .cursor(CursorShape::PointingHand)
+                          .keyboardShortcut(KeyboardShortcut::defaultAction()));
     return VStack(HorizontalAlignment::center(), 0,
-                  {editorkit::sheetHeader(form.headerTitle(), act([](TimeWindowEditorForm& f) { f.saveOrClose(); })),
+                  {WebsitesSheetHeader(form.headerTitle(), act([](TimeWindowEditorForm& f) { f.saveOrClose(); })),
                    VStack(HorizontalAlignment::center(), 20,
                           {Text(form.prompt())
                                .font(DSFont::regular16())
@@ -170,7 +178,7 @@ View TimeWindowEditorSheet::editor() {
                            HStack(VerticalAlignment::center(), 16,
                                   {timeField(QStringLiteral("Start"), minuteBinding(true)),
                                    timeField(QStringLiteral("End"), minuteBinding(false))}),
-                           editorkit::dayPicker(days, style().dayButtonSize),
+                           WebsitesDayPicker(days, style().dayButtonSize),
                            Text(form.summaryText())
                                .font(DSFont::regular14())
                                .foregroundColor(DSColor::fgSecondary())

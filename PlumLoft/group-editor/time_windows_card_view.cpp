@@ -1,11 +1,16 @@
 #include "PlumLoft/group-editor/time_windows_card_view.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/time_window_editor_sheet.h"
 #include "PlumLoft/group-editor/time_windows_card_model.h"
 #include "PlumLoft/group-editor/window_timeline_model.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "viewkit/controls.h"
 #include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -103,17 +108,17 @@ View legend(const WindowTimelineModel& timeline) {
 }
 
 View windowRow(const TimeWindowsCardModel::WindowRow& row, std::function<void()> action) {
-    return editorkit::plainButton(
-               HStack(VerticalAlignment::center(), 12,
-                      {View(Circle()).foregroundColor(kindColor(row.kind)).frame(style().dotSize, style().dotSize),
-                       VStack(HorizontalAlignment::leading(), 2,
-                              {Text(row.title).font(DSFont::medium16()),
-                               Text(row.subtitle).font(DSFont::regular14()).fixedSize(false, true)})
-                           .foregroundColor(DSColor::fgSecondary()),
-                       Spacer(8), editorkit::icon(DSIcon::arrowRight, 16).foregroundColor(DSColor::fgSecondary())})
-                   .frame({.maxWidth = kInfinity, .minHeight = style().rowMinHeight})
-                   .contentShape(Rectangle()),
-               std::move(action))
+    return handCursor(Button(HStack(VerticalAlignment::center(), 12,
+                                    {View(Circle()).foregroundColor(kindColor(row.kind)).frame(style().dotSize, style().dotSize),
+                                     VStack(HorizontalAlignment::leading(), 2,
+                                            {Text(row.title).font(DSFont::medium16()),
+                                             Text(row.subtitle).font(DSFont::regular14()).fixedSize(false, true)})
+                                         .foregroundColor(DSColor::fgSecondary()),
+                                     Spacer(8), DSIconView(DSIcon::arrowRight, 16).foregroundColor(DSColor::fgSecondary())})
+                                 .frame({.maxWidth = kInfinity, .minHeight = style().rowMinHeight})
+                                 .contentShape(Rectangle()),
+                             std::move(action))
+                          .buttonStyle(buttonstyles::plain()))
         .accessibilityElement(AccessibilityChildBehavior::Combine)
         .accessibilityHint(QStringLiteral("Edits this time window"));
 }
@@ -161,20 +166,20 @@ View TimeWindowsCard::body() {
     } else {
         if (model.showsTimeline()) {
             content.push_back(WindowTimeline(model.buckets()));
-            content.push_back(editorkit::separatorLine().padding(edges::vertical, 4));
+            content.push_back(PLRowDivider(0).padding(edges::vertical, 4));
         }
         Views rows;
         for (const auto& row : model.windowRows()) {
             Views entry;
             if (row.hasRuleAbove) {
-                entry.push_back(editorkit::separatorLine());
+                entry.push_back(PLRowDivider(0));
             }
             entry.push_back(windowRow(row, [&model, row] { model.openEdit(row.kind, row.interval); }));
             rows.push_back(VStack(HorizontalAlignment::leading(), 0, std::move(entry)).id(row.interval.id));
         }
         content.push_back(VStack(HorizontalAlignment::leading(), 0, std::move(rows)));
     }
-    content.push_back(editorkit::addButton(QStringLiteral("Add Time Window"), editorkit::PillKind::tertiary, [&model] {
+    content.push_back(PLAddButton(QStringLiteral("Add Time Window"), PLPillKind::tertiary, [&model] {
                           model.openAdd();
                       }).padding(edges::top, 4));
     using Route = TimeWindowsCardModel::EditorRoute;
@@ -184,7 +189,7 @@ View TimeWindowsCard::body() {
                                                       model.editorDismissed();
                                                   }
                                               });
-    return editorkit::card(16, VStack(HorizontalAlignment::leading(), 10, std::move(content)))
+    return PLCard(16, {VStack(HorizontalAlignment::leading(), 10, std::move(content))})
         .sheet(
             route, [](const Route& shown) { return shown.identity(); }, std::function<View(const Route&)>([&model](const Route&) {
                 return Make<TimeWindowEditorSheet>(

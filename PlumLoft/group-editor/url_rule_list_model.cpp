@@ -27,12 +27,14 @@ void URLRuleListModel::quickAdd() {
     const QString pattern = text::trimmed(quickPattern);
     if (pattern.isEmpty()) {
         validationMessage_ = QStringLiteral("Enter a website or key text to add a rule");
+        stateChanged();
         return;
     }
     const URLRuleType type = quickAddRuleType(pattern);
     std::vector<MatchedSiteInfo> rules = owner_.rules();
     if (findSameRule(rules, pattern, type)) {
         validationMessage_ = GroupEditorTexts::duplicateRuleMessage();
+        stateChanged();
         return;
     }
     validationMessage_.clear();
@@ -43,22 +45,32 @@ void URLRuleListModel::quickAdd() {
     rules.push_back(rule);
     owner_.setRules(std::move(rules), RuleListChange{RuleListChange::Kind::added, rule, std::nullopt});
     finishTimer_ = RunLoop::main().scheduleOnce(kQuickAddSettleSeconds, [this] { finishQuickAdd(); });
+    stateChanged();
 }
 
 void URLRuleListModel::finishQuickAdd() {
     isProcessingAdd_ = false;
     quickPattern.clear();
+    stateChanged();
+}
+
+void URLRuleListModel::stateChanged() const {
+    if (owner_.onStateChange) {
+        owner_.onStateChange();
+    }
 }
 
 void URLRuleListModel::beginNewAdvancedRule() {
     validationMessage_.clear();
     editingRule_.reset();
     showingAdvancedEditor_ = true;
+    stateChanged();
 }
 
 void URLRuleListModel::beginEditing(const MatchedSiteInfo& rule) {
     editingRule_ = rule;
     showingAdvancedEditor_ = true;
+    stateChanged();
 }
 
 void URLRuleListModel::deleteRule(const QString& ruleId) const {
@@ -73,6 +85,7 @@ RuleEditorForm URLRuleListModel::makeEditorForm() const {
 
 void URLRuleListModel::applyEditorResult(const MatchedSiteInfo& rule) {
     showingAdvancedEditor_ = false;
+    stateChanged();
     std::vector<MatchedSiteInfo> rules = owner_.rules();
     if (editingRule_) {
         const auto edited =
@@ -95,6 +108,7 @@ void URLRuleListModel::applyEditorResult(const MatchedSiteInfo& rule) {
 
 void URLRuleListModel::editorClosed() {
     showingAdvancedEditor_ = false;
+    stateChanged();
 }
 
 }  // namespace plumloft

@@ -33,6 +33,8 @@ public:
         // Absent: the rows' delete buttons do nothing.
         std::function<void(const QString& ruleId)> onDelete;
         std::function<bool()> isWhitelistMode;
+        // Optional: hears every change of the list's own state (message, sheet, settling), for a view to redraw.
+        std::function<void()> onStateChange{};
     };
 
     static constexpr double kQuickAddSettleSeconds = 0.1;
@@ -73,6 +75,7 @@ public:
 
 private:
     void finishQuickAdd();
+    void stateChanged() const;
 
     Owner owner_;
     QString validationMessage_;

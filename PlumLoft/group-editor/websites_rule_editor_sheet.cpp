@@ -1,8 +1,14 @@
 #include "PlumLoft/group-editor/websites_rule_editor_sheet.h"
 
-#include "PlumLoft/group-editor/editor_kit.h"
 #include "PlumLoft/group-editor/rule_texts.h"
+#include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -80,11 +86,12 @@ View WebsitesRuleEditorSheet::infoRow(const QString& text, const QString& infoLa
     return HStack(
         VerticalAlignment::firstTextBaseline(), 6,
         {Text(text).font(DSFont::regular14()).foregroundColor(DSColor::fgSecondary()).fixedSize(false, true).layoutPriority(1),
-         editorkit::plainButton(View(Image::system(QStringLiteral("info.circle")))
-                                    .font(designFont(13, Font::Weight::Regular))
-                                    .foregroundColor(*shown ? DSColor::fgPrimary() : DSColor::fgTertiary())
-                                    .contentShape(Rectangle()),
-                                [flag] { flag.set(!flag.get()); })
+         handCursor(Button(View(Image::system(QStringLiteral("info.circle")))
+                               .font(designFont(13, Font::Weight::Regular))
+                               .foregroundColor(*shown ? DSColor::fgPrimary() : DSColor::fgTertiary())
+                               .contentShape(Rectangle()),
+                           [flag] { flag.set(!flag.get()); })
+                        .buttonStyle(buttonstyles::plain()))
              .accessibilityLabel(infoLabel)
              .accessibilityValue(*shown ? QStringLiteral("Shown") : QStringLiteral("Hidden")),
          Spacer()});
@@ -106,13 +113,13 @@ View WebsitesRuleEditorSheet::body() {
         intro.push_back(examplePanel(RuleTexts::howRulesCombineExamples(), RuleTexts::howRulesCombineText()));
     }
 
-    std::vector<std::pair<URLRuleType, QString>> types;
+    std::vector<PLChoice<URLRuleType>> types;
     for (const URLRuleType type : form.typeChoices()) {
-        types.emplace_back(type, RuleTexts::choiceLabel(type));
+        types.push_back({type, RuleTexts::choiceLabel(type)});
     }
     Views match{
         sectionTitle(QStringLiteral("Match")),
-        editorkit::segmentedChoice<URLRuleType>(
+        PLSegmentedChoice<URLRuleType>(
             types, Binding<URLRuleType>([box] { return box.get().ruleType; },
                                         [edit](URLRuleType type) { edit([type](RuleEditorForm& f) { f.ruleType = type; }); })),
         infoRow(form.typeDescription(), QStringLiteral("Examples"), showsTypeExamples_)};
@@ -120,14 +127,14 @@ View WebsitesRuleEditorSheet::body() {
         match.push_back(examplePanel(form.typeExamples(), form.typeExampleNote()));
     }
 
-    std::vector<std::pair<RuleAction, QString>> actions;
+    std::vector<PLChoice<RuleAction>> actions;
     for (const RuleAction action : form.actionChoices()) {
-        actions.emplace_back(action, RuleTexts::actionLabel(action));
+        actions.push_back({action, RuleTexts::actionLabel(action)});
     }
-    Views priority{editorkit::toggleRow(
-                       QStringLiteral("High priority"), QStringLiteral("Wins over other rules that match the same website."),
-                       Binding<bool>([box] { return box.get().highPriority; },
-                                     [edit](bool on) { edit([on](RuleEditorForm& f) { f.highPriority = on; }); }))
+    Views priority{PLToggleRow(QStringLiteral("High priority"),
+                               QStringLiteral("Wins over other rules that match the same website."), std::nullopt,
+                               Binding<bool>([box] { return box.get().highPriority; },
+                                             [edit](bool on) { edit([on](RuleEditorForm& f) { f.highPriority = on; }); }))
                        .padding(edges::vertical, 4)
                        .background(View(RoundedRectangle(style().panelRadius)).foregroundColor(DSColor::bgSecondary())),
                    infoRow(QStringLiteral("An example"), QStringLiteral("High priority example"), showsPriorityExample_)};
@@ -136,7 +143,7 @@ View WebsitesRuleEditorSheet::body() {
     }
 
     const View pattern =
-        editorkit::styledField(
+        PLFieldStyle(
             TextField(QString::fromLatin1(RuleTexts::kVideoSiteHost),
                       Binding<QString>([box] { return box.get().pattern; },
                                        [edit](QString text) { edit([&text](RuleEditorForm& f) { f.pattern = text; }); })))
@@ -152,12 +159,12 @@ View WebsitesRuleEditorSheet::body() {
                 VStack(HorizontalAlignment::leading(), 10, std::move(match)),
                 VStack(HorizontalAlignment::leading(), 10,
                        {sectionTitle(QStringLiteral("Action")),
-                        editorkit::segmentedChoice<RuleAction>(actions, Binding<RuleAction>([box] { return box.get().action; },
-                                                                                            [edit](RuleAction action) {
-                                                                                                edit([action](RuleEditorForm& f) {
-                                                                                                    f.action = action;
-                                                                                                });
-                                                                                            }))}),
+                        PLSegmentedChoice<RuleAction>(actions, Binding<RuleAction>([box] { return box.get().action; },
+                                                                                   [edit](RuleAction action) {
+                                                                                       edit([action](RuleEditorForm& f) {
+                                                                                           f.action = action;
+                                                                                       });
+                                                                                   }))}),
                 VStack(HorizontalAlignment::leading(), 10, std::move(priority))})
             .padding(EdgeInsets{0, 24, 8, 24});
 
@@ -166,12 +173,12 @@ View WebsitesRuleEditorSheet::body() {
         buttons.push_back(
             Button(Text(QStringLiteral("Delete")).foregroundColor(DSColor::fgNegative()).frame({.width = style().deleteWidth}),
                    onDelete_)
-                .buttonStyle(editorkit::pillButtonStyle(editorkit::PillKind::secondary, style().buttonHeight))
+                .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, style().buttonHeight))
                 .cursor(CursorShape::PointingHand));
     }
     const bool canSave = form.canSave();
-    buttons.push_back(Button(editorkit::fullWidthButtonLabel(QStringLiteral("Done")), [this] { save(); })
-                          .buttonStyle(editorkit::pillButtonStyle(editorkit::PillKind::primary, style().buttonHeight))
+    buttons.push_back(Button(fullWidthButtonLabel(QStringLiteral("Done")), [this] { save(); })
+                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().buttonHeight))
                           .keyboardShortcut(KeyboardShortcut::defaultAction())
                           .disabled(!canSave)
                           .opacity(canSave ? 1.0 : 0.4)
@@ -185,7 +192,7 @@ View WebsitesRuleEditorSheet::body() {
 
     const bool focusOnAppear = form.focusesPatternOnAppear();
     return VStack(HorizontalAlignment::center(), 0,
-                  {editorkit::sheetHeader(form.sheetTitle(), onCancel_),
+                  {WebsitesSheetHeader(form.sheetTitle(), onCancel_),
                    ScrollView(sections).frame({.height = style().maxBodyHeight}).clipped(), footer})
         .frame({.width = style().width})
         .background(DSColor::bgPrimary().ignoresSafeArea())

@@ -27,8 +27,11 @@ const FocusRingStyle& focusRingStyle() {
 
 class BrandedFocusRing final : public Component {
 public:
-    BrandedFocusRing(View content, double cornerRadius, double intensity)
-        : content_(std::move(content)), cornerRadius_(cornerRadius), intensity_(intensity) {}
+    BrandedFocusRing(View content, double cornerRadius, double intensity, std::function<void(bool)> onFocusChange)
+        : content_(std::move(content)),
+          cornerRadius_(cornerRadius),
+          intensity_(intensity),
+          onFocusChange_(std::move(onFocusChange)) {}
 
     View body() override {
         const auto& s = focusRingStyle();
@@ -39,13 +42,18 @@ public:
                               .padding(-s.outset)
                               .opacity(bool(focused_) ? 1 : 0)
                               .allowsHitTesting(false);
-        return content_.focusable().focused(focused_).overlay(ring);
+        View focusable = content_.focusable().focused(focused_).overlay(ring);
+        if (!onFocusChange_) {
+            return focusable;
+        }
+        return focusable.onChange<bool>(bool(focused_), [report = onFocusChange_](const bool&, const bool& now) { report(now); });
     }
 
 private:
     View content_;
     double cornerRadius_;
     double intensity_;
+    std::function<void(bool)> onFocusChange_;
     FocusState<bool> focused_{this};
 };
 
@@ -72,8 +80,8 @@ View handCursor(View content) {
     return content.cursor(CursorShape::PointingHand);
 }
 
-View brandedFocusRing(View content, double cornerRadius, double intensity) {
-    return Make<BrandedFocusRing>(std::move(content), cornerRadius, intensity);
+View brandedFocusRing(View content, double cornerRadius, double intensity, std::function<void(bool)> onFocusChange) {
+    return Make<BrandedFocusRing>(std::move(content), cornerRadius, intensity, std::move(onFocusChange));
 }
 
 QSizeF rotatedBoundingSize(QSizeF size, double radians) {

@@ -9,6 +9,7 @@
 //   Rotated(Image(...), Angle::fromRadians(M_PI))
 
 #include <QSizeF>
+#include <functional>
 
 #include "viewkit/view.h"
 
@@ -21,8 +22,9 @@ viewkit::View handCursor(viewkit::View content);
 // Makes `content` focusable and draws, while it has the keyboard focus, a rounded ring 2 points wide in the theme's
 // `mainThemeForegroundColor` (from the environment's AppConfig), 3 points outside the content with corner radius
 // `cornerRadius` + 3, at opacity `intensity` × 0.85 and with a glow of radius 4 at `intensity` × 0.7. The ring
-// never takes clicks.
-viewkit::View brandedFocusRing(viewkit::View content, double cornerRadius, double intensity);
+// never takes clicks. `onFocusChange`, when given, hears each gain and loss of the focus.
+viewkit::View brandedFocusRing(viewkit::View content, double cornerRadius, double intensity,
+                               std::function<void(bool)> onFocusChange = {});
 
 // `content` at its ideal size, turned by `angle` about its centre, in a frame that is the bounding box of the
 // turned content rounded outwards to whole points.

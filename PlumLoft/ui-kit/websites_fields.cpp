@@ -60,7 +60,7 @@ public:
         const View field = PLFieldStyle(TextField(unit_, text)
                                             .multilineTextAlignment(TextAlignment::Trailing)
                                             .focused(isFocused_)
-                                            .accessibilityLabel(unit_))
+                                            .accessibilityLabel((label_ + QLatin1Char(' ') + unit_).trimmed()))
                                .frame({.width = s.fieldWidth})
                                .onSubmit([this] { update([](WebsitesNumberFieldModel& m) { m.returnPressed(); }); })
                                .onChange<bool>(bool(isFocused_), [this](const bool&, const bool& focused) {

@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "PlumLoft/group-editor/rule_texts.h"
+#include "PlumLoft/group-editor/url_rule_row_view.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/themed_view.h"
 #include "PlumLoft/url-tester/url_rule_tester.h"
@@ -19,7 +20,6 @@ namespace {
 struct ResultRowsStyle {
     double rowHeight = 40;
     double rowRadius = 12;
-    double rowOutline = 0.5;
     double highlightWidth = 5;
     double groupInfoWidth = 150;
     double activityWidth = 65;
@@ -28,28 +28,11 @@ struct ResultRowsStyle {
     double rowSpacing = 12;
     double dimmedRule = 0.6;
     double dimmedGroup = 0.8;
-    double badgeRadius = 6;
-    double iconSize = 16;
 };
 
 const ResultRowsStyle& style() {
     static const ResultRowsStyle s;
     return s;
-}
-
-QString ruleSymbol(URLRuleType type) {
-    switch (type) {
-    case URLRuleType::specific:
-        return QStringLiteral("doc.on.doc");
-    case URLRuleType::offWhitelist:
-        return QStringLiteral("checkmark.shield");
-    case URLRuleType::contains:
-    case URLRuleType::exact:
-    case URLRuleType::prefix:
-    case URLRuleType::suffix:
-        break;
-    }
-    return QStringLiteral("globe");
 }
 
 View heading(const AppConfig& theme, const QString& text) {
@@ -100,54 +83,6 @@ MatchedSiteInfo kivoVerdictRule(const KivoTestVerdict& verdict) {
     return rule;
 }
 
-View URLRuleRowView(const MatchedSiteInfo& rule, const QString& leadingSymbol, double height) {
-    return Themed([rule, leadingSymbol, height](const AppConfig& theme) {
-        const auto& s = style();
-        const bool allows = rule.action == RuleAction::allow;
-        Views row{View(Image::system(leadingSymbol.isEmpty() ? ruleSymbol(rule.ruleType) : leadingSymbol).resizable())
-                      .scaledToFit()
-                      .frame(s.iconSize, s.iconSize)
-                      .foregroundColor(*theme.lightGrayColor),
-                  Text(rule.pattern)
-                      .font(theme.regularMediumFont)
-                      .foregroundColor(*theme.mainThemeDarkForegroundColor)
-                      .lineLimit(1)
-                      .truncationMode(TruncationMode::Middle),
-                  Text(RuleTexts::rowLabel(rule.ruleType))
-                      .font(theme.regularSmallFont)
-                      .foregroundColor(*theme.lightGrayColor)
-                      .lineLimit(1)
-                      .fixedSize()};
-        if (rule.highPriority) {
-            row.push_back(View(Image::system(QStringLiteral("crown.fill")))
-                              .font(theme.regularSmallFont)
-                              .foregroundColor(*theme.mainThemeAccentColor)
-                              .accessibilityLabel(QStringLiteral("High priority")));
-        }
-        row.push_back(Spacer(8));
-        row.push_back(Text(RuleTexts::actionLabel(rule.action))
-                          .font(theme.smallBoldFont)
-                          .foregroundColor(*theme.mainThemeDarkForegroundColor)
-                          .fixedSize()
-                          .padding(EdgeInsets{2, 8, 2, 8})
-                          .background(View(RoundedRectangle(s.badgeRadius)
-                                               .fill(allows ? *theme.mainThemePositiveActionForegroundColor
-                                                            : *theme.mainThemeNegativeActionForegroundColor))));
-        return HStack(VerticalAlignment::center(), 8, std::move(row))
-            .padding(edges::horizontal, 12)
-            .frame({.maxWidth = kInfinity, .minHeight = height, .maxHeight = height})
-            .overlay(View(RoundedRectangle(s.rowRadius).stroke(*theme.lightGrayColor, s.rowOutline)));
-    });
-}
-
-View URLRuleRowViewOffWhitelist() {
-    MatchedSiteInfo rule;
-    rule.id = QStringLiteral("off-whitelist");
-    rule.ruleType = URLRuleType::offWhitelist;
-    rule.pattern = QStringLiteral("All sites");
-    return URLRuleRowView(rule, QStringLiteral("checkmark.shield"), style().rowHeight);
-}
-
 View RuleGroupInfoView(const QString& groupName, bool isActive) {
     return Themed([groupName, isActive](const AppConfig& theme) {
         return HStack(VerticalAlignment::center(), std::nullopt,
@@ -189,14 +124,14 @@ View WinningRuleView(const MatchedSiteInfo& rule, const RuleWithGroup* groupInfo
 View KivoVerdictView(const KivoTestVerdict& verdict) {
     return Themed([verdict](const AppConfig& theme) {
         const auto& s = style();
-        return VStack(
-            HorizontalAlignment::leading(), s.blockSpacing,
-            {heading(theme, QStringLiteral("Winning Rule:")),
-             HStack(VerticalAlignment::center(), s.winnerRowSpacing,
-                    {highlighted(theme, URLRuleRowView(kivoVerdictRule(verdict), QStringLiteral("dot.radiowaves.left.and.right")))
-                         .layoutPriority(1),
-                     groupColumn(RuleGroupInfoView(verdict.kivoName, true))}),
-             note(theme, QStringLiteral("Why this rule won: Kivo blocks come before group rules"))});
+        return VStack(HorizontalAlignment::leading(), s.blockSpacing,
+                      {heading(theme, QStringLiteral("Winning Rule:")),
+                       HStack(VerticalAlignment::center(), s.winnerRowSpacing,
+                              {highlighted(theme, URLRuleRowView(kivoVerdictRule(verdict), {},
+                                                                 QStringLiteral("dot.radiowaves.left.and.right")))
+                                   .layoutPriority(1),
+                               groupColumn(RuleGroupInfoView(verdict.kivoName, true))}),
+                       note(theme, QStringLiteral("Why this rule won: Kivo blocks come before group rules"))});
     });
 }
 

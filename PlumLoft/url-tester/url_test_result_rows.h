@@ -1,7 +1,7 @@
 #pragma once
 
 // The blocks the URL tester stacks for one answer: the winning rule with why it won, a Kivo verdict, the dimmed
-// rows of lower-priority matches, the allow-list group's row, and the rule row they all draw with. Drawn from
+// rows of lower-priority matches and the allow-list group's row, all drawn with the rule row of the group screens. Drawn from
 // their inputs and the environment's AppConfig; none keeps state.
 
 #include <QString>
@@ -14,13 +14,6 @@ namespace plumloft {
 struct KivoTestVerdict;
 struct RuleWithGroup;
 struct WhitelistGroupInfo;
-
-// One website rule as the older group screens list it, read-only: a leading icon (the rule's own, or
-// `leadingSymbol` when given), the pattern with its type label, a crown for a high-priority rule, the allow or
-// block badge, in a hairline outline `height` high.
-viewkit::View URLRuleRowView(const MatchedSiteInfo& rule, const QString& leadingSymbol = {}, double height = 40);
-// The allow-list mode's row: every site not allowed.
-viewkit::View URLRuleRowViewOffWhitelist();
 
 // "Why this rule won: …": the adult-site sentence for an adult match, else the high-priority mark, the type and
 // the pattern's length in user-perceived characters.
