@@ -2,9 +2,11 @@
 
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_member_views.h"
+#include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
+#include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "viewkit/views.h"
 
@@ -72,6 +74,25 @@ std::vector<GalleryEntry> kivoScreensGalleryEntries() {
                                    .frame({.width = 760, .height = 760});
                            }});
     }
+    screens.push_back({QStringLiteral("Kivo name and advanced sections"), [] {
+                           const auto kivo = Binding<Kivo>::constant(sampleKivo("desk", "Desk"));
+                           return VStack(HorizontalAlignment::leading(), 16,
+                                         {KivoNameSection(kivo), Make<KivoAdvancedSection>(kivo, true)})
+                               .frame({.width = 600});
+                       }});
+    screens.push_back(
+        {QStringLiteral("Kivo browser hint"), [] {
+             const auto allowed = Binding<std::vector<BlockedAppInfo>>::constant({});
+             const auto browsers = [] {
+                 return std::vector{
+                     BlockedAppInfo::make(QString(), QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")),
+                     BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
+             };
+             return VStack(HorizontalAlignment::leading(), 16,
+                           {Make<KivoBrowserHint>(allowed, KivoBrowserHint::Look::card, browsers),
+                            Make<KivoBrowserHint>(allowed, KivoBrowserHint::Look::form, browsers)})
+                 .frame({.width = 420});
+         }});
     screens.push_back({QStringLiteral("Kivo schedule sheets"), [] {
                            return row(
                                {Make<KivoScheduleKindPicker>(false, std::function<void(ScheduleKind)>([](ScheduleKind) {}),

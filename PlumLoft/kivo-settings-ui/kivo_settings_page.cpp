@@ -13,6 +13,7 @@
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_edits.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
 #include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/chips.h"
@@ -108,6 +109,10 @@ std::optional<QString> KivoSettingsPage::ownerFirstName(const std::vector<KivoMe
 
 void KivoSettingsPage::closeSheet() {
     sheet_ = std::nullopt;
+}
+
+Binding<Kivo> KivoSettingsPage::record() {
+    return Binding<Kivo>([this] { return engine_->kivo(kivoId_).value_or(Kivo{}); }, [this](Kivo edited) { store(edited); });
 }
 
 void KivoSettingsPage::store(const Kivo& edited) {
@@ -246,6 +251,8 @@ View KivoSettingsPage::content(const Kivo& kivo) {
                         }})}));
     }
     blocks.push_back(lockable(schedule, isLocked));
+    blocks.push_back(lockable(KivoNameSection(record()), isLocked));
+    blocks.push_back(lockable(Make<KivoAdvancedSection>(record()), isLocked));
     const View column = VStack(HorizontalAlignment::leading(), style().spacing, std::move(blocks))
                             .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
                             .padding(EdgeInsets{style().top, 0, style().bottom, 0})

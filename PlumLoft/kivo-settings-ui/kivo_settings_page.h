@@ -52,6 +52,8 @@ private:
     viewkit::View banners(const Kivo& kivo, bool isOwner, bool isLocked);
     viewkit::View sheetContent(const KivoSettingsSheet& sheet);
     std::vector<KivoMenuItem> optionsMenu(const Kivo& kivo);
+    // The page's Kivo as the sections edit it: read from the engine, written through its guarded store.
+    viewkit::Binding<Kivo> record();
     void store(const Kivo& edited);
     void saveWindow(ScheduleKind kind, const ScheduleInterval& window, bool isNew);
     void deleteWindow(ScheduleKind kind, const QString& windowId);

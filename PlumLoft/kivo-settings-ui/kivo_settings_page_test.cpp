@@ -112,6 +112,23 @@ TEST_F(KivoSettingsPageTest, EditingAndDeletingExistingWindows) {
     EXPECT_TRUE(engine_->kivo(QStringLiteral("K1"))->breakIntervals().empty());
 }
 
+TEST_F(KivoSettingsPageTest, TheNameAndAdvancedSectionsStoreThroughTheEngineAndRestWhileLocked) {
+    auto& page = open();
+    page.findLabel("Name").typeText(QStringLiteral(" 2"));
+    EXPECT_EQ(engine_->kivo(QStringLiteral("K1"))->name, QStringLiteral("Desk 2"));
+    EXPECT_EQ(engine_->kivo(QStringLiteral("K1"))->blockIntervals().size(), 1u) << "the schedule is kept";
+    page.findLabel("Show advanced settings").tap();
+    ASSERT_TRUE(page.findText("Continue blocking").openMenu());
+    ASSERT_TRUE(page.chooseMenuItem(QStringLiteral("Stop blocking")));
+    EXPECT_EQ(engine_->kivo(QStringLiteral("K1"))->blockBluetoothOffMode, QStringLiteral("disable"));
+
+    lockWithPasscode("2468");
+    page.update();
+    EXPECT_FALSE(page.findLabel("Name").isEnabled());
+    EXPECT_FALSE(page.findLabel("Hide advanced settings").isEnabled());
+    EXPECT_EQ(engine_->refusals, 0) << "nothing tried to write";
+}
+
 TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEntered) {
     lockWithPasscode("2468");
     auto& page = open();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/main-window/first_run.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
 #include "PlumLoft/model/group_list_document.h"
@@ -231,6 +232,27 @@ TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) 
     expectGolden(QStringLiteral("browser_access"));
     add.tap();
     EXPECT_TRUE(log().contains(QStringLiteral("Browser access: allow ") + browsers[1].name));
+}
+
+TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtension) {
+    auto companion = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());
+    shell_->companionExtension = companion;
+    shell_->workspace = &workspace_;
+    auto& host = mountRoot();
+    const auto row = host.findLabel(QStringLiteral("Trimly"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row.accessibilityValue(), QStringLiteral("Add to Chrome"));
+    EXPECT_EQ(row.accessibilityHint(), QStringLiteral("Opens the Trimly extension in the Chrome Web Store"));
+    EXPECT_FALSE(row.accessibilityTraits() & viewkit::traits::selected);
+    expectGolden(QStringLiteral("websites_home_companion_row"));
+
+    row.tap();
+    EXPECT_TRUE(log().contains(QStringLiteral("Trimly extension store opened from sidebar")));
+
+    companion->installedIn.set({TrimlyExtension::browsers().front()});
+    host.advance(0);
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Trimly"))) << "installed anywhere: the row is gone";
+    EXPECT_TRUE(host.findLabel(QStringLiteral("More")));
 }
 
 }  // namespace

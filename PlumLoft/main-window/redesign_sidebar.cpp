@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/main-window/shell_root_model.h"
 #include "PlumLoft/main-window/sidebar_status.h"
+#include "PlumLoft/main-window/trimly_sidebar_row.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -271,11 +273,13 @@ View RedesignSidebar::body() {
             8, [shell = shell_.get()] { shell->openSettings(); })
             .accessibilityLabel(QStringLiteral("Settings"))
             .help(QStringLiteral("Settings"));
+    const View companion =
+        shell.companionExtension ? View(Make<TrimlySidebarRow>(shell.companionExtension, shell.workspace)) : EmptyView();
     return VStack(HorizontalAlignment::leading(), 0,
                   {HStack({Spacer(), ShellSidebarToggle(true, [root] { root->toggleSidebar(); })})
                        .padding(edges::top, std::max(controlsCenterY_ - 15, 0.0))
                        .frame({.height = 52, .alignment = Alignment::top()}),
-                   VStack(HorizontalAlignment::leading(), 2, std::move(navigation)), list,
+                   VStack(HorizontalAlignment::leading(), 2, std::move(navigation)), list, companion,
                    HStack(VerticalAlignment::center(), 4, {more.frame({.maxWidth = kInfinity}), settings})})
         .padding(edges::horizontal, 10)
         .padding(edges::bottom, 12)

@@ -17,6 +17,8 @@ namespace plumloft {
 class AppService;
 class ShellGatePresenter;
 class SystemBrowserAccess;
+class TrimlyExtensionStatus;
+class Workspace;
 
 // What the main window needs beyond the Websites page's objects: the login item, the settings window, the paired
 // Kivos, and the slots through which other screens plug their pages and tools into the main window's routes.
@@ -67,6 +69,9 @@ public:
     std::function<void()> requestDailyGoalOverview;
     KivoPageFactory kivoPage;
     KivoSettingsFactory kivoSettingsPage;
+    // The companion extension's status and the workspace its store page opens with; none: no sidebar row.
+    std::shared_ptr<TrimlyExtensionStatus> companionExtension;
+    Workspace* workspace = nullptr;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
 

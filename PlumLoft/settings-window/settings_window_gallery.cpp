@@ -5,6 +5,7 @@
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/settings-window/global_settings_view.h"
 #include "PlumLoft/settings-window/menu_bar_popover.h"
 #include "PlumLoft/settings-window/settings_app_services.h"
 #include "PlumLoft/settings-window/settings_window_controller.h"
@@ -91,6 +92,15 @@ std::vector<GalleryEntry> settingsWindowGalleryEntries(RizovOdurivState& engine,
                                    .frame(880, 600);
                            }});
     }
+    // The older General Settings page, its gate already passed in this window's session.
+    entries.push_back({QStringLiteral("Classic general settings"), [controller] {
+                           controller->gate()->passwordEnteredInThisSession.set(true);
+                           controller->gate()->lockTimerCompletedInThisSession.set(true);
+                           return withObjects(viewkit::Make<GlobalSettingsView>(), controller->environment(),
+                                              {typeid(RizovOdurivGlobalSettings), typeid(AppConfig), typeid(PasswordGateManager),
+                                               typeid(SettingsAppServices)})
+                               .frame(900, 1000);
+                       }});
     entries.push_back({QStringLiteral("Settings window: locked"), [controller] {
                            controller->isUnlocked.set(false);
                            controller->gate()->showPasswordPrompt.set(true);

@@ -22,6 +22,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_logger.h"
 #include "viewkit/animation.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
@@ -189,6 +190,7 @@ View SystemSettingsPane::body() {
                     return;
                 }
                 if (section == SystemSettingsSection::general) {
+                    log(LogCategory::SETT, QStringLiteral("Settings window scrolls to the protection options"));
                     withAnimation(Animation::easeInOut(0.25),
                                   [&] { proxy.scrollTo(QString::fromLatin1(kProtectionAnchorId), UnitPoint::top()); });
                 }

@@ -8,8 +8,13 @@
 #include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/service-management/fake_service_management.h"
+#include "shared-core/testing/test_support.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/testing/headless_host.h"
 
 namespace plumloft {
 namespace {
@@ -215,6 +220,90 @@ TEST_F(KivoScreenServicesTest, InstallFillsTheMainWindowsKivoSlotsButTheList) {
     EXPECT_EQ(shell.kivoSidebarEntries(loop_.now()).size(), 1u);
     EXPECT_EQ(shell.kivoChanges, std::static_pointer_cast<ObservableObject>(services().settingsEngine()));
     EXPECT_FALSE(shell.kivoPage) << "the Kivo list is installed on its own";
+}
+
+// The settings page over the running presence engine: what the user does there reaches the stored list, and a
+// locked Kivo takes no loosening edit until its passcode is entered.
+class KivoSettingsPageOverTheEngineTest : public KivoScreenServicesTest {
+protected:
+    static constexpr char kNightRow[] = "Full block, Every day  \u2022  10 PM \u2013 8 AM";
+
+    void SetUp() override {
+        KivoScreenServicesTest::SetUp();
+        RunLoop::setMain(&loop_);
+        Clock::setCurrentForTesting(&loop_.clock());
+        viewkit::qt::registerApplicationResources();
+        registerDesignIcons(viewkit::ImageCatalog::shared());
+    }
+    void TearDown() override {
+        page_.reset();
+        Clock::setCurrentForTesting(nullptr);
+        RunLoop::setMain(nullptr);
+        KivoScreenServicesTest::TearDown();
+    }
+    Kivo nightKivo() {
+        Kivo made = kivo(kDesk);
+        made.blockIntervalsRaw = std::vector{::plumloft::testing::testWindow(1320, 480, DayFlags::everyDay, "night")};
+        return made;
+    }
+    viewkit::testing::HeadlessHost& open() {
+        page_ = std::make_unique<viewkit::testing::HeadlessHost>(
+            [this] {
+                return viewkit::Make<KivoSettingsPage>(kDesk, std::function<void()>([] {}), services().settingsEngine(),
+                                                       services().membersSource());
+            },
+            QSizeF(760, 900));
+        return *page_;
+    }
+    // Ends this run of the engine (and the screens over it) and starts a new one over the same stored list.
+    void restart() {
+        page_.reset();
+        services_.reset();
+        engine_.reset();
+    }
+
+    std::unique_ptr<viewkit::testing::HeadlessHost> page_;
+};
+
+TEST_F(KivoSettingsPageOverTheEngineTest, AScheduleEditOnThePageOutlivesARestart) {
+    pair(nightKivo());
+    auto& page = open();
+    page.findLabel(QString::fromUtf8(kNightRow)).tap();
+    ASSERT_TRUE(page.findText("When do you want apps to be fully blocked?"));
+    page.findLabel("Saturday").tap();
+    page.findText("Done").tap();
+    ASSERT_EQ(engine().kivo(kDesk)->blockIntervals().at(0).days.rawValue(), 63);
+
+    restart();
+    const auto reloaded = engine().kivo(kDesk);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->blockIntervals().at(0).days.rawValue(), 63) << "Saturday stays cleared";
+}
+
+TEST_F(KivoSettingsPageOverTheEngineTest, APasscodeLockedKivoTakesNoLooseningEditUntilThePasscodeIsEntered) {
+    Kivo locked = nightKivo();
+    locked.lockSettings = true;
+    locked.lockTypeRaw = QStringLiteral("passcode");
+    locked.lockPasscode = QStringLiteral("2468");
+    pair(locked);
+    auto& page = open();
+    page.findLabel(QString::fromUtf8(kNightRow)).tap();
+    EXPECT_FALSE(page.findText("When do you want apps to be fully blocked?")) << "the schedule does not react";
+    Kivo loosened = *engine().kivo(kDesk);
+    loosened.blockIntervalsRaw->front().days = DayFlags(63);
+    EXPECT_EQ(services().settingsEngine()->storeKivo(loosened), KivoSettingsEngine::StoreResult::refusedByLock);
+    EXPECT_EQ(engine().kivo(kDesk)->blockIntervals().at(0).days.rawValue(), 127);
+
+    page.find(viewkit::testing::Query::id(QStringLiteral("kivoLockNote"))).tap();
+    page.find(viewkit::testing::Query::id(QStringLiteral("passcodeField"))).typeText(QStringLiteral("2468"));
+    loop_.runUntilIdle();
+    page.update();
+    ASSERT_FALSE(engine().isSettingsLocked(*engine().kivo(kDesk))) << "unlocked for this visit";
+    page.findLabel(QString::fromUtf8(kNightRow)).tap();
+    ASSERT_TRUE(page.findText("When do you want apps to be fully blocked?"));
+    page.findLabel("Saturday").tap();
+    page.findText("Done").tap();
+    EXPECT_EQ(engine().kivo(kDesk)->blockIntervals().at(0).days.rawValue(), 63);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
 #include "PlumLoft/group-editor/group_editor_model.h"
@@ -90,6 +91,8 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         ServiceManagement::shared().mainApp(),
         std::shared_ptr<SystemBrowserAccess>(std::shared_ptr<void>(), &services.browserAccess()));
     shell_->gatePresenter = gatePresenter_;
+    shell_->companionExtension = std::shared_ptr<TrimlyExtensionStatus>(std::shared_ptr<void>(), &services.extensionStatus());
+    shell_->workspace = &services.workspace();
     // The settings window shows the lock's options; it opens at its current page.
     websites_->openLockCustomization = [shell = shell_.get()] { shell->openSettings(); };
     shell_->groupEditor = [this](const QUuid& groupId, std::function<void()> onBack) {
@@ -125,6 +128,10 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
 }
 
 MainWindowServices::~MainWindowServices() = default;
+
+void MainWindowServices::setOpenLockCustomization(std::function<void()> open) {
+    websites_->openLockCustomization = std::move(open);
+}
 
 void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
     viewkit::EnvironmentValues environment;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace plumloft {
@@ -30,6 +31,8 @@ public:
 
     PasswordGateManager& gate() { return *gate_; }
     ShellEnvironment& shell() { return *shell_; }
+    // Where the lock sheet's "Customize lock" leads; until set, the main window's settings page.
+    void setOpenLockCustomization(std::function<void()> open);
 
 private:
     AppServices& services_;

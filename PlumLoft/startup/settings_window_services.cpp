@@ -166,6 +166,12 @@ void SettingsWindowServices::install(AppDelegate& delegate, MainWindowServices& 
         log(LogCategory::SETT, QStringLiteral("Opening the redesigned Settings window"));
         controller->show(std::nullopt, false, std::nullopt);
     };
+    // The lock sheet is reached only through the main window's gate, so the settings window opens already
+    // passed, at the lock's options.
+    mainWindow.setOpenLockCustomization([controller] {
+        log(LogCategory::SETT, QStringLiteral("Customize lock opens the settings window"));
+        controller->show(SystemSettingsSection::general, true, SystemSettingsAnchor::protection);
+    });
     delegate.setGeneralSettingsOpener([controller] {
         // After the quit alert has closed.
         RunLoop::main().post(

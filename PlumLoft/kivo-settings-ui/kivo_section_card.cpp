@@ -1,0 +1,45 @@
+#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
+
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+struct SectionCardStyle {
+    double spacing = 8;
+    double padding = 12;
+    double radius = 10;
+    double titleSize = 11;
+    double titleTracking = 1.2;
+};
+
+const SectionCardStyle& style() {
+    static const SectionCardStyle shared;
+    return shared;
+}
+
+}  // namespace
+
+View KivoSectionCard(const QString& title, View content) {
+    return KivoSectionBackground(VStack(HorizontalAlignment::leading(), style().spacing,
+                                        {Text(title.toUpper())
+                                             .font(Font::system(style().titleSize, Font::Weight::Semibold))
+                                             .tracking(style().titleTracking)
+                                             .foregroundColor(DSColor::fgTertiary())
+                                             .accessibilityAddTraits(traits::header),
+                                         std::move(content)}));
+}
+
+View KivoSectionBackground(View content) {
+    return std::move(content)
+        .padding(style().padding)
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+        .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()));
+}
+
+}  // namespace plumloft

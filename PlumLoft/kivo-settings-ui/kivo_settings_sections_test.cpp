@@ -1,0 +1,125 @@
+#include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/ui-kit/app_config.h"
+#include "viewkit/testing/headless_host.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+namespace {
+
+using testing::makeKivo;
+using viewkit::testing::HeadlessHost;
+
+// One Kivo record held by the test; every write through the sections' binding is recorded.
+class KivoSettingsSectionsTest : public testing::KivoScreenTest {
+protected:
+    viewkit::Binding<Kivo> binding() {
+        return viewkit::Binding<Kivo>([this] { return kivo_; },
+                                      [this](Kivo edited) {
+                                          kivo_ = edited;
+                                          writes_.push_back(std::move(edited));
+                                      });
+    }
+    std::unique_ptr<HeadlessHost> host(std::function<viewkit::View(viewkit::Binding<Kivo>)> section,
+                                       viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+        return std::make_unique<HeadlessHost>(
+            [this, section, scheme] {
+                return section(binding())
+                    .padding(16)
+                    .frame(
+                        {.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::top()})
+                    .background(viewkit::View(viewkit::Rectangle()).foregroundColor(DSColor::bgPrimary()))
+                    .environmentObject(theme_)
+                    .colorScheme(scheme);
+            },
+            QSizeF(600, 200));
+    }
+    static viewkit::View advanced(viewkit::Binding<Kivo> kivo) { return viewkit::Make<KivoAdvancedSection>(kivo); }
+    static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
+
+    Kivo kivo_ = makeKivo();
+    std::vector<Kivo> writes_;
+    std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
+};
+
+TEST_F(KivoSettingsSectionsTest, TheNameFieldWritesTheWholeRecordAtEveryKeystroke) {
+    kivo_.sites = {QStringLiteral("video.example")};
+    auto section = host(KivoNameSection);
+    EXPECT_TRUE(section->findText("NAME")) << "the card's title is upper-cased";
+    expectGolden(*section, "name_section");
+
+    section->findLabel("Name").typeText(QStringLiteral("s"));
+    ASSERT_EQ(writes_.size(), 1u);
+    EXPECT_EQ(writes_.back().name, QStringLiteral("Desks"));
+    EXPECT_EQ(writes_.back().sites, kivo_.sites) << "the rest of the record is kept";
+
+    section->findLabel("Name").focus();
+    for (int i = 0; i < 5; ++i) {
+        section->pressKey(viewkit::Key::Backspace);
+    }
+    EXPECT_EQ(kivo_.name, QString()) << "an empty name is stored as it is";
+    section->update();
+    EXPECT_EQ(section->findLabel("Name").text(), QString()) << "the placeholder shows";
+}
+
+TEST_F(KivoSettingsSectionsTest, TheAdvancedCardShowsTheStoredBluetoothOffModeOnceOpened) {
+    struct Case {
+        std::optional<QString> stored;
+        const char* shown;
+    };
+    const Case cases[] = {{std::nullopt, "Continue blocking"},
+                          {QStringLiteral("keepState"), "Continue blocking"},
+                          {QStringLiteral("sometimes"), "Continue blocking"},
+                          {QStringLiteral("alwaysLock"), "Start blocking"},
+                          {QStringLiteral("disable"), "Stop blocking"}};
+    for (const Case& c : cases) {
+        kivo_.blockBluetoothOffMode = c.stored;
+        auto section = host(advanced);
+        EXPECT_FALSE(section->findLabel("Bluetooth off")) << "collapsed at first";
+        section->findLabel("Show advanced settings").tap();
+        ASSERT_TRUE(section->findLabel("Hide advanced settings"));
+        EXPECT_TRUE(section->findText(QString::fromLatin1(c.shown))) << c.stored.value_or(QStringLiteral("absent")).toStdString();
+    }
+    EXPECT_TRUE(writes_.empty()) << "showing a mode stores nothing";
+}
+
+TEST_F(KivoSettingsSectionsTest, AChoiceStoresTheModesRawValue) {
+    kivo_.blockBluetoothOffMode = QStringLiteral("sometimes");
+    struct Case {
+        const char* shown;
+        const char* chosen;
+        const char* raw;
+    };
+    const Case cases[] = {{"Continue blocking", "Start blocking", "alwaysLock"},
+                          {"Start blocking", "Stop blocking", "disable"},
+                          {"Stop blocking", "Continue blocking", "keepState"}};
+    for (const Case& c : cases) {
+        auto section = host(advanced);
+        section->findLabel("Show advanced settings").tap();
+        if (writes_.empty()) {
+            expectGolden(*section, "advanced_section_open");
+        }
+        ASSERT_TRUE(section->findText(QString::fromLatin1(c.shown)).openMenu()) << c.shown;
+        ASSERT_TRUE(section->chooseMenuItem(QString::fromLatin1(c.chosen)));
+        ASSERT_FALSE(writes_.empty());
+        EXPECT_EQ(writes_.back().blockBluetoothOffMode, QString::fromLatin1(c.raw)) << c.chosen;
+        EXPECT_EQ(writes_.back().name, QStringLiteral("Desk")) << "the whole record is written";
+        section->findLabel("Hide advanced settings").tap();
+        EXPECT_FALSE(section->findLabel("Bluetooth off"));
+    }
+    EXPECT_EQ(kivo_.blockBluetoothOffMode, QStringLiteral("keepState")) << "an unknown value is replaced";
+}
+
+TEST_F(KivoSettingsSectionsTest, TheSectionsInTheDark) {
+    auto name = host(KivoNameSection, viewkit::ColorScheme::Dark);
+    expectGolden(*name, "name_section_dark");
+    auto section = host(advanced, viewkit::ColorScheme::Dark);
+    section->findLabel("Show advanced settings").tap();
+    expectGolden(*section, "advanced_section_open_dark");
+}
+
+}  // namespace
+}  // namespace plumloft
