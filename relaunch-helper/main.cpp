@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "platform/crash-reports/crash_reports.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/qt_run_loop.h"
@@ -17,6 +18,7 @@ using namespace plumloft;
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    installFatalSignalReport(fatalSignalReportFolder(), "Lazarine");
     QtRunLoop mainLoop;
     RunLoop::setMain(&mainLoop);
 

@@ -193,8 +193,8 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     XvfbSession::waitUntil([] { return false; }, 800);
     keep(QStringLiteral("unlocked"));
 
-    // The group's row in the sidebar (under Websites and Daily goal) opens its page.
-    ASSERT_TRUE(click(main->x + 120, main->y + 213));
+    // The group's row in the sidebar (under Websites, Kivo and Daily goal) opens its page.
+    ASSERT_TRUE(click(main->x + 120, main->y + 249));
     XvfbSession::waitUntil([] { return false; }, 800);
     keep(QStringLiteral("group_page"));
 

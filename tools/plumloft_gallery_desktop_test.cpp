@@ -1,7 +1,7 @@
 // The real `plumloft --gallery` on a private X11 desktop (Xvfb and Openbox), driven with xdotool as a user would: the
 // settings passcode prompt takes the keyboard when it appears, a wrong passcode typed into it shows its error, and
-// "Forgot passcode?" asks in a real message box before anything is erased, which Escape dismisses. Screenshots are
-// kept in the build tree.
+// "Forgot passcode?" asks in a real message box before anything is erased, which Escape dismisses; the live Kivo scan
+// page listens to the radio, here a recorded one. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -20,6 +20,9 @@ using testing::XvfbSession;
 // Colours of the light appearance the gallery opens in.
 constexpr QRgb kAccentText = 0x4F5BEF;   // "Forgot passcode?"
 constexpr QRgb kWarningText = 0xB7791F;  // the prompt's error line
+// Colours of the Kivo scan page's theme.
+constexpr QRgb kScanningText = 0x4A9D52;  // the status "Scanning", on a radio that is on (small text: few exact pixels)
+constexpr QRgb kSignalText = 0x6672FF;    // a Kivo card's last signal, the chart's median line, the suggestions
 
 class GalleryDesktopTest : public ::testing::Test {
 protected:
@@ -110,6 +113,21 @@ TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 1; })) << "the confirmation stays";
     EXPECT_EQ(app_.state(), QProcess::Running) << "nothing was erased and relaunched";
+}
+
+TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {
+    QProcessEnvironment environment = app_.processEnvironment();
+    environment.insert(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"),
+                       plumloft::testing::sourceDir() + QStringLiteral("/PlumLoft/kivo-engine/testdata/kivo_on_desk.jsonl"));
+    app_.setProcessEnvironment(environment);
+    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"),
+               {QStringLiteral("--gallery"), QStringLiteral("--gallery-page"), QStringLiteral("Kivo scan: live")});
+    ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kScanningText, 5).has_value(); }, 10000))
+        << "the page did not start scanning on a powered radio";
+    EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000))
+        << "no Kivo heard";
+    screenshot().save(shots_ + QStringLiteral("/kivo_scan_live.png"));
 }
 
 }  // namespace

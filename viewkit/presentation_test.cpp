@@ -294,6 +294,20 @@ TEST(MenuTest, BuiltWhenOpenedAndTheActionRunsAfterItCloses) {
     EXPECT_FALSE(host.menu());
 }
 
+TEST(MenuTest, AClickOnAButtonInTheLabelOpensTheMenu) {
+    int labelPresses = 0;
+    int chosen = 0;
+    HeadlessHost host([&] {
+        return Menu(Button(Text(QStringLiteral("More")), [&labelPresses] { ++labelPresses; }),
+                    [&chosen] { return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Tool"), [&chosen] { ++chosen; })}; });
+    });
+    host.tap(host.findText(QStringLiteral("More")).frame().center());
+    ASSERT_TRUE(host.menu());
+    ASSERT_TRUE(host.chooseMenuItem(QStringLiteral("Tool")));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(labelPresses, 0);
+}
+
 class Extras : public Component {
 public:
     explicit Extras(Log log) : log_(std::move(log)) {}

@@ -106,9 +106,10 @@ Element* deepestHit(Element& e, QPointF p) {
     return nullptr;
 }
 
-// The innermost element whose frame holds the point, content or not.
+// The innermost element whose frame holds the point, content or not. A view that takes no clicks (a focus ring, a
+// placeholder laid over a field) takes no hover, scroll or drop either: they go to what lies under it.
 Element* deepestContaining(Element& e, QPointF p) {
-    if (!e.frame.contains(p) && isClipping(e)) {
+    if (e.hitTestingDisabled || (!e.frame.contains(p) && isClipping(e))) {
         return nullptr;
     }
     for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) {
@@ -207,6 +208,21 @@ Element* ViewGraph::interactiveAncestor(Element* e, bool (*accepts)(const Elemen
     return nullptr;
 }
 
+namespace {
+
+// The control a click operates, given the innermost one under the pointer. A menu's label is only drawn: a click anywhere on it
+// opens the menu, also on a control the label is made of (a sidebar row reused as the label).
+Element* tapTargetOf(Element* target) {
+    for (Element* e = target ? target->parent : nullptr; e; e = e->parent) {
+        if (e->kind() == NodeKind::MenuButton) {
+            return e;
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
 // ---- pointer -----------------------------------------------------------------------------------------------
 
 void ViewGraph::pointerDown(QPointF point) {
@@ -229,7 +245,7 @@ void ViewGraph::pointerDown(QPointF point) {
     if (dragged && isEnabled(*dragged)) {
         drag_ = DragState{dragged->weak_from_this(), point, point - dragged->frame.topLeft()};
     }
-    Element* target = interactiveAncestor(hit, acceptsTap);
+    Element* target = tapTargetOf(interactiveAncestor(hit, acceptsTap));
     if (target && isEnabled(*target)) {
         pressed_ = target->weak_from_this();
     }
@@ -274,7 +290,7 @@ void ViewGraph::pointerUp(QPointF point) {
             markNeedsRebuild(*pressed);
         }
     }
-    Element* target = interactiveAncestor(hitTest(point), acceptsTap);
+    Element* target = tapTargetOf(interactiveAncestor(hitTest(point), acceptsTap));
     if (target == pressed.get() && isEnabled(*target)) {
         activate(*target, point);
     }

@@ -29,7 +29,7 @@ void finish(const Done& done, const QString& line) {
 
 }  // namespace
 
-QString rawValue(SignInProvider provider) {
+QString userDocumentValue(SignInProvider provider) {
     return provider == SignInProvider::google ? QStringLiteral("google") : QStringLiteral("apple");
 }
 
@@ -49,7 +49,7 @@ PLUser PLUser::fromDocumentData(const QVariantMap& data) {
 
 QJsonObject PLUser::toJson() const {
     QJsonObject object{{QStringLiteral("id"), id},
-                       {QStringLiteral("signInProvider"), rawValue(signInProvider)},
+                       {QStringLiteral("signInProvider"), userDocumentValue(signInProvider)},
                        {QStringLiteral("firstName"), firstName},
                        {QStringLiteral("lastName"), lastName},
                        {QStringLiteral("userName"), userName},
@@ -112,7 +112,7 @@ void logAccountContext(CloudAuth& auth, DocumentDatabase& database, const QStrin
             const PLUser account = PLUser::fromDocumentData(document.data);
             if (account.firebaseUid == uid) {
                 if (!ownProvider) {
-                    ownProvider = rawValue(account.signInProvider);
+                    ownProvider = userDocumentValue(account.signInProvider);
                 }
             } else {
                 others.push_back(account);
@@ -127,7 +127,7 @@ void logAccountContext(CloudAuth& auth, DocumentDatabase& database, const QStrin
                                              "data may live on the other account.")
                                   .arg(ownProvider.value_or(QStringLiteral("unknown")))
                                   .arg(others.size())
-                                  .arg(rawValue(others.front().signInProvider)));
+                                  .arg(userDocumentValue(others.front().signInProvider)));
     });
 }
 

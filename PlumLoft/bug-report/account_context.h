@@ -6,14 +6,15 @@
 #include <functional>
 #include <optional>
 
+#include "PlumLoft/cloud/account_session.h"
+
 namespace plumloft {
 
 class CloudAuth;
 class DocumentDatabase;
 
-enum class SignInProvider { apple, google };
-// "apple", "google".
-QString rawValue(SignInProvider provider);
+// How a "users" document names the provider: "apple", "google" (the session's own names are the providers' hosts).
+QString userDocumentValue(SignInProvider provider);
 
 // A document of the "users" collection.
 struct PLUser {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/crash-reports/crash_reports.h"
 #include "platform/foundation/date.h"
 
 namespace plumloft {
@@ -29,17 +30,9 @@ std::optional<CrashReportFile> crashReportCandidate(const QString& path, Date cu
 // too large for the room left is passed over (and does not count), so older, smaller ones may still go in.
 std::optional<QByteArray> combineCrashReports(std::vector<CrashReportFile> reports);
 
-// The folder the fatal-signal handler writes its short reports to: "<data home>/PlumLoft/crash-reports".
-QString crashReportFolder();
-
-// The application's and the relaunch helper's recent crashes: the reports in `folders` (the crash-report folder by
-// default) and, where systemd-coredump keeps them, those `coredumpctl` lists. None when there are none.
-std::optional<QByteArray> collectCrashReports(Date now, const QStringList& folders = {crashReportFolder()},
-                                              bool askCoredumpctl = true);
-
-// Installs handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT that write "<process>-<time>.crash" (the
-// signal and a backtrace) into `folder` and then let the signal take its course. Everything the handler needs is
-// prepared here; the handler itself only makes async-signal-safe calls.
-void installFatalSignalReport(const QString& folder, const char* processName);
+// The application's and the relaunch helper's recent crashes: the reports in `folders` (where the fatal-signal
+// handler writes them, by default) and those `system` kept (none without one). None when there are none.
+std::optional<QByteArray> collectCrashReports(Date now, const QStringList& folders = {fatalSignalReportFolder()},
+                                              SystemCrashLog* system = &SystemCrashLog::shared());
 
 }  // namespace plumloft

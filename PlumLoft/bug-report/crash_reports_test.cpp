@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/crash-reports/fake_crash_reports.h"
+
 namespace plumloft {
 namespace {
 
@@ -25,7 +27,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
-    std::optional<QByteArray> collect() { return collectCrashReports(kNow, {main(), retired()}, false); }
+    std::optional<QByteArray> collect() { return collectCrashReports(kNow, {main(), retired()}, nullptr); }
     QString main() const { return dir_.filePath(QStringLiteral("reports")); }
     QString retired() const { return dir_.filePath(QStringLiteral("reports/Retired")); }
 
@@ -50,6 +52,20 @@ TEST_F(CrashReportsTest, NoReportsGiveNothing) {
     EXPECT_FALSE(collect());
     report(main(), QStringLiteral("OtherApp.ips"), 1);
     EXPECT_FALSE(collect());
+}
+
+TEST_F(CrashReportsTest, SystemCrashesJoinTheFolderReportsUnderOurNames) {
+    report(main(), QStringLiteral("PlumLoft-5.crash"), 5, "folder");
+    FakeSystemCrashLog system;
+    const auto crash = [](const char* program, qint64 pid, double ageDays, std::optional<QByteArray> text) {
+        return SystemCrash{QString::fromLatin1(program), pid, kNow - ageDays * kDay, [text] { return text; }};
+    };
+    system.crashes = {crash("lazarine", 41, 2, "helper dump"), crash("plumloft", 42, 1, "app dump"),
+                      crash("plumloft", 43, 15, "too old"), crash("firefox", 44, 1, "not ours"),
+                      crash("plumloft", 45, 0.5, std::nullopt)};
+    EXPECT_EQ(collectCrashReports(kNow, {main()}, &system), QByteArray("===== PlumLoft-coredump-42.crash\napp dump\n"
+                                                                       "===== Lazarine-coredump-41.crash\nhelper dump\n"
+                                                                       "===== PlumLoft-5.crash\nfolder\n"));
 }
 
 TEST(CombineCrashReportsTest, KeepsTheNewestFiveThatFitUnderTheCap) {

@@ -63,6 +63,14 @@ std::optional<double> KivoAdvertStats::medianRSSI() const {
     return rssiWindow.empty() ? std::nullopt : std::optional<double>(windowMedian(rssiWindow));
 }
 
+std::optional<double> KivoAdvertStats::sessionRate() const {
+    const double span = lastSeen - firstSeen;
+    if (span < 1.0 || totalSamples < 2) {
+        return std::nullopt;
+    }
+    return static_cast<double>(totalSamples - 1) / span;
+}
+
 KivoAdvertRateMeter::KivoAdvertRateMeter() : startedAt_(Clock::current().now()) {}
 
 KivoAdvertRateMeter::~KivoAdvertRateMeter() = default;
@@ -160,11 +168,7 @@ QString KivoAdvertRateMeter::report() const {
                  .arg(bluetoothEnabled.get() ? QStringLiteral("on") : QStringLiteral("off"));
     lines << QString();
     for (const auto& [id, entry] : stats.get()) {
-        const double span = entry.lastSeen - entry.firstSeen;
-        std::optional<double> session;
-        if (span >= 1.0 && entry.totalSamples > 1) {
-            session = static_cast<double>(entry.totalSamples - 1) / span;
-        }
+        const auto session = entry.sessionRate();
         lines << id + QStringLiteral("  samples %1  rate ").arg(entry.totalSamples) + orDash(entry.rate(), "%.2f Hz") +
                      QStringLiteral(" (session ") + orDash(session, "%.2f Hz") + QStringLiteral(")  median ") +
                      orDash(entry.medianRSSI(), "%.0f dBm") + QStringLiteral("  last ") + formatted("%.0f", entry.lastRSSI) +

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "PlumLoft/kivo-engine/kivo_bluetooth_scanner.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/published.h"
 
@@ -32,6 +33,8 @@ struct KivoAdvertStats {
     // (count - 1) / span over the window, once it spans at least 1 s.
     std::optional<double> rate() const;
     std::optional<double> medianRSSI() const;
+    // (totalSamples - 1) / (lastSeen - firstSeen) over the whole capture, once it spans at least 1 s.
+    std::optional<double> sessionRate() const;
 
     bool operator==(const KivoAdvertStats&) const = default;
 };
@@ -48,14 +51,14 @@ struct KivoSignalPoint {
 
 // Measures every Kivo's advertisement rate and signal during a capture, to size the ranging window from real
 // radios. It never affects blocking. Main thread; the scanner's callbacks are handed over with RunLoop::post.
-class KivoAdvertRateMeter : public ObservableObject {
+class KivoAdvertRateMeter : public ObservableObject, public KivoScanDelegate {
 public:
     static constexpr int kHistoryLimit = 600;
     static constexpr TimeInterval kWindowSeconds = 20;
     static constexpr TimeInterval kSilenceTimeout = 12;
 
     KivoAdvertRateMeter();
-    ~KivoAdvertRateMeter();
+    ~KivoAdvertRateMeter() override;
     KivoAdvertRateMeter(const KivoAdvertRateMeter&) = delete;
     KivoAdvertRateMeter& operator=(const KivoAdvertRateMeter&) = delete;
 
@@ -65,8 +68,8 @@ public:
     Published<QString> captureLabel{this};
 
     // From the scanner: only the first advertisement after a sleep, of whichever Kivo, counts as after a sleep.
-    void advertisementReceived(const KivoAdvertisement& advertisement);
-    void bluetoothStateChanged(bool isOn);
+    void advertisementReceived(const KivoAdvertisement& advertisement) override;
+    void bluetoothStateChanged(bool isOn) override;
     // From the system's sleep and wake notifications.
     void willSleep();
     void didWake();
@@ -77,6 +80,9 @@ public:
     std::optional<double> worstRate() const;
     // The plain-text report the debug page copies.
     QString report() const;
+    // When the capture started (creation or the last reset) and how often the computer slept since.
+    Date startedAt() const { return startedAt_; }
+    int sleepCount() const { return sleepCount_; }
 
 private:
     Date startedAt_;

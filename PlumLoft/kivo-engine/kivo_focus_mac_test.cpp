@@ -359,7 +359,23 @@ TEST_F(KivoFocusMacTest, OffersAndNotNow) {
     focus_.answerNotNow(QStringLiteral("K1"));
     EXPECT_EQ(host_.dismissed, std::vector<QString>{QStringLiteral("K1")});
     EXPECT_EQ(profile_.events().back().properties->value("answer"), QStringLiteral("notNow"));
-    EXPECT_FALSE(focus_.canOfferFocus(desk(), loop_.clock().now())) << "the record offers no focus so far";
+}
+
+TEST_F(KivoFocusMacTest, FocusIsOfferedInRangeToASignedInUserOfASyncedFocusKivo) {
+    desk().focusEnabledRaw = true;
+    desk().cloudDocId = QStringLiteral("K1");
+    host_.inRange.insert(QStringLiteral("K1"));
+    const Date now = loop_.clock().now();
+    EXPECT_TRUE(focus_.canOfferFocus(desk(), now));
+
+    Kivo unsynced = desk();
+    unsynced.cloudDocId.reset();
+    EXPECT_FALSE(focus_.canOfferFocus(unsynced, now));
+    host_.userId = QString();
+    EXPECT_FALSE(focus_.canOfferFocus(desk(), now)) << "an account without a user id";
+    host_.userId = QStringLiteral("U1");
+    host_.inRange.clear();
+    EXPECT_FALSE(focus_.canOfferFocus(desk(), now));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "PlumLoft/kivo-engine/kivo_advertisement.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine_internal.h"
+#include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
 #include "platform/power/power_monitor.h"
 
 namespace plumloft {
@@ -28,6 +29,9 @@ void KivoMacEngine::ingest(const KivoAdvertisement& advertisement) {
     }
     const QString& kivoId = advertisement.kivoId;
     ++advertCounts_[kivoId];
+    if (auto* probe = KivoTwoScannerProbe::shared()) {
+        probe->recordPrimary(advertisement);
+    }
     if (computerCalibrationKivoId_ == kivoId) {
         computerCalibrationSamples_.push_back(raw);
     }
@@ -202,6 +206,11 @@ void KivoMacEngine::logAdvertRateIfDue() {
         if (scanner_) {
             kivoLog(QStringLiteral("Scan diagnostics: %1").arg(scanner_->diagnostics.summary()));
             scanner_->diagnostics = KivoScanDiagnostics{};
+        }
+        if (auto* probe = KivoTwoScannerProbe::shared()) {
+            if (const auto summary = probe->summary()) {
+                kivoLog(*summary);
+            }
         }
     }
     advertCounts_.clear();

@@ -121,7 +121,8 @@ TEST_F(WorkingWindowTest, TheKivoPagesListThePairedKivosInTheSidebar) {
 
 TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     auto& host = mountRoot();
-    ASSERT_TRUE(host.findLabel(QStringLiteral("More")).openMenu());
+    // A click, as a pointer gives it, on the row's icon.
+    host.tap(host.findLabel(QStringLiteral("More")).frame().topLeft() + QPointF(18, 17));
     ASSERT_TRUE(host.menu());
     EXPECT_EQ(host.menu()->titles, QStringList{QStringLiteral("Check browser permissions")});
     ASSERT_TRUE(host.chooseMenuItem(QStringLiteral("Check browser permissions")));

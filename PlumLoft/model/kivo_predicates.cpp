@@ -234,8 +234,11 @@ KivoFocusSessionEnd Kivo::focusSessionEnd(qint64 lengthMinutes, qint64 startedAt
     return {minutes, window ? wholeSeconds(window->end) : startedAt + minutes * 60};
 }
 
-bool Kivo::canOfferFocus(bool /*inside*/, Date /*date*/) const {
-    return false;
+bool Kivo::canOfferFocus(bool inside, Date date) const {
+    // At the Kivo, with focus sessions on, while it is neither switched off nor on a break and nothing (a session
+    // or a block window) makes it block already.
+    const Calendar calendar = Calendar::current();
+    return inside && isFocusEnabled() && isActive(date, calendar) && !isBlockingActive(date, calendar);
 }
 
 bool KivoFocusSession::expiredWithin(TimeInterval window, Date date) const {

@@ -258,11 +258,23 @@ TEST_F(KivoPredicatesTest, SecondsUntilTomorrowFollowTheLocalDay) {
     EXPECT_EQ(secondsUntilTomorrow(), 5400);
 }
 
-TEST_F(KivoPredicatesTest, FocusIsNeverOfferedYet) {
-    Kivo kivo = makeKivo();
-    kivo.focusEnabledRaw = true;
-    EXPECT_FALSE(kivo.canOfferFocus(true, at(3, 4, 12)));
-    EXPECT_FALSE(kivo.canOfferFocus(false, at(3, 4, 12)));
+TEST_F(KivoPredicatesTest, FocusIsOfferedAtAnIdleFocusKivoOnly) {
+    const Date noon = at(3, 4, 12);
+    const auto offered = [&](const std::function<void(Kivo&)>& change, bool inside = true) {
+        Kivo kivo = makeKivo();
+        kivo.focusEnabledRaw = true;
+        change(kivo);
+        return kivo.canOfferFocus(inside, noon);
+    };
+    EXPECT_TRUE(offered([](Kivo&) {}));
+    EXPECT_FALSE(offered([](Kivo&) {}, false)) << "away from the Kivo";
+    EXPECT_FALSE(offered([](Kivo& k) { k.focusEnabledRaw = false; })) << "focus sessions off";
+    EXPECT_FALSE(offered([](Kivo& k) { k.modeRaw = QStringLiteral("outside"); })) << "an away Kivo has no focus";
+    EXPECT_FALSE(offered([](Kivo& k) { k.isDisabled = true; })) << "switched off";
+    EXPECT_FALSE(offered([&](Kivo& k) { k.focusSession = session("S1", wholeSeconds(noon) - 60, wholeSeconds(noon) + 600); }))
+        << "a session already runs";
+    EXPECT_FALSE(offered([](Kivo& k) { k.blockIntervalsRaw = std::vector<ScheduleInterval>{testWindow(600, 840)}; }))
+        << "a block window already blocks";
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "PlumLoft/kivo-engine/kivo_focus_mac.h"
 #include "PlumLoft/kivo-engine/kivo_live_activity_pusher.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
+#include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_panel.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_panel_window_qt.h"
+#include "PlumLoft/kivo-kit-ui/kivo_scan_debug_session.h"
 #include "platform/bluetooth/bluetooth_bluez.h"
 #include "platform/bluetooth/bluetooth_replay.h"
 #include "platform/foundation/defaults.h"
@@ -21,14 +23,20 @@
 
 namespace plumloft {
 
-KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
-    const QString replay = serviceSetting(QString::fromLatin1(kReplaySetting)).trimmed();
+std::unique_ptr<BluetoothService> makeKivoRadio(RunLoop& runLoop) {
+    const QString replay = serviceSetting(QString::fromLatin1(KivoEngineStartup::kReplaySetting)).trimmed();
     if (replay.isEmpty()) {
-        bluetooth_ = std::make_unique<BlueZBluetoothService>();
-    } else {
-        bluetooth_ = BluetoothReplayService::fromFile(replay, runLoop);
+        return std::make_unique<BlueZBluetoothService>();
     }
+    return BluetoothReplayService::fromFile(replay, runLoop);
+}
+
+KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
+    bluetooth_ = makeKivoRadio(runLoop);
     power_ = std::make_unique<DBusPowerMonitor>();
+    probe_ = std::make_unique<KivoTwoScannerProbe>(bluetooth_.get(), runLoop.clock());
+    KivoTwoScannerProbe::setShared(probe_.get());
+    KivoScanDebugSession::setRadio(bluetooth_.get());
 
     KivoMacEngine::Environment env;
     env.defaults = &sharedDefaults();
@@ -43,6 +51,17 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
         focus_->focusSessionChanged(kivo, previous);
     };
     engine_ = std::make_unique<KivoMacEngine>(std::move(env));
+    // The engine owns the monitor's callbacks; others (the scan debug page) hear sleep and wake from the center.
+    const auto relay = [](std::function<void()> owner, const char* name) {
+        return [owner = std::move(owner), name] {
+            if (owner) {
+                owner();
+            }
+            NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+        };
+    };
+    power_->onWillSleep = relay(power_->onWillSleep, kSystemWillSleepNotification);
+    power_->onDidWake = relay(power_->onDidWake, kSystemDidWakeNotification);
     focusHost_ = std::make_unique<KivoEngineFocusHost>(*engine_, KivoEngineCloud::process());
     focus_ = std::make_unique<KivoFocusMac>(*focusHost_);
     KivoFocusPanel::Actions actions;
@@ -86,6 +105,9 @@ KivoEngineStartup::~KivoEngineStartup() {
     focus_.reset();
     focusHost_.reset();
     engine_.reset();
+    KivoScanDebugSession::setRadio(nullptr);
+    KivoTwoScannerProbe::setShared(nullptr);
+    probe_.reset();
 }
 
 std::optional<KivoSettingsLock> KivoEngineStartup::settingsLockingKivo() const {

@@ -14,8 +14,13 @@ class KivoLiveActivityPusher;
 class HttpClient;
 class SerialQueue;
 class KivoMacEngine;
+class KivoTwoScannerProbe;
 class PowerMonitor;
 class RunLoop;
+
+// The radio the Kivo engine listens to: BlueZ, or a recorded advertisement file when the setting
+// "kivo_scanner_replay" (PLUMLOFT_KIVO_SCANNER_REPLAY) names one.
+std::unique_ptr<BluetoothService> makeKivoRadio(RunLoop& runLoop);
 
 // The Kivo presence engine of the running program, with its radio, power source and focus sessions. The radio is
 // BlueZ, or a recorded advertisement file when the setting "kivo_scanner_replay" (PLUMLOFT_KIVO_SCANNER_REPLAY)
@@ -33,6 +38,9 @@ public:
     KivoEngineFocusHost& focusHost() { return *focusHost_; }
     KivoFocusMac& focus() { return *focus_; }
     KivoFocusPanel& focusPanel() { return *focusPanel_; }
+    // The radio the engine listens to; the scan debug page's own scanner listens to it too.
+    BluetoothService& bluetooth() { return *bluetooth_; }
+    KivoTwoScannerProbe& probe() { return *probe_; }
 
     std::optional<KivoSettingsLock> settingsLockingKivo() const override;
     bool hasBlockingKivo() const override;
@@ -46,6 +54,7 @@ public:
 private:
     std::unique_ptr<BluetoothService> bluetooth_;
     std::unique_ptr<PowerMonitor> power_;
+    std::unique_ptr<KivoTwoScannerProbe> probe_;
     std::unique_ptr<KivoMacEngine> engine_;
     std::unique_ptr<KivoEngineFocusHost> focusHost_;
     std::unique_ptr<KivoFocusMac> focus_;

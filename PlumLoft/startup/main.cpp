@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "PlumLoft/bug-report/crash_reports.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/crash-reports/crash_reports.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Only the folder is found here; the handler itself does nothing a signal handler may not.
-    installFatalSignalReport(crashReportFolder(), "PlumLoft");
+    installFatalSignalReport(fatalSignalReportFolder(), "PlumLoft");
 
     QtRunLoop mainLoop;
     RunLoop::setMain(&mainLoop);

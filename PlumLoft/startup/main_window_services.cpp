@@ -5,6 +5,9 @@
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/browser/trimly_extension.h"
+#include "PlumLoft/bug-report/bug_report_submission.h"
+#include "PlumLoft/bug-report/report_bug_view.h"
+#include "PlumLoft/bug-report/report_bug_view_model.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
 #include "PlumLoft/group-editor/group_editor_model.h"
@@ -23,6 +26,7 @@
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_services.h"
 #include "PlumLoft/startup/application_shell.h"
+#include "PlumLoft/startup/bug_report_startup.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
@@ -125,6 +129,11 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     };
     shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
     shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
+    reportBug_ = std::make_shared<ReportBugViewModel>();
+    shell_->tools[ShellTool::reportBug] = [this] {
+        return ReportBugView(reportBug_, [this] { submitBugReport(reportBug_, makeBugReportServices(services_)); });
+    };
+    shell_->openFeedbackForm = makeOpenFeedbackSurvey(services);
 }
 
 MainWindowServices::~MainWindowServices() = default;
@@ -146,6 +155,8 @@ void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
     RizovOdurivState* engine = &services_.engine();
     delegate.setFirstRunCheck([engine] { return shouldShowFirstRun(sharedDefaults(), engine); });
     delegate.launchPrompts().setOnboardingCheck([] { return onboardingOnScreen(); });
+    // The feedback prompt's answer opens the same survey, with the device's facts, as the More menu's entry.
+    delegate.launchPrompts().setFeedbackSurveyOpener(shell_->openFeedbackForm);
 }
 
 }  // namespace plumloft

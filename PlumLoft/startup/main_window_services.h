@@ -10,6 +10,7 @@ class AppDelegate;
 class ApplicationShell;
 class DailyGoalAppPage;
 class PasswordGateManager;
+class ReportBugViewModel;
 class QtAppWindows;
 class ShellEnvironment;
 class ShellGatePresenter;
@@ -42,6 +43,8 @@ private:
     std::shared_ptr<WebsitesEnvironment> websites_;
     std::shared_ptr<ShellEnvironment> shell_;
     std::unique_ptr<DailyGoalAppPage> dailyGoal_;
+    // Kept for the process: a report half filled in survives closing its sheet.
+    std::shared_ptr<ReportBugViewModel> reportBug_;
 };
 
 }  // namespace plumloft

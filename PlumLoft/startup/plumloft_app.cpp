@@ -27,6 +27,7 @@
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_engine_startup.h"
+#include "PlumLoft/startup/kivo_list_screens.h"
 #include "PlumLoft/startup/kivo_screen_services.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
@@ -149,6 +150,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
     kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell());
+    installKivoListScreens(mainWindow_->shell(), kivo_->engine(), services_->settings(), mainWindow_->gate(),
+                           services_->workspace());
     mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
     settingsWindow_ = std::make_unique<SettingsWindowServices>(*services_, appConfig_, *shell_);

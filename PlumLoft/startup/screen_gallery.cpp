@@ -2,15 +2,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <map>
 #include <tuple>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/bug-report/report_bug_gallery.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
+#include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
 #include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
+#include "PlumLoft/kivo-kit-ui/kivo_scan_debug_gallery.h"
+#include "PlumLoft/kivo-kit-ui/kivo_scan_debug_session.h"
+#include "PlumLoft/kivo-kit-ui/kivo_scan_debug_view.h"
+#include "PlumLoft/kivo-settings-ui/kivo_list_gallery.h"
 #include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
@@ -25,12 +32,14 @@
 #include "PlumLoft/settings-lock/settings_lock_gallery.h"
 #include "PlumLoft/settings-window/settings_window_gallery.h"
 #include "PlumLoft/startup/alerts.h"
+#include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/gallery_page.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
 #include "PlumLoft/url-tester/url_tester_gallery.h"
+#include "platform/bluetooth/bluetooth_central.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
@@ -175,6 +184,16 @@ int runScreenGallery(const QString& initialScreen) {
     auto theme = std::make_shared<AppConfig>();
     auto settings = std::make_shared<RizovOdurivGlobalSettings>();
 
+    // The scan debug page belongs to the older main window, which the application does not open: here it listens
+    // to this computer's radio (or the recorded file the replay setting names), for debugging a Kivo.
+    const std::unique_ptr<BluetoothService> radio = makeKivoRadio(RunLoop::main());
+    KivoTwoScannerProbe probe(radio.get(), RunLoop::main().clock());
+    KivoTwoScannerProbe::setShared(&probe);
+    KivoScanDebugSession::setRadio(radio.get());
+    const auto forgetRadio = qScopeGuard([] {
+        KivoScanDebugSession::setRadio(nullptr);
+        KivoTwoScannerProbe::setShared(nullptr);
+    });
     std::vector<GalleryEntry> entries =
         pauseGalleryEntries(PauseSession::Environment{engine, workspace, center, {}}, theme, settings);
     for (GalleryEntry& entry : shortcutRecorderGalleryEntries(*settings, theme)) {
@@ -184,6 +203,14 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : kivoFocusGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
+    for (GalleryEntry& entry : kivoScanDebugGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
+    entries.push_back({QStringLiteral("Kivo scan: live"), [theme] {
+                           return viewkit::Make<KivoScanDebugView>()
+                               .background(*theme->mainThemeBackgroundColor)
+                               .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity});
+                       }});
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
         entries.push_back(std::move(entry));
@@ -219,8 +246,14 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : urlTesterGalleryEntries(engine)) {
         entries.push_back(std::move(entry));
     }
+    for (GalleryEntry& entry : reportBugGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
     entries.push_back(applicationPickerEntry(workspace));
     for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : kivoListGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages(), legacySettingsGalleryPages()}) {

@@ -5,8 +5,8 @@
 
 #include "PlumLoft/group-editor/rule_texts.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/themed_view.h"
 #include "PlumLoft/url-tester/url_rule_tester.h"
-#include "PlumLoft/url-tester/url_tester_theme.h"
 #include "platform/foundation/text.h"
 #include "viewkit/views.h"
 

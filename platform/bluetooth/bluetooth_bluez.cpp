@@ -1,5 +1,6 @@
 #include "platform/bluetooth/bluetooth_bluez.h"
 
+#include <QBluetoothAddress>
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
@@ -8,6 +9,7 @@
 #include <QDBusVariant>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/foundation/text_logger.h"
 
@@ -49,6 +51,53 @@ BluetoothState bluetoothStateFor(bool hasAdapter, bool poweredOn) {
     return poweredOn ? BluetoothState::poweredOn : BluetoothState::poweredOff;
 }
 
+BlueZDiscoveryHub::BlueZDiscoveryHub(std::function<void()> start, std::function<void()> stop)
+    : start_(std::move(start)), stop_(std::move(stop)) {}
+
+BlueZDiscoveryHub::Token BlueZDiscoveryHub::scan(std::optional<std::vector<quint16>> services, Deliver deliver) {
+    const bool first = scans_.empty();
+    const Token token = nextToken_++;
+    scans_[token] = Scan{std::move(services), std::move(deliver)};
+    if (first) {
+        start_();
+    }
+    return token;
+}
+
+void BlueZDiscoveryHub::stop(Token token) {
+    if (scans_.erase(token) > 0 && scans_.empty()) {
+        stop_();
+    }
+}
+
+void BlueZDiscoveryHub::report(const QBluetoothDeviceInfo& info) {
+    if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration) || scans_.empty()) {
+        return;
+    }
+    const BluetoothDiscovery discovery = discoveryFromDeviceInfo(info);
+    // A delivery may stop a scan (or start one): walk a copy of the tokens and skip the ones gone meanwhile.
+    std::vector<Token> tokens;
+    for (const auto& [token, scan] : scans_) {
+        tokens.push_back(token);
+    }
+    for (const Token token : tokens) {
+        const auto scan = scans_.find(token);
+        if (scan == scans_.end()) {
+            continue;
+        }
+        // Qt's discovery cannot filter by service, so each scan's filter is applied here as the system's would.
+        // A report without service data (a scan response) passes: the scanner knows whose it is.
+        const auto& services = scan->second.services;
+        if (services && discovery.serviceData && std::none_of(services->begin(), services->end(), [&](quint16 service) {
+                return discovery.serviceData->contains(service);
+            })) {
+            continue;
+        }
+        const Deliver deliver = scan->second.deliver;
+        deliver(discovery);
+    }
+}
+
 namespace {
 
 // Asks BlueZ to report every advertisement, not only the first of each device, for low-energy discovery.
@@ -63,17 +112,64 @@ void requestDuplicateReports(const QString& adapterPath) {
     }
 }
 
+}  // namespace
+
+// The adapter and its one discovery agent, shared by the service's centrals.
+class BlueZBluetoothService::Radio {
+public:
+    Radio() : hub_([this] { startDiscovery(); }, [this] { stopDiscovery(); }) {
+        const auto adapters = QBluetoothLocalDevice::allDevices();
+        if (adapters.isEmpty()) {
+            log(LogCategory::KIVO, QStringLiteral("No Bluetooth adapter; Bluetooth counts as off"));
+        } else {
+            adapter_ = adapters.first().address();
+        }
+    }
+
+    const std::optional<QBluetoothAddress>& adapter() const { return adapter_; }
+    BlueZDiscoveryHub& hub() { return hub_; }
+
+private:
+    void startDiscovery() {
+        if (!adapter_) {
+            return;
+        }
+        requestDuplicateReports(QStringLiteral("/org/bluez/hci0"));
+        agent_ = std::make_unique<QBluetoothDeviceDiscoveryAgent>(*adapter_);
+        agent_->setLowEnergyDiscoveryTimeout(0);
+        QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, &context_,
+                         [this](const QBluetoothDeviceInfo& info) { hub_.report(info); });
+        QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, &context_,
+                         [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { hub_.report(info); });
+        QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::errorOccurred, &context_,
+                         [this](QBluetoothDeviceDiscoveryAgent::Error) {
+                             log(LogCategory::KIVO, QStringLiteral("Bluetooth discovery failed: %1").arg(agent_->errorString()));
+                         });
+        agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    }
+
+    void stopDiscovery() {
+        if (agent_) {
+            agent_->stop();
+            agent_.reset();
+        }
+    }
+
+    QObject context_;
+    std::optional<QBluetoothAddress> adapter_;
+    std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent_;
+    BlueZDiscoveryHub hub_;
+};
+
+namespace {
+
 class BlueZCentral final : public BluetoothCentral {
 public:
-    BlueZCentral() {
-        const auto adapters = QBluetoothLocalDevice::allDevices();
-        if (!adapters.isEmpty()) {
-            local_ = std::make_unique<QBluetoothLocalDevice>(adapters.first().address());
-            adapterIndex_ = 0;
+    explicit BlueZCentral(std::shared_ptr<BlueZBluetoothService::Radio> radio) : radio_(std::move(radio)) {
+        if (radio_->adapter()) {
+            local_ = std::make_unique<QBluetoothLocalDevice>(*radio_->adapter());
             QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, &context_,
                              [this](QBluetoothLocalDevice::HostMode) { updateState(); });
-        } else {
-            log(LogCategory::KIVO, QStringLiteral("No Bluetooth adapter; Bluetooth counts as off"));
         }
         state_ = currentState();
         // The first state arrives after creation, as the system's radio reports it.
@@ -84,31 +180,23 @@ public:
         });
     }
 
+    ~BlueZCentral() override { stopScan(); }
+
     BluetoothState state() const override { return state_; }
 
     void scanForPeripherals(const std::optional<std::vector<quint16>>& services) override {
-        services_ = services;
-        if (!local_) {
-            return;
-        }
-        requestDuplicateReports(QStringLiteral("/org/bluez/hci%1").arg(adapterIndex_));
-        agent_ = std::make_unique<QBluetoothDeviceDiscoveryAgent>(local_->address());
-        agent_->setLowEnergyDiscoveryTimeout(0);
-        QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, &context_,
-                         [this](const QBluetoothDeviceInfo& info) { report(info); });
-        QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, &context_,
-                         [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { report(info); });
-        QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::errorOccurred, &context_,
-                         [this](QBluetoothDeviceDiscoveryAgent::Error) {
-                             log(LogCategory::KIVO, QStringLiteral("Bluetooth discovery failed: %1").arg(agent_->errorString()));
-                         });
-        agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+        stopScan();
+        scan_ = radio_->hub().scan(services, [this](const BluetoothDiscovery& discovery) {
+            if (onDiscovery) {
+                onDiscovery(discovery);
+            }
+        });
     }
 
     void stopScan() override {
-        if (agent_) {
-            agent_->stop();
-            agent_.reset();
+        if (scan_) {
+            radio_->hub().stop(*scan_);
+            scan_.reset();
         }
     }
 
@@ -129,34 +217,23 @@ private:
         }
     }
 
-    void report(const QBluetoothDeviceInfo& info) {
-        if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration) || !onDiscovery) {
-            return;
-        }
-        BluetoothDiscovery discovery = discoveryFromDeviceInfo(info);
-        // Qt's discovery cannot filter by service, so the filter is applied here as the system's would.
-        if (services_ && discovery.serviceData) {
-            const bool wanted = std::any_of(services_->begin(), services_->end(),
-                                            [&](quint16 service) { return discovery.serviceData->contains(service); });
-            if (!wanted) {
-                return;
-            }
-        }
-        onDiscovery(discovery);
-    }
-
+    std::shared_ptr<BlueZBluetoothService::Radio> radio_;
     QObject context_;
     std::unique_ptr<QBluetoothLocalDevice> local_;
-    int adapterIndex_ = 0;
-    std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent_;
-    std::optional<std::vector<quint16>> services_;
+    std::optional<BlueZDiscoveryHub::Token> scan_;
     BluetoothState state_ = BluetoothState::unknown;
 };
 
 }  // namespace
 
+BlueZBluetoothService::BlueZBluetoothService() = default;
+BlueZBluetoothService::~BlueZBluetoothService() = default;
+
 std::unique_ptr<BluetoothCentral> BlueZBluetoothService::createCentral() {
-    return std::make_unique<BlueZCentral>();
+    if (!radio_) {
+        radio_ = std::make_shared<Radio>();
+    }
+    return std::make_unique<BlueZCentral>(radio_);
 }
 
 }  // namespace plumloft

@@ -54,5 +54,81 @@ TEST(BlueZTranslationTest, NoAdapterIsPoweredOff) {
     }
 }
 
+QBluetoothDeviceInfo kivoReport(const char* address, quint16 service, double rssi) {
+    QBluetoothDeviceInfo info = leDevice(address);
+    info.setRssi(static_cast<qint16>(rssi));
+    info.setServiceData(QBluetoothUuid(service), QByteArray::fromHex("00EE0011"));
+    return info;
+}
+
+struct Hub {
+    int starts = 0;
+    int stops = 0;
+    BlueZDiscoveryHub hub{[this] { ++starts; }, [this] { ++stops; }};
+};
+
+TEST(BlueZDiscoveryHubTest, TwoScannersShareOneDiscoveryThatEndsWithTheLastScan) {
+    Hub h;
+    std::vector<double> engine;
+    std::vector<double> probe;
+    const auto first =
+        h.hub.scan(std::vector<quint16>{0xFEAA, 0xA10F}, [&](const BluetoothDiscovery& d) { engine.push_back(d.rssi); });
+    const auto second =
+        h.hub.scan(std::vector<quint16>{0xFEAA, 0xA10F}, [&](const BluetoothDiscovery& d) { probe.push_back(d.rssi); });
+    EXPECT_EQ(h.starts, 1) << "BlueZ gives one client a single discovery session";
+
+    h.hub.report(kivoReport("C0:FF:EE:00:00:01", 0xFEAA, -58));
+    EXPECT_EQ(engine, std::vector<double>{-58});
+    EXPECT_EQ(probe, std::vector<double>{-58});
+
+    h.hub.stop(second);
+    EXPECT_EQ(h.stops, 0) << "the probe's stop leaves the engine's scan running";
+    h.hub.report(kivoReport("C0:FF:EE:00:00:01", 0xA10F, -61));
+    EXPECT_EQ(engine, (std::vector<double>{-58, -61}));
+    EXPECT_EQ(probe, std::vector<double>{-58});
+
+    h.hub.stop(first);
+    h.hub.stop(first);
+    EXPECT_EQ(h.stops, 1);
+    h.hub.report(kivoReport("C0:FF:EE:00:00:01", 0xFEAA, -60));
+    EXPECT_EQ(engine.size(), 2u);
+    h.hub.scan(std::nullopt, [](const BluetoothDiscovery&) {});
+    EXPECT_EQ(h.starts, 2) << "a later scan starts the discovery again";
+}
+
+TEST(BlueZDiscoveryHubTest, EachScanAppliesItsOwnServiceFilter) {
+    Hub h;
+    std::vector<QString> filtered;
+    std::vector<QString> everything;
+    h.hub.scan(std::vector<quint16>{0xFEAA}, [&](const BluetoothDiscovery& d) { filtered.push_back(d.peripheralId); });
+    h.hub.scan(std::nullopt, [&](const BluetoothDiscovery& d) { everything.push_back(d.peripheralId); });
+
+    h.hub.report(kivoReport("C0:FF:EE:00:00:01", 0xFEAA, -60));
+    h.hub.report(kivoReport("C0:FF:EE:00:00:02", 0x180F, -60));
+    h.hub.report(leDevice("C0:FF:EE:00:00:03"));  // a scan response: no service data
+    QBluetoothDeviceInfo classic(QBluetoothAddress(QStringLiteral("C0:FF:EE:00:00:04")), QStringLiteral("Speaker"), 0);
+    classic.setCoreConfigurations(QBluetoothDeviceInfo::BaseRateCoreConfiguration);
+    h.hub.report(classic);
+
+    EXPECT_EQ(filtered, (std::vector<QString>{QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("C0:FF:EE:00:00:03")}));
+    EXPECT_EQ(everything, (std::vector<QString>{QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("C0:FF:EE:00:00:02"),
+                                                QStringLiteral("C0:FF:EE:00:00:03")}));
+}
+
+TEST(BlueZDiscoveryHubTest, AScanStoppedWhileAReportIsHandedOutGetsNoMore) {
+    Hub h;
+    std::optional<BlueZDiscoveryHub::Token> later;
+    int laterHeard = 0;
+    h.hub.scan(std::nullopt, [&](const BluetoothDiscovery&) {
+        if (later) {
+            h.hub.stop(*later);
+        }
+    });
+    later = h.hub.scan(std::nullopt, [&](const BluetoothDiscovery&) { ++laterHeard; });
+    h.hub.report(kivoReport("C0:FF:EE:00:00:01", 0xFEAA, -60));
+    EXPECT_EQ(laterHeard, 0);
+    EXPECT_TRUE(h.hub.isDiscovering());
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -6,6 +6,11 @@
 
 namespace plumloft {
 
+// Posted on the default notification center, once the monitor's owner heard it, for everyone else who cares
+// that the computer is about to sleep or woke.
+inline constexpr char kSystemWillSleepNotification[] = "systemWillSleep";
+inline constexpr char kSystemDidWakeNotification[] = "systemDidWake";
+
 // The computer's power source and its sleep and wake. Callbacks arrive on the main thread; an owner sets them
 // before it relies on them. Without the system's information the answers are "unknown" and nothing is sent.
 class PowerMonitor {

@@ -8,7 +8,7 @@ namespace plumloft {
 
 class AppConfig;
 
-// A view drawn from the environment's theme, for the tester's stateless blocks.
+// A view drawn from the environment's theme: stateless blocks that need the theme and nothing else.
 viewkit::View Themed(std::function<viewkit::View(const AppConfig&)> make);
 
 }  // namespace plumloft

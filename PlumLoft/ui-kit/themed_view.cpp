@@ -1,4 +1,4 @@
-#include "PlumLoft/url-tester/url_tester_theme.h"
+#include "PlumLoft/ui-kit/themed_view.h"
 
 #include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/component.h"

@@ -1,0 +1,104 @@
+#include "PlumLoft/kivo-kit-ui/kivo_scan_debug_session.h"
+
+#include "PlumLoft/kivo-engine/kivo_advert_rate_meter.h"
+#include "PlumLoft/kivo-engine/kivo_bluetooth_scanner.h"
+#include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/pasteboard/pasteboard.h"
+#include "platform/power/power_monitor.h"
+
+namespace plumloft {
+namespace {
+
+BluetoothService* pageRadio = nullptr;
+bool stoppedByUser = false;
+
+}  // namespace
+
+KivoScanDebugSession::KivoScanDebugSession(BluetoothService* bluetooth, KivoTwoScannerProbe* probe)
+    : bluetooth_(bluetooth), meter_(std::make_shared<KivoAdvertRateMeter>()), probe_(probe) {
+    meterChanges_ = meter_->objectWillChange().connect([this] { sendWillChange(); });
+    if (probe_) {
+        probeChanges_ = probe_->objectWillChange().connect([this] { sendWillChange(); });
+    }
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    willSleep_ = center.addObserver(QString::fromLatin1(kSystemWillSleepNotification),
+                                    [meter = std::weak_ptr(meter_)](const Notification&) {
+                                        if (const auto alive = meter.lock()) {
+                                            alive->willSleep();
+                                        }
+                                    });
+    didWake_ =
+        center.addObserver(QString::fromLatin1(kSystemDidWakeNotification), [meter = std::weak_ptr(meter_)](const Notification&) {
+            if (const auto alive = meter.lock()) {
+                alive->didWake();
+            }
+        });
+}
+
+KivoScanDebugSession::~KivoScanDebugSession() = default;
+
+BluetoothService* KivoScanDebugSession::radio() {
+    return pageRadio;
+}
+
+void KivoScanDebugSession::setRadio(BluetoothService* bluetooth) {
+    pageRadio = bluetooth;
+}
+
+bool KivoScanDebugSession::scanStoppedByUser() {
+    return stoppedByUser;
+}
+
+void KivoScanDebugSession::resetScanStoppedByUserForTesting() {
+    stoppedByUser = false;
+}
+
+void KivoScanDebugSession::appeared() {
+    if (!*isScanning && !stoppedByUser) {
+        startScanning();
+    }
+}
+
+void KivoScanDebugSession::disappeared() {
+    stopScanning(false);
+}
+
+void KivoScanDebugSession::startScanning() {
+    if (!scanner_ && bluetooth_) {
+        scanner_ = std::make_unique<KivoBluetoothScanner>(*bluetooth_, meter_.get(), Clock::current());
+    }
+    if (scanner_) {
+        scanner_->startScanning(true);
+    }
+    isScanning.set(true);
+    stoppedByUser = false;
+    log(LogCategory::KIVO, QStringLiteral("Kivo scan debug: started scanning"));
+}
+
+void KivoScanDebugSession::stopScanning(bool userInitiated) {
+    if (scanner_) {
+        scanner_->stopScanning();
+    }
+    isScanning.set(false);
+    if (userInitiated) {
+        stoppedByUser = true;
+    }
+    log(LogCategory::KIVO, QStringLiteral("Kivo scan debug: stopped scanning"));
+}
+
+void KivoScanDebugSession::copyReport() {
+    Pasteboard& pasteboard = Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.setString(meter_->report());
+    copiedConfirmation.set(true);
+    // Each copy clears the confirmation 1.5 s later; a second copy does not prolong the first one's.
+    RunLoop::main().postAfter(kCopiedConfirmationSeconds, [alive = std::weak_ptr<bool>(alive_), this] {
+        if (alive.lock()) {
+            copiedConfirmation.set(false);
+        }
+    });
+}
+
+}  // namespace plumloft

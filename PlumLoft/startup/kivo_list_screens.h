@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
+#include "platform/foundation/signal.h"
+
+namespace plumloft {
+
+class KivoCloudService;
+class KivoMacEngine;
+class KivoMemberStatusStore;
+class PasswordGateManager;
+class RizovOdurivGlobalSettings;
+class ShellEnvironment;
+class Workspace;
+
+// The Kivo list's view of the running presence engine, the cloud service and the member-status store. Announces
+// a change when any of them (or the streak setting) changes; a change of the cloud's member rows also refreshes
+// the member statuses, which the store limits to one read a minute per Kivo.
+class KivoMacListEngine final : public KivoListEngine {
+public:
+    KivoMacListEngine(KivoMacEngine& engine, KivoCloudService& cloud, KivoMemberStatusStore& statuses,
+                      RizovOdurivGlobalSettings& settings, std::function<void(const Kivo&)> lockPrompt);
+    ~KivoMacListEngine() override;
+
+    std::vector<Kivo> kivos() const override;
+    std::optional<Kivo> kivo(const QString& kivoId) const override;
+    bool bluetoothEnabled() const override;
+    bool isSettingsLocked(const Kivo& kivo) const override;
+    QString settingsLockMessage(const Kivo& kivo) const override;
+    KivoChipDisplay statusChip(const Kivo& kivo, Date now) const override;
+    std::optional<QString> presenceCountText(const Kivo& kivo, Date now) const override;
+    bool showsSyncing(const Kivo& kivo) const override;
+    std::vector<KivoMemberDisplay> members(const QString& kivoId) const override;
+    bool isBlocking(const QString& kivoId) const override;
+    bool hideStreaks() const override;
+    void refreshMemberStatuses() override;
+    void enableKivo(const QString& kivoId) override;
+    void disableKivo(const QString& kivoId) override;
+    void startBreak(const QString& kivoId, double seconds) override;
+    void removeKivo(const QString& kivoId) override;
+    void showKivoLockPrompt(const Kivo& kivo) override;
+
+private:
+    KivoMacEngine& engine_;
+    KivoCloudService& cloud_;
+    KivoMemberStatusStore& statuses_;
+    RizovOdurivGlobalSettings& settings_;
+    std::function<void(const Kivo&)> lockPrompt_;
+    std::vector<Subscription> subscriptions_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Fills the main window's Kivo route with the list (or the empty page) over the running engine, with the pairing
+// sheet it opens. Without a configured cloud there is no account to sign in to, so pairing keeps the Kivo on this
+// computer without asking for a sign-in.
+void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, RizovOdurivGlobalSettings& settings,
+                            PasswordGateManager& gate, Workspace& workspace);
+
+}  // namespace plumloft
