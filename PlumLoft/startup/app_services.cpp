@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
-#include "PlumLoft/blocking/url_matcher.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -23,7 +22,7 @@
 namespace plumloft {
 namespace {
 
-// The daily goal's view of the engine: its groups, word when they change, and its page comparison.
+// The daily goal's view of the engine: its groups and word when they change.
 class EngineDailyGoalLink final : public DailyGoalEngineLink {
 public:
     explicit EngineDailyGoalLink(RizovOdurivState& engine) : engine_(engine) {
@@ -31,9 +30,6 @@ public:
         groupsChanged_ = engine_.rizovOdurivInstances.sink([this](const auto&) { groupsChanged.send(); });
     }
     const std::vector<RizovOdurivInstance>& groups() const override { return engine_.rizovOdurivInstances.get(); }
-    bool isSamePage(const QString& pattern, const QString& address) const override {
-        return URLMatcher::isSamePage(pattern, address);
-    }
 
 private:
     RizovOdurivState& engine_;

@@ -1,4 +1,4 @@
-#include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/model/url_matcher.h"
 
 #include <QStringDecoder>
 

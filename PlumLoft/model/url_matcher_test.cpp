@@ -1,8 +1,8 @@
-#include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/model/url_matcher.h"
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/blocking/testing/rules.h"
+#include "PlumLoft/model/testing/rules.h"
 
 namespace plumloft {
 namespace {
