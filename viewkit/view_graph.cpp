@@ -98,17 +98,14 @@ AccessibilityInfo Element::accessibility() const {
 }
 
 ViewGraph::ViewGraph(std::function<View()> root, EnvironmentValues environment)
-    : rootView_(std::move(root)),
-      environment_(std::move(environment)),
-      engine_(std::make_unique<LayoutEngine>()),
-      alive_(std::make_shared<bool>(true)) {
+    : rootView_(std::move(root)), environment_(std::move(environment)), engine_(std::make_unique<LayoutEngine>()) {
     auto window = std::make_unique<Layer>();
     window->kind = LayerKind::Window;
     layers_.push_back(std::move(window));
 }
 
 ViewGraph::~ViewGraph() {
-    *alive_ = false;
+    liveness_.invalidate();
     // Tear down top to bottom so presentations go before what presented them.
     while (!layers_.empty()) {
         if (layers_.back()->root) {
@@ -164,14 +161,10 @@ void ViewGraph::scheduleUpdate() {
         return;
     }
     updatePosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    RunLoop::main().post([alive, this] {
-        auto a = alive.lock();
-        if (a && *a) {
-            updatePosted_ = false;
-            update();
-        }
-    });
+    RunLoop::main().post(liveness_.guard([this] {
+        updatePosted_ = false;
+        update();
+    }));
 }
 
 void ViewGraph::update() {
@@ -629,16 +622,11 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
         break;
     }
     case NodeKind::ScrollReader: {
-        std::weak_ptr<bool> alive = alive_;
-        ScrollViewProxy proxy([this, alive](const ViewId& id, std::optional<UnitPoint> anchor) {
-            auto a = alive.lock();
-            if (!a || !*a) {
-                return;
-            }
+        ScrollViewProxy proxy(liveness_.guard([this](const ViewId& id, std::optional<UnitPoint> anchor) {
             scrollRequests_.emplace_back(id, anchor);
             needsLayout_ = true;
             scheduleUpdate();
-        });
+        }));
         resolveChildren(e, {as<ScrollReaderNode>(*n).content(proxy)}, current, true);
         break;
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "viewkit/element.h"
 
 namespace plumloft::viewkit {
@@ -196,7 +197,7 @@ private:
     TimerHandle tooltipTimer_;
     std::vector<std::pair<ViewId, std::optional<UnitPoint>>> scrollRequests_;
     std::vector<Transaction> transactions_;
-    std::shared_ptr<bool> alive_;
+    LivenessToken liveness_;
     bool needsResolve_ = true;
     bool needsLayout_ = true;
     bool updating_ = false;

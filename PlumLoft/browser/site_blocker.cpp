@@ -29,11 +29,11 @@ SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint
       server_(std::make_unique<WebSocketServer>(serverPort, center)),
       scriptQueue_(std::make_unique<SerialQueue>("com.plumloft.siteblocker.applescript")) {
     server_->start();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     appOpenedObserver_ = center_.addObserver(
         QString::fromLatin1(BrowserNotifications::appOpened),
         [this, alive](const Notification& notification) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 onAppOpened(notification);
             }
         },
@@ -41,7 +41,7 @@ SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint
     closeTabObserver_ = center_.addObserver(
         QString::fromLatin1(BrowserNotifications::websiteCloseTab),
         [this, alive](const Notification& notification) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 onWebsiteCloseTab(notification);
             }
         },
@@ -56,7 +56,7 @@ SiteBlocker::~SiteBlocker() {
     unLockTimer_.cancel();
     appOpenedObserver_.reset();
     closeTabObserver_.reset();
-    alive_.reset();
+    liveness_.invalidate();
     scriptQueue_.reset();
     server_->stop();
 }
@@ -71,9 +71,9 @@ void SiteBlocker::waitForScriptQueueForTesting() {
 }
 
 void SiteBlocker::onMain(std::function<void()> task) {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([alive, task = std::move(task)] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             task();
         }
     });
@@ -229,9 +229,9 @@ void SiteBlocker::checkUnBlockedGroup() {
             continue;
         }
         if (group.endsWithinNextMinute()) {
-            std::weak_ptr<int> alive = alive_;
+            const LivenessToken::Watch alive = liveness_.watch();
             RunLoop::main().postAfter(1.0, [this, alive] {
-                if (alive.lock()) {
+                if (alive.alive()) {
                     server_->broadcastScheduleInactive();
                 }
             });

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -98,7 +99,7 @@ private:
     bool observing_ = false;
     std::vector<Subscription> subscriptions_;
     QMetaObject::Connection activationConnection_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
     std::unique_ptr<SerialQueue> queue_;
 };
 
