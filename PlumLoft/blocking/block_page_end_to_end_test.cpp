@@ -14,6 +14,7 @@
 #include "PlumLoft/browser/block_page_address.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/foundation/uuid.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
@@ -205,19 +206,13 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
     // Wait for the extension's worker before navigating.
     const QString workerUrl = QStringLiteral("chrome-extension://") +
                               QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) + QStringLiteral("/background.js");
-    bool workerUp = false;
-    for (int i = 0; i < 200 && !workerUp; ++i) {
+    ASSERT_TRUE(testing::waitFor([&] {
         const auto targets = browser.targets();
-        workerUp = targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(workerUp) << "the extension did not load with the expected id";
+        return targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
+    })) << "the extension did not load with the expected id";
     // Once connected, its listeners are in place: it connects as it starts, without waiting for a navigation.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (engine_->siteBlocker().server().sessionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
-        QThread::msleep(20);
-    }
-    ASSERT_EQ(engine_->siteBlocker().server().sessionCount(), 1u) << "the extension did not connect by itself";
+    ASSERT_TRUE(testing::waitFor([&] { return engine_->siteBlocker().server().sessionCount() == 1; }, 20000))
+        << "the extension did not connect by itself";
 
     const QString feed = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/feed");
     browser.navigate(feed);

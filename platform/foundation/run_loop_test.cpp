@@ -9,6 +9,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/qt_run_loop.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {
@@ -117,11 +118,7 @@ TEST(QtRunLoopTest, RunsPostedTasksAndTimersOnTheQtEventLoop) {
     });
     TimerHandle once = loop.scheduleOnce(0.02, [&] { events.push_back("once"); });
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (events.size() < 3 && elapsed.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    testing::waitFor([&] { return events.size() >= 3; });
     EXPECT_THAT(events, ElementsAre("posted", "repeated", "once"));
     EXPECT_TRUE(loop.isLoopThread());
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/foundation/qt_run_loop.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/testing/loopback_http_server.h"
 
 namespace plumloft {
@@ -24,11 +25,7 @@ protected:
             onLoopThread = loop_.isLoopThread();
             result = std::move(response);
         });
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!result && elapsed.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
+        testing::waitFor([&] { return result.has_value(); }, 20000);
         EXPECT_TRUE(onLoopThread) << "completions run on the completion loop";
         return result.value_or(HttpResponse{0, {}, {}, QStringLiteral("no completion")});
     }

@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/workspace/application_id_table.h"
-#include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/workspace_x11.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 namespace plumloft {
 namespace {
@@ -95,11 +95,14 @@ TEST_F(DesktopEntryIndexTest, MatchesWindowsByClassIdAndProgram) {
 TEST_F(DesktopEntryIndexTest, SeesApplicationsInstalledLater) {
     auto entries = index();
     EXPECT_FALSE(entries.entryForId("late"));
-    // Folder times have a resolution of whole seconds on some file systems.
-    QThread::msleep(1100);
+    // At once: within the same second, as folder times on some file systems cannot tell apart.
     write(user_, "late.desktop", entryText("Late"));
     ASSERT_TRUE(entries.entryForId("late"));
     EXPECT_EQ(entries.entryForId("late")->name, "Late");
+    write(user_, "tools/later.desktop", entryText("Later"));
+    EXPECT_TRUE(entries.entryForId("tools-later")) << "in a new subfolder";
+    ASSERT_TRUE(QFile::remove(user_ + QStringLiteral("/late.desktop")));
+    EXPECT_FALSE(entries.entryForId("late")) << "removed";
 }
 
 TEST_F(DesktopEntryIndexTest, FindsIconFilesByName) {
@@ -198,8 +201,7 @@ TEST_F(DesktopEntryIndexTest, WorkspaceOpensAnApplicationWithoutAShell) {
         std::optional<QString> error;
         workspace.openApplication(user_ + QStringLiteral("/recorder.desktop"), urls, OpenConfiguration{activates},
                                   [&](const QString& text) { error = text; });
-        ASSERT_TRUE(testing::XvfbSession::waitUntil(
-            [&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
+        ASSERT_TRUE(testing::waitFor([&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
         EXPECT_EQ(*error, QString());
         EXPECT_EQ(testing::readFile(program + QStringLiteral(".args")),
                   "--open\nhttps://example.com/a%20b?q=1;touch%20x\nfile:///tmp/$(id)\n");
@@ -218,7 +220,7 @@ TEST_F(DesktopEntryIndexTest, WorkspaceOpensAnApplicationWithoutAShell) {
     for (const Failure& f : failures) {
         std::optional<QString> error;
         workspace.openApplication(f.location, {}, OpenConfiguration{}, [&](const QString& text) { error = text; });
-        ASSERT_TRUE(testing::XvfbSession::waitUntil([&] { return error.has_value(); })) << f.error;
+        ASSERT_TRUE(testing::waitFor([&] { return error.has_value(); })) << f.error;
         EXPECT_TRUE(error->contains(QLatin1String(f.error))) << error->toStdString();
     }
 }

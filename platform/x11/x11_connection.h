@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
+
 class QSocketNotifier;
 
 namespace plumloft {
@@ -19,10 +21,6 @@ namespace plumloft {
 // EWMH source indication of a pager: window managers honour such requests without focus-stealing checks,
 // which is what a user switching applications expects.
 inline constexpr uint32_t kEwmhSourcePager = 2;
-
-// Writes `message` under " APP" the first time it is called with `flag`: each service says once which
-// backend it runs on.
-void logOncePerProcess(std::atomic<bool>& flag, const QString& message);
 
 // Which kind of graphical session the process runs in, from its environment.
 enum class DisplayBackend { x11, wayland, none };
@@ -32,10 +30,10 @@ const char* displayBackendName(DisplayBackend backend);
 class X11Connection;
 
 // The connection an X11 backend works on: to `displayName`, or to $DISPLAY when the session is an X11 one.
-// Without one it logs once per `loggedFlag` "<backend> backend: unavailable (<why>); <consequence>" and
-// returns nothing, so the service runs as unavailable.
-std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName, std::atomic<bool>& loggedFlag,
-                                                     const QString& backend, const QString& consequence);
+// Without one it logs once per process "<backend> backend: unavailable (<why>); <consequence>" and returns
+// nothing, so the service runs as unavailable.
+std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName, const QString& backend,
+                                                     const QString& consequence);
 
 // One connection to an X11 display, read on the main thread: a socket notifier on the main event loop hands
 // every event to the handler, so events reach product code on the main run loop. Requests that wait for a
@@ -94,7 +92,7 @@ private:
     std::map<QByteArray, xcb_atom_t> atoms_;
     bool dispatchScheduled_ = false;
     bool broken_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

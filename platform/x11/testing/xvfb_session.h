@@ -38,9 +38,6 @@ public:
     // Runs a tool (xdotool) on the display to its end; its standard output, or absent when it failed.
     std::optional<QByteArray> run(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
 
-    // Turns the event loop until `condition` holds or `timeoutMs` passed; whether it holds.
-    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-
     // A connection of its own for looking at windows, as another client would.
     X11Connection& inspector();
     // The managed client window whose WM_CLASS instance is `instance`; 0 when none.

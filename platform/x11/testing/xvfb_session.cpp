@@ -1,4 +1,4 @@
-#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -6,7 +6,8 @@
 #include <QThread>
 #include <algorithm>
 
-#include "platform/workspace/x11_connection.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft::testing {
 
@@ -98,7 +99,7 @@ bool XvfbSession::start(QString* error) {
     const xcb_window_t probe = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, inspector_->root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    const bool managed = waitUntil([&] {
+    const bool managed = waitFor([&] {
         xcb_unmap_window(c, probe);
         xcb_map_window(c, probe);
         inspector_->flush();
@@ -111,7 +112,7 @@ bool XvfbSession::start(QString* error) {
     inspector_->flush();
     // Wait for the probe to leave the client list too: a watcher started after us would otherwise see it go
     // and report an application that ended.
-    waitUntil([&] {
+    waitFor([&] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
         auto list = inspector_->cardinalProperty(inspector_->root(), inspector_->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
@@ -147,19 +148,6 @@ std::optional<QByteArray> XvfbSession::run(const QString& program, const QString
         return std::nullopt;
     }
     return process.readAllStandardOutput();
-}
-
-bool XvfbSession::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 X11Connection& XvfbSession::inspector() {

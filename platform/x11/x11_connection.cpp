@@ -1,4 +1,4 @@
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -8,12 +8,6 @@
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft {
-
-void logOncePerProcess(std::atomic<bool>& flag, const QString& message) {
-    if (!flag.exchange(true)) {
-        log(LogCategory::APP, message);
-    }
-}
 
 DisplayBackend detectDisplayBackend() {
     // A Wayland session usually also offers $DISPLAY for X clients, but the active window of such a display
@@ -39,11 +33,11 @@ const char* displayBackendName(DisplayBackend backend) {
     return "";
 }
 
-std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName, std::atomic<bool>& loggedFlag,
-                                                     const QString& backend, const QString& consequence) {
+std::unique_ptr<X11Connection> openBackendConnection(const std::optional<QByteArray>& displayName, const QString& backend,
+                                                     const QString& consequence) {
     const auto unavailable = [&](const QString& why) {
-        logOncePerProcess(loggedFlag,
-                          backend + QStringLiteral(" backend: unavailable (") + why + QStringLiteral("); ") + consequence);
+        logOnce(LogCategory::APP, backend + QStringLiteral(" backend"),
+                backend + QStringLiteral(" backend: unavailable (") + why + QStringLiteral("); ") + consequence);
     };
     if (!displayName) {
         if (const DisplayBackend session = detectDisplayBackend(); session != DisplayBackend::x11) {
@@ -86,7 +80,7 @@ X11Connection::X11Connection(xcb_connection_t* connection, const xcb_screen_t* s
 }
 
 X11Connection::~X11Connection() {
-    *alive_ = false;
+    liveness_.invalidate();
     notifier_.reset();
     xcb_disconnect(connection_);
 }
@@ -217,12 +211,7 @@ void X11Connection::scheduleQueuedDispatch() {
         return;
     }
     dispatchScheduled_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, notifier_.get(), [this, alive] {
-        if (auto strong = alive.lock(); strong && *strong) {
-            dispatchQueuedEvents();
-        }
-    });
+    QTimer::singleShot(0, notifier_.get(), liveness_.guard([this] { dispatchQueuedEvents(); }));
 }
 
 void X11Connection::handleBroken() {

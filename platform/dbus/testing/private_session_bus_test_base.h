@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/notifications/testing/private_session_bus.h"
+#include "platform/dbus/testing/private_session_bus.h"
 
 namespace plumloft::testing {
 

@@ -7,16 +7,17 @@
 
 namespace plumloft::testing {
 
-// Runs the Qt event loop until `condition` holds or `milliseconds` have passed; whether it held. For tests
-// that wait on real processes.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+// Runs the Qt event loop until `condition` holds or `milliseconds` have passed; whether it held. For tests that
+// wait on what runs outside virtual time: real processes, servers, threads, an X server or a browser. The
+// timeout is generous because it only matters when the test fails.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
     QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        QThread::msleep(2);
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/notifications/testing/private_session_bus.h"
+#include "platform/dbus/testing/private_session_bus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/process/testing/wait_for.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft::testing {
 namespace {
