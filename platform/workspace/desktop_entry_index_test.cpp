@@ -1,6 +1,8 @@
 #include "platform/workspace/desktop_entry_index.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +97,13 @@ TEST_F(DesktopEntryIndexTest, MatchesWindowsByClassIdAndProgram) {
 TEST_F(DesktopEntryIndexTest, SeesApplicationsInstalledLater) {
     auto entries = index();
     EXPECT_FALSE(entries.entryForId("late"));
-    // At once: within the same second, as folder times on some file systems cannot tell apart.
+    // Within the same second of the folder's time, as on a file system that keeps whole seconds only: the
+    // folder's time is put back to what it was before the install.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(user_).constData(), &before), 0);
     write(user_, "late.desktop", entryText("Late"));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(user_).constData(), times, 0), 0);
     ASSERT_TRUE(entries.entryForId("late"));
     EXPECT_EQ(entries.entryForId("late")->name, "Late");
     write(user_, "tools/later.desktop", entryText("Later"));
