@@ -773,7 +773,7 @@ void ViewGraph::applyScrollRequests() {
     scrollRequests_.clear();
     for (const auto& [id, anchor] : requests) {
         Element* target = nullptr;
-        forEachElement([&](Element& e, const Layer&) {
+        forEachElement([&, &id = id](Element& e, const Layer&) {
             if (!target && e.explicitId && *e.explicitId == id) {
                 target = &e;
             }
