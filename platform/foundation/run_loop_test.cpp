@@ -116,7 +116,8 @@ TEST(QtRunLoopTest, RunsPostedTasksAndTimersOnTheQtEventLoop) {
             events.push_back("repeated");
         }
     });
-    TimerHandle once = loop.scheduleOnce(0.02, [&] { events.push_back("once"); });
+    // Far enough behind the three 1 ms repeats for a loaded machine or a sanitizer build.
+    TimerHandle once = loop.scheduleOnce(0.2, [&] { events.push_back("once"); });
 
     testing::waitFor([&] { return events.size() >= 3; });
     EXPECT_THAT(events, ElementsAre("posted", "repeated", "once"));
