@@ -151,8 +151,8 @@ TEST(IncludeDirectionTest, EveryIncludeOfTheTreePointsDownward) {
                                                 QRegularExpression::MultilineOption);
     QStringList problems;
     int files = 0;
-    for (const char* top : {"platform", "viewkit", "shared-contracts", "shared-core", "PlumLoftMacCore", "PlumLoft",
-                            "relaunch-helper"}) {
+    for (const char* top :
+         {"platform", "viewkit", "shared-contracts", "shared-core", "PlumLoftMacCore", "PlumLoft", "relaunch-helper"}) {
         QDirIterator it(root + QLatin1Char('/') + QLatin1String(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

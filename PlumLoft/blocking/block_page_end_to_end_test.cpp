@@ -206,10 +206,13 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
     // Wait for the extension's worker before navigating.
     const QString workerUrl = QStringLiteral("chrome-extension://") +
                               QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) + QStringLiteral("/background.js");
-    ASSERT_TRUE(testing::waitFor([&] {
-        const auto targets = browser.targets();
-        return targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
-    })) << "the extension did not load with the expected id";
+    ASSERT_TRUE(testing::waitFor(
+        [&] {
+            const auto targets = browser.targets();
+            return targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
+        },
+        10000, 50))
+        << "the extension did not load with the expected id";
     // Once connected, its listeners are in place: it connects as it starts, without waiting for a navigation.
     ASSERT_TRUE(testing::waitFor([&] { return engine_->siteBlocker().server().sessionCount() == 1; }, 20000))
         << "the extension did not connect by itself";

@@ -135,7 +135,7 @@ bool DevToolsBrowser::attachToPage() {
             }
             return false;
         },
-        20000);
+        20000, 50);
 }
 
 std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
@@ -178,7 +178,7 @@ bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::millisec
             const auto value = evaluate(expression);
             return value && value->toBool();
         },
-        static_cast<int>(timeout.count()));
+        static_cast<int>(timeout.count()), 50);
 }
 
 void DevToolsBrowser::navigate(const QString& url) {
