@@ -1,5 +1,8 @@
 #include "PlumLoftMacCore/browser_socket_origin.h"
 
+#include <QRegularExpression>
+
+#include "platform/foundation/service_settings.h"
 #include "platform/foundation/text.h"
 
 namespace plumloft::BrowserSocketOrigin {
@@ -21,18 +24,57 @@ QString trimSpacesAndTabs(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+const QString kChromeExtensionScheme = QStringLiteral("chrome-extension://");
+const QString kMozExtensionScheme = QStringLiteral("moz-extension://");
+
+QString normalized(const QString& origin) {
+    return text::lowercased(trimSpacesAndTabs(origin));
+}
+
 }  // namespace
+
+QString companionExtensionID() {
+    static const QRegularExpression id(QStringLiteral("^[a-p]{32}$"));
+    const QString value = serviceSetting(QStringLiteral("companion_extension_id")).trimmed();
+    return id.match(value).hasMatch() ? value : QString();
+}
 
 bool isAllowed(const std::optional<QString>& origin) {
     if (!origin) {
         return true;
     }
-    const QString value = text::lowercased(trimSpacesAndTabs(*origin));
+    const QString value = normalized(*origin);
     if (value.isEmpty() || value == QStringLiteral("null") || value == QStringLiteral("file://") ||
-        value == QStringLiteral("chrome-extension://") + QString::fromLatin1(trimlyExtensionID)) {
+        value == kChromeExtensionScheme + QString::fromLatin1(bridgeExtensionID)) {
         return true;
     }
-    return value.startsWith(QStringLiteral("moz-extension://"));
+    if (value.startsWith(kMozExtensionScheme)) {
+        return true;
+    }
+    if (value.startsWith(kChromeExtensionScheme)) {
+        const QString companion = companionExtensionID();
+        return !companion.isEmpty() && value == kChromeExtensionScheme + companion;
+    }
+    return false;
+}
+
+Sender sender(const std::optional<QString>& origin) {
+    if (!origin) {
+        return Sender::page;
+    }
+    const QString value = normalized(*origin);
+    if (value == kChromeExtensionScheme + QString::fromLatin1(bridgeExtensionID)) {
+        return Sender::bridgeExtension;
+    }
+    return value.startsWith(kMozExtensionScheme) ? Sender::firefoxExtension : Sender::page;
+}
+
+QString firefoxInstallationID(const std::optional<QString>& origin) {
+    if (!origin) {
+        return {};
+    }
+    const QString value = normalized(*origin);
+    return value.startsWith(kMozExtensionScheme) ? value.mid(kMozExtensionScheme.size()) : QString();
 }
 
 }  // namespace plumloft::BrowserSocketOrigin

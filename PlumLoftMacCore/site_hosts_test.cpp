@@ -139,34 +139,51 @@ TEST_F(OwnPageTest, WebPagesOfTheProductAndTheSurvey) {
 }
 
 TEST(BrowserSocketOriginTest, AllowsLocalPagesAndExtensionsOnly) {
-    const QString companion = QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID);
+    const QString bridge = QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID);
+    const QString companion = QStringLiteral("chrome-extension://bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    using Sender = BrowserSocketOrigin::Sender;
     struct Case {
         std::optional<QString> origin;
         bool allowed;
+        Sender sender;
     };
     const Case cases[] = {
-        {std::nullopt, true},
-        {QString(), true},
-        {QStringLiteral(" \t "), true},
-        {QStringLiteral("null"), true},
-        {QStringLiteral(" NULL\t"), true},
-        {QStringLiteral("file://"), true},
-        {QStringLiteral("FILE://"), true},
-        {companion, true},
-        {companion.toUpper(), true},
-        {QStringLiteral("moz-extension://0b6b6a3e-3f2b-4f8e-9d6c-1a2b3c4d5e6f"), true},
-        {QStringLiteral("chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), false},
-        {companion + QStringLiteral("x"), false},
-        {QStringLiteral("https://example.com"), false},
-        {QStringLiteral("http://127.0.0.1:53412"), false},
-        {QStringLiteral("null\n"), false},
-        {QStringLiteral("file:///home/user"), false},
+        {std::nullopt, true, Sender::page},
+        {QString(), true, Sender::page},
+        {QStringLiteral(" \t "), true, Sender::page},
+        {QStringLiteral("null"), true, Sender::page},
+        {QStringLiteral(" NULL\t"), true, Sender::page},
+        {QStringLiteral("file://"), true, Sender::page},
+        {QStringLiteral("FILE://"), true, Sender::page},
+        {bridge, true, Sender::bridgeExtension},
+        {bridge.toUpper(), true, Sender::bridgeExtension},
+        {companion, true, Sender::page},
+        {QStringLiteral("moz-extension://0b6b6a3e-3f2b-4f8e-9d6c-1a2b3c4d5e6f"), true, Sender::firefoxExtension},
+        {QStringLiteral("chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), false, Sender::page},
+        {bridge + QStringLiteral("x"), false, Sender::page},
+        {QStringLiteral("https://example.com"), false, Sender::page},
+        {QStringLiteral("http://127.0.0.1:53412"), false, Sender::page},
+        {QStringLiteral("null\n"), false, Sender::page},
+        {QStringLiteral("file:///home/user"), false, Sender::page},
     };
+    qputenv("PLUMLOFT_COMPANION_EXTENSION_ID", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
     for (const Case& c : cases) {
-        EXPECT_EQ(BrowserSocketOrigin::isAllowed(c.origin), c.allowed)
-            << c.origin.value_or(QStringLiteral("<absent>")).toStdString();
+        const std::string shown = c.origin.value_or(QStringLiteral("<absent>")).toStdString();
+        EXPECT_EQ(BrowserSocketOrigin::isAllowed(c.origin), c.allowed) << shown;
+        if (c.allowed) {
+            EXPECT_EQ(BrowserSocketOrigin::sender(c.origin), c.sender) << shown;
+        }
     }
-    EXPECT_EQ(QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID).size(), 32);
+    // Without the setting (or with a malformed one) no companion origin is let in, and the bridge's never is the
+    // companion's.
+    for (const char* setting : {"", "jpiahoep", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbz"}) {
+        qputenv("PLUMLOFT_COMPANION_EXTENSION_ID", setting);
+        EXPECT_EQ(BrowserSocketOrigin::companionExtensionID(), QString()) << setting;
+        EXPECT_FALSE(BrowserSocketOrigin::isAllowed(companion)) << setting;
+    }
+    qunsetenv("PLUMLOFT_COMPANION_EXTENSION_ID");
+    EXPECT_EQ(BrowserSocketOrigin::firefoxInstallationID(QStringLiteral(" MOZ-EXTENSION://0B6B-1 ")), QStringLiteral("0b6b-1"));
+    EXPECT_EQ(BrowserSocketOrigin::firefoxInstallationID(bridge), QString());
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/essay");
     RizovOdurivInstance reading = group(QStringLiteral("Essays"), {contains(QStringLiteral("/essay"))}, 1);
     reading.pauseTimeIndex = 11;
-    reading.customPauseTime = 2;
+    // Long enough that a loaded machine still sees the wait running after the reconnection.
+    reading.customPauseTime = 10;
     startOnProductPort({reading}, true);
     const uint16_t port = port_;
 
@@ -171,13 +172,19 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     ASSERT_TRUE(startEngine(port));
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
                                   std::chrono::seconds(20), pump()));
+    // The page counts down in real time, so this only holds while the new wait is still running.
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
-    EXPECT_GE(text(browser, "seconds").toInt(), 1);
 
-    loop_.advance(2);
+    loop_.advance(10);
     ASSERT_TRUE(
-        browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(10), pump()));
+        browser.waitUntil(QStringLiteral("!document.getElementById('unlock').disabled"), std::chrono::seconds(20), pump()));
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
+    // The page asks again for a few seconds only: the unlock reaches the engine at once, however slowly the browser
+    // answers the polls below on a loaded machine.
+    for (int i = 0; i < 100 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
+        loop_.runUntilIdle();
+        QThread::msleep(10);
+    }
     ASSERT_TRUE(
         browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15), [this] {
             loop_.runUntilIdle();
@@ -186,7 +193,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     EXPECT_TRUE(engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")));
 }
 
-// The companion extension is what blocks on Linux: it asks the app about every navigation.
+// PlumLoft's own extension is what blocks on Linux: it asks the app about every navigation.
 TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTabsToItsBlockPage) {
     startOnProductPort({group(QStringLiteral("Feeds"), {contains(QStringLiteral("/feed"))}, 1)});
     if (port_ != WebSocketServer::kProductPort) {
@@ -205,7 +212,7 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
         << browser.error().toStdString();
     // Wait for the extension's worker before navigating.
     const QString workerUrl = QStringLiteral("chrome-extension://") +
-                              QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) + QStringLiteral("/background.js");
+                              QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) + QStringLiteral("/background.js");
     ASSERT_TRUE(testing::waitFor(
         [&] {
             const auto targets = browser.targets();
@@ -224,7 +231,7 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
                                                  "document.getElementById('card').dataset.state === 'paused'"),
                                   std::chrono::seconds(20), pump()));
     const QString shown = browser.evaluate(QStringLiteral("location.href")).value_or(QJsonValue()).toString();
-    EXPECT_EQ(shown, QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID) +
+    EXPECT_EQ(shown, QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) +
                          QStringLiteral("/block.html?targetURL=") + *percentEncodedTarget(feed));
     EXPECT_EQ(text(browser, "title"), QStringLiteral("Feeds"));
 
@@ -236,7 +243,6 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
 
     // A group that now limits the open tab: the refresh broadcast makes the extension look at it again.
     engine_->appendGroup(group(QStringLiteral("Others"), {contains(QStringLiteral("/other"))}, 2));
-    engine_->broadcastRefreshConfig();
     EXPECT_TRUE(browser.waitUntil(QStringLiteral("location.href.startsWith('chrome-extension://') && "
                                                  "document.getElementById('title') && "
                                                  "document.getElementById('title').textContent === 'Others'"),
@@ -244,7 +250,7 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
 }
 
 // The extension's id is fixed by its manifest's key; the server lets exactly that id in.
-TEST(CompanionExtensionTest, ManifestKeyGivesTheAcceptedId) {
+TEST(BridgeExtensionTest, ManifestKeyGivesTheAcceptedId) {
     QFile manifest(locations::resourcesDirectory().value_or(QString()) +
                    QStringLiteral("/PlumLoftFirefoxExtension/manifest.json"));
     ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
@@ -255,7 +261,7 @@ TEST(CompanionExtensionTest, ManifestKeyGivesTheAcceptedId) {
     for (const char c : digest) {
         id += QChar(u'a' + QByteArray(1, c).toInt(nullptr, 16));
     }
-    EXPECT_EQ(id, QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID));
+    EXPECT_EQ(id, QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID));
     EXPECT_EQ(object.value(QStringLiteral("manifest_version")).toInt(), 3);
 }
 

@@ -8,6 +8,7 @@
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/group_pause_values.h"
 #include "PlumLoft/blocking/kivo_mac.h"
+#include "PlumLoft/blocking/page_refresh_timers.h"
 #include "PlumLoft/blocking/rule_conflict_check.h"
 #include "PlumLoft/blocking/sign_in_flow.h"
 #include "PlumLoft/browser/address_redaction.h"
@@ -57,11 +58,14 @@ RizovOdurivState::RizovOdurivState(Workspace& workspace, BrowserScripting& scrip
     initial.surveyHost = SiteHosts::feedbackSurveyHost();
     snapshot_ = std::make_shared<const EngineSnapshot>(std::move(initial));
 
+    refreshTimers_ = std::make_unique<PageRefreshTimers>([this] { broadcastRefreshConfig(); });
+
     // Whatever changes the groups, the unlocks or the opens, the decisions see it at once.
     stateSubscriptions_.push_back(rizovOdurivInstances.sink([this](const std::vector<RizovOdurivInstance>& groups) {
         auto view = std::make_shared<const GroupsView>(groups);
         publish([&](EngineSnapshot& snapshot) { snapshot.groups = view; });
         groupOverlapsMessage.set(RuleConflictCheck::message(*view));
+        refreshTimers_->watchGroups(groups);
     }));
     stateSubscriptions_.push_back(unlocksById.sink([this](const UnlockTable& unlocks) {
         auto table = std::make_shared<const UnlockTable>(unlocks);
@@ -81,7 +85,7 @@ RizovOdurivState::RizovOdurivState(Workspace& workspace, BrowserScripting& scrip
         storeDailyOpens(dailyOpensByAppBundleId.get(), dailyOpensByWebRule.get(), table);
     }));
 
-    siteBlocker_ = std::make_unique<SiteBlocker>(workspace_, scripting_, options.webSocketPort, center_);
+    siteBlocker_ = std::make_unique<SiteBlocker>(workspace_, scripting_, options.webSocketPort, center_, options.bridge);
     startListener();
     observeWebsiteUnlocked();
     siteBlocker_->setEngine(this);
@@ -114,23 +118,40 @@ RizovOdurivState::~RizovOdurivState() {
     siteBlocker_.reset();
     settingsSubscriptions_.clear();
     stateSubscriptions_.clear();
+    refreshTimers_.reset();
 }
 
 void RizovOdurivState::setGlobalSettings(RizovOdurivGlobalSettings* settings) {
     settingsSubscriptions_.clear();
     globalSettings_ = settings;
     if (settings) {
-        // Subscribers see a new value before the settings object stores it, so each one edits its own field.
+        // Subscribers see a new value before the settings object stores it, so each one edits its own field. Pages
+        // are told only of a real change, once the decisions read it.
         settingsSubscriptions_.push_back(settings->blockingDisabledUntil.sink([this](const std::optional<Date>& until) {
+            if (snapshot()->settings.blockingDisabledUntil == until) {
+                return;
+            }
             publish([&](EngineSnapshot& snapshot) { snapshot.settings.blockingDisabledUntil = until; });
+            refreshTimers_->quickDisableUntil(until);
+            broadcastRefreshConfig();
         }));
-        settingsSubscriptions_.push_back(settings->hideStreaks.sink(
-            [this](const bool& hide) { publish([&](EngineSnapshot& snapshot) { snapshot.settings.hideStreaks = hide; }); }));
+        settingsSubscriptions_.push_back(settings->hideStreaks.sink([this](const bool& hide) {
+            if (snapshot()->settings.hideStreaks == hide) {
+                return;
+            }
+            publish([&](EngineSnapshot& snapshot) { snapshot.settings.hideStreaks = hide; });
+            broadcastRefreshConfig();
+        }));
         settingsSubscriptions_.push_back(settings->countOpenSelectedOptionIndex.sink([this](const int& option) {
+            if (snapshot()->settings.countOpenSelectedOptionIndex == option) {
+                return;
+            }
             publish([&](EngineSnapshot& snapshot) { snapshot.settings.countOpenSelectedOptionIndex = option; });
+            broadcastRefreshConfig();
         }));
     }
     publishSettings();
+    refreshTimers_->quickDisableUntil(snapshot()->settings.blockingDisabledUntil);
 }
 
 void RizovOdurivState::publishSettings() {

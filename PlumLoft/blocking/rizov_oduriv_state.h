@@ -26,7 +26,9 @@ namespace plumloft {
 class AdultSiteList;
 class BrowserScripting;
 class Defaults;
+class ExtensionBrowserScripting;
 class KivoMac;
+class PageRefreshTimers;
 class PermissionsStatus;
 class RizovOdurivGlobalSettings;
 class SignInFlow;
@@ -57,6 +59,8 @@ public:
         Defaults* suite = nullptr;
         NotificationCenter* center = nullptr;
         uint16_t webSocketPort = WebSocketServer::kProductPort;
+        // The browser extension's bridge when it is also `scripting`: its connections come through the server.
+        ExtensionBrowserScripting* bridge = nullptr;
         // The shared instances unless given (asked again at every decision, so a later installation counts).
         KivoMac* kivo = nullptr;
         SignInFlow* signIn = nullptr;
@@ -137,6 +141,7 @@ public:
     void removeWebsites(const QString& ruleId, size_t position);
     // Restarts the streak of the selected group.
     void resetStreak(const QString& reason);
+    // Also tells open pages to ask again, like every change that can change a page's decision.
     void saveGroups() override;
     // Whether the stored list may be written over: it loaded, was absent, or was kept aside unreadable.
     bool loadGroups();
@@ -146,7 +151,10 @@ public:
 
     const std::vector<RizovOdurivInstance>& groups() const override { return rizovOdurivInstances.get(); }
     void replaceGroup(size_t position, const RizovOdurivInstance& group) override;
-    void broadcastRefreshConfig() override;
+    // {"shouldRefreshConfig":true} to every page and to the extension. Sent once for each change that can change a
+    // page's decision: the group list saved (by anyone), a setting the decisions read changed, quick disable
+    // started or ended, an unlock that ended, the engaged Kivos changed, a schedule or time window that started.
+    void broadcastRefreshConfig();
 
     // --- Website decision (any thread) ---
 
@@ -190,6 +198,7 @@ private:
     mutable std::mutex snapshotMutex_;
     std::shared_ptr<const EngineSnapshot> snapshot_;
     std::vector<Subscription> stateSubscriptions_;
+    std::unique_ptr<PageRefreshTimers> refreshTimers_;
     Subscription appActivateObserver_;
     ObserverToken kivoVerdictObserver_;
     ObserverToken websiteUnlockedObserver_;

@@ -75,6 +75,7 @@ void RizovOdurivState::checkGroupConflicts() {
 
 void RizovOdurivState::saveGroups() {
     GroupListDocument::save(suite_, rizovOdurivInstances.get());
+    broadcastRefreshConfig();
 }
 
 bool RizovOdurivState::loadGroups() {

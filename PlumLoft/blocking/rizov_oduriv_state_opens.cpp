@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "PlumLoft/blocking/page_refresh_timers.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/address_redaction.h"
 #include "PlumLoft/browser/console_trace.h"
@@ -41,6 +42,7 @@ void RizovOdurivState::setUnlock(const QString& key, double seconds) {
     const double from = nowSeconds();
     const double until = nowSeconds() + seconds;
     unlocksById.modify([&](UnlockTable& table) { table[key] = {from, until}; });
+    refreshTimers_->unlockStarted(key, seconds);
     ConsoleTrace::writeLazily([&] { return QStringLiteral("set unlock by id ") + describe(unlocksById.get()); });
 }
 

@@ -75,6 +75,9 @@ TEST_F(WebSocketIntegrationTest, BothBroadcastsReachEveryConnectedPage) {
     const Date end = loop_.now() + SiteBlocker::kScheduleCheckInterval + 40;
     ending.schedule.endTime = {Calendar::current().hour(end), Calendar::current().minute(end) + 1};
     engine_->appendGroup(ending);
+    // Adding the group is itself a change pages hear of.
+    EXPECT_EQ(first->receive(), std::string(R"({"shouldRefreshConfig":true})"));
+    EXPECT_EQ(second->receive(), std::string(R"({"shouldRefreshConfig":true})"));
     loop_.advance(SiteBlocker::kScheduleCheckInterval + 1.0);
     EXPECT_EQ(first->receive(), std::string(R"({"blockScheduleIsInactive":true})"));
     EXPECT_EQ(second->receive(), std::string(R"({"blockScheduleIsInactive":true})"));
@@ -88,7 +91,7 @@ TEST_F(WebSocketIntegrationTest, BothBroadcastsReachEveryConnectedPage) {
 }
 
 TEST_F(WebSocketIntegrationTest, UpgradesFromWebPagesOrForeignHostsAreForbidden) {
-    const std::string ownExtension = std::string("chrome-extension://") + BrowserSocketOrigin::trimlyExtensionID;
+    const std::string ownExtension = std::string("chrome-extension://") + BrowserSocketOrigin::bridgeExtensionID;
     EXPECT_EQ(statusWith(std::nullopt), 101);
     EXPECT_EQ(statusWith(std::string("null")), 101);
     EXPECT_EQ(statusWith(std::string(" NULL ")), 101);

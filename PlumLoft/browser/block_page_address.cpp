@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/locations.h"
 #include "platform/workspace/workspace.h"
 
@@ -49,6 +50,16 @@ std::optional<QString> blockURL(const QString& blockedAddress, const std::option
 }
 
 bool isOwnBlockPage(const QString& address, const std::optional<QUrl>& blockPage) {
+    // The browser extension shows its own copy of the page: the bridge's Chromium origin, or in Firefox the
+    // installation's random one (any extension page named so there is one of ours or no site at all).
+    const bool chromium = address.startsWith(QLatin1String("chrome-extension:"), Qt::CaseInsensitive);
+    if (chromium || address.startsWith(QLatin1String("moz-extension:"), Qt::CaseInsensitive)) {
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid() || (chromium && url.host() != QLatin1String(BrowserSocketOrigin::bridgeExtensionID))) {
+            return false;
+        }
+        return QDir::cleanPath(url.path()) == QLatin1String("/block.html");
+    }
     // Every front tab is asked about; only file addresses are worth parsing.
     if (!address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         return false;

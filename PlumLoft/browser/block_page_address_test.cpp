@@ -39,6 +39,11 @@ TEST(BlockPageAddressTest, RecognisesTheBlockPageWhateverItsQueryOrFragment) {
         {"file:///home/me/PlumLoftFirefoxExtension/block.html", false},
         {"file:///home/me/share/plumloft-copy/Resources/PlumLoftFirefoxExtension/block.html", false},
         {"not a url at all %%", false},
+        // The extension's own copies.
+        {"chrome-extension://jpiahoepcepnapippjdfngjchjocaaig/block.html?targetURL=https%3A%2F%2Fa.example%2F#design=2", true},
+        {"moz-extension://0b6b6a3e-3f2b-4f8e-9d6c-1a2b3c4d5e6f/block.html?targetURL=x", true},
+        {"chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/block.html?targetURL=x", false},
+        {"chrome-extension://jpiahoepcepnapippjdfngjchjocaaig/other.html?block.html", false},
     };
     for (const auto& [address, own] : cases) {
         EXPECT_EQ(isOwnBlockPage(QString::fromLatin1(address), page), own) << address;

@@ -26,8 +26,12 @@ void write(const QString& line) {
         return;
     }
     const QByteArray bytes = line.toUtf8() + '\n';
-    // One call per line so that lines of different threads do not interleave.
+    // One locked write per line so that lines of different threads do not interleave, flushed at once: standard
+    // output is a pipe or a file under a service manager, and its journal should show each line as it happens.
+    flockfile(stdout);
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+    funlockfile(stdout);
 }
 
 }  // namespace plumloft::ConsoleTrace

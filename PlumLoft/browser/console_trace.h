@@ -6,8 +6,8 @@
 namespace plumloft {
 
 // The engine's and the browser side's trace lines, written to standard output only (never to the diagnostic
-// log). They are on by default; benchmarks switch them off so that a figure measures the work, not the
-// terminal. Addresses in them go through `withoutQueryAndFragment` like those in the log.
+// log), each line flushed as it is written. They are on by default; benchmarks switch them off so that a figure measures the
+// work, not the terminal. Addresses in them go through `withoutQueryAndFragment` like those in the log.
 namespace ConsoleTrace {
 
 bool isEnabled();

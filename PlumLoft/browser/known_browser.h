@@ -28,8 +28,8 @@ enum class KnownBrowser {
 
 struct KnownBrowserEntry {
     KnownBrowser browser;
-    // The application name the engine reports and the scripts address; empty for a browser whose tabs are not
-    // read (Firefox, reached through the extension only).
+    // The application name the engine reports and the scripts address. Every browser's tabs are read through
+    // PlumLoft's extension on this system, Firefox's too.
     const char* applicationName;
     const char* bundleId;
 };
@@ -45,7 +45,7 @@ inline constexpr std::array<KnownBrowserEntry, 16> kKnownBrowsers = {{
     {KnownBrowser::orion, "Orion", "com.kagi.kagimacOS"},
     {KnownBrowser::opera, "Opera", "com.operasoftware.Opera"},
     {KnownBrowser::operaGX, "Opera GX", "com.operasoftware.OperaGX"},
-    {KnownBrowser::firefox, "", "org.mozilla.firefox"},
+    {KnownBrowser::firefox, "Firefox", "org.mozilla.firefox"},
     {KnownBrowser::comet, "Comet", "ai.perplexity.comet"},
     {KnownBrowser::atlas, "ChatGPT Atlas", "com.openai.atlas"},
     {KnownBrowser::helium, "Helium", "net.imput.helium"},
@@ -55,13 +55,13 @@ inline constexpr std::array<KnownBrowserEntry, 16> kKnownBrowsers = {{
 
 QString knownBrowserBundleId(KnownBrowser browser);
 
-// The watcher's two lookups over the fifteen browsers with an application name; exact, case-sensitive.
+// The watcher's two lookups over the browsers with an application name (all sixteen); exact, case-sensitive.
 // The name used inside the scripts for an application name, or none when the watcher does not serve it.
 std::optional<QString> scriptNameForApplication(const QString& applicationName);
 std::optional<QString> bundleIdForApplicationName(const QString& applicationName);
 
-// Whether the bundle identifier is one of the fifteen browsers whose tabs the watcher reads (what the
-// screen-time code calls the supported browsers).
+// Whether the bundle identifier is one of the browsers whose tabs the watcher reads (what the screen-time code
+// calls the supported browsers).
 bool isSupportedBrowserBundleId(const QString& bundleId);
 
 }  // namespace plumloft

@@ -15,19 +15,21 @@ namespace {
 
 constexpr QChar kUnitSeparator(0x1F);
 
-Date monotonicNow() {
-    return RunLoop::main().clock().now();
+MonotonicTime monotonicNow() {
+    return RunLoop::main().clock().monotonicNow();
 }
 
 }  // namespace
 
-SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint16_t serverPort, NotificationCenter& center)
+SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint16_t serverPort, NotificationCenter& center,
+                         ExtensionBrowserScripting* bridge)
     : workspace_(workspace),
       scripting_(scripting),
       center_(center),
       blockPage_(blockPageURL()),
       server_(std::make_unique<WebSocketServer>(serverPort, center)),
       scriptQueue_(std::make_unique<SerialQueue>("com.plumloft.siteblocker.applescript")) {
+    server_->setBridge(bridge);
     server_->start();
     const LivenessToken::Watch alive = liveness_.watch();
     appOpenedObserver_ = center_.addObserver(
@@ -91,7 +93,7 @@ void SiteBlocker::checkBlockedList() {
     if (engine->isBlockingSuspended()) {
         // Screen time still wants to know the page; nothing is decided or redirected, and a pending block is
         // left for when blocking resumes.
-        const Date now = monotonicNow();
+        const MonotonicTime now = monotonicNow();
         if (lastScreenTimeOnlyCheck_ && now < *lastScreenTimeOnlyCheck_ + kScreenTimeOnlyInterval) {
             return;
         }
@@ -121,7 +123,7 @@ bool SiteBlocker::isBrowserRunning(const QString& applicationName) const {
 
 void SiteBlocker::checkFrontTab(const QString& scriptName, bool screenTimeOnly) {
     Q_ASSERT(RunLoop::main().isLoopThread());
-    const Date now = monotonicNow();
+    const MonotonicTime now = monotonicNow();
     if (!checkStartedAt_) {
         checkStartedAt_ = now;
         loggedSlowCheck_ = false;

@@ -15,6 +15,7 @@
 
 namespace plumloft {
 
+class ExtensionBrowserScripting;
 class SerialQueue;
 class SiteBlockerEngine;
 class Workspace;
@@ -35,9 +36,10 @@ public:
     static constexpr TimeInterval kScreenTimeOnlyInterval = 2.5;
     static constexpr TimeInterval kSlowCheckWarning = 10.0;
 
-    // Starts the server on `serverPort` and the two timers on the main run loop.
+    // Starts the server on `serverPort` and the two timers on the main run loop. `bridge`, when the scripting is
+    // done by the browser extension, is handed the extension's connections of the server.
     SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint16_t serverPort = WebSocketServer::kProductPort,
-                NotificationCenter& center = NotificationCenter::defaultCenter());
+                NotificationCenter& center = NotificationCenter::defaultCenter(), ExtensionBrowserScripting* bridge = nullptr);
     ~SiteBlocker();
     SiteBlocker(const SiteBlocker&) = delete;
     SiteBlocker& operator=(const SiteBlocker&) = delete;
@@ -90,10 +92,10 @@ private:
     QString lastOpenedApp_;
     std::optional<QString> pendingBlockURL_;
     bool shouldBlockFlag_ = false;
-    std::optional<Date> checkStartedAt_;
+    std::optional<MonotonicTime> checkStartedAt_;
     bool loggedSlowCheck_ = false;
     bool confirmInFlight_ = false;
-    std::optional<Date> lastScreenTimeOnlyCheck_;
+    std::optional<MonotonicTime> lastScreenTimeOnlyCheck_;
     std::optional<FrontTabReport> lastTabReport_;
     ObserverToken appOpenedObserver_;
     ObserverToken closeTabObserver_;

@@ -100,9 +100,8 @@ protected:
 };
 
 TEST_F(SiteBlockerTest, OnlyASupportedRunningBrowserIsRead) {
-    const RunningApplication firefox{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 7, std::nullopt,
-                                     std::nullopt};
-    openBrowser(firefox);
+    const RunningApplication files{QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Files"), 7, std::nullopt, std::nullopt};
+    openBrowser(files);
     tick();
     tick();
     EXPECT_TRUE(scripting_.scripts().empty());

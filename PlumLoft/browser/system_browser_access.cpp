@@ -208,6 +208,21 @@ void SystemBrowserAccess::allow(const SystemBrowser& browser) {
 }
 
 void SystemBrowserAccess::requestAccess(const QString& bundleId) {
+    if (!RunLoop::main().isLoopThread()) {
+        RunLoop::main().post(liveness_.guard([this, bundleId] { requestAccess(bundleId); }));
+        return;
+    }
+    waitingRequests_.push_back(bundleId);
+    startNextRequest();
+}
+
+void SystemBrowserAccess::startNextRequest() {
+    if (requestInProgress_ || waitingRequests_.empty()) {
+        return;
+    }
+    requestInProgress_ = true;
+    const QString bundleId = waitingRequests_.front();
+    waitingRequests_.pop_front();
     const LivenessToken::Watch alive = liveness_.watch();
     queue_->async([this, alive, bundleId] {
         if (alive.alive()) {
@@ -257,6 +272,8 @@ void SystemBrowserAccess::finishRequest(const QString& bundleId, int32_t status)
     RunLoop::main().post([this, alive, access, bundleId] {
         if (alive.alive()) {
             setAccess(access, bundleId);
+            requestInProgress_ = false;
+            startNextRequest();
         }
     });
 }

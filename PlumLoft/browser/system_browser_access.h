@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QString>
 #include <QUrl>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,7 +38,8 @@ const std::vector<SystemBrowser>& knownSystemBrowsers();
 //
 // Rows are written on the main thread; permission queries and the consent loop run on the serial queue
 // "SystemBrowserAccess". The loop retries a browser that is not ready yet every half second (21 queries at
-// most) by re-queueing itself, never by sleeping.
+// most) by re-queueing itself, never by sleeping. Consent requests run one at a time, in the order they were
+// asked for: a second "Allow" waits until the loop before it has answered.
 class SystemBrowserAccess final : public ObservableObject {
 public:
     enum class Access {
@@ -86,7 +88,9 @@ public:
     void waitForQueueForTesting();
 
 private:
+    // Queues a consent loop for the browser (main thread).
     void requestAccess(const QString& bundleId);
+    void startNextRequest();
     void queryUntilReady(const QString& bundleId, int retriesLeft);
     void finishRequest(const QString& bundleId, int32_t status);
     void setAccess(Access access, const QString& bundleId);
@@ -97,6 +101,9 @@ private:
     BrowserScripting& scripting_;
     Defaults& standardDefaults_;
     bool observing_ = false;
+    // Consent loops waiting for the one in progress (main thread).
+    std::deque<QString> waitingRequests_;
+    bool requestInProgress_ = false;
     std::vector<Subscription> subscriptions_;
     QMetaObject::Connection activationConnection_;
     LivenessToken liveness_;

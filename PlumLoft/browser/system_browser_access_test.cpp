@@ -146,6 +146,31 @@ TEST_F(SystemBrowserAccessTest, AClosedBrowserIsStartedBehindAndAskedUntilItIsRe
     EXPECT_EQ(accessOf(QStringLiteral("com.google.Chrome")), Access::allowed);
 }
 
+// A second "Allow" while the first loop still waits for its browser is asked only after that loop answered.
+TEST_F(SystemBrowserAccessTest, ConsentRequestsRunOneAtATime) {
+    for (const char* id : {"com.google.Chrome", "com.brave.Browser"}) {
+        install(QString::fromLatin1(id));
+        workspace_.launch({QString::fromLatin1(id), QString::fromLatin1(id), 3, std::nullopt, std::nullopt});
+    }
+    scripting_.setSilentAnswers(
+        QStringLiteral("com.google.Chrome"),
+        {AutomationStatus::targetNotRunning, AutomationStatus::targetNotRunning, AutomationStatus::granted});
+    scripting_.setSilentAnswers(QStringLiteral("com.brave.Browser"), {AutomationStatus::granted});
+    access_.allow(browser(QStringLiteral("com.google.Chrome")));
+    access_.allow(browser(QStringLiteral("com.brave.Browser")));
+    for (int i = 0; i < 3; ++i) {
+        settle();
+        loop_.advance(SystemBrowserAccess::kRetryInterval);
+    }
+    settle();
+    std::vector<QString> asked;
+    for (const auto& query : scripting_.permissionQueries()) {
+        asked.push_back(query.bundleIdentifier);
+    }
+    const QString chrome = QStringLiteral("com.google.Chrome");
+    EXPECT_EQ(asked, (std::vector<QString>{chrome, chrome, chrome, QStringLiteral("com.brave.Browser")}));
+}
+
 TEST_F(SystemBrowserAccessTest, ABrowserThatNeverGetsReadyEndsAfterTwentyOneQueries) {
     install(QStringLiteral("com.google.Chrome"));
     workspace_.launch({QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt});

@@ -31,7 +31,7 @@ const std::vector<Browser>& browsers() {
 }
 
 QString storeIdentifier() {
-    return QString::fromLatin1(BrowserSocketOrigin::trimlyExtensionID);
+    return BrowserSocketOrigin::companionExtensionID();
 }
 
 std::optional<QUrl> storePageURL() {
@@ -53,8 +53,13 @@ std::vector<Browser> installedBrowsers(const Workspace& workspace) {
 }
 
 bool hasExtension(const Browser& browser, const QString& configFolder) {
+    const QString identifier = storeIdentifier();
+    if (identifier.isEmpty()) {
+        // Without the companion's identifier nothing can be recognised as it (PlumLoft's own extension least of all).
+        return false;
+    }
     const QString root = configFolder + QLatin1Char('/') + browser.profiles;
-    const QString extension = QStringLiteral("Extensions/") + storeIdentifier();
+    const QString extension = QStringLiteral("Extensions/") + identifier;
     if (QFileInfo::exists(root + QLatin1Char('/') + extension)) {
         return true;
     }

@@ -29,7 +29,8 @@ struct Browser {
 // The Chromium browsers looked at, in order.
 const std::vector<Browser>& browsers();
 
-// The extension's store identifier (it also forms the accepted WebSocket origin).
+// The extension's store identifier (it also forms the accepted WebSocket origin): the setting
+// "companion_extension_id"; empty while unset, and then no browser is found holding the extension.
 QString storeIdentifier();
 // The store page; none while its setting ("companion_extension_store_url") is empty.
 std::optional<QUrl> storePageURL();

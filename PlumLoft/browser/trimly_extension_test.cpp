@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -15,6 +16,11 @@ namespace {
 
 class TrimlyExtensionTest : public ::testing::Test {
 protected:
+    TrimlyExtensionTest() { qputenv("PLUMLOFT_COMPANION_EXTENSION_ID", kCompanionID); }
+    ~TrimlyExtensionTest() override { qunsetenv("PLUMLOFT_COMPANION_EXTENSION_ID"); }
+
+    static constexpr char kCompanionID[] = "cccccccccccccccccccccccccccccccc";
+
     void install(const QString& bundleId) {
         workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}});
     }
@@ -46,6 +52,17 @@ TEST_F(TrimlyExtensionTest, FindsTheExtensionInAnyProfileOfInstalledBrowsersInTa
     }
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Chrome"), QStringLiteral("Brave")}));
     EXPECT_EQ(TrimlyExtension::joinedNames(joined), QStringLiteral("Chrome and Brave"));
+}
+
+// PlumLoft's own extension is not the companion, and without the companion's identifier nothing is.
+TEST_F(TrimlyExtensionTest, TheBridgeExtensionIsNeverTakenForTheCompanion) {
+    install(QStringLiteral("com.google.Chrome"));
+    ASSERT_TRUE(QDir().mkpath(config_.path() + QStringLiteral("/google-chrome/Default/Extensions/") +
+                              QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) + QStringLiteral("/1.0")));
+    EXPECT_TRUE(TrimlyExtension::detectInstalled(workspace_, config_.path()).empty());
+    qunsetenv("PLUMLOFT_COMPANION_EXTENSION_ID");
+    EXPECT_EQ(TrimlyExtension::storeIdentifier(), QString());
+    EXPECT_TRUE(TrimlyExtension::detectInstalled(workspace_, config_.path()).empty()) << "an empty identifier matches nothing";
 }
 
 TEST_F(TrimlyExtensionTest, RefreshPublishesOnlyChanges) {

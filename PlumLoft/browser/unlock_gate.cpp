@@ -4,7 +4,8 @@
 
 namespace plumloft {
 
-void UnlockGate::noteAnswer(uint64_t connection, const QString& address, const std::optional<PauseConfig>& answer, Date now) {
+void UnlockGate::noteAnswer(uint64_t connection, const QString& address, const std::optional<PauseConfig>& answer,
+                            MonotonicTime now) {
     std::lock_guard lock(mutex_);
     const auto key = std::make_pair(connection, address);
     if (!answer || answer->blocked) {
@@ -29,7 +30,7 @@ void UnlockGate::forgetConnection(uint64_t connection) {
 }
 
 UnlockGate::Verdict UnlockGate::check(uint64_t connection, const QString& address, const std::optional<PauseConfig>& current,
-                                      Date now) {
+                                      MonotonicTime now) {
     std::lock_guard lock(mutex_);
     if (!current) {
         return Verdict::notPaused;

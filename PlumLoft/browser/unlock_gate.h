@@ -17,7 +17,8 @@ namespace plumloft {
 // the page.
 //
 // It remembers, per connection and address, when a pause was first answered (a page asking again after a
-// refresh keeps its wait; a page opened anew, on a new connection, waits again). A later answer that is blocked
+// refresh keeps its wait; a page opened anew, on a new connection, waits again). Times are monotonic readings,
+// so setting the wall clock back or forth neither shortens nor lengthens a wait. A later answer that is blocked
 // or accessible forgets the address, and so does an accepted unlock; a closed connection forgets all of its own.
 // At most `capacity` entries are kept, the oldest dropped first. Safe from any thread.
 class UnlockGate {
@@ -37,9 +38,9 @@ public:
     explicit UnlockGate(size_t capacity = 512) : capacity_(capacity) {}
 
     // After answering "getConfig" for `address` on `connection` with `answer` (none: accessible).
-    void noteAnswer(uint64_t connection, const QString& address, const std::optional<PauseConfig>& answer, Date now);
+    void noteAnswer(uint64_t connection, const QString& address, const std::optional<PauseConfig>& answer, MonotonicTime now);
     // Before an unlock asked for on `connection`, with the decision for the address now.
-    Verdict check(uint64_t connection, const QString& address, const std::optional<PauseConfig>& current, Date now);
+    Verdict check(uint64_t connection, const QString& address, const std::optional<PauseConfig>& current, MonotonicTime now);
     void forgetConnection(uint64_t connection);
 
     static QString describe(Verdict verdict);
@@ -47,7 +48,7 @@ public:
 private:
     const size_t capacity_;
     std::mutex mutex_;
-    std::map<std::pair<uint64_t, QString>, Date> pausedSince_;
+    std::map<std::pair<uint64_t, QString>, MonotonicTime> pausedSince_;
 };
 
 }  // namespace plumloft

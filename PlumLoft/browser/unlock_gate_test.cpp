@@ -19,7 +19,7 @@ PauseConfig pause(qint64 seconds, bool blocked = false) {
 TEST(UnlockGateTest, AcceptsAnUnlockOnlyAfterThePauseWasWaitedOut) {
     UnlockGate gate;
     const QString url = QStringLiteral("https://a.b/");
-    const Date t0 = Date::fromSecondsSince1970(1000);
+    const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
     EXPECT_EQ(gate.check(kPage, url, pause(10), t0), UnlockGate::Verdict::neverAnswered);
     gate.noteAnswer(kPage, url, pause(10), t0);
     EXPECT_EQ(gate.check(kPage, url, pause(10), t0 + 9.9), UnlockGate::Verdict::tooEarly);
@@ -33,7 +33,7 @@ TEST(UnlockGateTest, AcceptsAnUnlockOnlyAfterThePauseWasWaitedOut) {
 TEST(UnlockGateTest, RefusesBlockedAndUnpausedAddressesAndForgetsThem) {
     UnlockGate gate;
     const QString url = QStringLiteral("https://a.b/");
-    const Date t0 = Date::fromSecondsSince1970(1000);
+    const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
     gate.noteAnswer(kPage, url, pause(0), t0);
     EXPECT_EQ(gate.check(kPage, url, pause(0, true), t0 + 60), UnlockGate::Verdict::blocked);
     EXPECT_EQ(gate.check(kPage, url, std::nullopt, t0 + 60), UnlockGate::Verdict::notPaused);
@@ -44,7 +44,7 @@ TEST(UnlockGateTest, RefusesBlockedAndUnpausedAddressesAndForgetsThem) {
 
 TEST(UnlockGateTest, RemembersAtMostItsCapacityDroppingTheOldest) {
     UnlockGate gate(2);
-    const Date t0 = Date::fromSecondsSince1970(1000);
+    const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
     gate.noteAnswer(kPage, QStringLiteral("a"), pause(0), t0);
     gate.noteAnswer(kPage, QStringLiteral("b"), pause(0), t0 + 1);
     gate.noteAnswer(kPage, QStringLiteral("c"), pause(0), t0 + 2);
@@ -56,7 +56,7 @@ TEST(UnlockGateTest, RemembersAtMostItsCapacityDroppingTheOldest) {
 TEST(UnlockGateTest, EachConnectionWaitsForItself) {
     UnlockGate gate;
     const QString url = QStringLiteral("https://a.b/");
-    const Date t0 = Date::fromSecondsSince1970(1000);
+    const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
     gate.noteAnswer(kPage, url, pause(10), t0);
     // A page opened anew (another connection) waits again, even long after the first one was shown the pause.
     EXPECT_EQ(gate.check(kOtherPage, url, pause(10), t0 + 3600), UnlockGate::Verdict::neverAnswered);

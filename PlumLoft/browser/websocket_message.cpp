@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include "platform/foundation/json.h"
+
 namespace plumloft {
 namespace {
 
@@ -34,6 +36,11 @@ bool isIdentifierCharacter(QChar c, bool first) {
 }  // namespace
 
 std::optional<WebsocketMessage> WebsocketMessage::parse(const QByteArray& text, QString* error) {
+    const auto object = json::parseObject(text, error);
+    return object ? fromJson(*object, error) : std::nullopt;
+}
+
+std::optional<WebsocketMessage> WebsocketMessage::fromJson(const QJsonObject& object, QString* error) {
     QString problem;
     const auto fail = [&](const QString& message) -> std::optional<WebsocketMessage> {
         if (error) {
@@ -41,15 +48,6 @@ std::optional<WebsocketMessage> WebsocketMessage::parse(const QByteArray& text, 
         }
         return std::nullopt;
     };
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        return fail(parseError.errorString() + QStringLiteral(" at offset ") + QString::number(parseError.offset));
-    }
-    if (!document.isObject()) {
-        return fail(QStringLiteral("the message is not a JSON object"));
-    }
-    const QJsonObject object = document.object();
     WebsocketMessage message;
     if (!has(object, QStringLiteral("type"))) {
         return fail(QStringLiteral("\"type\" is missing"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 #include <map>
@@ -23,6 +24,7 @@ struct WebsocketMessage {
     // Needs an object with a string "type"; "url" and "event" must be strings and "eventData" an object of
     // strings when present (null counts as absent). Other keys are ignored.
     static std::optional<WebsocketMessage> parse(const QByteArray& text, QString* error = nullptr);
+    static std::optional<WebsocketMessage> fromJson(const QJsonObject& object, QString* error = nullptr);
 };
 
 namespace WebsocketPayloads {

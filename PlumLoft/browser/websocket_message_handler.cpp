@@ -8,7 +8,9 @@
 #include "PlumLoft/browser/site_blocker_engine.h"
 #include "PlumLoft/browser/websocket_message.h"
 #include "platform/analytics/logger.h"
+#include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_logger.h"
 
@@ -16,10 +18,20 @@ namespace plumloft {
 
 WebSocketMessageHandler::WebSocketMessageHandler(NotificationCenter& center) : center_(center) {}
 
-std::optional<QByteArray> WebSocketMessageHandler::handle(uint64_t connection, const QByteArray& text) {
-    ConsoleTrace::writeLazily([&] { return QStringLiteral("🔌 [WebSocket] Received message (%1 bytes)").arg(text.size()); });
+std::optional<QByteArray> WebSocketMessageHandler::handle(uint64_t connection, const QByteArray& text, bool fromBridge) {
     QString error;
-    const auto message = WebsocketMessage::parse(text, &error);
+    const auto object = json::parseObject(text, &error);
+    if (object && BridgeProtocol::isBridgeType(object->value(QStringLiteral("type")).toString())) {
+        if (!fromBridge || !bridge_) {
+            log(LogCategory::APP,
+                QStringLiteral("Refused a browser-bridge message from a connection that is not PlumLoft's extension"));
+            return std::nullopt;
+        }
+        bridge_->messageReceived(connection, *object);
+        return std::nullopt;
+    }
+    ConsoleTrace::writeLazily([&] { return QStringLiteral("🔌 [WebSocket] Received message (%1 bytes)").arg(text.size()); });
+    const auto message = object ? WebsocketMessage::fromJson(*object, &error) : std::nullopt;
     if (!message) {
         ConsoleTrace::write(QStringLiteral("❌ [WebSocket] Error decoding JSON: ") + error);
         return std::nullopt;
@@ -76,7 +88,7 @@ std::optional<QByteArray> WebSocketMessageHandler::getConfig(uint64_t connection
     ConsoleTrace::writeLazily(
         [&] { return QStringLiteral("🎚️ [WebSocket] Getting pause config for URL: ") + withoutQueryAndFragment(url); });
     SiteBlockerEngine* engine = engine_.load();
-    const Date now = Clock::current().now();
+    const MonotonicTime now = Clock::current().monotonicNow();
     if (engine && engine->isBlockingSuspended()) {
         ConsoleTrace::write(QStringLiteral("⏸️ [WebSocket] Blocking is temporarily disabled via Quick Disable"));
         unlockGate_.noteAnswer(connection, url, std::nullopt, now);
@@ -103,7 +115,7 @@ void WebSocketMessageHandler::unlockPressed(uint64_t connection, const QString& 
     if (engine && !engine->isBlockingSuspended()) {
         current = engine->blockingConfigForSite(url);
     }
-    const auto verdict = unlockGate_.check(connection, url, current, Clock::current().now());
+    const auto verdict = unlockGate_.check(connection, url, current, Clock::current().monotonicNow());
     if (verdict != UnlockGate::Verdict::accepted) {
         log(LogCategory::APP,
             QStringLiteral("Refused unlock for ") + shownUrl + QStringLiteral(": ") + UnlockGate::describe(verdict));

@@ -93,6 +93,8 @@ TEST_F(WebSocketMessageHandlerTest, UnlockIsRelayedOnlyAfterThePauseWasShownAndW
 
     ASSERT_TRUE(send(R"({"type":"getConfig","url":"https://paused.example/a?token=secret"})"));
     loop_.advance(29);
+    // Setting the wall clock an hour ahead does not wait the pause out.
+    loop_.setWallClock(loop_.now() + 3600);
     EXPECT_FALSE(send(unlock));
     EXPECT_TRUE(unlockedUrls_.empty()) << "the pause is not over";
 

@@ -5,11 +5,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -21,9 +24,11 @@
 #include <vector>
 
 #include "PlumLoft/browser/console_trace.h"
+#include "PlumLoft/browser/firefox_extension_origins.h"
 #include "PlumLoft/browser/websocket_message.h"
 #include "PlumLoft/browser/websocket_message_handler.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
 
@@ -43,6 +48,15 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr unsigned kMaxRequestHeaderBytes = 8 * 1024;
 // A page that does not read its frames is dropped rather than buffered without end.
 constexpr size_t kMaxQueuedFrames = 256;
+// Waits after an accept that failed for want of descriptors or memory: the waiting connection stays in the
+// backlog, and accepting again at once would only fail again, as fast as the thread can.
+constexpr auto kFirstAcceptBackOff = std::chrono::milliseconds(50);
+constexpr auto kLastAcceptBackOff = std::chrono::seconds(2);
+
+bool isResourceShortage(const beast::error_code& ec) {
+    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space || ec == net::error::no_memory ||
+           ec.value() == ENFILE;
+}
 
 QString fromStd(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -71,12 +85,53 @@ void lowerThreadPriority() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kThreadNiceness);
 }
 
+// The user that owns the other end of a loopback connection, from the kernel's table of TCP sockets; none when it
+// is not found. Port 53412 of 127.0.0.1 is one for all users of the machine.
+std::optional<uid_t> peerUser(uint16_t peerPort, uint16_t localPort) {
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray local = QByteArrayLiteral("0100007F:") + QByteArray::number(peerPort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray remote = QByteArrayLiteral("0100007F:") + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
+    // Columns: sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid ...
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 7 && fields[1] == local && fields[2] == remote) {
+            bool ok = false;
+            const uint uid = fields[7].toUInt(&ok);
+            return ok ? std::optional<uid_t>(uid) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Connections at once: a few browsers and their block pages need far fewer. Half of what the descriptor limit
+// leaves beyond the program's own files, so that the app never runs out of descriptors because of them.
+size_t defaultMaxConnections() {
+    constexpr size_t kCeiling = 256;
+    constexpr size_t kFloor = 8;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return kCeiling;
+    }
+    const size_t spare = limit.rlim_cur > 128 ? static_cast<size_t>(limit.rlim_cur - 128) / 2 : 0;
+    return std::clamp(spare, kFloor, kCeiling);
+}
+
 }  // namespace
 
 struct WebSocketServer::Impl {
-    Impl(uint16_t port, NotificationCenter& center) : requestedPort(port), handler(center) {}
+    Impl(uint16_t port, NotificationCenter& center, size_t maxConnections)
+        : requestedPort(port), maxConnections(maxConnections ? maxConnections : defaultMaxConnections()), handler(center) {}
 
     void accept();
+    void onAccepted(beast::error_code ec, tcp::socket socket);
+    // A session ended: accepting goes on when it was held at the cap. Any thread.
+    void sessionEnded();
+    // Whether a connection with this origin is the bridge extension: its fixed Chromium origin, or a Firefox
+    // installation that a profile maps to its id.
+    bool isBridgeOrigin(const std::optional<QString>& origin);
     void addSession(const std::shared_ptr<Session>& session);
     void removeSession(const std::shared_ptr<Session>& session);
     void broadcast(const QByteArray& payload);
@@ -85,13 +140,23 @@ struct WebSocketServer::Impl {
     bool isHostAllowed(std::string_view host) const;
 
     const uint16_t requestedPort;
+    const size_t maxConnections;
     WebSocketMessageHandler handler;
+    FirefoxExtensionOrigins firefoxOrigins{QString::fromLatin1(BrowserSocketOrigin::bridgeGeckoID)};
     // Declared before everything that holds its sockets, so it is destroyed last. Destroying it also destroys
     // every pending handler and with them the sessions, which closes their connections.
     std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>(kThreadCount);
+    // Accepting, its back-off and its pause at the cap run on this strand.
+    net::strand<net::io_context::executor_type> acceptStrand = net::make_strand(*ioc);
     std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> backOffTimer;
+    std::chrono::milliseconds backOff{0};
+    bool acceptHeld = false;
+    std::atomic<size_t> liveSessions{0};
+    std::atomic<bool> stopping{false};
     std::vector<std::thread> threads;
     std::atomic<uint16_t> boundPort{0};
+    std::atomic<uint64_t> refreshBroadcasts{0};
     // Only the accepting handler counts; one accept runs at a time.
     uint64_t lastSessionId = 0;
     bool started = false;
@@ -104,11 +169,15 @@ struct WebSocketServer::Impl {
 class WebSocketServer::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, Impl& server, uint64_t id) : ws_(std::move(socket)), server_(server), id_(id) {
+        ++server_.liveSessions;
         beast::error_code ec;
         const auto remote = ws_.next_layer().socket().remote_endpoint(ec);
         description_ = ec ? QStringLiteral("unknown peer")
                           : fromStd(remote.address().to_string()) + QLatin1Char(':') + QString::number(remote.port());
+        remotePort_ = ec ? 0 : remote.port();
     }
+
+    ~Session() { server_.sessionEnded(); }
 
     void run() {
         net::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
@@ -164,6 +233,15 @@ private:
             respond(http::status::forbidden, "Forbidden\n");
             return;
         }
+        // Another user's browser reaches this port too: it is turned away, it gets neither this user's rules nor a
+        // way to serve as this user's browser.
+        if (const auto user = peerUser(remotePort_, server_.boundPort.load()); user && *user != getuid()) {
+            const QString message = QStringLiteral("🚫 [WebSocket] Refused a connection of another user (%1)").arg(*user);
+            ConsoleTrace::write(message);
+            log(LogCategory::APP, message);
+            respond(http::status::forbidden, "Forbidden\n");
+            return;
+        }
         std::optional<QString> origin;
         if (const auto found = request.find(http::field::origin); found != request.end()) {
             origin = fromStd(toStd(found->value()));
@@ -173,6 +251,7 @@ private:
             respond(http::status::forbidden, "Forbidden\n");
             return;
         }
+        bridge_ = server_.handler.bridge() && server_.isBridgeOrigin(origin);
         if (!websocket::is_upgrade(request)) {
             respond(http::status::upgrade_required, "WebSocket upgrade required\n");
             return;
@@ -204,7 +283,16 @@ private:
         }
         open_ = true;
         server_.addSession(shared_from_this());
-        ConsoleTrace::write(QStringLiteral("WebSocket connected: ") + description_);
+        if (bridge_) {
+            std::weak_ptr<Session> weak = shared_from_this();
+            server_.handler.bridge()->connectionOpened(id_, [weak](const QByteArray& frame) {
+                if (const auto self = weak.lock()) {
+                    self->send(std::make_shared<const std::string>(frame.constData(), static_cast<size_t>(frame.size())));
+                }
+            });
+        }
+        ConsoleTrace::write(QStringLiteral("WebSocket connected: ") + description_ +
+                            (bridge_ ? QStringLiteral(" (extension)") : QString()));
         read();
     }
 
@@ -220,6 +308,9 @@ private:
             open_ = false;
             outbox_.clear();
             server_.handler.connectionClosed(id_);
+            if (bridge_) {
+                server_.handler.bridge()->connectionClosed(id_);
+            }
             server_.removeSession(shared_from_this());
             ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
             return;
@@ -228,7 +319,7 @@ private:
             const auto data = buffer_.cdata();
             const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
             buffer_.consume(buffer_.size());
-            if (const auto reply = server_.handler.handle(id_, text)) {
+            if (const auto reply = server_.handler.handle(id_, text, bridge_)) {
                 send(std::make_shared<const std::string>(reply->constData(), static_cast<size_t>(reply->size())));
             }
         } else {
@@ -266,24 +357,81 @@ private:
     Impl& server_;
     const uint64_t id_;
     QString description_;
+    uint16_t remotePort_ = 0;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::deque<std::shared_ptr<const std::string>> outbox_;
     // Accepted and not yet closed; only on the session's strand.
     bool open_ = false;
+    // The bridge extension's connection; set before the upgrade.
+    bool bridge_ = false;
 };
 
 void WebSocketServer::Impl::accept() {
-    acceptor->async_accept(net::make_strand(*ioc), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec == net::error::operation_aborted || !acceptor->is_open()) {
-            return;
+    if (liveSessions.load() >= maxConnections) {
+        // Held until a session ends; the waiting connections stay in the kernel's backlog meanwhile.
+        if (!acceptHeld) {
+            acceptHeld = true;
+            log(LogCategory::APP,
+                QStringLiteral("WebSocket connections at their limit of %1; new ones wait").arg(maxConnections));
         }
-        if (!ec) {
-            closeOnExec(socket.native_handle());
-            std::make_shared<Session>(std::move(socket), *this, ++lastSessionId)->run();
+        return;
+    }
+    acceptor->async_accept(net::make_strand(*ioc),
+                           net::bind_executor(acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
+                               onAccepted(ec, std::move(socket));
+                           }));
+}
+
+void WebSocketServer::Impl::onAccepted(beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted || !acceptor->is_open()) {
+        return;
+    }
+    if (isResourceShortage(ec)) {
+        if (backOff.count() == 0) {
+            log(LogCategory::APP, QStringLiteral("WebSocket accept failed (") + fromStd(ec.message()) +
+                                      QStringLiteral("); waiting before the next connection"));
         }
-        accept();
-    });
+        backOff = std::clamp(backOff * 2, std::chrono::milliseconds(kFirstAcceptBackOff),
+                             std::chrono::milliseconds(kLastAcceptBackOff));
+        backOffTimer.emplace(acceptStrand, backOff);
+        backOffTimer->async_wait([this](beast::error_code timerError) {
+            if (!timerError && !stopping) {
+                accept();
+            }
+        });
+        return;
+    }
+    backOff = std::chrono::milliseconds(0);
+    if (!ec) {
+        closeOnExec(socket.native_handle());
+        std::make_shared<Session>(std::move(socket), *this, ++lastSessionId)->run();
+    }
+    accept();
+}
+
+void WebSocketServer::Impl::sessionEnded() {
+    const size_t left = --liveSessions;
+    if (left < maxConnections && !stopping) {
+        net::post(acceptStrand, [this] {
+            if (acceptHeld && !stopping && acceptor && acceptor->is_open()) {
+                acceptHeld = false;
+                accept();
+            }
+        });
+    }
+}
+
+bool WebSocketServer::Impl::isBridgeOrigin(const std::optional<QString>& origin) {
+    switch (BrowserSocketOrigin::sender(origin)) {
+    case BrowserSocketOrigin::Sender::bridgeExtension:
+        return true;
+    case BrowserSocketOrigin::Sender::firefoxExtension:
+        return firefoxOrigins.isExtension(BrowserSocketOrigin::firefoxInstallationID(origin));
+    case BrowserSocketOrigin::Sender::page:
+        return false;
+    }
+    return false;
 }
 
 void WebSocketServer::Impl::addSession(const std::shared_ptr<Session>& session) {
@@ -312,7 +460,8 @@ bool WebSocketServer::Impl::isHostAllowed(std::string_view host) const {
     return name == "127.0.0.1" || equalsIgnoringCase(name, "localhost");
 }
 
-WebSocketServer::WebSocketServer(uint16_t port, NotificationCenter& center) : impl_(std::make_unique<Impl>(port, center)) {}
+WebSocketServer::WebSocketServer(uint16_t port, NotificationCenter& center, size_t maxConnections)
+    : impl_(std::make_unique<Impl>(port, center, maxConnections)) {}
 
 WebSocketServer::~WebSocketServer() {
     stop();
@@ -320,6 +469,11 @@ WebSocketServer::~WebSocketServer() {
 
 void WebSocketServer::setEngine(SiteBlockerEngine* engine) {
     impl_->handler.setEngine(engine);
+}
+
+void WebSocketServer::setBridge(ExtensionBrowserScripting* bridge) {
+    Q_ASSERT(!impl_->started);
+    impl_->handler.setBridge(bridge);
 }
 
 bool WebSocketServer::start() {
@@ -330,7 +484,7 @@ bool WebSocketServer::start() {
     impl.started = true;
     beast::error_code ec;
     const tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), impl.requestedPort);
-    impl.acceptor.emplace(*impl.ioc);
+    impl.acceptor.emplace(impl.acceptStrand);
     impl.acceptor->open(endpoint.protocol(), ec);
     if (!ec) {
         closeOnExec(impl.acceptor->native_handle());
@@ -355,7 +509,7 @@ bool WebSocketServer::start() {
         return false;
     }
     impl.boundPort = bound.port();
-    impl.accept();
+    net::dispatch(impl.acceptStrand, [&impl] { impl.accept(); });
     for (int i = 0; i < kThreadCount; ++i) {
         impl.threads.emplace_back([&impl] {
             lowerThreadPriority();
@@ -372,11 +526,13 @@ void WebSocketServer::stop() {
         return;
     }
     impl.stopped = true;
+    impl.stopping = true;
     impl.ioc->stop();
     for (auto& thread : impl.threads) {
         thread.join();
     }
     impl.threads.clear();
+    impl.backOffTimer.reset();
     impl.acceptor.reset();
     impl.sessionsQueue.sync([&impl] { impl.sessions.clear(); });
     impl.ioc.reset();
@@ -388,7 +544,12 @@ std::optional<uint16_t> WebSocketServer::port() const {
 }
 
 void WebSocketServer::broadcastRefreshConfig() {
+    ++impl_->refreshBroadcasts;
     impl_->broadcast(WebsocketPayloads::refreshConfig());
+}
+
+uint64_t WebSocketServer::refreshBroadcastCount() const {
+    return impl_->refreshBroadcasts.load();
 }
 
 void WebSocketServer::broadcastScheduleInactive() {

@@ -9,6 +9,7 @@
 
 namespace plumloft {
 
+class ExtensionBrowserScripting;
 class SiteBlockerEngine;
 
 // The local WebSocket endpoint through which the block page and the browser extension talk to the program:
@@ -19,20 +20,28 @@ class SiteBlockerEngine;
 // server ("127.0.0.1" or "localhost" with the bound port), so a web page cannot reach it through DNS
 // rebinding. A message larger than 64 KiB closes its connection. The server runs on threads of its own; the
 // list of connected sessions is only touched on the serial queue "com.plumloft.websocket.sessions".
+//
+// Connections of the bridge extension (its fixed Chromium origin, or a Firefox installation that a profile of
+// this user maps to its id) are handed to the browser bridge as well; the bridge's messages are taken from those
+// connections only. At most a number of connections is served at once; further ones wait in the backlog until one
+// closes, and an accept that fails for want of descriptors waits (50 ms, doubling to 2 s) before the next.
 class WebSocketServer {
 public:
     static constexpr uint16_t kProductPort = 53412;
     static constexpr char kPath[] = "/websocket";
     static constexpr size_t kMaxMessageBytes = 64 * 1024;
 
-    // Port 0 takes any free port (tests).
-    explicit WebSocketServer(uint16_t port = kProductPort, NotificationCenter& center = NotificationCenter::defaultCenter());
+    // Port 0 takes any free port (tests). `maxConnections` 0: as the descriptor limit allows, at most 256.
+    explicit WebSocketServer(uint16_t port = kProductPort, NotificationCenter& center = NotificationCenter::defaultCenter(),
+                             size_t maxConnections = 0);
     ~WebSocketServer();
     WebSocketServer(const WebSocketServer&) = delete;
     WebSocketServer& operator=(const WebSocketServer&) = delete;
 
     // The engine asked for decisions; none answers every page as accessible. Any thread.
     void setEngine(SiteBlockerEngine* engine);
+    // The browser bridge that the extension's connections serve; before `start`.
+    void setBridge(ExtensionBrowserScripting* bridge);
 
     // Starts listening. On failure (the port is taken, say) writes "Server start error: ..." and returns false:
     // the program runs on and pages simply cannot connect. Call once.
@@ -48,6 +57,8 @@ public:
     void broadcastScheduleInactive();
 
     size_t sessionCount() const;
+    // How many refresh broadcasts were sent since the start.
+    uint64_t refreshBroadcastCount() const;
 
 private:
     struct Impl;

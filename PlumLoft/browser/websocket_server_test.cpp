@@ -1,8 +1,15 @@
 #include "PlumLoft/browser/websocket_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QProcess>
+#include <algorithm>
+#include <future>
 #include <thread>
 
 #include "PlumLoft/browser/testing/fake_site_blocker_engine.h"
@@ -104,6 +111,90 @@ TEST_F(WebSocketServerTest, StoppingClosesConnections) {
     server_.stop();
     EXPECT_TRUE(connection.client->waitForClose());
     EXPECT_EQ(WebSocketTestClient::connect(port_).status, 0);
+}
+
+}  // namespace
+}  // namespace plumloft
+
+namespace plumloft {
+namespace {
+
+using testing::WebSocketTestClient;
+
+// Raw TCP sockets, made before and connected after the descriptor limit is lowered: they never upgrade and only
+// wait for the server to accept them.
+std::vector<int> unconnectedSockets(int count) {
+    std::vector<int> sockets;
+    for (int i = 0; i < count; ++i) {
+        sockets.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    }
+    return sockets;
+}
+
+void connectTo(int socket, uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+}
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(WebSocketServerLimitsTest, ConnectionsBeyondTheCapWaitUntilOneCloses) {
+    testing::TemporaryHome home;
+    ManualRunLoop loop;
+    NotificationCenter center;
+    WebSocketServer server(0, center, 2);
+    ASSERT_TRUE(server.start());
+    auto first = WebSocketTestClient::connect(*server.port());
+    auto second = WebSocketTestClient::connect(*server.port());
+    ASSERT_EQ(first.status, 101);
+    ASSERT_EQ(second.status, 101);
+
+    std::promise<int> thirdStatus;
+    std::thread third(
+        [&] { thirdStatus.set_value(WebSocketTestClient::connect(*server.port(), {}, std::chrono::seconds(10)).status); });
+    auto answer = thirdStatus.get_future();
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "served beyond the cap";
+    first.client->close();
+    first.client.reset();
+    EXPECT_EQ(answer.get(), 101) << "served once a connection closed";
+    third.join();
+    EXPECT_TRUE(home.readLog().contains("WebSocket connections at their limit of 2"));
+}
+
+// Idle connections that the descriptor limit cannot accept wait in the backlog; the server does not spin on them.
+TEST(WebSocketServerLimitsTest, AcceptingWithoutDescriptorsBacksOffInsteadOfSpinning) {
+    testing::TemporaryHome home;
+    ManualRunLoop loop;
+    NotificationCenter center;
+    WebSocketServer server(0, center, 1000);
+    ASSERT_TRUE(server.start());
+    const std::vector<int> idle = unconnectedSockets(20);
+    ASSERT_TRUE(std::all_of(idle.begin(), idle.end(), [](int socket) { return socket >= 0; }));
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    // Room for nothing more: the server's accepts fail with "too many open files".
+    rlimit tight = original;
+    tight.rlim_cur = static_cast<rlim_t>(*std::max_element(idle.begin(), idle.end()) + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    for (const int socket : idle) {
+        connectTo(socket, *server.port());
+    }
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double used = processCpuSeconds() - before;
+    setrlimit(RLIMIT_NOFILE, &original);
+    for (const int socket : idle) {
+        ::close(socket);
+    }
+    EXPECT_LT(used, 0.2) << "the accept loop spun";
 }
 
 }  // namespace

@@ -21,10 +21,9 @@ public:
     virtual void appendGroup(const RizovOdurivInstance& group) = 0;
     // Rebuilds the message about rules that conflict within and across groups.
     virtual void checkGroupConflicts() = 0;
-    // Writes the whole list to the shared suite (GroupListDocument::save).
+    // Writes the whole list to the shared suite (GroupListDocument::save) and tells every connected page to ask
+    // for its configuration again.
     virtual void saveGroups() = 0;
-    // Tells every connected block page to ask for its configuration again.
-    virtual void broadcastRefreshConfig() = 0;
 };
 
 }  // namespace plumloft

@@ -29,7 +29,6 @@ void WebsitesGroupStore::save() const {
         Logger::logEvent(QStringLiteral("saveInstance"), current->analyticsDictionary(), true);
     }
     state_->saveGroups();
-    state_->broadcastRefreshConfig();
 }
 
 void WebsitesGroupStore::update(const Reasons& reasons, const std::function<void(RizovOdurivInstance&)>& change) const {

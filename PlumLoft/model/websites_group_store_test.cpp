@@ -41,13 +41,12 @@ protected:
     WebsitesGroupStore store() { return WebsitesGroupStore(host_, target_.id); }
     const RizovOdurivInstance& stored() const { return host_.groups().at(1); }
     std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
-    // Nothing was written, checked, sent, saved or broadcast.
+    // Nothing was written, checked, sent or saved.
     void expectUntouched() const {
         EXPECT_EQ(stored(), target_);
         EXPECT_EQ(host_.replaceCount, 0);
         EXPECT_EQ(host_.conflictCheckCount, 0);
         EXPECT_TRUE(host_.savedDocuments.empty());
-        EXPECT_EQ(host_.broadcastCount, 0);
         EXPECT_TRUE(selfHosted_.events().empty());
     }
 
@@ -66,7 +65,6 @@ TEST_F(WebsitesGroupStoreTest, EnablingAnEnabledGroupStillRestartsItsStreakAndSa
     EXPECT_EQ(host_.replaceCount, 1);
     EXPECT_EQ(host_.conflictCheckCount, 1);
     EXPECT_EQ(host_.savedDocuments.size(), 1u);
-    EXPECT_EQ(host_.broadcastCount, 1);
     EXPECT_EQ(eventNames(), texts({"saveInstance"}));
 }
 
@@ -161,7 +159,6 @@ TEST_F(WebsitesGroupStoreTest, AStoreForAMissingGroupOnlySaves) {
 
     gone.save();
     EXPECT_EQ(host_.savedDocuments.size(), 1u);
-    EXPECT_EQ(host_.broadcastCount, 1);
     EXPECT_TRUE(selfHosted_.events().empty()) << "no saveInstance without a group";
 }
 
@@ -193,7 +190,6 @@ TEST_F(WebsitesGroupStoreTest, NewGroupsStopAtTenAndAreMarkedNew) {
     EXPECT_TRUE(made.alwaysActive);
     EXPECT_EQ(host_.savedDocuments.size(), 1u);
     EXPECT_EQ(host_.conflictCheckCount, 1);
-    EXPECT_EQ(host_.broadcastCount, 0);
     EXPECT_TRUE(selfHosted_.events().empty());
 
     EXPECT_EQ(makeNewGroup(host_), std::nullopt);

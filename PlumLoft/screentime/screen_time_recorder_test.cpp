@@ -182,12 +182,14 @@ TEST_F(ScreenTimeRecorderTest, ElapsedTimeIsCreditedRoundedAndCapped) {
         r.onChange = [&] { ++changes; };
         workspace_.userActivates(kSlack);
         r.start();
+        // Each 5-second firing finds the wall clock where the case puts it: the machine slept in between, which
+        // moves the wall clock but not the timers.
         input.setScreenLocked(true);
-        static_cast<TestClock&>(loop.clock()).set(localTime(2024, 5, 20, 9, 0, 0) + c.previousSampleAt);
-        loop.runUntilIdle();
+        loop.setWallClock(localTime(2024, 5, 20, 9, 0, 0) + c.previousSampleAt - 5);
+        loop.advance(5);
         input.setScreenLocked(false);
-        static_cast<TestClock&>(loop.clock()).set(localTime(2024, 5, 20, 9, 0, 0) + c.sampleAt);
-        loop.runUntilIdle();
+        loop.setWallClock(localTime(2024, 5, 20, 9, 0, 0) + c.sampleAt - 5);
+        loop.advance(5);
         EXPECT_EQ(totalSeconds(r.today()), c.credited) << c.name;
         EXPECT_GE(changes, 1) << c.name << ": the model hears of every sample with an item";
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/browser/known_browser.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -10,7 +11,7 @@
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
 #include "PlumLoftMacCore/adult_site_list.h"
-#include "platform/browser-bridge/browser_scripting_stub.h"
+#include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
@@ -57,7 +58,10 @@ PlatformServices PlatformServices::createLinux() {
     WorkspaceX11Options workspaceOptions;
     workspaceOptions.ownApplication = ownApplication();
     services.workspace = std::make_unique<WorkspaceX11>(workspaceOptions);
-    services.browserScripting = std::make_unique<UnavailableBrowserScripting>();
+    // Browsers are read and steered through PlumLoft's own extension, over the local WebSocket.
+    auto bridge = std::make_unique<ExtensionBrowserScripting>(&bundleIdForApplicationName);
+    services.browserBridge = bridge.get();
+    services.browserScripting = std::move(bridge);
     services.inputState = std::make_unique<LinuxInputState>();
     services.notifications = std::make_unique<DbusUserNotificationCenter>();
     services.http = std::make_unique<CurlHttpClient>();
@@ -71,8 +75,19 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
 
     RizovOdurivState::Options engineOptions;
     engineOptions.webSocketPort = options.webSocketPort;
+    engineOptions.bridge = platform_.browserBridge;
     engine_ = std::make_unique<RizovOdurivState>(*platform_.workspace, *platform_.browserScripting, engineOptions);
     engine_->setGlobalSettings(settings_.get());
+    if (!engine_->siteBlocker().server().port()) {
+        // Most likely another user's PlumLoft on this machine holds the port: its browsers, not this user's,
+        // reach it. Said once per launch.
+        log(LogCategory::APP, QStringLiteral("The browser connection is not available; websites are not paused or blocked"));
+        platform_.notifications->add({QStringLiteral("browserConnectionUnavailable"),
+                                      QStringLiteral("PlumLoft can't reach your browsers: another PlumLoft on this computer "
+                                                     "uses the browser connection. Websites are not paused or blocked "
+                                                     "until it quits."),
+                                      false, std::nullopt});
+    }
 
     auto lookup = std::make_unique<VideoChannelLookup>(platform_.http.get());
     recorder_ = std::make_unique<ScreenTimeRecorder>(*platform_.workspace, *platform_.inputState, std::move(lookup),

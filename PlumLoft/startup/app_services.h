@@ -7,6 +7,7 @@ namespace plumloft {
 
 class BrowserScripting;
 class DailyGoalEngineLink;
+class ExtensionBrowserScripting;
 class DailyGoalModel;
 class HttpClient;
 class InputState;
@@ -26,6 +27,9 @@ struct PlatformServices {
 
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<BrowserScripting> browserScripting;
+    // The same object as `browserScripting` when that is the browser extension's bridge; it is handed the
+    // extension's connections of the WebSocket server.
+    ExtensionBrowserScripting* browserBridge = nullptr;
     std::unique_ptr<InputState> inputState;
     std::unique_ptr<UserNotificationCenter> notifications;
     // May be null: no video-channel lookups.

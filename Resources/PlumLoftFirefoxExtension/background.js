@@ -1,6 +1,10 @@
-// The companion extension's background: asks PlumLoft about every top-level navigation to a web page and shows
-// the block page in its place when a pause or block is due. It runs as a service worker in Chromium and as a
-// background script in Firefox; both reach the app over its local WebSocket.
+// PlumLoft's extension (the bridge extension). It runs as a service worker in Chromium browsers and as a
+// background script in Firefox, and keeps one connection to the app's local WebSocket while the app runs:
+// - it asks the app about every top-level navigation to a web page (in-page ones too: history updates and
+//   fragment changes) and shows the block page in its place when a pause or block is due;
+// - it is the app's way into the browser: it says which browser it runs in, reports the active tab of the
+//   focused window whenever that changes, and answers the app's requests (read the front tab, redirect it,
+//   close the block page's tab).
 'use strict';
 
 const api = typeof browser !== 'undefined' ? browser : chrome;
@@ -11,6 +15,10 @@ const REPLY_TIMEOUT_MS = 2000;
 const KEEP_ALIVE_MS = 20000;
 const RECONNECT_FIRST_MS = 1000;
 const RECONNECT_LAST_MS = 30000;
+// The app closes a connection whose message is larger than 64 KiB; a request is kept well below that.
+const MAX_MESSAGE_BYTES = 60 * 1024;
+// A request whose connection broke is sent again this many times before it is given up.
+const MAX_ATTEMPTS = 2;
 
 let socket = null;
 let opening = null;
@@ -20,6 +28,7 @@ let inFlight = null;
 let keepAlive = null;
 let reconnectDelay = RECONNECT_FIRST_MS;
 let reconnectTimer = null;
+let lastTabReport = '';
 
 function isWebAddress(url) {
   return typeof url === 'string' && (url.startsWith('http://') || url.startsWith('https://'));
@@ -34,6 +43,12 @@ function blockPageFor(url, config) {
   const design = config.blocked === false && Number(config.alternativeExerciseIndex) > 0 ? '#design=2' : '';
   return BLOCK_PAGE + '?targetURL=' + encodeTarget(url) + design;
 }
+
+function byteLength(text) {
+  return new TextEncoder().encode(text).length;
+}
+
+// --- The connection ---
 
 function openSocket() {
   if (socket && socket.readyState === WebSocket.OPEN) {
@@ -57,6 +72,7 @@ function openSocket() {
       opening = null;
       reconnectDelay = RECONNECT_FIRST_MS;
       startKeepAlive();
+      announce(candidate);
       resolve(candidate);
       // Tabs opened while the app was not reachable, or before the extension started, are looked at now.
       recheckOpenTabs();
@@ -71,7 +87,7 @@ function openSocket() {
       if (socket === candidate) {
         socket = null;
         stopKeepAlive();
-        failInFlight();
+        requeueInFlight();
         stayConnected();
       }
       if (!settled) {
@@ -97,8 +113,8 @@ function dropSocket(candidate) {
   stayConnected();
 }
 
-// The extension stays connected while the app runs, so that it hears "shouldRefreshConfig" and re-checks open
-// tabs; when the app is not reachable it tries again, less and less often.
+// The extension stays connected while the app runs, so that it hears "shouldRefreshConfig", re-checks open
+// tabs and serves the app's requests; when the app is not reachable it tries again, less and less often.
 function stayConnected() {
   if (reconnectTimer !== null) {
     return;
@@ -131,6 +147,14 @@ function stopKeepAlive() {
   }
 }
 
+function sendFrame(message) {
+  if (socket && socket.readyState === WebSocket.OPEN) {
+    socket.send(JSON.stringify(message));
+    return true;
+  }
+  return false;
+}
+
 function onMessage(data) {
   let message;
   try {
@@ -139,6 +163,10 @@ function onMessage(data) {
     return;
   }
   if (!message || typeof message !== 'object') {
+    return;
+  }
+  if (message.bridgeRequest && typeof message.bridgeRequest === 'object') {
+    serve(message.bridgeRequest);
     return;
   }
   if (message.shouldRefreshConfig === true) {
@@ -158,14 +186,39 @@ function onMessage(data) {
   }
 }
 
-function failInFlight() {
-  if (inFlight) {
-    clearTimeout(inFlight.timer);
-    inFlight.resolve(null);
-    inFlight = null;
+// --- Asking the app about addresses ---
+
+// A broken connection takes its request down with it, whatever broke it; the request is asked again on the next
+// connection (a few times), and the queued ones simply wait for it.
+function requeueInFlight() {
+  if (!inFlight) {
+    return;
   }
-  while (waiting.length > 0) {
-    waiting.shift().resolve(null);
+  const broken = inFlight;
+  inFlight = null;
+  clearTimeout(broken.timer);
+  broken.attempts += 1;
+  if (broken.attempts < MAX_ATTEMPTS) {
+    waiting.unshift(broken);
+  } else {
+    broken.resolve(null);
+  }
+  sendNext();
+}
+
+// The request for an address, small enough for the app: an address too long to send whole is asked about
+// without its query and fragment, and one still too long is not asked about at all.
+function configRequest(url) {
+  const whole = JSON.stringify({type: 'getConfig', url});
+  if (byteLength(whole) <= MAX_MESSAGE_BYTES) {
+    return whole;
+  }
+  try {
+    const parsed = new URL(url);
+    const short = JSON.stringify({type: 'getConfig', url: parsed.origin + parsed.pathname});
+    return byteLength(short) <= MAX_MESSAGE_BYTES ? short : null;
+  } catch (error) {
+    return null;
   }
 }
 
@@ -174,7 +227,18 @@ async function sendNext() {
     return;
   }
   const next = waiting.shift();
+  const request = configRequest(next.url);
+  if (request === null) {
+    next.resolve(null);
+    sendNext();
+    return;
+  }
   const open = await openSocket();
+  if (inFlight) {
+    // Another request went out while this one waited for the connection.
+    waiting.unshift(next);
+    return;
+  }
   if (!open) {
     next.resolve(null);
     sendNext();
@@ -190,14 +254,14 @@ async function sendNext() {
       sendNext();
     }
   }, REPLY_TIMEOUT_MS);
-  open.send(JSON.stringify({type: 'getConfig', url: next.url}));
+  open.send(request);
 }
 
 // The app's answer for an address: a pause configuration, {"isAccessible": true}, or null when the app cannot be
 // reached (then nothing is blocked: without the app there are no rules).
 function askConfig(url) {
   return new Promise((resolve) => {
-    waiting.push({url, resolve, timer: null});
+    waiting.push({url, resolve, timer: null, attempts: 0});
     sendNext();
   });
 }
@@ -209,7 +273,12 @@ async function check(tabId, url) {
   const reply = await askConfig(url);
   if (reply && reply.activePause === true) {
     try {
-      await api.tabs.update(tabId, {url: blockPageFor(url, reply)});
+      // A tab that has meanwhile finished loading another address is left alone: the user moved on. One still
+      // loading is on its way to this address (its own address may still be the previous one).
+      const tab = await api.tabs.get(tabId);
+      if (tab.status !== 'complete' || tab.url === url) {
+        await api.tabs.update(tabId, {url: blockPageFor(url, reply)});
+      }
     } catch (error) {
       // The tab closed meanwhile.
     }
@@ -230,11 +299,156 @@ async function recheckOpenTabs() {
   }
 }
 
-api.webNavigation.onBeforeNavigate.addListener((details) => {
+// --- The app's way into the browser ---
+
+async function browserIdentity() {
+  const identity = {name: '', brands: [], version: ''};
+  try {
+    if (api.runtime.getBrowserInfo) {
+      const info = await api.runtime.getBrowserInfo();
+      identity.name = info.name || '';
+      identity.version = info.version || '';
+    }
+  } catch (error) {
+    // Not Firefox.
+  }
+  const data = typeof navigator !== 'undefined' ? navigator.userAgentData : undefined;
+  if (data && Array.isArray(data.brands)) {
+    identity.brands = data.brands.map((entry) => String(entry.brand));
+    const named = data.brands.find((entry) => !/not.a.brand/i.test(entry.brand) && entry.brand !== 'Chromium');
+    identity.version = identity.version || String((named || data.brands[0] || {}).version || '');
+  }
+  if (typeof navigator !== 'undefined' && navigator.brave && !identity.brands.includes('Brave')) {
+    identity.brands.push('Brave');
+  }
+  return identity;
+}
+
+async function announce(connection) {
+  const browser = await browserIdentity();
+  if (socket !== connection) {
+    return;
+  }
+  sendFrame({type: 'bridgeHello', browser});
+  lastTabReport = '';
+  reportFrontTab();
+}
+
+// The active tab of the window that had the focus last. With `focusedOnly`, none unless that window has the
+// focus now. The app asks only while the desktop has this browser in front, which the browser itself may learn
+// later (or, under some window managers, not at all), so its requests do not insist on the focus.
+async function frontTab(focusedOnly) {
+  let window;
+  try {
+    window = await api.windows.getLastFocused({populate: true, windowTypes: ['normal', 'popup']});
+  } catch (error) {
+    return null;
+  }
+  if (!window || (focusedOnly && !window.focused) || !Array.isArray(window.tabs)) {
+    return null;
+  }
+  return window.tabs.find((tab) => tab.active) || null;
+}
+
+async function reportFrontTab() {
+  const tab = await frontTab(true);
+  const report = tab ? {type: 'bridgeTab', focused: true, url: tab.url || '', title: tab.title || ''}
+                     : {type: 'bridgeTab', focused: false};
+  const text = JSON.stringify(report);
+  if (text === lastTabReport || byteLength(text) > MAX_MESSAGE_BYTES) {
+    return;
+  }
+  if (sendFrame(report)) {
+    lastTabReport = text;
+  }
+}
+
+function answer(id, result) {
+  sendFrame(Object.assign({type: 'bridgeResult', id}, result));
+}
+
+// Whether `url` is the block page for `blocked`: this extension's copy or the app's file, with the design or
+// another parameter after the target at most.
+function isBlockPageFor(url, blocked, pages) {
+  const target = '?targetURL=' + encodeTarget(blocked);
+  const prefixes = [BLOCK_PAGE + target].concat(pages.filter((page) => typeof page === 'string' && page !== ''));
+  return prefixes.some((prefix) => url === prefix || url.startsWith(prefix + '#') || url.startsWith(prefix + '&'));
+}
+
+// The app's block page is a file, which extensions may not open: this extension's own copy takes its place.
+function ownCopyOf(target) {
+  const marker = '/PlumLoftFirefoxExtension/block.html';
+  const at = target.indexOf(marker);
+  if (!target.startsWith('file:') || at < 0) {
+    return null;
+  }
+  return BLOCK_PAGE + target.slice(at + marker.length);
+}
+
+async function serve(request) {
+  const id = request.id;
+  const args = request.arguments && typeof request.arguments === 'object' ? request.arguments : {};
+  if (typeof id !== 'number') {
+    return;
+  }
+  try {
+    switch (request.operation) {
+      case 'readFrontTab': {
+        const tab = await frontTab(false);
+        const url = tab && tab.url ? tab.url : '';
+        answer(id, {ok: true, text: url && args.titlesWanted ? url + '\u001f' + (tab.title || '') : url});
+        return;
+      }
+      case 'redirectFrontTab': {
+        const tab = await frontTab(false);
+        const target = typeof args.targetURL === 'string' ? ownCopyOf(args.targetURL) : null;
+        if (tab && target && tab.url === args.blockedURL) {
+          await api.tabs.update(tab.id, {url: target});
+        }
+        answer(id, {ok: true, text: ''});
+        return;
+      }
+      case 'closeBlockPageTab': {
+        const tab = await frontTab(false);
+        if (tab && typeof args.blockedURL === 'string' &&
+            isBlockPageFor(tab.url || '', args.blockedURL, [args.encodedPage, args.rawPage])) {
+          await api.tabs.remove(tab.id);
+        }
+        answer(id, {ok: true, text: ''});
+        return;
+      }
+      case 'permissionProbe':
+        answer(id, {ok: true, text: ''});
+        return;
+      default:
+        answer(id, {ok: false, error: 'unknown operation'});
+    }
+  } catch (error) {
+    answer(id, {ok: false, error: String(error && error.message ? error.message : error)});
+  }
+}
+
+// --- Events ---
+
+function onNavigation(details) {
   if (details.frameId === 0) {
     check(details.tabId, details.url);
   }
+}
+
+api.webNavigation.onBeforeNavigate.addListener(onNavigation);
+// In-page navigations of the top frame: a single-page site moving to another path, and fragment changes (a rule
+// may name a fragment).
+api.webNavigation.onHistoryStateUpdated.addListener(onNavigation);
+api.webNavigation.onReferenceFragmentUpdated.addListener(onNavigation);
+
+api.tabs.onActivated.addListener(() => reportFrontTab());
+api.tabs.onUpdated.addListener((tabId, change, tab) => {
+  if (tab.active && (change.url !== undefined || change.title !== undefined)) {
+    reportFrontTab();
+  }
 });
+api.windows.onFocusChanged.addListener(() => reportFrontTab());
 
 api.runtime.onMessage.addListener((message, sender) => {
   if (message && message.type === 'closeTab' && sender.tab && typeof sender.tab.id === 'number') {

@@ -21,6 +21,11 @@ Date SystemClock::now() const {
     return Date::fromSecondsSince1970(std::chrono::duration<double>(since).count());
 }
 
+MonotonicTime SystemClock::monotonicNow() const {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return MonotonicTime::fromSeconds(std::chrono::duration<double>(since).count());
+}
+
 SystemClock& SystemClock::instance() {
     static SystemClock clock;
     return clock;

@@ -36,4 +36,23 @@ private:
     TimeInterval seconds_ = 0;
 };
 
+// A reading of the monotonic clock (`Clock::monotonicNow`): seconds since an origin that means nothing by itself.
+// It only moves forward, at a steady rate, and a change of the wall clock does not move it, so the difference of
+// two readings is the time that passed between them. Use it for elapsed time and time-outs inside the process;
+// anything stored or shown is a `Date`.
+class MonotonicTime {
+public:
+    constexpr MonotonicTime() = default;
+    static constexpr MonotonicTime fromSeconds(TimeInterval seconds) { return MonotonicTime(seconds); }
+    constexpr TimeInterval seconds() const { return seconds_; }
+
+    constexpr auto operator<=>(const MonotonicTime&) const = default;
+    constexpr MonotonicTime operator+(TimeInterval seconds) const { return MonotonicTime(seconds_ + seconds); }
+    constexpr TimeInterval operator-(MonotonicTime other) const { return seconds_ - other.seconds_; }
+
+private:
+    constexpr explicit MonotonicTime(TimeInterval seconds) : seconds_(seconds) {}
+    TimeInterval seconds_ = 0;
+};
+
 }  // namespace plumloft

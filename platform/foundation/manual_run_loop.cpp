@@ -24,8 +24,7 @@ void ManualRunLoop::post(Task task) {
 void ManualRunLoop::postAfter(TimeInterval delay, Task task) {
     if (isLoopThread()) {
         // No handle is kept: nobody can cancel a fire-and-forget task.
-        const Key key{now().timeIntervalSince1970() + std::max(0.0, delay), sequence_++};
-        timers_.emplace(key, Timer{std::make_shared<internal::TimerToken>(), std::move(task), 0});
+        timers_.emplace(keyAfter(delay), Timer{std::make_shared<internal::TimerToken>(), std::move(task), 0});
         return;
     }
     std::lock_guard lock(mutex_);
@@ -43,9 +42,12 @@ TimerHandle ManualRunLoop::scheduleRepeating(TimeInterval interval, Task task) {
 TimerHandle ManualRunLoop::addTimer(TimeInterval delay, Task task, bool repeats) {
     auto token = std::make_shared<internal::TimerToken>();
     token->repeats = repeats;
-    const Key key{now().timeIntervalSince1970() + std::max(0.0, delay), sequence_++};
-    timers_.emplace(key, Timer{token, std::move(task), repeats ? std::max(delay, 1e-6) : 0});
+    timers_.emplace(keyAfter(delay), Timer{token, std::move(task), repeats ? std::max(delay, 1e-6) : 0});
     return TimerHandle(std::move(token));
+}
+
+ManualRunLoop::Key ManualRunLoop::keyAfter(TimeInterval delay) {
+    return {clock_.monotonicNow().seconds() + std::max(0.0, delay), sequence_++};
 }
 
 bool ManualRunLoop::isLoopThread() const {
@@ -71,9 +73,7 @@ bool ManualRunLoop::runPostedTasks() {
             while (!postedAfter_.empty()) {
                 auto [delay, after] = std::move(postedAfter_.front());
                 postedAfter_.pop_front();
-                const Key key{now().timeIntervalSince1970() + std::max(0.0, delay), sequence_++};
-                auto token = std::make_shared<internal::TimerToken>();
-                timers_.emplace(key, Timer{token, std::move(after), 0});
+                timers_.emplace(keyAfter(delay), Timer{std::make_shared<internal::TimerToken>(), std::move(after), 0});
             }
             if (posted_.empty()) {
                 return ranAny;
@@ -86,20 +86,21 @@ bool ManualRunLoop::runPostedTasks() {
     }
 }
 
-bool ManualRunLoop::fireNextDue(Date limit) {
+bool ManualRunLoop::fireNextDue(MonotonicTime limit) {
     while (!timers_.empty()) {
         auto it = timers_.begin();
         if (it->second.token->cancelled) {
             timers_.erase(it);
             continue;
         }
-        if (it->first.first > limit.timeIntervalSince1970()) {
+        if (it->first.first > limit.seconds()) {
             return false;
         }
         auto node = timers_.extract(it);
         Timer timer = std::move(node.mapped());
-        if (node.key().first > now().timeIntervalSince1970()) {
-            clock_.set(Date::fromSecondsSince1970(node.key().first));
+        const TimeInterval wait = node.key().first - clock_.monotonicNow().seconds();
+        if (wait > 0) {
+            clock_.advance(wait);
         }
         if (timer.token->repeats) {
             const Key next{node.key().first + timer.interval, sequence_++};
@@ -117,15 +118,16 @@ bool ManualRunLoop::fireNextDue(Date limit) {
 }
 
 void ManualRunLoop::advance(TimeInterval seconds) {
-    const Date target = now().addingTimeInterval(std::max(0.0, seconds));
+    const MonotonicTime target = clock_.monotonicNow() + std::max(0.0, seconds);
     for (;;) {
         runPostedTasks();
         if (!fireNextDue(target)) {
             break;
         }
     }
-    if (target > now()) {
-        clock_.set(target);
+    const TimeInterval rest = target - clock_.monotonicNow();
+    if (rest > 0) {
+        clock_.advance(rest);
     }
     runUntilIdle();
 }
@@ -133,7 +135,7 @@ void ManualRunLoop::advance(TimeInterval seconds) {
 void ManualRunLoop::runUntilIdle() {
     for (;;) {
         const bool ran = runPostedTasks();
-        const bool fired = fireNextDue(now());
+        const bool fired = fireNextDue(clock_.monotonicNow());
         if (!ran && !fired) {
             return;
         }

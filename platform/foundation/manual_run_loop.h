@@ -11,8 +11,9 @@
 namespace plumloft {
 
 // A run loop for tests. Time is virtual: it moves only in `advance`, which fires due timers in time
-// order (timers scheduled by timers included) and sets the clock to each firing time. Installs its clock as
-// the process-wide clock and itself as the main loop while it lives.
+// order (timers scheduled by timers included) and moves the clock (both readings) to each firing time. Timers
+// follow the monotonic reading, as Qt's do, so `setWallClock` (the user changing the time) fires none. Installs
+// its clock as the process-wide clock and itself as the main loop while it lives.
 class ManualRunLoop final : public RunLoop {
 public:
     explicit ManualRunLoop(Date start = Date::fromSecondsSince1970(1'700'000'000.0));
@@ -28,6 +29,8 @@ public:
     Clock& clock() override { return clock_; }
 
     Date now() const { return clock_.now(); }
+    // Sets the wall clock only: no time passes, no timer fires.
+    void setWallClock(Date date) { clock_.set(date); }
     // Moves virtual time forward, running everything that falls due on the way.
     void advance(TimeInterval seconds);
     // Runs posted tasks and timers due now until nothing is left to do.
@@ -40,11 +43,12 @@ private:
         Task task;
         TimeInterval interval = 0;
     };
-    using Key = std::pair<double, uint64_t>;  // fire time, sequence for stable order
+    using Key = std::pair<double, uint64_t>;  // fire time on the monotonic reading, sequence for stable order
 
     TimerHandle addTimer(TimeInterval delay, Task task, bool repeats);
+    Key keyAfter(TimeInterval delay);
     bool runPostedTasks();
-    bool fireNextDue(Date limit);
+    bool fireNextDue(MonotonicTime limit);
 
     TestClock clock_;
     std::thread::id thread_;

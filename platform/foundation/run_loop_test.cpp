@@ -51,6 +51,24 @@ TEST(ManualRunLoopTest, AdvanceStopsAtTheTargetTime) {
     EXPECT_FALSE(timer.isActive());
 }
 
+// Elapsed time and timers follow the monotonic reading; setting the wall clock moves neither.
+TEST(ManualRunLoopTest, SettingTheWallClockFiresNothingAndMeasuresNoElapsedTime) {
+    ManualRunLoop loop;
+    const MonotonicTime started = Clock::current().monotonicNow();
+    int count = 0;
+    TimerHandle timer = loop.scheduleOnce(60.0, [&] { ++count; });
+
+    loop.setWallClock(loop.now() + 3600);
+    loop.advance(1.0);
+    EXPECT_EQ(count, 0) << "an hour on the wall clock is not an hour of waiting";
+    EXPECT_DOUBLE_EQ(Clock::current().monotonicNow() - started, 1.0);
+
+    loop.setWallClock(loop.now() - 7200);
+    loop.advance(59.0);
+    EXPECT_EQ(count, 1) << "setting the clock back does not hold a timer up";
+    EXPECT_DOUBLE_EQ(Clock::current().monotonicNow() - started, 60.0);
+}
+
 TEST(ManualRunLoopTest, RepeatingTimerFiresEveryIntervalUntilItsHandleGoes) {
     ManualRunLoop loop;
     int ticks = 0;

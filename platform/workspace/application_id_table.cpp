@@ -14,10 +14,16 @@ struct KnownDesktopId {
 };
 
 // Distribution packages, Flatpak and Snap ids of the same application map to one identifier; ids of distinct
-// products (a beta channel, a fork) are deliberately left out so that two products never share one.
+// products (a beta channel, a fork) are deliberately left out so that two products never share one. Chromium,
+// the open build of Chrome that distributions ship in its place, has no identifier of its own and stands for
+// Chrome.
 constexpr std::array kKnownDesktopIds = {
     KnownDesktopId{"google-chrome", "com.google.Chrome", "Google Chrome"},
     KnownDesktopId{"com.google.Chrome", "com.google.Chrome", "Google Chrome"},
+    KnownDesktopId{"chromium", "com.google.Chrome", "Google Chrome"},
+    KnownDesktopId{"chromium-browser", "com.google.Chrome", "Google Chrome"},
+    KnownDesktopId{"chromium_chromium", "com.google.Chrome", "Google Chrome"},
+    KnownDesktopId{"org.chromium.Chromium", "com.google.Chrome", "Google Chrome"},
     KnownDesktopId{"google-chrome-canary", "com.google.Chrome.canary", "Google Chrome Canary"},
     KnownDesktopId{"brave-browser", "com.brave.Browser", "Brave Browser"},
     KnownDesktopId{"com.brave.Browser", "com.brave.Browser", "Brave Browser"},
@@ -27,10 +33,10 @@ constexpr std::array kKnownDesktopIds = {
     KnownDesktopId{"com.vivaldi.Vivaldi", "com.vivaldi.Vivaldi", "Vivaldi"},
     KnownDesktopId{"opera", "com.operasoftware.Opera", "Opera"},
     KnownDesktopId{"com.opera.Opera", "com.operasoftware.Opera", "Opera"},
-    KnownDesktopId{"firefox", "org.mozilla.firefox", nullptr},
-    KnownDesktopId{"firefox-esr", "org.mozilla.firefox", nullptr},
-    KnownDesktopId{"firefox_firefox", "org.mozilla.firefox", nullptr},
-    KnownDesktopId{"org.mozilla.firefox", "org.mozilla.firefox", nullptr},
+    KnownDesktopId{"firefox", "org.mozilla.firefox", "Firefox"},
+    KnownDesktopId{"firefox-esr", "org.mozilla.firefox", "Firefox"},
+    KnownDesktopId{"firefox_firefox", "org.mozilla.firefox", "Firefox"},
+    KnownDesktopId{"org.mozilla.firefox", "org.mozilla.firefox", "Firefox"},
     KnownDesktopId{"code", "com.microsoft.VSCode", nullptr},
     KnownDesktopId{"com.visualstudio.code", "com.microsoft.VSCode", nullptr},
     KnownDesktopId{"cursor", "com.todesktop.230313mzl4w4u92", nullptr},

@@ -137,7 +137,9 @@ TEST(ApplicationIdTableTest, MapsDesktopIdsToTheProductsIdentifiers) {
         {"microsoft-edge", "com.microsoft.edgemac", QStringLiteral("Microsoft Edge")},
         {"vivaldi-stable", "com.vivaldi.Vivaldi", QStringLiteral("Vivaldi")},
         {"opera", "com.operasoftware.Opera", QStringLiteral("Opera")},
-        {"firefox-esr", "org.mozilla.firefox", std::nullopt},
+        {"firefox-esr", "org.mozilla.firefox", QStringLiteral("Firefox")},
+        // Chromium stands for Chrome, which has no Linux build in distributions.
+        {"chromium", "com.google.Chrome", QStringLiteral("Google Chrome")},
         {"code", "com.microsoft.VSCode", std::nullopt},
         {"chrome-abcdefghijklmnopabcdefghijklmnop-Default", "com.google.Chrome.app.abcdefghijklmnopabcdefghijklmnop",
          std::nullopt},

@@ -43,6 +43,11 @@ DevToolsBrowser::~DevToolsBrowser() {
     }
 }
 
+void DevToolsBrowser::showOnDisplay(const QProcessEnvironment& environment) {
+    headless_ = false;
+    process_.setProcessEnvironment(environment);
+}
+
 bool DevToolsBrowser::start(const QString& url, const QStringList& extraArguments) {
     const QString program = HeadlessChromium::binary();
     if (program.isEmpty()) {
@@ -50,6 +55,10 @@ bool DevToolsBrowser::start(const QString& url, const QStringList& extraArgument
         return false;
     }
     QStringList arguments = HeadlessChromium::baseArguments(profile_.path());
+    if (!headless_) {
+        arguments.removeIf([](const QString& argument) { return argument.startsWith(QLatin1String("--headless")); });
+        arguments << QStringLiteral("--password-store=basic") << QStringLiteral("--no-default-browser-check");
+    }
     arguments << QStringLiteral("--remote-debugging-port=0");
     arguments << extraArguments << url;
     process_.setProcessChannelMode(QProcess::MergedChannels);

@@ -14,13 +14,16 @@ namespace plumloft::testing {
 
 class WebSocketTestClient;
 
-// Debian's chromium, headless, with a fresh profile, driven live over the DevTools protocol (unlike a DOM dump):
-// the tests read what a real page shows while it runs and press its buttons. Waiting loops call `pump` (to run
-// the program's main loop) between polls, so the page and the program can talk while the test waits.
+// Debian's chromium, headless (or on a test display), with a fresh profile, driven live over the DevTools protocol (unlike a DOM
+// dump): the tests read what a real page shows while it runs and press its buttons. Waiting loops call `pump` (to run the
+// program's main loop) between polls, so the page and the program can talk while the test waits.
 class DevToolsBrowser {
 public:
     DevToolsBrowser();
     ~DevToolsBrowser();
+
+    // A browser with windows on the display of `environment` instead of a headless one; before `start`.
+    void showOnDisplay(const QProcessEnvironment& environment);
 
     // Starts the browser on `url`; false (with the reason in `error()`) when it or its DevTools endpoint does not
     // come up.
@@ -40,6 +43,7 @@ private:
     bool attachToPage();
 
     QTemporaryDir profile_;
+    bool headless_ = true;
     QProcess process_;
     uint16_t devToolsPort_ = 0;
     std::unique_ptr<WebSocketTestClient> page_;

@@ -26,13 +26,11 @@ public:
     }
     void checkGroupConflicts() override { ++conflictCheckCount; }
     void saveGroups() override { savedDocuments.push_back(GroupListDocument::encode(groups_)); }
-    void broadcastRefreshConfig() override { ++broadcastCount; }
 
     std::vector<RizovOdurivInstance>& mutableGroups() { return groups_; }
 
     int replaceCount = 0;
     int conflictCheckCount = 0;
-    int broadcastCount = 0;
     std::vector<QByteArray> savedDocuments;
 
 private:

@@ -1,0 +1,284 @@
+// The real `plumloft` on a private X display (Xvfb with Openbox) with a real Chromium window that has PlumLoft's
+// extension loaded: the extension connects to the app on its product port and becomes the app's way into the
+// browser. Sites are served by a loopback HTTP server that every host name resolves to.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "PlumLoft/blocking/testing/dev_tools_browser.h"
+#include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/rizov_oduriv_instance.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/network/testing/headless_chromium.h"
+#include "platform/network/testing/loopback_http_server.h"
+#include "platform/x11/testing/xvfb_session.h"
+
+namespace plumloft {
+namespace {
+
+using testing::DevToolsBrowser;
+using testing::LoopbackHttpServer;
+using testing::TemporaryHome;
+using testing::XvfbSession;
+
+constexpr int kUnlockSeconds = 6;
+
+RizovOdurivInstance siteGroup(const QString& name, const QString& pattern, int idSeed) {
+    RizovOdurivInstance group;
+    group.groupName = name;
+    group.timeWindows.reset();
+    group.alwaysActive = true;
+    group.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(idSeed, 12, 10, QLatin1Char('0')));
+    group.customSites = {MatchedSiteInfo::make(URLRuleType::contains, pattern, RuleAction::block, false)};
+    // A pause of 1 second and an unlock of a few.
+    group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+    group.customPauseTime = 1;
+    group.unlockTimeIndex = GroupSettingOptions::kCustomUnlockTimeIndex;
+    group.customUnlockTimeMinutes = 0;
+    group.customUnlockTimeSeconds = kUnlockSeconds;
+    return group;
+}
+
+QString blockPagePrefix() {
+    return QStringLiteral("chrome-extension://") + QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) +
+           QStringLiteral("/block.html?targetURL=");
+}
+
+class BrowserBridgeEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool"})) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        if (testing::HeadlessChromium::binary().isEmpty()) {
+            GTEST_SKIP() << "chromium is not installed (install it with tools/install-deps)";
+        }
+        QString error;
+        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
+
+        GroupListDocument::save(sharedDefaults(), {siteGroup(QStringLiteral("Social"), QStringLiteral("social.example"), 1),
+                                                   siteGroup(QStringLiteral("Apps"), QStringLiteral("/blocked"), 2)});
+        sharedDefaults().synchronize();
+
+        // The extension is loaded from a copy: the build tree's folder also holds CMake's files.
+        const QString source = testing::binaryDir() + QStringLiteral("/Resources/PlumLoftFirefoxExtension");
+        for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
+            ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file),
+                                    extension_.path() + QLatin1Char('/') + QLatin1String(file)))
+                << file;
+        }
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            appSaid("");
+            if (const auto targets = browser_ ? browser_->targets() : std::nullopt) {
+                std::fprintf(stderr, "browser targets:\n%s\n", QJsonDocument(targets->toArray()).toJson().constData());
+            }
+        }
+        browser_.reset();
+        if (app_.state() != QProcess::NotRunning) {
+            app_.terminate();
+            if (!app_.waitForFinished(10000)) {
+                app_.kill();
+                app_.waitForFinished(5000);
+            }
+        }
+        if (HasFailure()) {
+            output_ += app_.readAll();
+            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", output_.right(6000).constData(),
+                         testing::readFile(home_.logFilePath()).right(6000).constData());
+        }
+    }
+
+    void startApp() {
+        QProcessEnvironment environment = session_.environment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        app_.setProcessEnvironment(environment);
+        app_.setProcessChannelMode(QProcess::MergedChannels);
+        app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+        ASSERT_TRUE(app_.waitForStarted(10000));
+        ASSERT_TRUE(testing::waitFor([&] { return appSaid("Server has started at port 53412"); }, 60000))
+            << "the app did not start its server on the product port";
+    }
+
+    void startBrowser(const QString& url) {
+        browser_ = std::make_unique<DevToolsBrowser>();
+        browser_->showOnDisplay(session_.environment());
+        ASSERT_TRUE(browser_->start(url, {QStringLiteral("--load-extension=") + extension_.path(),
+                                          QStringLiteral("--disable-extensions-except=") + extension_.path(),
+                                          QStringLiteral("--host-resolver-rules=MAP *.example 127.0.0.1:%1").arg(site_.port()),
+                                          QStringLiteral("--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable"),
+                                          QStringLiteral("--window-size=900,700")}))
+            << browser_->error().toStdString();
+    }
+
+    bool appSaid(const QByteArray& text) {
+        // Without an event loop here, the process's output is only taken in while waiting for it.
+        while (app_.waitForReadyRead(10)) {
+            output_ += app_.readAll();
+        }
+        output_ += app_.readAll();
+        return output_.contains(text);
+    }
+
+    QString location() { return browser_->evaluate(QStringLiteral("location.href")).value_or(QJsonValue()).toString(); }
+
+    bool waitForLocation(const QString& expression, int seconds) {
+        return browser_->waitUntil(expression, std::chrono::seconds(seconds), [this] { appSaid(""); });
+    }
+
+    // Brings the browser's window to the front, as a user clicking it would.
+    void activateBrowser() {
+        const auto windows = session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                      QStringLiteral("--class"), QStringLiteral("chromium")});
+        ASSERT_TRUE(windows && !windows->trimmed().isEmpty()) << "no browser window";
+        const QByteArray window = windows->trimmed().split('\n').last();
+        session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::fromLatin1(window)});
+    }
+
+    QJsonObject todaysDayLog() {
+        const QString day = Calendar::current().format(Clock::current().now(), QStringLiteral("yyyy-MM-dd"));
+        const QByteArray bytes =
+            testing::readFile(home_.dataHome() + QStringLiteral("/PlumLoft/ScreenTime/") + day + QStringLiteral(".json"));
+        return QJsonDocument::fromJson(bytes).object();
+    }
+
+    TemporaryHome home_;
+    XvfbSession session_;
+    QTemporaryDir extension_;
+    LoopbackHttpServer site_{[](const LoopbackHttpServer::Request& request) {
+        LoopbackHttpServer::Response response;
+        response.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=utf-8")}};
+        response.body =
+            QByteArrayLiteral("<!doctype html><title>Page ") + request.target + QByteArrayLiteral("</title><h1>A page</h1>");
+        return response;
+    }};
+    QProcess app_;
+    QByteArray output_;
+    std::unique_ptr<DevToolsBrowser> browser_;
+};
+
+TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFrontTab) {
+    startApp();
+    startBrowser(QStringLiteral("http://news.example/today"));
+    ASSERT_TRUE(testing::waitFor([&] { return appSaid("(extension)"); }, 30000)) << "the extension did not connect";
+    activateBrowser();
+
+    // (4) Screen time records the site in front for the browser, from the front-tab reads over the extension. The
+    // day log is written at most once a minute: when a first sample came before the first read, the site shows in
+    // the file a minute later.
+    ASSERT_TRUE(testing::waitFor(
+        [&] {
+            const QJsonArray keys = todaysDayLog().value(QStringLiteral("keys")).toArray();
+            return keys.contains(QStringLiteral("site:news.example"));
+        },
+        90000))
+        << "the day log holds " << QJsonDocument(todaysDayLog()).toJson().constData();
+
+    // (1) The front tab on a page that a "contains" rule pauses is sent to the pause page.
+    browser_->navigate(QStringLiteral("http://social.example/feed"));
+    ASSERT_TRUE(waitForLocation(QStringLiteral("location.href.startsWith('") + blockPagePrefix() +
+                                    QStringLiteral("') && document.getElementById('card').dataset.state === 'paused'"),
+                                30))
+        << location().toStdString();
+    EXPECT_EQ(location(), blockPagePrefix() + QStringLiteral("http%3A%2F%2Fsocial.example%2Ffeed"));
+
+    // (3) Unlocked for a few seconds: the page opens, and is paused again on the open tab when the unlock ends.
+    ASSERT_TRUE(waitForLocation(QStringLiteral("!document.getElementById('unlock').disabled"), 20));
+    browser_->evaluate(QStringLiteral("document.getElementById('unlock').click()"));
+    ASSERT_TRUE(waitForLocation(QStringLiteral("location.href === 'http://social.example/feed'"), 20))
+        << location().toStdString();
+    QElapsedTimer unlocked;
+    unlocked.start();
+    ASSERT_TRUE(waitForLocation(QStringLiteral("location.href.startsWith('") + blockPagePrefix() + QStringLiteral("')"),
+                                kUnlockSeconds + 20))
+        << "the unlock was not taken back";
+    EXPECT_GE(unlocked.elapsed(), (kUnlockSeconds - 1) * 1000) << "taken back before the unlock ended";
+
+    // (2) A single-page site moving to a blocked path with history.pushState is caught.
+    browser_->navigate(QStringLiteral("http://spa.example/home"));
+    ASSERT_TRUE(waitForLocation(QStringLiteral("location.href === 'http://spa.example/home'"), 20)) << location().toStdString();
+    browser_->evaluate(QStringLiteral("history.pushState({}, '', '/blocked/item'); true"));
+    ASSERT_TRUE(waitForLocation(QStringLiteral("location.href.startsWith('") + blockPagePrefix() + QStringLiteral("')"), 20))
+        << location().toStdString();
+    EXPECT_EQ(location(), blockPagePrefix() + QStringLiteral("http%3A%2F%2Fspa.example%2Fblocked%2Fitem"));
+}
+
+}  // namespace
+}  // namespace plumloft
+
+namespace plumloft {
+namespace {
+
+// Firefox gives the extension a random origin; the app takes it for its own extension only because the user's
+// profile maps the extension's id to it. Firefox runs headless here, with the extension installed in its profile
+// and every address going through the loopback site as a proxy.
+TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationOfTheExtension) {
+    const QString firefox = QStandardPaths::findExecutable(QStringLiteral("firefox-esr"));
+    if (firefox.isEmpty()) {
+        GTEST_SKIP() << "firefox-esr is not installed";
+    }
+    const QString root = home_.path() + QStringLiteral("/.mozilla/firefox");
+    const QString profile = root + QStringLiteral("/test.default");
+    ASSERT_TRUE(QDir().mkpath(profile + QStringLiteral("/extensions")));
+    ASSERT_TRUE(testing::writeFile(root + QStringLiteral("/profiles.ini"),
+                                   "[Profile0]\nName=default\nIsRelative=1\nPath=test.default\nDefault=1\n"));
+    // An unpacked extension installed in the profile (a proxy file naming its folder); ESR allows it unsigned.
+    ASSERT_TRUE(
+        testing::writeFile(profile + QStringLiteral("/extensions/") + QString::fromLatin1(BrowserSocketOrigin::bridgeGeckoID),
+                           extension_.path().toUtf8()));
+    ASSERT_TRUE(testing::writeFile(profile + QStringLiteral("/user.js"),
+                                   QStringLiteral("user_pref(\"xpinstall.signatures.required\", false);\n"
+                                                  "user_pref(\"extensions.autoDisableScopes\", 0);\n"
+                                                  "user_pref(\"extensions.enabledScopes\", 15);\n"
+                                                  "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                                                  "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                                                  "user_pref(\"network.proxy.type\", 1);\n"
+                                                  "user_pref(\"network.proxy.http\", \"127.0.0.1\");\n"
+                                                  "user_pref(\"network.proxy.http_port\", %1);\n"
+                                                  "user_pref(\"network.proxy.allow_hijacking_localhost\", false);\n")
+                                       .arg(site_.port())
+                                       .toUtf8()));
+    startApp();
+
+    QProcess browser;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOZ_HEADLESS"), QStringLiteral("1"));
+    browser.setProcessEnvironment(environment);
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(firefox, {QStringLiteral("--headless"), QStringLiteral("--no-remote"), QStringLiteral("-profile"), profile,
+                            QStringLiteral("http://social.example/feed")});
+    ASSERT_TRUE(browser.waitForStarted(10000));
+    const bool connected = testing::waitFor([&] { return appSaid("(extension)"); }, 60000);
+    const bool asked =
+        testing::waitFor([&] { return appSaid("Getting pause config for URL: http://social.example/feed"); }, 30000);
+    const bool paused = testing::waitFor([&] { return appSaid("Got pause config"); }, 10000);
+    browser.terminate();
+    if (!browser.waitForFinished(10000)) {
+        browser.kill();
+        browser.waitForFinished(5000);
+    }
+    EXPECT_TRUE(connected) << "Firefox's extension was not taken for PlumLoft's";
+    EXPECT_TRUE(asked) << "the extension did not ask about the page";
+    EXPECT_TRUE(paused);
+}
+
+}  // namespace
+}  // namespace plumloft
