@@ -248,6 +248,13 @@ Defaults::~Defaults() {
 }
 
 void Defaults::logPendingFailures() {
+    // Logging may create the logger, which writes a key of its own: failures met on the way wait for the next turn
+    // instead of logging from within the log.
+    thread_local bool logging = false;
+    if (logging) {
+        return;
+    }
+    logging = true;
     std::vector<QString> failures;
     {
         std::lock_guard lock(g_failuresMutex);
@@ -256,6 +263,7 @@ void Defaults::logPendingFailures() {
     for (const QString& message : failures) {
         log(LogCategory::STOR, message);
     }
+    logging = false;
 }
 
 QVariant Defaults::object(const QString& key) const {
@@ -495,12 +503,14 @@ bool Defaults::syncLocked() {
     if (locked) {
         ::flock(writerLock_, LOCK_UN);
     }
-    if (status != QSettings::NoError) {
+    // Reported once for each run of failed writes: a suite that cannot be written fails at every change.
+    if (status != QSettings::NoError && !writeFailureReported_) {
         const QString message = QStringLiteral("Defaults suite %1 could not be written to %2").arg(suiteName_, filePath_);
         std::fprintf(stderr, "%s\n", qPrintable(message));
         std::lock_guard failuresLock(g_failuresMutex);
         g_pendingFailures.push_back(message);
     }
+    writeFailureReported_ = status != QSettings::NoError;
     return status == QSettings::NoError;
 }
 

@@ -89,6 +89,8 @@ private:
     QVariantMap registered_;
     // "<file>.flock", held around every write of the suite by any process; -1 when it could not be opened.
     int writerLock_ = -1;
+    // The last write failed and was reported.
+    bool writeFailureReported_ = false;
 };
 
 // The suite of the application group, "group.PlumLoft.macos", used by every subsystem.
