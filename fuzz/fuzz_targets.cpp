@@ -7,9 +7,15 @@ namespace plumloft::fuzz {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"websocket_message", websocketMessage}, {"group_list", groupList},       {"day_log", dayLog},
-        {"ledger", ledger},                      {"opens_table", opensTable},     {"defaults_file", defaultsFile},
-        {"desktop_entry", desktopEntry},         {"adult_site_list", adultSiteList}, {"block_page_address", blockPageAddress},
+        {"websocket_message", websocketMessage},
+        {"group_list", groupList},
+        {"day_log", dayLog},
+        {"ledger", ledger},
+        {"opens_table", opensTable},
+        {"defaults_file", defaultsFile},
+        {"desktop_entry", desktopEntry},
+        {"adult_site_list", adultSiteList},
+        {"block_page_address", blockPageAddress},
     };
     return all;
 }

@@ -181,10 +181,12 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
     // The page asks again for a few seconds only: the unlock reaches the engine at once, however slowly the browser
     // answers the polls below on a loaded machine.
-    for (int i = 0; i < 100 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
-        loop_.runUntilIdle();
-        QThread::msleep(10);
-    }
+    testing::waitFor(
+        [&] {
+            loop_.runUntilIdle();
+            return engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay"));
+        },
+        1000, 10);
     ASSERT_TRUE(
         browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15), [this] {
             loop_.runUntilIdle();
