@@ -202,11 +202,12 @@ TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFr
 
     // (3) Unlocked for a few seconds: the page opens, and is paused again on the open tab when the unlock ends.
     ASSERT_TRUE(waitForLocation(QStringLiteral("!document.getElementById('unlock').disabled"), 20));
+    // The unlock runs from the click: a slow page load must not count against it.
+    QElapsedTimer unlocked;
+    unlocked.start();
     browser_->evaluate(QStringLiteral("document.getElementById('unlock').click()"));
     ASSERT_TRUE(waitForLocation(QStringLiteral("location.href === 'http://social.example/feed'"), 20))
         << location().toStdString();
-    QElapsedTimer unlocked;
-    unlocked.start();
     ASSERT_TRUE(waitForLocation(QStringLiteral("location.href.startsWith('") + blockPagePrefix() + QStringLiteral("')"),
                                 kUnlockSeconds + 20))
         << "the unlock was not taken back";

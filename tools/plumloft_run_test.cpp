@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 
 namespace plumloft {
@@ -68,6 +69,8 @@ protected:
 };
 
 TEST_F(PlumLoftRunTest, LogsItsStartInTheGroupContainerAndQuitsCleanlyOnSigterm) {
+    sharedDefaults().setBool(QStringLiteral("disableQuit"), false);
+    ASSERT_TRUE(sharedDefaults().synchronize());
     app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
     ASSERT_TRUE(app_.waitForStarted(10000));
     ASSERT_TRUE(waitForLog("App initialization completed\n", 60000));
@@ -87,10 +90,31 @@ TEST_F(PlumLoftRunTest, LogsItsStartInTheGroupContainerAndQuitsCleanlyOnSigterm)
     ASSERT_TRUE(app_.waitForFinished(30000));
     EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app_.exitCode(), 0);
-    EXPECT_THAT(testing::readFile(home_.logFilePath()).toStdString(), ::testing::HasSubstr("{ APP} App terminating\n"))
+    EXPECT_THAT(testing::readFile(home_.logFilePath()).toStdString(), ::testing::HasSubstr("{ APP} Application will terminate\n"))
         << "the log is flushed before the program ends";
     EXPECT_THAT(app_.readAllStandardOutput().toStdString(), ::testing::HasSubstr("\nApp initialization completed\n"))
         << "every logged message is echoed on standard output";
+}
+
+// Quit protection is on for a new user while no remote configuration says otherwise: another program's SIGTERM is
+// refused and PlumLoft keeps running; an interrupt at the terminal still ends it.
+TEST_F(PlumLoftRunTest, QuitProtectionRefusesSigtermButNotTheTerminalsInterrupt) {
+    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("Application did finish launching\n", 60000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!catchesSigterm() && elapsed.elapsed() < 30000 && !app_.waitForFinished(50)) {
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(app_.processId()), SIGTERM), 0);
+    ASSERT_TRUE(waitForLog("Application termination blocked because disableQuit is enabled\n", 30000));
+    EXPECT_FALSE(app_.waitForFinished(1000)) << "it kept running";
+    ASSERT_EQ(::kill(static_cast<pid_t>(app_.processId()), SIGINT), 0);
+    ASSERT_TRUE(app_.waitForFinished(30000));
+    EXPECT_EQ(app_.exitCode(), 0);
+    const QByteArray log = testing::readFile(home_.logFilePath());
+    EXPECT_TRUE(log.contains("Application termination allowed: interrupted at the terminal\n")) << log.constData();
+    EXPECT_TRUE(log.contains("Application will terminate\n"));
 }
 
 TEST_F(PlumLoftRunTest, ASecondLaunchHandsOverToTheRunningOneAndEnds) {

@@ -96,6 +96,40 @@ TEST_F(StateIdentityTest, SwitchingBranchesResetsState) {
     EXPECT_TRUE(shows(QStringLiteral("branch: 0")));
 }
 
+struct Item {
+    QString name;
+};
+
+// Shows an optional item with the lazy forms of If, which build only the branch whose condition holds.
+class MaybeItem : public Component {
+public:
+    View body() override {
+        const std::optional<Item>& it = *item;
+        return VStack({If(
+                           it, [](const Item& i) { return Text(QStringLiteral("Item ") + i.name); },
+                           [] { return Text(QStringLiteral("No item")); }),
+                       If(it.has_value(), [&] { return Make<Counter>(it->name); }), Button(QStringLiteral("toggle"), [this] {
+                           item = item->has_value() ? std::nullopt : std::optional<Item>(Item{QStringLiteral("a")});
+                       })});
+    }
+
+private:
+    State<std::optional<Item>> item{this, std::nullopt};
+};
+
+TEST(IfTest, LazyBranchesAreBuiltOnlyWhenChosenAndSwitchingResetsTheirState) {
+    HeadlessHost host([] { return Make<MaybeItem>(); });
+    EXPECT_TRUE(host.findText(QStringLiteral("No item")).exists());
+    EXPECT_FALSE(host.findLabel(QStringLiteral("+ a")).exists());
+    host.findLabel(QStringLiteral("toggle")).tap();
+    EXPECT_TRUE(host.findText(QStringLiteral("Item a")).exists());
+    host.findLabel(QStringLiteral("+ a")).tap();
+    EXPECT_TRUE(host.findText(QStringLiteral("a: 1")).exists());
+    host.findLabel(QStringLiteral("toggle")).tap();
+    host.findLabel(QStringLiteral("toggle")).tap();
+    EXPECT_TRUE(host.findText(QStringLiteral("a: 0")).exists()) << "the branch came back fresh";
+}
+
 TEST(BindingTest, DerivedAndGuardedBindingsWriteThroughToTheSource) {
     int source = 3;
     Binding<int> base([&] { return source; }, [&](int v) { source = v; });

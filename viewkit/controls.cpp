@@ -6,17 +6,27 @@
 namespace plumloft::viewkit {
 
 namespace {
-// The look of the built-in controls: the light desktop appearance.
+// The look of the built-in controls; colours are dynamic, so each control follows the scheme it is drawn in.
 struct ControlMetrics {
-    Color bezel = Color::controlBackground();
-    Color bezelPressed = Color::hex(0xDCDCDC);
-    Color bezelBorder = Color::black().opacity(0.16);
-    Color accentPressed = Color::hex(0x0062CC);
-    Color track = Color::black().opacity(0.09);
-    Color segmentBackground = Color::black().opacity(0.06);
+    Color bezel = Color::dynamic(Color::white(), Color::hex(0x5C5C5E));
+    Color bezelPressed = Color::dynamic(Color::hex(0xDCDCDC), Color::hex(0x767678));
+    Color bezelBorder = Color::dynamic(Color::black().opacity(0.16), Color::white(1, 0.1));
+    Color bezelShadow = Color::black().opacity(0.12);
+    Color accentPressed = Color::dynamic(Color::hex(0x0062CC), Color::hex(0x3D9BFF));
+    Color onAccent = Color::white();
+    Color track = Color::dynamic(Color::black().opacity(0.09), Color::white(1, 0.16));
+    Color knob = Color::dynamic(Color::white(), Color::hex(0xDADADA));
+    Color knobShadow = Color::black().opacity(0.3);
+    Color checkboxOff = Color::dynamic(Color::white(), Color::white(1, 0.12));
+    Color checkboxBorder = Color::dynamic(Color::black().opacity(0.16), Color::white(1, 0.22));
+    Color segmentBackground = Color::dynamic(Color::black().opacity(0.06), Color::white(1, 0.08));
+    Color segmentSelected = Color::dynamic(Color::white(), Color::hex(0x636366));
+    Color fieldBackground = Color::dynamic(Color::white(), Color::white(1, 0.07));
     Color selectionText = Color::white();
+    Color secondaryText = Color::secondary();
     double bezelRadius = 5;
     EdgeInsets bezelPadding{3, 10, 3, 10};
+    EdgeInsets menuPadding{3, 8, 3, 6};
     double checkboxSize = 14;
     double checkboxRadius = 3.5;
     QSizeF switchTrack{32, 18};
@@ -25,7 +35,7 @@ struct ControlMetrics {
     EdgeInsets segmentPadding{3, 10, 3, 10};
     EdgeInsets listRowPadding{4, 8, 4, 8};
     double listRowRadius = 5;
-    Color sidebarBackground = Color::hex(0xE8E8E8);
+    Color sidebarBackground = Color::dynamic(Color::hex(0xE8E8E8), Color::hex(0x262626));
 };
 
 const ControlMetrics& metrics() {
@@ -40,11 +50,11 @@ public:
         const auto& m = metrics();
         const bool prominent = prominent_;
         Color fill = prominent ? (c.isPressed ? m.accentPressed : Color::accent()) : (c.isPressed ? m.bezelPressed : m.bezel);
-        ShapeStyle text = prominent ? ShapeStyle(Color::white())
-                                    : (c.role == ButtonRole::Destructive ? ShapeStyle(Color::red()) : env.foregroundStyle);
+        ShapeStyle text = prominent ? ShapeStyle(m.onAccent)
+                                    : (c.role == ButtonRole::Destructive ? ShapeStyle(Color::negative()) : env.foregroundStyle);
         View body = c.label.foregroundStyle(text)
                         .padding(m.bezelPadding)
-                        .background(RoundedRectangle(m.bezelRadius).fill(fill).shadow(Color::black().opacity(0.12), 0.5, 0, 0.5));
+                        .background(RoundedRectangle(m.bezelRadius).fill(fill).shadow(m.bezelShadow, 0.5, 0, 0.5));
         if (!prominent) {
             body = body.overlay(RoundedRectangle(m.bezelRadius).strokeBorder(m.bezelBorder, 0.5));
         }
@@ -61,7 +71,7 @@ public:
     View makeBody(const ButtonConfiguration& c, const EnvironmentValues& env) const override {
         View body = c.label;
         if (accent_) {
-            body = body.foregroundStyle(c.role == ButtonRole::Destructive ? Color::red() : Color::accent());
+            body = body.foregroundStyle(c.role == ButtonRole::Destructive ? Color::negative() : Color::accent());
         }
         if (link_) {
             body = body.cursor(CursorShape::PointingHand);
@@ -74,20 +84,33 @@ private:
     bool link_;
 };
 
+// A pop-up button: the label and a chevron on a bezel.
+class MenuButtonStyle : public ButtonStyle {
+public:
+    View makeBody(const ButtonConfiguration& c, const EnvironmentValues& env) const override {
+        const auto& m = metrics();
+        return HStack(6, {c.label, Image::system(QStringLiteral("chevron.down")).foregroundStyle(m.secondaryText)})
+            .padding(m.menuPadding)
+            .background(RoundedRectangle(m.bezelRadius).fill(c.isPressed ? m.bezelPressed : m.bezel))
+            .overlay(RoundedRectangle(m.bezelRadius).strokeBorder(m.bezelBorder, 0.5))
+            .opacity(env.isEnabled ? 1.0 : 0.5);
+    }
+};
+
 class CheckboxStyle : public ToggleStyle {
 public:
     View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
         const auto& m = metrics();
         const bool on = c.isOn.get();
-        View box = ZStack({RoundedRectangle(m.checkboxRadius).fill(on ? Color::accent() : Color::white()),
-                           If(!on, RoundedRectangle(m.checkboxRadius).strokeBorder(m.bezelBorder, 1)),
+        View box = ZStack({RoundedRectangle(m.checkboxRadius).fill(on ? Color::accent() : m.checkboxOff),
+                           If(!on, RoundedRectangle(m.checkboxRadius).strokeBorder(m.checkboxBorder, 1)),
                            If(on, Path([](const QRectF& r) {
                                       QPainterPath p;
                                       p.moveTo(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52);
                                       p.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.72);
                                       p.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.28);
                                       return p;
-                                  }).stroke(Color::white(), StrokeStyle{1.8, LineCap::Round, LineJoin::Round}))})
+                                  }).stroke(m.onAccent, StrokeStyle{1.8, LineCap::Round, LineJoin::Round}))})
                        .frame(m.checkboxSize, m.checkboxSize);
         auto isOn = c.isOn;
         Views parts{box};
@@ -107,13 +130,10 @@ public:
         const auto& m = metrics();
         const bool on = c.isOn.get();
         const double inset = (m.switchTrack.height() - m.switchKnob) / 2;
-        View track = ZStack(on ? Alignment::trailing() : Alignment::leading(),
-                            {Capsule().fill(on ? Color::accent() : m.track).frame(m.switchTrack.width(), m.switchTrack.height()),
-                             Circle()
-                                 .fill(Color::white())
-                                 .shadow(Color::black().opacity(0.3), 1, 0, 0.5)
-                                 .frame(m.switchKnob, m.switchKnob)
-                                 .padding(inset)});
+        View track =
+            ZStack(on ? Alignment::trailing() : Alignment::leading(),
+                   {Capsule().fill(on ? Color::accent() : m.track).frame(m.switchTrack.width(), m.switchTrack.height()),
+                    Circle().fill(m.knob).shadow(m.knobShadow, 1, 0, 0.5).frame(m.switchKnob, m.switchKnob).padding(inset)});
         auto isOn = c.isOn;
         View hit = track.contentShape(Capsule()).onTapGesture([isOn] { isOn.set(!isOn.get()); });
         Views parts;
@@ -132,7 +152,7 @@ public:
         const auto& m = metrics();
         const bool on = c.isOn.get();
         auto isOn = c.isOn;
-        return c.label.foregroundStyle(on ? Color::white() : Color::primary())
+        return c.label.foregroundStyle(on ? m.onAccent : Color::primary())
             .padding(m.bezelPadding)
             .background(RoundedRectangle(m.bezelRadius).fill(on ? Color::accent() : m.bezel))
             .overlay(RoundedRectangle(m.bezelRadius).strokeBorder(m.bezelBorder, 0.5))
@@ -209,7 +229,7 @@ public:
         return HStack(1, {segment(0, minuteOfDay / 60), Text(QStringLiteral(":")), segment(1, minuteOfDay % 60)})
             .monospacedDigit()
             .padding(EdgeInsets{2, 4, 2, 4})
-            .background(RoundedRectangle(metrics().bezelRadius).fill(Color::white()))
+            .background(RoundedRectangle(metrics().bezelRadius).fill(metrics().fieldBackground))
             .overlay(RoundedRectangle(metrics().bezelRadius).strokeBorder(metrics().bezelBorder, 0.5))
             .accessibility({.label = QStringLiteral("Time"),
                             .value = QStringLiteral("%1:%2")
@@ -274,6 +294,10 @@ std::shared_ptr<const ButtonStyle> borderless() {
 }
 std::shared_ptr<const ButtonStyle> link() {
     static const auto s = std::make_shared<PlainStyle>(true, true);
+    return s;
+}
+std::shared_ptr<const ButtonStyle> menu() {
+    static const auto s = std::make_shared<MenuButtonStyle>();
     return s;
 }
 }  // namespace buttonstyles
@@ -356,7 +380,7 @@ public:
                 segments.push_back(Text(titles_[i])
                                        .padding(m.segmentPadding)
                                        .background(RoundedRectangle(m.bezelRadius - 1)
-                                                       .fill(on ? Color::white() : Color::clear())
+                                                       .fill(on ? m.segmentSelected : Color::clear())
                                                        .shadow(Color::black().opacity(on ? 0.15 : 0), 0.5, 0, 0.5))
                                        .contentShape(Rectangle())
                                        .onTapGesture([binding, i] { binding.set(int(i)); })
@@ -371,9 +395,9 @@ public:
             for (size_t i = 0; i < titles_.size(); ++i) {
                 const bool on = int(i) == selected;
                 auto binding = index_;
-                options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? Color::accent() : Color::white()),
-                                                                  If(!on, Circle().strokeBorder(m.bezelBorder, 1)),
-                                                                  If(on, Circle().fill(Color::white()).frame(6, 6))})
+                options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? Color::accent() : m.checkboxOff),
+                                                                  If(!on, Circle().strokeBorder(m.checkboxBorder, 1)),
+                                                                  If(on, Circle().fill(m.onAccent).frame(6, 6))})
                                                               .frame(m.checkboxSize, m.checkboxSize),
                                                           Text(titles_[i])})
                                       .contentShape(Rectangle())
@@ -466,14 +490,16 @@ View Section(QString header, Views rows, QString footer) {
     if (!header.isEmpty()) {
         column.push_back(Text(std::move(header))
                              .font(Font::system(11, Font::Weight::Semibold))
-                             .foregroundStyle(Color::secondary())
+                             .foregroundStyle(metrics().secondaryText)
                              .padding(EdgeInsets{8, 8, 2, 8})
                              .accessibilityAddTraits(traits::header));
     }
     column.push_back(decorateRows(rows));
     if (!footer.isEmpty()) {
-        column.push_back(
-            Text(std::move(footer)).font(Font::system(11)).foregroundStyle(Color::secondary()).padding(EdgeInsets{2, 8, 6, 8}));
+        column.push_back(Text(std::move(footer))
+                             .font(Font::system(11))
+                             .foregroundStyle(metrics().secondaryText)
+                             .padding(EdgeInsets{2, 8, 6, 8}));
     }
     return VStack(HorizontalAlignment::leading(), 0, column).tag(kSectionTag);
 }
@@ -490,7 +516,7 @@ View List(Binding<QVariant> selection, Views rows) {
 View NavigationSplitView(View sidebar, View detail, double sidebarWidth) {
     return HStack(0, {sidebar.frame({.width = sidebarWidth})
                           .frame({.maxHeight = kInfinity, .alignment = Alignment::top()})
-                          .background(metrics().sidebarBackground.opacity(1.0)),
+                          .background(metrics().sidebarBackground),
                       Divider(), detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})});
 }
 

@@ -28,6 +28,8 @@ std::shared_ptr<const ButtonStyle> borderedProminent();
 std::shared_ptr<const ButtonStyle> plain();
 std::shared_ptr<const ButtonStyle> borderless();
 std::shared_ptr<const ButtonStyle> link();
+// The pop-up button of menus and menu pickers: the label and a chevron on a bezel.
+std::shared_ptr<const ButtonStyle> menu();
 }  // namespace buttonstyles
 
 // Runs `action` on a click (press and release inside), or on its keyboard shortcut. A disabled button does

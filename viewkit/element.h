@@ -42,6 +42,8 @@ struct Element : std::enable_shared_from_this<Element> {
     // This element or a descendant sets an alignment guide, so containers must ask their children for it.
     bool subtreeHasGuides = false;
     bool isHidden = false;
+    // The product of the element's own opacity modifiers.
+    double opacity = 1;
     bool hitTestingDisabled = false;
     bool hasContentShape = false;
     bool ignoresSafeArea = false;
@@ -101,6 +103,8 @@ struct Element : std::enable_shared_from_this<Element> {
         }
     }
     bool hasAttr(AttrKind kind) const;
+    // Hidden, or fully transparent: it takes no clicks, no focus, and shows nothing.
+    bool isInvisible() const { return isHidden || opacity <= 0; }
     NodeKind kind() const { return node ? node->kind : NodeKind::Empty; }
     // Depth-first, parent before children.
     template <typename F>

@@ -28,7 +28,6 @@ enum class PickerStyle : uint8_t { Menu, Segmented, Inline };
 enum class TextFieldStyle : uint8_t { RoundedBorder, SquareBorder, Plain };
 enum class ProgressViewStyle : uint8_t { Linear, Circular };
 enum class ControlSize : uint8_t { Mini, Small, Regular, Large };
-enum class ColorScheme : uint8_t { Light, Dark };
 
 // A custom value: `struct ThemeKey { using Value = Theme; static Value defaultValue() { ... } };` read with
 // `environment.get<ThemeKey>()` and set with `.environment<ThemeKey>(value)`.

@@ -247,24 +247,25 @@ public:
     explicit Extras(Log log) : log_(std::move(log)) {}
     View body() override {
         auto log = log_;
-        return VStack(20, {Button(QStringLiteral("info"), [this] { popover = true; })
-                               .popover(popover.binding(), Edge::Top, [] { return Text(QStringLiteral("details")).padding(); }),
-                           Button(QStringLiteral("import"), [this] { importing = true; })
-                               .fileImporter(importing.binding(), {{QStringLiteral("public.image")}, true},
-                                             [log](std::optional<std::vector<QUrl>> urls) {
-                                                 log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size())
-                                                                     : QStringLiteral("cancelled"));
-                                             }),
-                           Text(targeted.get() ? QStringLiteral("drop now") : QStringLiteral("drop here"))
-                               .frame(200, 80)
-                               .background(Color::white())
-                               .accessibilityIdentifier(QStringLiteral("drop"))
-                               .onDrop({QStringLiteral("public.image")}, targeted.binding(),
-                                       [log](const std::vector<QUrl>& urls, QPointF) {
-                                           log->push_back(QStringLiteral("dropped %1").arg(urls.front().fileName()));
-                                           return true;
-                                       }),
-                           Text(QStringLiteral("hint me")).help(QStringLiteral("A helpful tip"))});
+        return VStack(20,
+                      {Button(QStringLiteral("info"), [this] { popover = true; })
+                           .popover(popover.binding(), Edge::Bottom, [] { return Text(QStringLiteral("details")).padding(); }),
+                       Button(QStringLiteral("import"), [this] { importing = true; })
+                           .fileImporter(importing.binding(), {{QStringLiteral("public.image")}, true},
+                                         [log](std::optional<std::vector<QUrl>> urls) {
+                                             log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size())
+                                                                 : QStringLiteral("cancelled"));
+                                         }),
+                       Text(targeted.get() ? QStringLiteral("drop now") : QStringLiteral("drop here"))
+                           .frame(200, 80)
+                           .background(Color::white())
+                           .accessibilityIdentifier(QStringLiteral("drop"))
+                           .onDrop({QStringLiteral("public.image")}, targeted.binding(),
+                                   [log](const std::vector<QUrl>& urls, QPointF) {
+                                       log->push_back(QStringLiteral("dropped %1").arg(urls.front().fileName()));
+                                       return true;
+                                   }),
+                       Text(QStringLiteral("hint me")).help(QStringLiteral("A helpful tip"))});
     }
 
 private:
@@ -293,6 +294,49 @@ TEST_F(ExtrasTest, PopoverHangsBelowItsAnchorAndAClickOutsideClosesIt) {
     host.findLabel(QStringLiteral("info")).tap();
     host.pressKey(Key::Escape);
     EXPECT_TRUE(host.layers(LayerKind::Popover).empty());
+}
+
+// A button in the middle of the window with a popover on the given edge.
+struct EdgePopover : Component {
+    explicit EdgePopover(Edge edge, Alignment alignment = {}) : edge_(edge), alignment_(alignment) {}
+    View body() override {
+        return Button(QStringLiteral("anchor"), [this] { shown.set(true); })
+            .popover(shown.binding(), edge_, [] { return Text(QStringLiteral("popped")).padding(); })
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = alignment_});
+    }
+    Edge edge_;
+    Alignment alignment_;
+    State<bool> shown{this, false};
+};
+
+TEST(PopoverEdgeTest, ThePopoverHangsOffTheNamedEdgeOfItsAnchor) {
+    struct Case {
+        const char* name;
+        Edge edge;
+        std::function<bool(const QRectF& popover, const QRectF& anchor)> placed;
+    };
+    const Case cases[] = {
+        {"bottom edge: below", Edge::Bottom, [](const QRectF& p, const QRectF& a) { return p.top() > a.bottom(); }},
+        {"top edge: above", Edge::Top, [](const QRectF& p, const QRectF& a) { return p.bottom() < a.top(); }},
+        {"leading edge: to the left", Edge::Leading, [](const QRectF& p, const QRectF& a) { return p.right() < a.left(); }},
+        {"trailing edge: to the right", Edge::Trailing, [](const QRectF& p, const QRectF& a) { return p.left() > a.right(); }},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost host([edge = c.edge] { return Make<EdgePopover>(edge); }, QSizeF(600, 400));
+        const QRectF anchor = host.findLabel(QStringLiteral("anchor")).frame();
+        host.findLabel(QStringLiteral("anchor")).tap();
+        const auto popovers = host.layers(LayerKind::Popover);
+        ASSERT_EQ(popovers.size(), 1u) << c.name;
+        EXPECT_TRUE(c.placed(popovers[0]->frame, anchor)) << c.name;
+        EXPECT_EQ(popovers[0]->presentedEdge, c.edge) << c.name;
+    }
+    // Without room on that side it opens on the other.
+    HeadlessHost cramped([] { return Make<EdgePopover>(Edge::Top, Alignment::top()); }, QSizeF(600, 400));
+    const QRectF anchor = cramped.findLabel(QStringLiteral("anchor")).frame();
+    cramped.findLabel(QStringLiteral("anchor")).tap();
+    ASSERT_EQ(cramped.layers(LayerKind::Popover).size(), 1u);
+    EXPECT_EQ(cramped.layers(LayerKind::Popover)[0]->presentedEdge, Edge::Bottom);
+    EXPECT_GT(cramped.layers(LayerKind::Popover)[0]->frame.top(), anchor.top());
 }
 
 TEST_F(ExtrasTest, FileImporterIsAnsweredOrCancelled) {

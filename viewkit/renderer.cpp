@@ -12,25 +12,34 @@
 namespace plumloft::viewkit {
 
 namespace {
-// Design values of the framework's own chrome.
+// Design values of the framework's own chrome; the colours are dynamic and resolved against the scheme of
+// what is drawn.
 struct Chrome {
-    Color fieldBackground = Color::white();
-    Color fieldBorder = Color::black().opacity(0.22);
-    Color placeholder = Color::black().opacity(0.3);
+    Color fieldBackground = Color::dynamic(Color::white(), Color::white(1, 0.07));
+    Color fieldBorder = Color::dynamic(Color::black().opacity(0.22), Color::white(1, 0.18));
+    Color placeholder = Color::dynamic(Color::black().opacity(0.3), Color::white(1, 0.3));
+    Color disabledVeil = Color::windowBackground().opacity(0.45);
     Color focusRing = Color::accent().opacity(0.5);
     double focusRingWidth = 3;
     Color separator = Color::separator();
-    Color sliderTrack = Color::black().opacity(0.12);
-    Color indicator = Color::black().opacity(0.35);
+    Color sliderTrack = Color::dynamic(Color::black().opacity(0.12), Color::white(1, 0.2));
+    Color knob = Color::dynamic(Color::white(), Color::hex(0xD8D8D8));
+    Color knobShadow = Color::black().opacity(0.16);
+    Color indicator = Color::dynamic(Color::black().opacity(0.35), Color::white(1, 0.4));
     Color sheetBackground = Color::windowBackground();
-    Color popoverBackground = Color::white();
-    Color shadow = Color::black().opacity(0.3);
-    Color alertBackground = Color::hex(0xF2F2F2);
-    Color menuBackground = Color::hex(0xF6F6F6);
-    Color menuDisabled = Color::black().opacity(0.3);
-    Color tooltipBackground = Color::hex(0xFFFFE0);
-    Color chartGrid = Color::black().opacity(0.08);
-    Color chartLabel = Color::black().opacity(0.5);
+    Color popoverBackground = Color::dynamic(Color::white(), Color::hex(0x2C2C2E));
+    Color layerShadow = Color::black().opacity(0.16);
+    Color layerBorder = Color::dynamic(Color::black().opacity(0.2), Color::white(1, 0.14));
+    Color dimming = Color::black().opacity(0.12);
+    Color alertBackground = Color::dynamic(Color::hex(0xF2F2F2), Color::hex(0x2C2C2E));
+    Color alertButton = Color::dynamic(Color::black().opacity(0.07), Color::white(1, 0.12));
+    Color menuBackground = Color::dynamic(Color::hex(0xF6F6F6), Color::hex(0x2A2A2C));
+    Color menuDisabled = Color::dynamic(Color::black().opacity(0.3), Color::white(1, 0.3));
+    Color tooltipBackground = Color::dynamic(Color::hex(0xFFFFE0), Color::hex(0x3A3A3C));
+    Color tooltipBorder = Color::dynamic(Color::black().opacity(0.3), Color::white(1, 0.2));
+    Color chartGrid = Color::dynamic(Color::black().opacity(0.08), Color::white(1, 0.1));
+    Color chartLabel = Color::secondary();
+    Color text = Color::primary();
     double fieldRadius = 4;
 };
 
@@ -69,8 +78,8 @@ Qt::PenJoinStyle joinOf(LineJoin j) {
     }
 }
 
-QPen penFor(const ShapeStyle& style, const QRectF& rect, const StrokeStyle& s) {
-    QPen pen(brushFor(style, rect), s.lineWidth, Qt::SolidLine, capOf(s.lineCap), joinOf(s.lineJoin));
+QPen penFor(const ShapeStyle& style, const QRectF& rect, const StrokeStyle& s, ColorScheme scheme) {
+    QPen pen(brushFor(style, rect, scheme), s.lineWidth, Qt::SolidLine, capOf(s.lineCap), joinOf(s.lineJoin));
     pen.setMiterLimit(s.miterLimit);
     if (!s.dash.empty() && s.lineWidth > 0) {
         QVector<qreal> pattern;
@@ -184,6 +193,19 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& r, const QBrush&
     p.drawPath(path);
 }
 
+// Where a line of `width` starts in `box` at `alignment`.
+double alignedLineX(const QRectF& box, double width, TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::Center:
+        return box.left() + (box.width() - width) / 2;
+    case TextAlignment::Trailing:
+        return box.right() - width;
+    case TextAlignment::Leading:
+        break;
+    }
+    return box.left();
+}
+
 QPainterPath shapePathOf(const std::optional<Shape>& shape, const QRectF& frame) {
     if (shape) {
         return shape->path(frame);
@@ -194,13 +216,13 @@ QPainterPath shapePathOf(const std::optional<Shape>& shape, const QRectF& frame)
 }
 }  // namespace
 
-QBrush brushFor(const ShapeStyle& style, const QRectF& rect) {
+QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme) {
     if (const Color* c = style.color()) {
-        return QBrush(c->qcolor());
+        return QBrush(c->resolved(scheme));
     }
-    auto stops = [](const Gradient& g, QGradient& q) {
+    auto stops = [scheme](const Gradient& g, QGradient& q) {
         for (const auto& s : g.stops) {
-            q.setColorAt(std::clamp(s.location, 0.0, 1.0), s.color.qcolor());
+            q.setColorAt(std::clamp(s.location, 0.0, 1.0), s.color.resolved(scheme));
         }
     };
     if (const auto* l = style.linear()) {
@@ -216,7 +238,7 @@ QBrush brushFor(const ShapeStyle& style, const QRectF& rect) {
         stops(r->gradient, g);
         return QBrush(g);
     }
-    return QBrush(Color::primary().qcolor());
+    return QBrush(Color::primary().resolved(scheme));
 }
 
 void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused) const {
@@ -301,7 +323,8 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
                     const auto& maskNode = *mask->mask.node();
                     if (maskNode.kind == NodeKind::Shape) {
                         const Shape& s = as<ShapeNode>(maskNode).shape;
-                        mp.fillPath(s.path(e.frame), brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame));
+                        mp.fillPath(s.path(e.frame),
+                                    brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame, e.env->colorScheme));
                     } else {
                         mp.fillRect(e.frame, Qt::black);
                     }
@@ -312,7 +335,8 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
             }
         }
         if (shadow) {
-            QImage blur = tinted(blurred(layer, shadow->shadow.radius * scale), shadow->shadow.color.qcolor());
+            QImage blur =
+                tinted(blurred(layer, shadow->shadow.radius * scale), shadow->shadow.color.resolved(e.env->colorScheme));
             p.drawImage(area.translated(shadow->shadow.x, shadow->shadow.y), blur);
         }
         p.drawImage(area, layer);
@@ -339,7 +363,7 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
             const double maxOffset = e.contentSize.height() - e.frame.height();
             const double y = e.frame.top() + (maxOffset > 0 ? e.scrollOffset.y() / maxOffset * travel : 0);
             p.setPen(Qt::NoPen);
-            p.setBrush(chrome().indicator.qcolor());
+            p.setBrush(chrome().indicator.resolved(e.env->colorScheme));
             p.drawRoundedRect(QRectF(e.frame.right() - 7, y + 2, 5, length - 4), 2.5, 2.5);
         }
         return;
@@ -353,21 +377,18 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     const QRectF f = e.frame;
     const EnvironmentValues& env = *e.env;
     const auto& c = chrome();
+    const ColorScheme scheme = env.colorScheme;
+    auto q = [scheme](const Color& color) { return color.resolved(scheme); };
+    auto brush = [&](const ShapeStyle& style) { return brushFor(style, f, scheme); };
     switch (e.kind()) {
     case NodeKind::Text: {
         const TextStyle style = TextStyle::from(env);
         const TextLayout layout = layoutText(as<TextNode>(*e.node).text, style, f.width() + 0.01, f.height() + 0.01);
         p.setFont(paintFont(p, style.font, style.tracking, layout.scale));
-        p.setPen(QPen(brushFor(env.foregroundStyle, f), 0));
+        p.setPen(QPen(brush(env.foregroundStyle), 0));
         double y = f.top() + layout.ascent;
         for (const auto& line : layout.lines) {
-            double x = f.left();
-            if (style.alignment == TextAlignment::Center) {
-                x += (f.width() - line.width) / 2;
-            } else if (style.alignment == TextAlignment::Trailing) {
-                x += f.width() - line.width;
-            }
-            p.drawText(QPointF(x, y), line.text);
+            p.drawText(QPointF(alignedLineX(f, line.width, style.alignment), y), line.text);
             y += layout.lineHeight + layout.lineSpacing;
         }
         break;
@@ -377,18 +398,18 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         const bool fills = shape.fillStyle() || !shape.strokeShapeStyle();
         if (fills) {
             const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(env.foregroundStyle) : env.foregroundStyle;
-            p.fillPath(shape.path(f), brushFor(style, f));
+            p.fillPath(shape.path(f), brush(style));
         }
         if (shape.strokeShapeStyle()) {
             const StrokeStyle& s = shape.strokeOptions();
             const QPainterPath path = shape.strokesBorder() ? shape.inset(s.lineWidth / 2).path(f) : shape.path(f);
-            p.strokePath(path, penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s));
+            p.strokePath(path, penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s, scheme));
         }
         break;
     }
     case NodeKind::Image: {
         const auto& img = as<ImageNode>(*e.node);
-        const QBrush tint = brushFor(env.foregroundStyle, f);
+        const QBrush tint = brush(env.foregroundStyle);
         const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
                              std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
         if (img.symbol) {
@@ -421,7 +442,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         break;
     }
     case NodeKind::Divider:
-        p.fillRect(f, c.separator.qcolor());
+        p.fillRect(f, q(c.separator));
         break;
     case NodeKind::TextInput: {
         const auto& in = as<TextInputNode>(*e.node);
@@ -431,17 +452,17 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             const double radius = env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0;
             QPainterPath box;
             box.addRoundedRect(f.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-            p.fillPath(box, c.fieldBackground.qcolor());
-            p.strokePath(box, QPen(c.fieldBorder.qcolor(), 1));
+            p.fillPath(box, q(c.fieldBackground));
+            p.strokePath(box, QPen(q(c.fieldBorder), 1));
         }
         if (isFocused) {
             QPainterPath ring;
             ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
-            p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
+            p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
         }
         if (!options_.drawTextInputContent) {
             if (!env.isEnabled) {
-                p.fillRect(f, QColor(255, 255, 255, 110));
+                p.fillRect(f, q(c.disabledVeil));
             }
             break;
         }
@@ -457,17 +478,17 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.save();
         p.setClipRect(inner);
         p.setFont(paintFont(p, style.font));
-        p.setPen(placeholder ? c.placeholder.qcolor() : brushFor(env.foregroundStyle, f).color());
+        p.setPen(placeholder ? q(c.placeholder) : brush(env.foregroundStyle).color());
         const TextLayout layout =
             layoutText(shown, style, in.multiline ? std::optional<double>(inner.width()) : std::nullopt, std::nullopt);
         double y = inner.top() + (in.multiline ? layout.ascent : (inner.height() - layout.lineHeight) / 2 + layout.ascent);
         for (const auto& line : layout.lines) {
-            p.drawText(QPointF(inner.left(), y), line.text);
+            p.drawText(QPointF(alignedLineX(inner, line.width, style.alignment), y), line.text);
             y += layout.lineHeight + layout.lineSpacing;
         }
         p.restore();
         if (!env.isEnabled) {
-            p.fillRect(f, QColor(255, 255, 255, 110));
+            p.fillRect(f, q(c.disabledVeil));
         }
         break;
     }
@@ -478,18 +499,18 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             s.maximum > s.minimum ? std::clamp((s.value.get() - s.minimum) / (s.maximum - s.minimum), 0.0, 1.0) : 0;
         const QRectF track(f.left() + knob / 2, f.center().y() - 2, f.width() - knob, 4);
         p.setPen(Qt::NoPen);
-        p.setBrush(c.sliderTrack.qcolor());
+        p.setBrush(q(c.sliderTrack));
         p.drawRoundedRect(track, 2, 2);
-        p.setBrush(Color::accent().qcolor());
+        p.setBrush(q(Color::accent()));
         p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
         const QPointF center(track.left() + track.width() * fraction, f.center().y());
-        p.setBrush(QColor(0, 0, 0, 40));
+        p.setBrush(q(c.knobShadow));
         p.drawEllipse(center + QPointF(0, 0.5), knob / 2, knob / 2);
-        p.setBrush(Qt::white);
+        p.setBrush(q(c.knob));
         p.drawEllipse(center, knob / 2 - 0.5, knob / 2 - 0.5);
         if (focused == &e) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(c.focusRing.qcolor(), c.focusRingWidth));
+            p.setPen(QPen(q(c.focusRing), c.focusRingWidth));
             p.drawEllipse(center, knob / 2 + 1.5, knob / 2 + 1.5);
         }
         break;
@@ -499,16 +520,16 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.setPen(Qt::NoPen);
         if (env.progressViewStyle == ProgressViewStyle::Circular) {
             const QRectF circle = f.adjusted(2, 2, -2, -2);
-            p.setPen(QPen(c.sliderTrack.qcolor(), 2.5));
+            p.setPen(QPen(q(c.sliderTrack), 2.5));
             p.drawEllipse(circle);
-            p.setPen(QPen(Color::accent().qcolor(), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(q(Color::accent()), 2.5, Qt::SolidLine, Qt::RoundCap));
             const double span = pr.fraction ? *pr.fraction * 360 : 90;
             p.drawArc(circle, 90 * 16, int(-span * 16));
             break;
         }
-        p.setBrush(c.sliderTrack.qcolor());
+        p.setBrush(q(c.sliderTrack));
         p.drawRoundedRect(f, f.height() / 2, f.height() / 2);
-        p.setBrush(Color::accent().qcolor());
+        p.setBrush(q(Color::accent()));
         if (pr.fraction) {
             p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
         } else {
@@ -545,9 +566,9 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             for (int i = 0; i <= 4; ++i) {
                 const double v = y0 + (y1 - y0) * i / 4.0;
                 const double y = plot.bottom() - plot.height() * i / 4.0;
-                p.setPen(QPen(c.chartGrid.qcolor(), 1));
+                p.setPen(QPen(q(c.chartGrid), 1));
                 p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-                p.setPen(c.chartLabel.qcolor());
+                p.setPen(q(c.chartLabel));
                 p.drawText(QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
             }
             for (int i = 0; i <= 3; ++i) {
@@ -576,13 +597,13 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             } else {
                 const double radius = std::sqrt(std::max(1.0, m.symbolSize) / M_PI);
                 p.setPen(Qt::NoPen);
-                p.setBrush(brushFor(m.style.resolved(env.foregroundStyle), f));
+                p.setBrush(brush(m.style.resolved(env.foregroundStyle)));
                 p.drawEllipse(pt, radius, radius);
             }
         }
         for (const auto& [series, path] : lines) {
             const ChartMark& m = *lineStyle[series];
-            p.strokePath(path, QPen(brushFor(m.style.resolved(env.foregroundStyle), f), m.lineWidth, Qt::SolidLine, Qt::RoundCap,
+            p.strokePath(path, QPen(brush(m.style.resolved(env.foregroundStyle)), m.lineWidth, Qt::SolidLine, Qt::RoundCap,
                                     Qt::RoundJoin));
         }
         break;
@@ -593,7 +614,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     if (focused == &e && e.kind() != NodeKind::TextInput && e.kind() != NodeKind::Slider) {
         QPainterPath ring;
         ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
-        p.strokePath(ring, QPen(c.focusRing.qcolor(), c.focusRingWidth));
+        p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
     }
 }
 
@@ -603,20 +624,20 @@ void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
     QPainterPath box;
     if (layer.kind == LayerKind::Popover) {
         box.addRoundedRect(f, 8, 8);
-        // The arrow points at the anchor from the popover's arrow edge.
+        // The arrow points at the anchor's edge the popover hangs off.
         const QPointF a = layer.anchor.center();
         QPolygonF arrow;
-        switch (layer.arrowEdge) {
-        case Edge::Top:
+        switch (layer.presentedEdge) {
+        case Edge::Bottom:
             arrow << QPointF(a.x() - 9, f.top() + 1) << QPointF(a.x(), f.top() - 9) << QPointF(a.x() + 9, f.top() + 1);
             break;
-        case Edge::Bottom:
+        case Edge::Top:
             arrow << QPointF(a.x() - 9, f.bottom() - 1) << QPointF(a.x(), f.bottom() + 9) << QPointF(a.x() + 9, f.bottom() - 1);
             break;
-        case Edge::Leading:
+        case Edge::Trailing:
             arrow << QPointF(f.left() + 1, a.y() - 9) << QPointF(f.left() - 9, a.y()) << QPointF(f.left() + 1, a.y() + 9);
             break;
-        case Edge::Trailing:
+        case Edge::Leading:
             arrow << QPointF(f.right() - 1, a.y() - 9) << QPointF(f.right() + 9, a.y()) << QPointF(f.right() - 1, a.y() + 9);
             break;
         }
@@ -626,16 +647,18 @@ void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
     } else {
         box.addRoundedRect(f, 10, 10);
     }
+    const ColorScheme scheme = layer.colorScheme;
     p.save();
-    p.fillPath(box.translated(0, 3), QColor(0, 0, 0, 40));
-    p.fillPath(box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).qcolor());
-    p.strokePath(box, QPen(QColor(0, 0, 0, 50), 0.5));
+    p.fillPath(box.translated(0, 3), c.layerShadow.resolved(scheme));
+    p.fillPath(box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).resolved(scheme));
+    p.strokePath(box, QPen(c.layerBorder.resolved(scheme), 0.5));
     p.restore();
 }
 
 void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& graph) const {
     const auto& c = chrome();
     const QSizeF window = graph.windowSize();
+    auto q = [scheme = layer.colorScheme](const Color& color) { return color.resolved(scheme); };
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QFont body = paintFont(p, Font::system(12));
@@ -660,12 +683,12 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
         const size_t buttonCount = layer.kind == LayerKind::FileImporter ? 2 : layer.buttons.size();
         const double height = 20 + 20 + message.size.height() + 14 + double(buttonCount) * 30 + 10;
         const QRectF box((window.width() - width) / 2, std::max(20.0, (window.height() - height) / 3), width, height);
-        p.fillRect(QRectF(QPointF(0, 0), window), QColor(0, 0, 0, 30));
+        p.fillRect(QRectF(QPointF(0, 0), window), q(c.dimming));
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
-        p.fillPath(path.translated(0, 4), QColor(0, 0, 0, 50));
-        p.fillPath(path, c.alertBackground.qcolor());
-        p.setPen(Qt::black);
+        p.fillPath(path.translated(0, 4), q(c.layerShadow));
+        p.fillPath(path, q(c.alertBackground));
+        p.setPen(q(c.text));
         p.setFont(bold);
         if (layer.titleVisible) {
             p.drawText(QRectF(box.left() + 16, box.top() + 16, width - 32, 20), Qt::AlignHCenter | Qt::AlignVCenter, title);
@@ -692,8 +715,8 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
             firstDefault = firstDefault && !isDefault;
             QPainterPath b;
             b.addRoundedRect(r, 6, 6);
-            p.fillPath(b, isDefault ? Color::accent().qcolor() : QColor(0, 0, 0, 18));
-            p.setPen(isDefault ? Qt::white : (role == ButtonRole::Destructive ? Color::red().qcolor() : Qt::black));
+            p.fillPath(b, isDefault ? q(Color::accent()) : q(c.alertButton));
+            p.setPen(isDefault ? QColor(Qt::white) : (role == ButtonRole::Destructive ? q(Color::negative()) : q(c.text)));
             p.drawText(r, Qt::AlignCenter, text);
             by += 30;
         }
@@ -722,21 +745,20 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
         }
         QPainterPath path;
         path.addRoundedRect(box, 6, 6);
-        p.fillPath(path.translated(0, 3), QColor(0, 0, 0, 45));
-        p.fillPath(path, c.menuBackground.qcolor());
-        p.strokePath(path, QPen(QColor(0, 0, 0, 40), 0.5));
+        p.fillPath(path.translated(0, 3), q(c.layerShadow));
+        p.fillPath(path, q(c.menuBackground));
+        p.strokePath(path, QPen(q(c.layerBorder), 0.5));
         double y = box.top() + 5;
         p.setFont(paintFont(p, Font::system(13)));
         for (const auto* item : rows) {
             const QRectF r(box.left(), y, box.width(), rowHeight);
             if (item->kind == MenuItem::Kind::Divider) {
-                p.fillRect(QRectF(r.left() + 8, r.center().y(), r.width() - 16, 1), c.separator.qcolor());
+                p.fillRect(QRectF(r.left() + 8, r.center().y(), r.width() - 16, 1), q(c.separator));
             } else {
-                QColor color = item->isDisabled
-                                   ? c.menuDisabled.qcolor()
-                                   : (item->role == ButtonRole::Destructive ? Color::red().qcolor() : QColor(Qt::black));
+                QColor color = item->isDisabled ? q(c.menuDisabled)
+                                                : (item->role == ButtonRole::Destructive ? q(Color::negative()) : q(c.text));
                 if (item->kind == MenuItem::Kind::Section) {
-                    color = c.chartLabel.qcolor();
+                    color = q(c.chartLabel);
                 }
                 if (item->isChecked) {
                     drawSymbol(p, QStringLiteral("checkmark"), QRectF(r.left() + 6, r.top() + 4, 14, 14), QBrush(color));
@@ -780,7 +802,8 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
 void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
     p.save();
     setUpPainter(p);
-    p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.qcolor());
+    const ColorScheme scheme = graph.colorScheme();
+    p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme));
     const Element* focused = graph.focusedElement();
     for (const auto& layer : graph.layers()) {
         if (layer->root) {
@@ -797,11 +820,11 @@ void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
         const double width = measureAdvance(measuringFont(Font::system(11), 0), tip->text) + 12;
         QRectF box(tip->anchor.left(), tip->anchor.bottom() + 4, width, 18);
         box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, graph.windowSize().width() - width)));
-        p.fillRect(box, chrome().tooltipBackground.qcolor());
-        p.setPen(QColor(0, 0, 0, 80));
+        p.fillRect(box, chrome().tooltipBackground.resolved(scheme));
+        p.setPen(chrome().tooltipBorder.resolved(scheme));
         p.drawRect(box);
         p.setFont(font);
-        p.setPen(Qt::black);
+        p.setPen(chrome().text.resolved(scheme));
         p.drawText(box, Qt::AlignCenter, tip->text);
     }
     p.restore();

@@ -46,7 +46,7 @@ private:
     Options options_;
 };
 
-// A QBrush for a shape style within `rect`.
-QBrush brushFor(const ShapeStyle& style, const QRectF& rect);
+// A QBrush for a shape style within `rect`, its colours resolved against `scheme`.
+QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme);
 
 }  // namespace plumloft::viewkit

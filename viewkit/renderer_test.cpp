@@ -6,6 +6,7 @@
 
 #include "viewkit/controls.h"
 #include "viewkit/testing/gallery.h"
+#include "viewkit/testing/golden_image.h"
 #include "viewkit/testing/headless_host.h"
 
 namespace plumloft::viewkit {
@@ -93,6 +94,23 @@ TEST(RendererTest, ContinuousCornersStartEarlierThanCircularOnes) {
     EXPECT_FALSE(RoundedRectangle(80).path(QRectF(0, 0, 100, 40)).contains(QPointF(1, 1)));
 }
 
+TEST(RendererTest, LargeContinuousRadiiKeepTheirSizeWhereTheCurveWouldNotFit) {
+    // A 40-point card asking for 16: the continuous curve needs 24.5 points of each side, which it lacks.
+    const QRectF card(0, 0, 120, 40);
+    const QPainterPath asked = RoundedRectangle(16).path(card);
+    const QPainterPath circular = RoundedRectangle(16, RoundedCornerStyle::Circular).path(card);
+    // The corner is cut as deep as a radius of 16 asks, along the diagonal and along each edge.
+    for (const QPointF& p : {QPointF(4.4, 4.4), QPointF(1, 8), QPointF(8, 1), QPointF(115.6, 35.6)}) {
+        EXPECT_FALSE(asked.contains(p)) << p.x() << "," << p.y();
+        EXPECT_FALSE(circular.contains(p)) << p.x() << "," << p.y();
+    }
+    // It still meets the straight edges smoothly, as a corner of that size does, and nowhere bulges out.
+    EXPECT_TRUE(asked.contains(QPointF(20, 0.5)));
+    EXPECT_TRUE(asked.contains(QPointF(0.5, 20)));
+    EXPECT_TRUE(asked.contains(QPointF(5.2, 5.2)));
+    EXPECT_EQ(asked.boundingRect(), card);
+}
+
 TEST(RendererTest, TrimKeepsPartOfTheOutline) {
     const QPainterPath half = Circle().trim(0, 0.5).path(QRectF(0, 0, 100, 100));
     const QPainterPath full = Circle().path(QRectF(0, 0, 100, 100));
@@ -124,27 +142,34 @@ TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     EXPECT_GT(dark, 40);
 }
 
-TEST(RendererTest, GalleryRendersEveryPrimitive) {
+TEST(RendererTest, GalleryRendersEveryPrimitiveInBothSchemes) {
     testing::registerGalleryImages();
-    HeadlessHost host([] { return testing::GalleryView(); }, testing::gallerySize());
-    const QImage image = host.snapshot(1.0);
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3) {
-            colours.insert(image.pixel(x, y));
+    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+        const char* name = scheme == ColorScheme::Light ? "gallery_light" : "gallery_dark";
+        EnvironmentValues environment;
+        environment.colorScheme = scheme;
+        HeadlessHost host([] { return testing::GalleryView(); }, testing::gallerySize(), environment);
+        const QImage image = host.snapshot(1.0);
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3) {
+            for (int x = 0; x < image.width(); x += 3) {
+                colours.insert(image.pixel(x, y));
+            }
         }
-    }
-    EXPECT_GT(colours.size(), 500u);
-    const QString dump = host.dump();
-    for (const char* expected : {"Checkbox", "Shrinks to fit its frame", "Chart", "Reading", "Detail of work"}) {
-        EXPECT_TRUE(dump.contains(QString::fromLatin1(expected))) << expected;
-    }
-    // Nothing in the gallery is squeezed out of sight.
-    host.graph().forEachElement([](Element& e, const Layer&) {
-        if (e.kind() == NodeKind::Text && !as<TextNode>(*e.node).text.isEmpty()) {
-            EXPECT_GT(e.frame.width(), 0) << as<TextNode>(*e.node).text.toStdString();
+        EXPECT_GT(colours.size(), 500u) << name;
+        const QString dump = host.dump();
+        for (const char* expected : {"Checkbox", "Shrinks to fit its frame", "Chart", "Reading", "Detail of work"}) {
+            EXPECT_TRUE(dump.contains(QString::fromLatin1(expected))) << expected;
         }
-    });
+        // Nothing in the gallery is squeezed out of sight.
+        host.graph().forEachElement([](Element& e, const Layer&) {
+            if (e.kind() == NodeKind::Text && !as<TextNode>(*e.node).text.isEmpty()) {
+                EXPECT_GT(e.frame.width(), 0) << as<TextNode>(*e.node).text.toStdString();
+            }
+        });
+        const auto golden = testing::compareWithGolden(image, testing::goldenPath(__FILE__, QString::fromLatin1(name)));
+        EXPECT_TRUE(golden.matches) << golden.message.toStdString();
+    }
 }
 
 }  // namespace

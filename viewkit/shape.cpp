@@ -1,6 +1,8 @@
 #include "viewkit/shape.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace plumloft::viewkit {
 
@@ -75,49 +77,87 @@ Shape Shape::inset(double amount) const {
     return s;
 }
 
-// The corner curve of the desktop's continuous rounded rectangles: it starts 1.528665 radii before the corner
-// and bends with smoothly rising curvature, unlike a quarter circle.
+namespace {
+// One corner as three cubic segments in units of the radius, from the point on the vertical edge to the one
+// on the horizontal edge, for a corner at the origin whose edges run along +x and +y.
+using CornerCurve = std::array<QPointF, 10>;
+
+// The desktop's continuous corner: it starts 1.528665 radii before the corner and bends with smoothly rising
+// curvature, unlike a quarter circle.
+constexpr double kContinuousExtent = 1.52866483;
+constexpr CornerCurve kContinuous{{{0, 1.52866483},
+                                   {0, 1.08849296},
+                                   {0.02151031, 0.86840694},
+                                   {0.07491100, 0.63149399},
+                                   {0.16906013, 0.37282392},
+                                   {0.37282392, 0.16906013},
+                                   {0.63149399, 0.07491100},
+                                   {0.86840694, 0.02151031},
+                                   {1.08849296, 0},
+                                   {1.52866483, 0}}};
+
+// A quarter circle of radius 1 split the same way, in three arcs of 30 degrees.
+CornerCurve circularCorner() {
+    CornerCurve c;
+    const double k = 4.0 / 3.0 * std::tan(M_PI / 24);  // control length of a 30-degree arc
+    auto at = [](double phi) { return QPointF(1 - std::cos(phi), 1 - std::sin(phi)); };
+    auto tangent = [](double phi) { return QPointF(std::sin(phi), -std::cos(phi)); };
+    for (int i = 0; i < 3; ++i) {
+        const double a0 = i * M_PI / 6, a1 = (i + 1) * M_PI / 6;
+        c[size_t(i * 3)] = at(a0);
+        c[size_t(i * 3 + 1)] = at(a0) + k * tangent(a0);
+        c[size_t(i * 3 + 2)] = at(a1) - k * tangent(a1);
+    }
+    c[9] = at(M_PI / 2);
+    return c;
+}
+}  // namespace
+
+// Where the continuous curve would not fit (a side shorter than twice its 1.53-radius run), the corner keeps
+// its radius and becomes rounder: it blends towards the quarter circle of the same radius just enough to fit,
+// so a card never gets a smaller corner than it asked for. A radius beyond half the shorter side gives a
+// capsule.
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
     QPainterPath p;
     const double w = rect.width(), h = rect.height();
     const double limit = std::min(w, h) / 2.0;
-    const double maxRadius = limit / 1.52866483;
-    // Very round shapes would overlap their own curves: fall back to the largest radius that fits, then
-    // to a circular corner when even that is too tight.
-    if (radius > maxRadius) {
-        if (radius >= limit) {
-            p.addRoundedRect(rect, limit, limit);
-            return p;
-        }
-        radius = maxRadius;
+    if (radius <= 0) {
+        p.addRect(rect);
+        return p;
     }
-    const double r = radius;
+    if (radius >= limit) {
+        p.addRoundedRect(rect, limit, limit);
+        return p;
+    }
+    static const CornerCurve circular = circularCorner();
+    const double blend = std::clamp((limit / radius - 1) / (kContinuousExtent - 1), 0.0, 1.0);
+    CornerCurve corner;
+    for (size_t i = 0; i < corner.size(); ++i) {
+        corner[i] = (circular[i] + (kContinuous[i] - circular[i]) * blend) * radius;
+    }
     const double x = rect.left(), y = rect.top();
-    auto pt = [&](double dx, double dy) { return QPointF(x + dx, y + dy); };
-    p.moveTo(pt(1.52866483 * r, 0));
-    // Top edge to top-right corner.
-    p.lineTo(pt(w - 1.52866483 * r, 0));
-    p.cubicTo(pt(w - 1.08849296 * r, 0), pt(w - 0.86840694 * r, 0.02151031 * r), pt(w - 0.63149399 * r, 0.07491100 * r));
-    p.cubicTo(pt(w - 0.37282392 * r, 0.16906013 * r), pt(w - 0.16906013 * r, 0.37282392 * r),
-              pt(w - 0.07491100 * r, 0.63149399 * r));
-    p.cubicTo(pt(w - 0.02151031 * r, 0.86840694 * r), pt(w, 1.08849296 * r), pt(w, 1.52866483 * r));
-    // Right edge to bottom-right corner.
-    p.lineTo(pt(w, h - 1.52866483 * r));
-    p.cubicTo(pt(w, h - 1.08849296 * r), pt(w - 0.02151031 * r, h - 0.86840694 * r), pt(w - 0.07491100 * r, h - 0.63149399 * r));
-    p.cubicTo(pt(w - 0.16906013 * r, h - 0.37282392 * r), pt(w - 0.37282392 * r, h - 0.16906013 * r),
-              pt(w - 0.63149399 * r, h - 0.07491100 * r));
-    p.cubicTo(pt(w - 0.86840694 * r, h - 0.02151031 * r), pt(w - 1.08849296 * r, h), pt(w - 1.52866483 * r, h));
-    // Bottom edge to bottom-left corner.
-    p.lineTo(pt(1.52866483 * r, h));
-    p.cubicTo(pt(1.08849296 * r, h), pt(0.86840694 * r, h - 0.02151031 * r), pt(0.63149399 * r, h - 0.07491100 * r));
-    p.cubicTo(pt(0.37282392 * r, h - 0.16906013 * r), pt(0.16906013 * r, h - 0.37282392 * r),
-              pt(0.07491100 * r, h - 0.63149399 * r));
-    p.cubicTo(pt(0.02151031 * r, h - 0.86840694 * r), pt(0, h - 1.08849296 * r), pt(0, h - 1.52866483 * r));
-    // Left edge to top-left corner.
-    p.lineTo(pt(0, 1.52866483 * r));
-    p.cubicTo(pt(0, 1.08849296 * r), pt(0.02151031 * r, 0.86840694 * r), pt(0.07491100 * r, 0.63149399 * r));
-    p.cubicTo(pt(0.16906013 * r, 0.37282392 * r), pt(0.37282392 * r, 0.16906013 * r), pt(0.63149399 * r, 0.07491100 * r));
-    p.cubicTo(pt(0.86840694 * r, 0.02151031 * r), pt(1.08849296 * r, 0), pt(1.52866483 * r, 0));
+    // Each corner is the canonical one turned into place: `toX`/`toY` give the directions of its two edges.
+    auto addCorner = [&](QPointF origin, QPointF toX, QPointF toY, bool reversed) {
+        auto map = [&](QPointF c) { return origin + toX * c.x() + toY * c.y(); };
+        if (!reversed) {
+            p.lineTo(map(corner[0]));
+            for (size_t i = 1; i < corner.size(); i += 3) {
+                p.cubicTo(map(corner[i]), map(corner[i + 1]), map(corner[i + 2]));
+            }
+        } else {
+            p.lineTo(map(corner[9]));
+            for (size_t i = 8; i >= 2 && i < corner.size(); i -= 3) {
+                p.cubicTo(map(corner[i]), map(corner[i - 1]), map(corner[i - 2]));
+            }
+        }
+    };
+    const double run = corner[9].x();
+    p.moveTo(x + run, y);
+    // Clockwise: top-right, bottom-right, bottom-left, top-left.
+    addCorner(QPointF(x + w, y), QPointF(-1, 0), QPointF(0, 1), true);
+    addCorner(QPointF(x + w, y + h), QPointF(-1, 0), QPointF(0, -1), false);
+    addCorner(QPointF(x, y + h), QPointF(1, 0), QPointF(0, -1), true);
+    addCorner(QPointF(x, y), QPointF(1, 0), QPointF(0, 1), false);
     p.closeSubpath();
     return p;
 }

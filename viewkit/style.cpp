@@ -10,6 +10,13 @@ Color Color::hex(quint32 rgb, double opacity) {
     return c;
 }
 
+Color Color::dynamic(const Color& light, const Color& dark) {
+    Color c;
+    c.light_ = light.light_;
+    c.dark_ = dark.dark_;
+    return c;
+}
+
 Gradient Gradient::of(const std::vector<Color>& colors) {
     Gradient g;
     const size_t n = colors.size();

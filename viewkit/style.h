@@ -15,33 +15,46 @@ namespace plumloft::viewkit {
 class View;
 struct FrameOptions;
 
+// The appearance a view is drawn in; read from the environment, set for a whole window or presentation with
+// `.preferredColorScheme(...)`.
+enum class ColorScheme : uint8_t { Light, Dark };
+
+// A colour, either fixed or dynamic: a dynamic colour has a value of its own on each appearance and is
+// resolved against the colour scheme of the view that draws it. The semantic colours (`primary`,
+// `separator`, `windowBackground`, ...) and the system colours (`red`, `blue`, ...) are dynamic.
 class Color {
 public:
     Color() = default;
-    Color(QColor c) : color_(c) {}
+    Color(QColor c) : light_(c), dark_(c) {}
     static Color rgb(double r, double g, double b, double opacity = 1.0) { return QColor::fromRgbF(r, g, b, opacity); }
     static Color hex(quint32 rgb, double opacity = 1.0);
     static Color white(double white = 1.0, double opacity = 1.0) { return rgb(white, white, white, opacity); }
     static Color black() { return rgb(0, 0, 0); }
     static Color clear() { return rgb(0, 0, 0, 0); }
-    static Color red() { return hex(0xFF3B30); }
-    static Color green() { return hex(0x34C759); }
-    static Color blue() { return hex(0x007AFF); }
-    static Color orange() { return hex(0xFF9500); }
-    static Color yellow() { return hex(0xFFCC00); }
-    static Color gray() { return hex(0x8E8E93); }
-    // The semantic colours of a light appearance.
-    static Color accent() { return hex(0x007AFF); }
-    static Color primary() { return rgb(0, 0, 0, 0.85); }
-    static Color secondary() { return rgb(0, 0, 0, 0.5); }
-    static Color tertiary() { return rgb(0, 0, 0, 0.26); }
-    static Color separator() { return rgb(0, 0, 0, 0.1); }
-    static Color windowBackground() { return hex(0xECECEC); }
-    static Color controlBackground() { return hex(0xFFFFFF); }
+    // `light` on the light appearance, `dark` on the dark one.
+    static Color dynamic(const Color& light, const Color& dark);
+    static Color red() { return dynamic(hex(0xFF3B30), hex(0xFF453A)); }
+    static Color green() { return dynamic(hex(0x34C759), hex(0x30D158)); }
+    static Color blue() { return dynamic(hex(0x007AFF), hex(0x0A84FF)); }
+    static Color orange() { return dynamic(hex(0xFF9500), hex(0xFF9F0A)); }
+    static Color yellow() { return dynamic(hex(0xFFCC00), hex(0xFFD60A)); }
+    static Color gray() { return dynamic(hex(0x8E8E93), hex(0x98989D)); }
+    // The semantic colours.
+    static Color accent() { return blue(); }
+    static Color primary() { return dynamic(rgb(0, 0, 0, 0.85), rgb(1, 1, 1, 0.85)); }
+    static Color secondary() { return dynamic(rgb(0, 0, 0, 0.5), rgb(1, 1, 1, 0.55)); }
+    static Color tertiary() { return dynamic(rgb(0, 0, 0, 0.26), rgb(1, 1, 1, 0.25)); }
+    static Color quaternary() { return dynamic(rgb(0, 0, 0, 0.1), rgb(1, 1, 1, 0.1)); }
+    static Color separator() { return dynamic(rgb(0, 0, 0, 0.1), rgb(1, 1, 1, 0.12)); }
+    static Color windowBackground() { return dynamic(hex(0xECECEC), hex(0x2B2B2B)); }
+    static Color controlBackground() { return dynamic(hex(0xFFFFFF), hex(0x1E1E1E)); }
+    // Destructive actions: menu items, buttons and alert buttons of that role.
+    static Color negative() { return red(); }
 
     Color opacity(double factor) const {
-        QColor c = color_;
-        c.setAlphaF(float(c.alphaF() * factor));
+        Color c = *this;
+        c.light_.setAlphaF(float(light_.alphaF() * factor));
+        c.dark_.setAlphaF(float(dark_.alphaF() * factor));
         return c;
     }
     // A colour is also a view that fills the space offered.
@@ -50,29 +63,37 @@ public:
     View ignoresSafeArea(EdgeSet set = edges::all) const;
     View padding(double length = 16) const;
 
-    const QColor& qcolor() const { return color_; }
-    bool isClear() const { return color_.alpha() == 0; }
-    bool operator==(const Color& o) const { return color_ == o.color_; }
+    // The value on `scheme`.
+    const QColor& resolved(ColorScheme scheme) const { return scheme == ColorScheme::Dark ? dark_ : light_; }
+    // The value on the light appearance; drawing code resolves with `resolved`.
+    const QColor& qcolor() const { return light_; }
+    bool isDynamic() const { return light_ != dark_; }
+    bool isClear() const { return light_.alpha() == 0 && dark_.alpha() == 0; }
+    bool operator==(const Color& o) const { return light_ == o.light_ && dark_ == o.dark_; }
 
 private:
-    QColor color_ = QColor(0, 0, 0);
+    QColor light_ = QColor(0, 0, 0);
+    QColor dark_ = QColor(0, 0, 0);
 };
 
 struct GradientStop {
     Color color;
     double location = 0;
+    bool operator==(const GradientStop&) const = default;
 };
 
 struct Gradient {
     std::vector<GradientStop> stops;
     // Evenly spaced colours.
     static Gradient of(const std::vector<Color>& colors);
+    bool operator==(const Gradient&) const = default;
 };
 
 struct LinearGradient {
     Gradient gradient;
     UnitPoint startPoint = UnitPoint::top();
     UnitPoint endPoint = UnitPoint::bottom();
+    bool operator==(const LinearGradient&) const = default;
 };
 
 struct RadialGradient {
@@ -80,6 +101,7 @@ struct RadialGradient {
     UnitPoint center = UnitPoint::center();
     double startRadius = 0;
     double endRadius = 50;
+    bool operator==(const RadialGradient&) const = default;
 };
 
 // What fills a shape or colours text. The foreground style is the one inherited from the environment.
@@ -98,9 +120,12 @@ public:
     const RadialGradient* radial() const { return std::get_if<RadialGradient>(&value_); }
     // The style with `foreground` standing for the inherited foreground.
     ShapeStyle resolved(const ShapeStyle& foreground) const { return isForeground() ? foreground : *this; }
+    bool operator==(const ShapeStyle&) const = default;
 
 private:
-    struct Foreground {};
+    struct Foreground {
+        bool operator==(const Foreground&) const = default;
+    };
     std::variant<Foreground, Color, LinearGradient, RadialGradient> value_;
 };
 
@@ -114,6 +139,7 @@ struct StrokeStyle {
     double miterLimit = 10;
     std::vector<double> dash{};
     double dashPhase = 0;
+    bool operator==(const StrokeStyle&) const = default;
 };
 
 struct Shadow {
@@ -121,6 +147,7 @@ struct Shadow {
     double radius = 0;
     double x = 0;
     double y = 0;
+    bool operator==(const Shadow&) const = default;
 };
 
 class Font {

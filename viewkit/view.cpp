@@ -342,6 +342,14 @@ View View::controlSize(ControlSize size) const {
 View View::labelsHidden() const {
     return transformEnvironment([](EnvironmentValues& e) { e.labelsHidden = true; });
 }
+View View::colorScheme(ColorScheme scheme) const {
+    return transformEnvironment([scheme](EnvironmentValues& e) { e.colorScheme = scheme; });
+}
+View View::preferredColorScheme(std::optional<ColorScheme> scheme) const {
+    auto n = attr<ColorSchemeAttr>(*this);
+    n->scheme = scheme;
+    return View(n);
+}
 
 View View::onTapGesture(std::function<void()> action, int count) const {
     auto n = attr<TapAttr>(*this);

@@ -143,6 +143,11 @@ public:
     View progressViewStyle(ProgressViewStyle style) const;
     View controlSize(ControlSize size) const;
     View labelsHidden() const;
+    // Draws the subtree in `scheme`, whatever the window's.
+    View colorScheme(ColorScheme scheme) const;
+    // Asks that the window or presentation holding this view be drawn in `scheme` (absent: the one it would
+    // have anyway). Sheets, popovers, menus and alerts of a window follow the window's scheme.
+    View preferredColorScheme(std::optional<ColorScheme> scheme) const;
     View transformEnvironment(std::function<void(EnvironmentValues&)> change) const;
     template <EnvironmentKey Key>
     View environment(typename Key::Value value) const {
@@ -191,6 +196,8 @@ public:
     template <typename Item, typename IdOf>
     View sheet(Binding<std::optional<Item>> item, IdOf idOf, std::function<View(const Item&)> content,
                std::function<void()> onDismiss = {}) const;
+    // A popover hanging off this view's `arrowEdge` edge, its arrow pointing at that edge: Bottom opens it
+    // below the view, Top above it; it turns to the opposite edge when only that one has room.
     View popover(Binding<bool> isPresented, Edge arrowEdge, std::function<View()> content) const;
     View alert(QString title, Binding<bool> isPresented, std::vector<AlertButton> buttons, QString message = {}) const;
     View confirmationDialog(QString title, Binding<bool> isPresented, std::vector<AlertButton> buttons, QString message = {},

@@ -284,6 +284,7 @@ void ViewGraph::resolveLayers() {
         layer->kind = kind;
         layer->dismiss = std::move(dismiss);
         layer->presenter = presenter.weak_from_this();
+        layer->colorScheme = presenter.env->colorScheme;
         layers_.push_back(std::move(layer));
         return *layers_.back();
     };
@@ -381,10 +382,29 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
     Element& root = *layer.root;
     root.node = rootStack.get();
     root.view = View(rootStack);
-    root.env = env;
     std::vector<ChildEntry> entries;
     flatten(view, 0x5EEDULL, {}, entries);
-    reconcile(root, entries, env);
+    auto withScheme = [&](ColorScheme scheme) -> EnvironmentRef {
+        if (env->colorScheme == scheme) {
+            return env;
+        }
+        auto changed = std::make_shared<EnvironmentValues>(*env);
+        changed->colorScheme = scheme;
+        return changed;
+    };
+    // Resolved in the scheme the layer preferred last time; again when a view inside now asks for another.
+    root.env = withScheme(layer.preferredColorScheme.value_or(env->colorScheme));
+    preferredSchemeFound_.reset();
+    reconcile(root, entries, root.env);
+    if (preferredSchemeFound_ != layer.preferredColorScheme) {
+        layer.preferredColorScheme = preferredSchemeFound_;
+        const EnvironmentRef preferred = withScheme(preferredSchemeFound_.value_or(env->colorScheme));
+        if (preferred->colorScheme != root.env->colorScheme) {
+            root.env = preferred;
+            reconcile(root, entries, root.env);
+        }
+    }
+    layer.colorScheme = root.env->colorScheme;
     root.subtreeHasGuides = false;
     for (auto& c : root.children) {
         root.subtreeHasGuides = root.subtreeHasGuides || c->subtreeHasGuides;
@@ -479,6 +499,7 @@ void ViewGraph::summarizeAttributes(Element& e) {
     e.offset = QPointF();
     e.hasAlignmentGuides = false;
     e.isHidden = false;
+    e.opacity = 1;
     e.hitTestingDisabled = false;
     e.hasContentShape = false;
     e.ignoresSafeArea = false;
@@ -499,6 +520,9 @@ void ViewGraph::summarizeAttributes(Element& e) {
         case AttrKind::Hidden:
             e.isHidden = e.isHidden || static_cast<const FlagAttr&>(attr).flag;
             break;
+        case AttrKind::Opacity:
+            e.opacity *= std::clamp(static_cast<const ValueAttr&>(attr).value, 0.0, 1.0);
+            break;
         case AttrKind::AllowsHitTesting:
             e.hitTestingDisabled = e.hitTestingDisabled || !static_cast<const FlagAttr&>(attr).flag;
             break;
@@ -518,6 +542,11 @@ void ViewGraph::summarizeAttributes(Element& e) {
             break;
         case AttrKind::PreferenceChange:
             hasPreferenceObservers_ = true;
+            break;
+        case AttrKind::PreferredColorScheme:
+            if (!preferredSchemeFound_) {
+                preferredSchemeFound_ = static_cast<const ColorSchemeAttr&>(attr).scheme;
+            }
             break;
         default:
             break;
@@ -649,16 +678,8 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     }
     case NodeKind::MenuButton: {
         const auto& m = as<MenuButtonNode>(*n);
-        if (current->buttonStyle) {
-            resolveChildren(e, {current->buttonStyle->makeBody({m.label, e.pressed, ButtonRole::Normal}, *current)}, current,
-                            true);
-        } else {
-            View look = HStack(6, {m.label, Image::system(QStringLiteral("chevron.down")).foregroundStyle(Color::secondary())})
-                            .padding(EdgeInsets{3, 8, 3, 6})
-                            .background(RoundedRectangle(5).fill(e.pressed ? Color::hex(0xDADADA) : Color::controlBackground()))
-                            .overlay(RoundedRectangle(5).strokeBorder(Color::black().opacity(0.15), 0.5));
-            resolveChildren(e, {look}, current, true);
-        }
+        auto style = current->buttonStyle ? current->buttonStyle : buttonstyles::menu();
+        resolveChildren(e, {style->makeBody({m.label, e.pressed, ButtonRole::Normal}, *current)}, current, true);
         break;
     }
     case NodeKind::Padding:
@@ -746,19 +767,29 @@ void ViewGraph::placeLayer(Layer& layer) {
     } else {
         const QRectF a = layer.anchor;
         const double gap = 10;  // room for the arrow
-        switch (layer.arrowEdge) {
-        case Edge::Top:
-            frame = QRectF(a.center().x() - size.width() / 2, a.bottom() + gap, size.width(), size.height());
-            break;
-        case Edge::Bottom:
-            frame = QRectF(a.center().x() - size.width() / 2, a.top() - gap - size.height(), size.width(), size.height());
-            break;
-        case Edge::Leading:
-            frame = QRectF(a.right() + gap, a.center().y() - size.height() / 2, size.width(), size.height());
-            break;
-        case Edge::Trailing:
-            frame = QRectF(a.left() - gap - size.width(), a.center().y() - size.height() / 2, size.width(), size.height());
-            break;
+        auto hangOff = [&](Edge edge) {
+            switch (edge) {
+            case Edge::Bottom:
+                return QRectF(a.center().x() - size.width() / 2, a.bottom() + gap, size.width(), size.height());
+            case Edge::Top:
+                return QRectF(a.center().x() - size.width() / 2, a.top() - gap - size.height(), size.width(), size.height());
+            case Edge::Trailing:
+                return QRectF(a.right() + gap, a.center().y() - size.height() / 2, size.width(), size.height());
+            case Edge::Leading:
+                return QRectF(a.left() - gap - size.width(), a.center().y() - size.height() / 2, size.width(), size.height());
+            }
+            return QRectF();
+        };
+        // The popover hangs off the anchor's arrow edge, or off the opposite one when only that has room.
+        layer.presentedEdge = layer.arrowEdge;
+        frame = hangOff(layer.arrowEdge);
+        const Edge opposite = layer.arrowEdge == Edge::Top       ? Edge::Bottom
+                              : layer.arrowEdge == Edge::Bottom  ? Edge::Top
+                              : layer.arrowEdge == Edge::Leading ? Edge::Trailing
+                                                                 : Edge::Leading;
+        if (!window.contains(frame) && window.contains(hangOff(opposite))) {
+            layer.presentedEdge = opposite;
+            frame = hangOff(opposite);
         }
         frame.moveLeft(std::clamp(frame.left(), 0.0, std::max(0.0, window.width() - frame.width())));
         frame.moveTop(std::clamp(frame.top(), 0.0, std::max(0.0, window.height() - frame.height())));

@@ -8,6 +8,7 @@
 // All calls happen on the main thread. State changes schedule an update on the main run loop; hosts may call
 // `update()` themselves to settle the tree at once.
 
+#include <QPainterPath>
 #include <QRectF>
 #include <functional>
 #include <memory>
@@ -31,7 +32,13 @@ struct Layer {
     std::shared_ptr<Element> root;
     QRectF frame;   // window coordinates
     QRectF anchor;  // popovers and menus: the presenting view's frame
-    Edge arrowEdge = Edge::Top;
+    // Popovers: the edge of the presenting view the popover hangs off; its arrow points at that edge.
+    Edge arrowEdge = Edge::Bottom;
+    // The edge it hangs off after layout: the arrow edge, or the opposite one when only that had room.
+    Edge presentedEdge = Edge::Bottom;
+    // The scheme the layer is drawn in: the presenter's, or what a view inside prefers.
+    ColorScheme colorScheme = ColorScheme::Light;
+    std::optional<ColorScheme> preferredColorScheme;
     QString title;
     QString message;
     bool titleVisible = true;
@@ -43,7 +50,9 @@ struct Layer {
     std::function<void()> onDismiss;
 };
 
-// A field the drawing host covers with a real text editor.
+// A field the drawing host covers with a real text editor, and where that editor may show: within the clips
+// of its scroll views and clipped ancestors, not under hidden or transparent ones, and not over what is drawn
+// over the field.
 struct TextInputInfo {
     Element* element = nullptr;
     QRectF frame;
@@ -53,6 +62,15 @@ struct TextInputInfo {
     bool multiline = false;
     bool focused = false;
     bool enabled = true;
+    // The part of the frame inside every clipping ancestor (window coordinates).
+    QRectF visibleRect;
+    // What views drawn later paint over the field (window coordinates).
+    QPainterPath covered;
+    // The product of the opacities of the field and its ancestors.
+    double opacity = 1;
+    // False under a hidden or fully transparent ancestor, or when clipped away entirely.
+    bool visible = true;
+    TextAlignment alignment = TextAlignment::Leading;
 };
 
 struct Tooltip {
@@ -86,6 +104,8 @@ public:
     // Layers bottom to top; the window's own is first.
     const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
     Layer& windowLayer() const { return *layers_.front(); }
+    // The scheme the window is drawn in; its presentations follow it unless they prefer another.
+    ColorScheme colorScheme() const { return windowLayer().colorScheme; }
     Layer* topLayer() const { return layers_.back().get(); }
 
     // --- Input, in window coordinates. ---
@@ -203,6 +223,8 @@ private:
     bool updating_ = false;
     bool updatePosted_ = false;
     bool hasPreferenceObservers_ = false;
+    // The first preferred colour scheme met while a layer's tree is resolved.
+    std::optional<ColorScheme> preferredSchemeFound_;
     std::map<std::type_index, std::function<void(std::any&, const std::any&)>> reducers_;
 };
 

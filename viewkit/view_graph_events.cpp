@@ -53,7 +53,7 @@ bool acceptsTap(const Element& e) {
 }
 
 bool isFocusableElement(const Element& e) {
-    if (e.isHidden) {
+    if (e.isInvisible()) {
         return false;
     }
     if (e.kind() == NodeKind::TextInput || e.kind() == NodeKind::Slider) {
@@ -87,7 +87,7 @@ bool contentContains(const Element& e, QPointF p) {
 }
 
 Element* deepestHit(Element& e, QPointF p) {
-    if (e.hitTestingDisabled || e.isHidden) {
+    if (e.hitTestingDisabled || e.isInvisible()) {
         return nullptr;
     }
     if (isClipping(e) && !e.frame.contains(p)) {
@@ -559,7 +559,7 @@ bool ViewGraph::handleFocusedKey(const KeyPress& press) {
         };
         std::vector<Candidate> candidates;
         std::function<void(Element&)> collect = [&](Element& e) {
-            if (e.isHidden || !isEnabled(e)) {
+            if (e.isInvisible() || !isEnabled(e)) {
                 return;
             }
             if (e.hasAttr(AttrKind::FocusSection)) {
@@ -668,7 +668,7 @@ std::vector<Element*> ViewGraph::focusables(const Layer& layer) const {
         return result;
     }
     std::function<void(Element&)> visit = [&](Element& e) {
-        if (e.isHidden || !isEnabled(e)) {
+        if (e.isInvisible() || !isEnabled(e)) {
             return;
         }
         if (isFocusableElement(e)) {
@@ -786,16 +786,91 @@ void ViewGraph::syncFocus() {
     }
 }
 
+namespace {
+// The area an element paints over what is under it: a shape's fill and stroke, any other content's frame.
+QPainterPath paintedArea(const Element& e) {
+    QPainterPath area;
+    if (!isContentLeaf(e) && e.kind() != NodeKind::Shape) {
+        return area;
+    }
+    if (e.kind() != NodeKind::Shape) {
+        area.addRect(e.frame);
+        return area;
+    }
+    const Shape& shape = as<ShapeNode>(*e.node).shape;
+    const bool clearFill = shape.fillStyle() && shape.fillStyle()->color() && shape.fillStyle()->color()->isClear();
+    if ((shape.fillStyle() || !shape.strokeShapeStyle()) && !clearFill) {
+        area = shape.path(e.frame);
+    }
+    if (shape.strokeShapeStyle()) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(std::max(1.0, shape.strokeOptions().lineWidth));
+        const QPainterPath line =
+            shape.strokesBorder() ? shape.inset(shape.strokeOptions().lineWidth / 2).path(e.frame) : shape.path(e.frame);
+        area = area.united(stroker.createStroke(line));
+    }
+    return area;
+}
+
+QRectF clipOf(const Element& e, const QRectF& inherited) {
+    QRectF clip = inherited;
+    if (e.kind() == NodeKind::ScrollView) {
+        clip = clip.intersected(e.frame);
+    }
+    if (const auto* c = e.firstAttr<ShapeAttr>(AttrKind::Clip)) {
+        clip = clip.intersected(c->shape ? c->shape->path(e.frame).boundingRect() : e.frame);
+    }
+    return clip;
+}
+}  // namespace
+
 std::vector<TextInputInfo> ViewGraph::textInputs() const {
     std::vector<TextInputInfo> result;
     auto focused = focused_.lock();
-    forEachElement([&](Element& e, const Layer&) {
-        if (e.kind() != NodeKind::TextInput) {
-            return;
+    for (const auto& layer : layers_) {
+        if (!layer->root) {
+            continue;
         }
-        const auto& in = as<TextInputNode>(*e.node);
-        result.push_back({&e, e.frame, in.placeholder, in.text, in.secure, in.multiline, focused.get() == &e, isEnabled(e)});
-    });
+        const size_t first = result.size();
+        // Paint order: what comes later in a depth-first walk is drawn over what came before.
+        std::function<void(Element&, QRectF, double, bool)> visit = [&](Element& e, QRectF clip, double opacity, bool shown) {
+            shown = shown && !e.isInvisible();
+            opacity *= e.opacity;
+            if (shown) {
+                const QPainterPath painted = paintedArea(e);
+                for (size_t i = first; i < result.size() && !painted.isEmpty(); ++i) {
+                    TextInputInfo& field = result[i];
+                    if (field.element != &e && painted.intersects(field.frame)) {
+                        QPainterPath visiblePart;
+                        visiblePart.addRect(clip);
+                        field.covered = field.covered.united(painted.intersected(visiblePart));
+                    }
+                }
+            }
+            if (e.kind() == NodeKind::TextInput) {
+                const auto& in = as<TextInputNode>(*e.node);
+                TextInputInfo info;
+                info.element = &e;
+                info.frame = e.frame;
+                info.placeholder = in.placeholder;
+                info.text = in.text;
+                info.secure = in.secure;
+                info.multiline = in.multiline;
+                info.focused = focused.get() == &e;
+                info.enabled = isEnabled(e);
+                info.visibleRect = clip.intersected(e.frame);
+                info.opacity = opacity;
+                info.visible = shown && opacity > 0 && !info.visibleRect.isEmpty();
+                info.alignment = e.env->multilineTextAlignment;
+                result.push_back(std::move(info));
+            }
+            clip = clipOf(e, clip);
+            for (auto& c : e.children) {
+                visit(*c, clip, opacity, shown);
+            }
+        };
+        visit(*layer->root, QRectF(-1e7, -1e7, 2e7, 2e7), 1.0, true);
+    }
     return result;
 }
 
@@ -899,6 +974,7 @@ bool ViewGraph::openMenu(Element* element) {
     layer->key = reinterpret_cast<uintptr_t>(element) ^ 0x3E3Eu;
     layer->presenter = element->weak_from_this();
     layer->anchor = element->frame;
+    layer->colorScheme = element->env->colorScheme;
     // Built now, so it shows the state of this moment.
     layer->items = builder();
     layer->frame = QRectF(element->frame.bottomLeft() + QPointF(0, 4), QSizeF(200, 22.0 * double(layer->items.size()) + 8));

@@ -98,6 +98,7 @@ enum class AttrKind : uint8_t {
     ContextMenu,
     FileImporter,
     Accessibility,
+    PreferredColorScheme,
 };
 
 struct ViewNode {
@@ -414,6 +415,9 @@ struct FileImporterAttr : AttrOf<AttrKind::FileImporter> {
 };
 struct AccessibilityAttr : AttrOf<AttrKind::Accessibility> {
     AccessibilityInfo info;
+};
+struct ColorSchemeAttr : AttrOf<AttrKind::PreferredColorScheme> {
+    std::optional<ColorScheme> scheme;
 };
 
 template <typename T>

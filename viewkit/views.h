@@ -3,6 +3,7 @@
 // The primitive views: text, images, stacks, spacers, lists of views, scrolling, geometry and timelines.
 
 #include <QImage>
+#include <concepts>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -98,8 +99,29 @@ View Spacer(std::optional<double> minLength = std::nullopt);
 View Divider();
 // Its views stand in the parent's place, each keeping its own identity.
 View Group(Views children);
-// `then` or `otherwise`; the two branches have distinct identities, so switching resets their state.
+// `then` or `otherwise`; the two branches have distinct identities, so switching resets their state. Both
+// branches are built before the choice: use the lazy forms below when a branch is only valid under its
+// condition.
 View If(bool condition, View then, View otherwise = View());
+// The lazy forms: only the chosen branch's closure runs, so it may rely on the condition:
+//   If(item.has_value(), [&] { return Text(item->name); })
+//   If(item, [](const Item& i) { return Text(i.name); }, [] { return Text("None"); })
+template <std::invocable Then>
+View If(bool condition, Then then) {
+    return If(condition, condition ? View(then()) : View(), View());
+}
+template <std::invocable Then, std::invocable Otherwise>
+View If(bool condition, Then then, Otherwise otherwise) {
+    return condition ? If(true, View(then()), View()) : If(false, View(), View(otherwise()));
+}
+template <typename T, std::invocable<const T&> Then>
+View If(const std::optional<T>& value, Then then) {
+    return If(value.has_value(), value ? View(then(*value)) : View(), View());
+}
+template <typename T, std::invocable<const T&> Then, std::invocable Otherwise>
+View If(const std::optional<T>& value, Then then, Otherwise otherwise) {
+    return value ? If(true, View(then(*value)), View()) : If(false, View(), View(otherwise()));
+}
 
 inline ViewId toViewId(const QString& id) {
     return id;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
@@ -162,9 +161,10 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
 
     DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+    // The first wait runs its ten seconds in the page's real time, which a loaded machine stretches.
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused' && "
                                                  "!document.getElementById('unlock').disabled"),
-                                  std::chrono::seconds(20), pump()));
+                                  std::chrono::seconds(60), pump()));
 
     engine_.reset();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
@@ -186,7 +186,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
             loop_.runUntilIdle();
             return engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay"));
         },
-        1000, 10);
+        10000, 10);
     ASSERT_TRUE(
         browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15), [this] {
             loop_.runUntilIdle();

@@ -145,6 +145,9 @@ public:
     void saveGroups() override;
     // Whether the stored list may be written over: it loaded, was absent, or was kept aside unreadable.
     bool loadGroups();
+    // Reads the list from the suite again, none stored giving no groups (after the settings were erased), and tells
+    // every block page.
+    void reloadGroupsFromStore();
     void checkGroupConflicts() override;
 
     // --- GroupListHost ---

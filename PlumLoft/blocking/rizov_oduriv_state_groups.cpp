@@ -78,6 +78,15 @@ void RizovOdurivState::saveGroups() {
     broadcastRefreshConfig();
 }
 
+void RizovOdurivState::reloadGroupsFromStore() {
+    auto result = GroupListDocument::load(suite_);
+    rizovOdurivInstances.set(result.status == GroupListDocument::LoadResult::Status::loaded ? std::move(result.groups)
+                                                                                            : std::vector<RizovOdurivInstance>{});
+    index.set(0);
+    checkGroupConflicts();
+    broadcastRefreshConfig();
+}
+
 bool RizovOdurivState::loadGroups() {
     auto result = GroupListDocument::load(suite_);
     if (result.status == GroupListDocument::LoadResult::Status::loaded) {

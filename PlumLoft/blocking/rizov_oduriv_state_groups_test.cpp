@@ -38,6 +38,20 @@ TEST_F(GroupListTest, AnUnreadableListStartsEmptyAndIsKeptAside) {
     EXPECT_TRUE(keptAside);
 }
 
+TEST_F(GroupListTest, ReloadingFromAnEmptiedSuiteLeavesNoGroups) {
+    start(three());
+    engine_->index.set(2);
+    sharedDefaults().removeAll();
+    engine_->reloadGroupsFromStore();
+    EXPECT_TRUE(engine_->rizovOdurivInstances->empty()) << "the erased groups cannot come back";
+    EXPECT_EQ(engine_->index.get(), 0);
+    EXPECT_TRUE(storedGroups().empty());
+
+    GroupListDocument::save(sharedDefaults(), three());
+    engine_->reloadGroupsFromStore();
+    EXPECT_EQ(engine_->rizovOdurivInstances->size(), 3u);
+}
+
 TEST_F(GroupListTest, RemovingAGroupMovesTheSelection) {
     start(three());
     engine_->index.set(0);

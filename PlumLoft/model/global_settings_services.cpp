@@ -8,7 +8,9 @@ bool GlobalSettingsServices::keepRunningDefault() {
     return true;
 }
 
-void GlobalSettingsServices::registerShowWindowHotKey(uint32_t, uint32_t) {}
+bool GlobalSettingsServices::registerShowWindowHotKey(uint32_t, uint32_t) {
+    return true;
+}
 
 QString GlobalSettingsServices::shortcutDisplayString(uint32_t keyCode, uint32_t modifiers) {
     static const struct {

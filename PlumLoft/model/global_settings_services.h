@@ -15,9 +15,10 @@ public:
     // The quit-protection default for a user who never chose: the remote flag of the user's keep-running
     // cohort. The default answers true, as every remote flag reads while the cloud services are not configured.
     virtual bool keepRunningDefault();
-    // Registers the show-window hotkey again after the user saved a new one. The default does nothing: without
-    // an application delegate there is nothing to register with.
-    virtual void registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers);
+    // Registers the show-window hotkey again after the user chose a new one, keeping the old one active when the
+    // new one cannot be had. False when the registration failed (the new combination must not be stored). The
+    // default answers true: without an application delegate there is nothing to register with.
+    virtual bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers);
     // The hotkey's display text for the analytics event. The default writes the modifier symbols (⌃⌥⇧⌘) and
     // "Key " with the key code.
     virtual QString shortcutDisplayString(uint32_t keyCode, uint32_t modifiers);

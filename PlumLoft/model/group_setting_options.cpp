@@ -105,6 +105,15 @@ const std::vector<Intervention>& interventions() {
     return list;
 }
 
+std::optional<Intervention> chosenIntervention(qint64 code) {
+    for (const Intervention& intervention : interventions()) {
+        if (intervention.index == code) {
+            return intervention;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<WebsitesOption> dailyOpenOptions() {
     return tableOptions(
         dailyOpenGoalTable,

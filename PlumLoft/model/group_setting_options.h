@@ -63,6 +63,8 @@ struct Intervention {
 };
 // The interventions offered in the group editor, in the order shown there.
 const std::vector<Intervention>& interventions();
+// The intervention a group's code chooses: the first offered with that code; none for 0 and unknown codes.
+std::optional<Intervention> chosenIntervention(qint64 code);
 
 // Picker options, each in index order with "Custom" last where the table has a custom slot.
 std::vector<WebsitesOption> dailyOpenOptions();

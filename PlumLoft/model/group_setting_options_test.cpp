@@ -78,6 +78,18 @@ TEST(GroupSettingOptionsTest, InterventionsKeepTheirOfferedOrder) {
     EXPECT_EQ(GroupSettingOptions::interventionName(2), QStringLiteral("Intentional Reason"));
     EXPECT_EQ(GroupSettingOptions::interventionName(0), std::nullopt);
     EXPECT_EQ(GroupSettingOptions::interventionName(6), std::nullopt);
+    EXPECT_EQ(&GroupSettingOptions::interventions(), &GroupSettingOptions::interventions()) << "built once";
+
+    for (const qint64 code : {1, 2, 3, 4, 5}) {
+        const auto chosen = GroupSettingOptions::chosenIntervention(code);
+        ASSERT_TRUE(chosen) << code;
+        EXPECT_EQ(chosen->index, code);
+    }
+    EXPECT_EQ(GroupSettingOptions::chosenIntervention(3)->description,
+              QStringLiteral("Math problems of varying difficulty to train your brain instead of scrolling"));
+    for (const qint64 code : {0, -1, 6}) {
+        EXPECT_FALSE(GroupSettingOptions::chosenIntervention(code)) << code;
+    }
 }
 
 TEST(GroupSettingOptionsTest, StrayIndexesReadTheNearestEntryAndAreLoggedOnce) {

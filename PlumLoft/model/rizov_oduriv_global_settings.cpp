@@ -50,6 +50,12 @@ const QStringList& RizovOdurivGlobalSettings::countOpenOptions() {
 RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSettingsServices& services)
     : suite_(suite), services_(services), blockingDisabledUntilSeconds_(kNoDate) {
     load();
+    connectSelfStoringSettings();
+}
+
+RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() = default;
+
+void RizovOdurivGlobalSettings::connectSelfStoringSettings() {
     // Subscribers see the new value before the property holds it, so the store takes the value handed over.
     blockingDisabledUntilStore_ = blockingDisabledUntil.sink([this](const std::optional<Date>& until) {
         blockingDisabledUntilSeconds_.store(until ? until->timeIntervalSince1970() : kNoDate);
@@ -59,7 +65,15 @@ RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSett
         [this](const bool& intended) { suite_.setBool(key(SettingsKeys::launchAtLoginIntended), intended); });
 }
 
-RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() = default;
+void RizovOdurivGlobalSettings::reloadFromStore() {
+    // What is read back is not written again.
+    blockingDisabledUntilStore_.reset();
+    launchAtLoginIntendedStore_.reset();
+    passcodeSessionEnabled.set(false);
+    processingOnSubWindow.set(false);
+    load();
+    connectSelfStoringSettings();
+}
 
 void RizovOdurivGlobalSettings::load() {
     const auto storedBool = [this](const char* name, bool absent) {
@@ -73,9 +87,17 @@ void RizovOdurivGlobalSettings::load() {
     hideUnlockTimer.set(storedBool(SettingsKeys::hideUnlockTimer, false));
     onboardingCompleted.set(storedBool(SettingsKeys::onboardingCompleted, false));
     lockSettings.set(storedBool(SettingsKeys::lockSettings, false));
-    lockSettingsTimesIndex.set(storedInt(SettingsKeys::lockSettingsTimesIndex));
+    // A corrupt index must not turn the timer off: it reads as the nearest end of the table.
+    lockSettingsTimesIndex.set(
+        GroupSettingOptions::clampedTableIndex("lock timer", suite_.integerForKey(key(SettingsKeys::lockSettingsTimesIndex)),
+                                               static_cast<int>(lockSettingsTimes.size())));
     loadPasscode();
-    passcodeSettingEnabled.set(storedBool(SettingsKeys::passcodeSettingEnabled, false));
+    const bool passcodeOn = storedBool(SettingsKeys::passcodeSettingEnabled, false);
+    if (passcodeOn && !hasPasscode()) {
+        // Legacy or partial data: a lock with no passcode to enter would shut the user out.
+        log(LogCategory::SETT, QStringLiteral("Passcode lock is on but no passcode is stored; it counts as off"));
+    }
+    passcodeSettingEnabled.set(passcodeOn && hasPasscode());
     hideStreaks.set(storedBool(SettingsKeys::hideStreaks, false));
     disableBlockingTimesIndex.set(storedInt(SettingsKeys::disableBlockingTimesIndex));
     disableBlockingTimeString.set(disableBlockingLabel(*disableBlockingTimesIndex, *disableBlockingTimeString));
@@ -93,25 +115,27 @@ void RizovOdurivGlobalSettings::load() {
     countOpenSelectedOptionIndex.set(storedInt(SettingsKeys::countOpenSelectedOptionIndex));
     startOfDayHour.set(storedInt(SettingsKeys::startOfDayHour));
 
-    uint32_t keyCode = kDefaultHotKeyKeyCode;
-    uint32_t modifiers = kDefaultHotKeyModifiers;
-    if (suite_.contains(key(SettingsKeys::showWindowHotKeyKeyCode))) {
-        const qint64 storedKeyCode = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyKeyCode));
-        const qint64 storedModifiers = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyModifiers));
-        const auto fits = [](qint64 value) { return value >= 0 && value <= std::numeric_limits<uint32_t>::max(); };
-        if (fits(storedKeyCode) && fits(storedModifiers)) {
-            keyCode = static_cast<uint32_t>(storedKeyCode);
-            modifiers = static_cast<uint32_t>(storedModifiers);
-        } else {
-            log(LogCategory::SETT, QStringLiteral("Stored show-window hotkey %1/%2 is out of range; using the default")
-                                       .arg(storedKeyCode)
-                                       .arg(storedModifiers));
-        }
-    }
+    const auto [keyCode, modifiers] = storedShowWindowShortcut();
     showWindowShortcutKeyCode.set(keyCode);
     showWindowShortcutModifiers.set(modifiers);
 
     launchAtLoginIntended.set(storedBool(SettingsKeys::launchAtLoginIntended, false));
+}
+
+std::pair<uint32_t, uint32_t> RizovOdurivGlobalSettings::storedShowWindowShortcut() const {
+    if (!suite_.contains(key(SettingsKeys::showWindowHotKeyKeyCode))) {
+        return {kDefaultHotKeyKeyCode, kDefaultHotKeyModifiers};
+    }
+    const qint64 storedKeyCode = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyKeyCode));
+    const qint64 storedModifiers = suite_.integerForKey(key(SettingsKeys::showWindowHotKeyModifiers));
+    const auto fits = [](qint64 value) { return value >= 0 && value <= std::numeric_limits<uint32_t>::max(); };
+    if (!fits(storedKeyCode) || !fits(storedModifiers)) {
+        log(LogCategory::SETT, QStringLiteral("Stored show-window hotkey %1/%2 is out of range; using the default")
+                                   .arg(storedKeyCode)
+                                   .arg(storedModifiers));
+        return {kDefaultHotKeyKeyCode, kDefaultHotKeyModifiers};
+    }
+    return {static_cast<uint32_t>(storedKeyCode), static_cast<uint32_t>(storedModifiers)};
 }
 
 void RizovOdurivGlobalSettings::loadPasscode() {
@@ -149,6 +173,17 @@ double RizovOdurivGlobalSettings::disableBlockingTime() const {
 
 double RizovOdurivGlobalSettings::lockQuickDisableTime() const {
     return tableEntry("quick-disable wait", lockQuickDisableTimes, *lockQuickDisableTimesIndex);
+}
+
+QString RizovOdurivGlobalSettings::disabledRemainingText() const {
+    const int minutes = (blockingDisabledSecondsLeft() + 59) / 60;
+    if (minutes <= 1) {
+        return QStringLiteral("1 min");
+    }
+    if (minutes < 120) {
+        return QString::number(minutes) + QStringLiteral(" mins");
+    }
+    return QString::number(minutes / 60) + QStringLiteral(" hours");
 }
 
 void RizovOdurivGlobalSettings::startBlockingDisable() {
@@ -206,19 +241,36 @@ void RizovOdurivGlobalSettings::saveLockSettings() {
     suite_.setInteger(key(SettingsKeys::lockSettingsTimesIndex), *lockSettingsTimesIndex);
 }
 
+void RizovOdurivGlobalSettings::savePasscodeSettingEnabled() {
+    suite_.setBool(key(SettingsKeys::passcodeSettingEnabled), *passcodeSettingEnabled);
+}
+
+void RizovOdurivGlobalSettings::saveAllowForgotPasscodeEnabled(bool allowed) {
+    allowForgotPasscodeEnabled.set(allowed);
+    suite_.setBool(key(SettingsKeys::allowForgotPasscodeEnabled), allowed);
+}
+
 void RizovOdurivGlobalSettings::saveStartOfDayHour() {
     suite_.setInteger(key(SettingsKeys::startOfDayHour), *startOfDayHour);
     Logger::logEvent(QStringLiteral("globalSettingsStartOfDayHour"), {{QStringLiteral("hour"), *startOfDayHour}});
 }
 
-void RizovOdurivGlobalSettings::saveShowWindowShortcut() {
+bool RizovOdurivGlobalSettings::saveShowWindowShortcut() {
     const uint32_t keyCode = *showWindowShortcutKeyCode;
     const uint32_t modifiers = *showWindowShortcutModifiers;
+    const QString display = services_.shortcutDisplayString(keyCode, modifiers);
+    if (!services_.registerShowWindowHotKey(keyCode, modifiers)) {
+        // Storing a combination that does not work would leave no working hotkey after the next start either.
+        log(LogCategory::SETT, QStringLiteral("Show-window hotkey %1 not saved: it could not be registered").arg(display));
+        const auto [storedKeyCode, storedModifiers] = storedShowWindowShortcut();
+        showWindowShortcutKeyCode.set(storedKeyCode);
+        showWindowShortcutModifiers.set(storedModifiers);
+        return false;
+    }
     suite_.setInteger(key(SettingsKeys::showWindowHotKeyKeyCode), keyCode);
     suite_.setInteger(key(SettingsKeys::showWindowHotKeyModifiers), modifiers);
-    services_.registerShowWindowHotKey(keyCode, modifiers);
-    Logger::logEvent(QStringLiteral("globalSettings-ShowWindowShortcut"),
-                     {{QStringLiteral("shortcut"), services_.shortcutDisplayString(keyCode, modifiers)}});
+    Logger::logEvent(QStringLiteral("globalSettings-ShowWindowShortcut"), {{QStringLiteral("shortcut"), display}});
+    return true;
 }
 
 void RizovOdurivGlobalSettings::clearSubWindowFlagSoon() {

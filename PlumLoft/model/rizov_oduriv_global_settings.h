@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "PlumLoft/model/global_settings_services.h"
+#include "PlumLoft/model/lock_method.h"
 #include "PlumLoft/model/websites_option.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/defaults.h"
@@ -41,6 +43,7 @@ inline constexpr char reloadAppAfterForceQuit[] = "reloadAppAfterForceQuit";
 inline constexpr char showWindowHotKeyKeyCode[] = "showWindowHotKeyKeyCode";
 inline constexpr char showWindowHotKeyModifiers[] = "showWindowHotKeyModifiers";
 inline constexpr char launchAtLoginIntended[] = "launchAtLoginIntended";
+inline constexpr char lockMethodsKeptWhileOff[] = "redesign.lockMethodsKeptWhileOff";
 }  // namespace SettingsKeys
 
 // The one object of app-wide settings: quit protection, the settings lock (passcode and lock timer), quick
@@ -66,12 +69,16 @@ public:
                                        GlobalSettingsServices& services = GlobalSettingsServices::defaultServices());
     ~RizovOdurivGlobalSettings() override;
 
+    // Reads every setting from the suite again, as at creation (after the suite was emptied, say).
+    void reloadFromStore();
+
     Published<bool> disableQuit{this};
     Published<bool> hideStreaks{this};
     // Read only: nothing in the application stores it.
     Published<bool> onboardingCompleted{this};
     // The lock timer is on.
     Published<bool> lockSettings{this};
+    // The passcode lock is switched on. Without a stored passcode it counts as off (see passcodeLockOn).
     Published<bool> passcodeSettingEnabled{this};
     // Session flag of the passcode lock; never stored.
     Published<bool> passcodeSessionEnabled{this};
@@ -80,6 +87,7 @@ public:
     Published<QString> enteredPasscode{this};
     // A panel or sheet of the settings window is in front; never stored.
     Published<bool> processingOnSubWindow{this};
+    // Always within lockSettingsTimes: a stored index outside it is read as the nearest end (and logged).
     Published<int> lockSettingsTimesIndex{this};
     Published<bool> hideUnlockTimer{this};
     Published<int> startOfDayHour{this};
@@ -112,6 +120,9 @@ public:
     bool isBlockingDisabled() const;
     // Whole seconds until the end; 0 when unset, past, or under a second away.
     int blockingDisabledSecondsLeft() const;
+    // What is left of the quick disable: "1 min" for a minute or less, "12 mins" under two hours, else "3 hours"
+    // (minutes rounded up, hours down).
+    QString disabledRemainingText() const;
     // Suspends blocking for the chosen length (stored through the property).
     void startBlockingDisable();
     // Stores `blockingDisabledUntil`, or removes the key when it is none.
@@ -124,10 +135,16 @@ public:
     // --- Other stores ---
 
     void saveLockSettings();
+    // Stores `passcodeSettingEnabled` as it stands.
+    void savePasscodeSettingEnabled();
+    // Sets and stores whether the passcode prompt offers "Forgot passcode?".
+    void saveAllowForgotPasscodeEnabled(bool allowed);
     // Also sends "globalSettingsStartOfDayHour".
     void saveStartOfDayHour();
-    // Stores both hotkey keys, registers the hotkey again and sends "globalSettings-ShowWindowShortcut".
-    void saveShowWindowShortcut();
+    // Registers the chosen hotkey; once that succeeded, stores both keys and sends
+    // "globalSettings-ShowWindowShortcut". When it failed, the stored combination stays registered, the two
+    // properties go back to it, and the answer is false.
+    bool saveShowWindowShortcut();
     // Two seconds later, clears `processingOnSubWindow`.
     void clearSubWindowFlagSoon();
     // While the user never chose quit protection, follows the cohort default (never stored).
@@ -142,9 +159,46 @@ public:
     // no random salt could be had.
     bool storePasscode(const QString& passcode);
     bool passcodeMatches(const QString& passcode) const;
+    // Whether a typed entry is the settings passcode: the one check every prompt uses. False with no passcode.
+    bool verifyPasscode(const QString& entry) const { return passcodeMatches(entry); }
+
+    // --- Settings lock methods (the only writers of the lock's keys; each sends its analytics event) ---
+
+    // The passcode lock holds only with a passcode to enter: switched on without one it counts as off.
+    bool passcodeLockOn() const { return *passcodeSettingEnabled && hasPasscode(); }
+    // The methods on now, the passcode first. The lock is on when this is not empty.
+    std::vector<LockMethod> activeLockMethods() const;
+    // The methods remembered while the lock is off, the passcode first; the passcode only while one is stored.
+    std::vector<LockMethod> keptLockMethods() const;
+    void setLockTimerEnabled(bool on);
+    // Stores a timer length by its index into lockSettingsTimes; an index outside the table is refused
+    // (logged) and false returned.
+    bool setLockTimerIndex(int index);
+    void setPasscodeEnabled(bool on);
+    // Stores a new passcode (four ASCII digits; anything else is refused, logged, and false returned) and marks
+    // it entered in `session`. Does not switch the passcode lock on.
+    bool setPasscode(const QString& passcode, SettingsLockSession& session);
+    // Remembers `methods` while the lock is off; an empty list forgets them.
+    void saveKeptLockMethods(const std::vector<LockMethod>& methods);
+    // Switches every method off, remembering them; the passcode stays stored.
+    void turnSettingsLockOff();
+    // Switches the remembered methods on again, each counted as passed in `session`.
+    void turnSettingsLockOn(SettingsLockSession& session);
+    // Switches each method on (those already on stay on) and counts it passed in `session`; forgets the kept list.
+    void enableLockMethods(const std::vector<LockMethod>& methods, SettingsLockSession& session);
+    // With the lock off, `method` comes on together with the kept methods; with it on, alone.
+    void addLockMethod(LockMethod method, SettingsLockSession& session);
+    // With the lock off, only shortens the kept list; otherwise switches `method` off.
+    void removeLockMethod(LockMethod method);
+    // The text of the timer length at `index`; "0 seconds" outside the table.
+    QString lockTimerLengthLabel(int index) const;
+
+    // The hotkey as stored: key code and modifiers, the default when none (or none that fits) is stored.
+    std::pair<uint32_t, uint32_t> storedShowWindowShortcut() const;
 
 private:
     void load();
+    void connectSelfStoringSettings();
     void loadPasscode();
     void storeBlockingDisabledUntil(const std::optional<Date>& until);
     QString disableBlockingLabel(int index, const QString& previous) const;

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/model/passcode_record.h"
-#include "platform/analytics/fake_analytics_clients.h"
-#include "platform/analytics/logger.h"
-#include "platform/foundation/manual_run_loop.h"
-#include "platform/foundation/testing/temporary_home.h"
+#include "PlumLoft/model/testing/global_settings_fixture.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -17,15 +14,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::texts;
 
-class FakeServices final : public GlobalSettingsServices {
-public:
-    bool keepRunningDefault() override { return keepRunning; }
-    void registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override { registered.push_back({keyCode, modifiers}); }
-
-    bool keepRunning = true;
-    std::vector<std::pair<uint32_t, uint32_t>> registered;
-};
-
 std::vector<QString> labels(const std::vector<WebsitesOption>& options) {
     std::vector<QString> result;
     for (const auto& option : options) {
@@ -34,26 +22,7 @@ std::vector<QString> labels(const std::vector<WebsitesOption>& options) {
     return result;
 }
 
-class GlobalSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override { Logger::setClients(&profile_, &selfHosted_); }
-    void TearDown() override { Logger::setClients(nullptr, nullptr); }
-
-    Defaults& suite() { return sharedDefaults(); }
-    // As the next start would: the suite is read from its file again.
-    std::unique_ptr<RizovOdurivGlobalSettings> restart() {
-        Defaults::resetAllForTesting();
-        return std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
-    }
-    std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
-    QByteArray suiteFile() { return testing::readFile(suite().filePath()); }
-
-    testing::TemporaryHome home_;
-    ManualRunLoop loop_{Date::fromSecondsSince1970(1'700'000'000)};
-    FakeServices services_;
-    FakeProfileAnalyticsClient profile_;
-    FakeSelfHostedAnalyticsClient selfHosted_;
-};
+using GlobalSettingsTest = testing::GlobalSettingsFixture;
 
 TEST_F(GlobalSettingsTest, FirstStartWithAnEmptySuite) {
     services_.keepRunning = false;
@@ -267,6 +236,30 @@ TEST_F(GlobalSettingsTest, HotkeyNeedsItsKeyCodeAndAFittingRange) {
     EXPECT_EQ(*settings->showWindowShortcutModifiers, 2560u);
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{SETT} Stored show-window hotkey 5000000000/256 is out of range"));
     EXPECT_TRUE(services_.registered.empty()) << "loading registers nothing";
+}
+
+// A combination the system refuses is neither stored nor kept in the settings: the old one stays in force.
+TEST_F(GlobalSettingsTest, AHotkeyThatCannotBeRegisteredIsNotSaved) {
+    suite().setInteger(QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode), 3);
+    suite().setInteger(QString::fromLatin1(SettingsKeys::showWindowHotKeyModifiers), 4096);
+    auto settings = restart();
+    services_.registers = false;
+    settings->showWindowShortcutKeyCode.set(12);
+    settings->showWindowShortcutModifiers.set(2304);
+    EXPECT_FALSE(settings->saveShowWindowShortcut());
+
+    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{12, 2304}}));
+    EXPECT_EQ(suite().integerForKey(QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode)), 3);
+    EXPECT_EQ(suite().integerForKey(QString::fromLatin1(SettingsKeys::showWindowHotKeyModifiers)), 4096);
+    EXPECT_EQ(*settings->showWindowShortcutKeyCode, 3u);
+    EXPECT_EQ(*settings->showWindowShortcutModifiers, 4096u);
+    EXPECT_EQ(eventNames(), texts({"relaunchOnByDefault"})) << "no save, no event";
+
+    services_.registers = true;
+    settings->showWindowShortcutKeyCode.set(12);
+    settings->showWindowShortcutModifiers.set(2304);
+    EXPECT_TRUE(settings->saveShowWindowShortcut());
+    EXPECT_EQ(suite().integerForKey(QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode)), 12);
 }
 
 TEST_F(GlobalSettingsTest, SubWindowFlagClearsTwoSecondsLater) {

@@ -4,12 +4,16 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/known_browser.h"
+#include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/defaults.h"
@@ -70,8 +74,12 @@ PlatformServices PlatformServices::createLinux() {
 
 AppServices::AppServices(PlatformServices platform) : AppServices(std::move(platform), Options{}) {}
 
-AppServices::AppServices(PlatformServices platform, Options options) : platform_(std::move(platform)) {
-    settings_ = std::make_unique<RizovOdurivGlobalSettings>();
+AppServices::AppServices(PlatformServices platform, Options options)
+    : AppServices(std::move(platform), options, GlobalSettingsServices::defaultServices()) {}
+
+AppServices::AppServices(PlatformServices platform, Options options, GlobalSettingsServices& settingsServices)
+    : platform_(std::move(platform)) {
+    settings_ = std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), settingsServices);
 
     RizovOdurivState::Options engineOptions;
     engineOptions.webSocketPort = options.webSocketPort;
@@ -99,9 +107,29 @@ AppServices::AppServices(PlatformServices platform, Options options) : platform_
     dailyGoal_ =
         std::make_unique<DailyGoalModel>(*recorder_, DailyGoalSettings::shared(), dailyGoalLink_.get(), *platform_.notifications);
     DailyGoalModel::setShared(dailyGoal_.get());
+
+    extensionStatus_ = std::make_unique<TrimlyExtensionStatus>(*platform_.workspace);
+    TrimlyExtensionStatus::setShared(extensionStatus_.get());
+    browserAccess_ =
+        std::make_unique<SystemBrowserAccess>(*platform_.workspace, *platform_.browserScripting, Defaults::standard());
+    SystemBrowserAccess::setShared(browserAccess_.get());
+    browserAccess_->startObserving();
+
+    FaviconStore::Options faviconOptions;
+    faviconOptions.client = platform_.http.get();
+    favicons_ = std::make_unique<FaviconStore>(std::move(faviconOptions));
+    FaviconStore::setShared(favicons_.get());
+
+    settingsReload_ = EraseAllSettings::addReloader([this] { settings_->reloadFromStore(); });
+    groupsReload_ = EraseAllSettings::addReloader([this] { engine_->reloadGroupsFromStore(); });
 }
 
 AppServices::~AppServices() {
+    FaviconStore::setShared(nullptr);
+    SystemBrowserAccess::setShared(nullptr);
+    browserAccess_.reset();
+    TrimlyExtensionStatus::setShared(nullptr);
+    extensionStatus_.reset();
     utilityQueue_.reset();
     engine_->siteBlocker().setTabSink(nullptr);
     DailyGoalModel::setShared(nullptr);
@@ -111,11 +139,22 @@ AppServices::~AppServices() {
 }
 
 void AppServices::start() {
+    loadAdultSiteList();
+    startDailyGoal();
+}
+
+void AppServices::loadAdultSiteList() {
+    if (utilityQueue_) {
+        return;
+    }
     utilityQueue_ = std::make_unique<SerialQueue>("com.plumloft.adult-sites");
     utilityQueue_->async([] {
         const AdultSiteList* list = AdultSiteList::shared();
         log(LogCategory::APP, QStringLiteral("Adult-site list loaded: %1 hosts").arg(list ? list->count() : 0));
     });
+}
+
+void AppServices::startDailyGoal() {
     dailyGoal_->start();
 }
 

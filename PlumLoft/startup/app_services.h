@@ -3,18 +3,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/foundation/signal.h"
+
 namespace plumloft {
 
 class BrowserScripting;
 class DailyGoalEngineLink;
 class ExtensionBrowserScripting;
 class DailyGoalModel;
+class GlobalSettingsServices;
+class FaviconStore;
 class HttpClient;
 class InputState;
 class RizovOdurivGlobalSettings;
 class RizovOdurivState;
 class ScreenTimeRecorder;
 class SerialQueue;
+class SystemBrowserAccess;
+class TrimlyExtensionStatus;
 class UserNotificationCenter;
 class Workspace;
 
@@ -32,24 +38,28 @@ struct PlatformServices {
     ExtensionBrowserScripting* browserBridge = nullptr;
     std::unique_ptr<InputState> inputState;
     std::unique_ptr<UserNotificationCenter> notifications;
-    // May be null: no video-channel lookups.
+    // May be null: no video-channel lookups, and site icons from the disk cache only.
     std::unique_ptr<HttpClient> http;
 
     static PlatformServices createLinux();
 };
 
-// The long-lived objects of the process, created in start-up order and connected: the settings, the blocking
+// The long-lived engines of the process, created in start-up order and connected: the settings, the blocking
 // engine (which owns the browser watcher and the local WebSocket server), the screen-time recorder fed by the
-// watcher's tab reads, and the daily-goal model that reads the engine's groups. One instance, owned by main()
-// for the life of the process; the screen-time singletons point at its objects while it lives.
+// watcher's tab reads, the daily-goal model that reads the engine's groups, and the browser models (companion
+// extension status, browser access). One instance, owned by the application object for the life of the
+// process; the process-wide accessors point at its objects while it lives.
 class AppServices {
 public:
     struct Options {
         uint16_t webSocketPort = 53412;
     };
 
+    // `settingsServices` is what the settings object asks of the application delegate (the default answers
+    // for tests and tools).
     explicit AppServices(PlatformServices platform);
     AppServices(PlatformServices platform, Options options);
+    AppServices(PlatformServices platform, Options options, GlobalSettingsServices& settingsServices);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -57,6 +67,9 @@ public:
     // Starts what runs by itself once the event loop turns: the adult-site list loads on a utility queue, the
     // daily goal (and with it the recorder) starts.
     void start();
+    // The two halves of `start`, for the launch sequence, which runs them at different steps.
+    void loadAdultSiteList();
+    void startDailyGoal();
     // Writes what would be lost at quit (today's screen time).
     void terminate();
 
@@ -65,7 +78,14 @@ public:
     RizovOdurivState& engine() { return *engine_; }
     ScreenTimeRecorder& recorder() { return *recorder_; }
     DailyGoalModel& dailyGoal() { return *dailyGoal_; }
+    FaviconStore& favicons() { return *favicons_; }
     DailyGoalEngineLink& dailyGoalLink() { return *dailyGoalLink_; }
+    TrimlyExtensionStatus& extensionStatus() { return *extensionStatus_; }
+    SystemBrowserAccess& browserAccess() { return *browserAccess_; }
+    InputState& inputState() { return *platform_.inputState; }
+    UserNotificationCenter& notifications() { return *platform_.notifications; }
+    // May be null.
+    HttpClient* http() { return platform_.http.get(); }
 
 private:
     PlatformServices platform_;
@@ -74,7 +94,13 @@ private:
     std::unique_ptr<ScreenTimeRecorder> recorder_;
     std::unique_ptr<DailyGoalEngineLink> dailyGoalLink_;
     std::unique_ptr<DailyGoalModel> dailyGoal_;
+    std::unique_ptr<TrimlyExtensionStatus> extensionStatus_;
+    std::unique_ptr<SystemBrowserAccess> browserAccess_;
     std::unique_ptr<SerialQueue> utilityQueue_;
+    std::unique_ptr<FaviconStore> favicons_;
+    // After an erase with no relaunch, the settings and the groups read the emptied suite again.
+    Subscription settingsReload_;
+    Subscription groupsReload_;
 };
 
 }  // namespace plumloft

@@ -1,17 +1,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "PlumLoft/startup/app_services.h"
-#include "PlumLoft/startup/relaunch_helper_registration.h"
-#include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
-#include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
-#include "platform/service-management/login_session.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/qt/host_gallery.h"
 #include "viewkit/views.h"
@@ -24,18 +20,23 @@ int main(int argc, char** argv) {
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    const bool launchedAsLoginItem = PlumLoftApp::takeLoginItemMarker();
+    QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PlumLoft"));
     QApplication::setApplicationVersion(QStringLiteral(PLUMLOFT_VERSION));
-    app.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
+    qtApplication.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtRunLoop mainLoop;
     RunLoop::setMain(&mainLoop);
-    // Caught from the start, so a SIGTERM during start-up still ends in an orderly shutdown once the loop runs.
-    TerminationSignals signals([](int signal) {
-        log(LogCategory::APP, QStringLiteral("Received signal %1, quitting").arg(signal));
-        QApplication::quit();
+    // Caught from the start; handled once the loop runs, when the application object exists.
+    PlumLoftApp* running = nullptr;
+    TerminationSignals signals([&running](int signal) {
+        if (running) {
+            running->handleTerminationSignal(signal);
+        } else {
+            QApplication::exit(0);
+        }
     });
 
     sharedDefaults();
@@ -60,25 +61,21 @@ int main(int argc, char** argv) {
         RunLoop::setMain(nullptr);
         return 0;
     }
-    // The settings and the engine come before the analytics identities, as the application object makes them.
-    AppServices services(PlatformServices::createLinux());
-    Logger::setUpProfileAnalytics();
-    Logger::setUpSelfHostedAnalytics();
-    log(LogCategory::APP, QStringLiteral("App initialization completed"));
-    services.start();
 
-    // Registers and starts the relaunch helper, and tells it this instance is running.
-    RelaunchServices relaunch;
-    relaunch.registration().startAtLaunch();
-    instance.setReopenHandler(
-        [&relaunch](std::optional<ProcessId> opener) { relaunch.registration().handleReopenRequest(opener); });
-
-    const int status = QApplication::exec();
-
-    log(LogCategory::APP, QStringLiteral("App terminating"));
-    services.terminate();
-    relaunch.registration().recordTermination(loginSessionIsEnding());
-    TextLogger::shared().flush(2.0);
+    int status = 0;
+    {
+        PlumLoftApp app(PlumLoftApp::Options{launchedAsLoginItem});
+        running = &app;
+        instance.setReopenHandler([&app](std::optional<ProcessId> opener) { app.reopen(opener); });
+        // The delegate's launch sequence runs once the platform has finished launching: on the first turn of the loop.
+        mainLoop.post([&app] { app.finishLaunching(); });
+        status = QApplication::exec();
+        // Ended some other way than through the quit decision (the session manager ended the loop): the
+        // termination work still runs, once.
+        app.finishTermination();
+        instance.setReopenHandler({});
+        running = nullptr;
+    }
     RunLoop::setMain(nullptr);
     return status;
 }

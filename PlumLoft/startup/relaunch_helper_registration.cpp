@@ -383,6 +383,13 @@ bool RelaunchHelperRegistration::consumeBackgroundLaunchStamp() {
     return stamp > 0 && age >= 0 && age < kBackgroundLaunchWindow;
 }
 
+void RelaunchHelperRegistration::stampBackgroundLaunch() {
+    if (Defaults* suite = environment_.relaunchDefaults) {
+        suite->setDouble(key(kBackgroundLaunchAt), Clock::current().now().timeIntervalSince1970());
+        suite->synchronize();
+    }
+}
+
 bool RelaunchHelperRegistration::handleReopenRequest(std::optional<ProcessId> senderPid) {
     if (isReopenFromRelaunchHelper(senderPid)) {
         logApp(QStringLiteral("Ignoring reopen from the relaunch helper"));

@@ -84,6 +84,8 @@ public:
     // Whether the helper opened this instance in the background within the last minute; the stamp is
     // consumed either way.
     bool consumeBackgroundLaunchStamp();
+    // Marks the next launch as one nobody asked for (an update's relaunch): it opens no window.
+    void stampBackgroundLaunch();
     // The answer to a reopen request from the process `senderPid` (absent when unknown): one from the helper
     // is ignored, any other opens the main window. Always false: nothing else is to be done.
     bool handleReopenRequest(std::optional<ProcessId> senderPid);

@@ -14,12 +14,38 @@
 
 namespace plumloft {
 
+// Hands the registration's questions to the host of the moment, or answers them as the default host does.
+class RelaunchServices::ForwardingHost final : public RelaunchRegistrationHost {
+public:
+    RelaunchRegistrationHost* target = nullptr;
+
+    void presentApprovalAlert(std::function<void(bool openLoginItems)> answer) override {
+        target ? target->presentApprovalAlert(std::move(answer))
+               : RelaunchRegistrationHost::presentApprovalAlert(std::move(answer));
+    }
+    void relaunchSettingTurnedOff() override {
+        if (target) {
+            target->relaunchSettingTurnedOff();
+        }
+    }
+    void applyRelaunchDefault(Defaults& sharedDefaults) override {
+        target ? target->applyRelaunchDefault(sharedDefaults) : RelaunchRegistrationHost::applyRelaunchDefault(sharedDefaults);
+    }
+    void openSettings() override {
+        if (target) {
+            target->openSettings();
+        }
+    }
+};
+
 QString RelaunchServices::helperLocation(const QString& mainExecutable) {
     return companionProgram(mainExecutable, QString::fromLatin1(relaunch_suite::kHelperProgramName),
                             QStringLiteral("../libexec/plumloft"));
 }
 
-RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(std::make_unique<LinuxProcesses>()) {
+RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host)
+    : processes_(std::make_unique<LinuxProcesses>()), host_(std::make_unique<ForwardingHost>()) {
+    host_->target = host;
     const QString mainExecutable = QCoreApplication::applicationFilePath();
     const QString helperExecutable = helperLocation(mainExecutable);
     services_ = std::make_unique<LinuxServiceManagement>(LinuxServiceManagement::Paths{
@@ -32,10 +58,6 @@ RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(
         QStringLiteral("PlumLoft"),
     });
     ServiceManagement::setShared(services_.get());
-    if (!host) {
-        defaultHost_ = std::make_unique<RelaunchRegistrationHost>();
-        host = defaultHost_.get();
-    }
     // Without a place for the suites there is no relaunch suite to share.
     Defaults* relaunchDefaults = QDir().mkpath(locations::defaultsDirectory())
                                      ? &Defaults::suite(QString::fromLatin1(relaunch_suite::kSuiteName))
@@ -51,7 +73,11 @@ RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host) : processes_(
             helperExecutable,
             QCoreApplication::instance()->property("buildVersion").toString(),
         },
-        *host);
+        *host_);
+}
+
+void RelaunchServices::setHost(RelaunchRegistrationHost* host) {
+    host_->target = host;
 }
 
 RelaunchServices::~RelaunchServices() {

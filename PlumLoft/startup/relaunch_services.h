@@ -14,13 +14,15 @@ class RelaunchRegistrationHost;
 // whole process: the service-management layer becomes the shared one while this object lives.
 class RelaunchServices {
 public:
-    // The default host serves until the application delegate provides its own.
+    // The default host serves until the application delegate provides its own (`setHost`).
     explicit RelaunchServices(RelaunchRegistrationHost* host = nullptr);
     ~RelaunchServices();
     RelaunchServices(const RelaunchServices&) = delete;
     RelaunchServices& operator=(const RelaunchServices&) = delete;
 
     RelaunchHelperRegistration& registration() { return *registration_; }
+    // Not owned; null returns to the default host.
+    void setHost(RelaunchRegistrationHost* host);
 
     // This copy's helper: beside the application (a build tree), else in <prefix>/libexec/plumloft.
     static QString helperLocation(const QString& mainExecutable);
@@ -28,7 +30,8 @@ public:
 private:
     std::unique_ptr<LinuxProcesses> processes_;
     std::unique_ptr<LinuxServiceManagement> services_;
-    std::unique_ptr<RelaunchRegistrationHost> defaultHost_;
+    class ForwardingHost;
+    std::unique_ptr<ForwardingHost> host_;
     std::unique_ptr<RelaunchHelperRegistration> registration_;
 };
 

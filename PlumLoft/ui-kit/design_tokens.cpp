@@ -1,6 +1,7 @@
 #include "PlumLoft/ui-kit/design_tokens.h"
 
 #include <QHash>
+#include <array>
 
 #include "viewkit/views.h"
 
@@ -166,29 +167,37 @@ const QHash<QString, DSIcon>& iconsByAsset() {
     return table;
 }
 
-// The dark palette of the named colours: near-black surfaces, white text in falling opacities, and the brand
-// indigo of the theme for accents.
+// The named colours. Dark: near-black surfaces, white text in falling opacities, the brand indigo for accents;
+// the inverse surfaces are the ones light text still reads on. Light: the same roles on white, near-black text.
 constexpr DSNamedColor kPalette[] = {
-    {"bgPrimary", 0x0F0F11, 1.0},     {"bgPrimaryInverse", 0xFFFFFF, 1.0},  {"bgSecondary", 0x1B1B1F, 1.0},
-    {"bgTertiary", 0x27272C, 1.0},    {"bgAccent", 0x6672FF, 1.0},          {"bgAccentInverse", 0xE6E8FF, 1.0},
-    {"bgNegative", 0x4A1D1B, 1.0},    {"bgWarning", 0x3F2F12, 1.0},         {"fgPrimary", 0xFFFFFF, 1.0},
-    {"fgSecondary", 0xFFFFFF, 0.64},  {"fgTertiary", 0xFFFFFF, 0.42},       {"fgQuaternary", 0xFFFFFF, 0.24},
-    {"fgAccent", 0x8F97FF, 1.0},      {"fgAccentSoft", 0xB9BEFF, 1.0},      {"fgWarning", 0xF5B94A, 1.0},
-    {"fgNegative", 0xF05E56, 1.0},    {"fgPositive", 0x5FC46B, 1.0},        {"fgFlameTop", 0xFFC44D, 1.0},
-    {"fgFlameBottom", 0xFF6B2C, 1.0}, {"separatorPrimary", 0xFFFFFF, 0.10}, {"bgWarningInverse", 0xF5B94A, 1.0},
-    {"chartNegative", 0xE5534B, 1.0},
+    {"bgPrimary", {0x0F0F11, 1.0}, {0xFFFFFF, 1.0}},        {"bgPrimaryInverse", {0x48484F, 1.0}, {0xFFFFFF, 1.0}},
+    {"bgSecondary", {0x1B1B1F, 1.0}, {0xF4F4F6, 1.0}},      {"bgTertiary", {0x27272C, 1.0}, {0xE8E8ED, 1.0}},
+    {"bgAccent", {0x6672FF, 1.0}, {0x6672FF, 1.0}},         {"bgAccentInverse", {0x2E3370, 1.0}, {0xE6E8FF, 1.0}},
+    {"bgNegative", {0x4A1D1B, 1.0}, {0xFDE7E6, 1.0}},       {"bgWarning", {0x3F2F12, 1.0}, {0xFFF3DC, 1.0}},
+    {"fgPrimary", {0xFFFFFF, 1.0}, {0x111114, 1.0}},        {"fgSecondary", {0xFFFFFF, 0.64}, {0x111114, 0.62}},
+    {"fgTertiary", {0xFFFFFF, 0.42}, {0x111114, 0.40}},     {"fgQuaternary", {0xFFFFFF, 0.24}, {0x111114, 0.22}},
+    {"fgAccent", {0x8F97FF, 1.0}, {0x4F5BEF, 1.0}},         {"fgAccentSoft", {0xB9BEFF, 1.0}, {0x7F88F5, 1.0}},
+    {"fgWarning", {0xF5B94A, 1.0}, {0xB7791F, 1.0}},        {"fgNegative", {0xF05E56, 1.0}, {0xD93A32, 1.0}},
+    {"fgPositive", {0x5FC46B, 1.0}, {0x2E8B3A, 1.0}},       {"fgFlameTop", {0xFFC44D, 1.0}, {0xFFB31A, 1.0}},
+    {"fgFlameBottom", {0xFF6B2C, 1.0}, {0xF2541B, 1.0}},    {"separatorPrimary", {0xFFFFFF, 0.10}, {0x000000, 0.10}},
+    {"bgWarningInverse", {0xF5B94A, 1.0}, {0xB7791F, 1.0}}, {"chartNegative", {0xE5534B, 1.0}, {0xD93A32, 1.0}},
 };
 static_assert(std::size(kPalette) == 22);
 
-const Color& paletteColor(size_t index) {
-    static const std::vector<Color> colors = [] {
-        std::vector<Color> c;
+Color colorOf(const DSColorValue& value) {
+    return Color::hex(value.rgb, value.opacity);
+}
+
+const Color& paletteColor(size_t index, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+    static const auto colors = [] {
+        std::array<std::vector<Color>, 2> c;
         for (const auto& p : kPalette) {
-            c.push_back(Color::hex(p.rgb, p.opacity));
+            c[0].push_back(colorOf(p.dark));
+            c[1].push_back(colorOf(p.light));
         }
         return c;
     }();
-    return colors[index];
+    return colors[scheme == viewkit::ColorScheme::Dark ? 0 : 1][index];
 }
 
 }  // namespace
@@ -301,7 +310,7 @@ const std::vector<DSNamedColor>& DSColor::palette() {
     return p;
 }
 
-std::optional<Color> DSColor::named(const QString& catalogName) {
+std::optional<Color> DSColor::named(const QString& catalogName, viewkit::ColorScheme scheme) {
     const QString folder = QString::fromLatin1(kDesignAssetFolder);
     if (!catalogName.startsWith(folder)) {
         return std::nullopt;
@@ -309,7 +318,7 @@ std::optional<Color> DSColor::named(const QString& catalogName) {
     const QString token = catalogName.mid(folder.size());
     for (size_t i = 0; i < std::size(kPalette); ++i) {
         if (token == QLatin1String(kPalette[i].name)) {
-            return paletteColor(i);
+            return paletteColor(i, scheme);
         }
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "viewkit/environment.h"
 #include "viewkit/style.h"
 
 namespace plumloft::viewkit {
@@ -117,12 +118,17 @@ QString assetNameForCase(const QString& caseName);
 // screens name by a bare asset name ("custom_shield", "custom_warning") too.
 void registerDesignIcons(viewkit::ImageCatalog& catalog);
 
-// A named colour of the design's palette: its token name and its value on the dark appearance the
-// application uses throughout.
-struct DSNamedColor {
-    const char* name;
+struct DSColorValue {
     quint32 rgb;
     double opacity;
+};
+
+// A named colour of the design's palette: its token name and its values on the dark appearance, which the
+// application uses throughout, and on the light one.
+struct DSNamedColor {
+    const char* name;
+    DSColorValue dark;
+    DSColorValue light;
 };
 
 class DSColor {
@@ -155,8 +161,10 @@ public:
 
     // The 22 named colours, in token order.
     static const std::vector<DSNamedColor>& palette();
-    // A named colour by its catalog name ("iOSDesign/bgPrimary"); absent when there is no such asset.
-    static std::optional<viewkit::Color> named(const QString& catalogName);
+    // A named colour by its catalog name ("iOSDesign/bgPrimary") on an appearance; absent when there is no such
+    // asset. The token accessors above give the dark values.
+    static std::optional<viewkit::Color> named(const QString& catalogName,
+                                               viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark);
 };
 
 class DSFont {

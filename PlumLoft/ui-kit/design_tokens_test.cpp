@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <cmath>
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "viewkit/views.h"
@@ -75,13 +76,19 @@ TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
     catalog.clear();
 }
 
-TEST(DSColorTest, NamedColoursAreTheTwentyTwoOfThePalette) {
+TEST(DSColorTest, NamedColoursAreTheTwentyTwoOfThePaletteOnBothAppearances) {
     const auto& palette = DSColor::palette();
     ASSERT_EQ(palette.size(), 22u);
     for (const auto& named : palette) {
-        const auto color = DSColor::named(QStringLiteral("iOSDesign/") + QString::fromLatin1(named.name));
-        ASSERT_TRUE(color) << named.name;
-        EXPECT_EQ(color->qcolor().rgb() & 0xFFFFFF, named.rgb) << named.name;
+        const QString name = QStringLiteral("iOSDesign/") + QString::fromLatin1(named.name);
+        const auto dark = DSColor::named(name);
+        ASSERT_TRUE(dark) << named.name;
+        EXPECT_EQ(dark->qcolor().rgb() & 0xFFFFFF, named.dark.rgb) << named.name;
+        EXPECT_EQ(*DSColor::named(name, viewkit::ColorScheme::Dark), *dark) << "the accessors give the dark values";
+        const auto light = DSColor::named(name, viewkit::ColorScheme::Light);
+        ASSERT_TRUE(light) << named.name;
+        EXPECT_EQ(light->qcolor().rgb() & 0xFFFFFF, named.light.rgb) << named.name;
+        EXPECT_NEAR(light->qcolor().alphaF(), named.light.opacity, 0.005) << named.name;
     }
     EXPECT_EQ(&DSColor::bgPrimary(), &DSColor::bgPrimary()) << "built once and shared";
     EXPECT_EQ(*DSColor::named(QStringLiteral("iOSDesign/bgPrimary")), DSColor::bgPrimary());
@@ -91,9 +98,16 @@ TEST(DSColorTest, NamedColoursAreTheTwentyTwoOfThePalette) {
     }
     EXPECT_EQ(DSColor::sidebarBackground().qcolor(), QColor(22, 22, 22));
     EXPECT_NEAR(DSColor::hairline().qcolor().alphaF(), 0.07, 0.005);
-    // A dark palette: primary text is light on a dark primary background.
-    EXPECT_GT(DSColor::fgPrimary().qcolor().lightnessF(), 0.9);
-    EXPECT_LT(DSColor::bgPrimary().qcolor().lightnessF(), 0.1);
+    // On each appearance primary text reads on every surface it is drawn on, the selected segment and the
+    // filled lock tile included.
+    for (const auto scheme : {viewkit::ColorScheme::Dark, viewkit::ColorScheme::Light}) {
+        const double text = DSColor::named(QStringLiteral("iOSDesign/fgPrimary"), scheme)->qcolor().lightnessF();
+        for (const char* surface : {"bgPrimary", "bgSecondary", "bgTertiary", "bgPrimaryInverse", "bgAccentInverse"}) {
+            const double ground =
+                DSColor::named(QStringLiteral("iOSDesign/") + QString::fromLatin1(surface), scheme)->qcolor().lightnessF();
+            EXPECT_GT(std::abs(text - ground), 0.45) << surface << (scheme == viewkit::ColorScheme::Dark ? " dark" : " light");
+        }
+    }
 }
 
 TEST(DSFontTest, TokensAreOutfitFacesByTheWeightRule) {

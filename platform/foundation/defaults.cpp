@@ -423,15 +423,19 @@ void Defaults::setDictionary(const QString& key, const QVariantMap& value) {
 }
 
 void Defaults::setObject(const QString& key, const QVariant& value) {
+    QString refusal;
     {
         std::lock_guard lock(mutex_);
-        if (value.isValid()) {
-            settings_->setValue(key, value);
-        } else {
-            settings_->remove(key);
+        if (mayWriteLocked(key, refusal)) {
+            if (value.isValid()) {
+                settings_->setValue(key, value);
+            } else {
+                settings_->remove(key);
+            }
+            syncLocked();
         }
-        syncLocked();
     }
+    logRefusal(refusal);
     logPendingFailures();
 }
 
@@ -440,12 +444,56 @@ void Defaults::remove(const QString& key) {
 }
 
 void Defaults::removeAll() {
+    replaceAll({});
+}
+
+void Defaults::replaceAll(const QVariantMap& values) {
+    QString refusal;
     {
         std::lock_guard lock(mutex_);
-        settings_->clear();
-        syncLocked();
+        if (mayWriteLocked(QStringLiteral("every key"), refusal)) {
+            settings_->clear();
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                settings_->setValue(it.key(), it.value());
+            }
+            syncLocked();
+        }
     }
+    logRefusal(refusal);
     logPendingFailures();
+}
+
+void Defaults::sealWrites() {
+    std::lock_guard lock(mutex_);
+    writesSealed_ = true;
+    sealedWriteLogged_ = false;
+}
+
+void Defaults::unsealWrites() {
+    std::lock_guard lock(mutex_);
+    writesSealed_ = false;
+}
+
+bool Defaults::writesSealed() const {
+    std::lock_guard lock(mutex_);
+    return writesSealed_;
+}
+
+bool Defaults::mayWriteLocked(const QString& what, QString& refusal) {
+    if (!writesSealed_) {
+        return true;
+    }
+    if (!sealedWriteLogged_) {
+        sealedWriteLogged_ = true;
+        refusal = QStringLiteral("Not writing %1 of %2: its settings were erased").arg(what, suiteName_);
+    }
+    return false;
+}
+
+void Defaults::logRefusal(const QString& refusal) {
+    if (!refusal.isEmpty()) {
+        log(LogCategory::STOR, refusal);
+    }
 }
 
 QStringList Defaults::allKeys() const {

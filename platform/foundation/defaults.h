@@ -69,6 +69,14 @@ public:
     void remove(const QString& key);
     // Removes every key of the suite.
     void removeAll();
+    // Makes `values` the suite's whole content, in one write.
+    void replaceAll(const QVariantMap& values);
+
+    // Drops every later write (the first one is logged) until `unsealWrites`: after the settings were erased,
+    // nothing that still holds the old values in memory may write them back before the process ends.
+    void sealWrites();
+    void unsealWrites();
+    bool writesSealed() const;
 
     QStringList allKeys() const;
     QVariantMap dictionaryRepresentation() const;
@@ -79,6 +87,10 @@ public:
     bool synchronize();
 
 private:
+    // False while writes are sealed; the first refusal also gets a text to log once the lock is released.
+    // Called with the lock held.
+    bool mayWriteLocked(const QString& what, QString& refusal);
+    static void logRefusal(const QString& refusal);
     bool syncLocked();
     static void logPendingFailures();
 
@@ -91,6 +103,8 @@ private:
     int writerLock_ = -1;
     // The last write failed and was reported.
     bool writeFailureReported_ = false;
+    bool writesSealed_ = false;
+    bool sealedWriteLogged_ = false;
 };
 
 // The suite of the application group, "group.PlumLoft.macos", used by every subsystem.

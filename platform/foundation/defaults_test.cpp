@@ -76,6 +76,31 @@ TEST(DefaultsTest, RemoveRegisteredDefaultsAndRemoveAll) {
     EXPECT_TRUE(suite.allKeys().isEmpty());
 }
 
+TEST(DefaultsTest, ReplaceAllWritesTheWholeContentAndASealHoldsOffEveryWrite) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setBool(QStringLiteral("old"), true);
+    suite.replaceAll({{QStringLiteral("kept"), QStringLiteral("yes")}, {QStringLiteral("count"), 3}});
+    EXPECT_EQ(suite.allKeys(), (QStringList{QStringLiteral("count"), QStringLiteral("kept")}));
+
+    suite.sealWrites();
+    EXPECT_TRUE(suite.writesSealed());
+    suite.setBool(QStringLiteral("late"), true);
+    suite.remove(QStringLiteral("kept"));
+    suite.removeAll();
+    suite.replaceAll({});
+    EXPECT_EQ(suite.allKeys(), (QStringList{QStringLiteral("count"), QStringLiteral("kept")}));
+    EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("Not writing late of test.suite: its settings were erased"));
+    Defaults::resetAllForTesting();
+    EXPECT_FALSE(Defaults::suite(QStringLiteral("test.suite")).contains(QStringLiteral("late"))) << "nothing reached the file";
+
+    Defaults& again = Defaults::suite(QStringLiteral("test.suite"));
+    again.sealWrites();
+    again.unsealWrites();
+    again.setBool(QStringLiteral("late"), true);
+    EXPECT_TRUE(again.boolForKey(QStringLiteral("late")));
+}
+
 // Run as a child process by the cross-process test: writes one key into the suite named in the environment.
 TEST(DefaultsChildProcess, WriteKey) {
     const QByteArray value = qgetenv("PLUMLOFT_TEST_CHILD_VALUE");

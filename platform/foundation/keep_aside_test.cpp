@@ -68,5 +68,14 @@ TEST_F(KeepAsideTest, AnAtomicWriteReplacesTheWholeFileOrNothing) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(KeepAsideTest, AnOwnerOnlyWriteIsNeverReadableByOthers) {
+    const QString path = home_.path() + QStringLiteral("/secret.json");
+    ASSERT_TRUE(writeFileAtomically(path, "open"));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    ASSERT_TRUE(writeFileAtomically(path, "token", nullptr, FileAccess::ownerOnly));
+    EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+    EXPECT_EQ(testing::readFile(path), "token");
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -13,7 +13,6 @@ public:
     bool isAvailable() const override { return available_; }
     HotKeyStatus registerHotKey(HotKeyCombination combination) override {
         attempts_.push_back(combination);
-        registered_.reset();
         if (!available_) {
             return HotKeyStatus::unavailable;
         }

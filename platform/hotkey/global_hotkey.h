@@ -44,8 +44,9 @@ inline int hotKeyStatusNumber(HotKeyStatus status) {
     return static_cast<int>(status);
 }
 
-// The one system-wide hotkey of the application. Registering replaces the previous combination; when the new
-// one fails the old one stays removed. `pressed` is sent on the main thread once per key press.
+// The one system-wide hotkey of the application. Registering takes the new combination first and only then
+// releases the previous one, so when the new one fails the old one stays active. `pressed` is sent on the main
+// thread once per key press.
 class GlobalHotKey {
 public:
     virtual ~GlobalHotKey() = default;

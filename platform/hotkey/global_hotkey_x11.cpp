@@ -109,7 +109,9 @@ void GlobalHotKeyX11::readKeyboard() {
 }
 
 HotKeyStatus GlobalHotKeyX11::registerHotKey(HotKeyCombination combination) {
-    unregisterHotKey();
+    if (grab_ && grab_->combination == combination && isAvailable()) {
+        return HotKeyStatus::ok;
+    }
     if (!isAvailable()) {
         return HotKeyStatus::unavailable;
     }
@@ -149,13 +151,24 @@ HotKeyStatus GlobalHotKeyX11::registerHotKey(HotKeyCombination combination) {
         }
     }
     x_->dispatchQueuedEvents();
+    const bool sameKeyAsOld = grab_ && grab_->keycode == keycode && grab_->modifiers == modifiers;
     if (status != HotKeyStatus::ok) {
         // Release the variants that did succeed: a half-taken combination would work only with some lock states.
-        for (const uint16_t variant : keyboard_->lockVariants()) {
-            xcb_ungrab_key(c, keycode, x_->root(), modifiers | variant);
+        // Unless they are the old grab's own, which stays in force.
+        if (!sameKeyAsOld) {
+            for (const uint16_t variant : keyboard_->lockVariants()) {
+                xcb_ungrab_key(c, keycode, x_->root(), modifiers | variant);
+            }
         }
         x_->flush();
         return status;
+    }
+    // The new grab holds: only now is the old one released.
+    if (grab_ && !sameKeyAsOld) {
+        for (const uint16_t variant : keyboard_->lockVariants()) {
+            xcb_ungrab_key(c, grab_->keycode, x_->root(), grab_->modifiers | variant);
+        }
+        x_->flush();
     }
     grab_ = std::make_unique<Grab>();
     grab_->combination = combination;

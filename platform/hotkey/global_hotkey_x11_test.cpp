@@ -67,7 +67,7 @@ TEST_F(GlobalHotKeyX11Test, RegisteringReplacesAndUnregisteringEnds) {
     EXPECT_EQ(pressesAfter({"ctrl+super+k"}), 0);
 }
 
-TEST_F(GlobalHotKeyX11Test, ReportsFailuresInsteadOfPretending) {
+TEST_F(GlobalHotKeyX11Test, ReportsFailuresAndKeepsTheOldCombination) {
     // Another program holding the combination.
     GlobalHotKeyX11 other(session_.displayName());
     ASSERT_EQ(other.registerHotKey(kOptionShiftS), HotKeyStatus::ok);
@@ -75,6 +75,12 @@ TEST_F(GlobalHotKeyX11Test, ReportsFailuresInsteadOfPretending) {
     EXPECT_FALSE(hotKey_->registeredHotKey());
     other.unregisterHotKey();
     EXPECT_EQ(hotKey_->registerHotKey(kOptionShiftS), HotKeyStatus::ok) << "nothing was left half-grabbed";
+
+    // A refused new combination leaves the old one working.
+    ASSERT_EQ(other.registerHotKey(kControlCommandK), HotKeyStatus::ok);
+    EXPECT_EQ(hotKey_->registerHotKey(kControlCommandK), HotKeyStatus::alreadyTaken);
+    EXPECT_EQ(hotKey_->registeredHotKey(), kOptionShiftS);
+    EXPECT_EQ(pressesAfter({"alt+shift+s"}), 1);
 
     struct Case {
         const char* name;
@@ -88,8 +94,12 @@ TEST_F(GlobalHotKeyX11Test, ReportsFailuresInsteadOfPretending) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hotKey_->registerHotKey(c.combination), c.status) << c.name;
-        EXPECT_FALSE(hotKey_->registeredHotKey()) << c.name << ": the old registration stays removed";
+        EXPECT_EQ(hotKey_->registeredHotKey(), kOptionShiftS) << c.name << ": the old registration stays";
     }
+    EXPECT_EQ(pressesAfter({"alt+shift+s"}), 1);
+    // Registering the combination that is already active changes nothing.
+    EXPECT_EQ(hotKey_->registerHotKey(kOptionShiftS), HotKeyStatus::ok);
+    EXPECT_EQ(pressesAfter({"alt+shift+s"}), 1);
 }
 
 TEST(GlobalHotKeyX11UnavailableTest, RefusesWithoutADisplay) {

@@ -1,6 +1,8 @@
 #include "platform/network/curl_http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <deque>
@@ -18,13 +20,47 @@ struct Transfer {
     HttpRequest request;
     HttpClient::Completion completion;
     HttpResponse response;
+    CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool refusedAddress = false;
+    bool bodyTooLarge = false;
+
+    bool isCancelled() const { return request.cancellation && request.cancellation->isCancelled(); }
+
+    // The host of the address being fetched now: the request's, or the one a redirect led to.
+    QString currentHost() const {
+        char* url = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
+            return QUrl::fromEncoded(QByteArray(url)).host().toLower();
+        }
+        return request.url.host().toLower();
+    }
+
+    bool allows(const QByteArray& address) {
+        if (!request.connectionPolicy || request.connectionPolicy(currentHost(), address)) {
+            return true;
+        }
+        refusedAddress = true;
+        return false;
+    }
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->response.body.append(data, static_cast<qsizetype>(size * count));
+    const auto length = static_cast<qsizetype>(size * count);
+    const qint64 limit = transfer->request.maxBodyBytes;
+    QByteArray& body = transfer->response.body;
+    if (limit >= 0 && body.size() + length > limit) {
+        if (transfer->request.truncateBody) {
+            body.append(data, static_cast<qsizetype>(limit - body.size()));
+            transfer->response.truncated = true;
+        } else {
+            transfer->bodyTooLarge = true;
+        }
+        return 0;  // ends the transfer
+    }
+    body.append(data, length);
     return size * count;
 }
 
@@ -37,6 +73,31 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return size * count;
+}
+
+QByteArray numericAddress(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    } else if (address->sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    }
+    return QByteArray(text);
+}
+
+// Before a connection is opened: the address the name resolved to, for this very connection.
+curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (purpose == CURLSOCKTYPE_IPCXN && !transfer->allows(numericAddress(&address->addr))) {
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// Before each request goes out, on a new or a reused connection: the peer it is connected to.
+int onPrerequest(void* user, char* primaryAddress, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(user);
+    return transfer->allows(QByteArray(primaryAddress)) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 // A line break (or NUL) inside a header or the method would let the text add headers or a second request of
@@ -54,12 +115,50 @@ std::optional<QString> unsafeRequestPart(const HttpRequest& request) {
     return std::nullopt;
 }
 
+HttpFailure failureOf(const Transfer& transfer, CURLcode result) {
+    if (transfer.isCancelled()) {
+        return HttpFailure::Cancelled;
+    }
+    if (transfer.refusedAddress) {
+        return HttpFailure::RefusedAddress;
+    }
+    if (transfer.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        return HttpFailure::BodyTooLarge;
+    }
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpFailure::TooManyRedirects;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpFailure::RefusedScheme;
+    default:
+        return HttpFailure::Transport;
+    }
+}
+
+QString failureText(HttpFailure failure, const Transfer& transfer, CURLcode result) {
+    switch (failure) {
+    case HttpFailure::Cancelled:
+        return QStringLiteral("Cancelled");
+    case HttpFailure::RefusedAddress:
+        return QStringLiteral("Connection to that address refused by policy");
+    case HttpFailure::BodyTooLarge:
+        return QStringLiteral("Response body larger than %1 bytes").arg(transfer.request.maxBodyBytes);
+    default:
+        return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
+    }
+}
+
 }  // namespace
 
 class CurlHttpClient::Worker {
 public:
-    explicit Worker(RunLoop* loop) : loop_(loop) {
+    Worker(RunLoop* loop, const Options& options) : loop_(loop) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
+        for (const QByteArray& rule : options.connectTo) {
+            connectTo_ = curl_slist_append(connectTo_, rule.constData());
+        }
         multi_ = curl_multi_init();
         thread_ = std::thread([this] { run(); });
     }
@@ -74,6 +173,7 @@ public:
             curl_slist_free_all(transfer->headerList);
         }
         curl_multi_cleanup(multi_);
+        curl_slist_free_all(connectTo_);
     }
 
     void enqueue(std::unique_ptr<Transfer> transfer) {
@@ -85,21 +185,35 @@ public:
     }
 
 private:
+    void complete(std::unique_ptr<Transfer> transfer, HttpResponse response) {
+        loop_->post([completion = std::move(transfer->completion), response = std::move(response)]() mutable {
+            completion(std::move(response));
+        });
+    }
+
     void start(std::unique_ptr<Transfer> transfer) {
-        if (const std::optional<QString> error = unsafeRequestPart(transfer->request)) {
-            HttpResponse response;
-            response.error = *error;
-            loop_->post([completion = std::move(transfer->completion), response = std::move(response)]() mutable {
-                completion(std::move(response));
-            });
+        const HttpRequest& request = transfer->request;
+        if (transfer->isCancelled()) {
+            complete(std::move(transfer), HttpResponse::failed(HttpFailure::Cancelled, QStringLiteral("Cancelled")));
+            return;
+        }
+        if (const std::optional<QString> error = unsafeRequestPart(request)) {
+            complete(std::move(transfer), HttpResponse::failed(HttpFailure::InvalidRequest, *error));
+            return;
+        }
+        const QString scheme = request.url.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            complete(std::move(transfer), HttpResponse::failed(HttpFailure::RefusedScheme,
+                                                               QStringLiteral("Only http and https addresses are fetched")));
             return;
         }
         CURL* easy = curl_easy_init();
-        const HttpRequest& request = transfer->request;
+        transfer->easy = easy;
         const QByteArray url = request.url.toEncoded();
         curl_easy_setopt(easy, CURLOPT_URL, url.constData());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        // The whole exchange, redirects included.
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, request.timeout * 1000.0)));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
@@ -107,6 +221,26 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (request.maxRedirects > 0) {
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        }
+        if (request.maxBodyBytes >= 0 && !request.truncateBody) {
+            // Refused from the announced length already, before any of the body arrives.
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+        }
+        if (request.connectionPolicy) {
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
+            curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onPrerequest);
+            curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
+        }
+        if (connectTo_) {
+            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo_);
+        }
         const QByteArray method = request.method.toUpper();
         if (method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -135,17 +269,36 @@ private:
         curl_multi_remove_handle(multi_, easy);
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        char* effectiveUrl = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        HttpResponse response = std::move(transfer->response);
+        response.statusCode = static_cast<int>(status);
+        response.url = effectiveUrl ? QUrl::fromEncoded(QByteArray(effectiveUrl)) : transfer->request.url;
+        const bool cutShort = response.truncated && result == CURLE_WRITE_ERROR;
+        if (result != CURLE_OK && !cutShort) {
+            response.failure = failureOf(*transfer, result);
+            response.error = failureText(response.failure, *transfer, result);
+        }
         curl_easy_cleanup(easy);
         curl_slist_free_all(transfer->headerList);
         transfer->headerList = nullptr;
-        HttpResponse response = std::move(transfer->response);
-        response.statusCode = static_cast<int>(status);
-        if (result != CURLE_OK) {
-            response.error = QString::fromUtf8(transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result));
+        complete(std::move(transfer), std::move(response));
+    }
+
+    // Ends the transfers whose cancellation was asked for since the last turn.
+    bool finishCancelled() {
+        bool watching = false;
+        for (auto it = active_.begin(); it != active_.end();) {
+            CURL* easy = it->first;
+            const Transfer& transfer = *it->second;
+            ++it;
+            if (transfer.isCancelled()) {
+                finish(easy, CURLE_ABORTED_BY_CALLBACK);
+            } else if (transfer.request.cancellation) {
+                watching = true;
+            }
         }
-        loop_->post([completion = std::move(transfer->completion), response = std::move(response)]() mutable {
-            completion(std::move(response));
-        });
+        return watching;
     }
 
     void run() {
@@ -166,12 +319,15 @@ private:
                     finish(message->easy_handle, message->data.result);
                 }
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            // A cancellation sends no wake-up; while one can come, look again soon.
+            const bool watching = finishCancelled();
+            curl_multi_poll(multi_, nullptr, 0, watching ? 50 : 1000, nullptr);
         }
     }
 
     RunLoop* loop_;
     CURLM* multi_ = nullptr;
+    curl_slist* connectTo_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
@@ -179,8 +335,10 @@ private:
     std::map<CURL*, std::unique_ptr<Transfer>> active_;  // worker thread only
 };
 
-CurlHttpClient::CurlHttpClient(RunLoop* completionLoop)
-    : worker_(std::make_unique<Worker>(completionLoop ? completionLoop : &RunLoop::main())) {}
+CurlHttpClient::CurlHttpClient(RunLoop* completionLoop) : CurlHttpClient(completionLoop, Options{}) {}
+
+CurlHttpClient::CurlHttpClient(RunLoop* completionLoop, Options options)
+    : worker_(std::make_unique<Worker>(completionLoop ? completionLoop : &RunLoop::main(), options)) {}
 
 CurlHttpClient::~CurlHttpClient() = default;
 

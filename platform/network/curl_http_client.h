@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <memory>
 
 #include "platform/network/http_client.h"
@@ -13,7 +14,15 @@ class RunLoop;
 // without calling their completions.
 class CurlHttpClient final : public HttpClient {
 public:
+    struct Options {
+        // Host and port rewrites in curl's --connect-to form ("HOST:PORT:CONNECT-HOST:CONNECT-PORT", empty parts
+        // match anything): the request keeps its address and Host header but connects elsewhere. Tests send
+        // every host to a loopback server this way.
+        QByteArrayList connectTo;
+    };
+
     explicit CurlHttpClient(RunLoop* completionLoop = nullptr);
+    CurlHttpClient(RunLoop* completionLoop, Options options);
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;

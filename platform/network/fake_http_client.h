@@ -9,20 +9,25 @@
 
 namespace plumloft {
 
-// Records requests; a test answers them in any order, or installs a responder that answers at once.
+// Records requests; a test answers them in any order, or installs a responder that answers at once. Answers
+// carry the request's address unless the test gives another; a request cancelled before it is answered
+// completes as cancelled when `completeCancelled` runs, or at once when it was cancelled before being sent.
 class FakeHttpClient final : public HttpClient {
 public:
     using Responder = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
 
     void send(HttpRequest request, Completion completion) override {
+        sent_.push_back(request);
+        if (request.cancellation && request.cancellation->isCancelled()) {
+            completion(HttpResponse::failed(HttpFailure::Cancelled, QStringLiteral("Cancelled")));
+            return;
+        }
         if (responder_) {
             if (auto response = responder_(request)) {
-                sent_.push_back(request);
-                completion(std::move(*response));
+                completion(addressed(std::move(*response), request));
                 return;
             }
         }
-        sent_.push_back(request);
         pending_.push_back({std::move(request), std::move(completion)});
     }
 
@@ -35,7 +40,7 @@ public:
     void respond(HttpResponse response) {
         auto next = std::move(pending_.front());
         pending_.pop_front();
-        next.completion(std::move(response));
+        next.completion(addressed(std::move(response), next.request));
     }
     void respond(int status, QByteArray body) {
         HttpResponse response;
@@ -43,10 +48,22 @@ public:
         response.body = std::move(body);
         respond(std::move(response));
     }
-    void fail(const QString& error) {
-        HttpResponse response;
-        response.error = error;
-        respond(std::move(response));
+    void fail(const QString& error) { respond(HttpResponse::failed(HttpFailure::Transport, error)); }
+    // Completes every pending request whose cancellation was asked for, in order.
+    void completeCancelled() {
+        std::deque<Pending> still;
+        std::vector<Pending> cancelled;
+        for (auto& pending : pending_) {
+            if (pending.request.cancellation && pending.request.cancellation->isCancelled()) {
+                cancelled.push_back(std::move(pending));
+            } else {
+                still.push_back(std::move(pending));
+            }
+        }
+        pending_ = std::move(still);
+        for (auto& pending : cancelled) {
+            pending.completion(HttpResponse::failed(HttpFailure::Cancelled, QStringLiteral("Cancelled")));
+        }
     }
 
 private:
@@ -54,6 +71,12 @@ private:
         HttpRequest request;
         Completion completion;
     };
+    static HttpResponse addressed(HttpResponse response, const HttpRequest& request) {
+        if (response.url.isEmpty()) {
+            response.url = request.url;
+        }
+        return response;
+    }
     Responder responder_;
     std::vector<HttpRequest> sent_;
     std::deque<Pending> pending_;

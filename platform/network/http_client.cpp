@@ -11,4 +11,11 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
     return {};
 }
 
+HttpResponse HttpResponse::failed(HttpFailure failure, QString error) {
+    HttpResponse response;
+    response.failure = failure;
+    response.error = std::move(error);
+    return response;
+}
+
 }  // namespace plumloft

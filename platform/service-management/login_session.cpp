@@ -25,21 +25,51 @@ QVariant property(QDBusConnection& bus, const QString& path, const QString& inte
 }  // namespace
 
 bool loginSessionIsEnding() {
+    return loginSessionEndReason().has_value();
+}
+
+std::optional<QString> loginSessionEndReason() {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        return false;
+        return std::nullopt;
+    }
+    if (property(bus, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                 QStringLiteral("PreparingForShutdown"))
+            .toBool()) {
+        return QStringLiteral("shut down");
     }
     const QString closing = QStringLiteral("closing");
     // The caller's own session; a program started by a user service has none, so the user's state counts too.
-    return property(bus, QStringLiteral("/org/freedesktop/login1/session/auto"), QStringLiteral("org.freedesktop.login1.Session"),
-                    QStringLiteral("State"))
-                   .toString() == closing ||
-           property(bus, QStringLiteral("/org/freedesktop/login1/user/self"), QStringLiteral("org.freedesktop.login1.User"),
-                    QStringLiteral("State"))
-                   .toString() == closing ||
-           property(bus, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-                    QStringLiteral("PreparingForShutdown"))
-               .toBool();
+    if (property(bus, QStringLiteral("/org/freedesktop/login1/session/auto"), QStringLiteral("org.freedesktop.login1.Session"),
+                 QStringLiteral("State"))
+                .toString() == closing ||
+        property(bus, QStringLiteral("/org/freedesktop/login1/user/self"), QStringLiteral("org.freedesktop.login1.User"),
+                 QStringLiteral("State"))
+                .toString() == closing) {
+        return QStringLiteral("log out");
+    }
+    return std::nullopt;
+}
+
+ShutdownMonitor::ShutdownMonitor(std::function<void(const QString& reason)> onShutdown) : onShutdown_(std::move(onShutdown)) {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    watching_ = bus.isConnected() &&
+                bus.connect(kLogind, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                            QStringLiteral("PrepareForShutdown"), this, SLOT(prepareForShutdown(bool)));
+}
+
+ShutdownMonitor::~ShutdownMonitor() {
+    if (watching_) {
+        QDBusConnection::systemBus().disconnect(kLogind, QStringLiteral("/org/freedesktop/login1"),
+                                                QStringLiteral("org.freedesktop.login1.Manager"),
+                                                QStringLiteral("PrepareForShutdown"), this, SLOT(prepareForShutdown(bool)));
+    }
+}
+
+void ShutdownMonitor::prepareForShutdown(bool starting) {
+    if (starting && onShutdown_) {
+        onShutdown_(QStringLiteral("shut down"));
+    }
 }
 
 }  // namespace plumloft

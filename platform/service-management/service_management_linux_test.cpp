@@ -303,7 +303,8 @@ TEST_F(LinuxServiceManagementTest, LoginItemIsAnAutostartEntryForThisCopy) {
 
     ASSERT_EQ(loginItem.registerService(), std::nullopt);
     const QByteArray written = testing::readFile(entry);
-    EXPECT_THAT(written.toStdString(), HasSubstr("Exec=\"" + home_.path().toStdString() + "/my apps/plumloft\"\n"));
+    EXPECT_THAT(written.toStdString(),
+                HasSubstr("Exec=env PLUMLOFT_LAUNCHED_AT_LOGIN=1 \"" + home_.path().toStdString() + "/my apps/plumloft\"\n"));
     EXPECT_EQ(loginItem.status(), ServiceStatus::enabled);
 
     struct Case {
@@ -318,6 +319,8 @@ TEST_F(LinuxServiceManagementTest, LoginItemIsAnAutostartEntryForThisCopy) {
          ServiceStatus::notRegistered},
         {"starts another copy", QByteArray(written).replace("/my apps/", "/other/"), ServiceStatus::notRegistered},
         {"key in another group does not count", written + "[Desktop Action x]\nHidden=true\n", ServiceStatus::enabled},
+        {"an entry without the launch mark", QByteArray(written).replace("env PLUMLOFT_LAUNCHED_AT_LOGIN=1 ", ""),
+         ServiceStatus::notRegistered},
     };
     for (const Case& c : cases) {
         testing::writeFile(entry, c.content);

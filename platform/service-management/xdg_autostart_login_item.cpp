@@ -39,7 +39,8 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString entryPath, QString applicat
       executablePath_(std::move(executablePath)) {}
 
 QString XdgAutostartLoginItem::execValue() const {
-    return service_file_syntax::desktopEntryExecArgument(executablePath_);
+    return QStringLiteral("env %1=1 ").arg(QLatin1String(kLaunchedAtLoginVariable)) +
+           service_file_syntax::desktopEntryExecArgument(executablePath_);
 }
 
 ServiceStatus XdgAutostartLoginItem::status() {

@@ -7,10 +7,13 @@
 namespace plumloft {
 
 // The main application's login item as an XDG autostart entry. Registered means the entry starts this copy
-// of the application and the user has not switched it off in the desktop's start-up settings (which set
-// "Hidden" or "X-GNOME-Autostart-enabled=false").
+// of the application (marked as a launch at login) and the user has not switched it off in the desktop's start-up settings (which
+// set "Hidden" or "X-GNOME-Autostart-enabled=false").
 class XdgAutostartLoginItem final : public AppService {
 public:
+    // Set to "1" for the program the entry starts, so that it knows the session started it at login.
+    static constexpr char kLaunchedAtLoginVariable[] = "PLUMLOFT_LAUNCHED_AT_LOGIN";
+
     XdgAutostartLoginItem(QString entryPath, QString applicationName, QString executablePath);
 
     const QString& entryPath() const { return entryPath_; }

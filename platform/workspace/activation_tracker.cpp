@@ -12,18 +12,24 @@ bool ActivationTracker::noteActive(const std::optional<RunningApplication>& appl
         if (!noneSince_) {
             noneSince_ = now;
         }
+        if (frontHidden_) {
+            last_.reset();
+            frontHidden_ = false;
+        }
         return false;
     }
     const bool longGap = noneSince_ && now - *noneSince_ >= kGap;
     const bool same = last_ && isSameApplication(*last_, *application);
+    if (!same) {
+        frontHidden_ = false;
+    }
     noneSince_.reset();
     last_ = application;
     return !same || longGap;
 }
 
 void ActivationTracker::forgetFront() {
-    last_.reset();
-    noneSince_.reset();
+    frontHidden_ = last_.has_value();
 }
 
 }  // namespace plumloft

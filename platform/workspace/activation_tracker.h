@@ -18,12 +18,14 @@ public:
 
     // `application` absent: no window is active. Returns true when `application` was just activated.
     bool noteActive(const std::optional<RunningApplication>& application, Date now);
-    // The application in front was hidden on purpose: its next activation is a new one, however soon.
+    // The application in front was hidden on purpose: once it has left the front, its next activation is a new
+    // one, however soon. Reports that it is still in front may arrive after the hide; they change nothing.
     void forgetFront();
 
 private:
     std::optional<RunningApplication> last_;
     std::optional<Date> noneSince_;
+    bool frontHidden_ = false;
 };
 
 }  // namespace plumloft

@@ -43,8 +43,11 @@ TEST(ActivationTrackerTest, AHiddenApplicationComingBackIsANewActivation) {
     ActivationTracker tracker;
     EXPECT_TRUE(tracker.noteActive(editor, Date::fromSecondsSince1970(0)));
     tracker.forgetFront();
+    // A report sent before the window manager hid it still shows it in front: not a new activation.
+    EXPECT_FALSE(tracker.noteActive(editor, Date::fromSecondsSince1970(0.05)));
     EXPECT_FALSE(tracker.noteActive(std::nullopt, Date::fromSecondsSince1970(0.1)));
     EXPECT_TRUE(tracker.noteActive(editor, Date::fromSecondsSince1970(0.2)));
+    EXPECT_FALSE(tracker.noteActive(editor, Date::fromSecondsSince1970(0.3)));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "viewkit/qt/graph_surface.h"
 
 #include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
+
+#include "viewkit/qt/palette.h"
 
 namespace plumloft::viewkit::qt {
 
@@ -351,7 +354,7 @@ void GraphSurface::syncEditors() {
     std::vector<TextInputInfo> inputs;
     if (l && l->root) {
         for (auto& info : host_.graph().textInputs()) {
-            if (rootOf(info.element) == l->root.get() && !info.element->isHidden) {
+            if (rootOf(info.element) == l->root.get()) {
                 inputs.push_back(std::move(info));
             }
         }
@@ -388,39 +391,78 @@ void GraphSurface::syncEditors() {
             editor.widget->setAutoFillBackground(false);
             editor.widget->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
             editor.widget->installEventFilter(this);
-            editor.widget->show();
         }
         QWidget* w = editor.widget;
         const EnvironmentValues& env = *info.element->env;
         const bool bordered = env.textFieldStyle != TextFieldStyle::Plain;
         const QRectF frame = info.frame.translated(-origin()).adjusted(bordered ? 4 : 0, 1, bordered ? -4 : 0, -1);
-        w->setGeometry(frame.toAlignedRect());
+        const QRect geometry = frame.toAlignedRect();
+        w->setGeometry(geometry);
         w->setFont(env.font.qfont(logicalDpiY()));
-        QPalette palette = w->palette();
-        const QColor ink = brushFor(env.foregroundStyle, info.frame).color();
+        QPalette palette = paletteFor(env.colorScheme);
+        const QColor ink = brushFor(env.foregroundStyle, info.frame, env.colorScheme).color();
         palette.setColor(QPalette::Text, ink);
         QColor faint = ink;
         faint.setAlphaF(ink.alphaF() * 0.4f);
         palette.setColor(QPalette::PlaceholderText, faint);
+        palette.setColor(QPalette::Base, Qt::transparent);
         w->setPalette(palette);
         w->setEnabled(info.enabled);
+        const Qt::Alignment horizontal = info.alignment == TextAlignment::Trailing ? Qt::AlignRight
+                                         : info.alignment == TextAlignment::Center ? Qt::AlignHCenter
+                                                                                   : Qt::AlignLeft;
         const QString value = info.text.get();
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
             line->setPlaceholderText(info.placeholder);
+            line->setAlignment(horizontal | Qt::AlignVCenter);
             if (line->text() != value) {
                 line->setText(value);
             }
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
             plain->setPlaceholderText(info.placeholder);
+            QTextOption option = plain->document()->defaultTextOption();
+            if (option.alignment() != horizontal) {
+                option.setAlignment(horizontal);
+                plain->document()->setDefaultTextOption(option);
+            }
             if (plain->toPlainText() != value) {
                 const QSignalBlocker block(plain);
                 plain->setPlainText(value);
                 plain->moveCursor(QTextCursor::End);
             }
         }
-        if (info.focused && !w->hasFocus() && window()->isActiveWindow()) {
+        // The editor shows only where the field itself can be seen: inside its clips, not under what is drawn
+        // over it, and not at all under a hidden or transparent ancestor.
+        QRegion shown(QRect(QPoint(0, 0), geometry.size()));
+        const QPointF toEditor = -(origin() + QPointF(geometry.topLeft()));
+        shown &= QRegion(info.visibleRect.translated(toEditor).toAlignedRect());
+        if (!info.covered.isEmpty()) {
+            shown -= QRegion(info.covered.translated(toEditor).toFillPolygon().toPolygon());
+        }
+        const bool visible = info.visible && !shown.isEmpty();
+        if (!visible) {
+            w->hide();
+        } else {
+            if (shown == QRegion(QRect(QPoint(0, 0), geometry.size()))) {
+                w->clearMask();
+            } else {
+                w->setMask(shown);
+            }
+            if (info.opacity < 0.999) {
+                auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+                if (!effect) {
+                    effect = new QGraphicsOpacityEffect(w);
+                    w->setGraphicsEffect(effect);
+                }
+                effect->setOpacity(info.opacity);
+            } else if (w->graphicsEffect()) {
+                w->setGraphicsEffect(nullptr);
+            }
+            w->show();
+        }
+        if (info.focused && visible && !w->hasFocus() && window()->isActiveWindow()) {
             w->setFocus(Qt::OtherFocusReason);
-        } else if (!info.focused && w->hasFocus()) {
+        } else if ((!info.focused || !visible) && w->hasFocus()) {
             setFocus(Qt::OtherFocusReason);
         }
         kept.push_back(editor);

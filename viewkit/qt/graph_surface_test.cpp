@@ -160,6 +160,124 @@ TEST_F(EditorsTest, FocusFollowsTheViewsAndTheEditors) {
     EXPECT_TRUE(window_->surface()->editorFor(inputs()[2].element)->hasFocus());
 }
 
+// Fields in the situations where a real editor must not simply sit on top: scrolled partly out of a scroll
+// view, under an overlay, under hidden and transparent ancestors, and aligned to the trailing edge.
+struct Placed : Component {
+    View body() override {
+        Views rows;
+        for (int i = 0; i < 8; ++i) {
+            rows.push_back(Text(QStringLiteral("Row %1").arg(i)).frame({.height = 30}));
+        }
+        rows.insert(rows.begin() + 2, TextField(QStringLiteral("Scrolled"), a.binding()).frame({.width = 180, .height = 30}));
+        return VStack(0,
+                      {ScrollView(VStack(0, rows)).frame(200, 120).id(QStringLiteral("scroll")),
+                       TextField(QStringLiteral("Covered"), b.binding())
+                           .frame({.width = 180, .height = 30})
+                           .overlay(Text(QStringLiteral("badge")).padding(4).background(Color::orange()), Alignment::trailing()),
+                       VStack({TextField(QStringLiteral("Hidden"), c.binding()).frame({.width = 180})}).hidden(hide.get()),
+                       VStack({TextField(QStringLiteral("Faded"), d.binding()).frame({.width = 180})}).opacity(opacity.get()),
+                       TextField(QStringLiteral("Units"), e.binding())
+                           .frame({.width = 180})
+                           .multilineTextAlignment(TextAlignment::Trailing)});
+    }
+    State<QString> a{this}, b{this}, c{this}, d{this}, e{this};
+    State<bool> hide{this, true};
+    State<double> opacity{this, 0.0};
+};
+
+class PlacedEditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.contentSize = QSizeF(240, 300);
+        window_ = std::make_unique<HostWindow>([] { return Make<Placed>(); }, options);
+        window_->makeKeyAndOrderFront();
+        settle();
+    }
+    void settle() { testsupport::settle(loop_, &window_->graph()); }
+    Placed& placed() { return testsupport::component<Placed>(window_->graph()); }
+    QWidget* editor(const QString& placeholder) {
+        for (const auto& info : window_->graph().textInputs()) {
+            if (info.placeholder == placeholder) {
+                return window_->surface()->editorFor(info.element);
+            }
+        }
+        return nullptr;
+    }
+    // Where the editor can be seen, in the surface's coordinates.
+    static QRegion shown(QWidget* w) {
+        if (!w || !w->isVisible()) {
+            return {};
+        }
+        const QRegion own = w->mask().isEmpty() ? QRegion(w->rect()) : w->mask();
+        return own.translated(w->pos());
+    }
+
+    ManualRunLoop loop_;
+    std::unique_ptr<HostWindow> window_;
+};
+
+TEST_F(PlacedEditorsTest, AScrolledFieldsEditorStaysInsideTheScrollView) {
+    Element* scroll =
+        testsupport::findElement(window_->graph(), [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+    ASSERT_NE(scroll, nullptr);
+    const QRect viewport = scroll->frame.toAlignedRect();
+    QWidget* field = editor(QStringLiteral("Scrolled"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(shown(field).isEmpty());
+    // Scrolled so that the field's lower half is still in the viewport, then out of it entirely.
+    window_->graph().scroll(viewport.center(), QPointF(0, 75));
+    settle();
+    EXPECT_FALSE(shown(field).isEmpty());
+    EXPECT_TRUE(QRegion(viewport).contains(shown(field).boundingRect())) << "nothing of it over what is below the list";
+    EXPECT_LT(shown(field).boundingRect().height(), field->height());
+    window_->graph().scroll(viewport.center(), QPointF(0, 200));
+    settle();
+    EXPECT_TRUE(shown(field).isEmpty());
+}
+
+TEST_F(PlacedEditorsTest, AnOverlayDrawnOverAFieldStaysOverItsEditor) {
+    QWidget* field = editor(QStringLiteral("Covered"));
+    ASSERT_NE(field, nullptr);
+    Element* badge = testsupport::findElement(window_->graph(), [](const Element& e) {
+        return e.kind() == NodeKind::Text && as<TextNode>(*e.node).text == QStringLiteral("badge");
+    });
+    ASSERT_NE(badge, nullptr);
+    const QRegion visible = shown(field);
+    EXPECT_FALSE(visible.isEmpty());
+    EXPECT_FALSE(visible.intersects(badge->frame.adjusted(2, 2, -2, -2).toAlignedRect()));
+    EXPECT_TRUE(visible.contains(QPoint(field->x() + 10, field->y() + field->height() / 2)));
+}
+
+TEST_F(PlacedEditorsTest, HiddenAndTransparentAncestorsHideTheEditorAndTheFocus) {
+    QWidget* hidden = editor(QStringLiteral("Hidden"));
+    QWidget* faded = editor(QStringLiteral("Faded"));
+    ASSERT_TRUE(hidden && faded);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_FALSE(faded->isVisible());
+    // Tab skips them.
+    std::vector<QString> order;
+    for (int i = 0; i < 3; ++i) {
+        window_->graph().moveFocus(true);
+        order.push_back(as<TextInputNode>(*window_->graph().focusedElement()->node).placeholder);
+    }
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("Scrolled"), QStringLiteral("Covered"), QStringLiteral("Units")}));
+    placed().hide.set(false);
+    placed().opacity.set(0.5);
+    settle();
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_TRUE(faded->isVisible());
+    ASSERT_NE(faded->graphicsEffect(), nullptr) << "a half-transparent field's editor is drawn half-transparent";
+}
+
+TEST_F(PlacedEditorsTest, TheEditorAlignsItsTextAsTheViewAsks) {
+    auto* units = qobject_cast<QLineEdit*>(editor(QStringLiteral("Units")));
+    auto* plain = qobject_cast<QLineEdit*>(editor(QStringLiteral("Covered")));
+    ASSERT_TRUE(units && plain);
+    EXPECT_TRUE(units->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(plain->alignment() & Qt::AlignLeft);
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit::qt
 
@@ -234,7 +352,7 @@ TEST_F(DropAndHelpTest, HelpShowsAsATooltipAfterThePointerRests) {
     window_->graph().pointerExited();
     testsupport::settle(loop_, &window_->graph());
     // Qt lets a tooltip linger a moment before it goes.
-    EXPECT_TRUE(plumloft::testing::waitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(plumloft::testing::waitFor([] { return !QToolTip::isVisible(); }));
 }
 
 }  // namespace

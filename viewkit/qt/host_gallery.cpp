@@ -10,7 +10,7 @@ namespace plumloft::viewkit::qt {
 
 namespace {
 struct HostBarStyle {
-    Color bar = Color::white();
+    Color bar = Color::dynamic(Color::white(), Color::hex(0x1E1E1E));
     Color count = Color::accent();
     double spacing = 10;
     double fieldWidth = 200;
@@ -43,12 +43,17 @@ public:
                            .font(Font::system(15, Font::Weight::Semibold))
                            .accessibilityIdentifier(QString::fromLatin1(galleryids::echo)),
                        Spacer(),
+                       Picker(QString(), scheme.binding(),
+                              std::vector<PickerOption<ColorScheme>>{{ColorScheme::Light, QStringLiteral("Light")},
+                                                                     {ColorScheme::Dark, QStringLiteral("Dark")}})
+                           .pickerStyle(PickerStyle::Segmented)
+                           .accessibilityIdentifier(QString::fromLatin1(galleryids::appearance)),
                        Button(QStringLiteral("Sheet…"), [this] { sheet.set(true); })
                            .accessibilityIdentifier(QString::fromLatin1(galleryids::sheetButton))
                            .sheet(sheet.binding(), [this] { return sheetContent(); }),
                        Button(QStringLiteral("Popover…"), [this] { popover.set(true); })
                            .accessibilityIdentifier(QString::fromLatin1(galleryids::popoverButton))
-                           .popover(popover.binding(), Edge::Top,
+                           .popover(popover.binding(), Edge::Bottom,
                                     [] {
                                         return VStack(HorizontalAlignment::leading(), 8,
                                                       {Text(QStringLiteral("A popover")).font(Font::headline()),
@@ -62,7 +67,8 @@ public:
                                   {AlertButton::normal(QStringLiteral("OK"), [] {}), AlertButton::cancel()},
                                   QStringLiteral("Alerts show as message boxes."))})
             .padding(EdgeInsets{10, 14, 10, 14})
-            .background(View(s.bar).ignoresSafeArea());
+            .background(View(s.bar).ignoresSafeArea())
+            .preferredColorScheme(scheme.get());
     }
 
 private:
@@ -84,6 +90,7 @@ private:
     State<bool> sheet{this, false};
     State<bool> popover{this, false};
     State<bool> alert{this, false};
+    State<ColorScheme> scheme{this, ColorScheme::Light};
 };
 }  // namespace
 

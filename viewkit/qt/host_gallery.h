@@ -1,7 +1,8 @@
 #pragma once
 
 // The gallery of every primitive in a real window, under a bar of controls that exercise the host: a
-// counting button, a text field, and buttons that present a sheet, a popover and an alert. Run by
+// counting button, a text field, a light/dark switch for the whole window, and buttons that present a sheet,
+// a popover and an alert. Run by
 // `plumloft --gallery`, and by the desktop tests.
 
 #include "viewkit/component.h"
@@ -18,6 +19,7 @@ inline constexpr char sheetButton[] = "gallery.sheet";
 inline constexpr char sheetDone[] = "gallery.sheetDone";
 inline constexpr char popoverButton[] = "gallery.popover";
 inline constexpr char alertButton[] = "gallery.alert";
+inline constexpr char appearance[] = "gallery.appearance";
 }  // namespace galleryids
 
 View HostGalleryView();

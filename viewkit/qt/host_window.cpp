@@ -16,6 +16,7 @@
 #include "platform/workspace/window_level.h"
 #include "viewkit/qt/graph_surface.h"
 #include "viewkit/qt/menu_builder.h"
+#include "viewkit/qt/palette.h"
 #include "viewkit/qt/popover_frame.h"
 #include "viewkit/qt/x11_window_hints.h"
 
@@ -153,7 +154,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), owner_.options_.background.qcolor());
+        p.fillRect(rect(), owner_.options_.background.resolved(owner_.graph().colorScheme()));
     }
 
 private:
@@ -245,6 +246,11 @@ HostWindow::HostWindow(std::function<View()> root, WindowOptions options, Enviro
     }
     graph().setWindowSize(options_.contentSize);
     updated_ = host_->didUpdate.connect([this] {
+        if (graph().colorScheme() != paintedScheme_) {
+            // The window's own background follows its scheme.
+            paintedScheme_ = graph().colorScheme();
+            widget_->update();
+        }
         syncPresentations();
         syncTooltip();
     });
@@ -533,8 +539,8 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         sheet->setObjectName(QStringLiteral("sheet"));
         sheet->setWindowTitle(options_.title);
         sheet->setAutoFillBackground(true);
-        QPalette palette = sheet->palette();
-        palette.setColor(QPalette::Window, options_.background.qcolor());
+        QPalette palette = paletteFor(layer.colorScheme);
+        palette.setColor(QPalette::Window, options_.background.resolved(layer.colorScheme));
         sheet->setPalette(palette);
         auto* surface = new GraphSurface(*host_, key, sheet);
         const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
@@ -553,6 +559,7 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
     case LayerKind::Popover: {
         auto* frame = new PopoverFrame(widget_.get());
         frame->setObjectName(QStringLiteral("popover"));
+        frame->setColorScheme(layer.colorScheme);
         auto* surface = new GraphSurface(*host_, key, nullptr);
         frame->setContent(surface);
         entry->window = frame;
@@ -571,6 +578,7 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
     case LayerKind::ConfirmationDialog: {
         auto* box = new QMessageBox(topWindow());
         box->setObjectName(layer.kind == LayerKind::Alert ? QStringLiteral("alert") : QStringLiteral("confirmationDialog"));
+        box->setPalette(paletteFor(layer.colorScheme));
         box->setWindowModality(Qt::WindowModal);
         box->setWindowTitle(options_.title);
         box->setIcon(layer.kind == LayerKind::Alert ? QMessageBox::Warning : QMessageBox::Question);
@@ -615,6 +623,7 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
     case LayerKind::Menu: {
         auto* menu = new QMenu(widget_.get());
         menu->setObjectName(QStringLiteral("menu"));
+        menu->setPalette(paletteFor(layer.colorScheme));
         fillMenu(*menu, layer.items, [this, raw](const QStringList& path, const MenuItem&) {
             raw->answered = true;
             QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItem(path); });
@@ -639,6 +648,7 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
     case LayerKind::FileImporter: {
         auto* dialog = new QFileDialog(topWindow());
         dialog->setObjectName(QStringLiteral("fileImporter"));
+        dialog->setPalette(paletteFor(layer.colorScheme));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));

@@ -138,6 +138,7 @@ private:
     std::vector<std::unique_ptr<Presented>> presented_;
     std::optional<Tooltip> tooltip_;
     Subscription updated_;
+    ColorScheme paintedScheme_ = ColorScheme::Light;
     bool wasKey_ = false;
     bool syncing_ = false;
     bool closingInCode_ = false;

@@ -92,7 +92,7 @@ struct Presenter : Component {
                                           .padding(20);
                                   }),
                        Button(QStringLiteral("Popover"), [this] { popover.set(true); })
-                           .popover(popover.binding(), Edge::Top, [] { return Text(QStringLiteral("Popped")).padding(10); }),
+                           .popover(popover.binding(), Edge::Bottom, [] { return Text(QStringLiteral("Popped")).padding(10); }),
                        Button(QStringLiteral("Alert"), [this] { alert.set(true); })
                            .alert(QStringLiteral("Delete?"), alert.binding(),
                                   {AlertButton::destructive(QStringLiteral("Delete"), [this] { deleted.set(deleted.get() + 1); }),
@@ -103,8 +103,10 @@ struct Presenter : Component {
                                     MenuItem::item(QStringLiteral("Rename"), [this] { renamed.set(true); }),
                                     MenuItem::item(QStringLiteral("Off"), [] {}).disabled()};
                             })})
-            .padding(20);
+            .padding(20)
+            .preferredColorScheme(scheme.get());
     }
+    State<std::optional<ColorScheme>> scheme{this, std::nullopt};
     State<bool> sheet{this, false};
     State<bool> inner{this, false};
     State<bool> popover{this, false};
@@ -253,6 +255,32 @@ TEST_F(HostWindowTest, MenuIsAQMenuAndChoosingRunsTheItem) {
     settle();
     EXPECT_TRUE(presenter().renamed.get());
     EXPECT_EQ(presented(QStringLiteral("menu")), nullptr);
+}
+
+TEST_F(HostWindowTest, NativePresentationsFollowTheWindowsScheme) {
+    auto isDark = [](QWidget* w) { return w && w->palette().color(QPalette::Window).lightness() < 100; };
+    EXPECT_EQ(window_->graph().colorScheme(), ColorScheme::Light);
+    presenter().scheme.set(ColorScheme::Dark);
+    settle();
+    EXPECT_EQ(window_->graph().colorScheme(), ColorScheme::Dark);
+    EXPECT_LT(window_->widget()->grab().toImage().pixelColor(590, 390).lightness(), 100) << "the window's own background";
+
+    tapText(QStringLiteral("Sheet"));
+    EXPECT_TRUE(isDark(presented(QStringLiteral("sheet"))));
+    presenter().sheet.set(false);
+    settle();
+    tapText(QStringLiteral("Alert"));
+    EXPECT_TRUE(isDark(presented(QStringLiteral("alert"))));
+    presenter().alert.set(false);
+    settle();
+    Element* menuButton =
+        testsupport::findElement(window_->graph(), [](const Element& e) { return e.kind() == NodeKind::MenuButton; });
+    ASSERT_NE(menuButton, nullptr);
+    window_->graph().tap(menuButton->frame.center());
+    settle();
+    QWidget* menu = presented(QStringLiteral("menu"));
+    EXPECT_TRUE(isDark(menu));
+    EXPECT_GT(menu->palette().color(QPalette::WindowText).lightness(), 180) << "with light text";
 }
 
 struct RecordingDelegate : HostWindowDelegate {

@@ -14,22 +14,22 @@ QRect popoverBodyRect(const QRect& anchor, Edge edge, QSize size, const QRect& s
     const QPoint c = anchor.center();
     QRect body(QPoint(0, 0), size);
     switch (edge) {
-    case Edge::Top:
+    case Edge::Bottom:
         body.moveTopLeft(QPoint(c.x() - size.width() / 2, anchor.bottom() + 1 + gap));
         if (body.bottom() > screen.bottom() && anchor.top() - gap - size.height() >= screen.top()) {
             body.moveBottom(anchor.top() - 1 - gap);  // no room below: open upwards
         }
         break;
-    case Edge::Bottom:
+    case Edge::Top:
         body.moveBottomLeft(QPoint(c.x() - size.width() / 2, anchor.top() - 1 - gap));
         if (body.top() < screen.top() && anchor.bottom() + gap + size.height() <= screen.bottom()) {
             body.moveTop(anchor.bottom() + 1 + gap);
         }
         break;
-    case Edge::Leading:
+    case Edge::Trailing:
         body.moveTopLeft(QPoint(anchor.right() + 1 + gap, c.y() - size.height() / 2));
         break;
-    case Edge::Trailing:
+    case Edge::Leading:
         body.moveTopRight(QPoint(anchor.left() - 1 - gap, c.y() - size.height() / 2));
         break;
     }
@@ -64,16 +64,16 @@ QMargins PopoverFrame::margins() const {
     const int a = int(chrome_.arrowLength);
     QMargins m(s, s, s, s);
     switch (edge_) {
-    case Edge::Top:
+    case Edge::Bottom:
         m.setTop(s + a);
         break;
-    case Edge::Bottom:
+    case Edge::Top:
         m.setBottom(s + a);
         break;
-    case Edge::Leading:
+    case Edge::Trailing:
         m.setLeft(s + a);
         break;
-    case Edge::Trailing:
+    case Edge::Leading:
         m.setRight(s + a);
         break;
     }
@@ -89,24 +89,24 @@ void PopoverFrame::present(const QRect& anchor, Edge arrowEdge, QSize contentSiz
     QRect body = popoverBodyRect(anchor, arrowEdge, contentSize, available, 1);
     // Opening on the other side turns the arrow round.
     edge_ = arrowEdge;
-    if (arrowEdge == Edge::Top && body.bottom() < anchor.top()) {
-        edge_ = Edge::Bottom;
-    } else if (arrowEdge == Edge::Bottom && body.top() > anchor.bottom()) {
+    if (arrowEdge == Edge::Bottom && body.bottom() < anchor.top()) {
         edge_ = Edge::Top;
+    } else if (arrowEdge == Edge::Top && body.top() > anchor.bottom()) {
+        edge_ = Edge::Bottom;
     }
     // Room for the arrow between the anchor and the body.
     const int a = int(chrome_.arrowLength);
     switch (edge_) {
-    case Edge::Top:
+    case Edge::Bottom:
         body.translate(0, a);
         break;
-    case Edge::Bottom:
+    case Edge::Top:
         body.translate(0, -a);
         break;
-    case Edge::Leading:
+    case Edge::Trailing:
         body.translate(a, 0);
         break;
-    case Edge::Trailing:
+    case Edge::Leading:
         body.translate(-a, 0);
         break;
     }
@@ -121,16 +121,16 @@ void PopoverFrame::present(const QRect& anchor, Edge arrowEdge, QSize contentSiz
     const double inset = chrome_.radius + chrome_.arrowHalfWidth;
     auto along = [&](double v, double lo, double hi) { return std::clamp(v, lo + inset, std::max(lo + inset, hi - inset)); };
     switch (edge_) {
-    case Edge::Top:
+    case Edge::Bottom:
         tip_ = QPointF(along(c.x(), b.left(), b.right()), b.top() - a);
         break;
-    case Edge::Bottom:
+    case Edge::Top:
         tip_ = QPointF(along(c.x(), b.left(), b.right()), b.bottom() + a);
         break;
-    case Edge::Leading:
+    case Edge::Trailing:
         tip_ = QPointF(b.left() - a, along(c.y(), b.top(), b.bottom()));
         break;
-    case Edge::Trailing:
+    case Edge::Leading:
         tip_ = QPointF(b.right() + a, along(c.y(), b.top(), b.bottom()));
         break;
     }
@@ -154,22 +154,27 @@ QPainterPath PopoverFrame::outline() const {
     const double w = chrome_.arrowHalfWidth;
     QPolygonF arrow;
     switch (edge_) {
-    case Edge::Top:
+    case Edge::Bottom:
         arrow << QPointF(tip_.x() - w, body.top() + 1) << tip_ << QPointF(tip_.x() + w, body.top() + 1);
         break;
-    case Edge::Bottom:
+    case Edge::Top:
         arrow << QPointF(tip_.x() - w, body.bottom() - 1) << tip_ << QPointF(tip_.x() + w, body.bottom() - 1);
         break;
-    case Edge::Leading:
+    case Edge::Trailing:
         arrow << QPointF(body.left() + 1, tip_.y() - w) << tip_ << QPointF(body.left() + 1, tip_.y() + w);
         break;
-    case Edge::Trailing:
+    case Edge::Leading:
         arrow << QPointF(body.right() - 1, tip_.y() - w) << tip_ << QPointF(body.right() - 1, tip_.y() + w);
         break;
     }
     QPainterPath arrowPath;
     arrowPath.addPolygon(arrow);
     return path.united(arrowPath);
+}
+
+void PopoverFrame::setColorScheme(ColorScheme scheme) {
+    scheme_ = scheme;
+    update();
 }
 
 QRect PopoverFrame::bodyGeometry() const {
@@ -184,8 +189,8 @@ void PopoverFrame::paintEvent(QPaintEvent*) {
     for (int i = int(chrome_.shadowMargin); i > 0; --i) {
         p.strokePath(path.translated(0, 1), QPen(QColor(0, 0, 0, 10), i * 2));
     }
-    p.fillPath(path, chrome_.background.qcolor());
-    p.strokePath(path, QPen(chrome_.border.qcolor(), 1));
+    p.fillPath(path, chrome_.background.resolved(scheme_));
+    p.strokePath(path, QPen(chrome_.border.resolved(scheme_), 1));
 }
 
 void PopoverFrame::hideEvent(QHideEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The window of a popover: a borderless popup that hangs off an anchor rectangle on screen, with an arrow on
-// the edge that faces the anchor, a rounded body and a shadow. Clicking outside it (in this application or,
+// The window of a popover: a borderless popup that hangs off one edge of an anchor rectangle on screen, with an
+// arrow pointing at that edge, a rounded body and a shadow. Clicking outside it (in this application or,
 // since a popup holds the pointer, in any other) closes it, as does Escape.
 
 #include <QPainterPath>
@@ -17,8 +17,8 @@ struct PopoverChrome {
     double arrowHalfWidth = 10;
     double radius = 10;
     double shadowMargin = 6;
-    Color background = Color::white();
-    Color border = Color::black().opacity(0.18);
+    Color background = Color::dynamic(Color::white(), Color::hex(0x2C2C2E));
+    Color border = Color::dynamic(Color::black().opacity(0.18), Color::white(1, 0.14));
 };
 
 class PopoverFrame : public QWidget {
@@ -29,12 +29,15 @@ public:
     // The widget shown in the body; the frame owns it.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
-    // Places the body of `contentSize` on the `arrowEdge` side of `anchor` (global coordinates) — Top hangs
-    // it below the anchor with the arrow pointing up — kept on the anchor's screen, and shows it.
+    // Hangs the body of `contentSize` off the `arrowEdge` edge of `anchor` (global coordinates) — Bottom opens
+    // it below the anchor with the arrow pointing up at it — kept on the anchor's screen (on the other side
+    // when there is no room), and shows it.
     void present(const QRect& anchor, Edge arrowEdge, QSize contentSize);
+    void setColorScheme(ColorScheme scheme);
     // Where the body and the arrow tip went, in global coordinates (for tests).
     QRect bodyGeometry() const;
     QPoint arrowTip() const { return mapToGlobal(tip_.toPoint()); }
+    // The anchor's edge the popover hangs off, after any turn for lack of room.
     Edge arrowEdge() const { return edge_; }
 
 Q_SIGNALS:
@@ -49,11 +52,13 @@ private:
     QPainterPath outline() const;
     PopoverChrome chrome_;
     QWidget* content_ = nullptr;
-    Edge edge_ = Edge::Top;
+    Edge edge_ = Edge::Bottom;
+    ColorScheme scheme_ = ColorScheme::Light;
     QPointF tip_;
 };
 
-// The body rectangle of a popover of `size` on the `edge` side of `anchor`, inside `screen` where it fits.
+// The body rectangle of a popover of `size` hanging off the `edge` edge of `anchor`, inside `screen` where it
+// fits.
 QRect popoverBodyRect(const QRect& anchor, Edge edge, QSize size, const QRect& screen, int gap);
 
 }  // namespace plumloft::viewkit::qt

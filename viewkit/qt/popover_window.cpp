@@ -29,6 +29,7 @@ void PopoverWindow::show(std::function<View()> root, EnvironmentValues environme
     host_ = std::make_unique<GraphHost>(std::move(root), std::move(environment));
     surface_ = new GraphSurface(*host_, std::nullopt);
     frame_->setContent(surface_);
+    frame_->setColorScheme(host_->graph().colorScheme());
     // Content that grows or shrinks while shown resizes the popover.
     updated_ = host_->didUpdate.connect([this] {
         if (frame_->isVisible() && surface_ && surface_->size() != host_->graph().windowSize().toSize()) {

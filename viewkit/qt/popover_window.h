@@ -20,9 +20,9 @@ public:
     PopoverWindow(const PopoverWindow&) = delete;
     PopoverWindow& operator=(const PopoverWindow&) = delete;
 
-    // Builds the content and shows it on the `arrowEdge` side of `anchor` (global coordinates), `width` wide
-    // when given, else at its ideal width, and as high as it needs.
-    void show(std::function<View()> root, EnvironmentValues environment, const QRect& anchor, Edge arrowEdge = Edge::Top,
+    // Builds the content and shows it hanging off the `arrowEdge` edge of `anchor` (global coordinates; Bottom
+    // opens below it), `width` wide when given, else at its ideal width, and as high as it needs.
+    void show(std::function<View()> root, EnvironmentValues environment, const QRect& anchor, Edge arrowEdge = Edge::Bottom,
               std::optional<double> width = std::nullopt);
     // Closes as a click elsewhere would; the close callback runs.
     void performClose();
@@ -42,7 +42,7 @@ private:
     GraphSurface* surface_ = nullptr;
     Subscription updated_;
     QRect anchor_;
-    Edge edge_ = Edge::Top;
+    Edge edge_ = Edge::Bottom;
     std::optional<double> width_;
     std::function<void()> didClose_;
     bool closing_ = false;

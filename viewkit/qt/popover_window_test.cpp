@@ -25,7 +25,7 @@ TEST(PopoverWindowTest, TakesItsContentsSizeBelowTheAnchorAndReleasesItOnClose) 
         return VStack(0, list);
     };
     const QRect anchor(600, 0, 22, 22);
-    popover.show(content, {}, anchor, Edge::Top, 300);
+    popover.show(content, {}, anchor, Edge::Bottom, 300);
     testsupport::settle(loop, nullptr);
     ASSERT_TRUE(popover.isShown());
     EXPECT_EQ(popover.frame()->bodyGeometry().size(), QSize(300, 80)) << "300 wide, as high as the content";
@@ -40,7 +40,7 @@ TEST(PopoverWindowTest, TakesItsContentsSizeBelowTheAnchorAndReleasesItOnClose) 
 
     // The next opening builds the content afresh, at its new size.
     *rows = 3;
-    popover.show(content, {}, anchor, Edge::Top, 300);
+    popover.show(content, {}, anchor, Edge::Bottom, 300);
     testsupport::settle(loop, nullptr);
     EXPECT_EQ(popover.frame()->bodyGeometry().size(), QSize(300, 120));
 }

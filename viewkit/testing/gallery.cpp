@@ -12,8 +12,10 @@ namespace plumloft::viewkit::testing {
 
 namespace {
 struct GalleryStyle {
-    Color card = Color::white();
-    Color heading = Color::black().opacity(0.8);
+    Color background = Color::dynamic(Color::hex(0xEFEFF4), Color::hex(0x161618));
+    Color card = Color::dynamic(Color::white(), Color::hex(0x242426));
+    Color cardShadow = Color::dynamic(Color::black().opacity(0.12), Color::black().opacity(0.5));
+    Color heading = Color::primary();
     double cardRadius = 12;
     double spacing = 14;
     double cardWidth = 370;
@@ -30,7 +32,7 @@ View card(QString title, View content) {
                {Text(std::move(title)).font(Font::system(13, Font::Weight::Semibold)).foregroundStyle(style().heading), content})
         .padding(14)
         .frame({.width = style().cardWidth, .alignment = Alignment::topLeading()})
-        .background(RoundedRectangle(style().cardRadius).fill(style().card).shadow(Color::black().opacity(0.12), 3, 0, 1));
+        .background(RoundedRectangle(style().cardRadius).fill(style().card).shadow(style().cardShadow, 3, 0, 1));
 }
 
 View caption(QString text) {
@@ -129,7 +131,7 @@ View shapesCard() {
                  10,
                  {Circle().trim(0, 0.7).stroke(Color::accent(), StrokeStyle{5, LineCap::Round}).frame(40, 40),
                   RoundedRectangle(8)
-                      .strokeBorder(Color::black().opacity(0.6), StrokeStyle{2, LineCap::Butt, LineJoin::Miter, 10, {5, 5}})
+                      .strokeBorder(Color::primary().opacity(0.7), StrokeStyle{2, LineCap::Butt, LineJoin::Miter, 10, {5, 5}})
                       .frame(60, 40),
                   Capsule().stroke(Color::green(), StrokeStyle{3, LineCap::Round, LineJoin::Round, 10, {0.1, 6}}).frame(60, 24),
                   RoundedRectangle(10)
@@ -140,7 +142,7 @@ View shapesCard() {
                       .fill(RadialGradient{Gradient::of({Color::white(), Color::accent()}), UnitPoint::center(), 0, 22})
                       .frame(44, 44)}),
              HStack(10, {Color::accent().opacity(1.0).frame(30, 20), Color::accent().opacity(0.6).frame(30, 20),
-                         Color::accent().opacity(0.3).frame(30, 20), View(Color::black()).opacity(0.1).frame(30, 20),
+                         Color::accent().opacity(0.3).frame(30, 20), View(Color::primary()).opacity(0.1).frame(30, 20),
                          caption(QStringLiteral("colour and opacity"))})}));
 }
 
@@ -154,6 +156,7 @@ View effectsCard() {
                     .frame(60, 50)
                     .mask(Circle()),
                 Text(QStringLiteral("Rotated"))
+                    .foregroundStyle(Color::black())
                     .fixedSize()
                     .padding(6)
                     .background(Capsule().fill(Color::yellow()))
@@ -298,7 +301,7 @@ View alignmentCard() {
                         Text(QStringLiteral("aligned")).font(Font::system(17))}),
                 HStack(0, {Text(QStringLiteral("Leading")), Spacer(), Text(QStringLiteral("Trailing"))})
                     .padding(EdgeInsets{4, 8, 4, 8})
-                    .background(RoundedRectangle(6).fill(Color::black().opacity(0.05))),
+                    .background(RoundedRectangle(6).fill(Color::quaternary().opacity(0.5))),
                 Text(QStringLiteral("maxWidth: infinity"))
                     .padding(4)
                     .frame({.maxWidth = kInfinity})
@@ -321,7 +324,7 @@ View GalleryView() {
                    VStack(HorizontalAlignment::leading(), s, {Make<ControlsDemo>(), Make<ContainersDemo>()})})
         .padding(s)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
-        .background(View(Color::hex(0xEFEFF4)).ignoresSafeArea());
+        .background(View(style().background).ignoresSafeArea());
 }
 
 }  // namespace plumloft::viewkit::testing

@@ -28,6 +28,13 @@ struct Query {
     static Query label(QString label);
     static Query id(QString accessibilityIdentifier);
     static Query predicate(QString description, std::function<bool(const Element&)> matches);
+    // A component of type T: `host.find(Query::component<LockSettingsSheet>())`.
+    template <typename T>
+    static Query component() {
+        return {QStringLiteral("component %1").arg(QString::fromLatin1(typeid(T).name())), [](const Element& e) {
+                    return e.kind() == NodeKind::Component && e.component && as<ComponentNode>(*e.node).type == typeid(T);
+                }};
+    }
 };
 
 // A view found in the tree. It holds the element weakly: once the view leaves the tree it no longer exists.
@@ -63,6 +70,12 @@ public:
     bool focus() const;
     // The first match inside this view.
     Node find(const Query& query) const;
+    // The live component of a component view found with `Query::component<T>()`; null for any other view.
+    template <typename T>
+    T* component() const {
+        Element* e = element();
+        return e && e->component && as<ComponentNode>(*e->node).type == typeid(T) ? static_cast<T*>(e->component.get()) : nullptr;
+    }
 
 private:
     HeadlessHost* host_ = nullptr;
@@ -103,6 +116,11 @@ public:
     Node findLabel(const QString& label) { return find(Query::label(label)); }
     Node findId(const QString& identifier) { return find(Query::id(identifier)); }
     bool exists(const Query& query) { return find(query).exists(); }
+    // The first live component of type T, or null.
+    template <typename T>
+    T* findComponent() {
+        return find(Query::component<T>()).template component<T>();
+    }
 
     void tap(QPointF point);
     void press(QPointF point);

@@ -4,12 +4,14 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "PlumLoft/blocking/kivo_mac.h"
 
 namespace plumloft::testing {
 
-// Kivo verdicts a test sets by bundle identifier or address; safe from any thread.
+// Kivo verdicts a test sets by bundle identifier or address, paired Kivos and the one holding the settings lock;
+// safe from any thread.
 class FakeKivoMac final : public KivoMac {
 public:
     bool isBlockingThroughQuickDisable() const override { return blockingThroughQuickDisable.load(); }
@@ -30,6 +32,27 @@ public:
         std::lock_guard lock(mutex_);
         const auto found = sites_.find(address);
         return found == sites_.end() ? std::nullopt : std::optional<PauseConfig>(found->second);
+    }
+
+    std::vector<Kivo> kivos() const override {
+        std::lock_guard lock(mutex_);
+        return kivos_;
+    }
+    std::optional<Kivo> settingsLockingKivo() const override {
+        std::lock_guard lock(mutex_);
+        return lockingKivo_;
+    }
+    QString settingsLockMessage(const Kivo& kivo) const override {
+        return kivoSettingsLockMessage(kivo, bluetoothEnabled.load());
+    }
+
+    void setKivos(std::vector<Kivo> kivos) {
+        std::lock_guard lock(mutex_);
+        kivos_ = std::move(kivos);
+    }
+    void setSettingsLockingKivo(std::optional<Kivo> kivo) {
+        std::lock_guard lock(mutex_);
+        lockingKivo_ = std::move(kivo);
     }
 
     void blockApp(const QString& bundleId, const PauseConfig& config) {
@@ -61,6 +84,7 @@ public:
     }
 
     std::atomic<bool> blockingThroughQuickDisable{false};
+    std::atomic<bool> bluetoothEnabled{true};
 
 private:
     mutable std::mutex mutex_;
@@ -68,6 +92,8 @@ private:
     std::map<QString, PauseConfig> sites_;
     std::set<QString> nearbyApps_;
     std::set<QString> nearbySites_;
+    std::vector<Kivo> kivos_;
+    std::optional<Kivo> lockingKivo_;
 };
 
 }  // namespace plumloft::testing

@@ -1,0 +1,229 @@
+#include "PlumLoft/account-ui/sign_in_panel_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "PlumLoft/cloud/account_session.h"
+#include "PlumLoft/cloud/testing/fake_google_sign_in_client.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/cloud/cloud_auth.h"
+#include "platform/cloud/document_database_client.h"
+#include "platform/cloud/embedded_document_store.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/network/loopback_listener.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/testing/headless_host.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+namespace {
+
+using viewkit::testing::HeadlessHost;
+
+// A cloud user that is signed in or not, as the test says.
+class TestAuth final : public CloudAuth {
+public:
+    std::optional<AuthUser> user;
+    std::optional<AuthUser> currentUser() const override { return user; }
+    void signIn(const AuthCredential&, SignInCompletion completion) override {
+        completion(std::nullopt, authError(AuthErrorCode::network));
+    }
+    CloudStatus signOut() override {
+        user.reset();
+        return cloudSuccess();
+    }
+};
+
+// Compares with the golden PNG beside the test, allowing small differences of antialiasing; with
+// PLUMLOFT_UPDATE_GOLDENS set, writes it instead.
+void expectMatchesGolden(const HeadlessHost& host, const QString& name) {
+    const QString path = testing::sourceDir() + QStringLiteral("/PlumLoft/account-ui/testdata/") + name;
+    const QImage actual = host.snapshot().convertToFormat(QImage::Format_ARGB32);
+    if (qEnvironmentVariableIsSet("PLUMLOFT_UPDATE_GOLDENS") || !QFile::exists(path)) {
+        ASSERT_TRUE(actual.save(path)) << path.toStdString();
+        if (!qEnvironmentVariableIsSet("PLUMLOFT_UPDATE_GOLDENS")) {
+            FAIL() << "golden written, look at it: " << path.toStdString();
+        }
+        return;
+    }
+    const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
+    qint64 differing = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 16 || std::abs(qGreen(a) - qGreen(b)) > 16 || std::abs(qBlue(a) - qBlue(b)) > 16) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_LE(differing, qint64(actual.width()) * actual.height() / 200) << name.toStdString();
+}
+
+class SignInViewsTest : public ::testing::Test {
+protected:
+    SignInViewsTest() {
+        viewkit::qt::registerApplicationResources();
+        registerDesignIcons(viewkit::ImageCatalog::shared());
+        auth_ = std::make_shared<TestAuth>();
+    }
+    void makeSession() {
+        AccountSession::Environment environment;
+        environment.cloudConfigured = true;
+        environment.auth = auth_;
+        environment.database = std::make_shared<DocumentDatabaseClient>(EmbeddedDocumentStore::open());
+        environment.google = google_;
+        environment.googleClientId = QStringLiteral("client-1");
+        environment.applePageURL = QUrl(QStringLiteral("https://signin.example.com/"));
+        environment.openURL = [this](const QUrl& address) { opened_.push_back(address); };
+        environment.network = &LoopbackNetwork::system();
+        environment.defaults = &sharedDefaults();
+        environment.notifications = &NotificationCenter::defaultCenter();
+        session_ = std::make_shared<AccountSession>(environment);
+        AccountSession::setShared(session_.get());
+    }
+    ~SignInViewsTest() override { AccountSession::setShared(nullptr); }
+
+    std::unique_ptr<HeadlessHost> panel() {
+        makeSession();
+        auto host = std::make_unique<HeadlessHost>(
+            [this] {
+                return viewkit::Make<SignInPanelView>(
+                           session_, [this](bool signedIn) { done_.push_back(signedIn); }, [this] { return keyWindow_; })
+                    .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
+                    .background(DSColor::bgPrimary());
+            },
+            QSizeF(340, 420));
+        return host;
+    }
+    // The attempt's own threads report back through the loop: turn it until `condition` holds.
+    bool turnUntil(HeadlessHost& host, const std::function<bool()>& condition) {
+        return testing::waitFor(
+            [&] {
+                host.update();
+                return condition();
+            },
+            15000);
+    }
+
+    testing::TemporaryHome home_;
+    std::shared_ptr<TestAuth> auth_;
+    std::shared_ptr<FakeGoogleSignInClient> google_ = std::make_shared<FakeGoogleSignInClient>();
+    std::shared_ptr<AccountSession> session_;
+    std::vector<QUrl> opened_;
+    std::vector<bool> done_;
+    bool keyWindow_ = true;
+};
+
+TEST_F(SignInViewsTest, ThePanelOffersBothSignInsAndShowsTheWaitForTheBrowser) {
+    makeSession();
+    auto host = std::make_unique<HeadlessHost>(
+        [this] {
+            // As a sheet shows it: the panel's background fills the window.
+            return viewkit::Make<SignInPanelView>(
+                       session_, [this](bool signedIn) { done_.push_back(signedIn); }, [] { return true; })
+                .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
+                .background(DSColor::bgPrimary());
+        },
+        QSizeF(340, 400));
+    EXPECT_TRUE(host->findText("Sign in to use Kivo"));
+    EXPECT_TRUE(host->findText("Connect with friends and manage your digital wellness together"));
+    EXPECT_TRUE(host->findLabel("Sign in with Apple").isEnabled());
+    EXPECT_TRUE(host->findLabel("Sign in with Google").isEnabled());
+    expectMatchesGolden(*host, "sign_in_panel_idle.png");
+
+    session_->errorMessage.set(QStringLiteral("Couldn't sign in with Apple. Check your connection and try again."));
+    host->update();
+    expectMatchesGolden(*host, "sign_in_panel_failed.png");
+
+    // Apple: the old failure goes at once, the browser line shows and both buttons wait.
+    host->findLabel("Sign in with Apple").tap();
+    EXPECT_FALSE(host->findText("Couldn't sign in with Apple. Check your connection and try again."));
+    EXPECT_TRUE(host->findText("Continue in your browser to finish signing in."));
+    EXPECT_FALSE(host->findLabel("Sign in with Apple").isEnabled());
+    EXPECT_FALSE(host->findLabel("Sign in with Google").isEnabled());
+    ASSERT_TRUE(turnUntil(*host, [this] { return !opened_.empty(); }));
+    expectMatchesGolden(*host, "sign_in_panel_waiting.png");
+
+    // Cancel ends the wait and closes the sheet; the session then clears its flags without a text.
+    host->findLabel("Cancel").tap();
+    EXPECT_EQ(done_, std::vector<bool>{false});
+    ASSERT_TRUE(turnUntil(*host, [this] { return !*session_->isWorking; }));
+    EXPECT_FALSE(*session_->isWaitingForBrowser);
+    EXPECT_FALSE(session_->errorMessage->has_value());
+}
+
+TEST_F(SignInViewsTest, GoogleNeedsAKeyWindowAndASignInElsewhereClosesThePanel) {
+    auto host = panel();
+    keyWindow_ = false;
+    host->findLabel("Sign in with Google").tap();
+    EXPECT_EQ(google_->signIns, 0);
+    EXPECT_FALSE(*session_->isWorking);
+    EXPECT_FALSE(session_->errorMessage->has_value());
+
+    keyWindow_ = true;
+    google_->answers = {{std::nullopt, GoogleSignInError{GoogleSignInError::kCancelled, "cancelled"}}};
+    host->findLabel("Sign in with Google").tap();
+    EXPECT_EQ(google_->signIns, 1);
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("didSignIn"));
+    host->update();
+    EXPECT_EQ(done_, std::vector<bool>{true});
+}
+
+TEST_F(SignInViewsTest, TheAccountRowShowsWhoIsSignedInOrOpensThePanel) {
+    makeSession();
+    // On the dark page that shows it.
+    auto host = std::make_unique<HeadlessHost>(
+        [this] {
+            return viewkit::Make<AccountStatusView>(session_)
+                .padding(16)
+                .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
+                .background(DSColor::bgPrimary());
+        },
+        QSizeF(420, 80));
+    EXPECT_TRUE(host->findText("Not signed in"));
+    host->findLabel("Sign in").tap();
+    EXPECT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findText("Sign in to use Kivo"));
+    host->findLabel("Cancel").tap();
+    EXPECT_EQ(host->sheetCount(), 0u);
+
+    struct Case {
+        const char* name;
+        AccountInfo account;
+        QStringList shown;
+        QString golden;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"name and e-mail",
+                            {"uid", "U1", "Mary Ann Smith", "mary@example.com", SignInProvider::apple},
+                            {"Mary Ann Smith", "mary@example.com"},
+                            "account_row_signed_in.png"},
+                           {"no name, no e-mail", {"uid", "U1", "", "", SignInProvider::google}, {"Signed in"}, {}}}) {
+        SCOPED_TRACE(c.name);
+        session_->state.set(AccountState::signedIn(c.account));
+        host->update();
+        for (const QString& text : c.shown) {
+            EXPECT_TRUE(host->findText(text)) << text.toStdString();
+        }
+        EXPECT_TRUE(host->findLabel("Sign out"));
+        EXPECT_FALSE(host->findText("Not signed in"));
+        if (!c.golden.isEmpty()) {
+            expectMatchesGolden(*host, c.golden);
+        }
+    }
+    auth_->user = AuthUser{"uid", std::nullopt};
+    host->findLabel("Sign out").tap();
+    host->update();
+    EXPECT_TRUE(host->findText("Not signed in"));
+}
+
+}  // namespace
+}  // namespace plumloft

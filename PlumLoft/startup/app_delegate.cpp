@@ -1,0 +1,564 @@
+#include "PlumLoft/startup/app_delegate.h"
+
+#include <QStringList>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/startup/alerts.h"
+#include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/app_window.h"
+#include "PlumLoft/startup/application_shell.h"
+#include "PlumLoft/startup/block_window_registry.h"
+#include "PlumLoft/startup/keep_running.h"
+#include "PlumLoft/startup/kivo_startup_services.h"
+#include "PlumLoft/startup/launch_at_login_status.h"
+#include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/menu_bar_item.h"
+#include "PlumLoft/startup/remote_config_source.h"
+#include "PlumLoft/startup/show_window_hotkey.h"
+#include "PlumLoft/startup/silent_update_installer.h"
+#include "PlumLoft/startup/window_manager.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/service-management/service_management.h"
+#include "relaunch-helper/relaunch_suite.h"
+
+namespace plumloft {
+namespace {
+
+AppDelegate*& sharedDelegate() {
+    static AppDelegate* delegate = nullptr;
+    return delegate;
+}
+
+constexpr char kCleanShutdown[] = "cleanShutdown";
+
+}  // namespace
+
+AppDelegate::AppDelegate(Environment environment) : environment_(std::move(environment)) {
+    RizovOdurivGlobalSettings& settings = environment_.services.settings();
+    quit_ = std::make_unique<QuitProtection>(QuitProtection::Environment{
+        environment_.shared,
+        settings,
+        environment_.alerts,
+        [this] { requestTermination(); },
+        [this] {
+            if (openGeneralSettings_) {
+                openGeneralSettings_();
+            } else {
+                openSettings();
+            }
+        },
+    });
+    menuBar_ = std::make_unique<MenuBarItem>(MenuBarItem::Environment{
+        environment_.statusItem,
+        settings,
+        &environment_.services.engine(),
+        environment_.alerts,
+        [this] { openSettings(); },
+        [this] { quitApp(); },
+        [this] { installPendingUpdate(); },
+    });
+    hotKey_ = std::make_unique<ShowWindowHotKey>(environment_.hotKey, environment_.shared, settings, [this] { openSettings(); });
+    prompts_ = std::make_unique<LaunchPrompts>(LaunchPrompts::Environment{
+        environment_.shared,
+        environment_.standard,
+        environment_.alerts,
+        environment_.windows,
+        environment_.blockWindows,
+        environment_.services.workspace(),
+        [this] { return environment_.shell.isActive(); },
+        [this] { return keyWindow(); },
+        [this] { return anyWindowHasSheet(); },
+        [this] { requestTermination(); },
+        {},
+        {},
+        {},
+    });
+    silentUpdate_ = std::make_unique<SilentUpdateInstaller>(environment_.services.inputState(), environment_.standard);
+}
+
+AppDelegate::~AppDelegate() {
+    if (sharedDelegate() == this) {
+        sharedDelegate() = nullptr;
+    }
+    environment_.updater.setDelegate(nullptr);
+    environment_.shell.setActivationHandler({});
+    environment_.shell.setHideShortcutHandler({});
+}
+
+AppDelegate* AppDelegate::shared() {
+    return sharedDelegate();
+}
+
+// --- Launch ---
+
+void AppDelegate::applicationDidFinishLaunching() {
+    log(LogCategory::APP, QStringLiteral("Application did finish launching"));
+    sharedDelegate() = this;
+    const LivenessToken::Watch alive = liveness_.watch();
+    environment_.shell.setActivationHandler([this, alive](bool active) {
+        if (!alive.alive()) {
+            return;
+        }
+        if (active) {
+            applicationDidBecomeActive();
+        } else {
+            applicationDidResignActive();
+        }
+    });
+    chooseFirstWindow();
+    quit_->detectUncleanShutdown();
+    environment_.shared.setBool(QString::fromLatin1(kCleanShutdown), false);
+    menuBar_->setUpStatusItem();
+    environment_.shell.setHideShortcutHandler([this] { return handleHideShortcut(); });
+    hotKey_->installHotKeyHandler();
+    environment_.services.loadAdultSiteList();
+    if (!environment_.statusItem.isVisible()) {
+        menuBar_->showMenuBarIconRemovedAlert();
+    }
+    setUpUpdater();
+    if (relaunch_) {
+        // Marks this run in the relaunch suite, applies the setting's default, then enables or disables the
+        // helper by the setting.
+        relaunch_->startAtLaunch();
+    }
+    configureCloudServices();
+    environment_.services.settings().applyKeepRunningDefault();
+    startRemoteConfigFetch();
+    KivoStartupServices& kivo = KivoStartupServices::shared();
+    kivo.startSettingsPull();
+    kivo.startCloudListeners();
+    didSignInObserver_ = environment_.center.addObserver(
+        QString::fromLatin1(kDidSignInNotification),
+        [](const Notification&) { KivoStartupServices::shared().startSettingsPull(); }, &RunLoop::main());
+    kivo.startSettingsPullTimer();
+    environment_.services.startDailyGoal();
+    LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("launch"));
+    prompts_->recordBuildChannel();
+    // This run has started: an update's previous install prefix is no longer needed.
+    environment_.updater.confirmStarted();
+}
+
+void AppDelegate::configureCloudServices() {
+    // Attestation (which has no provider on this platform and says so) starts before the cloud services.
+    log(LogCategory::APP, QStringLiteral("Configuring cloud services"));
+    if (configureCloudServices_) {
+        configureCloudServices_();
+    }
+}
+
+void AppDelegate::startRemoteConfigFetch() {
+    RemoteConfigSource& remote = RemoteConfigSource::shared();
+    if (!remote.isConfigured()) {
+        // Nothing to fetch: every flag keeps its default, and the cohort is not reported.
+        applyRemoteConfigDefaults(false);
+        return;
+    }
+    const LivenessToken::Watch alive = liveness_.watch();
+    remote.fetchAndActivate([this, alive](std::optional<QString> error) {
+        if (alive.alive()) {
+            handleRemoteConfigFetch(error);
+        } else if (!error) {
+            keep_running::reportKeepRunningCohort(sharedDefaults(), RemoteConfigSource::shared());
+        }
+    });
+}
+
+void AppDelegate::handleRemoteConfigFetch(const std::optional<QString>& error) {
+    if (error) {
+        log(LogCategory::APP, QStringLiteral("Remote config fetch failed: ") + *error);
+    }
+    const bool success = !error;
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().post([this, alive, success] {
+        if (alive.alive()) {
+            applyRemoteConfigDefaults(success);
+        } else if (success) {
+            keep_running::reportKeepRunningCohort(sharedDefaults(), RemoteConfigSource::shared());
+        }
+    });
+}
+
+void AppDelegate::applyRemoteConfigDefaults(bool success) {
+    environment_.services.settings().applyKeepRunningDefault();
+    if (success) {
+        keep_running::reportKeepRunningCohort(environment_.shared, RemoteConfigSource::shared());
+    }
+}
+
+bool AppDelegate::isFirstRunDue() const {
+    if (isFirstRunDue_) {
+        return isFirstRunDue_();
+    }
+    // Until the main window's first-run flow decides: a forced or unfinished first run with no groups is due.
+    if (environment_.shared.boolForKey(QStringLiteral("redesign.firstRunForceShow"))) {
+        return true;
+    }
+    if (environment_.shared.boolForKey(QStringLiteral("redesign.firstRunCompleted"))) {
+        return false;
+    }
+    return environment_.services.engine().rizovOdurivInstances->empty();
+}
+
+void AppDelegate::chooseFirstWindow() {
+    std::optional<QString> reason;
+    if (relaunch_ && relaunch_->consumeBackgroundLaunchStamp()) {
+        reason = QStringLiteral("Opened in the background");
+    } else if (environment_.launchedAsLoginItem && !isFirstRunDue()) {
+        reason = QStringLiteral("Opened at login");
+    }
+    if (reason) {
+        log(LogCategory::SETT, *reason + QStringLiteral("; not opening the window"));
+        return;
+    }
+    log(LogCategory::SETT, QStringLiteral("Opening onboarding/settings window"));
+    const std::shared_ptr<AppWindow> window = settingsWindow();
+    if (!window) {
+        return;
+    }
+    environment_.shell.activateIgnoringOtherApps();
+    window->setLevel(AppWindowLevel::floating);
+    window->makeKeyAndOrderFront();
+}
+
+std::shared_ptr<AppWindow> AppDelegate::settingsWindow() {
+    log(LogCategory::SETT, QStringLiteral("Creating settings window"));
+    const std::shared_ptr<AppWindow> window = environment_.windows.settingsWindow(
+        [this]() -> std::shared_ptr<AppWindow> { return makeMainWindow_ ? makeMainWindow_(true) : nullptr; }, true);
+    if (!window) {
+        log(LogCategory::SETT, QStringLiteral("No main window is available yet"));
+    }
+    return window;
+}
+
+void AppDelegate::openSettings() {
+    log(LogCategory::SETT, QStringLiteral("Opening settings window"));
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().post([this, alive] {
+        if (!alive.alive()) {
+            return;
+        }
+        const std::shared_ptr<AppWindow> window = settingsWindow();
+        if (!window) {
+            return;
+        }
+        environment_.shell.activateIgnoringOtherApps();
+        if (!environment_.shell.isActive()) {
+            window->setLevel(AppWindowLevel::floating);
+        }
+        window->makeKeyAndOrderFront();
+    });
+}
+
+std::shared_ptr<AppWindow> AppDelegate::keyWindow() const {
+    for (const auto& [identifier, window] : environment_.windows.windows()) {
+        if (window && window->isKeyWindow()) {
+            return window;
+        }
+    }
+    for (const auto& [bundleId, window] : environment_.blockWindows.activeBlockWindows()) {
+        if (window->isKeyWindow()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool AppDelegate::anyWindowHasSheet() const {
+    for (const auto& [identifier, window] : environment_.windows.windows()) {
+        if (window && window->hasAttachedSheet()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AppDelegate::handleHideShortcut() {
+    const std::shared_ptr<AppWindow> key = keyWindow();
+    if (!key || key->identifier() != QLatin1String(WindowManager::kSettings)) {
+        return false;
+    }
+    environment_.shell.hideApplication();
+    return true;
+}
+
+// --- Activation ---
+
+void AppDelegate::applicationDidBecomeActive() {
+    if (quit_->isUninstalling) {
+        return;
+    }
+    LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
+    startRemoteConfigFetch();
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().postAfter(kPromptDelay, [this, alive] {
+        if (alive.alive()) {
+            prompts_->showLaunchPromptsIfDue();
+        }
+    });
+    if (relaunch_) {
+        relaunch_->ensureRelaunchHelperRegistered();
+    }
+    if (const auto window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings))) {
+        window->setLevel(AppWindowLevel::normal);
+    }
+}
+
+void AppDelegate::applicationDidResignActive() {
+    if (const auto window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings))) {
+        window->handleResignKey();
+        window->setLevel(AppWindowLevel::normal);
+    }
+}
+
+bool AppDelegate::applicationShouldHandleReopen(std::optional<qint64> opener) {
+    if (relaunch_) {
+        return relaunch_->handleReopenRequest(opener);
+    }
+    openSettings();
+    return false;
+}
+
+// --- Termination ---
+
+void AppDelegate::quitApp() {
+    quit_->quitApp();
+}
+
+void AppDelegate::requestTermination(const TerminationRequest& request) {
+    if (terminated_) {
+        return;
+    }
+    if (quit_->applicationShouldTerminate(request) != QuitProtection::Decision::terminateNow) {
+        return;
+    }
+    applicationWillTerminate();
+    environment_.shell.quit();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    log(LogCategory::APP, QStringLiteral("Application will terminate"));
+    environment_.shared.setBool(QString::fromLatin1(kCleanShutdown), true);
+    if (relaunch_) {
+        relaunch_->recordTermination(quit_->isEndingSession);
+    }
+    environment_.services.terminate();
+    if (!quit_->isRelaunchingForUpdate) {
+        environment_.updater.installUpdateOnQuitIfPending();
+    }
+    TextLogger::shared().flush(kLogFlushLimit);
+}
+
+// --- Uninstall and erase relaunch ---
+
+void AppDelegate::uninstall() {
+    if (quit_->isUninstalling || KivoStartupServices::shared().settingsLockingKivo()) {
+        return;
+    }
+    log(LogCategory::APP, QStringLiteral("Uninstall: removing the relaunch helper and login item"));
+    quit_->isUninstalling = true;
+    QStringList removed;
+    if (relaunch_) {
+        relaunch_->disableForceQuitRelaunch();
+    }
+    // Disabling keeps a unit that was never enabled; uninstall removes it whatever its state.
+    AppService& helper = environment_.serviceManagement.agent(QString::fromLatin1(relaunch_suite::kHelperLabel));
+    if (const auto error = helper.unregisterService()) {
+        log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove the relaunch helper: ") + error->description);
+    } else {
+        removed << QStringLiteral("the relaunch helper's user service");
+    }
+    if (const auto error = environment_.serviceManagement.mainApp().unregisterService()) {
+        log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove the login item: ") + error->description);
+    } else {
+        removed << QStringLiteral("the autostart entry");
+    }
+    if (environment_.removeDesktopIntegration) {
+        removed << environment_.removeDesktopIntegration();
+    }
+    bool trashed = false;
+    if (environment_.installPrefix) {
+        const QString prefix = *environment_.installPrefix;
+        const std::optional<QString> error =
+            environment_.moveToTrash ? environment_.moveToTrash(prefix) : std::optional<QString>(QStringLiteral("no trash"));
+        if (!error) {
+            trashed = true;
+            removed << prefix + QStringLiteral(" (moved to the Trash)");
+            log(LogCategory::APP, QStringLiteral("Uninstall: moved PlumLoft to the Trash"));
+        } else {
+            log(LogCategory::APP, QStringLiteral("Uninstall: couldn't move PlumLoft to the Trash: ") + *error);
+            const LivenessToken::Watch alive = liveness_.watch();
+            environment_.alerts.runModal(
+                {QStringLiteral("Drag PlumLoft to the Trash"),
+                 QStringLiteral("PlumLoft couldn't be moved to the Trash. It quits now and the file manager shows its folder, "
+                                "so you can move it to the Trash."),
+                 {QStringLiteral("OK")}},
+                [this, alive, prefix](int) {
+                    if (alive.alive() && environment_.revealInFileManager) {
+                        environment_.revealInFileManager(prefix);
+                    }
+                });
+        }
+    } else {
+        log(LogCategory::APP, QStringLiteral("Uninstall: PlumLoft runs from a build tree; only its entries were removed"));
+    }
+    Logger::logEvent(QStringLiteral("uninstalled"), {{QStringLiteral("trashed"), trashed}});
+    const QString summary = removed.isEmpty()
+                                ? QStringLiteral("Nothing could be removed.")
+                                : QStringLiteral("Removed ") + removed.join(QStringLiteral(", ")) + QLatin1Char('.');
+    log(LogCategory::APP, QStringLiteral("Uninstall: ") + summary);
+    if (environment_.notifyUser) {
+        environment_.notifyUser(QStringLiteral("PlumLoft was uninstalled"), summary);
+    }
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().postAfter(kUninstallQuitDelay, [this, alive] {
+        if (alive.alive()) {
+            requestTermination();
+        }
+    });
+}
+
+void AppDelegate::relaunchAfterReset() {
+    log(LogCategory::APP, QStringLiteral("Relaunching after Erase all settings"));
+    quit_->isRelaunchingAfterReset = true;
+    // The new instance starts once this one has ended, so it does not hand itself to this one and stop.
+    if (!environment_.openAfterExit || !environment_.openAfterExit(environment_.mainExecutable)) {
+        log(LogCategory::APP, QStringLiteral("Could not arrange the relaunch of ") + environment_.mainExecutable);
+    }
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().postAfter(kResetQuitDelay, [this, alive] {
+        if (alive.alive()) {
+            requestTermination();
+        }
+    });
+}
+
+// --- Hotkey ---
+
+bool AppDelegate::registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) {
+    return hotKey_->registerShowWindowHotKey(keyCode, modifiers);
+}
+
+// --- Updates ---
+
+void AppDelegate::setUpUpdater() {
+    SoftwareUpdater& updater = environment_.updater;
+    updater.setDelegate(this);
+    updater.startUpdater();
+    updater.setAutomaticallyChecksForUpdates(true);
+    updater.setAutomaticallyDownloadsUpdates(SilentUpdateInstaller::silentUpdatesEnabled());
+    updater.checkForUpdatesInBackground();
+    const LivenessToken::Watch alive = liveness_.watch();
+    checkForUpdatesObserver_ = environment_.center.addObserver(
+        QString::fromLatin1(kCheckForUpdatesNotification),
+        [this, alive](const Notification&) {
+            if (alive.alive()) {
+                handleCheckForUpdates();
+            }
+        },
+        &RunLoop::main());
+}
+
+void AppDelegate::handleCheckForUpdates() {
+    log(LogCategory::APP, QStringLiteral("Manual update check requested"));
+    if (const auto version = silentUpdate_->pendingVersion()) {
+        showInstallUpdateAlert(*version);
+        return;
+    }
+    environment_.updater.checkForUpdates();
+}
+
+void AppDelegate::showInstallUpdateAlert(const QString& version) {
+    environment_.shell.activateIgnoringOtherApps();
+    const LivenessToken::Watch alive = liveness_.watch();
+    environment_.alerts.runModal({QStringLiteral("PlumLoft ") + version + QStringLiteral(" is ready to install"),
+                                  QStringLiteral("PlumLoft restarts to install it, and blocking stops for a few seconds. Choose "
+                                                 "Later and it installs the next time your computer is idle."),
+                                  {QStringLiteral("Install and Restart"), QStringLiteral("Later")}},
+                                 [this, alive](int button) {
+                                     if (!alive.alive()) {
+                                         return;
+                                     }
+                                     if (button != 0) {
+                                         log(LogCategory::APP, QStringLiteral("Pending update left for a quiet moment"));
+                                         return;
+                                     }
+                                     if (silentUpdate_->hasInstall()) {
+                                         log(LogCategory::APP,
+                                             QStringLiteral("Installing the downloaded update at the user's request"));
+                                         silentUpdate_->takeInstall()(false);
+                                     }
+                                 });
+}
+
+void AppDelegate::installPendingUpdate() {
+    log(LogCategory::APP, QStringLiteral("Update and Restart selected"));
+    if (silentUpdate_->hasInstall()) {
+        log(LogCategory::APP, QStringLiteral("Installing the downloaded update at the user's request"));
+        silentUpdate_->takeInstall()(false);
+        return;
+    }
+    environment_.updater.checkForUpdates();
+}
+
+bool AppDelegate::updateBadgeVisible() const {
+    return menuBar_->updateBadgeVisible();
+}
+
+void AppDelegate::standardUserDriverWillHandleShowingUpdate(bool handleShowing, const UpdateItem& item) {
+    if (handleShowing) {
+        return;
+    }
+    log(LogCategory::APP, QStringLiteral("Update %1 available; showing menu bar badge").arg(item.displayVersion));
+    menuBar_->showUpdateAvailableItem();
+}
+
+void AppDelegate::standardUserDriverDidReceiveUserAttention(const UpdateItem&) {
+    menuBar_->hideUpdateAvailableItem();
+}
+
+void AppDelegate::standardUserDriverWillFinishUpdateSession() {
+    menuBar_->hideUpdateAvailableItem();
+}
+
+bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) {
+    if (!SilentUpdateInstaller::silentUpdatesEnabled()) {
+        return false;
+    }
+    log(LogCategory::APP, QStringLiteral("Update %1 (%2) downloaded").arg(item.displayVersion, item.version));
+    const LivenessToken::Watch alive = liveness_.watch();
+    silentUpdate_->schedule(item.displayVersion, [this, alive, installNow](bool relaunchInBackground) {
+        if (relaunchInBackground && alive.alive() && relaunch_) {
+            // Nobody asked for this relaunch: the new run opens no window.
+            relaunch_->stampBackgroundLaunch();
+        }
+        installNow();
+    });
+    return true;
+}
+
+void AppDelegate::updaterWillRelaunchApplication() {
+    log(LogCategory::APP, QStringLiteral("Updater relaunching to install update"));
+    quit_->isRelaunchingForUpdate = true;
+    if (relaunch_) {
+        relaunch_->markRelaunchCleanShutdown(true);
+    }
+}
+
+// --- RelaunchRegistrationHost ---
+
+void AppDelegate::relaunchSettingTurnedOff() {
+    environment_.services.settings().reloadAppAfterForceQuit.set(false);
+}
+
+void AppDelegate::applyRelaunchDefault(Defaults&) {
+    environment_.services.settings().applyRelaunchDefault();
+}
+
+}  // namespace plumloft

@@ -1,0 +1,469 @@
+#include "PlumLoft/startup/app_delegate.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/block_window_registry.h"
+#include "PlumLoft/startup/launch_at_login_status.h"
+#include "PlumLoft/startup/menu_bar_item.h"
+#include "PlumLoft/startup/plumloft_app.h"
+#include "PlumLoft/startup/relaunch_status.h"
+#include "PlumLoft/startup/silent_update_installer.h"
+#include "PlumLoft/startup/testing/startup_fakes.h"
+#include "PlumLoft/startup/window_manager.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
+#include "platform/browser-bridge/fake_browser_scripting.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/hotkey/fake_global_hotkey.h"
+#include "platform/input-state/fake_input_state.h"
+#include "platform/network/fake_http_client.h"
+#include "platform/notifications/fake_user_notification_center.h"
+#include "platform/process/fake_processes.h"
+#include "platform/service-management/fake_service_management.h"
+#include "platform/workspace/fake_workspace.h"
+#include "relaunch-helper/relaunch_suite.h"
+
+namespace plumloft {
+namespace {
+
+using testing::FakeAppWindow;
+using ::testing::HasSubstr;
+
+constexpr ProcessId kOwnPid = 4242;
+constexpr ProcessId kHelperPid = 777;
+
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// The delegate over the real engines (with fake platform services) and fakes of everything it drives.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    AppDelegateTest() : relaunchSuite_(Defaults::suite(key(relaunch_suite::kSuiteName))) {
+        Logger::setClients(&profile_, &selfHosted_);
+        ServiceManagement::setShared(&serviceManagement_);
+        WindowManager::shared().forgetAll();
+        BlockWindowManager::setShared(&blockWindows_);
+        processes_.setCurrentProcessId(kOwnPid);
+        processes_.add(kOwnPid, home_.path() + QStringLiteral("/bin/plumloft"), loop_.now() - 1);
+        processes_.add(kHelperPid, home_.path() + QStringLiteral("/libexec/lazarine"), loop_.now() - 1);
+        sharedDefaults().setBool(QStringLiteral("disableQuit"), false);
+    }
+    ~AppDelegateTest() override {
+        delegate_.reset();
+        registration_.reset();
+        services_.reset();
+        loop_.runUntilIdle();
+        BlockWindowManager::setShared(nullptr);
+        WindowManager::shared().forgetAll();
+        ServiceManagement::setShared(nullptr);
+        Logger::setClients(nullptr, nullptr);
+    }
+
+    AppDelegate& make() {
+        delegate_.reset();
+        registration_.reset();
+        PlatformServices platform;
+        platform.workspace = std::make_unique<FakeWorkspace>();
+        platform.browserScripting = std::make_unique<FakeBrowserScripting>();
+        auto input = std::make_unique<FakeInputState>();
+        input_ = input.get();
+        input_->setIdleSeconds(0);
+        platform.inputState = std::move(input);
+        platform.notifications = std::make_unique<FakeUserNotificationCenter>();
+        platform.http = std::make_unique<FakeHttpClient>();
+        services_ = std::make_unique<AppServices>(std::move(platform), AppServices::Options{0});
+        AppDelegate::Environment environment{
+            *services_,
+            shell_,
+            alerts_,
+            status_,
+            hotKey_,
+            updater_,
+            serviceManagement_,
+            WindowManager::shared(),
+            blockWindows_,
+            center_,
+            sharedDefaults(),
+            Defaults::standard(),
+            home_.path() + QStringLiteral("/bin/plumloft"),
+            prefix_,
+            launchedAtLogin_,
+            [this](const QString& program) {
+                relaunched_.push_back(program);
+                return true;
+            },
+            [this](const QString& path) -> std::optional<QString> {
+                trashed_.push_back(path);
+                return trashError_;
+            },
+            [this](const QString& path) { revealed_.push_back(path); },
+            [] { return QStringList{QStringLiteral("the application menu entry")}; },
+            [this](const QString& title, const QString& body) { notified_.push_back(title + QStringLiteral(": ") + body); },
+        };
+        delegate_ = std::make_unique<AppDelegate>(environment);
+        registration_ = std::make_unique<RelaunchHelperRegistration>(
+            RelaunchHelperRegistration::Environment{serviceManagement_, processes_, &relaunchSuite_, sharedDefaults(),
+                                                    Defaults::standard(), RelaunchStatus::shared(),
+                                                    home_.path() + QStringLiteral("/libexec/lazarine"), QStringLiteral("1")},
+            *delegate_);
+        delegate_->setRelaunchRegistration(registration_.get());
+        delegate_->setMainWindowMaker([this](bool redesign) -> std::shared_ptr<AppWindow> {
+            if (!mainWindowAvailable_) {
+                return nullptr;
+            }
+            madeMainWindows_.push_back(redesign);
+            main_ = std::make_shared<FakeAppWindow>(QStringLiteral("settings"));
+            return main_;
+        });
+        return *delegate_;
+    }
+
+    // Launches; the helper's start is answered at once.
+    void launch() {
+        delegate_->applicationDidFinishLaunching();
+        for (size_t i = 0; i < serviceManagement_.kickstarts.size(); ++i) {
+            serviceManagement_.finishKickstart(i, 0);
+        }
+        loop_.runUntilIdle();
+    }
+    std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
+    std::string logText() const { return home_.readLog().toStdString(); }
+
+    testing::TemporaryHome home_;
+    ManualRunLoop loop_;
+    FakeProfileAnalyticsClient profile_;
+    FakeSelfHostedAnalyticsClient selfHosted_;
+    Defaults& relaunchSuite_;
+    NotificationCenter center_;
+    FakeServiceManagement serviceManagement_;
+    FakeProcesses processes_;
+    testing::FakeApplicationShell shell_;
+    testing::FakeAlerts alerts_;
+    testing::FakeStatusItem status_;
+    testing::FakeSoftwareUpdater updater_;
+    testing::FakeKivoStartupServices kivo_;
+    FakeGlobalHotKey hotKey_;
+    BlockWindowRegistry blockWindows_;
+    FakeInputState* input_ = nullptr;
+    std::optional<QString> prefix_;
+    bool launchedAtLogin_ = false;
+    bool mainWindowAvailable_ = true;
+    std::optional<QString> trashError_;
+    std::vector<QString> relaunched_;
+    std::vector<QString> trashed_;
+    std::vector<QString> revealed_;
+    std::vector<QString> notified_;
+    std::vector<bool> madeMainWindows_;
+    std::shared_ptr<FakeAppWindow> main_;
+    std::unique_ptr<AppServices> services_;
+    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<RelaunchHelperRegistration> registration_;
+};
+
+TEST_F(AppDelegateTest, TheLaunchSequenceStartsEverythingInItsOrder) {
+    sharedDefaults().setBool(QStringLiteral("cleanShutdown"), true);
+    make();
+    EXPECT_FALSE(AppDelegate::shared());
+    launch();
+
+    EXPECT_EQ(AppDelegate::shared(), delegate_.get());
+    EXPECT_FALSE(sharedDefaults().boolForKey(QStringLiteral("cleanShutdown")));
+    EXPECT_TRUE(sharedDefaults().contains(QStringLiteral("cleanShutdown")));
+    EXPECT_TRUE(status_.shown);
+    EXPECT_EQ(hotKey_.registeredHotKey(), (HotKeyCombination{1, 2560}));
+    EXPECT_EQ(updater_.delegate, delegate_.get());
+    EXPECT_EQ(updater_.starts, 1);
+    EXPECT_TRUE(updater_.automaticChecks);
+    EXPECT_EQ(updater_.automaticDownloads, true) << "silent updates read as on without the cloud";
+    EXPECT_EQ(updater_.backgroundChecks, 1);
+    EXPECT_EQ(updater_.confirmations, 1);
+    EXPECT_FALSE(relaunchSuite_.boolForKey(key(relaunch_suite::kCleanShutdown)));
+    EXPECT_EQ(relaunchSuite_.integerForKey(key(relaunch_suite::kMainAppPID)), kOwnPid);
+    EXPECT_EQ(serviceManagement_.fakeAgent().registerCalls, 1) << "relaunch is on by default";
+    EXPECT_EQ(RelaunchStatus::shared().state.get(), RelaunchStatus::State::enabled);
+    EXPECT_EQ(kivo_.calls, (std::vector<std::string>{"startSettingsPull", "startCloudListeners", "startSettingsPullTimer"}));
+    center_.post(QStringLiteral("didSignIn"));
+    loop_.runUntilIdle();
+    EXPECT_EQ(kivo_.calls.back(), "startSettingsPull");
+    EXPECT_EQ(sharedDefaults().stringForKey(QStringLiteral("buildChannel")), QStringLiteral("direct"));
+    EXPECT_THAT(eventNames(),
+                ::testing::IsSupersetOf({QStringLiteral("relaunchOnByDefault"), QStringLiteral("launchAtLoginStatus")}));
+
+    const std::string log = logText();
+    const auto at = [&](const char* line) {
+        const size_t position = log.find(line);
+        EXPECT_NE(position, std::string::npos) << line;
+        return position;
+    };
+    EXPECT_LT(at("Application did finish launching"), at("Opening onboarding/settings window"));
+    EXPECT_LT(at("Opening onboarding/settings window"), at("Setting up menu bar item"));
+    EXPECT_LT(at("Setting up menu bar item"), at("Mark relaunch clean shutdown = false"));
+    EXPECT_LT(at("Mark relaunch clean shutdown = false"), at("Configuring cloud services"));
+    EXPECT_LT(at("Configuring cloud services"), at("Launch at login (launch): intended=false status=notRegistered"));
+}
+
+TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAtLogin) {
+    struct Case {
+        const char* name;
+        bool backgroundStamp;
+        bool atLogin;
+        bool firstRunDone;
+        const char* logged;  // null: the window opens
+    };
+    const Case cases[] = {
+        {"ordinary launch", false, false, false, nullptr},
+        {"helper's launch within a minute", true, true, false, "Opened in the background; not opening the window"},
+        {"at login, first run done", false, true, true, "Opened at login; not opening the window"},
+        {"at login, first run not done", false, true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowManager::shared().forgetAll();
+        main_.reset();
+        launchedAtLogin_ = c.atLogin;
+        if (c.backgroundStamp) {
+            relaunchSuite_.setDouble(key(relaunch_suite::kBackgroundLaunchAt), loop_.now().timeIntervalSince1970() - 30);
+        }
+        sharedDefaults().setBool(QStringLiteral("redesign.firstRunCompleted"), c.firstRunDone);
+        make().chooseFirstWindow();
+        EXPECT_FALSE(relaunchSuite_.contains(key(relaunch_suite::kBackgroundLaunchAt))) << "the stamp is consumed";
+        if (c.logged) {
+            EXPECT_FALSE(main_);
+            EXPECT_THAT(logText(), HasSubstr(c.logged));
+        } else {
+            ASSERT_TRUE(main_);
+            EXPECT_TRUE(main_->isKeyWindow());
+            EXPECT_EQ(main_->levels, std::vector<AppWindowLevel>{AppWindowLevel::floating});
+            EXPECT_EQ(madeMainWindows_.back(), true) << "the new design";
+        }
+        delegate_.reset();
+    }
+
+    // Without the main window's screens there is nothing to open, and the launch goes on.
+    mainWindowAvailable_ = false;
+    launchedAtLogin_ = false;
+    WindowManager::shared().forgetAll();
+    make().chooseFirstWindow();
+    EXPECT_THAT(logText(), HasSubstr("{SETT} No main window is available yet"));
+}
+
+TEST_F(AppDelegateTest, ReopenAndTheHotkeyOpenTheMainWindowButTheHelpersReopenDoesNot) {
+    make();
+    launch();
+    const size_t made = madeMainWindows_.size();
+    main_->close();
+    shell_.activatesOnRequest = false;
+    delegate_->applicationShouldHandleReopen(kHelperPid + 1);
+    loop_.runUntilIdle();
+    EXPECT_TRUE(main_->isKeyWindow()) << "a reopen from any other program opens the window";
+    EXPECT_EQ(madeMainWindows_.size(), made) << "the same window is reused";
+    EXPECT_EQ(main_->levels.back(), AppWindowLevel::floating) << "floating while the application is not active";
+
+    main_->close();
+    hotKey_.press({1, 2560});
+    loop_.runUntilIdle();
+    EXPECT_TRUE(main_->isKeyWindow());
+
+    // The helper's reopen: the registration recognises its process and opens nothing.
+    main_->close();
+    processes_.add(kHelperPid + 5, home_.path() + QStringLiteral("/libexec/lazarine"), loop_.now());
+    delegate_->applicationShouldHandleReopen(kHelperPid + 5);
+    loop_.runUntilIdle();
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_THAT(logText(), HasSubstr("Ignoring reopen from the relaunch helper"));
+}
+
+TEST_F(AppDelegateTest, ActivationChecksPromptsAndWindowLevels) {
+    make();
+    launch();
+    main_->levels.clear();
+    shell_.becomeActive(true);
+    EXPECT_EQ(main_->levels, std::vector<AppWindowLevel>{AppWindowLevel::normal});
+    EXPECT_THAT(logText(), ::testing::Not(HasSubstr("Launch at login (active)"))) << "logged only when the status changed";
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    shell_.becomeActive(false);
+    EXPECT_EQ(main_->resignKeys, 1);
+    shell_.becomeActive(true);
+    EXPECT_THAT(logText(), HasSubstr("{ APP} Launch at login (active): intended=false status=enabled"));
+
+    // Ctrl+H hides the application only while the main window is key.
+    EXPECT_TRUE(shell_.pressHideShortcut());
+    main_->key = false;
+    EXPECT_FALSE(shell_.pressHideShortcut());
+    EXPECT_EQ(shell_.hides, 1);
+
+    // Becoming active during an uninstall does nothing.
+    prefix_.reset();
+    delegate_->uninstall();
+    const size_t levels = main_->levels.size();
+    shell_.becomeActive(false);
+    shell_.becomeActive(true);
+    EXPECT_EQ(main_->levels.size(), levels + 1) << "only the resign's level change";
+}
+
+TEST_F(AppDelegateTest, AnAllowedQuitWritesTheCleanMarksAndEndsTheLoop) {
+    struct Case {
+        const char* name;
+        TerminationRequest request;
+        bool sessionEnd;
+    };
+    const Case cases[] = {{"ordinary quit", {}, false}, {"logout", {QStringLiteral("log out")}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_.quits = 0;
+        make();
+        launch();
+        delegate_->requestTermination(c.request);
+        EXPECT_EQ(shell_.quits, 1);
+        EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("cleanShutdown")));
+        EXPECT_EQ(relaunchSuite_.boolForKey(key(relaunch_suite::kCleanShutdown)), !c.sessionEnd);
+        EXPECT_EQ(relaunchSuite_.contains(key(relaunch_suite::kSessionEndQuitAt)), c.sessionEnd);
+        EXPECT_EQ(updater_.installOnQuitCalls, 1);
+        delegate_->requestTermination(c.request);
+        EXPECT_EQ(shell_.quits, 1) << "once";
+        updater_.installOnQuitCalls = 0;
+        delegate_.reset();
+    }
+    EXPECT_THAT(logText(), HasSubstr("{ APP} Application will terminate"));
+}
+
+TEST_F(AppDelegateTest, QuitProtectionKeepsTheApplicationRunning) {
+    sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
+    make();
+    launch();
+    delegate_->requestTermination();
+    EXPECT_EQ(shell_.quits, 0);
+    EXPECT_FALSE(sharedDefaults().boolForKey(QStringLiteral("cleanShutdown")));
+    EXPECT_EQ(alerts_.history.back().alert.message, QStringLiteral("PlumLoft stays open"));
+    delegate_->requestTermination({std::nullopt, true});
+    EXPECT_EQ(shell_.quits, 1) << "an interrupt at the terminal still ends it";
+}
+
+TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
+    sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
+    prefix_ = home_.path() + QStringLiteral("/opt/plumloft");
+    make();
+    launch();
+    kivo_.lock = KivoSettingsLock{QStringLiteral("K"), QStringLiteral("Kivo"), std::nullopt, QString()};
+    delegate_->uninstall();
+    EXPECT_TRUE(trashed_.empty()) << "a Kivo lock stops the uninstall";
+    kivo_.lock.reset();
+
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    delegate_->uninstall();
+    EXPECT_EQ(trashed_, std::vector<QString>{*prefix_});
+    EXPECT_EQ(serviceManagement_.fakeMainApp().status(), ServiceStatus::notRegistered);
+    EXPECT_EQ(RelaunchStatus::shared().state.get(), RelaunchStatus::State::disabled);
+    EXPECT_FALSE(relaunchSuite_.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
+    ASSERT_EQ(notified_.size(), 1u);
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("the autostart entry"));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("the application menu entry"));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("(moved to the Trash)"));
+    const auto uninstalled = selfHosted_.events().back();
+    EXPECT_EQ(uninstalled.name, QStringLiteral("uninstalled"));
+    EXPECT_EQ(uninstalled.properties->value(QStringLiteral("trashed")), true);
+    delegate_->uninstall();
+    EXPECT_EQ(trashed_.size(), 1u) << "once";
+
+    loop_.advance(0.9);
+    EXPECT_EQ(shell_.quits, 0);
+    loop_.advance(0.1);
+    EXPECT_EQ(shell_.quits, 1) << "quits a second later, quit protection notwithstanding";
+}
+
+TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
+    prefix_ = home_.path() + QStringLiteral("/opt/plumloft");
+    trashError_ = QStringLiteral("no trash here");
+    make();
+    launch();
+    delegate_->uninstall();
+    ASSERT_EQ(alerts_.pending.size(), 1u);
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Drag PlumLoft to the Trash"));
+    alerts_.answer(0);
+    EXPECT_EQ(revealed_, std::vector<QString>{*prefix_});
+    EXPECT_EQ(selfHosted_.events().back().properties->value(QStringLiteral("trashed")), false);
+
+    // Run from a build tree, only the entries go.
+    prefix_.reset();
+    trashed_.clear();
+    make();
+    delegate_->uninstall();
+    EXPECT_TRUE(trashed_.empty());
+    EXPECT_THAT(logText(), HasSubstr("Uninstall: PlumLoft runs from a build tree; only its entries were removed"));
+}
+
+TEST_F(AppDelegateTest, EraseRelaunchStartsTheNewInstanceAfterThisOneEnds) {
+    sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
+    make();
+    launch();
+    delegate_->relaunchAfterReset();
+    EXPECT_EQ(relaunched_, std::vector<QString>{home_.path() + QStringLiteral("/bin/plumloft")});
+    loop_.advance(0.2);
+    EXPECT_EQ(shell_.quits, 1);
+    EXPECT_THAT(eventNames(), ::testing::Not(::testing::Contains(QStringLiteral("quitAttempt"))));
+}
+
+TEST_F(AppDelegateTest, UpdatesAreAnnouncedInTheTrayAndInstalledWhenIdleOrAsked) {
+    make();
+    launch();
+    delegate_->standardUserDriverWillHandleShowingUpdate(false, {QStringLiteral("1.2.0"), QStringLiteral("1.2.0")});
+    EXPECT_TRUE(delegate_->updateBadgeVisible());
+    EXPECT_TRUE(delegate_->menuBarItem().hasUpdateAvailableItem());
+    delegate_->standardUserDriverDidReceiveUserAttention({});
+    EXPECT_FALSE(delegate_->updateBadgeVisible());
+
+    // A downloaded update waits for a quiet moment, then relaunches in the background.
+    int installs = 0;
+    EXPECT_TRUE(
+        delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.2.0"), QStringLiteral("1.2.0")}, [&] { ++installs; }));
+    EXPECT_EQ(installs, 0);
+    input_->setIdleSeconds(601);
+    loop_.advance(60);
+    EXPECT_EQ(installs, 1);
+    EXPECT_TRUE(relaunchSuite_.contains(key(relaunch_suite::kBackgroundLaunchAt)));
+
+    // Asked for: the waiting update installs at once and the next start opens its window.
+    relaunchSuite_.remove(key(relaunch_suite::kBackgroundLaunchAt));
+    input_->setIdleSeconds(0);
+    delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.3.0"), QStringLiteral("1.3.0")}, [&] { ++installs; });
+    center_.post(QStringLiteral("CheckForUpdatesNotification"));
+    loop_.runUntilIdle();
+    ASSERT_EQ(alerts_.pending.size(), 1u);
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("PlumLoft 1.3.0 is ready to install"));
+    alerts_.answer(0);
+    EXPECT_EQ(installs, 2);
+    EXPECT_FALSE(relaunchSuite_.contains(key(relaunch_suite::kBackgroundLaunchAt)));
+    delegate_->installPendingUpdate();
+    EXPECT_EQ(updater_.userChecks, 1) << "nothing waits: the updater checks with its own alerts";
+
+    // The updater's relaunch is never refused.
+    sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
+    delegate_->services().settings().disableQuit.set(true);
+    delegate_->updaterWillRelaunchApplication();
+    delegate_->requestTermination();
+    EXPECT_EQ(shell_.quits, 1);
+    EXPECT_TRUE(relaunchSuite_.boolForKey(key(relaunch_suite::kCleanShutdown)));
+}
+
+TEST_F(AppDelegateTest, TheLaunchAtLoginWishIsMigratedOnce) {
+    make();
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    RizovOdurivGlobalSettings& settings = delegate_->services().settings();
+    PlumLoftApp::migrateLaunchAtLoginIntent(sharedDefaults(), settings, serviceManagement_.mainApp());
+    EXPECT_TRUE(*settings.launchAtLoginIntended);
+    EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("launchAtLoginIntended")));
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::notRegistered);
+    PlumLoftApp::migrateLaunchAtLoginIntent(sharedDefaults(), settings, serviceManagement_.mainApp());
+    EXPECT_TRUE(*settings.launchAtLoginIntended) << "later launches leave the wish alone";
+    EXPECT_THAT(logText(), HasSubstr("{ APP} Migrating launchAtLoginIntended from current status: true"));
+}
+
+}  // namespace
+}  // namespace plumloft

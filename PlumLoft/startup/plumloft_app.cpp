@@ -1,0 +1,191 @@
+#include "PlumLoft/startup/plumloft_app.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include "PlumLoft/blocking/block_window_manager.h"
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/startup/app_delegate.h"
+#include "PlumLoft/startup/app_global_settings_services.h"
+#include "PlumLoft/startup/app_initializer.h"
+#include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/block_window_registry.h"
+#include "PlumLoft/startup/cloud_startup.h"
+#include "PlumLoft/startup/desktop_integration.h"
+#include "PlumLoft/startup/kivo_startup_services.h"
+#include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/qt_app_windows.h"
+#include "PlumLoft/startup/qt_platform_adapters.h"
+#include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/startup/updater_alerts.h"
+#include "PlumLoft/startup/window_manager.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/locations.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/hotkey/global_hotkey_x11.h"
+#include "platform/notifications/user_notification_center.h"
+#include "platform/process/open_after_exit.h"
+#include "platform/service-management/login_session.h"
+#include "platform/service-management/service_management.h"
+#include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/updates/feed_updater.h"
+#include "platform/workspace/window_level_x11.h"
+#include "viewkit/qt/host_window.h"
+
+namespace plumloft {
+
+PlumLoftApp::PlumLoftApp(Options options) {
+    // The settings and the engine come first; the analytics identities after them.
+    settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
+    services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
+    analyticsClients_ = installAnalyticsClients();
+    Logger::setUpProfileAnalytics();
+    Logger::setUpSelfHostedAnalytics();
+
+    // The block window: the level service, the registry the engine consults, and the presenter.
+    windowLevel_ = std::make_unique<WindowLevelX11>();
+    viewkit::qt::HostWindow::setHighestLevelService(windowLevel_.get());
+    blockWindows_ = std::make_unique<BlockWindowRegistry>();
+    BlockWindowManager::setShared(blockWindows_.get());
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
+    initializer_ = std::make_unique<AppInitializer>(
+        AppInitializer::Environment{services_->workspace(), center, *blockWindows_, WindowManager::shared(),
+                                    [this](const PauseConfig& config) { return windows_->makeBlockWindow(config); }});
+    initializer_->setUpObservers();
+
+    // What the delegate drives.
+    shell_ = std::make_unique<QtApplicationShell>();
+    alerts_ = std::make_unique<MessageBoxAlerts>();
+    statusItem_ = std::make_unique<TrayStatusItem>();
+    hotKey_ = std::make_unique<GlobalHotKeyX11>();
+    updaterAlerts_ = std::make_unique<UpdaterAlerts>(*alerts_);
+    const QString executable = QCoreApplication::applicationFilePath();
+    updater_ = std::make_unique<FeedUpdater>(
+        FeedUpdater::settingsFromEnvironment(QCoreApplication::applicationVersion(), executable), *services_->http(),
+        *updaterAlerts_,
+        FeedUpdater::Actions{
+            [](const QString& program) {
+                return openAfterExit(program, QCoreApplication::applicationPid(), AppDelegate::kRelaunchWaitLimit).succeeded();
+            },
+            [this] { delegate_->requestTermination(); }});
+    // The relaunch helper's services come before the delegate: they choose the service-management layer.
+    relaunch_ = std::make_unique<RelaunchServices>();
+    UserNotificationCenter& notifications = services_->notifications();
+    delegate_ = std::make_unique<AppDelegate>(AppDelegate::Environment{
+        *services_,
+        *shell_,
+        *alerts_,
+        *statusItem_,
+        *hotKey_,
+        *updater_,
+        ServiceManagement::shared(),
+        WindowManager::shared(),
+        *blockWindows_,
+        center,
+        sharedDefaults(),
+        Defaults::standard(),
+        executable,
+        FeedUpdater::installPrefixOf(executable),
+        options.launchedAsLoginItem,
+        [](const QString& program) {
+            return openAfterExit(program, QCoreApplication::applicationPid(), AppDelegate::kRelaunchWaitLimit).succeeded();
+        },
+        [](const QString& path) -> std::optional<QString> {
+            if (QFile::moveToTrash(path)) {
+                return std::nullopt;
+            }
+            return QStringLiteral("the desktop's trash did not take %1").arg(path);
+        },
+        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+        [prefix = FeedUpdater::installPrefixOf(executable)] {
+            return prefix ? removeDesktopIntegration(*prefix, locations::dataHome()) : QStringList();
+        },
+        [&notifications](const QString& title, const QString& body) {
+            notifications.add({QStringLiteral("plumloft.uninstalled"), title + QStringLiteral(". ") + body, false, std::nullopt});
+        },
+    });
+    relaunch_->setHost(delegate_.get());
+    delegate_->setRelaunchRegistration(&relaunch_->registration());
+    // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
+    // comes after.
+    delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
+    delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
+
+    delegate_->launchPrompts().recordFeedbackFirstLaunch();
+    delegate_->launchPrompts().recordOnboardingTriggered();
+    migrateLaunchAtLoginIntent(sharedDefaults(), services_->settings(), ServiceManagement::shared().mainApp());
+    KivoStartupServices::shared().startScanning(false);
+    KivoStartupServices::shared().startFocusTimer();
+
+    // The system shutting down ends the session as a logout does.
+    shutdownMonitor_ = std::make_unique<ShutdownMonitor>([this](const QString& reason) {
+        TerminationRequest request;
+        request.sessionEndReason = reason;
+        delegate_->requestTermination(request);
+    });
+    log(LogCategory::APP, QStringLiteral("App initialization completed"));
+}
+
+PlumLoftApp::~PlumLoftApp() {
+    shutdownMonitor_.reset();
+    relaunch_->setHost(nullptr);
+    delegate_.reset();
+    relaunch_.reset();
+    updater_.reset();
+    initializer_.reset();
+    BlockWindowManager::setShared(nullptr);
+    WindowManager::shared().forgetAll();
+    blockWindows_.reset();
+    viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+}
+
+void PlumLoftApp::finishLaunching() {
+    delegate_->applicationDidFinishLaunching();
+}
+
+void PlumLoftApp::reopen(std::optional<qint64> opener) {
+    delegate_->applicationShouldHandleReopen(opener);
+}
+
+void PlumLoftApp::handleTerminationSignal(int signal) {
+    log(LogCategory::APP, QStringLiteral("Received signal %1").arg(signal));
+    TerminationRequest request;
+    if (signal == SIGINT) {
+        request.interruptedAtTerminal = true;
+    } else {
+        request.sessionEndReason = loginSessionEndReason();
+    }
+    delegate_->requestTermination(request);
+}
+
+void PlumLoftApp::finishTermination() {
+    delegate_->applicationWillTerminate();
+}
+
+bool PlumLoftApp::takeLoginItemMarker() {
+    const bool marked = qEnvironmentVariable(XdgAutostartLoginItem::kLaunchedAtLoginVariable) == QLatin1String("1");
+    qunsetenv(XdgAutostartLoginItem::kLaunchedAtLoginVariable);
+    return marked;
+}
+
+void PlumLoftApp::migrateLaunchAtLoginIntent(Defaults& shared, RizovOdurivGlobalSettings& settings, AppService& loginItem) {
+    const QString migrated = QStringLiteral("hasMigratedLaunchAtLoginIntent");
+    if (shared.boolForKey(migrated)) {
+        return;
+    }
+    shared.setBool(migrated, true);
+    const bool enabled = loginItem.status() == ServiceStatus::enabled;
+    log(LogCategory::APP, QStringLiteral("Migrating launchAtLoginIntended from current status: ") +
+                              (enabled ? QStringLiteral("true") : QStringLiteral("false")));
+    settings.launchAtLoginIntended.set(enabled);
+}
+
+}  // namespace plumloft

@@ -1,0 +1,163 @@
+#include "PlumLoft/startup/qt_app_windows.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "PlumLoft/blocking/pause_session.h"
+#include "PlumLoft/startup/interim_pause_view.h"
+#include "platform/foundation/run_loop.h"
+
+namespace plumloft {
+
+using viewkit::qt::HostWindowLevel;
+using viewkit::qt::WindowOptions;
+
+namespace {
+
+struct MainWindowStyle {
+    QSizeF classicSize{960, 580};
+    QSizeF redesignSize{1180, 760};
+    QSizeF redesignMinimum{900, 600};
+    viewkit::Color classicBackground = viewkit::Color::black();
+    viewkit::Color redesignBackground = viewkit::Color::rgb(29 / 255.0, 29 / 255.0, 29 / 255.0);
+};
+
+const MainWindowStyle& mainWindowStyle() {
+    static const MainWindowStyle s;
+    return s;
+}
+
+}  // namespace
+
+// --- HostAppWindow ---
+
+HostAppWindow::HostAppWindow(std::function<viewkit::View()> root, WindowOptions options, bool closableByUser,
+                             std::function<void()> onClose, viewkit::EnvironmentValues environment)
+    : host_(std::move(root), std::move(options), std::move(environment)),
+      closableByUser_(closableByUser),
+      onClose_(std::move(onClose)) {
+    host_.setDelegate(this);
+}
+
+HostAppWindow::~HostAppWindow() {
+    host_.setDelegate(nullptr);
+}
+
+QString HostAppWindow::identifier() const {
+    return host_.identifier();
+}
+
+QString HostAppWindow::description() const {
+    return QStringLiteral("<window \"%1\">").arg(host_.identifier());
+}
+
+void HostAppWindow::close() {
+    host_.close();
+}
+
+bool HostAppWindow::isVisible() const {
+    return host_.isVisible();
+}
+
+bool HostAppWindow::isKeyWindow() const {
+    return host_.isKeyWindow();
+}
+
+bool HostAppWindow::hasAttachedSheet() const {
+    return !host_.presentationWindows().empty();
+}
+
+void HostAppWindow::setLevel(AppWindowLevel level) {
+    if (host_.level() == HostWindowLevel::Highest) {
+        return;  // a block window keeps its level
+    }
+    host_.setLevel(level == AppWindowLevel::floating ? HostWindowLevel::Floating : HostWindowLevel::Normal);
+}
+
+void HostAppWindow::makeKeyAndOrderFront() {
+    host_.makeKeyAndOrderFront();
+}
+
+void HostAppWindow::windowWillClose(viewkit::qt::HostWindow&) {
+    if (onClose_) {
+        onClose_();
+    }
+    if (observer_) {
+        // The observer may drop the last reference to this window: call a copy.
+        const std::function<void()> observer = observer_;
+        observer();
+    }
+}
+
+// --- QtAppWindows ---
+
+QtAppWindows::QtAppWindows(RizovOdurivState& engine, Workspace& workspace, NotificationCenter& center)
+    : engine_(engine), workspace_(workspace), center_(center) {}
+
+QRect QtAppWindows::screenUnderPointer() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->geometry() : QRect();
+}
+
+std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& config) {
+    auto window = std::make_shared<std::weak_ptr<HostAppWindow>>();
+    auto session = std::make_shared<PauseSession>(config, PauseSession::Environment{engine_, workspace_, center_, [window] {
+                                                                                        if (auto open = window->lock()) {
+                                                                                            open->close();
+                                                                                        }
+                                                                                    }});
+    WindowOptions options;
+    options.identifier = QStringLiteral("block:") + config.bundleId;
+    options.title = QStringLiteral("PlumLoft");
+    options.style = viewkit::qt::WindowStyleMask{false, false, false, false, false};
+    options.titleVisible = false;
+    options.level = HostWindowLevel::Highest;
+    const QRect screen = screenUnderPointer();
+    // Without a screen the window still exists, at a size of its own; the level service places it anyway.
+    options.contentSize = screen.isEmpty() ? QSizeF(1280, 800) : QSizeF(screen.size());
+    options.background = viewkit::Color::hex(0x1D1D1F);
+    const PauseContent content = pauseContent_;
+    auto made = std::make_shared<HostAppWindow>(
+        [session, content]() -> viewkit::View { return content ? content(session) : viewkit::Make<InterimPauseView>(session); },
+        options, false,
+        // The countdown ends with the window, whoever closed it.
+        [session] { session->stop(); });
+    *window = made;
+    return made;
+}
+
+void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment) {
+    mainRoot_ = std::move(root);
+    mainEnvironment_ = std::move(environment);
+}
+
+std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
+    if (!mainRoot_) {
+        return nullptr;
+    }
+    const MainWindowStyle& s = mainWindowStyle();
+    WindowOptions options;
+    options.identifier = QStringLiteral("settings");
+    options.title = QStringLiteral("PlumLoft");
+    options.titlebarAppearsTransparent = true;
+    if (redesign) {
+        options.style.fullSizeContentView = true;
+        options.titleVisible = false;
+        options.contentSize = s.redesignSize;
+        options.minSize = s.redesignMinimum;
+        options.background = s.redesignBackground;
+    } else {
+        options.contentSize = s.classicSize;
+        options.minSize = s.classicSize;
+        options.background = s.classicBackground;
+    }
+    auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, mainEnvironment_);
+    window->host().center();
+    return window;
+}
+
+}  // namespace plumloft

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace plumloft {
+
+// Names of keys and key combinations as stored (virtual key codes by key position, the modifier masks of
+// Command 256, Shift 512, Option 2048, Control 4096), and the combinations the show-window hotkey refuses.
+// Pure functions.
+namespace ShortcutFormatter {
+
+struct ModifierPart {
+    uint32_t mask;
+    QString symbol;
+    QString name;
+};
+
+// The modifiers set in `mask`, in the fixed order Control, Option, Shift, Command.
+std::vector<ModifierPart> modifierParts(uint32_t mask);
+// "A", "Space", "Keypad 5", "←", "F12", …; "Key <code>" for a key without a name.
+QString keyName(uint32_t keyCode);
+// "⌥⇧S", "⇧⌘Z".
+QString displayString(uint32_t keyCode, uint32_t mask);
+// "Option + Shift + S".
+QString spokenString(uint32_t keyCode, uint32_t mask);
+// Why the combination may not be used, or none when it may: arrow keys, function keys, system shortcuts.
+std::optional<QString> validationMessage(uint32_t keyCode, uint32_t mask);
+
+}  // namespace ShortcutFormatter
+}  // namespace plumloft

@@ -1,0 +1,185 @@
+#include "PlumLoft/startup/show_window_hotkey.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/startup/app_global_settings_services.h"
+#include "PlumLoft/startup/shortcut_formatter.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/hotkey/fake_global_hotkey.h"
+
+namespace plumloft {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr uint32_t kCommand = 256, kShift = 512, kOption = 2048, kControl = 4096;
+
+TEST(ShortcutFormatterTest, NamesKeysAndCombinationsInTheFixedModifierOrder) {
+    struct Case {
+        uint32_t keyCode;
+        uint32_t mask;
+        const char* display;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {1, kOption | kShift, "\u2325\u21E7S", "Option + Shift + S"},
+        {6, kShift | kCommand, "\u21E7\u2318Z", "Shift + Command + Z"},
+        {50, kCommand, "\u2318Key 50", "Command + Key 50"},
+        {40, kCommand | kControl | kOption | kShift, "\u2303\u2325\u21E7\u2318K", "Control + Option + Shift + Command + K"},
+        {49, kControl, "\u2303Space", "Control + Space"},
+        {87, kOption, "\u2325Keypad 5", "Option + Keypad 5"},
+        {117, kCommand, "\u2318Forward Delete", "Command + Forward Delete"},
+        {126, 0, "\u2191", "\u2191"},
+        {111, 0, "F12", "F12"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortcutFormatter::displayString(c.keyCode, c.mask), QString::fromUtf8(c.display)) << c.keyCode;
+        EXPECT_EQ(ShortcutFormatter::spokenString(c.keyCode, c.mask), QString::fromUtf8(c.spoken)) << c.keyCode;
+    }
+}
+
+TEST(ShortcutFormatterTest, RefusesArrowsFunctionKeysAndSystemShortcutsInThatOrder) {
+    struct Case {
+        uint32_t keyCode;
+        uint32_t mask;
+        const char* message;  // null: accepted
+    };
+    const Case cases[] = {
+        {123, kControl, "Arrow key shortcuts aren't supported. Try a different key."},
+        {96, kOption, "Function key shortcuts can be unreliable. Try a letter or number key."},
+        {12, kCommand, "\u2318Q is a system shortcut. Choose another."},
+        {6, kShift | kCommand, "\u21E7\u2318Z is a system shortcut. Choose another."},
+        {49, kCommand, "\u2318Space is a system shortcut. Choose another."},
+        {12, kOption | kCommand, nullptr},
+        {0, kShift, nullptr},
+        {50, kCommand, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto message = ShortcutFormatter::validationMessage(c.keyCode, c.mask);
+        if (c.message) {
+            EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.keyCode;
+        } else {
+            EXPECT_FALSE(message) << c.keyCode;
+        }
+    }
+}
+
+// The hotkey, the settings that store it and the recorder, over a fake system hotkey.
+class ShowWindowHotKeyTest : public ::testing::Test {
+protected:
+    ShowWindowHotKeyTest() {
+        Logger::setClients(&profile_, &selfHosted_);
+        settings_ = std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
+        hotKey_ = std::make_unique<ShowWindowHotKey>(system_, sharedDefaults(), *settings_, [this] { ++opened_; });
+        services_.hotKey = hotKey_.get();
+    }
+    ~ShowWindowHotKeyTest() override { Logger::setClients(nullptr, nullptr); }
+
+    // The delegate's registration, reached the way the settings reach it.
+    class Services final : public GlobalSettingsServices {
+    public:
+        bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers) override {
+            return hotKey->registerShowWindowHotKey(keyCode, modifiers);
+        }
+        ShowWindowHotKey* hotKey = nullptr;
+    };
+
+    testing::TemporaryHome home_;
+    ManualRunLoop loop_;
+    FakeProfileAnalyticsClient profile_;
+    FakeSelfHostedAnalyticsClient selfHosted_;
+    FakeGlobalHotKey system_;
+    Services services_;
+    std::unique_ptr<RizovOdurivGlobalSettings> settings_;
+    std::unique_ptr<ShowWindowHotKey> hotKey_;
+    int opened_ = 0;
+};
+
+TEST_F(ShowWindowHotKeyTest, FirstLaunchStoresAndRegistersOptionShiftS) {
+    hotKey_->installHotKeyHandler();
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 1);
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyModifiers")), 2560);
+    EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{1, 2560}));
+    system_.press({1, 2560});
+    EXPECT_EQ(opened_, 0) << "opened on the next turn of the loop";
+    loop_.runUntilIdle();
+    EXPECT_EQ(opened_, 1);
+}
+
+TEST_F(ShowWindowHotKeyTest, AStoredCombinationIsRegisteredAndARefusalIsLogged) {
+    sharedDefaults().setInteger(QStringLiteral("showWindowHotKeyKeyCode"), 40);
+    sharedDefaults().setInteger(QStringLiteral("showWindowHotKeyModifiers"), kControl | kCommand);
+    system_.markTaken({40, kControl | kCommand});
+    hotKey_->installHotKeyHandler();
+    EXPECT_FALSE(system_.registeredHotKey());
+    EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{ APP} Failed to register show-window hotkey: 4"));
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 40) << "the stored one is kept";
+}
+
+TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
+    hotKey_->installHotKeyHandler();
+    ShortcutRecorder recorder(*settings_);
+    EXPECT_EQ(recorder.label(), QStringLiteral("\u2325\u21E7S"));
+    recorder.startRecording();
+    EXPECT_EQ(recorder.label(), QStringLiteral("Press shortcut\u2026"));
+
+    struct Press {
+        uint32_t keyCode;
+        uint32_t mask;
+        const char* message;
+    };
+    const Press refused[] = {
+        {1, 0, "Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."},
+        {12, kCommand, "\u2318Q is a system shortcut. Choose another."},
+        {123, kControl, "Arrow key shortcuts aren't supported. Try a different key."},
+    };
+    for (const Press& press : refused) {
+        recorder.handleRecordedKey(press.keyCode, press.mask);
+        EXPECT_EQ(*recorder.validationMessage, QString::fromUtf8(press.message));
+        EXPECT_TRUE(*recorder.isRecording) << "a refused key keeps recording";
+    }
+
+    // Another program holds the combination: the old one stays registered and stored, the recorder says why.
+    system_.markTaken({40, kControl | kCommand});
+    recorder.handleRecordedKey(40, kControl | kCommand);
+    EXPECT_EQ(*recorder.validationMessage,
+              QStringLiteral("\u2303\u2318K could not be registered. It may be in use by another app. Choose another."));
+    EXPECT_TRUE(*recorder.isRecording);
+    EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{1, 2560}));
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 1);
+    EXPECT_EQ(recorder.label(), QStringLiteral("Press shortcut\u2026"));
+    EXPECT_EQ(*settings_->showWindowShortcutKeyCode, 1u);
+
+    recorder.handleRecordedKey(12, kOption | kCommand);
+    EXPECT_FALSE(*recorder.isRecording);
+    EXPECT_FALSE(*recorder.validationMessage);
+    EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{12, kOption | kCommand}));
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 12);
+    EXPECT_EQ(recorder.label(), QStringLiteral("\u2325\u2318Q"));
+    system_.press({1, 2560});
+    loop_.runUntilIdle();
+    EXPECT_EQ(opened_, 0) << "the old combination no longer opens the window";
+    const auto saved = selfHosted_.events().back();
+    EXPECT_EQ(saved.name, QStringLiteral("globalSettings-ShowWindowShortcut"));
+
+    // Escape, with or without modifiers, ends recording without saving.
+    recorder.startRecording();
+    recorder.handleRecordedKey(53, kCommand);
+    EXPECT_FALSE(*recorder.isRecording);
+    EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{12, kOption | kCommand}));
+}
+
+TEST_F(ShowWindowHotKeyTest, DisplayTextForTheSettingsEvent) {
+    AppGlobalSettingsServices services(sharedDefaults());
+    EXPECT_EQ(services.shortcutDisplayString(12, kOption | kCommand), QStringLiteral("\u2325\u2318Q"));
+    EXPECT_TRUE(services.registerShowWindowHotKey(1, 2560)) << "nothing to register with before launching finished";
+}
+
+}  // namespace
+}  // namespace plumloft

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/updates/feed_updater.h"
+
+namespace plumloft {
+
+class Alerts;
+
+// The updater's own alerts for a check the user asked for: the update found, up to date, or the error.
+class UpdaterAlerts final : public FeedUpdater::UserInterface {
+public:
+    explicit UpdaterAlerts(Alerts& alerts) : alerts_(alerts) {}
+
+    void showUpdateFound(const UpdateItem& item, std::function<void(bool install)> answer) override;
+    void showNoUpdate(const QString& currentVersion) override;
+    void showUpdateError(const QString& message) override;
+
+private:
+    Alerts& alerts_;
+};
+
+}  // namespace plumloft

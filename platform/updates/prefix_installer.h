@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace plumloft {
+
+// Puts a verified package (a gzip-compressed tar archive of an install prefix) in place of the prefix: it is
+// unpacked beside the prefix ("<prefix>.update"), then swapped in by two renames, the old prefix kept as
+// "<prefix>.previous" until the new program has started. The renames stay on one file system, so each is
+// atomic; a failed second rename puts the old prefix back. Blocking file work: run it off the main thread.
+class PrefixInstaller {
+public:
+    // The program an unpacked prefix must hold to count as one.
+    static constexpr char kMainProgram[] = "bin/plumloft";
+
+    explicit PrefixInstaller(QString prefix);
+
+    const QString& prefix() const { return prefix_; }
+    QString stagingPath() const { return prefix_ + QStringLiteral(".update"); }
+    QString previousPath() const { return prefix_ + QStringLiteral(".previous"); }
+
+    // Unpacks `archive` into the staging folder (replacing an older one). The reason it failed, or none.
+    std::optional<QString> stage(const QString& archive);
+    bool hasStaged() const;
+    void discardStaged();
+    // prefix → previous, staging → prefix. The reason it failed, or none.
+    std::optional<QString> swap();
+    // The new program runs: the previous prefix is no longer needed.
+    void removePrevious();
+
+private:
+    QString prefix_;
+};
+
+}  // namespace plumloft

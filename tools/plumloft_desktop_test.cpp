@@ -1,0 +1,256 @@
+// The real `plumloft` on a private X11 desktop (Xvfb, Openbox and a tray), driven with xdotool as a user would:
+// a group pauses xeyes, bringing it to the front puts the pause window over the whole screen, the unlock after
+// the countdown brings it back and is recorded, and once the unlock has run out the window comes back. The tray
+// item's menu opens. Screenshots of the pause window and the menu are kept in the build tree.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/testing/rules.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/x11/testing/xvfb_session.h"
+#include "platform/x11/x11_connection.h"
+
+namespace plumloft {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::XvfbSession;
+
+constexpr QRgb kUnlockButton = 0x8E5BD0;  // the interim pause view's accent
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class PlumLoftDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "xeyes", "trayer"})) {
+            GTEST_SKIP() << missing->toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
+        session_.startClient(
+            QStringLiteral("trayer"),
+            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+        ASSERT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+
+        // No user service manager: relaunch after a forced quit is off, and systemctl refuses everything.
+        const QString bin = home_.path() + QStringLiteral("/bin");
+        ASSERT_TRUE(plumloft::testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
+        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = session_.environment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        app_.setProcessEnvironment(environment);
+
+        // A group that pauses xeyes (named by its window class) for 2 s and unlocks it for 6 s.
+        RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Eyes"), {});
+        group.apps = {plumloft::testing::app(QStringLiteral("XEyes"), QStringLiteral("XEyes"))};
+        group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+        group.customPauseTime = 2;
+        group.unlockTimeIndex = GroupSettingOptions::kCustomUnlockTimeIndex;
+        group.customUnlockTimeMinutes = 0;
+        group.customUnlockTimeSeconds = 6;
+        group.dailyOpenGoalIndex = 0;
+        Defaults& shared = sharedDefaults();
+        GroupListDocument::save(shared, {group});
+        shared.setBool(QStringLiteral("disableQuit"), false);
+        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+        ASSERT_TRUE(shared.synchronize());
+        shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/plumloft_desktop_test.shots"));
+        QDir().mkpath(shots_);
+    }
+
+    void TearDown() override {
+        if (app_.state() != QProcess::NotRunning) {
+            // In order, so that what it wrote to its standard output reaches us.
+            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
+            if (!app_.waitForFinished(5000)) {
+                app_.kill();
+                app_.waitForFinished(5000);
+            }
+        }
+        if (HasFailure()) {
+            std::fprintf(stderr, "plumloft said:\n%s\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
+                         app_.readAllStandardOutput().constData(), plumloft::testing::readFile(home_.logFilePath()).constData());
+        }
+    }
+
+    // Waits on a condition of the desktop: CI runs this beside other tests, so the ceiling is generous.
+    static bool eventually(const std::function<bool()>& condition, int milliseconds = 30000) {
+        return testing::waitFor(condition, milliseconds, 10);
+    }
+    QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
+    bool waitForLog(const QByteArray& text, int count = 1, int milliseconds = 30000) {
+        return eventually([&] { return log().count(text) >= count || app_.state() == QProcess::NotRunning; }, milliseconds) &&
+               log().count(text) >= count;
+    }
+
+    bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
+    bool click(int x, int y, int button = 1) {
+        // Not --sync: it waits for the pointer to move, which never happens when it is already there.
+        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("sleep"),
+                        QStringLiteral("0.2"), QStringLiteral("click"), QString::number(button)});
+    }
+    bool focus(uint32_t window) { return xdotool({QStringLiteral("windowfocus"), QString::number(window)}); }
+    std::vector<uint32_t> visibleWindowsOfApp() {
+        const auto out = session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                  QStringLiteral("--pid"), QString::number(app_.processId())});
+        std::vector<uint32_t> windows;
+        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
+            if (!line.trimmed().isEmpty()) {
+                windows.push_back(line.trimmed().toUInt());
+            }
+        }
+        return windows;
+    }
+    std::optional<Geometry> geometryOnRoot(uint32_t window) {
+        xcb_connection_t* c = session_.inspector().raw();
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        xcb_translate_coordinates_reply_t* origin =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session_.inspector().root(), 0, 0), nullptr);
+        std::optional<Geometry> result;
+        if (geometry && origin) {
+            result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+        }
+        free(geometry);
+        free(origin);
+        return result;
+    }
+    // A window of PlumLoft that covers the whole 1280×800 screen.
+    std::optional<uint32_t> fullScreenWindow() {
+        for (uint32_t window : visibleWindowsOfApp()) {
+            const auto g = geometryOnRoot(window);
+            if (g && g->x == 0 && g->y == 0 && g->width == 1280 && g->height == 800) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+    QImage screenshot() {
+        xcb_connection_t* c = session_.inspector().raw();
+        const xcb_screen_t* screen = session_.inspector().screen();
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(c,
+                                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                                                         screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                                                           &error);
+        if (!image) {
+            ADD_FAILURE() << "no screenshot: X error " << (error ? int(error->error_code) : -1);
+            free(error);
+            return {};
+        }
+        const QImage shot =
+            QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32).copy();
+        free(image);
+        return shot;
+    }
+    // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
+    static std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
+        QRect found;
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                if ((image.pixel(x, y) & 0xFFFFFF) == color) {
+                    found |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+            }
+        }
+        return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
+    }
+
+    plumloft::testing::TemporaryHome home_;
+    XvfbSession session_;
+    QProcess app_;
+    QString shots_;
+};
+
+TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
+    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("Status item in the system tray")) << "the item is in the tray";
+    ASSERT_TRUE(waitForLog("Status item uses popover"));
+
+    // The tray item's menu.
+    const uint32_t panel = session_.clientWindow(QStringLiteral("panel"));
+    const auto tray = geometryOnRoot(panel);
+    ASSERT_TRUE(tray);
+    const size_t windowsBefore = visibleWindowsOfApp().size();
+    ASSERT_TRUE(click(tray->x + tray->width / 2, tray->y + tray->height / 2, 3));
+    ASSERT_TRUE(eventually([&] { return visibleWindowsOfApp().size() > windowsBefore; })) << "the menu opened";
+    // Gives the menu a moment to paint for the picture a person looks at; nothing is read from it.
+    testing::runEventsFor(400);
+    const QImage menu = screenshot();
+    ASSERT_TRUE(menu.save(QDir(shots_).filePath(QStringLiteral("tray_menu.png"))));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(eventually([&] { return visibleWindowsOfApp().size() == windowsBefore; })) << "the menu closed";
+
+    // xeyes comes to the front: it is hidden and the pause window covers the screen.
+    session_.startClient(QStringLiteral("xeyes"));
+    ASSERT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("xeyes")) != 0; }));
+    const uint32_t eyes = session_.clientWindow(QStringLiteral("xeyes"));
+    // xeyes takes no keyboard input, so window managers never activate it themselves: the user's focus does.
+    ASSERT_TRUE(focus(eyes));
+    ASSERT_TRUE(waitForLog("{ APP} Blocking app"));
+    std::optional<uint32_t> pause;
+    ASSERT_TRUE(eventually([&] { return (pause = fullScreenWindow()).has_value(); })) << "no window over the screen";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
+    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == *pause; })) << "the pause window has the focus";
+    // The window may be mapped before it is painted: look until the unlock button shows.
+    QImage pauseShot;
+    std::optional<QPoint> unlock;
+    ASSERT_TRUE(eventually([&] {
+        pauseShot = screenshot();
+        return (unlock = centreOf(pauseShot, kUnlockButton)).has_value();
+    })) << "no unlock button on the pause window";
+    ASSERT_TRUE(pauseShot.save(QDir(shots_).filePath(QStringLiteral("pause_window.png"))));
+
+    // Unlock: the countdown runs, the window goes, xeyes comes back, and the unlock and the open are recorded.
+    QElapsedTimer sinceUnlock;
+    sinceUnlock.start();
+    ASSERT_TRUE(click(unlock->x(), unlock->y()));
+    ASSERT_TRUE(waitForLog("appUnlocked"));
+    ASSERT_TRUE(eventually([&] { return !fullScreenWindow(); })) << "the window stayed";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 1; })) << "xeyes did not come back";
+    EXPECT_TRUE(eventually([&] {
+        sharedDefaults().synchronize();
+        return sharedDefaults()
+            .dataForKey(QStringLiteral("dailyOpensByAppBundleId"))
+            .value_or(QByteArray())
+            .contains("\"XEyes\":1");
+    })) << "today's opens hold no open of xeyes";
+
+    // The unlock runs out (6 s, plus a second) with xeyes in front: the window comes back.
+    ASSERT_TRUE(focus(eyes));
+    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
+    // On a loaded machine the steps above may outlast the unlock; the check means something only within it.
+    if (sinceUnlock.elapsed() < 5000) {
+        EXPECT_EQ(log().count("{ APP} Blocking app"), 1) << "an unlocked application is let through";
+    }
+    ASSERT_TRUE(waitForLog("{ APP} Blocking app", 2));
+    EXPECT_TRUE(eventually([&] { return fullScreenWindow().has_value(); })) << "no relock";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; }));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(app_.processId()), SIGTERM), 0);
+    ASSERT_TRUE(app_.waitForFinished(30000));
+    EXPECT_EQ(app_.exitCode(), 0);
+    EXPECT_THAT(log().toStdString(), HasSubstr("{ APP} Application will terminate"));
+}
+
+}  // namespace
+}  // namespace plumloft
