@@ -16,6 +16,9 @@ const std::vector<Target>& targets() {
         {"desktop_entry", desktopEntry},
         {"adult_site_list", adultSiteList},
         {"block_page_address", blockPageAddress},
+        {"favicon_page", faviconPage},
+        {"update_feed", updateFeed},
+        {"loopback_http", loopbackHttp},
     };
     return all;
 }

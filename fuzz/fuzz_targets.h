@@ -30,5 +30,8 @@ int defaultsFile(const uint8_t* data, size_t size);
 int desktopEntry(const uint8_t* data, size_t size);
 int adultSiteList(const uint8_t* data, size_t size);
 int blockPageAddress(const uint8_t* data, size_t size);
+int faviconPage(const uint8_t* data, size_t size);
+int updateFeed(const uint8_t* data, size_t size);
+int loopbackHttp(const uint8_t* data, size_t size);
 
 }  // namespace plumloft::fuzz
