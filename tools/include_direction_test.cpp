@@ -1,7 +1,7 @@
 // Every #include "…" of the tree points the way the dependency rule allows:
 //   platform/foundation ← platform/x11, platform/dbus (bases the services share) ← platform/<service> ← viewkit
 //   ← shared-contracts ← shared-core ← PlumLoftMacCore ← PlumLoft/* and relaunch-helper ← PlumLoft/startup;
-// a service never includes another service; engines never include a screen's directory; and product code sees
+// a service never includes another service's implementation; engines never include a screen's directory; and product code sees
 // the interfaces of the services, never their Linux implementations, which only the programs' composition roots
 // (PlumLoft/startup, a main.cpp) and viewkit's Qt host choose. Tests and testing helpers may use
 // implementations, in the same direction (the helper's integration tests also run a stand-in of the
@@ -97,8 +97,10 @@ QString violation(const QString& path, const QString& include) {
     if (to->layer > from->layer && !standsInForTheApplication) {
         return QStringLiteral("includes a layer above its own");
     }
-    if (from->layer == 2 && to->layer == 2) {
-        return QStringLiteral("a service includes another service (share it through foundation, x11 or dbus)");
+    // A service may build on another's interface (cloud and updates on the HTTP client); only its tests may use
+    // the other's implementation.
+    if (from->layer == 2 && to->layer == 2 && !isTestCode(path) && isLinuxImplementation(include)) {
+        return QStringLiteral("a service includes another service's implementation (share it through foundation, x11 or dbus)");
     }
     if (from->layer == 7 && to->layer == 7) {
         const QString fromName = from->dir.section(QLatin1Char('/'), 1);
@@ -132,7 +134,9 @@ TEST(IncludeDirectionTest, TheRuleItself) {
         {"relaunch-helper/main.cpp", "platform/process/processes_linux.h", true},
         {"platform/hotkey/global_hotkey_x11.cpp", "platform/x11/x11_connection.h", true},
         {"platform/hotkey/global_hotkey_x11.cpp", "platform/workspace/workspace_x11.h", false},
-        {"platform/input-state/input_state_test.cpp", "platform/workspace/testing/fake_thing.h", false},
+        {"platform/cloud/rest_cloud_auth.cpp", "platform/network/http_client.h", true},
+        {"platform/cloud/rest_cloud_auth.cpp", "platform/network/curl_http_client.h", false},
+        {"platform/cloud/cloud_services_test.cpp", "platform/network/curl_http_client.h", true},
         {"platform/foundation/defaults.cpp", "platform/x11/x11_connection.h", false},
         {"viewkit/qt/x11_window_hints.cpp", "platform/x11/x11_connection.h", true},
         {"viewkit/view_graph.cpp", "shared-core/schedule.h", false},
