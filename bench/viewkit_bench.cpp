@@ -1,87 +1,262 @@
-// Rebuild and layout of a view tree of about a thousand elements, the work done after every state change.
+// The work after an interaction with a long list, and the paint of a window of shadowed cards: each measured
+// the way viewkit does it now and, as the baseline in the same run, the whole-window way it did before (every
+// component rebuilt, everything measured, an eager list, every row painted, every shadow blurred on every
+// paint). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <map>
+#include <thread>
 
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/component.h"
 #include "viewkit/controls.h"
+#include "viewkit/renderer.h"
 #include "viewkit/view_graph.h"
 
 namespace plumloft::viewkit {
 namespace {
 
-// A row of a typical list screen: icon, two lines of text, a value and a toggle-like capsule.
-View row(int i) {
-    return HStack(12, {Circle().fill(Color::accent()).frame(22, 22),
-                       VStack(HorizontalAlignment::leading(), 2,
-                              {Text(QStringLiteral("Row %1").arg(i)).font(Font::system(15, Font::Weight::Medium)),
-                               Text(QStringLiteral("Subtitle of row %1").arg(i))
-                                   .font(Font::system(13))
-                                   .foregroundStyle(Color::secondary())}),
-                       Spacer(), Text(QStringLiteral("%1 min").arg(i * 3)).lineLimit(1)})
-        .padding(EdgeInsets{8, 16, 8, 16})
-        .frame({.minHeight = 52})
-        .background(RoundedRectangle(8).fill(i % 2 ? Color::white() : Color::clear()));
-}
+constexpr int kRows = 1000;
+const QSizeF kWindow(600, 700);
 
-class Screen : public Component {
+struct Setting {
+    int id = 0;
+    QString title;
+    QString detail;
+    bool on = false;
+    bool operator==(const Setting&) const = default;
+};
+
+class Settings : public ObservableObject {
 public:
-    View body() override {
-        std::vector<int> ids(rows_);
-        for (int i = 0; i < rows_; ++i) {
-            ids[size_t(i)] = i;
+    Settings() {
+        std::vector<Setting> all;
+        for (int i = 0; i < kRows; ++i) {
+            all.push_back({i, QStringLiteral("Setting %1").arg(i), QStringLiteral("What setting %1 does, in a few words").arg(i),
+                           i % 3 == 0});
         }
-        return VStack(HorizontalAlignment::leading(), 0,
-                      {Text(QStringLiteral("Title")).font(Font::system(26)),
-                       ForEach(
-                           ids, [](int i) { return i; }, [](int i) { return row(i); })})
-            .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()});
+        list.set(std::move(all));
     }
-    explicit Screen(int rows) : rows_(rows) {}
+    void setOn(int id, bool on) {
+        list.modify([&](std::vector<Setting>& all) { all[size_t(id)].on = on; });
+    }
+    Published<std::vector<Setting>> list{this, {}};
+};
+
+// A row of a settings list: an icon, a title over a detail, and a switch.
+class SettingRow : public Component {
+public:
+    SettingRow(Setting setting, std::shared_ptr<Settings> settings)
+        : setting_(std::move(setting)), settings_(std::move(settings)) {}
+    View body() override {
+        auto settings = settings_;
+        const int id = setting_.id;
+        return HStack(12,
+                      {View(Image::system(QStringLiteral("circle.fill"))).foregroundStyle(Color::accent()).frame(22, 22),
+                       VStack(HorizontalAlignment::leading(), 2,
+                              {Text(setting_.title).font(Font::system(14, Font::Weight::Medium)),
+                               Text(setting_.detail).font(Font::system(12)).foregroundStyle(Color::secondary()).lineLimit(1)}),
+                       Spacer(),
+                       Toggle(QString(), Binding<bool>([settings, id] { return settings->list.get()[size_t(id)].on; },
+                                                       [settings, id](bool on) { settings->setOn(id, on); }))
+                           .toggleStyle(togglestyles::switchStyle())
+                           .labelsHidden()})
+            .padding(EdgeInsets{8, 12, 8, 12});
+    }
 
 private:
-    int rows_;
+    Setting setting_;
+    std::shared_ptr<Settings> settings_;
 };
 
-size_t countElements(const ViewGraph& graph) {
-    size_t n = 0;
-    graph.forEachElement([&](Element&, const Layer&) { ++n; });
-    return n;
+// A search field over the list. `eager` builds the list as it was built before lazy stacks: every row made.
+class SettingsScreen : public Component {
+public:
+    SettingsScreen(std::shared_ptr<Settings> settings, bool eager) : settings_(this, std::move(settings)), eager_(eager) {}
+    View body() override {
+        auto settings = settings_.get();
+        View rows = ForEach(
+            settings->list.get(), [](const Setting& s) { return s.id; },
+            [settings](const Setting& s) { return Make<SettingRow>(s, settings); });
+        View list = eager_ ? ScrollView(VStack(HorizontalAlignment::leading(), 0, {rows})) : List({rows});
+        return VStack(0,
+                      {TextField(QStringLiteral("Search"), query.binding()).padding(12), list.frame({.maxHeight = kInfinity})});
+    }
+
+private:
+    ObservedObject<Settings> settings_;
+    bool eager_;
+    State<QString> query{this};
+};
+
+enum class Mode { Baseline, Incremental };
+
+Renderer rendererFor(Mode mode) {
+    Renderer::Options options;
+    options.cacheRasters = mode == Mode::Incremental;
+    options.cullOutsideClip = mode == Mode::Incremental;
+    return Renderer(options);
 }
 
-struct Fixture {
-    ManualRunLoop loop;
-    ViewGraph graph{[] { return Make<Screen>(83); }};
-    Fixture() {
-        graph.setWindowSize(QSizeF(800, 5000));
+struct ListFixture {
+    explicit ListFixture(Mode mode)
+        : renderer(rendererFor(mode)),
+          graph([s = settings, eager = mode == Mode::Baseline] { return Make<SettingsScreen>(s, eager); }),
+          canvas(kWindow.toSize(), QImage::Format_ARGB32_Premultiplied) {
+        graph.setWholeWindowUpdatesForTesting(mode == Mode::Baseline);
+        graph.setWindowSize(kWindow);
         graph.update();
+        paint();
     }
+    void paint() {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+    double elements() const {
+        size_t n = 0;
+        graph.forEachElement([&](Element&, const Layer&) { ++n; });
+        return double(n);
+    }
+    Element* find(const std::function<bool(const Element&)>& matches) {
+        Element* found = nullptr;
+        graph.forEachElement([&](Element& e, const Layer&) {
+            if (!found && matches(e)) {
+                found = &e;
+            }
+        });
+        return found;
+    }
+    ManualRunLoop loop;
+    std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+    Renderer renderer;
+    ViewGraph graph;
+    QImage canvas;
 };
 
-void BM_RebuildAndLayout(benchmark::State& state) {
-    Fixture f;
-    state.counters["elements"] = double(countElements(f.graph));
-    for (auto _ : state) {
-        f.graph.invalidate();
-        f.graph.update();
-    }
+Mode modeOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? Mode::Baseline : Mode::Incremental;
 }
-BENCHMARK(BM_RebuildAndLayout)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the same tree laid out again without rebuilding it; the width alternates by one point, as while a
-// window is resized, since an unchanged tree at an unchanged size is not laid out again.
-void BM_LayoutOnly(benchmark::State& state) {
-    Fixture f;
-    double width = 800;
+// One row's switch clicked: the model changes, the screen updates, the window is painted.
+void BM_ListSwitch(benchmark::State& state) {
+    ListFixture f(modeOf(state));
+    Element* knob = f.find([](const Element& e) { return e.kind() == NodeKind::Toggle; });
+    const QPointF at = knob->frame.center();
     for (auto _ : state) {
-        width = width == 800 ? 801 : 800;
-        f.graph.setWindowSize(QSizeF(width, 5000));
-        f.graph.update();
+        f.graph.tap(at);
+        f.paint();
+    }
+    state.counters["elements"] = f.elements();
+}
+
+// One character typed in the search field above the list, then taken back on the next keystroke.
+void BM_ListKeystroke(benchmark::State& state) {
+    ListFixture f(modeOf(state));
+    f.graph.setFocus(f.find([](const Element& e) { return e.kind() == NodeKind::TextInput; }));
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) {
+            f.graph.keyPress(KeyPress::special(Key::Backspace));
+        } else {
+            f.graph.insertText(QStringLiteral("a"));
+        }
+        typed = !typed;
+        f.paint();
     }
 }
-BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMicrosecond);
+
+// One notch of the wheel down the list (back to the top at its end).
+void BM_ListWheel(benchmark::State& state) {
+    ListFixture f(modeOf(state));
+    const QPointF at(kWindow.width() / 2, kWindow.height() / 2);
+    Element* scroll = f.find([](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+    for (auto _ : state) {
+        const double before = scroll->scrollOffset.y();
+        f.graph.scroll(at, QPointF(0, 40));
+        if (scroll->scrollOffset.y() == before) {
+            f.graph.scroll(at, QPointF(0, -1e9));
+        }
+        f.paint();
+    }
+}
+
+// Nine cards with soft shadows in a 600×700 window, painted at twice the resolution (a HiDPI screen).
+View card(int i) {
+    return VStack(HorizontalAlignment::leading(), 6,
+                  {Text(QStringLiteral("Card %1").arg(i + 1)).font(Font::system(15, Font::Weight::Semibold)),
+                   Text(QStringLiteral("Screen time today")).foregroundStyle(Color::secondary()),
+                   Text(QStringLiteral("%1 h %2 min").arg(i + 1).arg(i * 7 % 60)).font(Font::system(22, Font::Weight::Bold))})
+        .padding(16)
+        .frame({.width = 170, .height = 190, .alignment = Alignment::topLeading()})
+        .background(RoundedRectangle(14).fill(Color::white()).shadow(Color::black().opacity(0.18), 10, 0, 4));
+}
+
+void BM_ShadowedCardsPaint2x(benchmark::State& state) {
+    ManualRunLoop loop;
+    ViewGraph graph([] {
+        Views rows;
+        for (int r = 0; r < 3; ++r) {
+            rows.push_back(HStack(20, {card(r * 3), card(r * 3 + 1), card(r * 3 + 2)}));
+        }
+        return VStack(20, rows).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    });
+    graph.setWindowSize(kWindow);
+    graph.update();
+    const Renderer renderer = rendererFor(modeOf(state));
+    QImage canvas((kWindow * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    // The window as shown once already: what is measured is painting it again (an expose, a frame of an
+    // animation elsewhere, a hover).
+    {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+    const uint64_t blurredBefore = renderer.stats().shadowsBlurred;
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+    state.counters["blurs/paint"] = double(renderer.stats().shadowsBlurred - blurredBefore) / double(state.iterations());
+}
+
+void modes(benchmark::internal::Benchmark* b) {
+    b->ArgName("incremental")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ListSwitch)->Apply(modes);
+BENCHMARK(BM_ListKeystroke)->Apply(modes);
+BENCHMARK(BM_ListWheel)->Apply(modes);
+BENCHMARK(BM_ShadowedCardsPaint2x)->Apply(modes);
+
+// The console report, then each benchmark's baseline time over its incremental time.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        GetOutputStream() << "\nbaseline / incremental (" << std::thread::hardware_concurrency() << " cores):\n";
+        for (const auto& [name, byMode] : times_) {
+            auto base = byMode.find("incremental:0");
+            auto now = byMode.find("incremental:1");
+            if (base != byMode.end() && now != byMode.end() && now->second > 0) {
+                GetOutputStream() << "  " << name << ": " << base->second << " ms / " << now->second
+                                  << " ms = " << base->second / now->second << "x\n";
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times_;
+};
 
 }  // namespace
 }  // namespace plumloft::viewkit
@@ -92,7 +267,9 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    plumloft::viewkit::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,12 +18,19 @@ public:
 
     Binding() : Binding(constant(T())) {}
     Binding(Getter get, Setter set) : get_(std::move(get)), set_(std::move(set)) {}
+    // A binding to the value at `source` as it stood at `version` (State makes these).
+    Binding(Getter get, Setter set, const void* source, uint64_t version)
+        : get_(std::move(get)), set_(std::move(set)), source_(source), version_(version) {}
 
     // A binding that always reads `value` and ignores writes.
     static Binding constant(T value) {
         auto shared = std::make_shared<const T>(std::move(value));
         return Binding([shared] { return *shared; }, [](T) {});
     }
+
+    // Equal when both come from the same state and were made while it held the same value, so a child
+    // component handed an unchanged binding is not rebuilt. Bindings made from closures never compare equal.
+    bool operator==(const Binding& o) const { return source_ && source_ == o.source_ && version_ == o.version_; }
 
     T get() const { return get_(); }
     T operator*() const { return get_(); }
@@ -63,6 +71,8 @@ public:
 private:
     Getter get_;
     Setter set_;
+    const void* source_ = nullptr;
+    uint64_t version_ = 0;
 };
 
 // True while the optional holds a value; writing false clears it (writing true is ignored).

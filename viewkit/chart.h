@@ -35,12 +35,14 @@ struct ChartMark {
         m.symbolSize = size;
         return m;
     }
+    bool operator==(const ChartMark&) const = default;
 };
 
 struct ChartOptions {
     std::optional<std::pair<double, double>> yDomain;  // automatic when absent: includes zero, rounded up
     bool timeAxis = true;
     bool showsAxes = true;
+    bool operator==(const ChartOptions&) const = default;
 };
 
 // Lines join the marks of one series in the order given. Takes the space offered (300 by 200 ideally).

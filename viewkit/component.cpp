@@ -20,12 +20,9 @@ void reportMissingEnvironmentObject(const char* typeName) {
     qFatal("viewkit: no environment object of type %s; add .environmentObject(...) to an ancestor", typeName);
 }
 
-View MakeComponent(std::type_index type, std::function<std::unique_ptr<Component>()> make,
-                   void (*assign)(Component& live, Component&& fresh)) {
+View MakeComponent(internal::ComponentRecipe recipe) {
     auto n = std::make_shared<ComponentNode>();
-    n->type = type;
-    n->make = std::move(make);
-    n->assign = assign;
+    n->recipe = std::move(recipe);
     return View(n);
 }
 

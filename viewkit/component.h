@@ -20,8 +20,17 @@
 // `State`, `StateObject`, `EnvironmentObject`, `FocusState` and `Retained` members ignore that assignment
 // and so keep their values, every other member takes the new input. Components must therefore be
 // move-assignable (no reference or const members). `this` stays valid for the component's whole life.
+//
+// Updates are incremental: a change of a component's state or of an object it observes rebuilds that
+// component alone, and its children only where their inputs changed. A child whose `Make` arguments all
+// compare equal to last time (values by `==`, bindings by their state and its value, pointers and shared
+// objects by identity) in an unchanged environment is left as it is; so is a child that defines `==` itself
+// and compares equal. Arguments that cannot be compared (closures) rebuild the child every time. Read
+// objects that change through `ObservedObject`/`EnvironmentObject`, not through a plain pointer, so that
+// their changes reach the component.
 
 #include <memory>
+#include <tuple>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -38,6 +47,8 @@ namespace internal {
 struct ComponentLink {
     Component* component = nullptr;
     class ComponentHost* host = nullptr;
+    // The element the component lives in, set by the host.
+    void* element = nullptr;
 };
 
 class ComponentHost {
@@ -108,15 +119,7 @@ public:
     const T* operator->() const { return &box_->value; }
     operator const T&() const { return box_->value; }
 
-    void set(T value) const {
-        if constexpr (std::equality_comparable<T>) {
-            if (box_->value == value) {
-                return;
-            }
-        }
-        box_->value = std::move(value);
-        internal::notifyStateChange(box_->link);
-    }
+    void set(T value) const { box_->assign(std::move(value)); }
     State& operator=(T value) {
         set(std::move(value));
         return *this;
@@ -125,28 +128,33 @@ public:
     template <typename F>
     void modify(F&& edit) const {
         edit(box_->value);
+        ++box_->version;
         internal::notifyStateChange(box_->link);
     }
 
     // A binding that stays valid as long as anyone holds it, even after the component is gone.
     Binding<T> binding() const {
         auto box = box_;
-        return Binding<T>([box] { return box->value; },
-                          [box](T value) {
-                              if constexpr (std::equality_comparable<T>) {
-                                  if (box->value == value) {
-                                      return;
-                                  }
-                              }
-                              box->value = std::move(value);
-                              internal::notifyStateChange(box->link);
-                          });
+        return Binding<T>([box] { return box->value; }, [box](T value) { box->assign(std::move(value)); }, box.get(),
+                          box->version);
     }
 
 private:
     struct Box {
         T value;
         std::shared_ptr<internal::ComponentLink> link;
+        // Counts the changes, so that bindings made before and after one compare unequal.
+        uint64_t version = 0;
+        void assign(T next) {
+            if constexpr (std::equality_comparable<T>) {
+                if (value == next) {
+                    return;
+                }
+            }
+            value = std::move(next);
+            ++version;
+            internal::notifyStateChange(link);
+        }
     };
     std::shared_ptr<Box> box_;
 };
@@ -323,17 +331,47 @@ private:
     std::shared_ptr<State> state_;
 };
 
-View MakeComponent(std::type_index type, std::function<std::unique_ptr<Component>()> make,
-                   void (*assign)(Component& live, Component&& fresh));
+namespace internal {
+// How a component view is made and compared: its type, a factory over the captured arguments, the
+// assignment of a fresh instance to the live one, and the comparisons that let an unchanged child be skipped
+// (absent where the arguments or the component cannot be compared).
+struct ComponentRecipe {
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    void (*assign)(Component& live, Component&& fresh) = nullptr;
+    std::shared_ptr<const void> inputs;
+    bool (*sameInputs)(const void* a, const void* b) = nullptr;
+    bool (*sameComponent)(const Component& live, const Component& fresh) = nullptr;
+};
+}  // namespace internal
+
+View MakeComponent(internal::ComponentRecipe recipe);
 
 // A component placed in a body: `Make<Counter>("Clicks")`. The arguments are copied and the component is
 // made when the tree is resolved.
 template <typename T, typename... Args>
 View Make(Args... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    return MakeComponent(
-        typeid(T), [args...]() -> std::unique_ptr<Component> { return std::make_unique<T>(args...); },
-        [](Component& live, Component&& fresh) { static_cast<T&>(live) = std::move(static_cast<T&>(fresh)); });
+    using Inputs = std::tuple<Args...>;
+    internal::ComponentRecipe recipe;
+    recipe.type = typeid(T);
+    auto inputs = std::make_shared<const Inputs>(std::move(args)...);
+    recipe.make = [inputs]() -> std::unique_ptr<Component> {
+        return std::apply([](const Args&... a) { return std::make_unique<T>(a...); }, *inputs);
+    };
+    recipe.assign = [](Component& live, Component&& fresh) { static_cast<T&>(live) = std::move(static_cast<T&>(fresh)); };
+    recipe.inputs = inputs;
+    if constexpr ((std::equality_comparable<Args> && ...)) {
+        recipe.sameInputs = [](const void* a, const void* b) {
+            return *static_cast<const Inputs*>(a) == *static_cast<const Inputs*>(b);
+        };
+    }
+    if constexpr (std::equality_comparable<T>) {
+        recipe.sameComponent = [](const Component& live, const Component& fresh) {
+            return static_cast<const T&>(live) == static_cast<const T&>(fresh);
+        };
+    }
+    return MakeComponent(std::move(recipe));
 }
 
 }  // namespace plumloft::viewkit

@@ -207,15 +207,32 @@ private:
 // Sections decorate their own rows; a list leaves them as they are.
 const QString kSectionTag = QStringLiteral("\u0001section");
 
+View decorateRows(const Views& rows);
+
+// Each view of a ForEach or Group is a row of its own, keeping its identity.
+View decorateRow(const View& r) {
+    const ViewNode& n = *r.node();
+    if (n.kind == NodeKind::ForEach) {
+        std::vector<std::pair<ViewId, View>> entries;
+        for (const auto& [id, view] : as<ForEachNode>(n).entries) {
+            entries.emplace_back(id, decorateRow(view));
+        }
+        return ForEachView(std::move(entries));
+    }
+    if (n.kind == NodeKind::Group) {
+        return decorateRows(as<GroupNode>(n).children);
+    }
+    auto tag = tagOf(r);
+    if (tag && tag->toString() == kSectionTag) {
+        return r;
+    }
+    return Make<ListRow>(r, tag);
+}
+
 View decorateRows(const Views& rows) {
     Views out;
     for (const auto& r : rows) {
-        auto tag = tagOf(r);
-        if (tag && tag->toString() == kSectionTag) {
-            out.push_back(r);
-        } else {
-            out.push_back(Make<ListRow>(r, tag));
-        }
+        out.push_back(decorateRow(r));
     }
     return Group(out);
 }
@@ -505,7 +522,7 @@ View Section(QString header, Views rows, QString footer) {
 }
 
 View List(Views rows) {
-    return ScrollView(VStack(HorizontalAlignment::leading(), 0, {decorateRows(rows)}).padding(EdgeInsets{4, 6, 4, 6}));
+    return ScrollView(LazyVStack(HorizontalAlignment::leading(), 0, {decorateRows(rows)}).padding(EdgeInsets{4, 6, 4, 6}));
 }
 
 View List(Binding<QVariant> selection, Views rows) {

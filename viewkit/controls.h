@@ -117,8 +117,8 @@ View Label(QString title, View icon);
 
 // A section of a list: a header, its rows, a footer.
 View Section(QString header, Views rows, QString footer = {});
-// Rows in a scrolling column. With a selection, a row tagged with `.tag(value)` is selected by a click and
-// drawn highlighted.
+// Rows in a scrolling column, made lazily as they come into view (see LazyVStack). With a selection, a row
+// tagged with `.tag(value)` is selected by a click and drawn highlighted.
 View List(Views rows);
 View List(Binding<QVariant> selection, Views rows);
 template <typename T>

@@ -17,6 +17,37 @@ namespace plumloft::viewkit {
 using EnvironmentRef = std::shared_ptr<const EnvironmentValues>;
 
 struct ElementRuntime;
+struct LazyState;
+
+// A child view with its identity, as resolution sees it: the key that keeps its element across updates, the
+// view, the environment and attribute wrappers around it from Group/ForEach, and its id.
+struct ChildEntry {
+    uint64_t key = 0;
+    View view;
+    std::vector<std::shared_ptr<const ViewNode>> wrappers;  // outer to inner
+    std::optional<ViewId> id;                               // from ForEach or `.id`
+};
+
+// The values of an element an animation moves between, besides its frame: its own opacity, the colour it
+// fills or writes with, and the angles, scales and effect values of its modifiers (innermost first).
+struct Animatables {
+    double opacity = 1;
+    std::optional<QColor> color;
+    std::vector<double> rotations;  // degrees
+    std::vector<QPointF> scales;
+    std::vector<double> effects;
+    bool operator==(const Animatables&) const = default;
+};
+
+// Raster images kept for an element between paints: its blurred shadow, its masked content, or both at once.
+struct RasterCache {
+    uint64_t shadowKey = 0;
+    QImage shadow;
+    uint64_t layerKey = 0;
+    QImage layer;
+    uint64_t compositeKey = 0;
+    QImage composite;
+};
 
 struct Element : std::enable_shared_from_this<Element> {
     Element() = default;
@@ -67,16 +98,52 @@ struct Element : std::enable_shared_from_this<Element> {
     bool appeared = false;
     std::unique_ptr<ElementRuntime> runtime;
 
-    // Layout: frame in window coordinates.
+    // Updates. `needsRebuild`: the element's own content (a component's body, a timeline's or geometry
+    // reader's content, a control's look) must be built again. `version` grows whenever what the element
+    // draws or how it lays out changed, so caches keyed on it know when to redraw.
+    bool needsRebuild = false;
+    bool unmounted = false;
+    bool inPresenterRegistry = false;
+    bool inFocusRegistry = false;
+    bool inSchemeRegistry = false;
+    bool inProgressRegistry = false;
+    uint32_t depth = 0;
+    uint64_t version = 0;
+    // The serial of the last update that resolved this element.
+    uint64_t resolvedIn = 0;
+    // Animation scope: in update `animationSerial`, changes in this subtree animate with `scopedAnimation`
+    // (none: they jump), because the element was rebuilt by a change made with or without animation, or
+    // its `.animation(_, value)` saw its value change.
+    uint64_t animationSerial = 0;
+    std::optional<Animation> scopedAnimation;
+    // The transaction of the state change that asked for the pending rebuild.
+    std::optional<Transaction> pendingTransaction;
+    // Set while an animation inside it is painted, so the renderer does not skip it as out of view.
+    mutable bool presenting = false;
+
+    // Layout: frame in window coordinates. Measured sizes are kept across updates until the element or
+    // something inside it changes (`layoutDirty`, set up the ancestor chain); placement is redone only
+    // where it may differ (`placementDirty`), and a subtree that only moved is shifted.
     QRectF frame;
+    // The area the element and its descendants may paint: the frame with shadows, strokes, focus rings and
+    // overflowing children, before clipping by a scroll view or clip.
+    QRectF paintBounds;
     struct CacheEntry {
         ProposedSize proposal;
         QSizeF size;
     };
-    uint32_t cacheGeneration = 0;
+    bool layoutDirty = true;
+    bool placementDirty = true;
+    bool placed = false;
+    // A lazy stack or grid lies inside: placement must reach it to learn which rows are in view.
+    bool subtreeHasLazy = false;
+    ProposedSize placedProposal;
     uint8_t cacheCount = 0;
     uint8_t cacheNext = 0;
     CacheEntry cache[8];
+    // Lazy stacks and grids: the rows not yet made into elements, and what is known of their sizes.
+    std::unique_ptr<LazyState> lazy;
+    mutable std::unique_ptr<RasterCache> rasters;
     // Text sizes kept across rebuilds while the words and their style stay the same.
     struct TextMemo {
         QString text;
@@ -116,6 +183,28 @@ struct Element : std::enable_shared_from_this<Element> {
     }
     // The accessibility attributes merged, later ones winning.
     AccessibilityInfo accessibility() const;
+};
+
+// The element's animatable values as its description has them now.
+Animatables animatablesOf(const Element& element);
+
+// The rows of a lazy container. All of them are known as entries; only those near the visible part of
+// the window are elements (the container's children, in order). Sizes measured once are remembered by key,
+// so the container's extent settles as it is scrolled.
+struct LazyState {
+    std::vector<ChildEntry> entries;
+    std::unordered_map<uint64_t, size_t> indexOfKey;
+    // Along-axis extents of lines measured at `measuredCross` (the cross-axis proposal).
+    std::unordered_map<uint64_t, double> extents;
+    std::optional<double> measuredCross;
+    double estimate = 0;
+    // The entries that are elements now: [first, last).
+    size_t first = 0;
+    size_t last = 0;
+    // The lines wanted by the last placement, when they differ from the elements.
+    std::optional<std::pair<size_t, size_t>> wanted;
+    // Items per line: 1 for a stack, the column count for a grid.
+    size_t perLine = 1;
 };
 
 // What a mounted element keeps running: subscriptions, tasks, last values seen by onChange.

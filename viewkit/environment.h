@@ -4,6 +4,8 @@
 // `dismiss`, typed custom values and environment objects. A modifier changes them for its whole subtree;
 // presented sheets and popovers inherit the presenter's.
 
+#include <QLocale>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +39,23 @@ concept EnvironmentKey = requires {
     typename Key::Value;
 };
 
+// Closes the nearest presented sheet or popover: `environment().dismiss()`. Two actions are equal when they
+// close the same presentation.
+class DismissAction {
+public:
+    DismissAction();
+    explicit DismissAction(std::shared_ptr<const std::function<void()>> action) : action_(std::move(action)) {}
+    void operator()() const {
+        if (*action_) {
+            (*action_)();
+        }
+    }
+    bool operator==(const DismissAction& o) const { return action_ == o.action_; }
+
+private:
+    std::shared_ptr<const std::function<void()>> action_;
+};
+
 class EnvironmentValues {
 public:
     EnvironmentValues();
@@ -59,11 +78,11 @@ public:
     PickerStyle pickerStyle = PickerStyle::Menu;
     TextFieldStyle textFieldStyle = TextFieldStyle::RoundedBorder;
     ProgressViewStyle progressViewStyle = ProgressViewStyle::Linear;
-    // Run by a text field on Return; set with `.onSubmit`. Inner handlers run first.
-    std::vector<std::function<void()>> submitHandlers;
     // Closes the nearest presented sheet or popover; does nothing in a window's own content.
-    std::function<void()> dismiss = [] {};
+    DismissAction dismiss;
     bool isPresented = false;
+    // Dates, times and numbers are shown as this locale writes them.
+    QLocale locale;
 
     template <EnvironmentKey Key>
     typename Key::Value get() const {
@@ -74,7 +93,12 @@ public:
     }
     template <EnvironmentKey Key>
     void set(typename Key::Value value) {
-        put(typeid(Key), std::make_shared<const typename Key::Value>(std::move(value)));
+        using V = typename Key::Value;
+        Equality equal = nullptr;
+        if constexpr (std::equality_comparable<V>) {
+            equal = [](const void* a, const void* b) { return *static_cast<const V*>(a) == *static_cast<const V*>(b); };
+        }
+        put(typeid(Key), std::make_shared<const V>(std::move(value)), equal);
     }
 
     // The object of that type placed by `.environmentObject`, or null.
@@ -85,11 +109,22 @@ public:
     void setObject(std::type_index type, std::shared_ptr<ObservableObject> object);
     std::shared_ptr<ObservableObject> findObject(std::type_index type) const;
 
-private:
-    const void* find(std::type_index type) const;
-    void put(std::type_index type, std::shared_ptr<const void> value);
+    // Equal when a view reading them would see the same: custom values compare by their own `==` where they
+    // have one (otherwise by identity), objects by identity. A child component whose environment and inputs
+    // are unchanged is not rebuilt.
+    bool operator==(const EnvironmentValues& o) const;
 
-    std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> values_;
+private:
+    using Equality = bool (*)(const void*, const void*);
+    struct Entry {
+        std::type_index type;
+        std::shared_ptr<const void> value;
+        Equality equal;
+    };
+    const void* find(std::type_index type) const;
+    void put(std::type_index type, std::shared_ptr<const void> value, Equality equal);
+
+    std::vector<Entry> values_;
     std::vector<std::pair<std::type_index, std::shared_ptr<ObservableObject>>> objects_;
 };
 

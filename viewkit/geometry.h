@@ -153,6 +153,7 @@ struct Alignment {
     static Alignment topTrailing() { return {HorizontalAlignment::trailing(), VerticalAlignment::top()}; }
     static Alignment bottomLeading() { return {HorizontalAlignment::leading(), VerticalAlignment::bottom()}; }
     static Alignment bottomTrailing() { return {HorizontalAlignment::trailing(), VerticalAlignment::bottom()}; }
+    bool operator==(const Alignment& o) const { return horizontal == o.horizontal && vertical == o.vertical; }
 };
 
 // A view's size and alignment guides, as seen by `alignmentGuide` closures and custom guide defaults.

@@ -1,9 +1,11 @@
 #include "viewkit/layout_engine.h"
 
 #include <QFontMetricsF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 #include "viewkit/text_layout.h"
 
@@ -27,7 +29,10 @@ Axis other(Axis a) {
 }
 
 ProposedSize proposal(Axis a, std::optional<double> alongValue, std::optional<double> crossValue) {
-    return a == Axis::Horizontal ? ProposedSize{alongValue, crossValue} : ProposedSize{crossValue, alongValue};
+    ProposedSize p;
+    p.along(a) = alongValue;
+    p.along(a == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal) = crossValue;
+    return p;
 }
 
 std::optional<Axis> stackAxis(const Element* e) {
@@ -64,20 +69,31 @@ double clampTo(double v, std::optional<double> lo, std::optional<double> hi) {
 }
 }  // namespace
 
-void LayoutEngine::beginPass() {
-    ++generation_;
+void markLayoutDirty(Element& element) {
+    for (Element* e = &element; e; e = e->parent) {
+        e->layoutDirty = true;
+        e->placementDirty = true;
+    }
+}
+
+void markPlacementDirty(Element& element) {
+    for (Element* e = &element; e; e = e->parent) {
+        e->placementDirty = true;
+    }
 }
 
 QSizeF LayoutEngine::sizeThatFits(Element& e, ProposedSize p) {
-    if (e.cacheGeneration != generation_) {
-        e.cacheGeneration = generation_;
+    if (e.layoutDirty) {
+        e.layoutDirty = false;
         e.cacheCount = 0;
+        e.cacheNext = 0;
     }
     for (uint8_t i = 0; i < e.cacheCount; ++i) {
         if (e.cache[i].proposal == p) {
             return e.cache[i].size;
         }
     }
+    ++measures_;
     const QSizeF size = compute(e, p);
     if (e.cacheCount < 8) {
         e.cache[e.cacheCount++] = {p, size};
@@ -230,8 +246,9 @@ QSizeF LayoutEngine::compute(Element& e, ProposedSize p) {
             return {left + right, top + bottom};
         }
         return measureStack(e, p, nullptr);
+    case NodeKind::LazyStack:
     case NodeKind::Grid:
-        return measureGrid(e, p, nullptr);
+        return measureLazy(e, p);
     case NodeKind::CustomLayout: {
         LayoutSubviews subviews;
         for (auto& c : e.children) {
@@ -511,50 +528,6 @@ std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> 
     return widths;
 }
 
-QSizeF LayoutEngine::measureGrid(Element& e, ProposedSize p, std::vector<QRectF>* cells) {
-    const auto& grid = as<GridNode>(*e.node);
-    double columnSpacing = kDefaultSpacing;
-    std::vector<Alignment> alignments;
-    const std::vector<double> widths = gridColumns(e, p.width, &columnSpacing, &alignments);
-    const size_t columns = std::max<size_t>(1, widths.size());
-    const double rowSpacing = grid.spacing.value_or(kDefaultSpacing);
-    double totalWidth = 0;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        totalWidth += widths[i] + (i ? columnSpacing : 0);
-    }
-    // The grid takes the width it is offered; its columns sit in it at the grid's alignment.
-    const double width = finite(p.width) ? std::max(*p.width, totalWidth) : totalWidth;
-    const double left = (width - totalWidth) * grid.alignment.fraction().value_or(0.5);
-    double y = 0;
-    const size_t n = e.children.size();
-    for (size_t rowStart = 0; rowStart < n; rowStart += columns) {
-        double rowHeight = 0;
-        std::vector<QSizeF> sizes;
-        for (size_t k = rowStart; k < std::min(n, rowStart + columns); ++k) {
-            const double w = widths.empty() ? 0 : widths[k - rowStart];
-            sizes.push_back(sizeThatFits(*e.children[k], {w, std::nullopt}));
-            rowHeight = std::max(rowHeight, sizes.back().height());
-        }
-        if (cells) {
-            double x = left;
-            for (size_t k = rowStart; k < std::min(n, rowStart + columns); ++k) {
-                const size_t col = k - rowStart;
-                const double w = widths.empty() ? 0 : widths[col];
-                const QSizeF s = sizes[col];
-                const Alignment a = col < alignments.size() ? alignments[col] : Alignment();
-                const double fx = a.horizontal.fraction().value_or(0.5), fy = a.vertical.fraction().value_or(0.5);
-                cells->push_back(QRectF(x + (w - s.width()) * fx, y + (rowHeight - s.height()) * fy, s.width(), s.height()));
-                x += w + columnSpacing;
-            }
-        }
-        y += rowHeight + rowSpacing;
-    }
-    if (n > 0) {
-        y -= rowSpacing;
-    }
-    return {width, y};
-}
-
 std::optional<double> LayoutEngine::explicitGuide(Element& e, const AlignmentGuide& guide, QSizeF size, bool includeOwn) {
     if (includeOwn && e.hasAlignmentGuides) {
         const AlignmentGuideAttr* found = nullptr;
@@ -599,6 +572,8 @@ std::optional<double> LayoutEngine::explicitGuide(Element& e, const AlignmentGui
     case NodeKind::Progress:
     case NodeKind::ScrollView:
     case NodeKind::GeometryReader:
+    case NodeKind::LazyStack:
+    case NodeKind::Grid:
         return std::nullopt;
     default:
         break;
@@ -698,14 +673,6 @@ std::vector<LayoutEngine::Placement> LayoutEngine::arrange(Element& e, QSizeF si
             out.push_back(
                 {QRectF(axis == Axis::Horizontal ? QPointF(cursor, crossPos) : QPointF(crossPos, cursor), sizes[i]), offers[i]});
             cursor += along(sizes[i], axis);
-        }
-        return out;
-    }
-    case NodeKind::Grid: {
-        std::vector<QRectF> cells;
-        measureGrid(e, {size.width(), p.height}, &cells);
-        for (const auto& r : cells) {
-            out.push_back({r, {r.width(), std::nullopt}});
         }
         return out;
     }
@@ -830,22 +797,354 @@ void LayoutEngine::place(Element& e, const QRectF& given, ProposedSize proposal)
             frame.setRight(window_.right());
         }
     }
+    // Nothing inside changed and it keeps its size: it is where it was, or moved as a whole.
+    if (!placeAll_ && e.placed && !e.placementDirty && !e.subtreeHasLazy && !e.ignoresSafeArea && proposal == e.placedProposal &&
+        frame.size() == e.frame.size()) {
+        const QPointF delta = frame.topLeft() - e.frame.topLeft();
+        if (!delta.isNull()) {
+            translate(e, delta);
+        }
+        return;
+    }
+    e.placementDirty = false;
+    if (frameObserver_ && e.placed && frame != e.frame) {
+        frameObserver_(e, e.frame);
+    }
+    e.placed = true;
+    e.placedProposal = proposal;
     e.frame = frame;
     if (e.kind() == NodeKind::GeometryReader && (!e.geometrySize || *e.geometrySize != frame.size())) {
         e.geometrySize = frame.size();
-        geometryChanged_ = true;
+        geometryChanged_.push_back(&e);
     }
-    if (e.children.empty()) {
+    if (e.lazy) {
+        placeLazy(e, proposal);
+        updatePaintBounds(e);
         return;
     }
-    if (frame.size() != given.size()) {
-        // Stretched into the safe area: the content is laid out for the larger frame.
-        proposal = ProposedSize::of(frame.size());
+    if (!e.children.empty()) {
+        if (frame.size() != given.size()) {
+            // Stretched into the safe area: the content is laid out for the larger frame.
+            proposal = ProposedSize::of(frame.size());
+        }
+        const std::vector<Placement> placed = arrange(e, frame.size(), proposal);
+        for (size_t i = 0; i < e.children.size() && i < placed.size(); ++i) {
+            place(*e.children[i], placed[i].rect.translated(frame.topLeft()), placed[i].proposal);
+        }
     }
-    const std::vector<Placement> placed = arrange(e, frame.size(), proposal);
-    for (size_t i = 0; i < e.children.size() && i < placed.size(); ++i) {
-        place(*e.children[i], placed[i].rect.translated(frame.topLeft()), placed[i].proposal);
+    updatePaintBounds(e);
+}
+
+void LayoutEngine::translate(Element& e, QPointF delta) {
+    if (frameObserver_) {
+        frameObserver_(e, e.frame);
     }
+    e.frame.translate(delta);
+    e.paintBounds.translate(delta);
+    for (auto& c : e.children) {
+        translate(*c, delta);
+    }
+}
+
+void LayoutEngine::updatePaintBounds(Element& e) {
+    QRectF bounds = e.frame;
+    if (e.children.empty()) {
+        // Room for strokes centred on the outline, focus rings and antialiased edges.
+        double margin = 4;
+        if (e.kind() == NodeKind::Shape) {
+            margin += as<ShapeNode>(*e.node).shape.strokeOptions().lineWidth / 2;
+        }
+        bounds.adjust(-margin, -margin, margin, margin);
+    }
+    const bool clipsChildren = e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip) || e.hasAttr(AttrKind::Mask);
+    if (!clipsChildren) {
+        for (const auto& c : e.children) {
+            bounds = bounds.united(c->paintBounds);
+        }
+    } else {
+        bounds = bounds.united(e.frame.adjusted(-4, -4, 4, 4));
+    }
+    // Modifiers that draw beyond: shadows, rotations, scales; outer ones apply last.
+    for (const auto& a : e.attrs) {
+        const auto& attr = static_cast<const AttrNode&>(*a);
+        switch (attr.attr) {
+        case AttrKind::Shadow: {
+            const Shadow& s = static_cast<const ShadowAttr&>(attr).shadow;
+            const double r = s.radius * 2 + 2;
+            bounds = bounds.united(bounds.translated(s.x, s.y).adjusted(-r, -r, r, r));
+            break;
+        }
+        case AttrKind::Rotation: {
+            const auto& r = static_cast<const RotationAttr&>(attr);
+            const QPointF anchor = r.anchor.in(e.frame);
+            QTransform t;
+            t.translate(anchor.x(), anchor.y());
+            t.rotate(r.angle.inDegrees());
+            t.translate(-anchor.x(), -anchor.y());
+            bounds = t.mapRect(bounds);
+            break;
+        }
+        case AttrKind::Scale: {
+            const auto& sc = static_cast<const ScaleAttr&>(attr);
+            const QPointF anchor = sc.anchor.in(e.frame);
+            QTransform t;
+            t.translate(anchor.x(), anchor.y());
+            t.scale(sc.x, sc.y);
+            t.translate(-anchor.x(), -anchor.y());
+            bounds = t.mapRect(bounds);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    e.paintBounds = bounds;
+}
+
+// ---- lazy stacks and grids ---------------------------------------------------------------------------------
+
+// How a lazy container cuts its entries into lines and what it offers each.
+struct LayoutEngine::LazyLines {
+    Axis axis = Axis::Vertical;
+    size_t perLine = 1;
+    size_t count = 0;  // lines
+    double spacing = kDefaultSpacing;
+    std::optional<double> cross;
+    // Grids: the columns, their spacing and where the first starts.
+    std::vector<double> columns;
+    std::vector<Alignment> alignments;
+    double columnSpacing = kDefaultSpacing;
+    double columnsLeft = 0;
+    double width = 0;
+};
+
+LayoutEngine::LazyLines LayoutEngine::lazyLines(Element& e, ProposedSize p) {
+    LazyLines lines;
+    LazyState& lazy = *e.lazy;
+    if (e.kind() == NodeKind::Grid) {
+        const auto& grid = as<GridNode>(*e.node);
+        lines.axis = Axis::Vertical;
+        lines.columns = gridColumns(e, p.width, &lines.columnSpacing, &lines.alignments);
+        lines.perLine = std::max<size_t>(1, lines.columns.size());
+        lines.spacing = grid.spacing.value_or(kDefaultSpacing);
+        double total = 0;
+        for (size_t i = 0; i < lines.columns.size(); ++i) {
+            total += lines.columns[i] + (i ? lines.columnSpacing : 0);
+        }
+        // The grid takes the width it is offered; its columns sit in it at the grid's alignment.
+        lines.width = finite(p.width) ? std::max(*p.width, total) : total;
+        lines.columnsLeft = (lines.width - total) * grid.alignment.fraction().value_or(0.5);
+        lines.cross = lines.width;
+    } else {
+        const auto& stack = as<LazyStackNode>(*e.node);
+        lines.axis = stack.axis;
+        lines.spacing = stack.spacing.value_or(kDefaultSpacing);
+        lines.cross = p.along(other(stack.axis));
+        if (lines.cross && !std::isfinite(*lines.cross)) {
+            lines.cross.reset();
+        }
+    }
+    lines.count = (lazy.entries.size() + lines.perLine - 1) / lines.perLine;
+    if (lazy.measuredCross != lines.cross || lazy.perLine != lines.perLine) {
+        // Rows measured at another width (or in other columns) say nothing of their size now.
+        lazy.extents.clear();
+        lazy.measuredCross = lines.cross;
+        lazy.perLine = lines.perLine;
+    }
+    return lines;
+}
+
+namespace {
+uint64_t lineKey(const LazyState& lazy, size_t line, size_t perLine) {
+    return lazy.entries[line * perLine].key;
+}
+
+double lineExtent(const LazyState& lazy, size_t line, size_t perLine) {
+    auto it = lazy.extents.find(lineKey(lazy, line, perLine));
+    return it != lazy.extents.end() ? it->second : lazy.estimate;
+}
+}  // namespace
+
+QSizeF LayoutEngine::measureLazy(Element& e, ProposedSize p) {
+    LazyState& lazy = *e.lazy;
+    const LazyLines lines = lazyLines(e, p);
+    auto sizeOf = [&](Element& child, size_t column) {
+        return e.kind() == NodeKind::Grid ? sizeThatFits(child, {lines.columns[column], std::nullopt})
+                                          : sizeThatFits(child, proposal(lines.axis, std::nullopt, lines.cross));
+    };
+    // Without any row measured there is nothing to estimate from: make the first line and measure it.
+    if (lazy.extents.empty() && lines.count > 0) {
+        if (e.children.empty() && materialize_) {
+            materialize_(e, 0, lines.perLine);
+        }
+        for (size_t i = 0; i < e.children.size(); ++i) {
+            const size_t entry = lazy.first + i;
+            const size_t line = entry / lines.perLine;
+            double& extent = lazy.extents[lineKey(lazy, line, lines.perLine)];
+            extent = std::max(extent, along(sizeOf(*e.children[i], entry % lines.perLine), lines.axis));
+        }
+        double sum = 0;
+        for (const auto& [key, extent] : lazy.extents) {
+            sum += extent;
+        }
+        lazy.estimate = lazy.extents.empty() ? 0 : sum / double(lazy.extents.size());
+    }
+    double total = 0;
+    for (size_t line = 0; line < lines.count; ++line) {
+        total += lineExtent(lazy, line, lines.perLine) + (line ? lines.spacing : 0);
+    }
+    double cross = 0;
+    if (lines.cross) {
+        cross = *lines.cross;
+    } else {
+        for (size_t i = 0; i < e.children.size(); ++i) {
+            cross = std::max(cross, along(sizeOf(*e.children[i], 0), other(lines.axis)));
+        }
+    }
+    return make(lines.axis, total, cross);
+}
+
+QRectF LayoutEngine::visibleArea(const Element& e) const {
+    QRectF area = window_.isEmpty() ? QRectF(-1e7, -1e7, 2e7, 2e7) : window_;
+    for (const Element* x = e.parent; x; x = x->parent) {
+        if (x->kind() == NodeKind::ScrollView || x->hasAttr(AttrKind::Clip)) {
+            area = area.intersected(x->frame);
+        }
+    }
+    return area;
+}
+
+void LayoutEngine::placeLazy(Element& e, ProposedSize offer) {
+    LazyState& lazy = *e.lazy;
+    const LazyLines lines = lazyLines(e, offer);
+    const Axis axis = lines.axis;
+    const double origin = axis == Axis::Vertical ? e.frame.top() : e.frame.left();
+    const QRectF area = visibleArea(e);
+    const double viewStart = axis == Axis::Vertical ? area.top() : area.left();
+    const double viewLength = std::max(0.0, along(area.size(), axis));
+    // Rows a little beyond the visible part are made too, so a scroll rarely waits for them; rows far away
+    // are released.
+    const double margin = std::max(100.0, viewLength / 2);
+    const double keep = std::max(1000.0, viewLength * 10);
+    size_t first = lines.count, last = 0, keepFirst = lines.count, keepLast = 0;
+    double position = origin;
+    for (size_t line = 0; line < lines.count; ++line) {
+        const double extent = lineExtent(lazy, line, lines.perLine);
+        const double end = position + extent;
+        if (viewLength > 0 && end >= viewStart - margin && position <= viewStart + viewLength + margin) {
+            first = std::min(first, line);
+            last = line + 1;
+        }
+        if (end >= viewStart - keep && position <= viewStart + viewLength + keep) {
+            keepFirst = std::min(keepFirst, line);
+            keepLast = line + 1;
+        }
+        position = end + lines.spacing;
+    }
+    if (first < last) {
+        const size_t madeFirst = lazy.first / lines.perLine;
+        const size_t madeLast = (lazy.last + lines.perLine - 1) / lines.perLine;
+        const bool covers = lazy.first % lines.perLine == 0 && madeFirst <= first && madeLast >= last && madeFirst >= keepFirst &&
+                            madeLast <= keepLast;
+        if (!covers && materialize_) {
+            materialize_(e, first * lines.perLine, last * lines.perLine);
+        }
+    }
+    // Measure what is made; a size other than the one assumed moves what follows, so lay out again.
+    auto sizeOf = [&](Element& child, size_t column) {
+        return e.kind() == NodeKind::Grid ? sizeThatFits(child, {lines.columns[column], std::nullopt})
+                                          : sizeThatFits(child, proposal(axis, std::nullopt, lines.cross));
+    };
+    std::vector<QSizeF> sizes(e.children.size());
+    std::unordered_map<size_t, double> measured;  // line → extent
+    for (size_t i = 0; i < e.children.size(); ++i) {
+        const size_t entry = lazy.first + i;
+        sizes[i] = sizeOf(*e.children[i], entry % lines.perLine);
+        double& extent = measured[entry / lines.perLine];
+        extent = std::max(extent, along(sizes[i], axis));
+    }
+    bool moved = false;
+    for (const auto& [line, extent] : measured) {
+        const uint64_t key = lineKey(lazy, line, lines.perLine);
+        auto it = lazy.extents.find(key);
+        const double before = it != lazy.extents.end() ? it->second : lazy.estimate;
+        moved = moved || std::abs(before - extent) > 0.25;
+        lazy.extents[key] = extent;
+    }
+    if (!lazy.extents.empty()) {
+        double sum = 0;
+        for (const auto& [key, extent] : lazy.extents) {
+            sum += extent;
+        }
+        const double estimate = sum / double(lazy.extents.size());
+        moved = moved || std::abs(estimate - lazy.estimate) > 0.25;
+        lazy.estimate = estimate;
+    }
+    // Place the rows that are made.
+    const double crossLength = along(e.frame.size(), other(axis));
+    double lineStart = origin;
+    size_t line = 0;
+    for (size_t i = 0; i < e.children.size(); ++i) {
+        const size_t entry = lazy.first + i;
+        const size_t itsLine = entry / lines.perLine;
+        while (line < itsLine) {
+            lineStart += lineExtent(lazy, line, lines.perLine) + lines.spacing;
+            ++line;
+        }
+        const QSizeF s = sizes[i];
+        QPointF at;
+        ProposedSize offered;
+        if (e.kind() == NodeKind::Grid) {
+            const size_t column = entry % lines.perLine;
+            double x = e.frame.left() + lines.columnsLeft;
+            for (size_t c = 0; c < column; ++c) {
+                x += lines.columns[c] + lines.columnSpacing;
+            }
+            const Alignment a = column < lines.alignments.size() ? lines.alignments[column] : Alignment();
+            const double extent = lineExtent(lazy, itsLine, lines.perLine);
+            at = QPointF(x + (lines.columns[column] - s.width()) * a.horizontal.fraction().value_or(0.5),
+                         lineStart + (extent - s.height()) * a.vertical.fraction().value_or(0.5));
+            offered = {lines.columns[column], std::nullopt};
+        } else {
+            const auto& stack = as<LazyStackNode>(*e.node);
+            const double fraction = axis == Axis::Vertical ? stack.alignment.horizontal.fraction().value_or(0.5)
+                                                           : stack.alignment.vertical.fraction().value_or(0.5);
+            const double crossStart =
+                (axis == Axis::Vertical ? e.frame.left() : e.frame.top()) + (crossLength - along(s, other(axis))) * fraction;
+            at = axis == Axis::Vertical ? QPointF(crossStart, lineStart) : QPointF(lineStart, crossStart);
+            offered = proposal(axis, std::nullopt, lines.cross);
+        }
+        place(*e.children[i], QRectF(at, s), offered);
+    }
+    if (moved) {
+        markLayoutDirty(e);
+        relayout_ = true;
+    }
+}
+
+std::optional<QRectF> LayoutEngine::estimatedRowFrame(Element& e, const ViewId& id) {
+    if (!e.lazy || !e.lazy->measuredCross) {
+        return std::nullopt;
+    }
+    LazyState& lazy = *e.lazy;
+    const size_t perLine = std::max<size_t>(1, lazy.perLine);
+    const Axis axis = e.kind() == NodeKind::LazyStack ? as<LazyStackNode>(*e.node).axis : Axis::Vertical;
+    const double spacing = e.kind() == NodeKind::Grid ? as<GridNode>(*e.node).spacing.value_or(kDefaultSpacing)
+                                                      : as<LazyStackNode>(*e.node).spacing.value_or(kDefaultSpacing);
+    for (size_t i = 0; i < lazy.entries.size(); ++i) {
+        if (lazy.entries[i].id != id) {
+            continue;
+        }
+        const size_t target = i / perLine;
+        double position = 0;
+        for (size_t line = 0; line < target; ++line) {
+            position += lineExtent(lazy, line, perLine) + spacing;
+        }
+        const double extent = lineExtent(lazy, target, perLine);
+        return axis == Axis::Vertical ? QRectF(e.frame.left(), e.frame.top() + position, e.frame.width(), extent)
+                                      : QRectF(e.frame.left() + position, e.frame.top(), extent, e.frame.height());
+    }
+    return std::nullopt;
 }
 
 void LayoutEngine::recordPlacement(Element* child, const QRectF& rect, ProposedSize proposal) {

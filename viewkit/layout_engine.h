@@ -1,7 +1,12 @@
 #pragma once
 
 // Propose-and-accept layout over the render tree: a parent proposes a size, the child answers with the size
-// it takes, and the parent places it. Sizes are cached per layout pass; frames land in window coordinates.
+// it takes, and the parent places it. Frames land in window coordinates.
+//
+// Measured sizes are kept on the elements across passes until `markLayoutDirty` says the element or something
+// inside it changed; placement is redone only where `markPlacementDirty` (or a new size) says so, and a subtree
+// that only moved is shifted. Lazy stacks and grids make elements only of the rows near the visible part of
+// the window, through the materializer the graph sets.
 
 #include <vector>
 
@@ -9,10 +14,20 @@
 
 namespace plumloft::viewkit {
 
+// The element and its ancestors measure again on the next pass (and place again).
+void markLayoutDirty(Element& element);
+// The element and its ancestors place again on the next pass; sizes stay (a scroll view whose offset moved).
+void markPlacementDirty(Element& element);
+
 class LayoutEngine {
 public:
-    // Starts a pass: cached sizes of the previous pass are dropped.
-    void beginPass();
+    // Makes elements of the entries [first, last) of a lazy container, releasing the others.
+    using Materializer = std::function<void(Element& lazy, size_t first, size_t last)>;
+    void setMaterializer(Materializer materialize) { materialize_ = std::move(materialize); }
+    // The next placements redo every subtree (the window or its safe area changed).
+    void setPlaceAll(bool all) { placeAll_ = all; }
+    // Told of every element that moved or changed size, with its frame before.
+    void setFrameObserver(std::function<void(Element&, const QRectF& before)> observer) { frameObserver_ = std::move(observer); }
 
     QSizeF sizeThatFits(Element& element, ProposedSize proposal);
     // Gives `element` its frame (window coordinates) and places its descendants, distributing space the way
@@ -32,15 +47,29 @@ public:
         safe_ = safe;
         window_ = window;
     }
-    // Geometry readers whose size changed in this pass: their content must be rebuilt.
-    bool geometryChanged() const { return geometryChanged_; }
-    void clearGeometryChanged() { geometryChanged_ = false; }
+    // Geometry readers whose size changed since asked last: their content must be rebuilt.
+    std::vector<Element*> takeGeometryChanges() { return std::exchange(geometryChanged_, {}); }
+    // Whether a lazy container learned row sizes that move what was placed: lay out again.
+    bool takeRelayoutRequest() { return std::exchange(relayout_, false); }
+    // Where the row with `id` of a lazy container is expected (window coordinates), made or not.
+    std::optional<QRectF> estimatedRowFrame(Element& lazy, const ViewId& id);
+
+    // How many sizes were computed rather than taken from an element's cache (tests of what is measured).
+    uint64_t measuresForTesting() const { return measures_; }
 
     // Used by LayoutSubview while a custom layout places its children.
     void recordPlacement(Element* child, const QRectF& rect, ProposedSize proposal);
 
 private:
     QSizeF compute(Element& element, ProposedSize proposal);
+    // Lazy containers.
+    struct LazyLines;
+    LazyLines lazyLines(Element& element, ProposedSize proposal);
+    QSizeF measureLazy(Element& element, ProposedSize proposal);
+    void placeLazy(Element& element, ProposedSize proposal);
+    QRectF visibleArea(const Element& element) const;
+    void translate(Element& element, QPointF delta);
+    void updatePaintBounds(Element& element);
     QSizeF measureStack(Element& element, ProposedSize proposal, std::vector<QSizeF>* sizes,
                         std::vector<ProposedSize>* offers = nullptr);
     QSizeF measureGrid(Element& element, ProposedSize proposal, std::vector<QRectF>* cells);
@@ -50,10 +79,14 @@ private:
     QSizeF implicitImageSize(Element& element);
     ProposedSize frameChildProposal(const Element& element, ProposedSize proposal) const;
 
-    uint32_t generation_ = 1;
     QRectF safe_;
     QRectF window_;
-    bool geometryChanged_ = false;
+    bool placeAll_ = true;
+    bool relayout_ = false;
+    uint64_t measures_ = 0;
+    std::vector<Element*> geometryChanged_;
+    Materializer materialize_;
+    std::function<void(Element&, const QRectF&)> frameObserver_;
     std::vector<std::pair<Element*, Placement>>* placementSink_ = nullptr;
 };
 

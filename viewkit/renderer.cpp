@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <cmath>
 
+#include "platform/foundation/clock.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -46,6 +47,19 @@ struct Chrome {
 const Chrome& chrome() {
     static const Chrome c;
     return c;
+}
+
+// How indeterminate progress moves.
+struct ProgressMotion {
+    double barPeriod = 1.4;      // seconds for the segment to cross the track
+    double barSegment = 0.3;     // of the track's width
+    double spinnerPeriod = 0.9;  // seconds for a full turn
+    double spinnerArc = 100;     // degrees
+};
+
+const ProgressMotion& progressMotion() {
+    static const ProgressMotion m;
+    return m;
 }
 
 double dpiOf(const QPainter& p) {
@@ -245,9 +259,26 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     if (e.isHidden) {
         return;
     }
+    ++stats_.elementsDrawn;
     p.save();
-    // Transforms and opacity: outer modifiers apply last, so they are set up first.
-    double opacity = 1;
+    const std::optional<Presentation> presented = options_.animator ? options_.animator->presentation(e) : std::nullopt;
+    if (presented && (!presented->offset.isNull() || presented->scale != 1)) {
+        // The part of a transition still applied, outside every modifier of the view.
+        const QPointF anchor = presented->anchor.in(e.frame);
+        p.translate(presented->offset);
+        p.translate(anchor);
+        p.scale(std::max(presented->scale, 1e-4), std::max(presented->scale, 1e-4));
+        p.translate(-anchor);
+    }
+    // Transforms and opacity: outer modifiers apply last, so they are set up first. Animated values (listed
+    // innermost first) replace the modifiers' own while an animation runs.
+    size_t rotation = 0, scale = 0, effect = 0;
+    for (const auto& a : e.attrs) {
+        const AttrKind kind = static_cast<const AttrNode&>(*a).attr;
+        rotation += kind == AttrKind::Rotation;
+        scale += kind == AttrKind::Scale;
+        effect += kind == AttrKind::GeometryEffect;
+    }
     const ShadowAttr* shadow = nullptr;
     const MaskAttr* mask = nullptr;
     for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
@@ -255,23 +286,37 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
         switch (attr.attr) {
         case AttrKind::Rotation: {
             const auto& r = static_cast<const RotationAttr&>(attr);
+            --rotation;
+            const double degrees = presented && rotation < presented->values.rotations.size()
+                                       ? presented->values.rotations[rotation]
+                                       : r.angle.inDegrees();
             const QPointF anchor = r.anchor.in(e.frame);
             p.translate(anchor);
-            p.rotate(r.angle.inDegrees());
+            p.rotate(degrees);
             p.translate(-anchor);
             break;
         }
         case AttrKind::Scale: {
             const auto& s = static_cast<const ScaleAttr&>(attr);
+            --scale;
+            const QPointF factor =
+                presented && scale < presented->values.scales.size() ? presented->values.scales[scale] : QPointF(s.x, s.y);
             const QPointF anchor = s.anchor.in(e.frame);
             p.translate(anchor);
-            p.scale(s.x, s.y);
+            p.scale(factor.x(), factor.y());
             p.translate(-anchor);
             break;
         }
-        case AttrKind::Opacity:
-            opacity *= std::clamp(static_cast<const ValueAttr&>(attr).value, 0.0, 1.0);
+        case AttrKind::GeometryEffect: {
+            const auto& g = static_cast<const GeometryEffectAttr&>(attr);
+            --effect;
+            const double value =
+                presented && effect < presented->values.effects.size() ? presented->values.effects[effect] : g.value;
+            p.translate(e.frame.topLeft());
+            p.setTransform(g.at(value, e.frame.size()), true);
+            p.translate(-e.frame.topLeft());
             break;
+        }
         case AttrKind::Clip:
             p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
             break;
@@ -285,65 +330,214 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
             break;
         }
     }
-    if (options_.presentedOpacity) {
-        opacity = std::clamp(options_.presentedOpacity(e, opacity), 0.0, 1.0);
-    }
+    const double opacity = presented ? presented->values.opacity * presented->transitionOpacity : e.opacity;
     p.setOpacity(p.opacity() * opacity);
     if (opacity <= 0) {
         p.restore();
         return;
     }
     if (shadow || mask) {
-        // Draw the content into a layer first: shadows follow its alpha and masks cut it.
-        const double margin =
-            shadow ? shadow->shadow.radius * 2 + std::abs(shadow->shadow.x) + std::abs(shadow->shadow.y) + 2 : 0;
-        const QRectF area = e.frame.adjusted(-margin, -margin, margin, margin);
-        const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
-                             std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
-        QImage layer((area.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(scale);
-        layer.setDotsPerMeterX(p.device() ? qRound(p.device()->logicalDpiX() / 0.0254) : 3780);
-        layer.setDotsPerMeterY(p.device() ? qRound(p.device()->logicalDpiY() / 0.0254) : 3780);
-        layer.fill(Qt::transparent);
-        {
-            QPainter lp(&layer);
-            lp.setRenderHint(QPainter::Antialiasing);
-            lp.setRenderHint(QPainter::SmoothPixmapTransform);
-            lp.translate(-area.topLeft());
-            drawContent(lp, e, focused);
-            if (mask) {
-                // Keep the content only where the mask has paint, outside the mask's outline too.
-                QImage cut(layer.size(), QImage::Format_ARGB32_Premultiplied);
-                cut.setDevicePixelRatio(scale);
-                cut.fill(Qt::transparent);
-                {
-                    QPainter mp(&cut);
-                    mp.setRenderHint(QPainter::Antialiasing);
-                    mp.translate(-area.topLeft());
-                    const auto& maskNode = *mask->mask.node();
-                    if (maskNode.kind == NodeKind::Shape) {
-                        const Shape& s = as<ShapeNode>(maskNode).shape;
-                        mp.fillPath(s.path(e.frame),
-                                    brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame, e.env->colorScheme));
-                    } else {
-                        mp.fillRect(e.frame, Qt::black);
-                    }
-                }
-                lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                lp.resetTransform();
-                lp.drawImage(QPointF(0, 0), cut);
-            }
-        }
-        if (shadow) {
-            QImage blur =
-                tinted(blurred(layer, shadow->shadow.radius * scale), shadow->shadow.color.resolved(e.env->colorScheme));
-            p.drawImage(area.translated(shadow->shadow.x, shadow->shadow.y), blur);
-        }
-        p.drawImage(area, layer);
+        drawWithRasters(p, e, focused, shadow, mask);
     } else {
         drawContent(p, e, focused);
     }
     p.restore();
+}
+
+namespace {
+
+uint64_t hashDouble(double v) {
+    return uint64_t(std::llround(v * 64));
+}
+}  // namespace
+
+// Draws a raster made for `area` at the painter's resolution. Placed on whole device pixels it is copied
+// rather than resampled, which is many times faster; a shadow or a mask moved by less than a pixel shows no
+// difference.
+void drawRaster(QPainter& p, const QRectF& area, const QImage& image) {
+    const QTransform device = p.deviceTransform();
+    const double ratio = image.devicePixelRatio();
+    if (device.type() > QTransform::TxScale || std::abs(device.m11() - ratio) > 1e-6 || std::abs(device.m22() - ratio) > 1e-6) {
+        p.drawImage(area, image);
+        return;
+    }
+    const QPointF corner = device.map(area.topLeft());
+    const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
+    const QPointF at = device.inverted().map(snapped);
+    // Copied in bands of a few dozen rows: the raster engine hands larger copies to a pool of threads, and
+    // waking them costs more than copying a band of this size on the painting thread.
+    constexpr int kBand = 64;
+    for (int top = 0; top < image.height(); top += kBand) {
+        const QRect band(0, top, image.width(), std::min(kBand, image.height() - top));
+        p.drawImage(at + QPointF(0, top / ratio), image, band);
+    }
+}
+
+// What the content of `e` looks like, as far as a raster of it is concerned: every element of the subtree
+// with its version, where it sits in `e`, and the values read while drawing rather than resolving.
+uint64_t Renderer::contentSignature(const Element& e, const Element* focused, double scale) const {
+    uint64_t h = hashMix(hashDouble(scale), hashDouble(e.frame.width()) ^ (hashDouble(e.frame.height()) << 20));
+    const QPointF origin = e.frame.topLeft();
+    std::function<void(const Element&)> visit = [&](const Element& x) {
+        h = hashMix(h, reinterpret_cast<uintptr_t>(&x));
+        h = hashMix(h, x.version);
+        h = hashMix(h, hashDouble(x.frame.left() - origin.x()) ^ (hashDouble(x.frame.top() - origin.y()) << 24));
+        h = hashMix(h, hashDouble(x.frame.width()) ^ (hashDouble(x.frame.height()) << 24));
+        h = hashMix(h, &x == focused ? 1 : 0);
+        if (options_.animator && &x != &e) {
+            h = hashMix(h, hashDouble(options_.animator->presentedOpacity(x)));
+        }
+        switch (x.kind()) {
+        case NodeKind::TextInput:
+            h = hashMix(h, qHash(as<TextInputNode>(*x.node).text.get()));
+            break;
+        case NodeKind::Slider:
+            h = hashMix(h, hashDouble(as<SliderNode>(*x.node).value.get()));
+            break;
+        default:
+            break;
+        }
+        for (const auto& c : x.children) {
+            visit(*c);
+        }
+    };
+    visit(e);
+    return h;
+}
+
+void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* focused, const ShadowAttr* shadow,
+                               const MaskAttr* mask) const {
+    // Shadows follow the alpha of the content and masks cut it: both need the content as an image. The images
+    // are kept on the element and drawn again until its content changes.
+    const double margin = shadow ? shadow->shadow.radius * 2 + std::abs(shadow->shadow.x) + std::abs(shadow->shadow.y) + 2 : 0;
+    const QRectF area = e.frame.adjusted(-margin, -margin, margin, margin);
+    const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
+                         std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+    const ColorScheme scheme = e.env->colorScheme;
+    const bool caching = options_.cacheRasters;
+    if (caching && !e.rasters) {
+        e.rasters = std::make_unique<RasterCache>();
+    }
+    const uint64_t signature = caching ? contentSignature(e, focused, scale) : 0;
+    QImage layer;
+    auto renderLayer = [&] {
+        ++stats_.layersRendered;
+        layer = QImage((area.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.setDotsPerMeterX(p.device() ? qRound(p.device()->logicalDpiX() / 0.0254) : 3780);
+        layer.setDotsPerMeterY(p.device() ? qRound(p.device()->logicalDpiY() / 0.0254) : 3780);
+        layer.fill(Qt::transparent);
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.translate(-area.topLeft());
+        drawContent(lp, e, focused);
+        if (mask) {
+            // Keep the content only where the mask has paint, outside the mask's outline too.
+            QImage cut(layer.size(), QImage::Format_ARGB32_Premultiplied);
+            cut.setDevicePixelRatio(scale);
+            cut.fill(Qt::transparent);
+            {
+                QPainter mp(&cut);
+                mp.setRenderHint(QPainter::Antialiasing);
+                mp.translate(-area.topLeft());
+                const auto& maskNode = *mask->mask.node();
+                if (maskNode.kind == NodeKind::Shape) {
+                    const Shape& s = as<ShapeNode>(maskNode).shape;
+                    mp.fillPath(s.path(e.frame), brushFor(s.fillStyle().value_or(ShapeStyle(Color::black())), e.frame, scheme));
+                } else {
+                    mp.fillRect(e.frame, Qt::black);
+                }
+            }
+            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            lp.resetTransform();
+            lp.drawImage(QPointF(0, 0), cut);
+        }
+    };
+    if (mask) {
+        if (caching && e.rasters->layerKey == signature && !e.rasters->layer.isNull()) {
+            layer = e.rasters->layer;
+        } else {
+            renderLayer();
+            if (caching) {
+                e.rasters->layerKey = signature;
+                e.rasters->layer = layer;
+            }
+        }
+    }
+    // Painted on whole device pixels at the raster's own resolution, the shadow and the content are kept
+    // together as one picture: a paint is then a single copy.
+    const QTransform device = p.deviceTransform();
+    const bool aligned =
+        device.type() <= QTransform::TxScale && std::abs(device.m11() - scale) < 1e-6 && std::abs(device.m22() - scale) < 1e-6;
+    if (shadow && !mask && caching && aligned) {
+        const Shadow& s = shadow->shadow;
+        const uint64_t key = hashMix(hashMix(hashMix(signature, hashDouble(s.radius)), hashDouble(s.x) ^ (hashDouble(s.y) << 20)),
+                                     qHash(s.color.resolved(scheme).rgba()));
+        if (e.rasters->compositeKey != key || e.rasters->composite.isNull()) {
+            renderLayer();
+            ++stats_.shadowsBlurred;
+            const QImage blur = tinted(blurred(layer, s.radius * scale), s.color.resolved(scheme));
+            QImage composite(layer.size(), QImage::Format_ARGB32_Premultiplied);
+            composite.setDevicePixelRatio(scale);
+            composite.fill(Qt::transparent);
+            {
+                QPainter cp(&composite);
+                cp.drawImage(QPointF(s.x, s.y), blur);
+                cp.drawImage(QPointF(0, 0), layer);
+            }
+            e.rasters->compositeKey = key;
+            e.rasters->composite = composite;
+        }
+        drawRaster(p, area, e.rasters->composite);
+        return;
+    }
+    if (shadow) {
+        const Shadow& s = shadow->shadow;
+        const uint64_t key = hashMix(hashMix(signature, hashDouble(s.radius)), qHash(s.color.resolved(scheme).rgba()));
+        QImage blur;
+        if (caching && e.rasters->shadowKey == key && !e.rasters->shadow.isNull()) {
+            blur = e.rasters->shadow;
+        } else {
+            if (layer.isNull()) {
+                renderLayer();
+            }
+            ++stats_.shadowsBlurred;
+            blur = tinted(blurred(layer, s.radius * scale), s.color.resolved(scheme));
+            if (caching) {
+                e.rasters->shadowKey = key;
+                e.rasters->shadow = blur;
+            }
+        }
+        drawRaster(p, area.translated(s.x, s.y), blur);
+    }
+    if (mask) {
+        drawRaster(p, area, layer);
+    } else {
+        drawContent(p, e, focused);
+    }
+}
+
+void Renderer::drawChildren(QPainter& p, const Element& e, const Element* focused) const {
+    // Children wholly outside the clip (off the window, scrolled out of a scroll view) are not drawn.
+    const bool cull = options_.cullOutsideClip && p.hasClipping();
+    const QRectF visible = cull ? p.clipBoundingRect() : QRectF();
+    // Views on their way out of an animated removal are drawn where they stood among the children.
+    const auto leaving = options_.animator ? options_.animator->leaving(e) : std::vector<std::pair<size_t, const Element*>>();
+    auto next = leaving.begin();
+    for (size_t i = 0; i <= e.children.size(); ++i) {
+        for (; next != leaving.end() && next->first <= i; ++next) {
+            drawElement(p, *next->second, focused);
+        }
+        if (i == e.children.size()) {
+            break;
+        }
+        const Element& c = *e.children[i];
+        if (cull && !c.presenting && !visible.intersects(c.paintBounds)) {
+            continue;
+        }
+        drawElement(p, c, focused);
+    }
 }
 
 void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused) const {
@@ -351,9 +545,7 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
     if (e.kind() == NodeKind::ScrollView) {
         p.save();
         p.setClipRect(e.frame, Qt::IntersectClip);
-        for (const auto& c : e.children) {
-            drawElement(p, *c, focused);
-        }
+        drawChildren(p, e, focused);
         p.restore();
         const auto& sv = as<ScrollViewNode>(*e.node);
         if (sv.showsIndicators && e.contentSize.height() > e.frame.height() + 0.5 && (sv.axes & scrollaxes::vertical)) {
@@ -368,9 +560,7 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
         }
         return;
     }
-    for (const auto& c : e.children) {
-        drawElement(p, *c, focused);
-    }
+    drawChildren(p, e, focused);
 }
 
 void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focused) const {
@@ -379,7 +569,16 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     const auto& c = chrome();
     const ColorScheme scheme = env.colorScheme;
     auto q = [scheme](const Color& color) { return color.resolved(scheme); };
-    auto brush = [&](const ShapeStyle& style) { return brushFor(style, f, scheme); };
+    // An animated colour stands in for the colour of the fill or the ink while it moves.
+    std::optional<QColor> animatedColor;
+    if (options_.animator) {
+        if (auto presented = options_.animator->presentation(e)) {
+            animatedColor = presented->values.color;
+        }
+    }
+    auto brush = [&](const ShapeStyle& style) {
+        return animatedColor && style.color() ? QBrush(*animatedColor) : brushFor(style, f, scheme);
+    };
     switch (e.kind()) {
     case NodeKind::Text: {
         const TextStyle style = TextStyle::from(env);
@@ -517,14 +716,23 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     }
     case NodeKind::Progress: {
         const auto& pr = as<ProgressNode>(*e.node);
+        // Indeterminate progress moves with the run loop's clock: a host keeps repainting it, and a snapshot
+        // at a given (virtual) time shows where it is then.
+        const double seconds =
+            (RunLoop::hasMain() ? RunLoop::main().clock().now() : Clock::current().now()).timeIntervalSince1970();
+        const auto& motion = progressMotion();
         p.setPen(Qt::NoPen);
         if (env.progressViewStyle == ProgressViewStyle::Circular) {
             const QRectF circle = f.adjusted(2, 2, -2, -2);
             p.setPen(QPen(q(c.sliderTrack), 2.5));
             p.drawEllipse(circle);
             p.setPen(QPen(q(Color::accent()), 2.5, Qt::SolidLine, Qt::RoundCap));
-            const double span = pr.fraction ? *pr.fraction * 360 : 90;
-            p.drawArc(circle, 90 * 16, int(-span * 16));
+            if (pr.fraction) {
+                p.drawArc(circle, 90 * 16, int(-*pr.fraction * 360 * 16));
+            } else {
+                const double turn = std::fmod(seconds, motion.spinnerPeriod) / motion.spinnerPeriod;
+                p.drawArc(circle, int((90 - turn * 360) * 16), int(-motion.spinnerArc * 16));
+            }
             break;
         }
         p.setBrush(q(c.sliderTrack));
@@ -533,8 +741,17 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         if (pr.fraction) {
             p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
         } else {
-            // An indeterminate bar shows a moving segment; a still picture shows it at the start.
-            p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * 0.3, f.height()), f.height() / 2, f.height() / 2);
+            // A segment sweeps across the track and comes in again from the leading edge.
+            const double phase = std::fmod(seconds, motion.barPeriod) / motion.barPeriod;
+            const double eased = phase < 0.5 ? 2 * phase * phase : 1 - std::pow(-2 * phase + 2, 2) / 2;
+            const double width = f.width() * motion.barSegment;
+            const QRectF segment(f.left() - width + eased * (f.width() + width), f.top(), width, f.height());
+            p.save();
+            QPainterPath track;
+            track.addRoundedRect(f, f.height() / 2, f.height() / 2);
+            p.setClipPath(track, Qt::IntersectClip);
+            p.drawRoundedRect(segment, f.height() / 2, f.height() / 2);
+            p.restore();
         }
         break;
     }
@@ -802,6 +1019,7 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
 void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
     p.save();
     setUpPainter(p);
+    p.setClipRect(QRectF(QPointF(0, 0), graph.windowSize()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const ColorScheme scheme = graph.colorScheme();
     p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme));
     const Element* focused = graph.focusedElement();

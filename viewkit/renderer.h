@@ -1,11 +1,14 @@
 #pragma once
 
 // Draws laid-out element trees with QPainter into any paint device: a window, an offscreen image, a printer.
-// It reads frames the layout engine computed and never changes the tree.
+// It reads frames the layout engine computed and never changes the tree, except for the raster images it
+// keeps on elements: the blurred shadow and masked content of an element are drawn again from their images
+// until the element's content changes. Children outside the painter's clip are skipped.
 
 #include <QImage>
 #include <QPainter>
 
+#include "viewkit/animator.h"
 #include "viewkit/view_graph.h"
 
 namespace plumloft::viewkit {
@@ -20,8 +23,18 @@ public:
         // only the box and the focus ring.
         bool drawTextInputContent = true;
         Color windowBackground = Color::windowBackground();
-        // An animating host answers the opacity to draw an element with, given the one its modifiers ask for.
-        std::function<double(const Element&, double)> presentedOpacity;
+        // The animations to draw, in a host that animates.
+        const Animator* animator = nullptr;
+        // Keep shadow and mask rasters between paints; skip what lies outside the clip. Off only for the
+        // benchmarks' baseline.
+        bool cacheRasters = true;
+        bool cullOutsideClip = true;
+    };
+    // What paints did, for tests and benchmarks.
+    struct Stats {
+        uint64_t elementsDrawn = 0;
+        uint64_t layersRendered = 0;
+        uint64_t shadowsBlurred = 0;
     };
 
     Renderer() = default;
@@ -36,14 +49,20 @@ public:
     void drawElement(QPainter& painter, const Element& element, const Element* focused = nullptr) const;
     // The window as an image of `scale` device pixels per point.
     QImage snapshot(const ViewGraph& graph, double scale = 1.0) const;
+    const Stats& stats() const { return stats_; }
 
 private:
     void drawContent(QPainter& painter, const Element& element, const Element* focused) const;
+    void drawChildren(QPainter& painter, const Element& element, const Element* focused) const;
+    void drawWithRasters(QPainter& painter, const Element& element, const Element* focused, const ShadowAttr* shadow,
+                         const MaskAttr* mask) const;
+    uint64_t contentSignature(const Element& element, const Element* focused, double scale) const;
     void drawPrimitive(QPainter& painter, const Element& element, const Element* focused) const;
     void drawLayerChrome(QPainter& painter, const Layer& layer) const;
     static void setUpPainter(QPainter& painter);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;
     Options options_;
+    mutable Stats stats_;
 };
 
 // A QBrush for a shape style within `rect`, its colours resolved against `scheme`.

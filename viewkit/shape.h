@@ -56,6 +56,8 @@ public:
     const StrokeStyle& strokeOptions() const { return stroke_; }
     bool strokesBorder() const { return strokeBorder_; }
     double cornerRadius() const { return radius_; }
+    // Equal shapes draw the same outline; custom paths are equal when they are the same closure.
+    bool operator==(const Shape&) const = default;
 
 private:
     friend Shape Rectangle();

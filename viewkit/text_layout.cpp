@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <cmath>
+#include <list>
 
 namespace plumloft::viewkit {
 
@@ -34,8 +35,50 @@ struct CacheKey {
 };
 
 size_t qHash(const CacheKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.text, k.font.family(), k.font.size(), int(k.font.fontWeight()), int(k.font.design()), k.tracking,
-                      k.lineLimit, k.width, k.height, k.truncation);
+    return qHashMulti(seed, k.text, k.font.family(), k.font.faceName(), k.font.size(), int(k.font.fontWeight()),
+                      int(k.font.design()), k.tracking, k.lineLimit, k.width, k.height, k.truncation);
+}
+
+// Layouts by text, style and box, the least recently used dropped first once full: a screen scrolling
+// through many texts keeps the ones it shows again and again.
+class LayoutCache {
+public:
+    static constexpr qsizetype kCapacity = 4096;
+
+    const TextLayout* find(const CacheKey& key) {
+        auto it = index_.constFind(key);
+        if (it == index_.constEnd()) {
+            ++stats_.misses;
+            return nullptr;
+        }
+        ++stats_.hits;
+        entries_.splice(entries_.begin(), entries_, *it);
+        return &entries_.front().second;
+    }
+    void insert(const CacheKey& key, TextLayout layout) {
+        if (index_.size() >= kCapacity) {
+            index_.remove(entries_.back().first);
+            entries_.pop_back();
+        }
+        entries_.emplace_front(key, std::move(layout));
+        index_.insert(key, entries_.begin());
+        stats_.size = size_t(index_.size());
+    }
+    TextLayoutCacheStats stats() const {
+        TextLayoutCacheStats s = stats_;
+        s.size = size_t(index_.size());
+        return s;
+    }
+
+private:
+    std::list<std::pair<CacheKey, TextLayout>> entries_;
+    QHash<CacheKey, std::list<std::pair<CacheKey, TextLayout>>::iterator> index_;
+    TextLayoutCacheStats stats_;
+};
+
+LayoutCache& layoutCache() {
+    static LayoutCache cache;
+    return cache;
 }
 
 Qt::TextElideMode elideMode(TruncationMode m) {
@@ -203,8 +246,11 @@ double measureAdvance(const QFont& font, const QString& text) {
     return QFontMetricsF(font, referenceDevice()).horizontalAdvance(text);
 }
 
+TextLayoutCacheStats textLayoutCacheStatsForTesting() {
+    return layoutCache().stats();
+}
+
 TextLayout layoutText(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height) {
-    static QHash<CacheKey, TextLayout> cache;
     CacheKey key{text,
                  style.font,
                  style.tracking,
@@ -214,8 +260,8 @@ TextLayout layoutText(const QString& text, const TextStyle& style, std::optional
                  int(style.truncation),
                  width.value_or(-1),
                  height.value_or(-1)};
-    if (auto it = cache.constFind(key); it != cache.constEnd()) {
-        return *it;
+    if (const TextLayout* cached = layoutCache().find(key)) {
+        return *cached;
     }
     TextLayout result = layoutAtScale(text, style, width, height, 1.0);
     if (result.truncated && style.minimumScaleFactor < 1.0) {
@@ -228,10 +274,7 @@ TextLayout layoutText(const QString& text, const TextStyle& style, std::optional
             }
         }
     }
-    if (cache.size() > 8192) {
-        cache.clear();
-    }
-    cache.insert(key, result);
+    layoutCache().insert(key, result);
     return result;
 }
 

@@ -45,8 +45,16 @@ struct TextLayout {
     }
 };
 
-// Lays `text` out within `width` (unbounded when absent) and at most `height` of lines.
+// Lays `text` out within `width` (unbounded when absent) and at most `height` of lines. Layouts are kept in a
+// bounded cache that drops the least recently used first.
 TextLayout layoutText(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height);
+
+struct TextLayoutCacheStats {
+    size_t size = 0;
+    uint64_t hits = 0;
+    uint64_t misses = 0;
+};
+TextLayoutCacheStats textLayoutCacheStatsForTesting();
 
 // The font used for measuring: our points on a 72 dpi reference.
 QFont measuringFont(const Font& font, double tracking, double scale = 1.0);

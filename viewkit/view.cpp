@@ -394,7 +394,7 @@ View View::focusSection() const {
     return View(flagAttr(AttrKind::FocusSection, *this, true));
 }
 View View::onSubmit(std::function<void()> action) const {
-    return transformEnvironment([action](EnvironmentValues& e) { e.submitHandlers.insert(e.submitHandlers.begin(), action); });
+    return View(actionAttr(AttrKind::Submit, *this, std::move(action)));
 }
 View View::help(QString tooltip) const {
     auto n = attr<HelpAttr>(*this);
@@ -446,6 +446,18 @@ View View::animation(std::optional<Animation> animation, QVariant value) const {
     auto n = attr<AnimationAttr>(*this);
     n->animation = animation;
     n->value = std::move(value);
+    return View(n);
+}
+
+View View::transition(Transition transition) const {
+    auto n = attr<TransitionAttr>(*this);
+    n->transition = transition;
+    return View(n);
+}
+View View::geometryEffect(double value, std::function<QTransform(double, QSizeF)> effect) const {
+    auto n = attr<GeometryEffectAttr>(*this);
+    n->value = value;
+    n->effect = std::move(effect);
     return View(n);
 }
 

@@ -5,6 +5,7 @@
 // they share their description.
 
 #include <QString>
+#include <QTransform>
 #include <QUrl>
 #include <QVariant>
 #include <any>
@@ -189,7 +190,17 @@ public:
     // cancelled first, and on disappearance.
     View task(std::function<void(TaskContext&)> work) const { return task(QVariant(), std::move(work)); }
     View task(QVariant id, std::function<void(TaskContext&)> work) const;
+    // Animates the changes inside this view (frames, opacity, rotation, scale, colour, effects, insertions
+    // and removals) with `animation` whenever `value` changes; absent: such changes jump even inside a
+    // withAnimation.
     View animation(std::optional<Animation> animation, QVariant value) const;
+    // How this view comes and goes when it is inserted or removed in an animated change (a fade when unset).
+    View transition(Transition transition) const;
+    // Draws the view through a transform computed from `value` and its size (about its top-left corner), as
+    // a geometry effect: in an animated change of `value` the transform is computed for every value in
+    // between, so a counter raised by one can drive a whole shake. Layout is unaffected.
+    //   .geometryEffect(shakes, [](double t, QSizeF) { return QTransform::fromTranslate(6 * std::sin(6 * M_PI * t), 0); })
+    View geometryEffect(double value, std::function<QTransform(double value, QSizeF size)> effect) const;
 
     // Presentation.
     View sheet(Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss = {}) const;

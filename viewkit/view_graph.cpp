@@ -12,19 +12,17 @@ namespace plumloft::viewkit {
 
 namespace {
 uint64_t mix(uint64_t h, uint64_t v) {
-    // splitmix64 over the running hash: cheap and well spread for identity keys.
-    uint64_t z = h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+    return hashMix(h, v);
 }
 
 uint64_t typeTag(const ViewNode& n) {
     uint64_t tag = uint64_t(n.kind) + 1;
     if (n.kind == NodeKind::Component) {
-        tag = mix(tag, as<ComponentNode>(n).type.hash_code());
+        tag = mix(tag, as<ComponentNode>(n).type().hash_code());
     } else if (n.kind == NodeKind::Stack) {
         tag = mix(tag, uint64_t(as<StackNode>(n).axis));
+    } else if (n.kind == NodeKind::LazyStack) {
+        tag = mix(tag, uint64_t(as<LazyStackNode>(n).axis));
     }
     return tag;
 }
@@ -48,15 +46,8 @@ T* firstAncestor(T* e, const std::function<bool(const Element&)>& pred) {
 }
 }  // namespace
 
-struct ViewGraph::ChildEntry {
-    uint64_t key = 0;
-    View view;
-    std::vector<std::shared_ptr<const ViewNode>> wrappers;  // outer to inner
-    std::optional<ViewId> id;                               // from ForEach or `.id`
-};
-
 static void flatten(const View& v, uint64_t prefix, const std::vector<std::shared_ptr<const ViewNode>>& wrappers,
-                    std::vector<ViewGraph::ChildEntry>& out, std::optional<ViewId> explicitId);
+                    std::vector<ChildEntry>& out, std::optional<ViewId> explicitId);
 
 // ---- construction ------------------------------------------------------------------------------------------
 
@@ -102,6 +93,7 @@ ViewGraph::ViewGraph(std::function<View()> root, EnvironmentValues environment)
     auto window = std::make_unique<Layer>();
     window->kind = LayerKind::Window;
     layers_.push_back(std::move(window));
+    engine_->setMaterializer([this](Element& lazy, size_t first, size_t last) { materialize(lazy, first, last); });
 }
 
 ViewGraph::~ViewGraph() {
@@ -120,6 +112,7 @@ void ViewGraph::setWindowSize(QSizeF size) {
     if (size != windowSize_) {
         windowSize_ = size;
         needsLayout_ = true;
+        placeAll_ = true;
         scheduleUpdate();
     }
 }
@@ -130,29 +123,101 @@ QSizeF ViewGraph::fittingSize(ProposedSize proposal) {
     if (!window.root) {
         return {};
     }
-    // A measuring pass of its own: frames stay as the last layout left them.
-    engine_->beginPass();
-    const QSizeF size = engine_->sizeThatFits(*window.root, proposal);
-    engine_->clearGeometryChanged();
-    return size;
+    // Measuring only: frames stay as the last layout left them.
+    return engine_->sizeThatFits(*window.root, proposal);
+}
+
+void ViewGraph::setRecordsChanges(bool records) {
+    recording_ = records;
+    record_ = {};
+    recorded_.clear();
+    if (records) {
+        engine_->setFrameObserver([this](Element& e, const QRectF& before) {
+            if (auto* change = recordChange(e); change && !change->fromFrame && !change->inserted) {
+                change->fromFrame = before;
+            }
+        });
+    } else {
+        engine_->setFrameObserver({});
+    }
+}
+
+UpdateRecord ViewGraph::takeUpdateRecord() {
+    recorded_.clear();
+    return std::exchange(record_, {});
+}
+
+UpdateRecord::Change* ViewGraph::recordChange(Element& e) {
+    if (!recording_) {
+        return nullptr;
+    }
+    auto [it, added] = recorded_.try_emplace(&e, record_.changes.size());
+    if (added) {
+        record_.changes.push_back({e.weak_from_this(), std::nullopt, std::nullopt, false});
+    }
+    return &record_.changes[it->second];
+}
+
+bool ViewGraph::hasIndeterminateProgress() const {
+    std::erase_if(indeterminate_, [](const std::weak_ptr<Element>& weak) {
+        auto e = weak.lock();
+        return !e || e->unmounted;
+    });
+    for (const auto& weak : indeterminate_) {
+        auto e = weak.lock();
+        if (e->kind() == NodeKind::Progress && !as<ProgressNode>(*e->node).fraction) {
+            bool shown = true;
+            for (const Element* x = e.get(); x && shown; x = x->parent) {
+                shown = !x->isInvisible();
+            }
+            if (shown) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+uint64_t ViewGraph::measureCountForTesting() const {
+    return engine_->measuresForTesting();
 }
 
 void ViewGraph::setSafeAreaInsets(EdgeInsets insets) {
     safeArea_ = insets;
     needsLayout_ = true;
+    placeAll_ = true;
     scheduleUpdate();
 }
 
 void ViewGraph::invalidate() {
-    needsResolve_ = true;
+    fullResolve_ = true;
+    rebuildAll_ = true;
     scheduleUpdate();
 }
 
-void ViewGraph::componentNeedsRebuild(Component*) {
-    if (currentTransaction().animation) {
-        transactions_.push_back(currentTransaction());
+void ViewGraph::componentNeedsRebuild(Component* component) {
+    const Transaction& transaction = currentTransaction();
+    if (transaction.animation) {
+        transactions_.push_back(transaction);
     }
-    needsResolve_ = true;
+    auto* element = static_cast<Element*>(component->link_->element);
+    if (!element) {
+        // Not mounted yet (its body is being built): the build under way sees the change.
+        return;
+    }
+    // The last change before the update decides how it animates; an animated one is kept over a later plain
+    // one of the same turn, as both arrive together.
+    if (!element->pendingTransaction || transaction.animation || transaction.disablesAnimations) {
+        element->pendingTransaction = transaction;
+    }
+    markNeedsRebuild(*element);
+}
+
+void ViewGraph::markNeedsRebuild(Element& element) {
+    if (!element.needsRebuild) {
+        element.needsRebuild = true;
+        dirty_.push_back(element.weak_from_this());
+    }
     scheduleUpdate();
 }
 
@@ -172,25 +237,56 @@ void ViewGraph::update() {
         return;
     }
     updating_ = true;
-    for (int pass = 0; pass < 16 && (needsResolve_ || needsLayout_); ++pass) {
-        if (needsResolve_) {
-            needsResolve_ = false;
+    ++serial_;
+    rebuildAnimations_.clear();
+    if (recording_) {
+        // A record nobody took is stale by now.
+        record_ = {};
+        recorded_.clear();
+    }
+    if (wholeWindow_) {
+        fullResolve_ = rebuildAll_ = true;
+        needsLayout_ = placeAll_ = true;
+    }
+    for (int pass = 0; pass < 16 && (fullResolve_ || !dirty_.empty() || needsLayout_); ++pass) {
+        if (fullResolve_) {
+            fullResolve_ = false;
+            dirty_.clear();
             resolveLayers();
+            rebuildAll_ = false;
+            schemePreferencesChanged_ = false;
+            needsLayout_ = true;
+        } else if (!dirty_.empty()) {
+            rebuildDirty();
+            checkPreferredSchemes();
+            if (fullResolve_) {
+                continue;  // a preferred scheme changed: the window is built again in it
+            }
+            std::vector<std::unique_ptr<Layer>> previous;
+            discoverPresentations(previous, false);
+            needsLayout_ = true;
         }
-        needsLayout_ = false;
-        layoutLayers();
-        if (engine_->geometryChanged()) {
-            // Geometry readers learned their size: build their content for it.
-            engine_->clearGeometryChanged();
-            needsResolve_ = true;
+        if (needsLayout_) {
+            needsLayout_ = false;
+            layoutLayers();
+            placeAll_ = false;
+        }
+        // Geometry readers that learned their size build their content for it; lazy stacks whose rows settled
+        // are laid out again.
+        for (Element* reader : engine_->takeGeometryChanges()) {
+            markNeedsRebuild(*reader);
+        }
+        if (engine_->takeRelayoutRequest()) {
+            needsLayout_ = true;
         }
         applyScrollRequests();
         commit();
     }
-    if (needsResolve_ || needsLayout_) {
+    if (fullResolve_ || !dirty_.empty() || needsLayout_) {
         log(LogCategory::DBUG,
             QStringLiteral("viewkit: the view tree did not settle; a state change keeps retriggering updates"));
-        needsResolve_ = needsLayout_ = false;
+        fullResolve_ = needsLayout_ = false;
+        dirty_.clear();
     }
     updating_ = false;
     if (didUpdate_) {
@@ -201,7 +297,7 @@ void ViewGraph::update() {
 // ---- resolution --------------------------------------------------------------------------------------------
 
 static void flatten(const View& v, uint64_t prefix, const std::vector<std::shared_ptr<const ViewNode>>& wrappers,
-                    std::vector<ViewGraph::ChildEntry>& out, std::optional<ViewId> explicitId = std::nullopt) {
+                    std::vector<ChildEntry>& out, std::optional<ViewId> explicitId = std::nullopt) {
     std::shared_ptr<const ViewNode> inner = v.node();
     std::vector<std::shared_ptr<const ViewNode>> chain;
     bool idFromAttr = false;
@@ -253,16 +349,63 @@ static void flatten(const View& v, uint64_t prefix, const std::vector<std::share
 }
 
 void ViewGraph::resolveLayers() {
-    auto& window = windowLayer();
     auto rootEnv = std::make_shared<const EnvironmentValues>(environment_);
-    resolveRoot(window, rootView_(), rootEnv);
-
-    // Presentations, found depth first so a sheet's own sheets stack right above it.
+    resolveRoot(windowLayer(), rootView_(), rootEnv);
     std::vector<std::unique_ptr<Layer>> previous;
     for (size_t i = 1; i < layers_.size(); ++i) {
         previous.push_back(std::move(layers_[i]));
     }
     layers_.resize(1);
+    discoverPresentations(previous, true);
+}
+
+namespace {
+// Where an element stands in its tree, as the child indices from the root: presentations stack in that
+// order.
+std::vector<size_t> treePath(const Element& e) {
+    std::vector<size_t> path;
+    for (const Element* x = &e; x->parent; x = x->parent) {
+        const auto& siblings = x->parent->children;
+        for (size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() == x) {
+                path.push_back(i);
+                break;
+            }
+        }
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+const Element* rootOf(const Element* e) {
+    while (e && e->parent) {
+        e = e->parent;
+    }
+    return e;
+}
+}  // namespace
+
+void ViewGraph::discoverPresentations(std::vector<std::unique_ptr<Layer>>& previous, bool rebuildAll) {
+    if (previous.empty()) {
+        for (size_t i = 1; i < layers_.size(); ++i) {
+            previous.push_back(std::move(layers_[i]));
+        }
+        layers_.resize(1);
+    }
+    // The presenters still mounted, by tree.
+    std::vector<std::shared_ptr<Element>> presenters;
+    for (auto it = presenters_.begin(); it != presenters_.end();) {
+        auto e = it->lock();
+        if (!e || e->unmounted) {
+            if (e) {
+                e->inPresenterRegistry = false;
+            }
+            it = presenters_.erase(it);
+        } else {
+            presenters.push_back(std::move(e));
+            ++it;
+        }
+    }
 
     auto takePrevious = [&](uint64_t key) -> std::unique_ptr<Layer> {
         for (auto& l : previous) {
@@ -272,84 +415,98 @@ void ViewGraph::resolveLayers() {
         }
         return nullptr;
     };
-
-    std::function<void(Element&)> discover;
     // The layer under `key` (kept from the last update or new), in front of those found so far.
     auto push = [&](uint64_t key, LayerKind kind, Element& presenter, std::function<void()> dismiss) -> Layer& {
         std::unique_ptr<Layer> layer = takePrevious(key);
         if (!layer) {
             layer = std::make_unique<Layer>();
             layer->key = key;
+            layer->dismissSlot = std::make_shared<std::function<void()>>();
         }
         layer->kind = kind;
-        layer->dismiss = std::move(dismiss);
+        layer->dismiss = dismiss;
+        *layer->dismissSlot = std::move(dismiss);
         layer->presenter = presenter.weak_from_this();
         layer->colorScheme = presenter.env->colorScheme;
         layers_.push_back(std::move(layer));
         return *layers_.back();
     };
-    // Sheets and popovers get a tree of their own, in the presenter's environment with their own dismiss.
-    auto presentTree = [&](Layer& layer, Element& presenter, const View& content) {
-        auto env = std::make_shared<EnvironmentValues>(*presenter.env);
-        env->dismiss = layer.dismiss;
-        env->isPresented = true;
-        env->submitHandlers.clear();
-        resolveRoot(layer, content, env);
-        discover(*layer.root);
+    std::function<void(const Element* root)> discover;
+    // Sheets and popovers get a tree of their own, in the presenter's environment with their own dismiss; it
+    // is built again when the presenter was, since its content closure may read what changed.
+    auto presentTree = [&](Layer& layer, Element& presenter, const std::function<View()>& build) {
+        if (rebuildAll || !layer.root || presenter.resolvedIn > layer.builtIn) {
+            auto env = std::make_shared<EnvironmentValues>(*presenter.env);
+            env->dismiss = DismissAction(layer.dismissSlot);
+            env->isPresented = true;
+            resolveRoot(layer, build(), env);
+            layer.builtIn = serial_;
+        }
+        discover(layer.root.get());
     };
-    discover = [&](Element& e) {
-        for (size_t i = 0; i < e.attrs.size(); ++i) {
-            const auto& a = e.attrs[i];
-            const AttrKind kind = attrOf(a).attr;
-            const uint64_t base = mix(mix(reinterpret_cast<uintptr_t>(&e), i), uint64_t(kind));
-            if (kind == AttrKind::Sheet) {
-                const auto& sheet = static_cast<const SheetAttr&>(*a);
-                if (sheet.isPresented()) {
-                    Layer& layer = push(mix(base, qHash(sheet.itemId())), LayerKind::Sheet, e, sheet.dismiss);
-                    layer.onDismiss = sheet.onDismiss;
-                    presentTree(layer, e, sheet.build());
-                }
-            } else if (kind == AttrKind::Popover) {
-                const auto& pop = static_cast<const PopoverAttr&>(*a);
-                if (pop.isPresented.get()) {
-                    Layer& layer = push(base, LayerKind::Popover, e, [binding = pop.isPresented] { binding.set(false); });
-                    layer.arrowEdge = pop.arrowEdge;
-                    presentTree(layer, e, pop.build());
-                }
-            } else if (kind == AttrKind::Alert) {
-                const auto& alert = static_cast<const AlertAttr&>(*a);
-                if (alert.isPresented.get()) {
-                    Layer& layer = push(base, alert.isConfirmationDialog ? LayerKind::ConfirmationDialog : LayerKind::Alert, e,
-                                        [binding = alert.isPresented] { binding.set(false); });
-                    layer.title = alert.title;
-                    layer.message = alert.message;
-                    layer.titleVisible = alert.titleVisible;
-                    layer.buttons = alert.buttons;
-                    if (layer.buttons.empty()) {
-                        layer.buttons.push_back(AlertButton::normal(QStringLiteral("OK"), {}));
+    discover = [&](const Element* root) {
+        std::vector<std::pair<std::vector<size_t>, Element*>> here;
+        for (auto& p : presenters) {
+            if (rootOf(p.get()) == root) {
+                here.emplace_back(presenters.size() > 1 ? treePath(*p) : std::vector<size_t>{}, p.get());
+            }
+        }
+        std::sort(here.begin(), here.end());
+        for (auto& [path, element] : here) {
+            Element& e = *element;
+            for (size_t i = 0; i < e.attrs.size(); ++i) {
+                const auto& a = e.attrs[i];
+                const AttrKind kind = attrOf(a).attr;
+                const uint64_t base = mix(mix(reinterpret_cast<uintptr_t>(&e), i), uint64_t(kind));
+                if (kind == AttrKind::Sheet) {
+                    const auto& sheet = static_cast<const SheetAttr&>(*a);
+                    if (sheet.isPresented()) {
+                        Layer& layer = push(mix(base, qHash(sheet.itemId())), LayerKind::Sheet, e, sheet.dismiss);
+                        layer.onDismiss = sheet.onDismiss;
+                        presentTree(layer, e, sheet.build);
                     }
-                }
-            } else if (kind == AttrKind::FileImporter) {
-                const auto& importer = static_cast<const FileImporterAttr&>(*a);
-                if (importer.isPresented.get()) {
-                    Layer& layer =
-                        push(base, LayerKind::FileImporter, e, [binding = importer.isPresented] { binding.set(false); });
-                    layer.fileRequest = importer.request;
-                    layer.fileCompletion = importer.completion;
+                } else if (kind == AttrKind::Popover) {
+                    const auto& pop = static_cast<const PopoverAttr&>(*a);
+                    if (pop.isPresented.get()) {
+                        Layer& layer = push(base, LayerKind::Popover, e, [binding = pop.isPresented] { binding.set(false); });
+                        layer.arrowEdge = pop.arrowEdge;
+                        presentTree(layer, e, pop.build);
+                    }
+                } else if (kind == AttrKind::Alert) {
+                    const auto& alert = static_cast<const AlertAttr&>(*a);
+                    if (alert.isPresented.get()) {
+                        Layer& layer = push(base, alert.isConfirmationDialog ? LayerKind::ConfirmationDialog : LayerKind::Alert,
+                                            e, [binding = alert.isPresented] { binding.set(false); });
+                        layer.title = alert.title;
+                        layer.message = alert.message;
+                        layer.titleVisible = alert.titleVisible;
+                        layer.buttons = alert.buttons;
+                        if (layer.buttons.empty()) {
+                            layer.buttons.push_back(AlertButton::normal(QStringLiteral("OK"), {}));
+                        }
+                    }
+                } else if (kind == AttrKind::FileImporter) {
+                    const auto& importer = static_cast<const FileImporterAttr&>(*a);
+                    if (importer.isPresented.get()) {
+                        Layer& layer =
+                            push(base, LayerKind::FileImporter, e, [binding = importer.isPresented] { binding.set(false); });
+                        layer.fileRequest = importer.request;
+                        layer.fileCompletion = importer.completion;
+                    }
                 }
             }
         }
-        // Menus opened on this element stay while it does.
-        for (auto& l : previous) {
-            if (l && l->kind == LayerKind::Menu && l->presenter.lock().get() == &e) {
+    };
+    discover(windowLayer().root.get());
+    // Menus stay open, on top, while what opened them is there.
+    for (auto& l : previous) {
+        if (l && l->kind == LayerKind::Menu) {
+            auto presenter = l->presenter.lock();
+            if (presenter && !presenter->unmounted) {
                 layers_.push_back(std::move(l));
             }
         }
-        for (auto& c : e.children) {
-            discover(*c);
-        }
-    };
-    discover(*window.root);
+    }
 
     // What is no longer presented goes, top first, so a sheet over a sheet is dismissed before its parent.
     for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
@@ -363,6 +520,114 @@ void ViewGraph::resolveLayers() {
         }
         if (gone.onDismiss) {
             pendingDismissals_.push_back(gone.onDismiss);
+        }
+    }
+    previous.clear();
+}
+
+void ViewGraph::rebuildDirty() {
+    std::vector<std::shared_ptr<Element>> dirty;
+    for (auto& weak : dirty_) {
+        if (auto e = weak.lock(); e && e->needsRebuild && !e->unmounted) {
+            dirty.push_back(std::move(e));
+        }
+    }
+    dirty_.clear();
+    // Outer first: rebuilding a parent may rebuild (or remove) a child that asked too.
+    std::stable_sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    // What each rebuild changes animates as its state change asked.
+    for (auto& e : dirty) {
+        if (!e->needsRebuild || e->unmounted) {
+            continue;
+        }
+        const std::optional<Transaction> transaction = std::exchange(e->pendingTransaction, std::nullopt);
+        std::optional<Animation> animation;
+        if (transaction && !transaction->disablesAnimations) {
+            animation = transaction->animation;
+        }
+        if (e->animationSerial != serial_ || animation) {
+            e->animationSerial = serial_;
+            e->scopedAnimation = animation;
+        }
+        rebuildAnimations_.push_back(animation);
+        touched_.push_back(e);
+        e->resolvedIn = serial_;
+        resolveContent(*e);
+        // What the ancestors know of their subtree may have changed with it.
+        for (Element* x = e->parent; x; x = x->parent) {
+            bool guides = x->hasAlignmentGuides, lazy = x->kind() == NodeKind::LazyStack || x->kind() == NodeKind::Grid;
+            for (auto& c : x->children) {
+                guides = guides || c->subtreeHasGuides;
+                lazy = lazy || c->subtreeHasLazy;
+            }
+            if (guides == x->subtreeHasGuides && lazy == x->subtreeHasLazy) {
+                break;
+            }
+            x->subtreeHasGuides = guides;
+            x->subtreeHasLazy = lazy;
+        }
+    }
+}
+
+std::optional<ColorScheme> ViewGraph::preferredScheme(const Element* root) {
+    // A layer takes the preference of its first view (in tree order) that states one.
+    std::optional<std::vector<size_t>> best;
+    std::optional<ColorScheme> scheme;
+    for (auto it = schemePreferences_.begin(); it != schemePreferences_.end();) {
+        auto e = it->lock();
+        const auto* attr = e && !e->unmounted ? e->firstAttr<ColorSchemeAttr>(AttrKind::PreferredColorScheme) : nullptr;
+        if (!attr) {
+            if (e) {
+                e->inSchemeRegistry = false;
+            }
+            it = schemePreferences_.erase(it);
+            continue;
+        }
+        ++it;
+        if (rootOf(e.get()) != root) {
+            continue;
+        }
+        auto path = treePath(*e);
+        if (!best || path < *best) {
+            best = std::move(path);
+            scheme = attr->scheme;
+        }
+    }
+    return scheme;
+}
+
+std::optional<Animation> ViewGraph::animationFor(const Element& element) const {
+    // The innermost scope of this update; what only moved because of rebuilds animates with them when they
+    // all asked for the same animation.
+    for (const Element* e = &element; e; e = e->parent) {
+        if (e->animationSerial == serial_) {
+            return e->scopedAnimation;
+        }
+    }
+    if (rebuildAnimations_.empty() || !rebuildAnimations_.front()) {
+        return std::nullopt;
+    }
+    for (const auto& a : rebuildAnimations_) {
+        if (a != rebuildAnimations_.front()) {
+            return std::nullopt;
+        }
+    }
+    return rebuildAnimations_.front();
+}
+
+void ViewGraph::checkPreferredSchemes() {
+    if (!schemePreferencesChanged_) {
+        return;
+    }
+    schemePreferencesChanged_ = false;
+    for (auto& layer : layers_) {
+        if (!layer->root || preferredScheme(layer->root.get()) == layer->preferredColorScheme) {
+            continue;
+        }
+        if (layer->kind == LayerKind::Window) {
+            fullResolve_ = true;
+        } else {
+            layer->builtIn = 0;  // built again in the scheme it now prefers
         }
     }
 }
@@ -382,6 +647,7 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
     Element& root = *layer.root;
     root.node = rootStack.get();
     root.view = View(rootStack);
+    root.resolvedIn = serial_;
     std::vector<ChildEntry> entries;
     flatten(view, 0x5EEDULL, {}, entries);
     auto withScheme = [&](ColorScheme scheme) -> EnvironmentRef {
@@ -394,11 +660,10 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
     };
     // Resolved in the scheme the layer preferred last time; again when a view inside now asks for another.
     root.env = withScheme(layer.preferredColorScheme.value_or(env->colorScheme));
-    preferredSchemeFound_.reset();
     reconcile(root, entries, root.env);
-    if (preferredSchemeFound_ != layer.preferredColorScheme) {
-        layer.preferredColorScheme = preferredSchemeFound_;
-        const EnvironmentRef preferred = withScheme(preferredSchemeFound_.value_or(env->colorScheme));
+    if (const auto found = preferredScheme(&root); found != layer.preferredColorScheme) {
+        layer.preferredColorScheme = found;
+        const EnvironmentRef preferred = withScheme(found.value_or(env->colorScheme));
         if (preferred->colorScheme != root.env->colorScheme) {
             root.env = preferred;
             reconcile(root, entries, root.env);
@@ -406,8 +671,10 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
     }
     layer.colorScheme = root.env->colorScheme;
     root.subtreeHasGuides = false;
+    root.subtreeHasLazy = false;
     for (auto& c : root.children) {
         root.subtreeHasGuides = root.subtreeHasGuides || c->subtreeHasGuides;
+        root.subtreeHasLazy = root.subtreeHasLazy || c->subtreeHasLazy;
     }
 }
 
@@ -425,7 +692,7 @@ void ViewGraph::resolveChildren(Element& element, const Views& views, const Envi
     reconcile(element, entries, env);
 }
 
-void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, const EnvironmentRef& env) {
+void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, const EnvironmentRef& env, bool resolveKept) {
     std::vector<std::shared_ptr<Element>> old = std::move(parent.children);
     parent.children.clear();
     parent.children.reserve(entries.size());
@@ -437,11 +704,14 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
             index[old[i]->key] = i;
         }
     }
+    bool same = old.size() == entries.size();
     for (size_t s = 0; s < entries.size(); ++s) {
         std::shared_ptr<Element> element;
+        size_t from = s;
         if (useIndex) {
             auto it = index.find(entries[s].key);
             if (it != index.end() && old[it->second]) {
+                from = it->second;
                 element = std::move(old[it->second]);
                 index.erase(it);
             }
@@ -450,20 +720,29 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
             if (s < old.size() && old[s] && old[s]->key == entries[s].key) {
                 element = std::move(old[s]);
             } else {
-                for (auto& candidate : old) {
-                    if (candidate && candidate->key == entries[s].key) {
-                        element = std::move(candidate);
+                for (size_t k = 0; k < old.size(); ++k) {
+                    if (old[k] && old[k]->key == entries[s].key) {
+                        from = k;
+                        element = std::move(old[k]);
                         break;
                     }
                 }
             }
         }
-        if (!element) {
+        const bool isNew = !element;
+        same = same && !isNew && from == s;
+        if (isNew) {
             element = std::make_shared<Element>();
             element->key = entries[s].key;
+            if (auto* change = recordChange(*element)) {
+                change->inserted = true;
+            }
         }
         element->parent = &parent;
-        resolveElement(*element, entries[s], env);
+        element->depth = parent.depth + 1;
+        if (isNew || resolveKept) {
+            resolveElement(*element, entries[s], env);
+        }
         parent.children.push_back(std::move(element));
     }
     for (auto& leftover : old) {
@@ -471,10 +750,31 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
             unmount(std::move(leftover));
         }
     }
+    if (!same) {
+        markLayoutDirty(parent);
+    }
+}
+
+void ViewGraph::materialize(Element& e, size_t first, size_t last) {
+    LazyState& lazy = *e.lazy;
+    last = std::min(last, lazy.entries.size());
+    first = std::min(first, last);
+    if (first == lazy.first && last == lazy.last && e.children.size() == last - first) {
+        return;
+    }
+    lazy.first = first;
+    lazy.last = last;
+    std::vector<ChildEntry> rows(lazy.entries.begin() + std::ptrdiff_t(first), lazy.entries.begin() + std::ptrdiff_t(last));
+    // Rows already made stay as they are: only those coming into view are resolved.
+    reconcile(e, rows, e.env, false);
+    for (auto& c : e.children) {
+        e.subtreeHasGuides = e.subtreeHasGuides || c->subtreeHasGuides;
+    }
 }
 
 void ViewGraph::unmount(std::shared_ptr<Element> element) {
     element->walk([this](Element& e) {
+        e.unmounted = true;
         if (e.runtime) {
             for (auto& [id, task] : e.runtime->tasks) {
                 task->cancel();
@@ -485,11 +785,31 @@ void ViewGraph::unmount(std::shared_ptr<Element> element) {
         }
         e.timelineTimer.cancel();
         e.observations.clear();
+        if (e.component) {
+            // State changes of a component on its way out reach no one.
+            e.component->link_->element = nullptr;
+            e.component->link_->host = nullptr;
+        }
+        if (e.hasAttr(AttrKind::Preference) || e.hasAttr(AttrKind::PreferenceChange)) {
+            preferencesDirty_ = true;
+        }
+        if (e.inSchemeRegistry) {
+            schemePreferencesChanged_ = true;
+        }
         if (focused_.lock().get() == &e) {
             focusChanged(&e, nullptr);
             focused_.reset();
         }
     });
+    if (element->parent) {
+        Element& parent = *element->parent;
+        if (recording_) {
+            const auto& siblings = parent.children;
+            const size_t index = size_t(std::find(siblings.begin(), siblings.end(), element) - siblings.begin());
+            record_.removals.push_back({element, parent.weak_from_this(), std::min(index, siblings.size())});
+        }
+        markLayoutDirty(parent);
+    }
     element->parent = nullptr;
     removed_.push_back(std::move(element));
 }
@@ -505,6 +825,7 @@ void ViewGraph::summarizeAttributes(Element& e) {
     e.ignoresSafeArea = false;
     e.safeAreaEdges = 0;
     e.explicitId.reset();
+    bool presents = false, focusBinding = false;
     for (const auto& a : e.attrs) {
         const auto& attr = attrOf(a);
         switch (attr.attr) {
@@ -538,38 +859,80 @@ void ViewGraph::summarizeAttributes(Element& e) {
             break;
         case AttrKind::Preference:
             hasPreferenceObservers_ = true;
+            preferencesDirty_ = true;
             reducers_.try_emplace(static_cast<const PreferenceAttr&>(attr).key, static_cast<const PreferenceAttr&>(attr).reduce);
             break;
         case AttrKind::PreferenceChange:
             hasPreferenceObservers_ = true;
+            preferencesDirty_ = true;
             break;
         case AttrKind::PreferredColorScheme:
-            if (!preferredSchemeFound_) {
-                preferredSchemeFound_ = static_cast<const ColorSchemeAttr&>(attr).scheme;
+            schemePreferencesChanged_ = true;
+            if (!e.inSchemeRegistry) {
+                e.inSchemeRegistry = true;
+                schemePreferences_.push_back(e.weak_from_this());
             }
+            break;
+        case AttrKind::Sheet:
+        case AttrKind::Popover:
+        case AttrKind::Alert:
+        case AttrKind::FileImporter:
+            presents = true;
+            break;
+        case AttrKind::Focused:
+            focusBinding = true;
             break;
         default:
             break;
         }
     }
+    if (presents && !e.inPresenterRegistry) {
+        e.inPresenterRegistry = true;
+        presenters_.push_back(e.weak_from_this());
+    }
+    if (focusBinding && !e.inFocusRegistry) {
+        e.inFocusRegistry = true;
+        focusBindings_.push_back(e.weak_from_this());
+    }
 }
 
-View ViewGraph::componentBody(Element& e, const ComponentNode& node, const EnvironmentRef& env) {
-    auto fresh = node.make();
+View ViewGraph::componentBody(Element& e, const ComponentNode& node, std::unique_ptr<Component> fresh) {
+    if (!fresh) {
+        fresh = node.recipe.make();
+    }
     if (!e.component) {
         e.component = std::move(fresh);
         e.component->link_->host = this;
     } else {
-        node.assign(*e.component, std::move(*fresh));
+        node.recipe.assign(*e.component, std::move(*fresh));
     }
     Component& c = *e.component;
-    c.environment_ = *env;
+    c.link_->element = &e;
+    c.environment_ = *e.env;
     for (auto* slot : c.observables_) {
-        slot->resolve(*env);
+        slot->resolve(*e.env);
     }
+    ++bodyCount_;
     View body = c.body();
     observe(e);
     return body;
+}
+
+bool ViewGraph::componentUnchanged(Element& e, const ComponentNode& before, const ComponentNode& now,
+                                   std::unique_ptr<Component>& fresh) const {
+    if (!e.component || before.type() != now.type()) {
+        return false;
+    }
+    const auto& recipe = now.recipe;
+    if (recipe.sameInputs && before.recipe.inputs && recipe.sameInputs(before.recipe.inputs.get(), recipe.inputs.get())) {
+        return true;
+    }
+    if (recipe.sameComponent) {
+        // The component compares itself: make the new one and ask; it is assigned if they differ.
+        fresh = recipe.make();
+        return recipe.sameComponent(*e.component, *fresh);
+    }
+    return false;
 }
 
 void ViewGraph::observe(Element& e) {
@@ -591,6 +954,18 @@ void ViewGraph::observe(Element& e) {
 }
 
 void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const EnvironmentRef& env) {
+    touched_.push_back(e.weak_from_this());
+    e.resolvedIn = serial_;
+    // The previous description stays alive until it has been compared with the new one.
+    const View before = std::move(e.view);
+    const ViewNode* oldNode = e.node;
+    const EnvironmentRef oldEnv = e.env;
+    std::optional<Animatables> oldValues;
+    if (recording_ && oldNode) {
+        oldValues = animatablesOf(e);
+    }
+    const auto oldAttrs = std::move(e.attrs);
+
     e.view = entry.view;
     EnvironmentRef current = env;
     std::vector<std::shared_ptr<const ViewNode>> outerToInner;
@@ -611,6 +986,10 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
         visit(n);
         n = contentOf(*n)->node();
     }
+    // An environment equal to the last one keeps its identity, so the subtree below compares it at once.
+    if (oldEnv && current != oldEnv && *current == *oldEnv) {
+        current = oldEnv;
+    }
     e.node = n.get();
     e.attrs.assign(outerToInner.rbegin(), outerToInner.rend());
     e.env = current;
@@ -618,14 +997,92 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     if (!e.explicitId) {
         e.explicitId = entry.id;
     }
+    const bool sameEnv = oldEnv == current;
+    const bool unchanged =
+        oldNode && oldNode->kind == n->kind && sameEnv && sameContent(*oldNode, *n) && sameAttributes(oldAttrs, e.attrs);
+    if (!unchanged) {
+        ++e.version;
+        markLayoutDirty(e);
+        if (oldValues) {
+            if (Animatables now = animatablesOf(e); now != *oldValues) {
+                if (auto* change = recordChange(e); change && !change->fromValues && !change->inserted) {
+                    change->fromValues = std::move(*oldValues);
+                }
+            }
+        }
+    }
+    noteAnimationValues(e);
+    if (n->kind == NodeKind::Progress && !e.inProgressRegistry) {
+        e.inProgressRegistry = true;
+        indeterminate_.push_back(e.weak_from_this());
+    }
+    // A child component with the same inputs in the same environment keeps what it built.
+    std::unique_ptr<Component> fresh;
+    if (n->kind == NodeKind::Component && oldNode && sameEnv && !e.needsRebuild && !rebuildAll_ &&
+        componentUnchanged(e, as<ComponentNode>(*oldNode), as<ComponentNode>(*n), fresh)) {
+        e.component->link_->element = &e;
+        return;
+    }
+    resolveContent(e, std::move(fresh));
+}
 
+void ViewGraph::noteAnimationValues(Element& e) {
+    // `.animation(_, value)`: when the value changed, the changes of this subtree in this update take that
+    // animation (none: they jump).
+    size_t index = 0;
+    for (const auto& a : e.attrs) {
+        if (attrOf(a).attr != AttrKind::Animation) {
+            continue;
+        }
+        const auto& anim = static_cast<const AnimationAttr&>(*a);
+        if (!e.runtime) {
+            e.runtime = std::make_unique<ElementRuntime>();
+        }
+        auto& values = e.runtime->animationValues;
+        if (values.size() <= index) {
+            values.push_back(anim.value);
+        } else if (values[index] != anim.value) {
+            values[index] = anim.value;
+            transactions_.push_back(Transaction{anim.animation, !anim.animation});
+            e.animationSerial = serial_;
+            e.scopedAnimation = anim.animation;
+        }
+        ++index;
+    }
+}
+
+void ViewGraph::resolveContent(Element& e, std::unique_ptr<Component> fresh) {
+    e.needsRebuild = false;
+    const ViewNode* n = e.node;
+    const EnvironmentRef current = e.env;
     switch (n->kind) {
     case NodeKind::Stack:
         resolveChildren(e, as<StackNode>(*n).children, current);
         break;
-    case NodeKind::Grid:
-        resolveChildren(e, as<GridNode>(*n).children, current);
+    case NodeKind::LazyStack:
+    case NodeKind::Grid: {
+        if (!e.lazy) {
+            e.lazy = std::make_unique<LazyState>();
+        }
+        LazyState& lazy = *e.lazy;
+        const Views& views = n->kind == NodeKind::Grid ? as<GridNode>(*n).children : as<LazyStackNode>(*n).children;
+        lazy.entries.clear();
+        for (size_t i = 0; i < views.size(); ++i) {
+            flatten(views[i], mix(0x1DULL, i), {}, lazy.entries);
+        }
+        lazy.indexOfKey.clear();
+        for (size_t i = 0; i < lazy.entries.size(); ++i) {
+            lazy.indexOfKey.emplace(lazy.entries[i].key, i);
+        }
+        // The rows made so far are made again from their new views; layout decides which others to make.
+        lazy.last = std::min(lazy.last, lazy.entries.size());
+        lazy.first = std::min(lazy.first, lazy.last);
+        std::vector<ChildEntry> rows(lazy.entries.begin() + std::ptrdiff_t(lazy.first),
+                                     lazy.entries.begin() + std::ptrdiff_t(lazy.last));
+        reconcile(e, rows, current);
+        markLayoutDirty(e);
         break;
+    }
     case NodeKind::CustomLayout:
         resolveChildren(e, as<CustomLayoutNode>(*n).children, current);
         break;
@@ -652,7 +1109,7 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     }
     case NodeKind::ScrollReader: {
         ScrollViewProxy proxy(liveness_.guard([this](const ViewId& id, std::optional<UnitPoint> anchor) {
-            scrollRequests_.emplace_back(id, anchor);
+            scrollRequests_.push_back({id, anchor, false});
             needsLayout_ = true;
             scheduleUpdate();
         }));
@@ -660,7 +1117,7 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
         break;
     }
     case NodeKind::Component:
-        resolveChildren(e, {componentBody(e, as<ComponentNode>(*n), current)}, current, true);
+        resolveChildren(e, {componentBody(e, as<ComponentNode>(*n), std::move(fresh))}, current, true);
         break;
     case NodeKind::Button: {
         const auto& b = as<ButtonNode>(*n);
@@ -717,15 +1174,25 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     }
     }
     e.subtreeHasGuides = e.hasAlignmentGuides;
+    e.subtreeHasLazy = e.kind() == NodeKind::LazyStack || e.kind() == NodeKind::Grid;
     for (auto& c : e.children) {
         e.subtreeHasGuides = e.subtreeHasGuides || c->subtreeHasGuides;
+        e.subtreeHasLazy = e.subtreeHasLazy || c->subtreeHasLazy;
     }
 }
 
 // ---- layout and commit -------------------------------------------------------------------------------------
 
 void ViewGraph::layoutLayers() {
-    engine_->beginPass();
+    if (wholeWindow_) {
+        // The baseline: every size measured afresh, as before sizes were kept across updates.
+        for (auto& layer : layers_) {
+            if (layer->root) {
+                layer->root->walk([](Element& e) { e.layoutDirty = e.placementDirty = true; });
+            }
+        }
+    }
+    engine_->setPlaceAll(placeAll_);
     const QRectF window(QPointF(0, 0), windowSize_);
     const QRectF safe = window.adjusted(safeArea_.leading, safeArea_.top, -safeArea_.trailing, -safeArea_.bottom);
     for (auto& layer : layers_) {
@@ -802,25 +1269,44 @@ void ViewGraph::placeLayer(Layer& layer) {
 void ViewGraph::applyScrollRequests() {
     auto requests = std::move(scrollRequests_);
     scrollRequests_.clear();
-    for (const auto& [id, anchor] : requests) {
+    for (const auto& request : requests) {
         Element* target = nullptr;
-        forEachElement([&, &id = id](Element& e, const Layer&) {
-            if (!target && e.explicitId && *e.explicitId == id) {
+        forEachElement([&](Element& e, const Layer&) {
+            if (!target && e.explicitId && *e.explicitId == request.id) {
                 target = &e;
             }
         });
+        QRectF t;
+        bool estimated = false;
+        if (target) {
+            t = target->frame;
+        } else if (!request.estimated) {
+            // A row of a lazy stack not made yet: scroll to where it is expected, make it, and aim again.
+            forEachElement([&](Element& e, const Layer&) {
+                if (!target && e.lazy) {
+                    if (auto where = engine_->estimatedRowFrame(e, request.id)) {
+                        target = &e;
+                        t = *where;
+                        estimated = true;
+                    }
+                }
+            });
+            if (target) {
+                scrollRequests_.push_back({request.id, request.anchor, true});
+            }
+        }
         if (!target) {
             continue;
         }
-        Element* scroll =
-            firstAncestor<Element>(target->parent, [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+        Element* scroll = firstAncestor<Element>(estimated ? target : target->parent,
+                                                 [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
         if (!scroll || scroll->children.empty()) {
             continue;
         }
         const QRectF viewport = scroll->frame;
-        const QRectF t = target->frame;
         QPointF offset = scroll->scrollOffset;
         const auto axes = as<ScrollViewNode>(*scroll->node).axes;
+        const std::optional<UnitPoint>& anchor = request.anchor;
         auto solve = [](double current, double viewStart, double viewLength, double start, double length,
                         std::optional<double> fraction) {
             if (fraction) {
@@ -848,6 +1334,7 @@ void ViewGraph::applyScrollRequests() {
         offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, content.height() - viewport.height())));
         if (offset != scroll->scrollOffset) {
             scroll->scrollOffset = offset;
+            markPlacementDirty(*scroll);
             needsLayout_ = true;
         }
     }
@@ -878,7 +1365,6 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         for (const auto& a : e.attrs) {
             switch (attrOf(a).attr) {
             case AttrKind::Change:
-            case AttrKind::Animation:
             case AttrKind::ReceiveTimer:
             case AttrKind::ReceiveNotification:
             case AttrKind::Task:
@@ -894,7 +1380,7 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
         }
     }
     std::weak_ptr<Element> weak = e.weak_from_this();
-    size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0, animationIndex = 0;
+    size_t changeIndex = 0, timerIndex = 0, notificationIndex = 0, taskIndex = 0;
     for (const auto& a : e.attrs) {
         switch (attrOf(a).attr) {
         case AttrKind::Appear:
@@ -915,19 +1401,6 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                 actions.push_back([action, old, now] { action(old, now); });
             }
             ++changeIndex;
-            break;
-        }
-        case AttrKind::Animation: {
-            // A view animated on a value: its change is recorded as an animated transaction.
-            const auto& anim = static_cast<const AnimationAttr&>(*a);
-            auto& values = e.runtime->animationValues;
-            if (values.size() <= animationIndex) {
-                values.push_back(anim.value);
-            } else if (values[animationIndex] != anim.value) {
-                values[animationIndex] = anim.value;
-                transactions_.push_back(Transaction{anim.animation, !anim.animation});
-            }
-            ++animationIndex;
             break;
         }
         case AttrKind::ReceiveTimer: {
@@ -999,20 +1472,17 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
                         return;
                     }
                     el->timelineDate = el->timelineDate + interval;
-                    needsResolve_ = true;
+                    markNeedsRebuild(*el);
                     el->timelineTimer = RunLoop::main().scheduleRepeating(interval, [this, weak, interval] {
                         if (auto again = weak.lock()) {
                             again->timelineDate = again->timelineDate + interval;
-                            needsResolve_ = true;
+                            markNeedsRebuild(*again);
                             update();
                         }
                     });
                     update();
                 });
         }
-    }
-    for (auto& c : e.children) {
-        runLifecycle(*c, actions);
     }
 }
 
@@ -1078,12 +1548,16 @@ void ViewGraph::commit() {
         };
         visit(*gone);
     }
-    for (auto& layer : layers_) {
-        if (layer->root) {
-            runLifecycle(*layer->root, actions);
+    // Only what was resolved in this update can have new lifecycle work: appearing, changed values, tasks.
+    auto touched = std::move(touched_);
+    touched_.clear();
+    for (auto& weak : touched) {
+        if (auto e = weak.lock(); e && !e->unmounted) {
+            runLifecycle(*e, actions);
         }
     }
-    if (hasPreferenceObservers_) {
+    if (hasPreferenceObservers_ && preferencesDirty_) {
+        preferencesDirty_ = false;
         for (auto& layer : layers_) {
             if (layer->root) {
                 std::map<std::type_index, std::any> values;

@@ -5,6 +5,10 @@
 // test host or the Qt window host) owns one graph per window, feeds it the window size and input events,
 // and draws its layers with the Renderer.
 //
+// Updates are incremental: a state change rebuilds the components it touched, children whose inputs are
+// unchanged are kept as they are, sizes measured before are reused until something inside changes, and a
+// scroll moves content without measuring it again.
+//
 // All calls happen on the main thread. State changes schedule an update on the main run loop; hosts may call
 // `update()` themselves to settle the tree at once.
 
@@ -47,7 +51,11 @@ struct Layer {
     FileImporterRequest fileRequest;
     FileImporterCompletion fileCompletion;
     std::function<void()> dismiss;
+    // What the presented tree's `dismiss` action calls: the layer's dismiss, kept current across updates.
+    std::shared_ptr<std::function<void()>> dismissSlot;
     std::function<void()> onDismiss;
+    // The update that last built the presented tree.
+    uint64_t builtIn = 0;
 };
 
 // A field the drawing host covers with a real text editor, and where that editor may show: within the clips
@@ -78,6 +86,24 @@ struct Tooltip {
     QRectF anchor;
 };
 
+// What an update changed, for a host that animates: the elements that moved or whose animatable values
+// changed (with what they were before), those inserted, and those removed (kept alive for their way out).
+struct UpdateRecord {
+    struct Change {
+        std::weak_ptr<Element> element;
+        std::optional<QRectF> fromFrame;
+        std::optional<Animatables> fromValues;
+        bool inserted = false;
+    };
+    struct Removal {
+        std::shared_ptr<Element> element;
+        std::weak_ptr<Element> parent;
+        size_t index = 0;
+    };
+    std::vector<Change> changes;
+    std::vector<Removal> removals;
+};
+
 class ViewGraph final : private internal::ComponentHost {
 public:
     explicit ViewGraph(std::function<View()> root, EnvironmentValues environment = {});
@@ -95,11 +121,28 @@ public:
     // Rebuilds what changed, lays everything out and runs the lifecycle actions that follow, repeating until
     // the tree is settled.
     void update();
-    // Rebuilds every component on the next update (used by benchmarks and after environment changes).
+    // Rebuilds every component on the next update (after a change of the root environment).
     void invalidate();
-    bool needsUpdate() const { return needsResolve_ || needsLayout_; }
+    bool needsUpdate() const { return fullResolve_ || !dirty_.empty() || needsLayout_; }
+    // Every update rebuilds every component and measures everything afresh, as a graph without incremental
+    // updates would: the baseline of the benchmarks.
+    void setWholeWindowUpdatesForTesting(bool whole) { wholeWindow_ = whole; }
+    // How many component bodies ran and how many sizes were measured in the updates so far (tests of what
+    // an update redoes).
+    uint64_t bodyCountForTesting() const { return bodyCount_; }
+    uint64_t measureCountForTesting() const;
     // Called after each update that settled the tree: a drawing host repaints and moves its text editors.
     void setDidUpdate(std::function<void()> observer) { didUpdate_ = std::move(observer); }
+
+    // --- Animation. ---
+    // Keeps a record of what each update changes, for a host that animates (off by default); the record of
+    // the last update is taken once it is done.
+    void setRecordsChanges(bool records);
+    UpdateRecord takeUpdateRecord();
+    // The animation a change of `element` made in the last update takes, from the scopes around it.
+    std::optional<Animation> animationFor(const Element& element) const;
+    // Whether an indeterminate progress view is shown: a drawing host keeps redrawing it while it is.
+    bool hasIndeterminateProgress() const;
 
     // Layers bottom to top; the window's own is first.
     const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
@@ -158,21 +201,29 @@ public:
 
     EnvironmentValues& rootEnvironment() { return environment_; }
 
-    // A child view with its identity, as resolution sees it.
-    struct ChildEntry;
-
 private:
     void componentNeedsRebuild(Component* component) override;
+    void markNeedsRebuild(Element& element);
     void scheduleUpdate();
 
     // Resolution.
     void resolveLayers();
+    void rebuildDirty();
+    void checkPreferredSchemes();
+    UpdateRecord::Change* recordChange(Element& element);
+    void noteAnimationValues(Element& element);
+    std::optional<ColorScheme> preferredScheme(const Element* root);
+    void discoverPresentations(std::vector<std::unique_ptr<Layer>>& previous, bool rebuildAll);
     void resolveRoot(Layer& layer, const View& view, EnvironmentRef env);
     void resolveElement(Element& element, const ChildEntry& entry, const EnvironmentRef& env);
+    void resolveContent(Element& element, std::unique_ptr<Component> fresh = nullptr);
     void resolveChildren(Element& element, const Views& views, const EnvironmentRef& env, bool singleContent = false);
-    void reconcile(Element& parent, std::vector<ChildEntry>& entries, const EnvironmentRef& env);
+    void reconcile(Element& parent, std::vector<ChildEntry>& entries, const EnvironmentRef& env, bool resolveKept = true);
+    void materialize(Element& lazy, size_t first, size_t last);
     void unmount(std::shared_ptr<Element> element);
-    View componentBody(Element& element, const ComponentNode& node, const EnvironmentRef& env);
+    View componentBody(Element& element, const ComponentNode& node, std::unique_ptr<Component> fresh);
+    bool componentUnchanged(Element& element, const ComponentNode& before, const ComponentNode& now,
+                            std::unique_ptr<Component>& fresh) const;
     void observe(Element& element);
     void summarizeAttributes(Element& element);
 
@@ -215,16 +266,38 @@ private:
     CursorShape cursor_ = CursorShape::Arrow;
     std::optional<Tooltip> tooltip_;
     TimerHandle tooltipTimer_;
-    std::vector<std::pair<ViewId, std::optional<UnitPoint>>> scrollRequests_;
+    struct ScrollRequest {
+        ViewId id;
+        std::optional<UnitPoint> anchor;
+        bool estimated = false;  // aimed at where a lazy row was expected; aimed again once it is made
+    };
+    std::vector<ScrollRequest> scrollRequests_;
     std::vector<Transaction> transactions_;
+    std::vector<std::optional<Animation>> rebuildAnimations_;
+    bool recording_ = false;
+    UpdateRecord record_;
+    std::unordered_map<const Element*, size_t> recorded_;
+    mutable std::vector<std::weak_ptr<Element>> indeterminate_;
     LivenessToken liveness_;
-    bool needsResolve_ = true;
+    // Elements whose content must be built again, and those resolved in this update (for their lifecycle).
+    std::vector<std::weak_ptr<Element>> dirty_;
+    std::vector<std::weak_ptr<Element>> touched_;
+    // Elements with presentation or focus bindings, so updates need not walk the whole tree for them.
+    std::vector<std::weak_ptr<Element>> presenters_;
+    std::vector<std::weak_ptr<Element>> focusBindings_;
+    std::vector<std::weak_ptr<Element>> schemePreferences_;
+    bool schemePreferencesChanged_ = false;
+    uint64_t serial_ = 0;
+    uint64_t bodyCount_ = 0;
+    bool fullResolve_ = true;
+    bool rebuildAll_ = false;
+    bool wholeWindow_ = false;
     bool needsLayout_ = true;
+    bool placeAll_ = true;
+    bool preferencesDirty_ = true;
     bool updating_ = false;
     bool updatePosted_ = false;
     bool hasPreferenceObservers_ = false;
-    // The first preferred colour scheme met while a layer's tree is resolved.
-    std::optional<ColorScheme> preferredSchemeFound_;
     std::map<std::type_index, std::function<void(std::any&, const std::any&)>> reducers_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "viewkit/layout_engine.h"
 #include "viewkit/view_graph.h"
 
 namespace plumloft::viewkit {
@@ -228,7 +229,7 @@ void ViewGraph::pointerDown(QPointF point) {
     pressed_ = target->weak_from_this();
     if (target->kind() == NodeKind::Button || target->kind() == NodeKind::MenuButton) {
         target->pressed = true;
-        needsResolve_ = true;
+        markNeedsRebuild(*target);
         update();
     }
 }
@@ -241,7 +242,9 @@ void ViewGraph::pointerUp(QPointF point) {
     }
     if (pressed->pressed) {
         pressed->pressed = false;
-        needsResolve_ = true;
+        if (!pressed->unmounted) {
+            markNeedsRebuild(*pressed);
+        }
     }
     Element* target = interactiveAncestor(hitTest(point), acceptsTap);
     if (target == pressed.get() && isEnabled(*target)) {
@@ -406,7 +409,9 @@ void ViewGraph::scroll(QPointF point, QPointF delta) {
         offset.setX(std::clamp(offset.x(), 0.0, std::max(0.0, e->contentSize.width() - e->frame.width())));
         offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, e->contentSize.height() - e->frame.height())));
         if (offset != e->scrollOffset) {
+            // The content moves; nothing is measured again.
             e->scrollOffset = offset;
+            markPlacementDirty(*e);
             needsLayout_ = true;
             update();
         }
@@ -505,10 +510,16 @@ bool ViewGraph::handleFocusedKey(const KeyPress& press) {
                 in.text.set(in.text.get() + QLatin1Char('\n'));
                 return true;
             }
-            if (focused->env->submitHandlers.empty()) {
+            // The onSubmit actions of the field and its ancestors, inner first.
+            std::vector<std::function<void()>> submits;
+            for (Element* x = focused.get(); x; x = x->parent) {
+                x->forEachAttr(AttrKind::Submit,
+                               [&](const AttrNode& a) { submits.push_back(static_cast<const ActionAttr&>(a).action); });
+            }
+            if (submits.empty()) {
                 return false;  // the window's default button may take it
             }
-            for (const auto& submit : focused->env->submitHandlers) {
+            for (const auto& submit : submits) {
                 submit();
             }
             return true;
@@ -747,14 +758,25 @@ void ViewGraph::focusChanged(Element* from, Element* to) {
             internal::notifyStateChange(box.link);
         }
     }
-    needsResolve_ = true;
 }
 
 void ViewGraph::syncFocus() {
     std::vector<std::pair<Element*, const FocusedAttr*>> bound;
-    forEachElement([&](Element& e, const Layer&) {
-        e.forEachAttr(AttrKind::Focused, [&](const AttrNode& a) { bound.emplace_back(&e, &static_cast<const FocusedAttr&>(a)); });
-    });
+    std::vector<std::shared_ptr<Element>> keep;
+    for (auto it = focusBindings_.begin(); it != focusBindings_.end();) {
+        auto e = it->lock();
+        if (!e || e->unmounted || !e->hasAttr(AttrKind::Focused)) {
+            if (e) {
+                e->inFocusRegistry = false;
+            }
+            it = focusBindings_.erase(it);
+            continue;
+        }
+        e->forEachAttr(AttrKind::Focused,
+                       [&](const AttrNode& a) { bound.emplace_back(e.get(), &static_cast<const FocusedAttr&>(a)); });
+        keep.push_back(std::move(e));
+        ++it;
+    }
     std::vector<std::shared_ptr<FocusTarget::Box>> handled;
     for (auto& [e, a] : bound) {
         const auto& box = a->target.box();
@@ -778,7 +800,7 @@ void ViewGraph::syncFocus() {
             for (const auto* t : focusTargetsOf(focusedElement())) {
                 if (t->target.box() == box) {
                     focused_.reset();
-                    needsResolve_ = true;
+                    needsLayout_ = true;
                     break;
                 }
             }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QTransform>
 #include <any>
 
 #include "viewkit/chart.h"
@@ -30,6 +31,7 @@ enum class NodeKind : uint8_t {
     Progress,
     // Containers.
     Stack,
+    LazyStack,
     Grid,
     CustomLayout,
     ScrollView,
@@ -99,6 +101,9 @@ enum class AttrKind : uint8_t {
     FileImporter,
     Accessibility,
     PreferredColorScheme,
+    Submit,
+    Transition,
+    GeometryEffect,
 };
 
 struct ViewNode {
@@ -162,6 +167,15 @@ struct StackNode : NodeOf<NodeKind::Stack> {
     Views children;
 };
 
+// A stack that makes elements only of the children near the visible part of the window.
+struct LazyStackNode : NodeOf<NodeKind::LazyStack> {
+    Axis axis = Axis::Vertical;
+    Alignment alignment;
+    std::optional<double> spacing;
+    Views children;
+};
+
+// Also lazy: rows far from view are not made into elements.
 struct GridNode : NodeOf<NodeKind::Grid> {
     std::vector<GridItem> columns;
     std::optional<double> spacing;
@@ -194,9 +208,8 @@ struct ScrollReaderNode : NodeOf<NodeKind::ScrollReader> {
 };
 
 struct ComponentNode : NodeOf<NodeKind::Component> {
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> make;
-    void (*assign)(Component&, Component&&) = nullptr;
+    internal::ComponentRecipe recipe;
+    const std::type_index& type() const { return recipe.type; }
 };
 
 struct ButtonNode : NodeOf<NodeKind::Button> {
@@ -360,7 +373,7 @@ struct DropAttr : AttrOf<AttrKind::Drop> {
     std::optional<Binding<bool>> isTargeted;
     std::function<bool(const std::vector<QUrl>&, QPointF)> perform;
 };
-struct ActionAttr : AttrNode {  // appear, disappear
+struct ActionAttr : AttrNode {  // appear, disappear, submit
     using AttrNode::AttrNode;
     std::function<void()> action;
 };
@@ -419,6 +432,15 @@ struct AccessibilityAttr : AttrOf<AttrKind::Accessibility> {
 struct ColorSchemeAttr : AttrOf<AttrKind::PreferredColorScheme> {
     std::optional<ColorScheme> scheme;
 };
+struct TransitionAttr : AttrOf<AttrKind::Transition> {
+    viewkit::Transition transition;
+};
+struct GeometryEffectAttr : AttrOf<AttrKind::GeometryEffect> {
+    double value = 0;
+    std::function<QTransform(double value, QSizeF size)> effect;
+    // The effect at `value` for a view of `size`, about its top-left corner.
+    QTransform at(double v, QSizeF size) const { return effect ? effect(v, size) : QTransform(); }
+};
 
 template <typename T>
 const T& as(const ViewNode& node) {
@@ -427,5 +449,20 @@ const T& as(const ViewNode& node) {
 
 // The wrapped content of a wrapper, environment or attribute node; null for other kinds.
 const View* contentOf(const ViewNode& node);
+
+// Combines a running hash with a value (splitmix64 over the sum): cheap and well spread, for identity keys and
+// content signatures.
+inline uint64_t hashMix(uint64_t h, uint64_t v) {
+    uint64_t z = h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// Whether two nodes of one kind lay out and draw the same (closures aside: actions are read from the live
+// tree when they run). Children are not compared: they are elements of their own.
+bool sameContent(const ViewNode& a, const ViewNode& b);
+// The same for two elements' attribute lists.
+bool sameAttributes(const std::vector<std::shared_ptr<const ViewNode>>& a, const std::vector<std::shared_ptr<const ViewNode>>& b);
 
 }  // namespace plumloft::viewkit

@@ -169,13 +169,22 @@ QImage ImageCatalog::image(const QString& requested, double scale) {
 }
 
 namespace {
-View stack(StackNode::Axis axis, Alignment alignment, std::optional<double> spacing, Views children) {
-    auto n = std::make_shared<StackNode>();
+// A stack node of either kind: eager (StackNode) or lazy (LazyStackNode).
+template <typename Node, typename AxisType>
+View stackOf(AxisType axis, Alignment alignment, std::optional<double> spacing, Views children) {
+    auto n = std::make_shared<Node>();
     n->axis = axis;
     n->alignment = alignment;
     n->spacing = spacing;
     n->children = std::move(children);
     return View(n);
+}
+
+View stack(StackNode::Axis axis, Alignment alignment, std::optional<double> spacing, Views children) {
+    return stackOf<StackNode>(axis, alignment, spacing, std::move(children));
+}
+View lazyStack(Axis axis, Alignment alignment, std::optional<double> spacing, Views children) {
+    return stackOf<LazyStackNode>(axis, alignment, spacing, std::move(children));
 }
 }  // namespace
 
@@ -202,6 +211,16 @@ View ZStack(Views children) {
 }
 View ZStack(Alignment alignment, Views children) {
     return stack(StackNode::Axis::Z, alignment, std::nullopt, std::move(children));
+}
+
+View LazyVStack(Views children) {
+    return LazyVStack(HorizontalAlignment::center(), std::nullopt, std::move(children));
+}
+View LazyVStack(HorizontalAlignment alignment, std::optional<double> spacing, Views children) {
+    return lazyStack(Axis::Vertical, Alignment{alignment, VerticalAlignment::center()}, spacing, std::move(children));
+}
+View LazyHStack(VerticalAlignment alignment, std::optional<double> spacing, Views children) {
+    return lazyStack(Axis::Horizontal, Alignment{HorizontalAlignment::center(), alignment}, spacing, std::move(children));
 }
 
 View Spacer(std::optional<double> minLength) {

@@ -93,6 +93,14 @@ View VStack(HorizontalAlignment alignment, std::optional<double> spacing, Views 
 View ZStack(Views children);
 View ZStack(Alignment alignment, Views children);
 
+// Stacks that make only the children near the visible part of the window, for long scrolling lists: rows
+// are measured as they come into view (the rest count at the average size seen so far), and rows far out of
+// view are released with their state. Each child is offered the stack's width (height) and takes its ideal
+// height (width).
+View LazyVStack(Views children);
+View LazyVStack(HorizontalAlignment alignment, std::optional<double> spacing, Views children);
+View LazyHStack(VerticalAlignment alignment, std::optional<double> spacing, Views children);
+
 // Takes all the space a stack offers along its axis, at least `minLength` (8 when absent).
 View Spacer(std::optional<double> minLength = std::nullopt);
 // A hairline across a stack's axis.
@@ -204,8 +212,10 @@ struct GridItem {
         copy.spacing = s;
         return copy;
     }
+    bool operator==(const GridItem&) const = default;
 };
-// Children fill rows of the given columns; `spacing` is between rows.
+// Children fill rows of the given columns; `spacing` is between rows. Lazy like LazyVStack: rows far from
+// view are not made.
 View LazyVGrid(std::vector<GridItem> columns, Views children, std::optional<double> spacing = std::nullopt,
                HorizontalAlignment alignment = HorizontalAlignment::center());
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "platform/foundation/clock.h"
-#include "viewkit/qt/animator.h"
+#include "viewkit/animator.h"
 #include "viewkit/qt/graph_surface.h"
 #include "viewkit/qt/x11_window_hints.h"
 
@@ -94,7 +94,7 @@ void FloatingPanel::animateAlpha(double target, double duration, std::function<v
     const Date start = RunLoop::main().clock().now();
     auto step = [this, from, target, start, duration, completion] {
         const double t = duration > 0 ? std::clamp((RunLoop::main().clock().now() - start) / duration, 0.0, 1.0) : 1.0;
-        setAlpha(from + (target - from) * animationCurveValue(Animation::Curve::EaseInOut, t));
+        setAlpha(from + (target - from) * Animation::easeInOut(1.0).progress(t));
         if (t >= 1) {
             // Cancelling may release this very closure: keep what runs after it.
             auto done = completion;

@@ -2,21 +2,17 @@
 
 namespace plumloft::viewkit::qt {
 
-namespace {
-Renderer::Options hostOptions(const Animator& animator) {
+GraphHost::GraphHost(std::function<View()> root, EnvironmentValues environment)
+    : graph_(std::make_unique<ViewGraph>(std::move(root), std::move(environment))),
+      animator_(std::make_unique<Animator>(*graph_)) {
     Renderer::Options options;
     options.drawDataLayers = false;
     options.drawTextInputContent = false;
-    options.presentedOpacity = [&animator](const Element& e, double opacity) { return animator.presentedOpacity(e, opacity); };
-    return options;
-}
-}  // namespace
-
-GraphHost::GraphHost(std::function<View()> root, EnvironmentValues environment)
-    : renderer_(hostOptions(animator_)), graph_(std::make_unique<ViewGraph>(std::move(root), std::move(environment))) {
-    animator_.setFrameCallback([this] { needsPaint.send(); });
+    options.animator = animator_.get();
+    renderer_ = std::make_unique<Renderer>(options);
+    animator_->setFrameCallback([this] { needsPaint.send(); });
     graph_->setDidUpdate([this] {
-        animator_.graphDidUpdate(*graph_);
+        animator_->graphDidUpdate();
         didUpdate.send();
         needsPaint.send();
     });
@@ -25,6 +21,7 @@ GraphHost::GraphHost(std::function<View()> root, EnvironmentValues environment)
 GraphHost::~GraphHost() {
     // The graph tears its tree down first; nothing may call back into a half-destroyed host.
     graph_->setDidUpdate({});
+    animator_.reset();
     graph_.reset();
 }
 

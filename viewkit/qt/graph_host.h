@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/signal.h"
-#include "viewkit/qt/animator.h"
+#include "viewkit/animator.h"
 #include "viewkit/renderer.h"
 
 namespace plumloft::viewkit::qt {
@@ -21,8 +21,8 @@ public:
 
     ViewGraph& graph() { return *graph_; }
     const ViewGraph& graph() const { return *graph_; }
-    Animator& animator() { return animator_; }
-    const Renderer& renderer() const { return renderer_; }
+    Animator& animator() { return *animator_; }
+    const Renderer& renderer() const { return *renderer_; }
 
     // After every settled update: presentations and editors follow the tree.
     Signal<> didUpdate;
@@ -30,9 +30,9 @@ public:
     Signal<> needsPaint;
 
 private:
-    Animator animator_;
-    Renderer renderer_;
     std::unique_ptr<ViewGraph> graph_;
+    std::unique_ptr<Animator> animator_;
+    std::unique_ptr<Renderer> renderer_;
 };
 
 }  // namespace plumloft::viewkit::qt

@@ -197,8 +197,10 @@ void GraphSurface::setBackground(std::optional<QColor> color) {
     update();
 }
 
-void GraphSurface::paintEvent(QPaintEvent*) {
+void GraphSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    // Only what the event asks to be drawn: views outside it are skipped.
+    p.setClipRect(event->rect());
     if (background_) {
         p.fillRect(rect(), *background_);
     }

@@ -1,8 +1,55 @@
 #include "viewkit/qt/menu_builder.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <algorithm>
+
+#include "viewkit/style.h"
+
 namespace plumloft::viewkit::qt {
 
 namespace {
+constexpr const char* kDestructiveProperty = "destructive";
+
+// Draws the labels of destructive items in the negative colour of the menu's appearance; a highlighted item
+// keeps the highlight's own text colour so that it stays readable.
+class DestructiveItemStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        if (element != CE_MenuItem || !item || !menu || (item->state & State_Selected) || !(item->state & State_Enabled)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QAction* action = menu->actionAt(item->rect.center());
+        if (!action || !action->property(kDestructiveProperty).toBool()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem negative = *item;
+        const bool dark = item->palette.color(QPalette::Window).lightness() < 128;
+        const QColor red = Color::negative().resolved(dark ? ColorScheme::Dark : ColorScheme::Light);
+        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            negative.palette.setColor(role, red);
+        }
+        QProxyStyle::drawControl(element, &negative, painter, widget);
+    }
+};
+
+// One style for every menu, owned by the application so that it goes with it.
+QStyle* destructiveItemStyle() {
+    static QPointer<QProxyStyle> style;
+    if (!style) {
+        style = new DestructiveItemStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 struct KeyName {
     Key key;
     Qt::Key qt;
@@ -43,6 +90,9 @@ QKeySequence keySequenceFor(const KeyboardShortcut& shortcut) {
 }
 
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice& chosen, const QStringList& prefix) {
+    if (std::any_of(items.begin(), items.end(), [](const MenuItem& i) { return i.role == ButtonRole::Destructive; })) {
+        menu.setStyle(destructiveItemStyle());
+    }
     for (const MenuItem& item : items) {
         switch (item.kind) {
         case MenuItem::Kind::Divider:
@@ -75,7 +125,7 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice&
                 action->setShortcutVisibleInContextMenu(true);
             }
             if (item.role == ButtonRole::Destructive) {
-                action->setProperty("destructive", true);
+                action->setProperty(kDestructiveProperty, true);
             }
             const QStringList path = prefix + QStringList{item.title};
             const MenuItem copy = item;

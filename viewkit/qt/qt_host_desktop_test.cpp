@@ -167,7 +167,8 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
                                                          QStringLiteral("plum loft")}));
     EXPECT_TRUE(probe.take(QStringLiteral("text gallery.echo Typed: plum loft"))) << probe.transcript();
 
-    // The screenshot shows the new count and the typed words in the bar; the rest of the window is unchanged.
+    // The screenshot shows the new count and the typed words in the bar; the rest of the window is unchanged
+    // (but for the third column, whose indeterminate progress moves all the time).
     probe.send(QStringLiteral("screen ") + after);
     ASSERT_TRUE(probe.take(QStringLiteral("grabbed 1")));
     const QImage first(before), second(after);
@@ -175,7 +176,7 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     ASSERT_FALSE(second.isNull());
     const QRect bar(0, count->y() - 15, first.width(), 30);
     EXPECT_GT(changedPixels(first, second, bar), 200);
-    EXPECT_EQ(changedPixels(first, second, QRect(0, count->y() + 100, first.width(), 300)), 0);
+    EXPECT_EQ(changedPixels(first, second, QRect(0, count->y() + 100, 760, 300)), 0);
 
     // A sheet is a window of its own over the gallery; Return presses its default button and closes it.
     const int windowsBefore = visibleWindows(session_, probe.pid());

@@ -66,6 +66,8 @@ const char* kindName(NodeKind k) {
         return "ProgressView";
     case NodeKind::Stack:
         return "Stack";
+    case NodeKind::LazyStack:
+        return "LazyStack";
     case NodeKind::Grid:
         return "Grid";
     case NodeKind::CustomLayout:
@@ -128,7 +130,7 @@ QString describe(const Element& e) {
         }
     }
     if (e.kind() == NodeKind::Component && e.component) {
-        line += QStringLiteral("<%1>").arg(QString::fromLatin1(as<ComponentNode>(*e.node).type.name()));
+        line += QStringLiteral("<%1>").arg(QString::fromLatin1(as<ComponentNode>(*e.node).type().name()));
     }
     if (e.kind() == NodeKind::Text || e.kind() == NodeKind::TextInput) {
         line += QStringLiteral(" \"%1\"").arg(ownText(e));
@@ -360,6 +362,7 @@ HeadlessHost::HeadlessHost(std::function<View()> root, QSizeF windowSize, Enviro
 }
 
 HeadlessHost::~HeadlessHost() {
+    animator_.reset();
     graph_.reset();
     if (ownLoop_) {
         ownLoop_->runUntilIdle();
@@ -369,6 +372,17 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::update() {
     loop_->runUntilIdle();
     graph_->update();
+}
+
+void HeadlessHost::setAnimationsEnabled(bool enabled) {
+    if (enabled && !animator_) {
+        animator_ = std::make_unique<Animator>(*graph_);
+        graph_->setDidUpdate([this] { animator_->graphDidUpdate(); });
+        update();
+    } else if (!enabled && animator_) {
+        graph_->setDidUpdate({});
+        animator_.reset();
+    }
 }
 
 void HeadlessHost::setWindowSize(QSizeF size) {
@@ -596,7 +610,13 @@ QString HeadlessHost::dump() const {
 }
 
 QImage HeadlessHost::snapshot(double scale) const {
-    return Renderer().snapshot(*graph_, scale);
+    Renderer::Options options;
+    options.animator = animator_.get();
+    if (!animator_) {
+        return Renderer(options).snapshot(*graph_, scale);
+    }
+    Animator::PresentedFrames presented(*animator_);
+    return Renderer(options).snapshot(*graph_, scale);
 }
 
 bool HeadlessHost::saveSnapshot(const QString& path, double scale) const {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/foundation/manual_run_loop.h"
+#include "viewkit/animator.h"
 #include "viewkit/renderer.h"
 #include "viewkit/view_graph.h"
 
@@ -32,7 +33,7 @@ struct Query {
     template <typename T>
     static Query component() {
         return {QStringLiteral("component %1").arg(QString::fromLatin1(typeid(T).name())), [](const Element& e) {
-                    return e.kind() == NodeKind::Component && e.component && as<ComponentNode>(*e.node).type == typeid(T);
+                    return e.kind() == NodeKind::Component && e.component && as<ComponentNode>(*e.node).type() == typeid(T);
                 }};
     }
 };
@@ -74,7 +75,8 @@ public:
     template <typename T>
     T* component() const {
         Element* e = element();
-        return e && e->component && as<ComponentNode>(*e->node).type == typeid(T) ? static_cast<T*>(e->component.get()) : nullptr;
+        return e && e->component && as<ComponentNode>(*e->node).type() == typeid(T) ? static_cast<T*>(e->component.get())
+                                                                                    : nullptr;
     }
 
 private:
@@ -132,8 +134,12 @@ public:
     // A printable key with modifiers: pressShortcut("s", modifiers::command).
     bool pressShortcut(const QString& character, Modifiers mods = modifiers::command);
     void scroll(QPointF point, QPointF delta);
-    // Moves virtual time, firing timers, tasks and timelines on the way.
+    // Moves virtual time, firing timers, tasks, timelines and animations on the way.
     void advance(TimeInterval seconds);
+    // With animations on, animated changes play over virtual time and snapshots show them midway; off (the
+    // default), every change shows its end state at once.
+    void setAnimationsEnabled(bool enabled);
+    Animator* animator() const { return animator_.get(); }
 
     // Presentations, bottom to top.
     std::vector<const Layer*> layers(LayerKind kind) const;
@@ -159,6 +165,7 @@ private:
     std::unique_ptr<ManualRunLoop> ownLoop_;
     ManualRunLoop* loop_ = nullptr;
     std::unique_ptr<ViewGraph> graph_;
+    std::unique_ptr<Animator> animator_;
 };
 
 // The words of an element: its text, a field's value, or its descendants' texts joined by spaces.
