@@ -251,7 +251,10 @@ void AccountSession::finishAppleSignIn(const std::shared_ptr<AppleWebSignIn>& at
     }
     const AppleWebSignIn::Handoff& handoff = std::get<AppleWebSignIn::Handoff>(result);
     const IDTokenClaims claims = decodeIDTokenClaims(handoff.idToken);
-    const auto [firstName, lastName] = splitFullName(handoff.displayName);
+    // Named copies, not a structured binding: the callback below captures them, which clang 14 cannot.
+    const auto names = splitFullName(handoff.displayName);
+    const auto firstName = names.first;
+    const auto lastName = names.second;
     const AuthCredential credential = AuthCredential::apple(handoff.idToken, handoff.rawNonce, std::nullopt);
     Defaults& defaults = *environment_.defaults;
     const std::optional<QString> appleUserId = claims.subject && !claims.subject->isEmpty() ? claims.subject : std::nullopt;
