@@ -130,8 +130,9 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
     activated_.clear();
     ASSERT_TRUE(workspace_->activate(logo));
     EXPECT_TRUE(testing::waitFor([&] { return session_.wmState(window) == 1 && session_.activeWindow() == window; }));
-    ASSERT_TRUE(testing::waitFor([&] { return !activated_.empty(); }));
-    EXPECT_EQ(activated_.back(), logo);
+    // The activation of what came to the front after the hide may be announced only now, on a loaded machine.
+    EXPECT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back() == logo; }))
+        << "the activation of xlogo was not announced";
 }
 
 TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
