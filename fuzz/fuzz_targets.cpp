@@ -19,6 +19,8 @@ const std::vector<Target>& targets() {
         {"favicon_page", faviconPage},
         {"update_feed", updateFeed},
         {"loopback_http", loopbackHttp},
+        {"kivo_document", kivoDocument},
+        {"kivo_frame", kivoFrame},
     };
     return all;
 }

@@ -33,5 +33,7 @@ int blockPageAddress(const uint8_t* data, size_t size);
 int faviconPage(const uint8_t* data, size_t size);
 int updateFeed(const uint8_t* data, size_t size);
 int loopbackHttp(const uint8_t* data, size_t size);
+int kivoDocument(const uint8_t* data, size_t size);
+int kivoFrame(const uint8_t* data, size_t size);
 
 }  // namespace plumloft::fuzz

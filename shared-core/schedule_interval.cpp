@@ -70,7 +70,11 @@ ScheduleInterval ScheduleInterval::defaultInterval(ScheduleKind kind) {
 }
 
 ScheduleInterval ScheduleInterval::allDay() {
-    return ScheduleInterval{uuidString(makeUuid()), 0, 1440, DayFlags::everyDay, kCustomLabel, std::nullopt, std::nullopt};
+    return allDay(kCustomLabel);
+}
+
+ScheduleInterval ScheduleInterval::allDay(const QString& label) {
+    return ScheduleInterval{uuidString(makeUuid()), 0, 1440, DayFlags::everyDay, label, std::nullopt, std::nullopt};
 }
 
 ScheduleInterval ScheduleInterval::copy(std::optional<QString> newId, std::optional<QString> newLabel,

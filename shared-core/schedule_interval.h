@@ -38,8 +38,9 @@ struct ScheduleInterval {
     // A new window for the editor's add action: a new id, every day, "Custom", the icon "clock", and the span
     // of the kind (limited 08:00-20:00, strict 22:00-08:00, break 12:00-13:00).
     static ScheduleInterval defaultInterval(ScheduleKind kind);
-    // A new window covering every minute of every day, "Custom", without an icon.
+    // A new window covering every minute of every day, "Custom" or the given label, without an icon.
     static ScheduleInterval allDay();
+    static ScheduleInterval allDay(const QString& label);
 
     // A copy in which each given argument replaces its field. `iconName` has three states: not given keeps
     // the icon, given as an empty optional clears it, given with a text sets it.
@@ -53,12 +54,12 @@ struct ScheduleInterval {
     // Whether `moment` lies inside the window, read in `calendar` (its time zone decides the local time).
     bool contains(Date moment, const Calendar& calendar) const;
 
-    // Dated occurrences. Minutes are added to the start of a day as elapsed seconds, so on a day with a clock
-    // change an occurrence's wall-clock times differ from its minutes; ends and starts that are set as a time
-    // of day take the first of a repeated time and the next existing time for a skipped one.
+    // Dated occurrences. The ranges below add minutes to the start of a day as elapsed seconds, so on a day with
+    // a clock change their wall-clock times differ from the minutes; the date accessors, ends and starts are set
+    // as a time of day and take the first of a repeated time and the next existing time for a skipped one.
 
-    // Today's start of day in the current calendar plus the start minute; setting stores the hour and minute
-    // of the given date in the current calendar.
+    // The start minute's wall-clock time today in the current calendar (1440 is the next midnight); setting
+    // stores the hour and minute of the given date in the current calendar.
     Date startDate() const;
     void setStartDate(Date date);
     // The same for the end minute; an overnight window's end reads earlier than its start.

@@ -44,12 +44,25 @@ void ScheduleInterval::setEndDate(Date date) {
     setEndDate(date, Calendar::current());
 }
 
+namespace {
+
+// The minute's wall-clock time today, so that 22:00 reads 22:00 on the days the clocks change.
+Date wallTimeToday(Date now, const Calendar& calendar, int minute) {
+    const Date dayStart = calendar.startOfDay(now);
+    if (minute >= 1440) {
+        return addMinutes(calendar.dateByAddingDays(1, dayStart), minute - 1440);
+    }
+    return wallTime(calendar, calendar.localDate(now), minute / 60, minute % 60).value_or(addMinutes(dayStart, minute));
+}
+
+}  // namespace
+
 Date ScheduleInterval::startDate(Date now, const Calendar& calendar) const {
-    return addMinutes(calendar.startOfDay(now), startMinute);
+    return wallTimeToday(now, calendar, startMinute);
 }
 
 Date ScheduleInterval::endDate(Date now, const Calendar& calendar) const {
-    return addMinutes(calendar.startOfDay(now), endMinute);
+    return wallTimeToday(now, calendar, endMinute);
 }
 
 void ScheduleInterval::setStartDate(Date date, const Calendar& calendar) {

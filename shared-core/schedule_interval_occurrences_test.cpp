@@ -152,6 +152,11 @@ TEST_F(OccurrencesTest, DateAccessorsUseTheCurrentClockAndCalendar) {
     EXPECT_EQ(interval.startMinute, 435);
     EXPECT_EQ(interval.endMinute, 1385);
     EXPECT_LT(testWindow(1320, 360).endDate(), testWindow(1320, 360).startDate());
+    // On the day the clocks skip an hour the accessors still read the window's own times.
+    clock.set(at(29, 12));
+    EXPECT_EQ(testWindow(1320, 1440).startDate(), at(29, 22));
+    EXPECT_EQ(testWindow(1320, 1440).endDate(), at(30, 0));
+    EXPECT_EQ(testWindow(150, 180).startDate(), at(29, 3)) << "a skipped time reads as the next existing one";
     Clock::setCurrentForTesting(nullptr);
     Calendar::setCurrentTimeZoneForTesting({});
 }

@@ -98,6 +98,9 @@ TEST(ScheduleIntervalTest, NewWindowsCarryTheirKindsSpanAndAFreshUpperCaseId) {
     EXPECT_EQ(first.endMinute, 1440);
     EXPECT_EQ(first.iconName, std::nullopt);
     EXPECT_EQ(first.copy(second.id), second);
+    const auto labelled = ScheduleInterval::allDay(QStringLiteral("All the time"));
+    EXPECT_EQ(labelled.label, QStringLiteral("All the time"));
+    EXPECT_EQ(labelled.copy(first.id, QStringLiteral("Custom")), first);
 }
 
 TEST(ScheduleIntervalTest, CopyKeepsClearsOrSetsTheIcon) {

@@ -1,7 +1,8 @@
 // The real `plumloft` on a private X11 desktop (Xvfb, Openbox and a tray), driven with xdotool as a user would:
 // a group pauses xeyes, bringing it to the front puts the pause window over the whole screen, the unlock after
-// the countdown brings it back and is recorded, and once the unlock has run out the window comes back. The tray
-// item's menu opens. Screenshots of the pause window and the menu are kept in the build tree.
+// the countdown brings it back and is recorded, and once the unlock has run out the window comes back, now
+// blocking, since that open reached the group's goal of one. The tray item's menu opens. Screenshots of the
+// pause window (waiting, counting down, blocked) and the menu are kept in the build tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,21 +19,20 @@
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/testing/xvfb_session.h"
 #include "platform/x11/x11_connection.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::centreOf;
+using testing::eventually;
+using testing::Geometry;
 using ::testing::HasSubstr;
 using testing::XvfbSession;
 
-constexpr QRgb kUnlockButton = 0x8E5BD0;  // the interim pause view's accent
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+constexpr QRgb kUnlockButton = 0x6672FF;  // the pause screen's unlock button, undimmed
 
 class PlumLoftDesktopTest : public ::testing::Test {
 protected:
@@ -57,7 +57,8 @@ protected:
         environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
         app_.setProcessEnvironment(environment);
 
-        // A group that pauses xeyes (named by its window class) for 2 s and unlocks it for 6 s.
+        // A group that pauses xeyes (named by its window class) for 2 s, unlocks it for 6 s, and blocks it once
+        // today's one open is made.
         RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Eyes"), {});
         group.apps = {plumloft::testing::app(QStringLiteral("XEyes"), QStringLiteral("XEyes"))};
         group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
@@ -65,7 +66,8 @@ protected:
         group.unlockTimeIndex = GroupSettingOptions::kCustomUnlockTimeIndex;
         group.customUnlockTimeMinutes = 0;
         group.customUnlockTimeSeconds = 6;
-        group.dailyOpenGoalIndex = 0;
+        group.dailyOpenGoalIndex = 1;
+        group.blockAfterMaxOpens = true;
         Defaults& shared = sharedDefaults();
         GroupListDocument::save(shared, {group});
         shared.setBool(QStringLiteral("disableQuit"), false);
@@ -90,10 +92,6 @@ protected:
         }
     }
 
-    // Waits on a condition of the desktop: CI runs this beside other tests, so the ceiling is generous.
-    static bool eventually(const std::function<bool()>& condition, int milliseconds = 30000) {
-        return testing::waitFor(condition, milliseconds, 10);
-    }
     QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
     bool waitForLog(const QByteArray& text, int count = 1, int milliseconds = 30000) {
         return eventually([&] { return log().count(text) >= count || app_.state() == QProcess::NotRunning; }, milliseconds) &&
@@ -118,19 +116,7 @@ protected:
         }
         return windows;
     }
-    std::optional<Geometry> geometryOnRoot(uint32_t window) {
-        xcb_connection_t* c = session_.inspector().raw();
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        xcb_translate_coordinates_reply_t* origin =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session_.inspector().root(), 0, 0), nullptr);
-        std::optional<Geometry> result;
-        if (geometry && origin) {
-            result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-        }
-        free(geometry);
-        free(origin);
-        return result;
-    }
+    std::optional<Geometry> geometryOnRoot(uint32_t window) { return testing::geometryOnRoot(session_, window); }
     // A window of PlumLoft that covers the whole 1280×800 screen.
     std::optional<uint32_t> fullScreenWindow() {
         for (uint32_t window : visibleWindowsOfApp()) {
@@ -142,36 +128,9 @@ protected:
         return std::nullopt;
     }
     QImage screenshot() {
-        xcb_connection_t* c = session_.inspector().raw();
-        const xcb_screen_t* screen = session_.inspector().screen();
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(c,
-                                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                                                         screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                                                           &error);
-        if (!image) {
-            ADD_FAILURE() << "no screenshot: X error " << (error ? int(error->error_code) : -1);
-            free(error);
-            return {};
-        }
-        const QImage shot =
-            QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32).copy();
-        free(image);
+        QImage shot = session_.screenshot();
+        EXPECT_FALSE(shot.isNull()) << "no screenshot";
         return shot;
-    }
-    // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
-    static std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
-        QRect found;
-        int count = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2) {
-                if ((image.pixel(x, y) & 0xFFFFFF) == color) {
-                    found |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-            }
-        }
-        return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
     }
 
     plumloft::testing::TemporaryHome home_;
@@ -212,19 +171,25 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
     EXPECT_TRUE(eventually([&] { return session_.activeWindow() == *pause; })) << "the pause window has the focus";
     // The window may be mapped before it is painted: look until the unlock button shows.
-    QImage pauseShot;
     std::optional<QPoint> unlock;
-    ASSERT_TRUE(eventually([&] {
-        pauseShot = screenshot();
-        return (unlock = centreOf(pauseShot, kUnlockButton)).has_value();
-    })) << "no unlock button on the pause window";
+    ASSERT_TRUE(eventually([&] { return (unlock = centreOf(screenshot(), kUnlockButton)).has_value(); }))
+        << "no unlock button on the pause window";
+    // The picture once the tower has climbed to today's opens.
+    testing::runEventsFor(2000);
+    const QImage pauseShot = screenshot();
     ASSERT_TRUE(pauseShot.save(QDir(shots_).filePath(QStringLiteral("pause_window.png"))));
 
-    // Unlock: the countdown runs, the window goes, xeyes comes back, and the unlock and the open are recorded.
+    // Unlock: the countdown runs (the button dims), the window goes, xeyes comes back, and the unlock and the
+    // open are recorded.
     QElapsedTimer sinceUnlock;
     sinceUnlock.start();
     ASSERT_TRUE(click(unlock->x(), unlock->y()));
     ASSERT_TRUE(waitForLog("appUnlocked"));
+    const QImage countdownShot = screenshot();
+    if (fullScreenWindow()) {
+        ASSERT_TRUE(countdownShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_countdown.png"))));
+        EXPECT_FALSE(centreOf(countdownShot, kUnlockButton)) << "the unlock button did not dim for the countdown";
+    }
     ASSERT_TRUE(eventually([&] { return !fullScreenWindow(); })) << "the window stayed";
     EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 1; })) << "xeyes did not come back";
     EXPECT_TRUE(eventually([&] {
@@ -245,6 +210,11 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     ASSERT_TRUE(waitForLog("{ APP} Blocking app", 2));
     EXPECT_TRUE(eventually([&] { return fullScreenWindow().has_value(); })) << "no relock";
     EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; }));
+    // The goal is reached: fully blocked, nothing to unlock. The picture once the tower has climbed.
+    testing::runEventsFor(2000);
+    const QImage blockedShot = screenshot();
+    ASSERT_TRUE(blockedShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_blocked.png"))));
+    EXPECT_FALSE(centreOf(blockedShot, kUnlockButton)) << "a blocked screen offers an unlock";
 
     ASSERT_EQ(::kill(static_cast<pid_t>(app_.processId()), SIGTERM), 0);
     ASSERT_TRUE(app_.waitForFinished(30000));

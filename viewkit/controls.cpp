@@ -237,51 +237,118 @@ View decorateRows(const Views& rows) {
     return Group(out);
 }
 
-// Two focusable fields, hours and minutes.
+// Whether `locale` writes times of day with a 12-hour clock and a day-period marker.
+bool usesTwelveHourClock(const QLocale& locale) {
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    return format.contains(QLatin1Char('h')) && !format.contains(QLatin1Char('H'));
+}
+
+// Focusable fields for hours and minutes, and for the day period where the locale uses a 12-hour clock.
 class HourMinutePickerComponent : public Component {
 public:
     explicit HourMinutePickerComponent(Binding<int> value) : value_(std::move(value)) {}
     View body() override {
+        const QLocale& locale = environment().locale;
+        const bool twelveHour = usesTwelveHourClock(locale);
         const int minuteOfDay = std::clamp(value_.get(), 0, 24 * 60 - 1);
-        return HStack(1, {segment(0, minuteOfDay / 60), Text(QStringLiteral(":")), segment(1, minuteOfDay % 60)})
+        const int hour = minuteOfDay / 60, minute = minuteOfDay % 60;
+        const int shownHour = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+        const QString period = hour < 12 ? locale.amText() : locale.pmText();
+        const QString hourText =
+            twelveHour ? QString::number(shownHour) : QStringLiteral("%1").arg(shownHour, 2, 10, QLatin1Char('0'));
+        const QString minuteText = QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
+        Views fields{segment(Field::Hour, hourText, twelveHour), Text(QStringLiteral(":")),
+                     segment(Field::Minute, minuteText, twelveHour)};
+        if (twelveHour) {
+            fields.push_back(Spacer(3).fixedSize());
+            fields.push_back(segment(Field::Period, period, twelveHour));
+        }
+        return HStack(1, fields)
             .monospacedDigit()
             .padding(EdgeInsets{2, 4, 2, 4})
             .background(RoundedRectangle(metrics().bezelRadius).fill(metrics().fieldBackground))
             .overlay(RoundedRectangle(metrics().bezelRadius).strokeBorder(metrics().bezelBorder, 0.5))
             .accessibility({.label = QStringLiteral("Time"),
-                            .value = QStringLiteral("%1:%2")
-                                         .arg(minuteOfDay / 60, 2, 10, QLatin1Char('0'))
-                                         .arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'))});
+                            .value = twelveHour ? QStringLiteral("%1:%2 %3").arg(hourText, minuteText, period)
+                                                : QStringLiteral("%1:%2").arg(hourText, minuteText)});
     }
 
 private:
-    View segment(int field, int value) {
-        const bool focused = field_ == field;
+    enum class Field { Hour, Minute, Period };
+
+    View segment(Field field, const QString& text, bool twelveHour) {
+        const bool focused = field_ == int(field);
         auto binding = value_;
         auto typed = *typed_;
-        return Text(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')))
+        QLocale locale = environment().locale;
+        return Text(text)
             .padding(EdgeInsets{1, 2, 1, 2})
             .background(RoundedRectangle(3).fill(focused ? Color::accent().opacity(0.25) : Color::clear()))
             .contentShape(Rectangle())
             .focusable()
-            .focused(field_.equals(field))
-            .onKeyPress([binding, field, typed](const KeyPress& press) {
-                const int current = binding.get();
-                const int hours = current / 60, minutes = current % 60;
-                const int limit = field == 0 ? 24 : 60;
-                int part = field == 0 ? hours : minutes;
-                if (press.key == Key::Up || press.key == Key::Down) {
-                    part = (part + (press.key == Key::Up ? 1 : limit - 1)) % limit;
-                    *typed = 0;
-                } else if (press.key == Key::Character && press.text.size() == 1 && press.text[0].isDigit()) {
-                    const int digit = press.text[0].digitValue();
-                    // A second digit extends the first while the number stays valid.
-                    part = (*typed == 1 && part * 10 + digit < limit) ? part * 10 + digit : digit;
-                    *typed = *typed == 1 ? 0 : 1;
-                } else {
+            .focused(field_.equals(int(field)))
+            .onKeyPress([binding, field, typed, twelveHour, locale](const KeyPress& press) {
+                const int current = std::clamp(binding.get(), 0, 24 * 60 - 1);
+                int hours = current / 60, minutes = current % 60;
+                const bool up = press.key == Key::Up, down = press.key == Key::Down;
+                const bool digit = press.key == Key::Character && press.text.size() == 1 && press.text[0].isDigit();
+                if (field == Field::Period) {
+                    // Arrows switch the half of the day; its marker's first letter chooses it.
+                    const QString letter = press.key == Key::Character ? press.text.toLower() : QString();
+                    const bool toAm = !letter.isEmpty() && locale.amText().toLower().startsWith(letter);
+                    const bool toPm = !letter.isEmpty() && locale.pmText().toLower().startsWith(letter);
+                    if (up || down) {
+                        hours = (hours + 12) % 24;
+                    } else if (toAm != toPm) {
+                        hours = hours % 12 + (toPm ? 12 : 0);
+                    } else {
+                        return false;
+                    }
+                    binding.set(hours * 60 + minutes);
+                    return true;
+                }
+                if (!up && !down && !digit) {
                     return false;
                 }
-                binding.set(field == 0 ? part * 60 + minutes : hours * 60 + part);
+                if (field == Field::Minute) {
+                    if (digit) {
+                        // A second digit extends the first while the number stays valid.
+                        const int d = press.text[0].digitValue();
+                        minutes = (*typed == 1 && minutes * 10 + d < 60) ? minutes * 10 + d : d;
+                        *typed = *typed == 1 ? 0 : 1;
+                    } else {
+                        minutes = (minutes + (up ? 1 : 59)) % 60;
+                        *typed = 0;
+                    }
+                    binding.set(hours * 60 + minutes);
+                    return true;
+                }
+                if (!twelveHour) {
+                    if (digit) {
+                        const int d = press.text[0].digitValue();
+                        hours = (*typed == 1 && hours * 10 + d < 24) ? hours * 10 + d : d;
+                        *typed = *typed == 1 ? 0 : 1;
+                    } else {
+                        hours = (hours + (up ? 1 : 23)) % 24;
+                        *typed = 0;
+                    }
+                    binding.set(hours * 60 + minutes);
+                    return true;
+                }
+                // On a 12-hour clock the hour runs 12, 1 … 11 within its half of the day.
+                const int half = hours >= 12 ? 12 : 0;
+                int shown = hours % 12 == 0 ? 12 : hours % 12;
+                if (digit) {
+                    const int d = press.text[0].digitValue();
+                    const bool extends = *typed == 1 && shown * 10 + d >= 1 && shown * 10 + d <= 12;
+                    shown = extends ? shown * 10 + d : (d == 0 ? 12 : d);
+                    *typed = *typed == 1 || d > 1 ? 0 : 1;
+                } else {
+                    shown = (shown % 12 + (up ? 1 : 11)) % 12;
+                    shown = shown == 0 ? 12 : shown;
+                    *typed = 0;
+                }
+                binding.set((shown % 12 + half) * 60 + minutes);
                 return true;
             });
     }
@@ -289,6 +356,53 @@ private:
     Binding<int> value_;
     FocusState<int> field_{this};
     Retained<std::shared_ptr<int>> typed_{std::make_shared<int>(0)};
+};
+class SplitView : public Component {
+public:
+    SplitView(Binding<NavigationSplitViewVisibility> visibility, View sidebar, View detail, ColumnWidth width)
+        : visibility_(std::move(visibility)), sidebar_(std::move(sidebar)), detail_(std::move(detail)), width_(width) {}
+    View body() override {
+        View detail = detail_.frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        if (visibility_.get() == NavigationSplitViewVisibility::DetailOnly) {
+            return detail;
+        }
+        const double width = std::clamp(dragged.get().value_or(width_.ideal), width_.min, std::max(width_.min, width_.max));
+        auto start = *dragStart_;
+        auto draggedWidth = dragged.binding();
+        const ColumnWidth limits = width_;
+        // A handle wider than the hairline, so that the divider is easy to catch.
+        View handle = Rectangle()
+                          .fill(Color::clear())
+                          .frame({.width = 8, .maxHeight = kInfinity})
+                          .contentShape(Rectangle())
+                          .cursor(CursorShape::ResizeLeftRight)
+                          .gesture(DragGesture(0)
+                                       .onChanged([start, draggedWidth, width, limits](const DragValue& v) {
+                                           if (!*start) {
+                                               *start = width;
+                                           }
+                                           draggedWidth.set(std::clamp(**start + v.translation.width(), limits.min,
+                                                                       std::max(limits.min, limits.max)));
+                                       })
+                                       .onEnded([start](const DragValue&) { start->reset(); }))
+                          .accessibilityIdentifier(QStringLiteral("split view divider"));
+        return HStack(0, {sidebar_.frame({.width = width})
+                              .frame({.maxHeight = kInfinity, .alignment = Alignment::top()})
+                              .background(metrics().sidebarBackground)
+                              .transition(Transition::move(Edge::Leading)),
+                          Divider(), detail})
+            .overlay(handle.offset(width + 0.5 - 4, 0), Alignment::leading());
+    }
+
+private:
+    Binding<NavigationSplitViewVisibility> visibility_;
+    View sidebar_;
+    View detail_;
+    ColumnWidth width_;
+    // The width the user dragged the sidebar to; the ideal width until then.
+    State<std::optional<double>> dragged{this};
+    // The sidebar's width when the current drag began.
+    Retained<std::shared_ptr<std::optional<double>>> dragStart_{std::make_shared<std::optional<double>>()};
 };
 }  // namespace
 
@@ -528,6 +642,11 @@ View List(Views rows) {
 View List(Binding<QVariant> selection, Views rows) {
     std::optional<Binding<QVariant>> s = selection;
     return List(std::move(rows)).environment<ListSelectionKey>(s);
+}
+
+View NavigationSplitView(Binding<NavigationSplitViewVisibility> columnVisibility, View sidebar, View detail,
+                         ColumnWidth sidebarWidth) {
+    return Make<SplitView>(std::move(columnVisibility), std::move(sidebar), std::move(detail), sidebarWidth);
 }
 
 View NavigationSplitView(View sidebar, View detail, double sidebarWidth) {

@@ -101,8 +101,9 @@ View Picker(QString title, Binding<T> selection, std::vector<PickerOption<T>> op
 // A horizontal slider; arrow keys move it by `step` (or a twentieth of the range) while it has focus.
 View Slider(Binding<double> value, double minimum = 0, double maximum = 1, std::optional<double> step = std::nullopt);
 
-// Hours and minutes as two focusable fields (minute of the day, 0 to 1439): arrows step the focused field,
-// typed digits replace it.
+// Hours and minutes as focusable fields (minute of the day, 0 to 1439): arrows step the focused field, typed
+// digits replace it. Where the environment's locale writes a 12-hour clock, the hour runs from 12 to 11 and a
+// third field holds the day period (its marker's first letter or an arrow switches it).
 View HourMinutePicker(Binding<int> minuteOfDay);
 
 // Linear progress of `fraction` (0 to 1), or an indeterminate one when absent.
@@ -134,5 +135,20 @@ View List(Binding<std::optional<T>> selection, Views rows) {
 
 // A sidebar column beside the detail, which takes the rest of the width.
 View NavigationSplitView(View sidebar, View detail, double sidebarWidth = 220);
+
+// Which columns of a split view show.
+enum class NavigationSplitViewVisibility : uint8_t { Automatic, All, DoubleColumn, DetailOnly };
+// How wide a column may be made, in points; it starts at `ideal`.
+struct ColumnWidth {
+    double min = 150;
+    double ideal = 220;
+    double max = 400;
+    bool operator==(const ColumnWidth&) const = default;
+};
+// The two-column split view whose sidebar the user can hide (through `columnVisibility`) and resize by
+// dragging the divider between `sidebarWidth.min` and `.max`. The sidebar comes and goes from the leading
+// edge when the visibility changes inside withAnimation.
+View NavigationSplitView(Binding<NavigationSplitViewVisibility> columnVisibility, View sidebar, View detail,
+                         ColumnWidth sidebarWidth = {});
 
 }  // namespace plumloft::viewkit

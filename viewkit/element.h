@@ -10,6 +10,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "viewkit/text_layout.h"
+#include "viewkit/text_selection.h"
 #include "viewkit/view_node.h"
 
 namespace plumloft::viewkit {
@@ -88,6 +89,8 @@ struct Element : std::enable_shared_from_this<Element> {
     // Control and container state.
     bool pressed = false;
     bool hovered = false;
+    // The characters the user selected in a selectable text.
+    std::optional<TextRange> textSelection;
     QPointF scrollOffset;
     QSizeF contentSize;
     std::optional<QSizeF> geometrySize;
@@ -217,5 +220,9 @@ struct ElementRuntime {
     std::map<std::type_index, std::any> lastPreference;
     std::optional<QPointF> lastTapTime;
 };
+
+// Runs the key handlers (`.onKeyPress`) of `from` and then of its ancestors, innermost first, until one takes the
+// key; true when one did.
+bool runKeyPressHandlers(const Element& from, const KeyPress& press);
 
 }  // namespace plumloft::viewkit

@@ -39,6 +39,12 @@ concept EnvironmentKey = requires {
     typename Key::Value;
 };
 
+// Whether texts may be selected and copied by the user (`view.textSelection(true)` sets it for a subtree).
+struct TextSelectionEnabledKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+
 // Closes the nearest presented sheet or popover: `environment().dismiss()`. Two actions are equal when they
 // close the same presentation.
 class DismissAction {

@@ -2,8 +2,11 @@
 
 // Keys, shortcuts and pointer cursors as views see them.
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace plumloft::viewkit {
 
@@ -58,6 +61,41 @@ struct KeyboardShortcut {
 
     bool matches(const KeyPress& press) const;
     bool operator==(const KeyboardShortcut&) const = default;
+};
+
+// Where a drag is, in the coordinates of the view that has the gesture (its top-left corner is 0, 0).
+struct DragValue {
+    QPointF startLocation;
+    QPointF location;
+    // location − startLocation.
+    QSizeF translation;
+};
+
+// A press that moves: `onChanged` runs once the pointer has moved `minimumDistance` points from where it was
+// pressed (at once when it is 0) and on every move after, `onEnded` when it is released. A drag is not a
+// click: the buttons and tap actions under it do not run. Attach with `view.gesture(...)`:
+//   .gesture(DragGesture(0).onChanged([=](const DragValue& v) { value.set(v.location.x() / width); }))
+class DragGesture {
+public:
+    explicit DragGesture(double minimumDistance = 10) : minimumDistance_(minimumDistance) {}
+    DragGesture onChanged(std::function<void(const DragValue&)> action) const {
+        DragGesture copy = *this;
+        copy.changed_ = std::move(action);
+        return copy;
+    }
+    DragGesture onEnded(std::function<void(const DragValue&)> action) const {
+        DragGesture copy = *this;
+        copy.ended_ = std::move(action);
+        return copy;
+    }
+    double minimumDistance() const { return minimumDistance_; }
+    const std::function<void(const DragValue&)>& changed() const { return changed_; }
+    const std::function<void(const DragValue&)>& ended() const { return ended_; }
+
+private:
+    double minimumDistance_;
+    std::function<void(const DragValue&)> changed_;
+    std::function<void(const DragValue&)> ended_;
 };
 
 enum class CursorShape : uint8_t { Arrow, PointingHand, IBeam, ResizeLeftRight, ResizeUpDown, OpenHand };

@@ -21,6 +21,7 @@ struct Chrome {
     Color placeholder = Color::dynamic(Color::black().opacity(0.3), Color::white(1, 0.3));
     Color disabledVeil = Color::windowBackground().opacity(0.45);
     Color focusRing = Color::accent().opacity(0.5);
+    Color textSelection = Color::dynamic(Color::hex(0xB3D7FF), Color::hex(0x3F638B));
     double focusRingWidth = 3;
     Color separator = Color::separator();
     Color sliderTrack = Color::dynamic(Color::black().opacity(0.12), Color::white(1, 0.2));
@@ -388,6 +389,11 @@ uint64_t Renderer::contentSignature(const Element& e, const Element* focused, do
             h = hashMix(h, hashDouble(options_.animator->presentedOpacity(x)));
         }
         switch (x.kind()) {
+        case NodeKind::Text:
+            if (x.textSelection) {
+                h = hashMix(h, uint64_t(x.textSelection->start()) << 32 | uint64_t(x.textSelection->end()));
+            }
+            break;
         case NodeKind::TextInput:
             h = hashMix(h, qHash(as<TextInputNode>(*x.node).text.get()));
             break;
@@ -583,6 +589,12 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     case NodeKind::Text: {
         const TextStyle style = TextStyle::from(env);
         const TextLayout layout = layoutText(as<TextNode>(*e.node).text, style, f.width() + 0.01, f.height() + 0.01);
+        if (e.textSelection && !e.textSelection->isEmpty()) {
+            const QColor highlight = q(c.textSelection);
+            for (const QRectF& r : TextGeometry(as<TextNode>(*e.node).text, style, f).rectsFor(*e.textSelection)) {
+                p.fillRect(r, highlight);
+            }
+        }
         p.setFont(paintFont(p, style.font, style.tracking, layout.scale));
         p.setPen(QPen(brush(env.foregroundStyle), 0));
         double y = f.top() + layout.ascent;

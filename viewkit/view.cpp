@@ -362,6 +362,11 @@ View View::onTapGestureAt(std::function<void(QPointF)> action) const {
     n->action = std::move(action);
     return View(n);
 }
+View View::gesture(DragGesture drag) const {
+    auto n = attr<DragAttr>(*this);
+    n->gesture = std::move(drag);
+    return View(n);
+}
 View View::onHover(std::function<void(bool)> action) const {
     auto n = attr<HoverAttr>(*this);
     n->action = std::move(action);

@@ -119,6 +119,9 @@ public:
     View tracking(double points) const;
     View lineSpacing(double points) const;
     View monospacedDigit() const;
+    // Lets the user select the texts of the subtree with the pointer (a double click selects a word) and copy
+    // the selection to the pasteboard with the copy shortcut.
+    View textSelection(bool enabled = true) const { return environment<TextSelectionEnabledKey>(enabled); }
 
     // Effects.
     View opacity(double opacity) const;
@@ -163,6 +166,7 @@ public:
     View onTapGesture(std::function<void()> action, int count = 1) const;
     View onTapGestureAt(std::function<void(QPointF local)> action) const;
     View onHover(std::function<void(bool hovering)> action) const;
+    View gesture(DragGesture drag) const;
     // Shows `shape` while the pointer is over the view and it is enabled, decided when the pointer enters.
     View cursor(CursorShape shape) const;
     View keyboardShortcut(KeyboardShortcut shortcut) const;

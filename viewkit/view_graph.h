@@ -243,6 +243,7 @@ private:
     Element* interactiveAncestor(Element* e, bool (*accepts)(const Element&)) const;
     bool isEnabled(const Element& e) const;
     void activate(Element& element, QPointF point);
+    void setSliderValue(Element& slider, QPointF point);
     bool runShortcuts(const KeyPress& press);
     bool handleFocusedKey(const KeyPress& press);
     std::vector<Element*> focusables(const Layer& layer) const;
@@ -262,6 +263,23 @@ private:
     std::weak_ptr<Element> focused_;
     std::vector<std::weak_ptr<Element>> hovered_;
     std::weak_ptr<Element> pressed_;
+    // The view with a drag gesture under the last press, until the release.
+    struct DragState {
+        std::weak_ptr<Element> element;
+        QPointF start;       // in the window
+        QPointF startLocal;  // in the view
+        bool started = false;
+    };
+    std::optional<DragState> drag_;
+    // The selectable text with a selection, whether the pointer is selecting in it now, and when it was last
+    // pressed (a second press soon after selects a word).
+    std::weak_ptr<Element> selectedText_;
+    bool selectingText_ = false;
+    double lastTextPress_ = -1;
+    bool beginTextSelection(Element* hit, QPointF point);
+    void clearTextSelection();
+    bool copyTextSelection(const KeyPress& press);
+    bool moveDrag(QPointF point);
     std::weak_ptr<Element> dropTarget_;
     CursorShape cursor_ = CursorShape::Arrow;
     std::optional<Tooltip> tooltip_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "viewkit/layout_engine.h"
 #include "viewkit/view_graph.h"
 
@@ -222,11 +223,26 @@ void ViewGraph::pointerDown(QPointF point) {
         closeMenu();
         return;
     }
-    Element* target = interactiveAncestor(hitTest(point), acceptsTap);
-    if (!target || !isEnabled(*target)) {
+    Element* hit = hitTest(point);
+    drag_.reset();
+    Element* dragged = interactiveAncestor(hit, [](const Element& e) { return e.hasAttr(AttrKind::Drag); });
+    if (dragged && isEnabled(*dragged)) {
+        drag_ = DragState{dragged->weak_from_this(), point, point - dragged->frame.topLeft()};
+    }
+    Element* target = interactiveAncestor(hit, acceptsTap);
+    if (target && isEnabled(*target)) {
+        pressed_ = target->weak_from_this();
+    }
+    if (!drag_ && !target && beginTextSelection(hit, point)) {
         return;
     }
-    pressed_ = target->weak_from_this();
+    clearTextSelection();
+    if (drag_ && dragged->firstAttr<DragAttr>(AttrKind::Drag)->gesture.minimumDistance() <= 0) {
+        moveDrag(point);
+    }
+    if (!target || !isEnabled(*target) || (drag_ && drag_->started)) {
+        return;
+    }
     if (target->kind() == NodeKind::Button || target->kind() == NodeKind::MenuButton) {
         target->pressed = true;
         markNeedsRebuild(*target);
@@ -235,6 +251,18 @@ void ViewGraph::pointerDown(QPointF point) {
 }
 
 void ViewGraph::pointerUp(QPointF point) {
+    selectingText_ = false;
+    if (auto drag = std::exchange(drag_, std::nullopt); drag && drag->started) {
+        pressed_.reset();
+        auto element = drag->element.lock();
+        const auto* attr = element && !element->unmounted ? element->firstAttr<DragAttr>(AttrKind::Drag) : nullptr;
+        if (attr && attr->gesture.ended()) {
+            const QPointF moved = point - drag->start;
+            attr->gesture.ended()({drag->startLocal, drag->startLocal + moved, QSizeF(moved.x(), moved.y())});
+        }
+        update();
+        return;
+    }
     auto pressed = pressed_.lock();
     pressed_.reset();
     if (!pressed) {
@@ -272,19 +300,10 @@ void ViewGraph::activate(Element& e, QPointF point) {
     case NodeKind::TextInput:
         setFocus(&e);
         return;
-    case NodeKind::Slider: {
+    case NodeKind::Slider:
         setFocus(&e);
-        const auto& s = as<SliderNode>(*e.node);
-        const double knob = 16;
-        const double fraction =
-            std::clamp((point.x() - e.frame.left() - knob / 2) / std::max(1.0, e.frame.width() - knob), 0.0, 1.0);
-        double value = s.minimum + fraction * (s.maximum - s.minimum);
-        if (s.step && *s.step > 0) {
-            value = s.minimum + std::round((value - s.minimum) / *s.step) * *s.step;
-        }
-        s.value.set(std::clamp(value, s.minimum, s.maximum));
+        setSliderValue(e, point);
         return;
-    }
     default:
         break;
     }
@@ -320,7 +339,61 @@ void ViewGraph::activate(Element& e, QPointF point) {
     }
 }
 
+void ViewGraph::setSliderValue(Element& e, QPointF point) {
+    const auto& s = as<SliderNode>(*e.node);
+    const double knob = 16;
+    const double fraction = std::clamp((point.x() - e.frame.left() - knob / 2) / std::max(1.0, e.frame.width() - knob), 0.0, 1.0);
+    double value = s.minimum + fraction * (s.maximum - s.minimum);
+    if (s.step && *s.step > 0) {
+        value = s.minimum + std::round((value - s.minimum) / *s.step) * *s.step;
+    }
+    s.value.set(std::clamp(value, s.minimum, s.maximum));
+}
+
+// Moves the drag of the last press to `point`; true while the drag has begun.
+bool ViewGraph::moveDrag(QPointF point) {
+    auto element = drag_->element.lock();
+    const auto* attr = element && !element->unmounted ? element->firstAttr<DragAttr>(AttrKind::Drag) : nullptr;
+    if (!attr) {
+        drag_.reset();
+        return false;
+    }
+    const QPointF moved = point - drag_->start;
+    if (!drag_->started) {
+        if (std::hypot(moved.x(), moved.y()) < attr->gesture.minimumDistance()) {
+            return false;
+        }
+        // A drag is not a click: the view pressed under it lets go.
+        drag_->started = true;
+        if (auto pressed = std::exchange(pressed_, {}).lock(); pressed && pressed->pressed) {
+            pressed->pressed = false;
+            markNeedsRebuild(*pressed);
+        }
+    }
+    if (attr->gesture.changed()) {
+        attr->gesture.changed()({drag_->startLocal, drag_->startLocal + moved, QSizeF(moved.x(), moved.y())});
+    }
+    update();
+    return true;
+}
+
 void ViewGraph::pointerMoved(QPointF point) {
+    if (drag_ && moveDrag(point)) {
+        return;
+    }
+    if (auto text = selectedText_.lock(); text && selectingText_ && !text->unmounted && text->textSelection) {
+        const int caret = TextGeometry(as<TextNode>(*text->node).text, TextStyle::from(*text->env), text->frame).offsetAt(point);
+        if (caret != text->textSelection->caret) {
+            text->textSelection->caret = caret;
+            update();
+        }
+        return;
+    }
+    if (auto pressed = pressed_.lock(); pressed && pressed->kind() == NodeKind::Slider && !pressed->unmounted) {
+        // A slider follows the pointer while it is held.
+        setSliderValue(*pressed, point);
+        update();
+    }
     std::vector<Element*> now;
     if (Element* leaf = topLayer()->root ? deepestContaining(*topLayer()->root, point) : nullptr) {
         for (Element* e = leaf; e; e = e->parent) {
@@ -385,6 +458,54 @@ void ViewGraph::pointerMoved(QPointF point) {
     if (!left.empty() || !entered.empty()) {
         update();
     }
+}
+
+bool ViewGraph::beginTextSelection(Element* hit, QPointF point) {
+    if (!hit || hit->kind() != NodeKind::Text || !hit->env || !hit->env->get<TextSelectionEnabledKey>()) {
+        return false;
+    }
+    const TextGeometry geometry(as<TextNode>(*hit->node).text, TextStyle::from(*hit->env), hit->frame);
+    const int offset = geometry.offsetAt(point);
+    const double now = Clock::current().now().timeIntervalSince1970();
+    const bool again = selectedText_.lock().get() == hit && lastTextPress_ >= 0 && now - lastTextPress_ < 0.5;
+    clearTextSelection();
+    hit->textSelection = again ? geometry.wordAt(offset) : TextRange{offset, offset};
+    selectedText_ = hit->weak_from_this();
+    selectingText_ = !again;
+    lastTextPress_ = again ? -1 : now;
+    update();
+    return true;
+}
+
+void ViewGraph::clearTextSelection() {
+    if (auto text = std::exchange(selectedText_, {}).lock(); text && text->textSelection) {
+        text->textSelection.reset();
+        update();
+    }
+    selectingText_ = false;
+}
+
+// The copy and select-all shortcuts act on the selected text, when there is one.
+bool ViewGraph::copyTextSelection(const KeyPress& press) {
+    auto text = selectedText_.lock();
+    if (!text || text->unmounted || !text->textSelection || press.key != Key::Character ||
+        press.modifiers != modifiers::command) {
+        return false;
+    }
+    const QString& words = as<TextNode>(*text->node).text;
+    const QString key = press.text.toLower();
+    if (key == QLatin1String("a")) {
+        text->textSelection = TextRange{0, int(words.size())};
+        update();
+        return true;
+    }
+    if (key != QLatin1String("c") || text->textSelection->isEmpty()) {
+        return false;
+    }
+    const TextRange r = *text->textSelection;
+    Pasteboard::general().clearContents();
+    Pasteboard::general().setString(words.mid(r.start(), r.end() - r.start()));
+    return true;
 }
 
 void ViewGraph::pointerExited() {
@@ -456,6 +577,9 @@ bool ViewGraph::keyPress(const KeyPress& press) {
         }
         return true;
     }
+    if (copyTextSelection(press)) {
+        return true;
+    }
     if (handleFocusedKey(press)) {
         update();
         return true;
@@ -477,12 +601,8 @@ bool ViewGraph::keyPress(const KeyPress& press) {
     return handled;
 }
 
-bool ViewGraph::handleFocusedKey(const KeyPress& press) {
-    auto focused = focused_.lock();
-    if (!focused) {
-        return false;
-    }
-    for (Element* e = focused.get(); e; e = e->parent) {
+bool runKeyPressHandlers(const Element& from, const KeyPress& press) {
+    for (const Element* e = &from; e; e = e->parent) {
         bool handled = false;
         e->forEachAttr(AttrKind::KeyPress, [&](const AttrNode& a) {
             if (!handled) {
@@ -492,6 +612,17 @@ bool ViewGraph::handleFocusedKey(const KeyPress& press) {
         if (handled) {
             return true;
         }
+    }
+    return false;
+}
+
+bool ViewGraph::handleFocusedKey(const KeyPress& press) {
+    auto focused = focused_.lock();
+    if (!focused) {
+        return false;
+    }
+    if (runKeyPressHandlers(*focused, press)) {
+        return true;
     }
     if (!isEnabled(*focused)) {
         return false;

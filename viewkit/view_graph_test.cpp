@@ -404,8 +404,14 @@ private:
     State<int> minutes{this, 8 * 60 + 5};
 };
 
+EnvironmentValues withLocale(QLocale locale) {
+    EnvironmentValues env;
+    env.locale = std::move(locale);
+    return env;
+}
+
 TEST(ControlsTest, ControlsWriteTheirBindings) {
-    HeadlessHost host([] { return Make<Controls>(); }, QSizeF(500, 400));
+    HeadlessHost host([] { return Make<Controls>(); }, QSizeF(500, 400), withLocale(QLocale::c()));
     auto summary = [&] { return host.find(Query::textContaining(QStringLiteral("on="))).text(); };
     EXPECT_EQ(host.findLabel(QStringLiteral("Wi-Fi")).accessibilityValue(), QStringLiteral("Off"));
     // The switch itself takes the click, not its title.
@@ -438,6 +444,42 @@ TEST(ControlsTest, ControlsWriteTheirBindings) {
     host.findText(QStringLiteral("05")).tap();
     host.typeText(QStringLiteral("42"));
     EXPECT_TRUE(summary().contains(QStringLiteral("time=582"))) << summary().toStdString();
+}
+
+class TimeOfDay : public Component {
+public:
+    View body() override { return VStack({HourMinutePicker(minutes.binding()), Text(QStringLiteral("time=%1").arg(*minutes))}); }
+    State<int> minutes{this, 0};
+};
+
+// Where the locale writes a 12-hour clock the picker shows 12 to 11 and the day period, and writes the same
+// minute of the day back.
+TEST(ControlsTest, TheTimePickerFollowsTheLocalesClock) {
+    HeadlessHost host([] { return Make<TimeOfDay>(); }, QSizeF(300, 100),
+                      withLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    auto time = [&] { return host.find(Query::textContaining(QStringLiteral("time="))).text(); };
+    auto picker = [&] { return host.findLabel(QStringLiteral("Time")).accessibilityValue(); };
+    EXPECT_EQ(picker(), QStringLiteral("12:00 AM")) << "midnight";
+    host.findText(QStringLiteral("12")).tap();
+    host.pressKey(Key::Down);
+    EXPECT_EQ(time(), QStringLiteral("time=660")) << "the hour steps within its half of the day";
+    host.pressKey(Key::Up);
+    host.pressKey(Key::Up);
+    EXPECT_EQ(picker(), QStringLiteral("1:00 AM"));
+    host.typeText(QStringLiteral("12"));
+    EXPECT_EQ(time(), QStringLiteral("time=0")) << "12 AM is midnight";
+    host.typeText(QStringLiteral("7"));
+    host.findText(QStringLiteral("AM")).tap();
+    host.typeText(QStringLiteral("p"));
+    EXPECT_EQ(time(), QStringLiteral("time=1140"));
+    EXPECT_EQ(picker(), QStringLiteral("7:00 PM"));
+    host.pressKey(Key::Up);
+    EXPECT_EQ(time(), QStringLiteral("time=420"));
+
+    HeadlessHost twentyFour([] { return Make<TimeOfDay>(); }, QSizeF(300, 100),
+                            withLocale(QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_EQ(twentyFour.findLabel(QStringLiteral("Time")).accessibilityValue(), QStringLiteral("00:00"));
+    EXPECT_FALSE(twentyFour.findText(QStringLiteral("AM")).exists());
 }
 
 // ---- measuring ---------------------------------------------------------------------------------------------

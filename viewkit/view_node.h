@@ -104,6 +104,7 @@ enum class AttrKind : uint8_t {
     Submit,
     Transition,
     GeometryEffect,
+    Drag,
 };
 
 struct ViewNode {
@@ -349,6 +350,9 @@ struct ScaleAttr : AttrOf<AttrKind::Scale> {
 struct TapAttr : AttrOf<AttrKind::Tap> {
     std::function<void(QPointF)> action;
     int count = 1;
+};
+struct DragAttr : AttrOf<AttrKind::Drag> {
+    DragGesture gesture;
 };
 struct HoverAttr : AttrOf<AttrKind::Hover> {
     std::function<void(bool)> action;

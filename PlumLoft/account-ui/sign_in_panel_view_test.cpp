@@ -8,6 +8,7 @@
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/cloud/testing/fake_google_sign_in_client.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/golden.h"
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/document_database_client.h"
 #include "platform/cloud/embedded_document_store.h"
@@ -39,31 +40,15 @@ public:
     }
 };
 
-// Compares with the golden PNG beside the test, allowing small differences of antialiasing; with
-// PLUMLOFT_UPDATE_GOLDENS set, writes it instead.
 void expectMatchesGolden(const HeadlessHost& host, const QString& name) {
-    const QString path = testing::sourceDir() + QStringLiteral("/PlumLoft/account-ui/testdata/") + name;
-    const QImage actual = host.snapshot().convertToFormat(QImage::Format_ARGB32);
-    if (qEnvironmentVariableIsSet("PLUMLOFT_UPDATE_GOLDENS") || !QFile::exists(path)) {
-        ASSERT_TRUE(actual.save(path)) << path.toStdString();
-        if (!qEnvironmentVariableIsSet("PLUMLOFT_UPDATE_GOLDENS")) {
-            FAIL() << "golden written, look at it: " << path.toStdString();
-        }
-        return;
-    }
-    const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
-    qint64 differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 16 || std::abs(qGreen(a) - qGreen(b)) > 16 || std::abs(qBlue(a) - qBlue(b)) > 16) {
-                ++differing;
-            }
-        }
-    }
-    EXPECT_LE(differing, qint64(actual.width()) * actual.height() / 200) << name.toStdString();
+    testing::expectMatchesGolden(host.snapshot(), QStringLiteral("PlumLoft/account-ui/testdata/") + name);
+}
+
+// The pictures were drawn on the dark appearance.
+viewkit::EnvironmentValues darkScheme() {
+    viewkit::EnvironmentValues environment;
+    environment.colorScheme = viewkit::ColorScheme::Dark;
+    return environment;
 }
 
 class SignInViewsTest : public ::testing::Test {
@@ -99,7 +84,7 @@ protected:
                     .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                     .background(DSColor::bgPrimary());
             },
-            QSizeF(340, 420));
+            QSizeF(340, 420), darkScheme());
         return host;
     }
     // The attempt's own threads report back through the loop: turn it until `condition` holds.
@@ -131,7 +116,7 @@ TEST_F(SignInViewsTest, ThePanelOffersBothSignInsAndShowsTheWaitForTheBrowser) {
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                 .background(DSColor::bgPrimary());
         },
-        QSizeF(340, 400));
+        QSizeF(340, 400), darkScheme());
     EXPECT_TRUE(host->findText("Sign in to use Kivo"));
     EXPECT_TRUE(host->findText("Connect with friends and manage your digital wellness together"));
     EXPECT_TRUE(host->findLabel("Sign in with Apple").isEnabled());
@@ -187,7 +172,7 @@ TEST_F(SignInViewsTest, TheAccountRowShowsWhoIsSignedInOrOpensThePanel) {
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                 .background(DSColor::bgPrimary());
         },
-        QSizeF(420, 80));
+        QSizeF(420, 80), darkScheme());
     EXPECT_TRUE(host->findText("Not signed in"));
     host->findLabel("Sign in").tap();
     EXPECT_EQ(host->sheetCount(), 1u);

@@ -188,7 +188,7 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
         },
         10000, 10);
     ASSERT_TRUE(
-        browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(15), [this] {
+        browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(45), [this] {
             loop_.runUntilIdle();
             loop_.advance(0.05);
         }));

@@ -6,6 +6,7 @@
 
 #include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/model/kivo.h"
+#include "PlumLoft/model/kivo_status.h"
 
 namespace plumloft {
 

@@ -343,7 +343,7 @@ std::optional<PauseConfig> RizovOdurivState::pauseConfigForBundleId(const QStrin
         config.message = GroupPauseValues::message(group);
         config.todaysOpens = opens;
         config.dailyOpenGoal = goal;
-        config.blocked = (group.blockAfterMaxOpens && opens >= goal) || strict;
+        config.blocked = (group.blockAfterMaxOpens && GroupSettingOptions::dailyOpenGoalReached(goal, opens)) || strict;
         config.isFullBlock = strict;
         config.streak = GroupPauseValues::streak(group, now, calendar);
         config.alternativeExerciseIndex = group.alternativeExerciseIndex;

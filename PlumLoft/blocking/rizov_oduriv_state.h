@@ -139,8 +139,9 @@ public:
     // Restart the group's streak and remove the entries; the caller saves.
     void removeApps(const QString& bundleId, size_t position);
     void removeWebsites(const QString& ruleId, size_t position);
-    // Restarts the streak of the selected group.
+    // Restarts the streak of the selected group, or of the group at `position`, and saves.
     void resetStreak(const QString& reason);
+    void resetStreak(const QString& reason, size_t position);
     // Also tells open pages to ask again, like every change that can change a page's decision.
     void saveGroups() override;
     // Whether the stored list may be written over: it loaded, was absent, or was kept aside unreadable.

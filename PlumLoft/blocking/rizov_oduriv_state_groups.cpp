@@ -54,10 +54,17 @@ void RizovOdurivState::removeWebsites(const QString& ruleId, size_t position) {
 
 void RizovOdurivState::resetStreak(const QString& reason) {
     const int selected = index.get();
-    if (selected < 0 || static_cast<size_t>(selected) >= rizovOdurivInstances->size()) {
+    if (selected < 0) {
         return;
     }
-    restartStreak(static_cast<size_t>(selected));
+    resetStreak(reason, static_cast<size_t>(selected));
+}
+
+void RizovOdurivState::resetStreak(const QString& reason, size_t position) {
+    if (position >= rizovOdurivInstances->size()) {
+        return;
+    }
+    restartStreak(position);
     Logger::logEvent(QStringLiteral("streakFailed"), {{QStringLiteral("reason"), reason}});
     saveGroups();
 }

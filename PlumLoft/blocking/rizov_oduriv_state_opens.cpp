@@ -163,7 +163,7 @@ void RizovOdurivState::incrementTodaysAppOpens(const QString& bundleId) {
         for (size_t entry = 0; entry < entries; ++entry) {
             const qint64 opens = DailyOpens::count(dailyOpensByAppBundleId.get(), today, bundleId);
             const qint64 goal = dailyOpenGoal(rizovOdurivInstances->at(position));
-            if (goal >= opens) {
+            if (GroupSettingOptions::isNoDailyLimit(goal) || goal >= opens) {
                 continue;
             }
             Logger::logEvent(QStringLiteral("streakFailed"), {{QStringLiteral("reason"), QStringLiteral("appDailyOpens")},
@@ -185,7 +185,7 @@ void RizovOdurivState::incrementTodaysWebsiteOpens(const PriorityRuleMatch& matc
     });
     const qint64 opens = DailyOpens::count(dailyOpensByWebRule.get(), today, match.opensKey);
     const qint64 goal = dailyOpenGoal(match.instance);
-    if (goal >= opens) {
+    if (GroupSettingOptions::isNoDailyLimit(goal) || goal >= opens) {
         return;
     }
     Logger::logEvent(QStringLiteral("streakFailed"), {{QStringLiteral("reason"), QStringLiteral("siteDailyOpens")},

@@ -164,20 +164,28 @@ TEST_F(ApplicationRoadTest, AWebApplicationGetsItsSitesConfigurationUnderItsOwnN
     EXPECT_FALSE(engine_->pauseConfigForApp(webApp, webApp.bundleIdentifier, webApp.localizedName));
 }
 
-TEST_F(ApplicationRoadTest, TheGoalOfNineHundredNinetyNineBlocksOnlyWhenReached) {
+// 999, like a custom goal of 0 or less, means "no daily limit": however many opens, nothing blocks after them.
+TEST_F(ApplicationRoadTest, NoDailyLimitNeverBlocksAfterOpens) {
     RizovOdurivInstance chat = appGroup(QStringLiteral("Chat"), {kChat.bundleIdentifier}, 1);
-    chat.dailyOpenGoalIndex = 0;
     chat.blockAfterMaxOpens = true;
     start({chat});
     RizovOdurivGlobalSettings settings(sharedDefaults());
     engine_->setGlobalSettings(&settings);
     const QString today = Calendar::current().dayKey(loop_.now());
-    engine_->dailyOpensByAppBundleId.set({{today, {{kChat.bundleIdentifier, 998}}}});
-    EXPECT_FALSE(engine_->pauseConfigForBundleId(kChat.bundleIdentifier, kChat.localizedName)->blocked);
-    engine_->dailyOpensByAppBundleId.set({{today, {{kChat.bundleIdentifier, 999}}}});
-    const auto config = engine_->pauseConfigForBundleId(kChat.bundleIdentifier, kChat.localizedName);
-    EXPECT_EQ(config->todaysOpens, 999);
-    EXPECT_TRUE(config->blocked);
+    const std::pair<qint64, qint64> goals[] = {{0, 5}, {11, 0}, {11, -4}};  // (index, custom goal)
+    for (const auto& [index, custom] : goals) {
+        RizovOdurivInstance edited = engine_->groups()[0];
+        edited.dailyOpenGoalIndex = index;
+        edited.customDailyOpenGoal = custom;
+        engine_->replaceGroup(0, edited);
+        for (const qint64 opens : {qint64{0}, qint64{999}, qint64{5000}}) {
+            engine_->dailyOpensByAppBundleId.set({{today, {{kChat.bundleIdentifier, opens}}}});
+            const auto config = engine_->pauseConfigForBundleId(kChat.bundleIdentifier, kChat.localizedName);
+            ASSERT_TRUE(config);
+            EXPECT_EQ(config->dailyOpenGoal, 999) << index << " " << custom;
+            EXPECT_FALSE(config->blocked) << index << " " << custom << " " << opens;
+        }
+    }
     engine_->setGlobalSettings(nullptr);
 }
 

@@ -373,7 +373,8 @@ std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInst
                              ? DailyOpens::count(*snapshot_.opensByWebRule, today, opensKey)
                              : DailyOpens::count(*snapshot_.opensByGroupId, today, config.groupId);
     config.dailyOpenGoal = GroupSettingOptions::dailyOpenGoal(group.dailyOpenGoalIndex, group.customDailyOpenGoal);
-    config.blocked = strict || (group.blockAfterMaxOpens && config.todaysOpens >= config.dailyOpenGoal);
+    config.blocked = strict || (group.blockAfterMaxOpens &&
+                                GroupSettingOptions::dailyOpenGoalReached(config.dailyOpenGoal, config.todaysOpens));
     config.isFullBlock = strict;
     config.streak = GroupPauseValues::streak(group, now_, calendar_);
     config.alternativeExerciseIndex = group.alternativeExerciseIndex;

@@ -61,7 +61,8 @@ GroupLimitSettings::Loosening GroupLimitSettings::loosenings(const GroupLimitSet
     if (after.unlockSeconds() > before.unlockSeconds()) {
         result.reasons.push_back(QStringLiteral("Unlock time increased"));
     }
-    if (after.dailyOpenLimit() > before.dailyOpenLimit()) {
+    if (GroupSettingOptions::dailyOpenGoalLooseness(after.dailyOpenLimit()) >
+        GroupSettingOptions::dailyOpenGoalLooseness(before.dailyOpenLimit())) {
         result.reasons.push_back(QStringLiteral("Daily opens increased"));
     }
     if (before.blockAfterMaxOpens && !after.blockAfterMaxOpens) {

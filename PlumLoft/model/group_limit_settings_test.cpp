@@ -63,6 +63,29 @@ TEST(GroupLimitSettingsTest, LooseningsAndTheGate) {
         {"ten opens to no limit", [](auto& s) { s.dailyOpenGoalIndex = 6; }, [](auto& s) { s.dailyOpenGoalIndex = 0; }, true,
          texts({"Daily opens increased"})},
         {"fewer opens", [](auto& s) { s.dailyOpenGoalIndex = 0; }, [](auto& s) { s.dailyOpenGoalIndex = 1; }, false, {}},
+        // A custom goal of 0 or less means no daily limit, the loosest of all; a large custom goal is still a limit.
+        {"custom goal of 0", none,
+         [](auto& s) {
+             s.dailyOpenGoalIndex = 11;
+             s.customDailyOpenGoal = 0;
+         },
+         true, texts({"Daily opens increased"})},
+        {"negative custom goal to no limit",
+         [](auto& s) {
+             s.dailyOpenGoalIndex = 11;
+             s.customDailyOpenGoal = -2;
+         },
+         [](auto& s) { s.dailyOpenGoalIndex = 0; },
+         false,
+         {}},
+        {"no limit to a custom 5000",
+         [](auto& s) { s.dailyOpenGoalIndex = 0; },
+         [](auto& s) {
+             s.dailyOpenGoalIndex = 11;
+             s.customDailyOpenGoal = 5000;
+         },
+         false,
+         {}},
         {"shorter pause and longer unlock",
          [](auto& s) {
              s.pauseTimeIndex = 4;

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "PlumLoft/model/saturating_math.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft::GroupSettingOptions {
@@ -61,11 +62,13 @@ int clampedTableIndex(const char* tableName, qint64 index, int entryCount) {
 }
 
 qint64 dailyOpenGoal(qint64 index, qint64 customGoal) {
-    return entryOrCustom("daily opens", dailyOpenGoalTable, index, customGoal);
+    const qint64 goal = entryOrCustom("daily opens", dailyOpenGoalTable, index, customGoal);
+    return isNoDailyLimit(goal) ? kNoDailyLimit : goal;
 }
 
 qint64 unlockSeconds(qint64 index, qint64 customMinutes, qint64 customSeconds) {
-    return entryOrCustom("unlock time", unlockTimeTable, index, customMinutes * 60 + customSeconds);
+    return entryOrCustom("unlock time", unlockTimeTable, index,
+                         saturatingAdd(saturatingMultiply(customMinutes, 60), customSeconds));
 }
 
 qint64 pauseSeconds(qint64 index, qint64 customSeconds) {

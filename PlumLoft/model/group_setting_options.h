@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,18 @@ namespace GroupSettingOptions {
 // Opens per day; 999 means no daily limit.
 inline constexpr std::array<qint64, 11> dailyOpenGoalTable = {999, 1, 2, 3, 5, 7, 10, 15, 20, 25, 30};
 inline constexpr qint64 kNoDailyLimit = 999;
+// 999, 0 and anything below 0 mean "no daily limit".
+inline constexpr bool isNoDailyLimit(qint64 goal) {
+    return goal <= 0 || goal == kNoDailyLimit;
+}
+// How loose a daily goal is, for comparisons: the goal itself, no limit the loosest of all.
+inline constexpr qint64 dailyOpenGoalLooseness(qint64 goal) {
+    return isNoDailyLimit(goal) ? std::numeric_limits<qint64>::max() : goal;
+}
+// The goal stops further opens (a full block after the last one) once `opens` reached it; never without a limit.
+inline constexpr bool dailyOpenGoalReached(qint64 goal, qint64 opens) {
+    return !isNoDailyLimit(goal) && opens >= goal;
+}
 // The same unlock times twice: minutes for labels, seconds for values.
 inline constexpr std::array<qint64, 14> unlockMinutesTable = {1, 2, 3, 5, 7, 10, 15, 20, 25, 30, 45, 60, 90, 120};
 inline constexpr std::array<qint64, 14> unlockTimeTable = {60,   120,  180,  300,  420,  600,  900,
@@ -42,7 +55,8 @@ inline constexpr std::array<const char*, 9> pauseMessages = {
 
 // The values behind an index, for groups and for the limit settings alike. A stored index outside its table
 // (only data written elsewhere can hold one) reads as the nearest entry: below 0 as the first, past the custom
-// index as the last; it is logged once per table and value.
+// index as the last; it is logged once per table and value. A custom goal of 0 or less means no daily limit and
+// reads as 999; the custom unlock time saturates instead of wrapping.
 qint64 dailyOpenGoal(qint64 index, qint64 customGoal);
 qint64 unlockSeconds(qint64 index, qint64 customMinutes, qint64 customSeconds);
 qint64 pauseSeconds(qint64 index, qint64 customSeconds);

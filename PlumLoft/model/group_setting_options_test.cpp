@@ -68,6 +68,26 @@ TEST(GroupSettingOptionsTest, DurationLabels) {
     }
 }
 
+TEST(GroupSettingOptionsTest, StoredCustomValuesNeitherWrapNorMeanNothing) {
+    using namespace GroupSettingOptions;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(unlockSeconds(kCustomUnlockTimeIndex, kMax / 2, 59), kMax) << "saturates instead of turning negative";
+    EXPECT_EQ(unlockSeconds(kCustomUnlockTimeIndex, kMin / 2, -1), kMin);
+    EXPECT_EQ(unlockSeconds(kCustomUnlockTimeIndex, 4, 30), 270);
+
+    const std::pair<qint64, qint64> goals[] = {
+        {0, kNoDailyLimit}, {-3, kNoDailyLimit}, {999, kNoDailyLimit}, {1, 1}, {1500, 1500}};
+    for (const auto& [custom, goal] : goals) {
+        EXPECT_EQ(dailyOpenGoal(kCustomDailyOpenGoalIndex, custom), goal) << custom;
+    }
+    EXPECT_FALSE(dailyOpenGoalReached(kNoDailyLimit, 5000));
+    EXPECT_TRUE(dailyOpenGoalReached(3, 3));
+    EXPECT_FALSE(dailyOpenGoalReached(3, 2));
+    EXPECT_GT(dailyOpenGoalLooseness(kNoDailyLimit), dailyOpenGoalLooseness(1500));
+    EXPECT_EQ(dailyOpenGoalLooseness(0), dailyOpenGoalLooseness(kNoDailyLimit));
+}
+
 TEST(GroupSettingOptionsTest, InterventionsKeepTheirOfferedOrder) {
     std::vector<int> order;
     for (const auto& intervention : GroupSettingOptions::interventions()) {

@@ -7,6 +7,7 @@
 
 #include "PlumLoft/model/favicon_host.h"
 #include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/saturating_math.h"
 #include "PlumLoftMacCore/group_naming.h"
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/clock.h"
@@ -24,7 +25,7 @@ RizovOdurivInstance::RizovOdurivInstance() : id(makeUuid()) {
 }
 
 qint64 RizovOdurivInstance::unlockSeconds() const {
-    const qint64 customSeconds = customUnlockTimeMinutes * 60 + customUnlockTimeSeconds;
+    const qint64 customSeconds = saturatingAdd(saturatingMultiply(customUnlockTimeMinutes, 60), customUnlockTimeSeconds);
     std::printf("getUnlockTime %lld %lld %lld\n", static_cast<long long>(unlockTimeIndex),
                 static_cast<long long>(GroupSettingOptions::kCustomUnlockTimeIndex), static_cast<long long>(customSeconds));
     return GroupSettingOptions::unlockSeconds(unlockTimeIndex, customUnlockTimeMinutes, customUnlockTimeSeconds);
@@ -150,12 +151,12 @@ GroupRuleInputs RizovOdurivInstance::ruleInputs(bool countOpensPerApp) const {
     GroupRuleInputs inputs;
     inputs.isDisabled = isDisabled;
     inputs.interventionName = GroupSettingOptions::interventionName(alternativeExerciseIndex);
-    inputs.pauseSeconds = static_cast<int>(GroupSettingOptions::pauseSeconds(pauseTimeIndex, customPauseTime));
+    inputs.pauseSeconds = clampedToInt(GroupSettingOptions::pauseSeconds(pauseTimeIndex, customPauseTime));
     inputs.unlockSeconds =
-        static_cast<int>(GroupSettingOptions::unlockSeconds(unlockTimeIndex, customUnlockTimeMinutes, customUnlockTimeSeconds));
+        clampedToInt(GroupSettingOptions::unlockSeconds(unlockTimeIndex, customUnlockTimeMinutes, customUnlockTimeSeconds));
     const qint64 goal = GroupSettingOptions::dailyOpenGoal(dailyOpenGoalIndex, customDailyOpenGoal);
     if (goal != GroupSettingOptions::kNoDailyLimit) {
-        inputs.dailyOpensGoal = static_cast<int>(goal);
+        inputs.dailyOpensGoal = clampedToInt(goal);
     }
     inputs.blockAfterMaxOpens = blockAfterMaxOpens;
     inputs.countOpensPerApp = countOpensPerApp;
@@ -200,7 +201,7 @@ QString RizovOdurivInstance::dailyLimitText(bool countedPerItem) const {
     if (goal == GroupSettingOptions::kNoDailyLimit) {
         return QStringLiteral("No daily limit");
     }
-    const qint64 total = goal * std::max<qint64>(0, unlockSeconds());
+    const qint64 total = saturatingMultiply(goal, std::max<qint64>(0, unlockSeconds()));
     QString text;
     if (total < 3600) {
         text = total >= 60 && total < 120 ? QStringLiteral("1 minute") : QString::number(total / 60) + QStringLiteral(" minutes");

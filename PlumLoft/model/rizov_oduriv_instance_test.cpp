@@ -281,6 +281,8 @@ TEST(DerivedGroupValuesTest, DailyLimitTextMultipliesOpensByUnlockTime) {
         {"three hours", 11, 3, 11, 7, 0, 0, false, "3 hours"},
         {"no limit whatever the unlock", 0, 5, 13, 7, 0, 0, false, "No daily limit"},
         {"negative custom unlock", 11, 3, 14, -5, 0, 0, false, "0 minutes"},
+        {"custom goal of 0", 11, 0, 3, 7, 0, 0, false, "No daily limit"},
+        {"huge custom unlock saturates", 11, 998, 14, 4'000'000'000'000'000'000, 0, 0, false, "2562047788015215h 30m"},
         {"two sites counted per item", 4, 5, 3, 7, 0, 2, true, "25 minutes each"},
         {"two sites counted together", 4, 5, 3, 7, 0, 2, false, "25 minutes total"},
     };

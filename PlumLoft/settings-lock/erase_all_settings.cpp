@@ -5,6 +5,7 @@
 #include <map>
 
 #include "PlumLoft/blocking/kivo_mac.h"
+#include "PlumLoft/model/kivo_status.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/text_logger.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PlumLoft/blocking/kivo_mac.h"
+#include "PlumLoft/model/kivo_status.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/clock.h"

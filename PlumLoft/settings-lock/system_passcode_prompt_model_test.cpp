@@ -174,7 +174,12 @@ TEST_F(PasscodePromptTest, ForgotPasscodeAsksBeforeErasing) {
     EXPECT_EQ(model->eraseConfirmationMessage(),
               QStringLiteral(
                   "This will erase all PlumLoft's settings, group data and password. This action cannot be undone. Continue?"));
-    kivo_.setSettingsLockingKivo(Kivo{QStringLiteral("k"), QStringLiteral("Desk"), QStringLiteral("inside"), true, std::nullopt});
+    Kivo locking;
+    locking.id = QStringLiteral("k");
+    locking.name = QStringLiteral("Desk");
+    locking.modeRaw = QStringLiteral("inside");
+    locking.lockSettings = true;
+    kivo_.setSettingsLockingKivo(locking);
     EXPECT_THAT(model->eraseConfirmationMessage().toStdString(), ::testing::HasSubstr("Kivos and their settings are kept"));
     model->dismissEraseConfirmation();
     EXPECT_EQ(erases_, 0);

@@ -4,6 +4,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/startup/app_services.h"
 #include "PlumLoft/startup/app_window.h"
@@ -424,19 +425,29 @@ void AppDelegate::uninstall() {
     });
 }
 
-void AppDelegate::relaunchAfterReset() {
+bool AppDelegate::relaunchAfterReset() {
     log(LogCategory::APP, QStringLiteral("Relaunching after Erase all settings"));
-    quit_->isRelaunchingAfterReset = true;
     // The new instance starts once this one has ended, so it does not hand itself to this one and stop.
     if (!environment_.openAfterExit || !environment_.openAfterExit(environment_.mainExecutable)) {
-        log(LogCategory::APP, QStringLiteral("Could not arrange the relaunch of ") + environment_.mainExecutable);
+        log(LogCategory::APP, QStringLiteral("Could not arrange the relaunch of ") + environment_.mainExecutable +
+                                  QStringLiteral("; running on with the erased settings"));
+        return false;
     }
+    quit_->isRelaunchingAfterReset = true;
     const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kResetQuitDelay, [this, alive] {
         if (alive.alive()) {
             requestTermination();
         }
     });
+    return true;
+}
+
+void AppDelegate::setGateManager(std::shared_ptr<PasswordGateManager> gate) {
+    gateManager_ = std::move(gate);
+    PasswordGateManager* checked = gateManager_.get();
+    // The direct-download install may not quit past a settings lock.
+    prompts_->setSettingsLockCheck([checked] { return checked && checked->isLocked(); });
 }
 
 // --- Hotkey ---

@@ -22,6 +22,7 @@ class BlockWindowRegistry;
 class Defaults;
 class GlobalHotKey;
 class LaunchPrompts;
+class PasswordGateManager;
 class MenuBarItem;
 class ServiceManagement;
 class ShowWindowHotKey;
@@ -114,7 +115,9 @@ public:
     void quitApp();
     QuitProtection& quitProtection() { return *quit_; }
     void uninstall();
-    void relaunchAfterReset();
+    // Arranges the start of a new instance after this one and ends this one; false (and nothing ends) when no
+    // relaunch could be arranged.
+    bool relaunchAfterReset();
 
     // --- Hotkey ---
 
@@ -133,6 +136,9 @@ public:
 
     MenuBarItem& menuBarItem() { return *menuBar_; }
     LaunchPrompts& launchPrompts() { return *prompts_; }
+    // The main window's settings-lock gate, set by the application object before launching finishes.
+    void setGateManager(std::shared_ptr<PasswordGateManager> gate);
+    const std::shared_ptr<PasswordGateManager>& gateManager() const { return gateManager_; }
     AppServices& services() { return environment_.services; }
 
     // Builds the main window ("settings"); the main window's screens install it. `redesign` picks the design.
@@ -172,6 +178,7 @@ private:
     std::unique_ptr<MenuBarItem> menuBar_;
     std::unique_ptr<ShowWindowHotKey> hotKey_;
     std::unique_ptr<LaunchPrompts> prompts_;
+    std::shared_ptr<PasswordGateManager> gateManager_;
     std::unique_ptr<SilentUpdateInstaller> silentUpdate_;
     std::function<std::shared_ptr<AppWindow>(bool)> makeMainWindow_;
     std::function<bool()> isFirstRunDue_;

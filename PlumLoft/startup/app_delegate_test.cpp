@@ -97,7 +97,7 @@ protected:
             launchedAtLogin_,
             [this](const QString& program) {
                 relaunched_.push_back(program);
-                return true;
+                return relaunchPossible_;
             },
             [this](const QString& path) -> std::optional<QString> {
                 trashed_.push_back(path);
@@ -157,6 +157,7 @@ protected:
     bool mainWindowAvailable_ = true;
     std::optional<QString> trashError_;
     std::vector<QString> relaunched_;
+    bool relaunchPossible_ = true;
     std::vector<QString> trashed_;
     std::vector<QString> revealed_;
     std::vector<QString> notified_;
@@ -403,11 +404,21 @@ TEST_F(AppDelegateTest, EraseRelaunchStartsTheNewInstanceAfterThisOneEnds) {
     sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
     make();
     launch();
-    delegate_->relaunchAfterReset();
+    EXPECT_TRUE(delegate_->relaunchAfterReset());
     EXPECT_EQ(relaunched_, std::vector<QString>{home_.path() + QStringLiteral("/bin/plumloft")});
     loop_.advance(0.2);
     EXPECT_EQ(shell_.quits, 1);
     EXPECT_THAT(eventNames(), ::testing::Not(::testing::Contains(QStringLiteral("quitAttempt"))));
+}
+
+TEST_F(AppDelegateTest, EraseWithoutAPossibleRelaunchKeepsRunning) {
+    relaunchPossible_ = false;
+    make();
+    launch();
+    EXPECT_FALSE(delegate_->relaunchAfterReset()) << "the erased settings are then read again instead";
+    loop_.advance(1);
+    EXPECT_EQ(shell_.quits, 0);
+    EXPECT_THAT(logText(), HasSubstr("Could not arrange the relaunch"));
 }
 
 TEST_F(AppDelegateTest, UpdatesAreAnnouncedInTheTrayAndInstalledWhenIdleOrAsked) {

@@ -3,7 +3,7 @@
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/keep_running.h"
 #include "PlumLoft/startup/remote_config_source.h"
-#include "PlumLoft/startup/shortcut_formatter.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
 
 namespace plumloft {
 

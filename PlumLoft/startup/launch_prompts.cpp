@@ -59,6 +59,33 @@ std::optional<QUrl> LaunchPrompts::feedbackSurveyURL() {
     return urlSetting("feedback_survey_url");
 }
 
+AlertSpec LaunchPrompts::feedbackPromptAlert() {
+    return {QStringLiteral("How is PlumLoft working on your Mac?"),
+            QStringLiteral("The survey opens in your browser."),
+            {QStringLiteral("Share feedback"), QStringLiteral("No thanks")}};
+}
+
+AlertSpec LaunchPrompts::directDownloadReminderAlert() {
+    return {QStringLiteral("Download PlumLoft for Mac from ") + productSiteDomain(),
+            QStringLiteral("PlumLoft for Mac is moving from the App Store to a download. The App Store version won't get further "
+                           "updates. The downloaded version uses your current groups and settings."),
+            {QStringLiteral("Download"), QStringLiteral("Later")}};
+}
+
+AlertSpec LaunchPrompts::installDownloadedVersionAlert() {
+    return {
+        QStringLiteral("Install the downloaded version"),
+        QStringLiteral("Open PlumLoft.dmg in your Downloads folder. Then quit PlumLoft, drag the new PlumLoft to Applications "
+                       "and choose Replace. An app that is open can't be replaced."),
+        {QStringLiteral("Quit PlumLoft"), QStringLiteral("Later")}};
+}
+
+AlertSpec LaunchPrompts::settingsLockedForInstallAlert() {
+    return {QStringLiteral("Settings are locked"),
+            QStringLiteral("Unlock them, then choose Download in Settings > General to quit PlumLoft and install."),
+            {QStringLiteral("OK")}};
+}
+
 void LaunchPrompts::recordFeedbackFirstLaunch() {
     if (!environment_.shared.object(key(kFirstLaunch)).isValid()) {
         environment_.shared.setDate(key(kFirstLaunch), Clock::current().now());
@@ -125,15 +152,11 @@ void LaunchPrompts::showFeedbackPromptIfDue() {
     log(LogCategory::APP, QStringLiteral("Feedback prompt shown"));
     Logger::logPlainEvent(QStringLiteral("feedbackPromptShown"));
     const LivenessToken::Watch alive = liveness_.watch();
-    environment_.alerts.beginSheet(*window,
-                                   {QStringLiteral("How is PlumLoft working on your Mac?"),
-                                    QStringLiteral("The survey opens in your browser."),
-                                    {QStringLiteral("Share feedback"), QStringLiteral("No thanks")}},
-                                   [this, alive](int button) {
-                                       if (alive.alive()) {
-                                           handleFeedbackPromptResponse(button);
-                                       }
-                                   });
+    environment_.alerts.beginSheet(*window, feedbackPromptAlert(), [this, alive](int button) {
+        if (alive.alive()) {
+            handleFeedbackPromptResponse(button);
+        }
+    });
 }
 
 void LaunchPrompts::handleFeedbackPromptResponse(int button) {
@@ -184,17 +207,11 @@ void LaunchPrompts::showDirectDownloadReminderIfDue() {
     log(LogCategory::APP, QStringLiteral("Direct download reminder shown"));
     Logger::logPlainEvent(QStringLiteral("directDownloadReminderShown"));
     const LivenessToken::Watch alive = liveness_.watch();
-    environment_.alerts.beginSheet(
-        *host,
-        {QStringLiteral("Download PlumLoft for Mac from ") + productSiteDomain(),
-         QStringLiteral("PlumLoft for Mac is moving from the App Store to a download. The App Store version won't get further "
-                        "updates. The downloaded version uses your current groups and settings."),
-         {QStringLiteral("Download"), QStringLiteral("Later")}},
-        [this, alive](int button) {
-            if (alive.alive()) {
-                handleDirectDownloadReminderResponse(button);
-            }
-        });
+    environment_.alerts.beginSheet(*host, directDownloadReminderAlert(), [this, alive](int button) {
+        if (alive.alive()) {
+            handleDirectDownloadReminderResponse(button);
+        }
+    });
 }
 
 void LaunchPrompts::handleDirectDownloadReminderResponse(int button) {
@@ -236,17 +253,11 @@ void LaunchPrompts::showInstallDownloadedVersionSheet(const std::shared_ptr<AppW
     }
     isShowingDirectDownloadPrompt_ = true;
     const LivenessToken::Watch alive = liveness_.watch();
-    environment_.alerts.beginSheet(
-        *window,
-        {QStringLiteral("Install the downloaded version"),
-         QStringLiteral("Open PlumLoft.dmg in your Downloads folder. Then quit PlumLoft, drag the new PlumLoft to Applications "
-                        "and choose Replace. An app that is open can't be replaced."),
-         {QStringLiteral("Quit PlumLoft"), QStringLiteral("Later")}},
-        [this, alive, source, window](int button) {
-            if (alive.alive()) {
-                handleInstallSheetResponse(button, source, window);
-            }
-        });
+    environment_.alerts.beginSheet(*window, installDownloadedVersionAlert(), [this, alive, source, window](int button) {
+        if (alive.alive()) {
+            handleInstallSheetResponse(button, source, window);
+        }
+    });
 }
 
 void LaunchPrompts::handleInstallSheetResponse(int button, DirectDownloadSource source,
@@ -272,12 +283,7 @@ void LaunchPrompts::showSettingsLockedForInstallSheet(const std::shared_ptr<AppW
         if (!alive.alive() || !window || window->hasAttachedSheet()) {
             return;
         }
-        environment_.alerts.beginSheet(
-            *window,
-            {QStringLiteral("Settings are locked"),
-             QStringLiteral("Unlock them, then choose Download in Settings > General to quit PlumLoft and install."),
-             {QStringLiteral("OK")}},
-            [](int) {});
+        environment_.alerts.beginSheet(*window, settingsLockedForInstallAlert(), [](int) {});
     });
 }
 

@@ -13,6 +13,7 @@ namespace plumloft {
 
 class AppWindow;
 class Alerts;
+struct AlertSpec;
 class BlockWindowRegistry;
 class Defaults;
 class RemoteConfigSource;
@@ -94,6 +95,12 @@ public:
     bool isShowingDirectDownloadPrompt() const { return isShowingDirectDownloadPrompt_; }
     bool directDownloadQuitRequested() const { return directDownloadQuitRequested_; }
 
+    // The prompts as they show: the survey, the reminder, the install sheet and the settings-locked note.
+    static AlertSpec feedbackPromptAlert();
+    static AlertSpec directDownloadReminderAlert();
+    static AlertSpec installDownloadedVersionAlert();
+    static AlertSpec settingsLockedForInstallAlert();
+
     // Settings of the deliverable: the product site's domain named by the reminder, the direct download's
     // address, the feedback survey's address.
     static QString productSiteDomain();
@@ -112,7 +119,7 @@ private:
     LivenessToken liveness_;
 };
 
-// The review request: placed by the older main window when it wants the user to rate PlumLoft. Two seconds
+// The review request that RequestReviewView asks for when the older main window shows it. Two seconds
 // after it is shown it sends "requestReview" and opens the review page, an address that is a setting; with no
 // address there is no request. Each showing asks once, also when the view is gone by then.
 namespace ReviewRequest {

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include "PlumLoft/startup/plumloft_app.h"
+#include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/foundation/defaults.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
 #include "viewkit/qt/application_resources.h"
-#include "viewkit/qt/host_gallery.h"
 #include "viewkit/views.h"
 
 using namespace plumloft;
@@ -39,13 +39,21 @@ int main(int argc, char** argv) {
         }
     });
 
+    const bool gallery = QApplication::arguments().contains(QStringLiteral("--gallery"));
+    if (gallery) {
+        // Before anything reads the settings: the gallery's buttons act on a home of their own.
+        useScratchHomeForGallery();
+    }
     sharedDefaults();
     log(LogCategory::APP, QStringLiteral("Platform backend: ") + QGuiApplication::platformName());
     viewkit::qt::registerApplicationResources();
     registerDesignIcons(viewkit::ImageCatalog::shared());
-    if (QApplication::arguments().contains(QStringLiteral("--gallery"))) {
-        // The view framework's gallery in a real window, and nothing else of the application.
-        const int status = viewkit::qt::runGalleryWindow();
+    if (gallery) {
+        // The view framework's gallery and the application's screens in a real window, and nothing else.
+        // `--gallery-page <title>` opens one screen.
+        const QStringList arguments = QApplication::arguments();
+        const qsizetype page = arguments.indexOf(QStringLiteral("--gallery-page"));
+        const int status = runScreenGallery(page >= 0 && page + 1 < arguments.size() ? arguments.at(page + 1) : QString());
         RunLoop::setMain(nullptr);
         return status;
     }

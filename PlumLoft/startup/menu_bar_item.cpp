@@ -5,7 +5,7 @@
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/startup/alerts.h"
-#include "PlumLoft/startup/shortcut_formatter.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/text_logger.h"
 

@@ -10,6 +10,9 @@
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/settings-lock/erase_all_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
@@ -19,11 +22,13 @@
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
@@ -56,6 +61,12 @@ PlumLoftApp::PlumLoftApp(Options options) {
     BlockWindowManager::setShared(blockWindows_.get());
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
+    appConfig_ = std::make_shared<AppConfig>();
+    // The settings live as long as the application; the windows only borrow them.
+    const std::shared_ptr<RizovOdurivGlobalSettings> settings(std::shared_ptr<void>(), &services_->settings());
+    windows_->setPauseContent([theme = appConfig_, settings](
+                                  const std::shared_ptr<PauseSession>& session) { return pauseScreen(session, theme, settings); },
+                              *appConfig_->mainThemeBlockBackgroundColor);
     initializer_ = std::make_unique<AppInitializer>(
         AppInitializer::Environment{services_->workspace(), center, *blockWindows_, WindowManager::shared(),
                                     [this](const PauseConfig& config) { return windows_->makeBlockWindow(config); }});
@@ -114,10 +125,16 @@ PlumLoftApp::PlumLoftApp(Options options) {
     });
     relaunch_->setHost(delegate_.get());
     delegate_->setRelaunchRegistration(&relaunch_->registration());
+    // The main window's settings-lock gate; the settings window makes its own.
+    gate_ = std::make_shared<PasswordGateManager>(services_->settings());
+    delegate_->setGateManager(gate_);
+    EraseAllSettings::setRelaunchAfterReset([this] { return delegate_->relaunchAfterReset(); });
     // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
+    mainWindow_->install(*windows_, *delegate_);
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -137,7 +154,11 @@ PlumLoftApp::PlumLoftApp(Options options) {
 PlumLoftApp::~PlumLoftApp() {
     shutdownMonitor_.reset();
     relaunch_->setHost(nullptr);
+    EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    WindowManager::shared().forgetAll();
+    mainWindow_.reset();
+    gate_.reset();
     relaunch_.reset();
     updater_.reset();
     initializer_.reset();
@@ -145,6 +166,11 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+}
+
+std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
+    // Owned by the services, which outlive every window.
+    return std::shared_ptr<RizovOdurivGlobalSettings>(&services_->settings(), [](RizovOdurivGlobalSettings*) {});
 }
 
 void PlumLoftApp::finishLaunching() {

@@ -12,11 +12,14 @@ class AppInitializer;
 class AppService;
 class AppServices;
 class CloudStartup;
+class AppConfig;
 class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
 class GlobalHotKey;
+class MainWindowServices;
 class MessageBoxAlerts;
+class PasswordGateManager;
 class QtAppWindows;
 class QtApplicationShell;
 class RelaunchServices;
@@ -57,6 +60,9 @@ public:
 
     AppDelegate& delegate() { return *delegate_; }
     QtAppWindows& windows() { return *windows_; }
+    // The settings and the main window's settings-lock gate, for the main window's environment.
+    std::shared_ptr<RizovOdurivGlobalSettings> settings();
+    const std::shared_ptr<PasswordGateManager>& gateManager() const { return gate_; }
 
     // Copies the login item's state into the settings' launch-at-login wish, once per installation.
     static void migrateLaunchAtLoginIntent(Defaults& shared, RizovOdurivGlobalSettings& settings, AppService& loginItem);
@@ -67,6 +73,8 @@ public:
 private:
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
     std::unique_ptr<AppServices> services_;
+    // The theme of the older screens, in every window's environment.
+    std::shared_ptr<AppConfig> appConfig_;
     std::unique_ptr<GlobalHotKey> hotKey_;
     std::unique_ptr<WindowLevel> windowLevel_;
     std::unique_ptr<BlockWindowRegistry> blockWindows_;
@@ -77,11 +85,13 @@ private:
     std::unique_ptr<TrayStatusItem> statusItem_;
     std::unique_ptr<UpdaterAlerts> updaterAlerts_;
     std::unique_ptr<FeedUpdater> updater_;
+    std::shared_ptr<PasswordGateManager> gate_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
+    std::unique_ptr<MainWindowServices> mainWindow_;
 };
 
 }  // namespace plumloft

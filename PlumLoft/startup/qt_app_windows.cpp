@@ -5,8 +5,13 @@
 #include <QScreen>
 
 #include "PlumLoft/blocking/pause_session.h"
-#include "PlumLoft/startup/interim_pause_view.h"
+#include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/ui-kit/request_review_view.h"
+#include "PlumLoft/ui-kit/shortcut_recorder.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/workspace/workspace.h"
+#include "viewkit/views.h"
 
 namespace plumloft {
 
@@ -79,9 +84,28 @@ void HostAppWindow::makeKeyAndOrderFront() {
     host_.makeKeyAndOrderFront();
 }
 
+void HostAppWindow::windowDidBecomeKey(viewkit::qt::HostWindow&) {
+    if (events_.becameKey) {
+        events_.becameKey();
+    }
+}
+
+void HostAppWindow::handleResignKey() {
+    if (events_.applicationResignedActive) {
+        events_.applicationResignedActive();
+    }
+}
+
+void HostAppWindow::windowDidResignKey(viewkit::qt::HostWindow&) {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWindowDidResignKey));
+}
+
 void HostAppWindow::windowWillClose(viewkit::qt::HostWindow&) {
     if (onClose_) {
         onClose_();
+    }
+    if (events_.closed) {
+        events_.closed();
     }
     if (observer_) {
         // The observer may drop the last reference to this window: call a copy.
@@ -119,20 +143,21 @@ std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& conf
     const QRect screen = screenUnderPointer();
     // Without a screen the window still exists, at a size of its own; the level service places it anyway.
     options.contentSize = screen.isEmpty() ? QSizeF(1280, 800) : QSizeF(screen.size());
-    options.background = viewkit::Color::hex(0x1D1D1F);
+    options.background = pauseBackground_;
     const PauseContent content = pauseContent_;
     auto made = std::make_shared<HostAppWindow>(
-        [session, content]() -> viewkit::View { return content ? content(session) : viewkit::Make<InterimPauseView>(session); },
-        options, false,
+        [session, content]() -> viewkit::View { return content ? content(session) : viewkit::EmptyView(); }, options, false,
         // The countdown ends with the window, whoever closed it.
         [session] { session->stop(); });
     *window = made;
     return made;
 }
 
-void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment) {
+void QtAppWindows::setMainWindowRoot(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment,
+                                     HostAppWindow::Events events) {
     mainRoot_ = std::move(root);
     mainEnvironment_ = std::move(environment);
+    mainEvents_ = std::move(events);
 }
 
 std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
@@ -155,7 +180,13 @@ std::shared_ptr<AppWindow> QtAppWindows::makeMainWindow(bool redesign) {
         options.minSize = s.classicSize;
         options.background = s.classicBackground;
     }
-    auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, mainEnvironment_);
+    viewkit::EnvironmentValues environment = mainEnvironment_;
+    // The review request of the older main window: its page opens in the default browser.
+    environment.set<RequestReviewKey>([&workspace = workspace_] {
+        ReviewRequest::viewShown([&workspace](const QUrl& page) { return workspace.openURL(page); });
+    });
+    auto window = std::make_shared<HostAppWindow>(mainRoot_, options, true, std::function<void()>{}, environment);
+    window->setEvents(mainEvents_);
     window->host().center();
     return window;
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -89,6 +90,8 @@ bool canShowWindows() {
            QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
+constexpr int kAlertIconSide = 64;
+
 void presentMessageBox(QWidget* parent, const AlertSpec& alert, Alerts::Answer answer) {
     if (!canShowWindows()) {
         log(LogCategory::APP, QStringLiteral("Alert not shown (no display): ") + alert.message);
@@ -100,6 +103,15 @@ void presentMessageBox(QWidget* parent, const AlertSpec& alert, Alerts::Answer a
     auto* box =
         new QMessageBox(QMessageBox::Information, QStringLiteral("PlumLoft"), alert.message, QMessageBox::NoButton, parent);
     box->setObjectName(QStringLiteral("plumloftAlert"));
+    // The application's own icon, as its alerts carry on every desktop, rather than a generic symbol.
+    const QImage icon = viewkit::ImageCatalog::shared().image(QStringLiteral("app/plumloft"));
+    if (!icon.isNull()) {
+        const double ratio = box->devicePixelRatioF();
+        QPixmap pixmap = QPixmap::fromImage(
+            icon.scaled(QSize(kAlertIconSide, kAlertIconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        box->setIconPixmap(pixmap);
+    }
     box->setInformativeText(alert.informativeText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);

@@ -37,27 +37,4 @@ private:
     bool installed_ = false;
 };
 
-// The shortcut recorder's behaviour: idle (showing the stored combination) or recording, the checks a
-// recorded combination must pass, and the save. The settings page shows it. Main thread.
-class ShortcutRecorder final : public ObservableObject {
-public:
-    static constexpr uint32_t kEscapeKeyCode = 53;
-
-    explicit ShortcutRecorder(RizovOdurivGlobalSettings& settings);
-
-    Published<bool> isRecording{this, false};
-    Published<std::optional<QString>> validationMessage{this};
-
-    // "Press shortcut…" while recording, else the stored combination (⌥⇧S).
-    QString label() const;
-    void startRecording();
-    void stopRecording();
-    // A key pressed while recording: its key code and modifier mask (Command 256, Shift 512, Option 2048,
-    // Control 4096).
-    void handleRecordedKey(uint32_t keyCode, uint32_t modifiers);
-
-private:
-    RizovOdurivGlobalSettings& settings_;
-};
-
 }  // namespace plumloft

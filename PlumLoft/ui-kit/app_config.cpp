@@ -31,4 +31,12 @@ viewkit::Color colorFromHex(const QString& hex, double alpha) {
 
 AppConfig::AppConfig() = default;
 
+const AppConfig& themeOf(const viewkit::EnvironmentValues& environment) {
+    if (const auto theme = environment.object<AppConfig>()) {
+        return *theme;
+    }
+    static const AppConfig fallback;
+    return fallback;
+}
+
 }  // namespace plumloft

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/foundation/published.h"
+#include "viewkit/environment.h"
 #include "viewkit/style.h"
 
 namespace plumloft {
@@ -47,5 +48,9 @@ public:
     const viewkit::Font boldSuperLargeFont = viewkit::Font::face(QStringLiteral("Outfit-SemiBold"), 24);
     const viewkit::Font italicMediumFont = viewkit::Font::face(QStringLiteral("Rubik-MediumItalic"), 14);
 };
+
+// The theme of a view's environment; a view drawn where no window put one (a test, the gallery) gets the same
+// values from a shared instance.
+const AppConfig& themeOf(const viewkit::EnvironmentValues& environment);
 
 }  // namespace plumloft

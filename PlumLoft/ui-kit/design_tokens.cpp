@@ -188,16 +188,20 @@ Color colorOf(const DSColorValue& value) {
     return Color::hex(value.rgb, value.opacity);
 }
 
-const Color& paletteColor(size_t index, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+// By appearance: the dark values, the light ones, and the tokens that take either as the view's scheme asks.
+enum PaletteSet : size_t { darkSet, lightSet, dynamicSet };
+
+const Color& paletteColor(size_t index, PaletteSet set) {
     static const auto colors = [] {
-        std::array<std::vector<Color>, 2> c;
+        std::array<std::vector<Color>, 3> c;
         for (const auto& p : kPalette) {
-            c[0].push_back(colorOf(p.dark));
-            c[1].push_back(colorOf(p.light));
+            c[darkSet].push_back(colorOf(p.dark));
+            c[lightSet].push_back(colorOf(p.light));
+            c[dynamicSet].push_back(Color::dynamic(colorOf(p.light), colorOf(p.dark)));
         }
         return c;
     }();
-    return colors[scheme == viewkit::ColorScheme::Dark ? 0 : 1][index];
+    return colors[set][index];
 }
 
 }  // namespace
@@ -267,9 +271,9 @@ void registerDesignIcons(viewkit::ImageCatalog& catalog) {
     }
 }
 
-#define PLUMLOFT_PALETTE_TOKEN(name, index) \
-    const Color& DSColor::name() {          \
-        return paletteColor(index);         \
+#define PLUMLOFT_PALETTE_TOKEN(name, index)     \
+    const Color& DSColor::name() {              \
+        return paletteColor(index, dynamicSet); \
     }
 PLUMLOFT_PALETTE_TOKEN(bgPrimary, 0)
 PLUMLOFT_PALETTE_TOKEN(bgPrimaryInverse, 1)
@@ -318,7 +322,7 @@ std::optional<Color> DSColor::named(const QString& catalogName, viewkit::ColorSc
     const QString token = catalogName.mid(folder.size());
     for (size_t i = 0; i < std::size(kPalette); ++i) {
         if (token == QLatin1String(kPalette[i].name)) {
-            return paletteColor(i, scheme);
+            return paletteColor(i, scheme == viewkit::ColorScheme::Dark ? darkSet : lightSet);
         }
     }
     return std::nullopt;

@@ -123,14 +123,16 @@ struct DSColorValue {
     double opacity;
 };
 
-// A named colour of the design's palette: its token name and its values on the dark appearance, which the
-// application uses throughout, and on the light one.
+// A named colour of the design's palette: its token name and its values on the dark appearance and on the light
+// one.
 struct DSNamedColor {
     const char* name;
     DSColorValue dark;
     DSColorValue light;
 };
 
+// The colour tokens. Each named token is dynamic: a view drawn in the dark scheme takes its dark value, one drawn
+// in the light scheme its light value (a subtree forced dark with `.colorScheme(Dark)` takes the dark values).
 class DSColor {
 public:
     static const viewkit::Color& bgPrimary();
@@ -161,8 +163,8 @@ public:
 
     // The 22 named colours, in token order.
     static const std::vector<DSNamedColor>& palette();
-    // A named colour by its catalog name ("iOSDesign/bgPrimary") on an appearance; absent when there is no such
-    // asset. The token accessors above give the dark values.
+    // A named colour by its catalog name ("iOSDesign/bgPrimary") on one appearance, as a fixed colour; absent when
+    // there is no such asset.
     static std::optional<viewkit::Color> named(const QString& catalogName,
                                                viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark);
 };

@@ -84,15 +84,19 @@ TEST(DSColorTest, NamedColoursAreTheTwentyTwoOfThePaletteOnBothAppearances) {
         const auto dark = DSColor::named(name);
         ASSERT_TRUE(dark) << named.name;
         EXPECT_EQ(dark->qcolor().rgb() & 0xFFFFFF, named.dark.rgb) << named.name;
-        EXPECT_EQ(*DSColor::named(name, viewkit::ColorScheme::Dark), *dark) << "the accessors give the dark values";
+        EXPECT_EQ(*DSColor::named(name, viewkit::ColorScheme::Dark), *dark) << "dark unless asked otherwise";
         const auto light = DSColor::named(name, viewkit::ColorScheme::Light);
         ASSERT_TRUE(light) << named.name;
         EXPECT_EQ(light->qcolor().rgb() & 0xFFFFFF, named.light.rgb) << named.name;
         EXPECT_NEAR(light->qcolor().alphaF(), named.light.opacity, 0.005) << named.name;
     }
     EXPECT_EQ(&DSColor::bgPrimary(), &DSColor::bgPrimary()) << "built once and shared";
-    EXPECT_EQ(*DSColor::named(QStringLiteral("iOSDesign/bgPrimary")), DSColor::bgPrimary());
-    EXPECT_EQ(*DSColor::named(QStringLiteral("iOSDesign/chartNegative")), DSColor::chartNegative());
+    // The tokens follow the scheme a view is drawn in.
+    for (const auto scheme : {viewkit::ColorScheme::Dark, viewkit::ColorScheme::Light}) {
+        EXPECT_EQ(DSColor::named(QStringLiteral("iOSDesign/bgPrimary"), scheme)->qcolor(), DSColor::bgPrimary().resolved(scheme));
+        EXPECT_EQ(DSColor::named(QStringLiteral("iOSDesign/chartNegative"), scheme)->qcolor(),
+                  DSColor::chartNegative().resolved(scheme));
+    }
     for (const char* missing : {"iOSDesign/sidebarBackground", "bgPrimary", "iOSDesign/nothing"}) {
         EXPECT_FALSE(DSColor::named(QString::fromLatin1(missing))) << missing;
     }

@@ -29,12 +29,12 @@ double websitesOptionListHeight(size_t optionCount);
 // One entry of a menu button's menu: an item, or a separator.
 struct WebsitesMenuEntry {
     bool isSeparator = false;
-    QString title;
+    QString title{};
     // None: the item shows no state mark.
-    std::optional<bool> isOn;
+    std::optional<bool> isOn{};
     bool isEnabled = true;
     bool isDestructive = false;
-    std::function<void()> action;
+    std::function<void()> action{};
 
     static WebsitesMenuEntry separator() { return WebsitesMenuEntry{true, {}, std::nullopt, true, false, {}}; }
 };

@@ -18,6 +18,24 @@ int userPerceivedLength(const QString& text) {
     return count;
 }
 
+QString leadingUserPerceivedCharacters(const QString& text, int count) {
+    if (count <= 0) {
+        return {};
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    qsizetype end = 0;
+    while (taken < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1) {
+            return text;
+        }
+        end = next;
+        ++taken;
+    }
+    return text.left(end);
+}
+
 QString lowercased(const QString& text) {
     // QString::toLower applies the locale-independent Unicode mapping.
     return text.toLower();

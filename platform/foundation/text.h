@@ -6,6 +6,8 @@ namespace plumloft::text {
 
 // Number of user-perceived characters (grapheme clusters): "e\u0301" and a flag emoji count as one.
 int userPerceivedLength(const QString& text);
+// The first `count` user-perceived characters of `text` (all of it when it is shorter), never splitting one.
+QString leadingUserPerceivedCharacters(const QString& text, int count);
 
 // Unicode lower case, the same in every locale (no Turkish dotless i surprises).
 QString lowercased(const QString& text);

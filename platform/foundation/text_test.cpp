@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/foundation/uuid.h"
 
 namespace plumloft {
@@ -18,6 +20,19 @@ TEST(TextTest, UserPerceivedLengthCountsGraphemeClusters) {
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(text::userPerceivedLength(QString::fromUtf8(input)), expected) << input;
+    }
+}
+
+TEST(TextTest, LeadingCharactersNeverSplitOne) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"abcdef", 3, "abc"},
+        {"ab", 5, "ab"},
+        {"abc", 0, ""},
+        {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301"},
+        {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7x", 1, "\U0001F1E9\U0001F1EA"},
+    };
+    for (const auto& [input, count, expected] : cases) {
+        EXPECT_EQ(text::leadingUserPerceivedCharacters(QString::fromUtf8(input), count), QString::fromUtf8(expected)) << input;
     }
 }
 

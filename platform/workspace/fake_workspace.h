@@ -62,6 +62,16 @@ public:
         return std::nullopt;
     }
     std::vector<InstalledApplication> installedApplications() const override { return installed_; }
+    std::optional<InstalledApplication> installedApplicationAt(const QString& location) const override {
+        for (const auto* list : {&installed_, &unlisted_}) {
+            for (const auto& application : *list) {
+                if (application.location == location) {
+                    return application;
+                }
+            }
+        }
+        return std::nullopt;
+    }
     std::optional<QIcon> iconForFile(const QString& location) const override {
         auto found = icons_.find(location);
         return found == icons_.end() ? std::nullopt : std::optional<QIcon>(found->second);
@@ -84,6 +94,8 @@ public:
     // Scripting.
     void setAvailable(bool available) { available_ = available; }
     void addInstalled(InstalledApplication application) { installed_.push_back(std::move(application)); }
+    // A desktop file that only a lookup by its path finds (outside the application folders).
+    void addUnlistedDesktopFile(InstalledApplication application) { unlisted_.push_back(std::move(application)); }
     void setIcon(const QString& location, QIcon icon) { icons_[location] = std::move(icon); }
     void setOpenURLResult(bool result) { openURLResult_ = result; }
     // Starts an application: it is listed and the launch signal is sent; it does not come to the front.
@@ -133,6 +145,7 @@ private:
     std::optional<RunningApplication> front_;
     std::vector<RunningApplication> running_;
     std::vector<InstalledApplication> installed_;
+    std::vector<InstalledApplication> unlisted_;
     std::map<QString, QIcon> icons_;
     bool openURLResult_ = true;
     std::vector<RunningApplication> hidden_;

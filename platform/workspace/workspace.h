@@ -74,6 +74,10 @@ public:
     virtual std::optional<QString> applicationLocation(const QString& bundleIdentifier) const = 0;
     // The visible installed applications, ordered by name.
     virtual std::vector<InstalledApplication> installedApplications() const = 0;
+    // The application a desktop entry file describes (one the user chose by path, listed or not), with the
+    // identifier the front-application backend reports for it. Absent when the file cannot be read, is not an
+    // application entry or is marked deleted.
+    virtual std::optional<InstalledApplication> installedApplicationAt(const QString& location) const = 0;
     // The icon of the application at `location` (a desktop entry); absent when it has none that can be found.
     virtual std::optional<QIcon> iconForFile(const QString& location) const = 0;
 

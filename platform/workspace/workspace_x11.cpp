@@ -50,6 +50,22 @@ std::optional<DesktopEntry> readEntryFile(const QString& location, const QString
     return entry;
 }
 
+// The desktop-file id of an entry file: its path below the first applications folder that holds it, "/" turned
+// into "-"; the file's own name for a file outside them. Without ".desktop" either way.
+QString desktopIdOfPath(const QString& path, const QStringList& applicationDirs) {
+    for (const QString& dir : applicationDirs) {
+        const QString base = QDir(dir).absolutePath() + QLatin1Char('/');
+        if (path.startsWith(base)) {
+            QString id = path.mid(base.size());
+            if (id.endsWith(QLatin1String(".desktop"))) {
+                id.chop(8);
+            }
+            return id.replace(QLatin1Char('/'), QLatin1Char('-'));
+        }
+    }
+    return QFileInfo(path).completeBaseName();
+}
+
 void complete(const Workspace::OpenCompletion& completion, const QString& error) {
     if (!completion) {
         return;
@@ -64,9 +80,10 @@ void complete(const Workspace::OpenCompletion& completion, const QString& error)
 }  // namespace
 
 WorkspaceX11::WorkspaceX11(WorkspaceX11Options options) : options_(std::move(options)) {
-    const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
-    index_ = std::make_unique<DesktopEntryIndex>(
-        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs, localeKeys);
+    localeKeys_ = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
+    applicationDirs_ =
+        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs;
+    index_ = std::make_unique<DesktopEntryIndex>(applicationDirs_, localeKeys_);
     dataDirs_ = options_.dataDirs.isEmpty() ? DesktopEntryIndex::defaultDataDirs() : options_.dataDirs;
     connect();
 }
@@ -399,6 +416,17 @@ std::vector<InstalledApplication> WorkspaceX11::installedApplications() const {
     std::stable_sort(installed.begin(), installed.end(),
                      [&](const auto& a, const auto& b) { return collator.compare(a.localizedName, b.localizedName) < 0; });
     return installed;
+}
+
+std::optional<InstalledApplication> WorkspaceX11::installedApplicationAt(const QString& location) const {
+    const QString path = QFileInfo(location).absoluteFilePath();
+    auto entry = readEntryFile(path, localeKeys_);
+    if (!entry || !entry->isApplication() || entry->hidden) {
+        return std::nullopt;
+    }
+    entry->id = desktopIdOfPath(path, applicationDirs_);
+    const RunningApplication identity = identityForEntry(*entry, 0);
+    return InstalledApplication{identity.bundleIdentifier, identity.localizedName, path, entry->icon};
 }
 
 std::optional<QIcon> WorkspaceX11::iconForFile(const QString& location) const {

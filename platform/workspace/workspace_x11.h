@@ -48,6 +48,7 @@ public:
     bool activate(const RunningApplication& application) override;
     std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override;
     std::vector<InstalledApplication> installedApplications() const override;
+    std::optional<InstalledApplication> installedApplicationAt(const QString& location) const override;
     std::optional<QIcon> iconForFile(const QString& location) const override;
     void openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
@@ -74,6 +75,8 @@ private:
     WorkspaceX11Options options_;
     std::unique_ptr<X11Connection> x_;
     mutable std::unique_ptr<DesktopEntryIndex> index_;
+    QStringList applicationDirs_;
+    QStringList localeKeys_;
     QStringList dataDirs_;
     // Managed windows in the window manager's order, and their owners.
     std::vector<uint32_t> clientOrder_;

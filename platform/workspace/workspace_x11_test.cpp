@@ -184,5 +184,64 @@ TEST(WorkspaceX11UnavailableTest, AnswersNothingWithoutAnX11Display) {
     savedDisplay.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", savedDisplay);
 }
 
+// A desktop file chosen by its path gets the identity the front-application backend would report for it, in any
+// session: inside an applications folder its id follows the folder layout, outside it the file name.
+TEST(WorkspaceX11DesktopFileTest, ApplicationAtAPathHasTheBackendsIdentity) {
+    testing::TemporaryHome home;
+    const QString applications = home.dataHome() + QStringLiteral("/applications");
+    const QString elsewhere = home.dataHome() + QStringLiteral("/downloads");
+    QDir().mkpath(applications + QStringLiteral("/vendor"));
+    QDir().mkpath(elsewhere);
+    const auto write = [](const QString& path, const QByteArray& content) { ASSERT_TRUE(testing::writeFile(path, content)); };
+    write(applications + QStringLiteral("/org.example.Logo.desktop"), kLogoEntry);
+    write(applications + QStringLiteral("/vendor/tool.desktop"), "[Desktop Entry]\nType=Application\nName=Tool\nIcon=tool\n");
+    write(elsewhere + QStringLiteral("/google-chrome.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Google Chrome\nExec=google-chrome\n");
+    write(elsewhere + QStringLiteral("/helper.desktop"), "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\n");
+    write(elsewhere + QStringLiteral("/link.desktop"), "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
+    write(elsewhere + QStringLiteral("/gone.desktop"), "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
+    write(elsewhere + QStringLiteral("/notes.txt"), "just text");
+
+    WorkspaceX11Options options;
+    options.displayName = QByteArray(":65000");
+    options.applicationDirs = {applications};
+    options.localeKeys = QStringList{QStringLiteral("de")};
+    const WorkspaceX11 workspace(options);
+
+    struct Case {
+        QString path;
+        std::optional<InstalledApplication> expected;
+    };
+    const Case cases[] = {
+        {applications + QStringLiteral("/org.example.Logo.desktop"),
+         InstalledApplication{QStringLiteral("org.example.Logo"), QStringLiteral("Logobetrachter"),
+                              applications + QStringLiteral("/org.example.Logo.desktop"), QString()}},
+        {applications + QStringLiteral("/vendor/tool.desktop"),
+         InstalledApplication{QStringLiteral("vendor-tool"), QStringLiteral("Tool"),
+                              applications + QStringLiteral("/vendor/tool.desktop"), QStringLiteral("tool")}},
+        {elsewhere + QStringLiteral("/google-chrome.desktop"),
+         InstalledApplication{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"),
+                              elsewhere + QStringLiteral("/google-chrome.desktop"), QString()}},
+        {elsewhere + QStringLiteral("/helper.desktop"),
+         InstalledApplication{QStringLiteral("helper"), QStringLiteral("Helper"), elsewhere + QStringLiteral("/helper.desktop"),
+                              QString()}},
+        {elsewhere + QStringLiteral("/link.desktop"), std::nullopt},
+        {elsewhere + QStringLiteral("/gone.desktop"), std::nullopt},
+        {elsewhere + QStringLiteral("/notes.txt"), std::nullopt},
+        {elsewhere + QStringLiteral("/missing.desktop"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto found = workspace.installedApplicationAt(c.path);
+        ASSERT_EQ(found.has_value(), c.expected.has_value());
+        if (found) {
+            EXPECT_EQ(found->bundleIdentifier, c.expected->bundleIdentifier);
+            EXPECT_EQ(found->localizedName, c.expected->localizedName);
+            EXPECT_EQ(found->location, c.expected->location);
+            EXPECT_EQ(found->iconName, c.expected->iconName);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -504,11 +504,17 @@ void GraphSurface::editorEdited(QWidget* widget, const QString& text) {
 }
 
 bool GraphSurface::routeEditorKey(Editor& editor, QKeyEvent* event) {
-    if (editorOwnsKey(event->key(), event->modifiers(), editor.multiline)) {
-        return false;
-    }
     auto press = keyPressFor(event->key(), event->modifiers(), event->text());
     auto element = editor.element.lock();
+    if (editorOwnsKey(event->key(), event->modifiers(), editor.multiline)) {
+        // Return in a multi-line editor goes to the views' key handlers first (an editor that sends on Return);
+        // whatever they leave breaks the line as usual.
+        if (press && element && press->key == Key::Return && editor.multiline && runKeyPressHandlers(*element, *press)) {
+            host_.graph().update();
+            return true;
+        }
+        return false;
+    }
     if (!press || !element) {
         return false;
     }

@@ -160,6 +160,48 @@ TEST_F(EditorsTest, FocusFollowsTheViewsAndTheEditors) {
     EXPECT_TRUE(window_->surface()->editorFor(inputs()[2].element)->hasFocus());
 }
 
+// An editor that sends on Return: its key handler sees Return before the real editor breaks the line, and
+// Shift-Return is left to the editor.
+struct Composer : Component {
+    View body() override {
+        return TextEditor(text.binding())
+            .onKeyPress([this](const KeyPress& press) {
+                if (press.key != Key::Return || (press.modifiers & modifiers::shift)) {
+                    return false;
+                }
+                sent.set(sent.get() + 1);
+                return true;
+            })
+            .frame(300, 120);
+    }
+    State<QString> text{this, QStringLiteral("hi")};
+    State<int> sent{this, 0};
+};
+
+TEST(EditorKeysTest, ReturnInAMultiLineEditorReachesTheKeyHandlersFirst) {
+    ManualRunLoop loop;
+    WindowOptions options;
+    options.contentSize = QSizeF(300, 120);
+    HostWindow window([] { return Make<Composer>(); }, options);
+    window.makeKeyAndOrderFront();
+    testsupport::settle(loop, &window.graph());
+    auto* editor = qobject_cast<QPlainTextEdit*>(window.surface()->editorFor(window.graph().textInputs().at(0).element));
+    ASSERT_NE(editor, nullptr);
+    editor->moveCursor(QTextCursor::End);
+    const auto key = [&](Qt::KeyboardModifiers mods) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, mods, QStringLiteral("\r"));
+        QApplication::sendEvent(editor, &press);
+        testsupport::settle(loop, &window.graph());
+    };
+    Composer& composer = testsupport::component<Composer>(window.graph());
+    key(Qt::NoModifier);
+    EXPECT_EQ(composer.sent.get(), 1);
+    EXPECT_EQ(composer.text.get(), QStringLiteral("hi")) << "no line break";
+    key(Qt::ShiftModifier);
+    EXPECT_EQ(composer.sent.get(), 1);
+    EXPECT_EQ(composer.text.get(), QStringLiteral("hi\n"));
+}
+
 // Fields in the situations where a real editor must not simply sit on top: scrolled partly out of a scroll
 // view, under an overlay, under hidden and transparent ancestors, and aligned to the trailing edge.
 struct Placed : Component {

@@ -587,6 +587,10 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
             box->setInformativeText(layer.message);
         }
         QString cancelTitle;
+        // Return presses the first plain button, else Cancel: never a destructive one, so that a stray Return
+        // cannot delete or erase anything.
+        QPushButton* plain = nullptr;
+        QPushButton* cancel = nullptr;
         for (const auto& b : layer.buttons) {
             const auto role = b.role == ButtonRole::Cancel        ? QMessageBox::RejectRole
                               : b.role == ButtonRole::Destructive ? QMessageBox::DestructiveRole
@@ -596,7 +600,13 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
             if (b.role == ButtonRole::Cancel) {
                 box->setEscapeButton(button);
                 cancelTitle = b.title;
+                cancel = button;
+            } else if (b.role != ButtonRole::Destructive && !plain && !b.isDisabled) {
+                plain = button;
             }
+        }
+        if (QPushButton* preferred = plain ? plain : cancel) {
+            box->setDefaultButton(preferred);
         }
         if (layer.buttons.empty()) {
             box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

@@ -233,6 +233,9 @@ TEST_F(HostWindowTest, AlertIsAMessageBoxWhoseButtonsRunTheirActions) {
     }
     EXPECT_EQ(titles.size(), 2);
     ASSERT_NE(destructive, nullptr);
+    // Return must not delete: the default is Cancel.
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
     destructive->click();
     settle();
     EXPECT_EQ(presenter().deleted.get(), 1);

@@ -221,7 +221,11 @@ public:
                     TextEditor(notes.binding(), QStringLiteral("Notes")).frame({.height = 44}),
                     HStack(10, {Picker(QStringLiteral("Size"), size.binding(), sizes()),
                                 Picker(QString(), size.binding(), sizes()).pickerStyle(PickerStyle::Segmented)}),
-                    HStack(10, {Slider(level.binding(), 0, 1).frame({.width = 140}), HourMinutePicker(minutes.binding()),
+                    HStack(10, {Slider(level.binding(), 0, 1).frame({.width = 140}),
+                                HourMinutePicker(minutes.binding()).transformEnvironment([](EnvironmentValues& env) {
+                                    // A 24-hour clock whatever the machine's language, so that pictures compare.
+                                    env.locale = QLocale::c();
+                                }),
                                 Menu(QStringLiteral("Actions"),
                                      [] { return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Rename"), [] {})}; })}),
                     HStack(12, {ProgressView(0.65).frame({.width = 120}), ProgressView().frame({.width = 80}),

@@ -326,6 +326,13 @@ bool Node::openMenu() const {
     return e && host_->graph_->openMenu(e.get());
 }
 
+void Node::drag(QPointF by, std::optional<QPointF> from) const {
+    if (exists()) {
+        const QPointF start = from ? frame().topLeft() + *from : frame().center();
+        host_->drag(start, start + by);
+    }
+}
+
 void Node::scroll(double dy, double dx) const {
     if (exists()) {
         host_->scroll(frame().center(), QPointF(dx, dy));
@@ -430,6 +437,15 @@ void HeadlessHost::release(QPointF point) {
 void HeadlessHost::moveMouse(QPointF point) {
     graph_->pointerMoved(point);
     update();
+}
+
+void HeadlessHost::drag(QPointF from, QPointF to, int steps) {
+    press(from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        moveMouse(from + (to - from) * (double(i) / steps));
+    }
+    release(to);
 }
 
 void HeadlessHost::exitMouse() {

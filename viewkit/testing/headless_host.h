@@ -68,6 +68,9 @@ public:
     // Opens the view's pop-up or context menu.
     bool openMenu() const;
     void scroll(double dy, double dx = 0) const;
+    // Presses at `from` (in the view, from its top-left corner; its centre when absent), moves by `by` in a few
+    // steps and releases.
+    void drag(QPointF by, std::optional<QPointF> from = std::nullopt) const;
     bool focus() const;
     // The first match inside this view.
     Node find(const Query& query) const;
@@ -128,6 +131,8 @@ public:
     void press(QPointF point);
     void release(QPointF point);
     void moveMouse(QPointF point);
+    // Presses at `from`, moves to `to` in `steps` equal moves and releases there.
+    void drag(QPointF from, QPointF to, int steps = 4);
     void exitMouse();
     void typeText(const QString& text);
     bool pressKey(Key key, Modifiers mods = modifiers::none);

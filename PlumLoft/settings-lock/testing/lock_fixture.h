@@ -42,7 +42,13 @@ protected:
         gate_->lockTimerCompletedInThisSession.set(false);
     }
     static Kivo kivoWithLock(std::optional<QString> lockType, QString mode = QStringLiteral("inside")) {
-        return Kivo{QStringLiteral("kivo-7"), QStringLiteral("Desk"), std::move(mode), true, std::move(lockType)};
+        Kivo kivo;
+        kivo.id = QStringLiteral("kivo-7");
+        kivo.name = QStringLiteral("Desk");
+        kivo.modeRaw = std::move(mode);
+        kivo.lockSettings = true;
+        kivo.lockTypeRaw = std::move(lockType);
+        return kivo;
     }
 
     TemporaryHome home_;

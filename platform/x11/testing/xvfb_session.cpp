@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -179,6 +180,22 @@ uint32_t XvfbSession::wmState(uint32_t window) {
     const xcb_atom_t state = inspector_->atom("WM_STATE");
     auto value = inspector_->cardinalProperty(window, state, state);
     return value && !value->empty() ? value->front() : 0;
+}
+
+QImage XvfbSession::screenshot() {
+    xcb_connection_t* c = inspector().raw();
+    const xcb_screen_t* screen = inspector().screen();
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels, screen->height_in_pixels, ~0u),
+        nullptr);
+    if (!image) {
+        return {};
+    }
+    const QImage shot =
+        QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32).copy();
+    free(image);
+    return shot;
 }
 
 }  // namespace plumloft::testing

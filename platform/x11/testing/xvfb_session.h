@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class QImage;
+
 namespace plumloft {
 class X11Connection;
 }
@@ -46,6 +48,8 @@ public:
     uint32_t activeWindow();
     // The ICCCM WM_STATE of a client (1 normal, 3 iconic); 0 when it has none.
     uint32_t wmState(uint32_t window);
+    // The whole screen as it is shown now; a null image when the server would not give it.
+    QImage screenshot();
 
 private:
     QProcess server_;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "PlumLoft/group-editor/settings_access.h"
+#include "PlumLoft/model/blocked_app_info.h"
+#include "viewkit/component.h"
+
+namespace plumloft {
+
+class GroupAppsForm;
+class RizovOdurivGlobalSettings;
+
+// The icon of an application of a group, when one can be found.
+using AppIconLookup = std::function<std::optional<QImage>(const BlockedAppInfo& app)>;
+
+// The apps sheet: the group's applications with a remove button each, and "Add app", which opens the
+// application picker. It edits its own copy and hands the whole list back when its header closes it.
+class GroupAppsSheet : public viewkit::Component {
+public:
+    GroupAppsSheet(std::vector<BlockedAppInfo> apps, RizovOdurivGlobalSettings* settings, PresentApplicationPicker presentPicker,
+                   AppIconLookup iconOf, std::function<void(std::vector<BlockedAppInfo>)> onClose);
+    ~GroupAppsSheet() override;
+    viewkit::View body() override;
+
+private:
+    viewkit::View row(const BlockedAppInfo& app, bool first);
+
+    // Bumped after each change of the form, to redraw.
+    viewkit::State<int> revision_{this, 0};
+    // The form, made once with the first inputs.
+    viewkit::Retained<std::shared_ptr<GroupAppsForm>> form_;
+    AppIconLookup iconOf_;
+    std::function<void(std::vector<BlockedAppInfo>)> onClose_;
+};
+
+}  // namespace plumloft

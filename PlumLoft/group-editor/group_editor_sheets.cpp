@@ -1,0 +1,147 @@
+#include "PlumLoft/group-editor/group_editor_sheets.h"
+
+#include "PlumLoft/group-editor/editor_kit.h"
+#include "viewkit/shape.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+using editorkit::PillKind;
+
+namespace {
+
+struct SheetStyle {
+    double narrowWidth = 400;
+    double renameWidth = 420;
+    double buttonHeight = 48;
+    double spacing = 24;
+    double saveButtonSize = 40;
+    double saveIconSize = 18;
+    double pillHeight = 28;
+    double pillIconSize = 12;
+};
+
+const SheetStyle& style() {
+    static const SheetStyle shared;
+    return shared;
+}
+
+// The sheets' shared frame: a fixed width on `bgPrimary`, drawn dark whatever the window's appearance.
+View sheetFrame(View content, double width) {
+    return std::move(content)
+        .frame({.width = width})
+        .background(DSColor::bgPrimary().ignoresSafeArea())
+        .colorScheme(ColorScheme::Dark);
+}
+
+View pill(const QString& title, PillKind kind, std::function<void()> action) {
+    return Button(editorkit::fullWidthButtonLabel(title), std::move(action))
+        .buttonStyle(editorkit::pillButtonStyle(kind, style().buttonHeight));
+}
+
+View destructivePill(const QString& title, std::function<void()> action) {
+    return Button(editorkit::fullWidthButtonLabel(title), std::move(action))
+        .buttonStyle(editorkit::destructivePillStyle(style().buttonHeight));
+}
+
+View heading(const QString& text) {
+    return Text(text)
+        .font(DSFont::medium20())
+        .foregroundColor(DSColor::fgPrimary())
+        .multilineTextAlignment(TextAlignment::Center)
+        .fixedSize(false, true);
+}
+
+}  // namespace
+
+View GroupConfirmSheet(const QString& title, const QString& confirmTitle, std::function<void()> onCancel,
+                       std::function<void()> onConfirm) {
+    return sheetFrame(VStack(HorizontalAlignment::center(), style().spacing,
+                             {heading(title), HStack(VerticalAlignment::center(), 16,
+                                                     {pill(QStringLiteral("Cancel"), PillKind::secondary, std::move(onCancel))
+                                                          .keyboardShortcut(KeyboardShortcut::cancelAction()),
+                                                      destructivePill(confirmTitle, std::move(onConfirm))})
+                                                  .cursor(CursorShape::PointingHand)})
+                          .padding(EdgeInsets{style().spacing, 16, style().spacing, 16}),
+                      style().narrowWidth);
+}
+
+View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRemove, std::function<void()> onCancel) {
+    const QString title = QStringLiteral("Add a Time Window");
+    return sheetFrame(
+        VStack(HorizontalAlignment::center(), style().spacing,
+               {VStack(HorizontalAlignment::center(), 8,
+                       {heading(title),
+                        Text(QStringLiteral("Add at least one Limit or Block. Until then, this group blocks nothing."))
+                            .font(DSFont::regular14())
+                            .foregroundColor(DSColor::fgSecondary())
+                            .multilineTextAlignment(TextAlignment::Center)
+                            .fixedSize(false, true)}),
+                VStack(HorizontalAlignment::center(), 12,
+                       {pill(title, PillKind::primary, std::move(onAdd)).keyboardShortcut(KeyboardShortcut::defaultAction()),
+                        HStack(VerticalAlignment::center(), 12,
+                               {pill(QStringLiteral("Cancel"), PillKind::secondary, std::move(onCancel))
+                                    .keyboardShortcut(KeyboardShortcut::cancelAction()),
+                                destructivePill(QStringLiteral("Remove group"), std::move(onRemove))})})
+                    .cursor(CursorShape::PointingHand)})
+            .padding(EdgeInsets{style().spacing, 16, style().spacing, 16}),
+        style().narrowWidth);
+}
+
+View WebsiteTesterSheet(View tester, std::function<void()> onClose) {
+    return VStack(HorizontalAlignment::center(), 0,
+                  {editorkit::sheetHeader(QStringLiteral("Test a website"), std::move(onClose)),
+                   std::move(tester).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
+        .frame(720, 560)
+        .background(DSColor::bgPrimary().ignoresSafeArea())
+        .colorScheme(ColorScheme::Dark);
+}
+
+GroupRenameSheet::GroupRenameSheet(QString name, QString placeholder, std::function<void()> onCancel,
+                                   std::function<void(QString)> onSave)
+    : name_(this, std::move(name)),
+      placeholder_(std::move(placeholder)),
+      onCancel_(std::move(onCancel)),
+      onSave_(std::move(onSave)) {}
+
+View GroupRenameSheet::body() {
+    const auto save = [this] { onSave_(name_.get()); };
+    const View field = editorkit::styledField(TextField(placeholder_, name_.binding()))
+                           .focused(focused_)
+                           .onSubmit(save)
+                           .accessibilityLabel(QStringLiteral("Group name"));
+    const View saveButton =
+        editorkit::plainButton(
+            View(Circle())
+                .foregroundColor(DSColor::bgAccent())
+                .frame(style().saveButtonSize, style().saveButtonSize)
+                .overlay(editorkit::icon(DSIcon::checkmark, style().saveIconSize).foregroundColor(DSColor::fgPrimary()))
+                .contentShape(Circle()),
+            save)
+            .accessibilityLabel(QStringLiteral("Save name"));
+    return sheetFrame(VStack(HorizontalAlignment::center(), 0,
+                             {editorkit::sheetHeader(QStringLiteral("Rename group"), onCancel_),
+                              HStack(VerticalAlignment::center(), 8, {field, saveButton})
+                                  .padding(EdgeInsets{0, style().spacing, style().spacing, style().spacing})}),
+                      style().renameWidth)
+        .task([this](TaskContext& context) { context.sleep(0, [this] { focused_ = true; }); });
+}
+
+WebsitesToolPill::WebsitesToolPill(DSIcon icon, QString title, std::function<void()> action)
+    : icon_(icon), title_(std::move(title)), action_(std::move(action)) {}
+
+View WebsitesToolPill::body() {
+    const Color& ink = *isHovering_ ? DSColor::fgPrimary() : DSColor::fgSecondary();
+    return editorkit::plainButton(
+               HStack(VerticalAlignment::center(), 6,
+                      {editorkit::icon(icon_, style().pillIconSize), Text(title_).font(DSFont::medium14()).lineLimit(1)})
+                   .foregroundColor(ink)
+                   .padding(edges::horizontal, 12)
+                   .frame({.height = style().pillHeight})
+                   .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
+                   .contentShape(Capsule()),
+               action_)
+        .onHover([this](bool hovering) { isHovering_ = hovering; });
+}
+
+}  // namespace plumloft

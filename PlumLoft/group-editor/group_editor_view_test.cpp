@@ -1,0 +1,349 @@
+#include "PlumLoft/group-editor/group_editor_view.h"
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/group-editor/group_editor_model.h"
+#include "PlumLoft/group-editor/testing/group_editor_fixture.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "shared-core/testing/test_support.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/testing/golden_image.h"
+#include "viewkit/testing/headless_host.h"
+
+namespace plumloft {
+namespace {
+
+using testing::testWindow;
+using viewkit::testing::HeadlessHost;
+
+MatchedSiteInfo rule(const char* pattern, RuleAction action = RuleAction::block) {
+    return MatchedSiteInfo::make(URLRuleType::contains, QString::fromUtf8(pattern), action);
+}
+
+class GroupEditorViewTest : public testing::GroupEditorFixture {
+protected:
+    GroupEditorViewTest() {
+        viewkit::qt::registerApplicationResources();
+        registerDesignIcons(viewkit::ImageCatalog::shared());
+    }
+
+    // The page on `id` in a window, light or dark.
+    std::unique_ptr<HeadlessHost> show(const QUuid& id, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+        gate_ = std::make_unique<PasswordGateManager>(*settings_, &kivo_);
+        viewkit::EnvironmentValues environment;
+        environment.colorScheme = scheme;
+        GroupEditorServices services{engine_.get(),
+                                     settings_.get(),
+                                     gate_.get(),
+                                     {},
+                                     {},
+                                     &center_,
+                                     {},
+                                     [] {
+                                         return viewkit::Text(QStringLiteral("URL tester")); }};
+        return std::make_unique<HeadlessHost>(
+            [this, services, id] {
+                return viewkit::Make<GroupEditorView>(services, id, std::function<void()>([this] { ++backCount_; }));
+            },
+            QSizeF(680, 980), environment);
+    }
+    GroupEditorModel& page(HeadlessHost& host) { return host.findComponent<GroupEditorView>()->model(); }
+    // Runs the turns the page posts (focus, selection, after-sheet steps) and what they change in turn.
+    void settle(HeadlessHost& host) {
+        for (int turn = 0; turn < 2; ++turn) {
+            loop_.runUntilIdle();
+            host.update();
+        }
+    }
+    static void expectGolden(HeadlessHost& host, const char* name) {
+        const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),
+                                                                viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+    }
+
+    std::unique_ptr<PasswordGateManager> gate_;
+};
+
+RizovOdurivInstance workGroup() {
+    RizovOdurivInstance group;
+    group.groupName = QStringLiteral("Work");
+    group.customSites = {rule("news.example"), rule("video.example"), rule("docs.example", RuleAction::allow)};
+    group.apps = {BlockedAppInfo::make(QStringLiteral("/usr/share/applications/chat.desktop"), QStringLiteral("Chat"),
+                                       QStringLiteral("chat"))};
+    group.setTimeWindows({{ScheduleKind::limited, {testWindow(540, 1020, DayFlags::weekdays, "L")}},
+                          {ScheduleKind::strict, {testWindow(1320, 360, DayFlags::everyDay, "S")}},
+                          {ScheduleKind::breakTime, {testWindow(720, 780, DayFlags::weekdays, "B")}}});
+    return group;
+}
+
+TEST_F(GroupEditorViewTest, ThePageShowsTheGroupsCardsInBothAppearances) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    // The redesign is dark in a light window too.
+    for (const viewkit::ColorScheme scheme : {viewkit::ColorScheme::Dark, viewkit::ColorScheme::Light}) {
+        auto host = show(group.id, scheme);
+        settle(*host);
+        EXPECT_TRUE(host->findText("Work"));
+        EXPECT_TRUE(host->findText("3 websites"));
+        EXPECT_TRUE(host->findLabel("Remove news.example"));
+        EXPECT_TRUE(host->findText("Chat")) << "the apps row names the group's apps";
+        EXPECT_TRUE(host->findText("Mindful pause"));
+        EXPECT_TRUE(host->findLabel("Timeline of this group's time windows"));
+        EXPECT_TRUE(host->findText("Full block")) << "a row per window";
+        expectGolden(*host, "group_editor_page");
+    }
+}
+
+TEST_F(GroupEditorViewTest, TypingAWebsiteAndReturnAddsABlockRuleAtTheTop) {
+    RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    EXPECT_FALSE(host->findLabel("Add").isEnabled()) << "nothing typed yet";
+
+    host->findLabel("Website").typeText(QStringLiteral("  social.example "));
+    EXPECT_TRUE(host->findLabel("Add").isEnabled());
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    const auto stored = this->stored(group.id);
+    ASSERT_EQ(stored->customSites.size(), 4u);
+    EXPECT_EQ(stored->customSites.back().pattern, QStringLiteral("social.example"));
+    EXPECT_EQ(stored->customSites.back().action, RuleAction::block);
+    EXPECT_TRUE(host->findText("4 websites"));
+    EXPECT_TRUE(page(*host).newPattern().isEmpty());
+
+    host->findLabel("Website").typeText(QStringLiteral("social.example"));
+    host->findLabel("Add").tap();
+    settle(*host);
+    EXPECT_TRUE(host->findText("A rule with this pattern already exists."));
+    EXPECT_EQ(this->stored(group.id)->customSites.size(), 4u);
+}
+
+TEST_F(GroupEditorViewTest, TheAdvancedRuleSheetAddsAndEditsRules) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->findLabel("Add an advanced rule").tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findId("rule.pattern").isFocused()) << "adding focuses the pattern";
+    EXPECT_FALSE(host->findLabel("Done").isEnabled());
+    host->findId("rule.pattern").typeText(QStringLiteral("  Forum.example/today "));
+    host->findLabel("Specific page").tap();
+    host->findLabel("Examples").tap();
+    expectGolden(*host, "advanced_rule_sheet");
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    auto rules = this->stored(group.id)->customSites;
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules.back().pattern, QStringLiteral("Forum.example/today"));
+    EXPECT_EQ(rules.back().ruleType, URLRuleType::specific);
+
+    host->findText("news.example").tap();
+    settle(*host);
+    EXPECT_TRUE(host->findText("Edit rule"));
+    host->findLabel("Done").tap();
+    settle(*host);
+    EXPECT_EQ(this->stored(group.id)->customSites, rules) << "an untouched rule is no change";
+
+    host->findText("news.example").tap();
+    settle(*host);
+    host->findLabel("Delete").tap();
+    settle(*host);
+    rules = this->stored(group.id)->customSites;
+    EXPECT_TRUE(std::none_of(rules.begin(), rules.end(), [](const MatchedSiteInfo& r) { return r.pattern == "news.example"; }));
+}
+
+TEST_F(GroupEditorViewTest, TheTestPillShowsTheUrlTesterUntilItsSheetCloses) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->findLabel("Test a website").tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findText("URL tester"));
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    EXPECT_FALSE(page(*host).showTester());
+}
+
+TEST_F(GroupEditorViewTest, AFreshGroupFocusesItsAddFieldAndShowsTheEmptyTimeWindows) {
+    RizovOdurivState& engine = startWith({workGroup()});
+    const QUuid id = *makeNewGroup(engine);
+    auto host = show(id);
+    settle(*host);
+    EXPECT_TRUE(host->findLabel("Website").isFocused());
+    EXPECT_TRUE(host->findText("None"));
+    EXPECT_TRUE(host->findText(QStringLiteral("Every day  \u2022  All day"))) << "a new group limits all day";
+    EXPECT_FALSE(host->findLabel("Timeline of this group's time windows")) << "an all-day limit needs no timeline";
+    EXPECT_TRUE(host->findLabel("Fully block adult websites"));
+    expectGolden(*host, "group_editor_new_group_dark");
+
+    host->findLabel("Fully block adult websites").tap();
+    settle(*host);
+    EXPECT_TRUE(host->findText("Adult websites"));
+    EXPECT_FALSE(host->findLabel("Fully block adult websites")) << "the pill goes while the block is on";
+}
+
+TEST_F(GroupEditorViewTest, TheOptionsMenuRenamesThroughItsSheet) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    ASSERT_TRUE(host->findLabel("Group options").openMenu());
+    const auto menu = host->menu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->titles, (QStringList{"Group enabled", "Rename", "Duplicate", "Remove"}));
+    EXPECT_EQ(menu->checked, QStringList{"Group enabled"});
+    EXPECT_EQ(menu->destructive, QStringList{"Remove"});
+    ASSERT_TRUE(host->chooseMenuItem("Rename"));
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findLabel("Group name").isFocused()) << "the field takes the focus as the sheet shows";
+    expectGolden(*host, "rename_sheet");
+
+    host->findLabel("Group name").typeText(QStringLiteral(" Deep work"));
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    EXPECT_EQ(this->stored(group.id)->groupName, QStringLiteral("Work Deep work"));
+    EXPECT_TRUE(host->findText("Work Deep work"));
+}
+
+TEST_F(GroupEditorViewTest, DisablingShowsTheBannerAndReEnableTurnsTheGroupBackOn) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    ASSERT_TRUE(host->findLabel("Group options").openMenu());
+    ASSERT_TRUE(host->chooseMenuItem("Group enabled"));
+    settle(*host);
+    EXPECT_TRUE(this->stored(group.id)->isDisabled) << "no lock is on, so the gate grants at once";
+    EXPECT_TRUE(host->findText("Group is disabled. Re-enable to turn limits and blocks back on."));
+    expectGolden(*host, "group_editor_disabled_dark");
+
+    host->findLabel("Re-enable").tap();
+    settle(*host);
+    EXPECT_FALSE(this->stored(group.id)->isDisabled);
+    EXPECT_FALSE(host->findLabel("Re-enable"));
+}
+
+TEST_F(GroupEditorViewTest, RemovingAsksForConfirmationAndEscapeKeepsTheGroup) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    ASSERT_TRUE(host->findLabel("Group options").openMenu());
+    ASSERT_TRUE(host->chooseMenuItem("Remove"));
+    settle(*host);
+    EXPECT_TRUE(host->findText("Remove group?"));
+    expectGolden(*host, "remove_sheet");
+    EXPECT_FALSE(host->pressKey(viewkit::Key::Return)) << "neither button is the default";
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+
+    ASSERT_TRUE(host->findLabel("Group options").openMenu());
+    ASSERT_TRUE(host->chooseMenuItem("Remove"));
+    settle(*host);
+    host->findLabel("Yes, remove").tap();
+    settle(*host);
+    EXPECT_EQ(backCount_, 1) << "the page leaves at once";
+    host->advance(GroupEditorModel::kDeleteDelay);
+    settle(*host);
+    EXPECT_FALSE(this->stored(group.id)) << "the group leaves the list a moment later";
+}
+
+TEST_F(GroupEditorViewTest, BackWithoutALimitOrBlockAsksForAWindowAndAddOpensTheEditor) {
+    RizovOdurivInstance group = workGroup();
+    group.setTimeWindows({{ScheduleKind::breakTime, {testWindow(720, 780, DayFlags::everyDay, "B")}}});
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->findLabel("Websites").tap();
+    settle(*host);
+    EXPECT_EQ(backCount_, 0);
+    EXPECT_TRUE(host->findText("Add at least one Limit or Block. Until then, this group blocks nothing."));
+    expectGolden(*host, "no_window_sheet");
+
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    EXPECT_FALSE(host->findText("Add at least one Limit or Block. Until then, this group blocks nothing."));
+    const auto& editor = page(*host).timeWindowsCard().editor.get();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isAdd()) << "the card opens its editor for a new window";
+    EXPECT_TRUE(host->findText("How will you manage your screen time"));
+    expectGolden(*host, "time_window_kind_chooser");
+
+    host->findLabel("Full block").tap();
+    settle(*host);
+    EXPECT_TRUE(host->findText("When do you want websites to be fully blocked?"));
+    host->findLabel("Bedtime").tap();
+    settle(*host);
+    expectGolden(*host, "time_window_editor");
+    host->pressKey(viewkit::Key::Return);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    const auto windows = page(*host).currentTimeWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1].kind, ScheduleKind::strict);
+    EXPECT_EQ(windows[1].intervals.at(0).label, QStringLiteral("Bedtime"));
+}
+
+TEST_F(GroupEditorViewTest, AWindowRowOpensItsEditorWhoseDeleteRemovesIt) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->find(viewkit::testing::Query::textContaining(QStringLiteral("12:00 \u2013 13:00"))).tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    EXPECT_TRUE(host->findText("When do you want to take a break?\nDuring a break, no limits apply."));
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u) << "closing an unchanged window saves nothing";
+    EXPECT_EQ(page(*host).currentTimeWindows(), group.resolvedTimeWindows());
+
+    host->find(viewkit::testing::Query::textContaining(QStringLiteral("12:00 \u2013 13:00"))).tap();
+    settle(*host);
+    host->findLabel("Delete").tap();
+    settle(*host);
+    const auto windows = page(*host).currentTimeWindows();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const ScheduleBucket& b) {
+        return b.kind == ScheduleKind::breakTime;
+    })) << "a break goes without a question, once the sheet has gone";
+}
+
+TEST_F(GroupEditorViewTest, WhileLockedTheLockScreenStandsInForTheCardsAndBackLeaves) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    ASSERT_TRUE(settings_->setPasscode(QStringLiteral("2580"), *gate_));
+    settings_->enableLockMethods({LockMethod::passcode}, *gate_);
+    gate_->passwordEnteredInThisSession.set(false);
+    settle(*host);
+    EXPECT_TRUE(host->findText("Settings locked"));
+    EXPECT_FALSE(host->findText("3 websites"));
+    EXPECT_FALSE(host->findLabel("Group options"));
+    host->findLabel("Websites").tap();
+    settle(*host);
+    EXPECT_EQ(backCount_, 1);
+}
+
+TEST_F(GroupEditorViewTest, AGroupDeletedElsewhereLeavesThePage) {
+    const RizovOdurivInstance group = workGroup();
+    RizovOdurivState& engine = startWith({group, testing::GroupEditorFixture::groupNamed("Other")});
+    auto host = show(group.id);
+    settle(*host);
+    engine.removeGroup(0);
+    settle(*host);
+    EXPECT_EQ(backCount_, 1);
+}
+
+}  // namespace
+}  // namespace plumloft

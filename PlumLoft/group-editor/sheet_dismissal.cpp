@@ -1,0 +1,17 @@
+#include "PlumLoft/group-editor/sheet_dismissal.h"
+
+#include "platform/foundation/run_loop.h"
+
+namespace plumloft {
+
+SheetDismissal::SheetDismissal(std::function<void()> handler) : handler_(std::move(handler)) {}
+
+void SheetDismissal::presentationEnded() {
+    RunLoop::main().post([this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.lock()) {
+            handler_();
+        }
+    });
+}
+
+}  // namespace plumloft

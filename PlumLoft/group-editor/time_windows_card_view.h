@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "viewkit/component.h"
+
+namespace plumloft {
+
+class TimeWindowsCardModel;
+struct ScheduleBucket;
+
+// The time windows card: the week timeline, one row per window (breaks, then full blocks, then limits) and
+// "Add Time Window"; the empty state when the group has no window. It draws what its model's binding returns,
+// so a change waiting for the settings lock does not show.
+class TimeWindowsCard : public viewkit::Component {
+public:
+    explicit TimeWindowsCard(std::shared_ptr<TimeWindowsCardModel> model);
+    viewkit::View body() override;
+
+private:
+    viewkit::ObservedObject<TimeWindowsCardModel> model_;
+};
+
+// The week timeline of `buckets`: one bar for the week, or one per weekday that has a window; hour labels at
+// `tickHours`; a legend of the kinds present. A single accessibility element.
+viewkit::View WindowTimeline(const std::vector<ScheduleBucket>& buckets, const std::vector<int>& tickHours = {0, 6, 12, 18, 24},
+                             double dayLabelWidth = 36);
+
+}  // namespace plumloft

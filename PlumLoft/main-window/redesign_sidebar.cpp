@@ -1,0 +1,262 @@
+#include "PlumLoft/main-window/redesign_sidebar.h"
+
+#include <algorithm>
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/main-window/shell_root_model.h"
+#include "PlumLoft/main-window/sidebar_status.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/websites-home/websites_environment.h"
+#include "PlumLoft/websites-home/websites_kit.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "viewkit/controls.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+constexpr double kSidebarWidth = 248;
+
+Color hoverWash() {
+    return DSColor::fgPrimary().opacity(0.05);
+}
+
+// A row that tracks the pointer itself, so only the hovered row washes.
+class HoverRow final : public Component {
+public:
+    HoverRow(std::function<View(bool hovering)> label, bool isSelected, double cornerRadius, std::function<void()> action)
+        : label_(std::move(label)), isSelected_(isSelected), cornerRadius_(cornerRadius), action_(std::move(action)) {}
+    View body() override {
+        const bool wash = *hovering_ && !isSelected_;
+        return Button(label_(*hovering_)
+                          .background(View(RoundedRectangle(cornerRadius_)).foregroundColor(wash ? hoverWash() : Color::clear()))
+                          .contentShape(RoundedRectangle(cornerRadius_)),
+                      action_)
+            .buttonStyle(buttonstyles::plain())
+            .cursor(CursorShape::PointingHand)
+            .onHover([this](bool on) { hovering_ = on; });
+    }
+
+private:
+    std::function<View(bool)> label_;
+    bool isSelected_ = false;
+    double cornerRadius_ = 8;
+    std::function<void()> action_;
+    State<bool> hovering_{this, false};
+};
+
+// The 34 pt row: the leading items, a spacer, the meta at the end, on the selection fill.
+View rowChrome(Views row, std::optional<double> spacerMinimum, const std::optional<QString>& meta, bool isSelected) {
+    row.push_back(Spacer(spacerMinimum));
+    if (meta) {
+        row.push_back(Text(*meta).font(DSFont::regular12()).foregroundColor(DSColor::fgSecondary()).lineLimit(1).fixedSize());
+    }
+    return HStack(VerticalAlignment::center(), 10, std::move(row))
+        .padding(edges::horizontal, 10)
+        .frame({.height = 34})
+        .background(View(RoundedRectangle(8)).foregroundColor(isSelected ? DSColor::bgSecondary() : Color::clear()));
+}
+
+// One accessibility element: the label, the meta as its value, and the selected trait.
+View sidebarRowButton(std::function<View(bool)> label, bool isSelected, std::function<void()> action,
+                      const QString& accessibilityLabel, const std::optional<QString>& meta) {
+    View button = Make<HoverRow>(std::move(label), isSelected, 8, std::move(action))
+                      .accessibilityElement(AccessibilityChildBehavior::Combine)
+                      .accessibilityLabel(accessibilityLabel)
+                      .accessibilityValue(meta.value_or(QString()));
+    return isSelected ? button.accessibilityAddTraits(traits::selected) : button;
+}
+
+View sectionTitle(const QString& text) {
+    return Text(text.toUpper())
+        .font(DSFont::caps())
+        .foregroundColor(DSColor::fgSecondary())
+        .padding(EdgeInsets{24, 10, 8, 10})
+        .accessibilityAddTraits(traits::header);
+}
+
+Color dotColorOf(SidebarGroupStatus::Kind kind) {
+    switch (kind) {
+    case SidebarGroupStatus::Kind::active:
+        return DSColor::fgAccent();
+    case SidebarGroupStatus::Kind::noWindows:
+        return DSColor::fgWarning();
+    case SidebarGroupStatus::Kind::off:
+    case SidebarGroupStatus::Kind::noContent:
+        break;
+    }
+    return DSColor::fgQuaternary();
+}
+
+View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status, bool isSelected, std::function<void()> action) {
+    const std::optional<QString> name = trimmedGroupName(group);
+    const bool hasContent = !group.customSites.empty() || !group.apps.empty() || group.bool1 || group.bool9;
+    std::vector<QString> sites = group.isAllowListMode() ? std::vector<QString>{} : group.listModePatterns();
+    sites.erase(std::unique(sites.begin(), sites.end()), sites.end());
+    const size_t items = sites.size() + (group.isAllowListMode() ? 0 : group.apps.size());
+    const std::optional<QString> title = name ? name : (items > 0 ? std::nullopt : std::optional<QString>(group.defaultName()));
+    const std::optional<QString> meta = status.meta;
+    const Color dot = dotColorOf(status.kind);
+    const auto label = [=](bool) {
+        Views row{View(Circle()).foregroundColor(dot).frame(8, 8).frame({.width = 18})};
+        if (items > 0) {
+            Views icons;
+            for (size_t i = 0; i < std::min<size_t>(3, sites.size()); ++i) {
+                icons.push_back(Text(sites[i].left(1).toUpper())
+                                    .font(DSFont::medium12())
+                                    .foregroundColor(DSColor::fgPrimary())
+                                    .frame(16, 16)
+                                    .background(View(RoundedRectangle(4)).foregroundColor(DSColor::bgTertiary())));
+            }
+            if (items > 3) {
+                icons.push_back(Text(QStringLiteral("+%1").arg(items - 3))
+                                    .font(DSFont::regular12())
+                                    .foregroundColor(DSColor::fgSecondary())
+                                    .fixedSize());
+            }
+            row.push_back(HStack(VerticalAlignment::center(), 6, std::move(icons)));
+        }
+        if (title) {
+            const Color color =
+                isSelected ? DSColor::fgPrimary() : (hasContent ? DSColor::fgPrimary().opacity(0.84) : DSColor::fgTertiary());
+            row.push_back(Text(*title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1));
+        }
+        return rowChrome(std::move(row), 4, meta, isSelected);
+    };
+    return sidebarRowButton(label, isSelected, std::move(action), name.value_or(group.defaultName()), meta);
+}
+
+}  // namespace
+
+View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<Color> dot, const QString& title,
+                        const std::optional<QString>& meta, bool isSelected, std::function<void()> action) {
+    const auto label = [=](bool) {
+        Views row;
+        if (iconAsset) {
+            row.push_back(
+                designIcon(*iconAsset, 18, isSelected ? DSColor::fgPrimary() : DSColor::fgSecondary()).frame({.width = 18}));
+        } else if (dot) {
+            row.push_back(View(Circle()).foregroundColor(*dot).frame(8, 8).frame({.width = 18}));
+        }
+        row.push_back(Text(title).font(DSFont::sidebar()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
+        return rowChrome(std::move(row), std::nullopt, meta, isSelected);
+    };
+    return sidebarRowButton(label, isSelected, std::move(action), title, meta);
+}
+
+View ShellSidebarToggle(bool isSidebarVisible, std::function<void()> action) {
+    const QString label = isSidebarVisible ? QStringLiteral("Hide sidebar") : QStringLiteral("Show sidebar");
+    return Make<HoverRow>(
+               [](bool) {
+                   return View(Image::system(QStringLiteral("sidebar.left")).resizable())
+                       .scaledToFit()
+                       .frame(18, 14)
+                       .foregroundColor(DSColor::fgSecondary())
+                       .frame(30, 30);
+               },
+               false, 8, std::move(action))
+        .accessibilityLabel(label)
+        .help(label);
+}
+
+RedesignSidebar::RedesignSidebar(std::shared_ptr<ShellRootModel> root, double controlsCenterY)
+    : root_(this, std::move(root)), controlsCenterY_(controlsCenterY) {}
+
+std::vector<MenuItem> RedesignSidebar::moreItems() {
+    ShellRootModel* root = root_.get().get();
+    ShellEnvironment& shell = *shell_;
+    std::vector<MenuItem> items;
+    for (ShellTool tool : {ShellTool::urlTester, ShellTool::reportBug}) {
+        if (shell.tools.contains(tool)) {
+            items.push_back(MenuItem::item(title(tool), [root, tool] { root->tool.set(tool); }));
+        }
+    }
+    if (shell.openFeedbackForm) {
+        items.push_back(MenuItem::item(QStringLiteral("Share feedback"), shell.openFeedbackForm));
+    }
+    items.push_back(
+        MenuItem::item(title(ShellTool::browserPermissions), [root] { root->tool.set(ShellTool::browserPermissions); }));
+    return items;
+}
+
+View RedesignSidebar::rules(Date now) {
+    WebsitesEnvironment& env = *environment_;
+    ShellRootModel* root = root_.get().get();
+    const auto& groups = env.engine.rizovOdurivInstances.get();
+    if (groups.empty() || env.gate.isLocked()) {
+        return EmptyView();
+    }
+    const bool perItem = *env.settings.countOpenSelectedOptionIndex == 0;
+    const Calendar calendar = Calendar::current();
+    Views rows{sectionTitle(QStringLiteral("Rules"))};
+    for (const RizovOdurivInstance& group : groups) {
+        const bool selected = *root->route == RedesignRoute::group(group.id);
+        rows.push_back(
+            groupRow(group, sidebarGroupStatus(group, env.engine, perItem, now, calendar), selected, [root, id = group.id] {
+                root->setRoute(RedesignRoute::group(id));
+            }).id(group.id.toString()));
+    }
+    return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
+}
+
+View RedesignSidebar::body() {
+    ShellRootModel* root = root_.get().get();
+    ShellEnvironment& shell = *shell_;
+    const RedesignRoute route = *root->route;
+    Views navigation{ShellSidebarButton(dsicon::assetName(DSIcon::checkmarkShield), std::nullopt, QStringLiteral("Websites"),
+                                        std::nullopt, route == RedesignRoute::websites(),
+                                        [root] { root->setRoute(RedesignRoute::websites()); })};
+    if (shell.kivoPage) {
+        navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::kivo), std::nullopt, QStringLiteral("Kivo"),
+                                                std::nullopt, route == RedesignRoute::kivo(),
+                                                [root] { root->setRoute(RedesignRoute::kivo()); }));
+    }
+    if (shell.dailyGoalPage) {
+        navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt, QStringLiteral("Daily goal"),
+                                                std::nullopt, route == RedesignRoute::dailyGoal(),
+                                                [root] { root->setRoute(RedesignRoute::dailyGoal()); }));
+    }
+    const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
+    WebsitesEnvironment& env = *environment_;
+    const View list = ScrollView(Observing(&env.engine, &env.settings, &env.gate,
+                                           [this, showsRules] {
+                                               return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 15),
+                                                                   [this, showsRules](Date now) {
+                                                                       return showsRules ? rules(now) : EmptyView();
+                                                                   });
+                                           })
+                                     .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
+                          .frame({.maxHeight = kInfinity});
+    const View more = Menu(ShellSidebarButton(dsicon::assetName(DSIcon::line3Horizontal), std::nullopt, QStringLiteral("More"),
+                                              std::nullopt, false, [] {}),
+                           [this] { return moreItems(); })
+                          .buttonStyle(buttonstyles::plain())
+                          .accessibilityLabel(QStringLiteral("More"));
+    const View settings =
+        Make<HoverRow>(
+            [](bool) { return designIcon(QStringLiteral("custom_settings"), 18, DSColor::fgSecondary()).frame(30, 30); }, false,
+            8, shell.openSettingsWindow ? shell.openSettingsWindow : std::function<void()>([] {}))
+            .accessibilityLabel(QStringLiteral("Settings"))
+            .help(QStringLiteral("Settings"));
+    return VStack(HorizontalAlignment::leading(), 0,
+                  {HStack({Spacer(), ShellSidebarToggle(true, [root] { root->toggleSidebar(); })})
+                       .padding(edges::top, std::max(controlsCenterY_ - 15, 0.0))
+                       .frame({.height = 52, .alignment = Alignment::top()}),
+                   VStack(HorizontalAlignment::leading(), 2, std::move(navigation)), list,
+                   HStack(VerticalAlignment::center(), 4, {more.frame({.maxWidth = kInfinity}), settings})})
+        .padding(edges::horizontal, 10)
+        .padding(edges::bottom, 12)
+        .frame({.width = kSidebarWidth})
+        .frame({.maxHeight = kInfinity, .alignment = Alignment::top()})
+        .background(View(DSColor::sidebarBackground()).ignoresSafeArea())
+        .overlay(View(Rectangle()).foregroundColor(hoverWash()).frame({.width = 1}), Alignment::trailing());
+}
+
+}  // namespace plumloft

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+#include "PlumLoft/main-window/redesign_route.h"
+#include "PlumLoft/main-window/shell_tool.h"
+#include "viewkit/component.h"
+
+namespace plumloft {
+
+class ShellEnvironment;
+class ShellRootModel;
+class WebsitesEnvironment;
+
+// A generic sidebar row: an icon or a dot, the title, the meta at its end; selected rows sit on a filled
+// rounded rectangle, hovered ones on a faint wash.
+viewkit::View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<viewkit::Color> dot, const QString& title,
+                                 const std::optional<QString>& meta, bool isSelected, std::function<void()> action);
+// The square button that hides or shows the sidebar.
+viewkit::View ShellSidebarToggle(bool isSidebarVisible, std::function<void()> action);
+
+// The left column of the main window: the toggle, the Websites (and, once plugged in, Kivo and Daily goal)
+// rows, the groups with their live status under "Rules", and the More menu and Settings button.
+class RedesignSidebar : public viewkit::Component {
+public:
+    RedesignSidebar(std::shared_ptr<ShellRootModel> root, double controlsCenterY);
+    viewkit::View body() override;
+
+private:
+    viewkit::View rules(Date now);
+    std::vector<viewkit::MenuItem> moreItems();
+
+    viewkit::ObservedObject<ShellRootModel> root_;
+    double controlsCenterY_ = 14;
+    viewkit::EnvironmentObject<WebsitesEnvironment> environment_{this};
+    viewkit::EnvironmentObject<ShellEnvironment> shell_{this};
+};
+
+}  // namespace plumloft

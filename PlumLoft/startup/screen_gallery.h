@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// `plumloft --gallery`: the view framework's gallery and the application's screens in their main states, in a
+// real window with a light/dark switch. The screens run over a blocking engine of their own with a scripted
+// workspace, and the whole gallery keeps its settings in a scratch home, so pressing its buttons touches
+// nothing of the user's.
+namespace plumloft {
+
+// Points the settings, data and log folders at a fresh temporary folder; call before anything reads them.
+// Answers the folder (removed when the process ends).
+QString useScratchHomeForGallery();
+
+// Opens the gallery on the screen titled `initialScreen` (the view framework's page when there is none such) and runs
+// until its window is closed; needs a QApplication and the main run loop.
+int runScreenGallery(const QString& initialScreen = {});
+
+}  // namespace plumloft

@@ -1,0 +1,144 @@
+#include "PlumLoft/ui-kit/shortcut_recorder.h"
+
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
+#include "platform/hotkey/key_code_table.h"
+#include "viewkit/events.h"
+
+namespace plumloft {
+
+namespace {
+
+constexpr uint32_t kCommandMask = 256, kShiftMask = 512, kOptionMask = 2048, kControlMask = 4096;
+
+// Key symbols of the keys the views name.
+std::optional<uint32_t> keysymOfSpecialKey(viewkit::Key key) {
+    using viewkit::Key;
+    switch (key) {
+    case Key::Return:
+        return 0xFF0D;
+    case Key::Escape:
+        return 0xFF1B;
+    case Key::Tab:
+        return 0xFF09;
+    case Key::Backspace:
+        return 0xFF08;
+    case Key::Delete:
+        return 0xFFFF;
+    case Key::Space:
+        return 0x20;
+    case Key::Left:
+        return 0xFF51;
+    case Key::Up:
+        return 0xFF52;
+    case Key::Right:
+        return 0xFF53;
+    case Key::Down:
+        return 0xFF54;
+    case Key::Home:
+        return 0xFF50;
+    case Key::End:
+        return 0xFF57;
+    case Key::PageUp:
+        return 0xFF55;
+    case Key::PageDown:
+        return 0xFF56;
+    case Key::Character:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The unshifted character of a US key for what Shift made of it ("!" is the 1 key).
+QChar unshifted(QChar c) {
+    static const QString shifted = QStringLiteral("~!@#$%^&*()_+{}|:\"<>?");
+    static const QString plain = QStringLiteral("`1234567890-=[]\\;',./");
+    const qsizetype index = shifted.indexOf(c);
+    return index >= 0 ? plain.at(index) : c.toLower();
+}
+
+}  // namespace
+
+ShortcutRecorder::ShortcutRecorder(RizovOdurivGlobalSettings& settings) : settings_(settings) {}
+
+QString ShortcutRecorder::label() const {
+    if (*isRecording) {
+        return QStringLiteral("Press shortcut\u2026");
+    }
+    return ShortcutFormatter::displayString(*settings_.showWindowShortcutKeyCode, *settings_.showWindowShortcutModifiers);
+}
+
+void ShortcutRecorder::startRecording() {
+    if (*isRecording) {
+        return;
+    }
+    isRecording.set(true);
+    validationMessage.set(std::nullopt);
+}
+
+void ShortcutRecorder::stopRecording() {
+    if (*isRecording) {
+        isRecording.set(false);
+    }
+}
+
+void ShortcutRecorder::handleRecordedKey(uint32_t keyCode, uint32_t modifiers) {
+    if (!*isRecording) {
+        return;
+    }
+    if (keyCode == kEscapeKeyCode) {
+        stopRecording();
+        validationMessage.set(std::nullopt);
+        return;
+    }
+    if (modifiers == 0) {
+        validationMessage.set(QStringLiteral("Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."));
+        return;
+    }
+    if (auto message = ShortcutFormatter::validationMessage(keyCode, modifiers)) {
+        validationMessage.set(std::move(message));
+        return;
+    }
+    validationMessage.set(std::nullopt);
+    settings_.showWindowShortcutKeyCode.set(keyCode);
+    settings_.showWindowShortcutModifiers.set(modifiers);
+    if (!settings_.saveShowWindowShortcut()) {
+        // The settings went back to the combination still in force; the user may try another.
+        validationMessage.set(ShortcutFormatter::displayString(keyCode, modifiers) +
+                              QStringLiteral(" could not be registered. It may be in use by another app. Choose another."));
+        return;
+    }
+    stopRecording();
+}
+
+std::optional<RecordedKey> ShortcutRecorder::recordedKey(const viewkit::KeyPress& press) {
+    std::optional<uint32_t> keysym;
+    if (press.key == viewkit::Key::Character) {
+        if (press.text.isEmpty()) {
+            return std::nullopt;
+        }
+        keysym = unshifted(press.text.front()).unicode();
+    } else {
+        keysym = keysymOfSpecialKey(press.key);
+    }
+    const std::optional<uint32_t> keyCode = keysym ? keyCodeForKeysym(*keysym) : std::nullopt;
+    if (!keyCode) {
+        return std::nullopt;
+    }
+    uint32_t mask = 0;
+    if (press.modifiers & viewkit::modifiers::command) {
+        mask |= kCommandMask;
+    }
+    if (press.modifiers & viewkit::modifiers::shift) {
+        mask |= kShiftMask;
+    }
+    if (press.modifiers & viewkit::modifiers::option) {
+        mask |= kOptionMask;
+    }
+    if (press.modifiers & viewkit::modifiers::control) {
+        mask |= kControlMask;
+    }
+    return RecordedKey{*keyCode, mask};
+}
+
+}  // namespace plumloft

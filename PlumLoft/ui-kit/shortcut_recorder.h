@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/foundation/published.h"
+
+namespace plumloft {
+
+class RizovOdurivGlobalSettings;
+
+namespace viewkit {
+struct KeyPress;
+}
+
+// Posted on the default notification centre when one of the application's windows stops being the key window;
+// a recorder that is recording stops then.
+inline constexpr char kWindowDidResignKey[] = "windowDidResignKey";
+
+// A recorded key as stored: its key code by key position and the modifier mask (Command 256, Shift 512,
+// Option 2048, Control 4096).
+struct RecordedKey {
+    uint32_t keyCode = 0;
+    uint32_t modifiers = 0;
+    bool operator==(const RecordedKey&) const = default;
+};
+
+// The shortcut recorder's behaviour: idle (showing the stored combination) or recording, the checks a
+// recorded combination must pass, and the save, which registers the new combination before storing it. The
+// settings page shows it with ShortcutRecorderView. Main thread.
+class ShortcutRecorder final : public ObservableObject {
+public:
+    static constexpr uint32_t kEscapeKeyCode = 53;
+
+    explicit ShortcutRecorder(RizovOdurivGlobalSettings& settings);
+
+    Published<bool> isRecording{this, false};
+    Published<std::optional<QString>> validationMessage{this};
+
+    // "Press shortcut…" while recording, else the stored combination (⌥⇧S).
+    QString label() const;
+    void startRecording();
+    void stopRecording();
+    // A key pressed while recording.
+    void handleRecordedKey(uint32_t keyCode, uint32_t modifiers);
+
+    // The stored form of a key press as the views report it: the key's position on a US layout (shifted
+    // symbols count as their key) and the modifier mask. Absent for a key without a stored code.
+    static std::optional<RecordedKey> recordedKey(const viewkit::KeyPress& press);
+
+private:
+    RizovOdurivGlobalSettings& settings_;
+};
+
+}  // namespace plumloft

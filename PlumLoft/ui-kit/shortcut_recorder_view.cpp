@@ -1,0 +1,102 @@
+#include "PlumLoft/ui-kit/shortcut_recorder_view.h"
+
+#include "PlumLoft/ui-kit/app_config.h"
+#include "viewkit/controls.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+struct ShortcutRecorderStyle {
+    double spacing = 4;
+    double width = 120;
+    double buttonMinWidth = 100;
+    double buttonHeight = 26;
+    double horizontalPadding = 5;
+    double cornerRadius = 6;
+    double outline = 1;
+    double messageSize = 11;
+};
+
+const ShortcutRecorderStyle& style() {
+    static const ShortcutRecorderStyle s;
+    return s;
+}
+
+}  // namespace
+
+ShortcutRecorderView::ShortcutRecorderView(std::shared_ptr<ShortcutRecorder> recorder) : recorder_(this, std::move(recorder)) {}
+
+View ShortcutRecorderView::body() {
+    const ShortcutRecorderStyle& s = style();
+    const AppConfig& theme = *theme_;
+    const std::shared_ptr<ShortcutRecorder> recorder = recorder_.get();
+    const bool recording = *recorder->isRecording;
+
+    View label =
+        Text(recorder->label())
+            .font(theme.regularMediumFont)
+            .foregroundStyle(*theme.mainThemeDarkForegroundColor)
+            .frame({.minWidth = s.buttonMinWidth})
+            .padding(edges::horizontal, s.horizontalPadding)
+            .frame({.height = s.buttonHeight})
+            .background(RoundedRectangle(s.cornerRadius).strokeBorder(recording ? Color::accent() : *theme.grayColor, s.outline))
+            .contentShape(RoundedRectangle(s.cornerRadius));
+    Views rows;
+    rows.push_back(Button(std::move(label),
+                          [this, recorder] {
+                              recorder->startRecording();
+                              // Key presses reach the recorder through the focused button.
+                              focused_ = true;
+                          })
+                       .buttonStyle(buttonstyles::plain())
+                       .focusable()
+                       .focused(focused_)
+                       .onKeyPress([recorder](const KeyPress& press) {
+                           if (!*recorder->isRecording) {
+                               return false;
+                           }
+                           // While recording every key is the recorder's, also one it cannot store.
+                           if (const auto key = ShortcutRecorder::recordedKey(press)) {
+                               recorder->handleRecordedKey(key->keyCode, key->modifiers);
+                           }
+                           return true;
+                       })
+                       .accessibilityIdentifier(QString::fromLatin1(shortcutrecorderids::button)));
+    if (const std::optional<QString>& message = *recorder->validationMessage) {
+        rows.push_back(Text(*message)
+                           .font(Font::system(s.messageSize))
+                           .foregroundStyle(Color::red())
+                           .multilineTextAlignment(TextAlignment::Trailing)
+                           .help(*message)
+                           .accessibilityIdentifier(QString::fromLatin1(shortcutrecorderids::message)));
+    }
+    return VStack(HorizontalAlignment::trailing(), s.spacing, std::move(rows))
+        .frame({.width = s.width, .alignment = Alignment::trailing()})
+        .onDisappear([recorder] { recorder->stopRecording(); })
+        .onReceive(NotificationPublisher::named(QString::fromLatin1(kWindowDidResignKey)),
+                   [recorder](const Notification&) { recorder->stopRecording(); });
+}
+
+std::vector<GalleryEntry> shortcutRecorderGalleryEntries(RizovOdurivGlobalSettings& settings, std::shared_ptr<AppConfig> theme) {
+    const auto make = [&settings, theme](bool recording) {
+        return [&settings, theme, recording] {
+            auto recorder = std::make_shared<ShortcutRecorder>(settings);
+            if (recording) {
+                recorder->startRecording();
+            }
+            return Make<ShortcutRecorderView>(recorder)
+                .environmentObject(theme)
+                .padding(24)
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topTrailing()})
+                .background(View(*theme->mainThemeBackgroundColor));
+        };
+    };
+    return {{QStringLiteral("Shortcut recorder: idle"), make(false)},
+            {QStringLiteral("Shortcut recorder: recording"), make(true)}};
+}
+
+}  // namespace plumloft

@@ -1,0 +1,141 @@
+#include "PlumLoft/ui-kit/shortcut_recorder_view.h"
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/model/testing/global_settings_fixture.h"
+#include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/golden.h"
+#include "platform/foundation/notification_center.h"
+#include "viewkit/events.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/testing/headless_host.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+namespace {
+
+using viewkit::KeyPress;
+using viewkit::testing::HeadlessHost;
+namespace mods = viewkit::modifiers;
+
+constexpr uint32_t kCommand = 256, kShift = 512, kOption = 2048, kControl = 4096;
+
+TEST(ShortcutRecorderKeysTest, KeyPressesBecomeStoredKeyCodesAndMasks) {
+    const struct {
+        const char* what;
+        KeyPress press;
+        std::optional<RecordedKey> key;
+    } cases[] = {
+        {"a letter with Option and Shift", KeyPress::character(QStringLiteral("S"), mods::option | mods::shift),
+         RecordedKey{1, kOption | kShift}},
+        {"a letter with the command key", KeyPress::character(QStringLiteral("q"), mods::command), RecordedKey{12, kCommand}},
+        {"a shifted digit is its digit's key", KeyPress::character(QStringLiteral("!"), mods::shift | mods::command),
+         RecordedKey{18, kShift | kCommand}},
+        {"the control key", KeyPress::character(QStringLiteral("k"), mods::control), RecordedKey{40, kControl}},
+        {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kCommand}},
+        {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kControl}},
+        {"Space", KeyPress::special(viewkit::Key::Space, mods::option), RecordedKey{49, kOption}},
+        {"no modifiers", KeyPress::character(QStringLiteral("s")), RecordedKey{1, 0}},
+        {"a character without a key", KeyPress::character(QStringLiteral("\u00E9"), mods::command), std::nullopt},
+        {"no text", KeyPress::character(QString(), mods::command), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShortcutRecorder::recordedKey(c.press), c.key);
+    }
+}
+
+class ShortcutRecorderViewTest : public testing::GlobalSettingsFixture {
+protected:
+    ShortcutRecorderViewTest() { viewkit::qt::registerApplicationResources(); }
+
+    std::unique_ptr<HeadlessHost> show(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+        viewkit::EnvironmentValues environment;
+        environment.colorScheme = scheme;
+        return std::make_unique<HeadlessHost>(
+            [this] {
+                // As the settings page places it: on the theme's background, at the trailing edge of a row.
+                return viewkit::Make<ShortcutRecorderView>(recorder_)
+                    .environmentObject(theme_)
+                    .padding(12)
+                    .frame({.maxWidth = viewkit::kInfinity,
+                            .maxHeight = viewkit::kInfinity,
+                            .alignment = viewkit::Alignment::topTrailing()})
+                    .background(viewkit::View(*theme_->mainThemeBackgroundColor));
+            },
+            QSizeF(200, 110), environment);
+    }
+    QString buttonText(HeadlessHost& host) { return host.findId(shortcutrecorderids::button).text(); }
+
+    std::unique_ptr<RizovOdurivGlobalSettings> settings_ =
+        std::make_unique<RizovOdurivGlobalSettings>(sharedDefaults(), services_);
+    std::shared_ptr<ShortcutRecorder> recorder_ = std::make_shared<ShortcutRecorder>(*settings_);
+    std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
+};
+
+TEST_F(ShortcutRecorderViewTest, RecordsAComboThatPassesTheChecks) {
+    auto host = show();
+    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u21E7S"));
+    host->findId(shortcutrecorderids::button).tap();
+    EXPECT_EQ(buttonText(*host), QStringLiteral("Press shortcut\u2026"));
+
+    EXPECT_TRUE(host->pressShortcut(QStringLiteral("q"), mods::command)) << "the recorder takes every key";
+    EXPECT_EQ(host->findId(shortcutrecorderids::message).text(), QStringLiteral("\u2318Q is a system shortcut. Choose another."));
+    host->pressShortcut(QStringLiteral("s"), mods::none);
+    EXPECT_EQ(host->findId(shortcutrecorderids::message).text(),
+              QStringLiteral("Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."));
+    EXPECT_TRUE(services_.registered.empty());
+
+    host->pressShortcut(QStringLiteral("q"), mods::command | mods::option);
+    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u2318Q"));
+    EXPECT_FALSE(host->findId(shortcutrecorderids::message)) << "an accepted combination clears the message";
+    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{12, kOption | kCommand}}));
+    EXPECT_FALSE(host->pressShortcut(QStringLiteral("w"), mods::command)) << "keys go on once the recording ends";
+}
+
+TEST_F(ShortcutRecorderViewTest, EscapeAndAnotherKeyWindowEndTheRecordingWithoutSaving) {
+    auto host = show();
+    host->findId(shortcutrecorderids::button).tap();
+    host->pressKey(viewkit::Key::Escape, mods::command);
+    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u21E7S"));
+
+    host->findId(shortcutrecorderids::button).tap();
+    host->pressShortcut(QStringLiteral("q"), mods::command);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWindowDidResignKey));
+    host->update();
+    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u21E7S"));
+    EXPECT_TRUE(host->findId(shortcutrecorderids::message)) << "the reason stays after the recording ends by itself";
+    EXPECT_TRUE(services_.registered.empty());
+}
+
+TEST_F(ShortcutRecorderViewTest, StatesMatchTheirGoldens) {
+    const struct {
+        const char* name;
+        std::function<void(HeadlessHost&)> act;
+    } states[] = {
+        {"idle", [](HeadlessHost&) {}},
+        {"recording", [](HeadlessHost& host) { host.findId(shortcutrecorderids::button).tap(); }},
+        {"refused",
+         [](HeadlessHost& host) {
+             host.findId(shortcutrecorderids::button).tap();
+             host.pressShortcut(QStringLiteral("q"), mods::command);
+         }},
+    };
+    for (const auto& state : states) {
+        for (const auto scheme : {viewkit::ColorScheme::Light, viewkit::ColorScheme::Dark}) {
+            recorder_->stopRecording();
+            const QString name =
+                QStringLiteral("shortcut_recorder_%1_%2")
+                    .arg(QString::fromLatin1(state.name),
+                         scheme == viewkit::ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            SCOPED_TRACE(name.toStdString());
+            auto host = show(scheme);
+            state.act(*host);
+            testing::expectMatchesGolden(host->snapshot(),
+                                         QStringLiteral("PlumLoft/ui-kit/testdata/") + name + QStringLiteral(".png"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plumloft

@@ -1,0 +1,159 @@
+#include "PlumLoft/ui-kit/system_browser_card.h"
+
+#include <algorithm>
+
+#include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "viewkit/controls.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+constexpr char kDiaBundleId[] = "company.thebrowser.dia";
+
+// The small pill of the settings screens.
+View smallPill(const QString& title, std::function<void()> action) {
+    const View label = Text(title)
+                           .font(SystemFont::bodySemibold())
+                           .foregroundColor(DSColor::fgPrimary())
+                           .padding(EdgeInsets{6, 12, 6, 12})
+                           .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
+                           .contentShape(Capsule());
+    return Button(label, std::move(action)).buttonStyle(buttonstyles::plain()).cursor(CursorShape::PointingHand);
+}
+
+View divider(double inset) {
+    return View(Rectangle()).foregroundColor(DSColor::separatorPrimary()).frame({.height = 1}).padding(edges::leading, inset);
+}
+
+}  // namespace
+
+const Font& SystemFont::pageTitle() {
+    static const Font font = designFont(22, Font::Weight::Medium);
+    return font;
+}
+const Font& SystemFont::stepTitle() {
+    static const Font font = designFont(24, Font::Weight::Medium);
+    return font;
+}
+const Font& SystemFont::body() {
+    static const Font font = designFont(13, Font::Weight::Regular);
+    return font;
+}
+const Font& SystemFont::bodyMedium() {
+    static const Font font = designFont(13, Font::Weight::Medium);
+    return font;
+}
+const Font& SystemFont::bodySemibold() {
+    static const Font font = designFont(13, Font::Weight::Semibold);
+    return font;
+}
+
+QString systemBrowserAccessExplanation() {
+    return QStringLiteral(
+        "To block websites, PlumLoft checks the address of the front tab. You add the PlumLoft "
+        "extension to each browser once.");
+}
+
+std::shared_ptr<SystemBrowserAccess> sharedSystemBrowserAccess() {
+    SystemBrowserAccess* access = SystemBrowserAccess::shared();
+    return access ? std::shared_ptr<SystemBrowserAccess>(std::shared_ptr<void>(), access) : nullptr;
+}
+
+SystemBrowserCard::SystemBrowserCard(std::shared_ptr<SystemBrowserAccess> access) : access_(this, std::move(access)) {}
+
+View SystemBrowserCard::body() {
+    Views rows;
+    const auto& list = access_->rows.get();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const SystemBrowserAccess::Row& row = list[i];
+        View control;
+        if (row.access == SystemBrowserAccess::Access::allowed) {
+            control = HStack(VerticalAlignment::center(), 6,
+                             {Image(dsicon::imageName(DSIcon::checkmark))
+                                  .resizable()
+                                  .renderingMode(Image::RenderingMode::Template)
+                                  .frame(16, 16),
+                              Text(QStringLiteral("Allowed")).font(SystemFont::bodyMedium())})
+                          .foregroundColor(DSColor::fgPositive())
+                          .accessibilityElement(AccessibilityChildBehavior::Combine);
+        } else {
+            // On this system a browser is reached only through PlumLoft's extension, so every other state asks
+            // for it.
+            SystemBrowserAccess* access = access_.get().get();
+            const SystemBrowser browser = row.browser;
+            control = smallPill(QStringLiteral("Add extension"), [access, browser] {
+                          access->allow(browser);
+                      }).accessibilityLabel(QStringLiteral("Add extension to ") + row.browser.name);
+        }
+        if (i > 0) {
+            rows.push_back(divider(56));
+        }
+        rows.push_back(HStack(VerticalAlignment::center(), 12,
+                              {Text(row.browser.name)
+                                   .font(DSFont::medium15())
+                                   .foregroundColor(DSColor::fgPrimary())
+                                   .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}),
+                               control})
+                           .frame({.height = 52})
+                           .padding(EdgeInsets{0, 16, 0, 12})
+                           .id(row.browser.bundleId));
+    }
+    return VStack(HorizontalAlignment::leading(), 0, std::move(rows))
+        .padding(edges::vertical, 2)
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+        .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()));
+}
+
+SystemBrowserNotes::SystemBrowserNotes(std::shared_ptr<SystemBrowserAccess> access) : access_(this, std::move(access)) {}
+
+bool SystemBrowserNotes::showsDiaNote(const SystemBrowserAccess& access) {
+    const auto& rows = access.rows.get();
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const SystemBrowserAccess::Row& row) { return row.browser.bundleId == QLatin1String(kDiaBundleId); });
+}
+
+View SystemBrowserNotes::body() {
+    Views notes;
+    const auto& rows = access_->rows.get();
+    if (std::any_of(rows.begin(), rows.end(),
+                    [](const SystemBrowserAccess::Row& row) { return row.access != SystemBrowserAccess::Access::allowed; })) {
+        notes.push_back(Text(QStringLiteral("\"Add extension\" opens PlumLoft's extension in that browser. In a Chromium "
+                                            "browser you can also load it from chrome://extensions (developer mode, "
+                                            "\"Load unpacked\"); in Firefox from about:debugging. The row shows "
+                                            "\"Allowed\" once the extension is connected."))
+                            .font(SystemFont::body())
+                            .foregroundColor(DSColor::fgSecondary())
+                            .fixedSize(false, true));
+    }
+    if (showsDiaNote(*access_)) {
+        notes.push_back(Text(QStringLiteral("Due to technical limitations, PlumLoft cannot redirect in Dia. Instead, "
+                                            "blocking opens a new tab. This is as effective, but be aware that multiple "
+                                            "'blocked' tabs can accumulate."))
+                            .font(SystemFont::body())
+                            .foregroundColor(DSColor::fgSecondary())
+                            .fixedSize(false, true));
+    }
+    return VStack(HorizontalAlignment::leading(), 8, std::move(notes));
+}
+
+SystemBrowserAccessList::SystemBrowserAccessList(std::shared_ptr<SystemBrowserAccess> access) : access_(std::move(access)) {}
+
+View SystemBrowserAccessList::body() {
+    SystemBrowserAccess* access = access_.get();
+    return VStack(HorizontalAlignment::leading(), 16,
+                  {Text(systemBrowserAccessExplanation())
+                       .font(DSFont::regular14())
+                       .lineSpacing(4)
+                       .foregroundColor(DSColor::fgSecondary())
+                       .fixedSize(false, true),
+                   Make<SystemBrowserCard>(access_).onAppear([access] { access->startObserving(); }),
+                   Make<SystemBrowserNotes>(access_)})
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()});
+}
+
+}  // namespace plumloft

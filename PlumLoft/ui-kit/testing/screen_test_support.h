@@ -1,0 +1,38 @@
+#pragma once
+
+// What the screen tests of the kit and of the screens built on it share: the shipped fonts and icons registered
+// once, and a snapshot compared with its golden PNG in the `testdata/` folder beside the test.
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/testing/golden_image.h"
+#include "viewkit/testing/headless_host.h"
+#include "viewkit/views.h"
+
+namespace plumloft::testing {
+
+inline void registerScreenResources() {
+    static const bool registered = [] {
+        viewkit::qt::registerApplicationResources();
+        registerDesignIcons(viewkit::ImageCatalog::shared());
+        return true;
+    }();
+    (void)registered;
+}
+
+// The host's picture at `scale` against `testdata/<name>.png` beside `testFile` (pass __FILE__).
+inline void expectMatchesGolden(const viewkit::testing::HeadlessHost& host, const char* testFile, const QString& name,
+                                double scale = 1.0) {
+    const auto result = viewkit::testing::compareWithGolden(host.snapshot(scale), viewkit::testing::goldenPath(testFile, name));
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+inline viewkit::EnvironmentValues schemeEnvironment(viewkit::ColorScheme scheme) {
+    viewkit::EnvironmentValues environment;
+    environment.colorScheme = scheme;
+    return environment;
+}
+
+}  // namespace plumloft::testing

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "PlumLoft/websites-home/websites_home_model.h"
+#include "viewkit/component.h"
+
+namespace plumloft {
+
+struct RizovOdurivInstance;
+
+// Where new websites go: a new group (when one may be added) or one of `groups`.
+class AddWebsitesChoiceSheet : public viewkit::Component {
+public:
+    AddWebsitesChoiceSheet(QString title, QString newGroupTitle, std::vector<RizovOdurivInstance> groups, bool canAddGroup,
+                           std::function<void(const AddWebsitesChoice&)> onChoose, std::function<void()> onClose);
+    viewkit::View body() override;
+
+private:
+    QString title_;
+    QString newGroupTitle_;
+    std::vector<RizovOdurivInstance> groups_;
+    bool canAddGroup_ = true;
+    std::function<void(const AddWebsitesChoice&)> onChoose_;
+    std::function<void()> onClose_;
+};
+
+}  // namespace plumloft

@@ -1,0 +1,122 @@
+#include "PlumLoft/websites-home/websites_home_view.h"
+
+#include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/settings-lock/settings_lock_screen_model.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/websites-home/add_websites_choice_sheet.h"
+#include "PlumLoft/websites-home/close_group_sheet_view.h"
+#include "PlumLoft/websites-home/quick_disable_drawer_state.h"
+#include "PlumLoft/websites-home/quick_disable_square_view.h"
+#include "PlumLoft/websites-home/websites_environment.h"
+#include "PlumLoft/websites-home/websites_group_card.h"
+#include "PlumLoft/websites-home/websites_home_model.h"
+#include "PlumLoft/websites-home/websites_kit.h"
+#include "platform/foundation/clock.h"
+#include "viewkit/controls.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+constexpr double kPageWidth = 640;
+
+}  // namespace
+
+WebsitesHomeView::WebsitesHomeView(std::function<void(const QUuid&)> onOpenGroup, std::function<void()> onAddWebsites)
+    : onOpenGroup_(std::move(onOpenGroup)), onAddWebsites_(std::move(onAddWebsites)), model_(this, [this] {
+          return std::make_shared<WebsitesHomeModel>(
+              environment_->engine, environment_->gate, environment_->center,
+              WebsitesHomeModel::Callbacks{[this](const QUuid& id) { onOpenGroup_(id); }, [this] { onAddWebsites_(); }});
+      }) {}
+
+View WebsitesHomeView::lockedContent() {
+    WebsitesEnvironment& env = *environment_;
+    auto lock = std::make_shared<SettingsLockScreenModel>(
+        env.gate, env.settings,
+        SettingsLockScreenModel::Services{[engine = &env.engine] { engine->broadcastRefreshConfig(); },
+                                          &QuickDisableDrawerState::shared().isRequested});
+    return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 1), [lock](Date) {
+        Views rows{Text(QStringLiteral("Settings are locked")).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary())};
+        for (const std::optional<SettingsLockScreenModel::LockRow>& row : {lock->passcodeRow(), lock->timerRow()}) {
+            if (!row) {
+                continue;
+            }
+            const bool done = row->mark == SettingsLockScreenModel::LockRow::Mark::done;
+            View line = HStack(VerticalAlignment::center(), 12,
+                               {Text(row->text)
+                                    .font(DSFont::medium16())
+                                    .foregroundColor(done ? DSColor::fgSecondary() : DSColor::fgPrimary()),
+                                Spacer(),
+                                designIcon(done ? QStringLiteral("ds-checkmark") : QStringLiteral("ds-arrow-right"), 18,
+                                           done ? DSColor::fgPositive() : DSColor::fgSecondary())})
+                            .padding(16)
+                            .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))
+                            .contentShape(RoundedRectangle(16));
+            if (row->asksForPasscode) {
+                line = Button(line, [lock] { lock->enterPasscode(); })
+                           .buttonStyle(buttonstyles::plain())
+                           .cursor(CursorShape::PointingHand);
+            }
+            rows.push_back(line);
+        }
+        return VStack(HorizontalAlignment::leading(), 12, std::move(rows));
+    });
+}
+
+View WebsitesHomeView::body() {
+    WebsitesEnvironment& env = *environment_;
+    WebsitesHomeModel* model = model_.get().get();
+    return Observing(&env.engine, &env.settings, &env.gate, [this, &env, model] {
+        const bool locked = env.gate.isLocked();
+        const View add = model->showsAddButton() ? pillButton(QStringLiteral("Add websites"), PillKind::secondaryAccent, 36,
+                                                              [model] { model->addWebsitesTapped(); })
+                                                 : EmptyView();
+        Views page{pageTitle(QStringLiteral("Websites"), add)};
+        if (locked) {
+            page.push_back(lockedContent());
+        } else {
+            page.push_back(HStack(VerticalAlignment::center(), 12, {Make<QuickDisableSquare>()}).fixedSize(false, true));
+            Views cards;
+            const bool perSite = *env.settings.countOpenSelectedOptionIndex == 0;
+            for (const RizovOdurivInstance& group : env.engine.rizovOdurivInstances.get()) {
+                const QUuid id = group.id;
+                cards.push_back(
+                    ZStack(Alignment::topTrailing(), {WebsitesGroupCard(
+                                                          group, perSite, *env.settings.startOfDayHour, *env.settings.hideStreaks,
+                                                          [this, id] { onOpenGroup_(id); }, 32),
+                                                      WebsitesGroupCloseButton([model, id] { model->requestCloseGroup(id); })})
+                        .id(id.toString()));
+            }
+            page.push_back(VStack(HorizontalAlignment::center(), 24, std::move(cards)));
+        }
+        const View scrolled = ScrollView(VStack(HorizontalAlignment::leading(), 20, std::move(page))
+                                             .frame({.width = kPageWidth})
+                                             .padding(edges::bottom, 40)
+                                             .frame({.maxWidth = kInfinity}));
+        return VStack(HorizontalAlignment::center(), 0, {Spacer().frame({.height = 52}), scrolled})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+            .background(View(DSColor::bgPrimary()).ignoresSafeArea())
+            .sheet(
+                bindingOf(model->showAddChoice),
+                [&env, model] {
+                    return Make<AddWebsitesChoiceSheet>(
+                        QStringLiteral("Add websites"), QStringLiteral("With their own rules"),
+                        env.engine.rizovOdurivInstances.get(), model->canAddGroup(),
+                        [model](const AddWebsitesChoice& choice) { model->chooseAddTarget(choice); },
+                        [model] { model->showAddChoice.set(false); });
+                },
+                [model] { model->applyPendingChoice(); })
+            .sheet(
+                bindingOf(model->closingGroup), [](const QUuid& id) { return id.toString(); },
+                std::function<View(const QUuid&)>([model](const QUuid& id) {
+                    return Make<WebsitesCloseGroupSheet>(id, [model] { model->closingGroup.set(std::nullopt); });
+                }));
+    });
+}
+
+}  // namespace plumloft
