@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -82,7 +83,7 @@ private:
     Date startedAt_;
     bool sleptSinceLastSample_ = false;
     int sleepCount_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

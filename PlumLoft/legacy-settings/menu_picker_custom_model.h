@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlumLoft/legacy-settings/digit_only_formatter.h"
+#include "platform/foundation/liveness.h"
 
 namespace plumloft {
 
@@ -86,7 +87,7 @@ private:
     qint64 loaded2_ = 0;
     bool showSavedMessage_ = false;
     QString validationMessage_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

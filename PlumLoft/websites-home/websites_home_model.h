@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -59,7 +60,7 @@ private:
     Callbacks callbacks_;
     ObserverToken locksReengaged_;
     Subscription gateChanged_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

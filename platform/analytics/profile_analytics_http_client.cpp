@@ -205,10 +205,8 @@ void ProfileAnalyticsHttpClient::flush() {
 }
 
 void UnavailableSelfHostedAnalyticsClient::initialize(const QString&, const QString&, const QString&) {
-    static std::once_flag logged;
-    std::call_once(logged, [] {
-        log(LogCategory::INFO, QStringLiteral("Self-hosted analytics is unavailable: its protocol is not published"));
-    });
+    logOnce(LogCategory::INFO, QStringLiteral("selfHostedAnalyticsUnavailable"),
+            QStringLiteral("Self-hosted analytics is unavailable: its protocol is not published"));
 }
 
 }  // namespace plumloft
