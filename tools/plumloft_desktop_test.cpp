@@ -42,20 +42,12 @@ protected:
         }
         QString error;
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        session_.startClient(
-            QStringLiteral("trayer"),
-            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
 
         // No user service manager: relaunch after a forced quit is off, and systemctl refuses everything.
-        const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(plumloft::testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = session_.environment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-        app_.setProcessEnvironment(environment);
+        const auto environment = testing::applicationEnvironment(session_, home_.path());
+        ASSERT_TRUE(environment);
+        app_.setProcessEnvironment(*environment);
 
         // A group that pauses xeyes (named by its window class) for 2 s, unlocks it for 6 s, and blocks it once
         // today's one open is made.
@@ -78,14 +70,7 @@ protected:
     }
 
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            // In order, so that what it wrote to its standard output reaches us.
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
                          app_.readAllStandardOutput().constData(), plumloft::testing::readFile(home_.logFilePath()).constData());

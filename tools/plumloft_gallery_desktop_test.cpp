@@ -39,13 +39,7 @@ protected:
     }
 
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\n%s\n", app_.readAllStandardError().constData(),
                          app_.readAllStandardOutput().constData());

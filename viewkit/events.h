@@ -26,6 +26,21 @@ enum class Key : uint16_t {
     End,
     PageUp,
     PageDown,
+    // The keypad's Clear key (the 5 with Num Lock off on PC keyboards).
+    Clear,
+    // Function keys, in order: Key(int(Key::F1) + n - 1) is Fn.
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 namespace modifiers {
@@ -38,6 +53,8 @@ struct KeyPress {
     Key key = Key::Character;
     QString text;
     Modifiers modifiers = modifiers::none;
+    // Typed on the numeric keypad (its digits and operators come as characters, its Enter as Return).
+    bool keypad = false;
 
     static KeyPress character(QString text, Modifiers mods = modifiers::none) { return {Key::Character, std::move(text), mods}; }
     static KeyPress special(Key key, Modifiers mods = modifiers::none) { return {key, QString(), mods}; }

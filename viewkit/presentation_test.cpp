@@ -102,6 +102,58 @@ TEST_F(StackedSheetsTest, ClosingTheLowerSheetTakesTheUpperOneFirst) {
                                                QStringLiteral("outer dismissed, sheets left 0")}));
 }
 
+// A prompt presented at the root in front, and a sheet presented deep inside the page.
+class Page : public Component {
+public:
+    explicit Page(Binding<bool> shown) : shown_(std::move(shown)) {}
+    View body() override {
+        return Text(QStringLiteral("page")).sheet(shown_, [] { return Text(QStringLiteral("page sheet")); });
+    }
+
+private:
+    Binding<bool> shown_;
+};
+
+class PromptWindow : public Component {
+public:
+    View body() override {
+        return VStack({Make<Page>(pageSheet.binding())}).frontSheet(prompt.binding(), [] {
+            return Text(QStringLiteral("prompt"));
+        });
+    }
+    State<bool> pageSheet{this, false};
+    State<bool> prompt{this, false};
+};
+
+TEST(FrontSheetTest, TheFrontSheetStaysOverSheetsPresentedDeeperWhicheverCameFirst) {
+    for (const bool promptFirst : {false, true}) {
+        SCOPED_TRACE(promptFirst ? "prompt first" : "page sheet first");
+        PromptWindow* window = nullptr;
+        HeadlessHost host([] { return Make<PromptWindow>(); });
+        host.graph().windowLayer().root->walk([&window](Element& e) {
+            if (auto* c = dynamic_cast<PromptWindow*>(e.component.get()); c && !window) {
+                window = c;
+            }
+        });
+        ASSERT_NE(window, nullptr);
+        window->pageSheet = !promptFirst;
+        window->prompt = promptFirst;
+        host.update();
+        window->pageSheet = true;
+        window->prompt = true;
+        host.update();
+        const auto sheets = host.layers(LayerKind::Sheet);
+        ASSERT_EQ(sheets.size(), 2u);
+        EXPECT_EQ(textOf(*sheets[1]->root), QStringLiteral("prompt"));
+        EXPECT_EQ(textOf(*sheets[0]->root), QStringLiteral("page sheet"));
+
+        window->prompt = false;
+        host.update();
+        ASSERT_EQ(host.sheetCount(), 1u);
+        EXPECT_EQ(textOf(*host.layers(LayerKind::Sheet)[0]->root), QStringLiteral("page sheet"));
+    }
+}
+
 struct Item {
     QString name;
 };
@@ -143,7 +195,7 @@ TEST(SheetItemTest, ANewItemReplacesTheSheetWithFreshState) {
     ASSERT_TRUE(host.findLabel(QStringLiteral("one 1")).exists());
     // The window is behind a sheet, so its buttons are pressed from outside, as a model change would.
     host.graph().windowLayer().root->walk([](Element& e) {
-        if (e.kind() == NodeKind::Button && testing::textOf(e) == QStringLiteral("show two")) {
+        if (e.kind() == NodeKind::Button && textOf(e) == QStringLiteral("show two")) {
             as<ButtonNode>(*e.node).action();
         }
     });

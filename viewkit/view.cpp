@@ -467,8 +467,9 @@ View View::geometryEffect(double value, std::function<QTransform(double, QSizeF)
 }
 
 View View::sheetNode(std::function<bool()> isPresented, std::function<QString()> itemId, std::function<void()> dismiss,
-                     std::function<View()> content, std::function<void()> onDismiss) const {
+                     std::function<View()> content, std::function<void()> onDismiss, bool inFront) const {
     auto n = attr<SheetAttr>(*this);
+    n->inFront = inFront;
     n->isPresented = std::move(isPresented);
     n->itemId = std::move(itemId);
     n->dismiss = std::move(dismiss);
@@ -479,6 +480,10 @@ View View::sheetNode(std::function<bool()> isPresented, std::function<QString()>
 View View::sheet(Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss) const {
     return sheetNode([isPresented] { return isPresented.get(); }, [] { return QString(); },
                      [isPresented] { isPresented.set(false); }, std::move(content), std::move(onDismiss));
+}
+View View::frontSheet(Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss) const {
+    return sheetNode([isPresented] { return isPresented.get(); }, [] { return QString(); },
+                     [isPresented] { isPresented.set(false); }, std::move(content), std::move(onDismiss), true);
 }
 View View::popover(Binding<bool> isPresented, Edge arrowEdge, std::function<View()> content) const {
     auto n = attr<PopoverAttr>(*this);

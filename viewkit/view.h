@@ -208,6 +208,9 @@ public:
 
     // Presentation.
     View sheet(Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss = {}) const;
+    // A sheet in front of every other sheet of the window, whichever view presents them, so that a prompt asked for
+    // while another sheet is up is shown over it (and over the sheets shown after it, which stack on it).
+    View frontSheet(Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss = {}) const;
     template <typename Item, typename IdOf>
     View sheet(Binding<std::optional<Item>> item, IdOf idOf, std::function<View(const Item&)> content,
                std::function<void()> onDismiss = {}) const;
@@ -233,7 +236,7 @@ public:
 
 private:
     View sheetNode(std::function<bool()> isPresented, std::function<QString()> itemId, std::function<void()> dismiss,
-                   std::function<View()> content, std::function<void()> onDismiss) const;
+                   std::function<View()> content, std::function<void()> onDismiss, bool inFront = false) const;
     View preferenceNode(std::type_index key, std::any value, std::function<void(std::any&, const std::any&)> reduce,
                         std::function<std::any()> defaultValue) const;
     View preferenceChangeNode(std::type_index key, std::function<bool(const std::any&, const std::any&)> equal,

@@ -432,6 +432,13 @@ void ViewGraph::discoverPresentations(std::vector<std::unique_ptr<Layer>>& previ
         return *layers_.back();
     };
     std::function<void(const Element* root)> discover;
+    // Front sheets wait until every other presentation is found, then stack on top in the order found.
+    struct FrontSheet {
+        uint64_t key;
+        Element* presenter;
+        const SheetAttr* sheet;
+    };
+    std::vector<FrontSheet> front;
     // Sheets and popovers get a tree of their own, in the presenter's environment with their own dismiss; it
     // is built again when the presenter was, since its content closure may read what changed.
     auto presentTree = [&](Layer& layer, Element& presenter, const std::function<View()>& build) {
@@ -460,7 +467,9 @@ void ViewGraph::discoverPresentations(std::vector<std::unique_ptr<Layer>>& previ
                 const uint64_t base = mix(mix(reinterpret_cast<uintptr_t>(&e), i), uint64_t(kind));
                 if (kind == AttrKind::Sheet) {
                     const auto& sheet = static_cast<const SheetAttr&>(*a);
-                    if (sheet.isPresented()) {
+                    if (sheet.isPresented() && sheet.inFront) {
+                        front.push_back({mix(base, qHash(sheet.itemId())), &e, &sheet});
+                    } else if (sheet.isPresented()) {
                         Layer& layer = push(mix(base, qHash(sheet.itemId())), LayerKind::Sheet, e, sheet.dismiss);
                         layer.onDismiss = sheet.onDismiss;
                         presentTree(layer, e, sheet.build);
@@ -498,6 +507,13 @@ void ViewGraph::discoverPresentations(std::vector<std::unique_ptr<Layer>>& previ
         }
     };
     discover(windowLayer().root.get());
+    // A front sheet's own presentations may add more front sheets: they come after it.
+    for (size_t i = 0; i < front.size(); ++i) {
+        const FrontSheet f = front[i];
+        Layer& layer = push(f.key, LayerKind::Sheet, *f.presenter, f.sheet->dismiss);
+        layer.onDismiss = f.sheet->onDismiss;
+        presentTree(layer, *f.presenter, f.sheet->build);
+    }
     // Menus stay open, on top, while what opened them is there.
     for (auto& l : previous) {
         if (l && l->kind == LayerKind::Menu) {

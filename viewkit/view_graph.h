@@ -182,6 +182,9 @@ public:
     // --- Presentations. ---
     // Opens the menu of a menu button or a context menu at that element.
     bool openMenu(Element* element);
+    // What assistive technology's "press" does to a view: a button acts, a toggle flips, a pop-up opens, a field
+    // takes focus, other views run their tap gestures. Refused for disabled views and views under a modal layer.
+    bool press(Element& element);
     // Chooses an item by its title path (a submenu's title, then the item's); closes the menu first, then
     // runs the action. False when there is no such enabled item.
     bool chooseMenuItem(const QStringList& path);

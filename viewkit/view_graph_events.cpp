@@ -339,6 +339,24 @@ void ViewGraph::activate(Element& e, QPointF point) {
     }
 }
 
+bool ViewGraph::press(Element& e) {
+    const Layer* modal = frontModalLayer();
+    if (e.unmounted || !isEnabled(e) || (modal && layerOf(&e) != modal)) {
+        return false;
+    }
+    if (e.kind() == NodeKind::Toggle) {
+        const auto& isOn = as<ToggleNode>(*e.node).isOn;
+        isOn.set(!isOn.get());
+        return true;
+    }
+    // A slider pressed keeps its value: only focus moves to it.
+    if (e.kind() == NodeKind::Slider) {
+        return setFocus(&e);
+    }
+    activate(e, e.frame.center());
+    return true;
+}
+
 void ViewGraph::setSliderValue(Element& e, QPointF point) {
     const auto& s = as<SliderNode>(*e.node);
     const double knob = 16;

@@ -408,6 +408,7 @@ struct SheetAttr : AttrOf<AttrKind::Sheet> {
     std::function<void()> dismiss;
     std::function<View()> build;
     std::function<void()> onDismiss;
+    bool inFront = false;
 };
 struct PopoverAttr : AttrOf<AttrKind::Popover> {
     Binding<bool> isPresented;

@@ -170,6 +170,8 @@ public:
     std::optional<QString> blockingSkipReason(const QString& address) const;
     // The state the decisions read now.
     std::shared_ptr<const EngineSnapshot> snapshot() const;
+    // The Kivo engine, sign-in flow, suite and adult-site list the decisions ask.
+    DecisionServices decisionServices() const;
 
     // --- SiteBlockerEngine ---
 
@@ -186,7 +188,6 @@ private:
     void publishSettings();
     void storeDailyOpens(const DailyOpensTable& apps, const DailyOpensTable& webRules, const DailyOpensTable& groups);
     void restartStreak(size_t position);
-    DecisionServices decisionServices() const;
     WebsiteDecision decision(const EngineSnapshot& snapshot, const DecisionServices& services) const;
     KivoMac& kivo() const;
     QString todayKey() const;

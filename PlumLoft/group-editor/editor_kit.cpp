@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "PlumLoft/ui-kit/pill_buttons.h"
 #include "viewkit/shape.h"
 
 namespace plumloft::editorkit {
@@ -90,7 +91,7 @@ View icon(DSIcon icon, double size) {
 }
 
 View fullWidthButtonLabel(const QString& title) {
-    return Text(title).frame({.maxWidth = kInfinity});
+    return plumloft::fullWidthButtonLabel(title);
 }
 
 View plainButton(View label, std::function<void()> action) {

@@ -31,6 +31,10 @@ struct KivoFocusMoment {
     QString body;
     // The card offers "Stop focus".
     bool stop = false;
+    // A break's start, for `breakTime`.
+    std::optional<Date> since;
+    // The offered lengths in minutes (negative: the rest of the day), for `breakTime` and `offer`.
+    std::vector<qint64> lengths;
 
     bool operator==(const KivoFocusMoment&) const = default;
 };

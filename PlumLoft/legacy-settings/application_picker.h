@@ -31,6 +31,8 @@ public:
 
     // The search text; the list shows the applications whose name or identifier contains it (ignoring case).
     QString query;
+    // Where the applications and their icons come from.
+    const Workspace& workspace() const { return workspace_; }
     // The installed applications as the picker opened, ordered by name.
     const std::vector<InstalledApplication>& applications() const { return applications_; }
     std::vector<InstalledApplication> matches() const;

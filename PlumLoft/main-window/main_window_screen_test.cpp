@@ -91,6 +91,33 @@ TEST_F(WorkingWindowTest, SidebarRoutesAndTheGroupSlot) {
     EXPECT_TRUE(host.findText(QStringLiteral("Add websites")));
 }
 
+TEST_F(WorkingWindowTest, TheKivoPagesListThePairedKivosInTheSidebar) {
+    shell_->pairedKivoIds = [] { return std::vector<QString>{QStringLiteral("K1"), QStringLiteral("K2")}; };
+    shell_->kivoSidebarEntries = [](Date) {
+        return std::vector<KivoSidebarEntry>{{QStringLiteral("K1"), QStringLiteral("Desk"), QStringLiteral("Blocking"), true},
+                                             {QStringLiteral("K2"), QStringLiteral("Bedroom"), std::nullopt, false}};
+    };
+    shell_->kivoPage = [](std::function<void(const QString&)>, std::function<void()>) {
+        return viewkit::Text(QStringLiteral("Kivo list"));
+    };
+    shell_->kivoSettingsPage = [](const QString& id, std::function<void()> onBack) {
+        return viewkit::Button(QStringLiteral("Settings of ") + id, std::move(onBack));
+    };
+    auto& host = mountRoot();
+    EXPECT_FALSE(host.findText(QStringLiteral("Desk"))) << "the Websites page lists the rules";
+    host.findLabel(QStringLiteral("Kivo")).tap();
+    ASSERT_TRUE(host.findText(QStringLiteral("Kivo list")));
+    EXPECT_FALSE(host.findText(QStringLiteral("Evenings")));
+    EXPECT_EQ(host.findLabel(QStringLiteral("Desk")).accessibilityValue(), QStringLiteral("Blocking"));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Bedroom")));
+
+    host.findLabel(QStringLiteral("Desk")).tap();
+    ASSERT_TRUE(host.findText(QStringLiteral("Settings of K1")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Desk")).accessibilityTraits() & viewkit::traits::selected);
+    host.findText(QStringLiteral("Settings of K1")).tap();
+    EXPECT_TRUE(host.findText(QStringLiteral("Kivo list")));
+}
+
 TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     auto& host = mountRoot();
     ASSERT_TRUE(host.findLabel(QStringLiteral("More")).openMenu());

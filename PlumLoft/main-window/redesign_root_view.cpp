@@ -134,9 +134,8 @@ View RedesignRootView::body() {
     const View shortcuts =
         ZStack({shortcutCarrier(KeyboardShortcut::of(QStringLiteral(","), modifiers::command),
                                 [model, shell] {
-                                    if (*model->shortcutsEnabled && shell->openSettingsWindow) {
-                                        log(LogCategory::SETT, QStringLiteral("Opening the redesigned Settings window"));
-                                        shell->openSettingsWindow();
+                                    if (*model->shortcutsEnabled) {
+                                        shell->openSettings();
                                     }
                                 }),
                 shortcutCarrier(KeyboardShortcut::of(QStringLiteral("s"), modifiers::command | modifiers::control), [model] {

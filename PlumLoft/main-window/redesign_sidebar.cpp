@@ -206,6 +206,24 @@ View RedesignSidebar::rules(Date now) {
     return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
 }
 
+View RedesignSidebar::kivos(Date now) {
+    ShellEnvironment& shell = *shell_;
+    ShellRootModel* root = root_.get().get();
+    const auto entries = shell.kivoSidebarEntries ? shell.kivoSidebarEntries(now) : std::vector<KivoSidebarEntry>{};
+    if (entries.empty()) {
+        return EmptyView();
+    }
+    Views rows{sectionTitle(QStringLiteral("Kivos"))};
+    for (const KivoSidebarEntry& entry : entries) {
+        const RedesignRoute target = RedesignRoute::kivoSettings(entry.id);
+        rows.push_back(ShellSidebarButton(std::nullopt, entry.isBlocking ? DSColor::fgWarning() : DSColor::fgSecondary(),
+                                          entry.name, entry.meta, *root->route == target,
+                                          [root, target] { root->setRoute(target); })
+                           .id(entry.id));
+    }
+    return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
+}
+
 View RedesignSidebar::body() {
     ShellRootModel* root = root_.get().get();
     ShellEnvironment& shell = *shell_;
@@ -221,19 +239,27 @@ View RedesignSidebar::body() {
     if (shell.dailyGoalPage) {
         navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt, QStringLiteral("Daily goal"),
                                                 std::nullopt, route == RedesignRoute::dailyGoal(),
-                                                [root] { root->setRoute(RedesignRoute::dailyGoal()); }));
+                                                [root, request = shell.requestDailyGoalOverview] {
+                                                    if (request) {
+                                                        request();
+                                                    }
+                                                    root->setRoute(RedesignRoute::dailyGoal());
+                                                }));
     }
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
+    const bool showsKivos = route.kind == RedesignRoute::Kind::kivo || route.kind == RedesignRoute::Kind::kivoSettings;
     WebsitesEnvironment& env = *environment_;
-    const View list = ScrollView(Observing(&env.engine, &env.settings, &env.gate,
-                                           [this, showsRules] {
-                                               return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 15),
-                                                                   [this, showsRules](Date now) {
-                                                                       return showsRules ? rules(now) : EmptyView();
-                                                                   });
-                                           })
-                                     .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
-                          .frame({.maxHeight = kInfinity});
+    ObservableObject* third = showsKivos ? shell.kivoChanges.get() : static_cast<ObservableObject*>(&env.gate);
+    const View list =
+        ScrollView(Observing(&env.engine, &env.settings, third,
+                             [this, showsRules, showsKivos] {
+                                 return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 15),
+                                                     [this, showsRules, showsKivos](Date now) {
+                                                         return showsRules ? rules(now) : showsKivos ? kivos(now) : EmptyView();
+                                                     });
+                             })
+                       .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
+            .frame({.maxHeight = kInfinity});
     const View more = Menu(ShellSidebarButton(dsicon::assetName(DSIcon::line3Horizontal), std::nullopt, QStringLiteral("More"),
                                               std::nullopt, false, [] {}),
                            [this] { return moreItems(); })
@@ -242,7 +268,7 @@ View RedesignSidebar::body() {
     const View settings =
         Make<HoverRow>(
             [](bool) { return designIcon(QStringLiteral("custom_settings"), 18, DSColor::fgSecondary()).frame(30, 30); }, false,
-            8, shell.openSettingsWindow ? shell.openSettingsWindow : std::function<void()>([] {}))
+            8, [shell = shell_.get()] { shell->openSettings(); })
             .accessibilityLabel(QStringLiteral("Settings"))
             .help(QStringLiteral("Settings"));
     return VStack(HorizontalAlignment::leading(), 0,

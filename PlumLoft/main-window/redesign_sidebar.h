@@ -20,7 +20,8 @@ viewkit::View ShellSidebarButton(std::optional<QString> iconAsset, std::optional
 viewkit::View ShellSidebarToggle(bool isSidebarVisible, std::function<void()> action);
 
 // The left column of the main window: the toggle, the Websites (and, once plugged in, Kivo and Daily goal)
-// rows, the groups with their live status under "Rules", and the More menu and Settings button.
+// rows, the groups with their live status under "Rules" or, on the Kivo pages, the paired Kivos under "Kivos",
+// and the More menu and Settings button.
 class RedesignSidebar : public viewkit::Component {
 public:
     RedesignSidebar(std::shared_ptr<ShellRootModel> root, double controlsCenterY);
@@ -28,6 +29,7 @@ public:
 
 private:
     viewkit::View rules(Date now);
+    viewkit::View kivos(Date now);
     std::vector<viewkit::MenuItem> moreItems();
 
     viewkit::ObservedObject<ShellRootModel> root_;

@@ -8,18 +8,30 @@
 #include <vector>
 
 #include "PlumLoft/main-window/shell_tool.h"
+#include "platform/foundation/date.h"
 #include "platform/foundation/published.h"
 #include "viewkit/view.h"
 
 namespace plumloft {
 
 class AppService;
+class ShellGatePresenter;
 class SystemBrowserAccess;
 
 // What the main window needs beyond the Websites page's objects: the login item, the settings window, the paired
 // Kivos, and the slots through which other screens plug their pages and tools into the main window's routes.
 // Filled once by whoever makes the window. An empty slot leaves its route on the Websites page and its sidebar
 // row or menu item out.
+// One paired Kivo as its sidebar row shows it.
+struct KivoSidebarEntry {
+    QString id;
+    QString name;
+    // The short status word; none while the Kivo's position is unknown.
+    std::optional<QString> meta;
+    bool isBlocking = false;
+    bool operator==(const KivoSidebarEntry&) const = default;
+};
+
 class ShellEnvironment final : public ObservableObject {
 public:
     // The page of one group; `onBack` returns to the Websites page.
@@ -39,16 +51,27 @@ public:
     std::shared_ptr<SystemBrowserAccess> browserAccess;
     // Opens the settings window at its current page.
     std::function<void()> openSettingsWindow;
+    // Shows the settings lock's prompts in the main window; none in screens that ask nothing of the gate.
+    std::shared_ptr<ShellGatePresenter> gatePresenter;
     // Opens the feedback form in the user's browser; empty: no "Share feedback" item.
     std::function<void()> openFeedbackForm;
     std::function<std::vector<QString>()> pairedKivoIds;
+    // The paired Kivos' sidebar rows at a moment, in the engine's order.
+    std::function<std::vector<KivoSidebarEntry>(Date now)> kivoSidebarEntries;
+    // Announces changes of the paired Kivos and their states; the sidebar's Kivo rows redraw on it.
+    std::shared_ptr<ObservableObject> kivoChanges;
 
     GroupEditorFactory groupEditor;
     DailyGoalFactory dailyGoalPage;
+    // Asks the daily-goal page for its overview; the sidebar's entry calls it before it shows the page's route.
+    std::function<void()> requestDailyGoalOverview;
     KivoPageFactory kivoPage;
     KivoSettingsFactory kivoSettingsPage;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
+
+    // Opens the settings window (logged); a prompt its gate asks for meanwhile is not the main window's.
+    void openSettings() const;
 };
 
 }  // namespace plumloft

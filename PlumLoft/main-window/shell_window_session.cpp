@@ -1,5 +1,6 @@
 #include "PlumLoft/main-window/shell_window_session.h"
 
+#include "PlumLoft/main-window/shell_gate_presenter.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
@@ -11,6 +12,16 @@ void ShellWindowSession::refreshSession() {
     gate_.passwordEnteredInThisSession.set(false);
     gate_.lockTimerCompletedInThisSession.set(false);
     gate_.setLockTimerStartToNow();
+}
+
+void ShellWindowSession::releaseGate() {
+    if (presenter_) {
+        presenter_->releaseGate();
+        return;
+    }
+    if (*gate_.showPasswordPrompt || *gate_.showLockSettingsTimerPrompt || *gate_.showKivoLockPrompt) {
+        gate_.cancel();
+    }
 }
 
 void ShellWindowSession::windowBecameKey() {
@@ -29,9 +40,7 @@ void ShellWindowSession::applicationResignedActive() {
     if (!*settings_.reEnableLockWhenAppLosesFocus) {
         return;
     }
-    if (*gate_.showPasswordPrompt || *gate_.showLockSettingsTimerPrompt || *gate_.showKivoLockPrompt) {
-        gate_.cancel();
-    }
+    releaseGate();
     gate_.passwordEnteredInThisSession.set(false);
     gate_.lockTimerCompletedInThisSession.set(false);
     gate_.clearLockTimerStart();
@@ -40,9 +49,7 @@ void ShellWindowSession::applicationResignedActive() {
 
 void ShellWindowSession::windowClosed() {
     didRefreshSession_ = false;
-    if (*gate_.showPasswordPrompt || *gate_.showLockSettingsTimerPrompt || *gate_.showKivoLockPrompt) {
-        gate_.cancel();
-    }
+    releaseGate();
     gate_.clearLockTimerStart();
 }
 

@@ -5,6 +5,7 @@ namespace plumloft {
 class NotificationCenter;
 class PasswordGateManager;
 class RizovOdurivGlobalSettings;
+class ShellGatePresenter;
 
 // The settings-lock session of the main window: it starts when the window first becomes key after being shown,
 // and, with "re-enable the lock when the application loses focus" on, ends when the application resigns active,
@@ -15,6 +16,9 @@ public:
     ShellWindowSession(PasswordGateManager& gate, RizovOdurivGlobalSettings& settings, NotificationCenter& center)
         : gate_(gate), settings_(settings), center_(center) {}
 
+    // The presenter of the window's prompts: a relock or close cancels only a prompt the window owns.
+    void setGatePresenter(ShellGatePresenter* presenter) { presenter_ = presenter; }
+
     // The window became key: a new session once per showing, and the lock timer's wait starts if it is due.
     void windowBecameKey();
     // The application resigned active while the window is the main window.
@@ -24,10 +28,12 @@ public:
 
 private:
     void refreshSession();
+    void releaseGate();
 
     PasswordGateManager& gate_;
     RizovOdurivGlobalSettings& settings_;
     NotificationCenter& center_;
+    ShellGatePresenter* presenter_ = nullptr;
     bool didRefreshSession_ = false;
 };
 

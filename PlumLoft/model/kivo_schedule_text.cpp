@@ -57,6 +57,18 @@ QString relativeDayTimeText(Date moment, Date now, const QString& prefix, const 
     return prefix + QLatin1Char(' ') + QLocale().dayName(calendar.localDate(moment).dayOfWeek(), QLocale::LongFormat);
 }
 
+QString offScheduleStatusText(const std::optional<Date>& nextStart, Date now, const Calendar& calendar) {
+    if (!nextStart) {
+        return QStringLiteral("On break");
+    }
+    return relativeDayTimeText(*nextStart, now, QStringLiteral("Active"), calendar);
+}
+
+QString focusUntilText(const KivoFocusSession& session, const Calendar& calendar) {
+    const Date end = Date::fromSecondsSince1970(double(session.unblocksAt.value_or(session.endsAt)));
+    return QStringLiteral("Focus until ") + shortTimeText(end, calendar.minute(end) != 0, calendar);
+}
+
 std::optional<Date> kivoActiveBreakEnd(Date now, const Calendar& calendar, const Kivo& kivo) {
     // The first running break wins, even when a later one ends earlier.
     for (const ScheduleInterval& interval : kivo.breakIntervals()) {

@@ -10,6 +10,7 @@ namespace plumloft {
 
 class Calendar;
 struct Kivo;
+struct KivoFocusSession;
 struct ScheduleInterval;
 
 // The day and time texts of the Kivo cards and status lines, and the schedule moments behind them. Texts follow
@@ -34,6 +35,13 @@ QString shortTimeText(Date moment, bool withMinutes, const Calendar& calendar);
 // either are 30 or the moment lies in the same or an earlier hour than `now`), for the next day " Tomorrow",
 // else a blank and the weekday name: "Active 3pm", "Active Tomorrow", "Active Friday".
 QString relativeDayTimeText(Date moment, Date now, const QString& prefix, const Calendar& calendar);
+
+// When an off-schedule Kivo becomes active again: "On break" without a known start, else
+// relativeDayTimeText with the prefix "Active" ("Active 9pm", "Active Tomorrow", "Active Friday").
+QString offScheduleStatusText(const std::optional<Date>& nextStart, Date now, const Calendar& calendar);
+// Until when a focus session blocks: "Focus until " and the time of `unblocksAt`, else of `endsAt`, with minutes
+// only when they are not 0. The day is never named.
+QString focusUntilText(const KivoFocusSession& session, const Calendar& calendar);
 
 // The end of the first of the Kivo's break windows that is running at `now`.
 std::optional<Date> kivoActiveBreakEnd(Date now, const Calendar& calendar, const Kivo& kivo);

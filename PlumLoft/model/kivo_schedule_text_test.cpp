@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/model/kivo.h"
 #include "PlumLoft/model/testing/kivo_test_support.h"
 #include "platform/foundation/uuid.h"
 
@@ -102,6 +103,32 @@ TEST_F(KivoScheduleTextTest, RelativeDayTimes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(relativeDayTimeText(c.moment, c.now, QStringLiteral("Active"), berlin_), QString::fromLatin1(c.text)) << c.text;
+    }
+}
+
+TEST_F(KivoScheduleTextTest, OffScheduleAndFocusStatusTexts) {
+    EXPECT_EQ(offScheduleStatusText(std::nullopt, at(3, 4, 9), berlin_), QStringLiteral("On break"));
+    EXPECT_EQ(offScheduleStatusText(at(3, 4, 22, 30), at(3, 4, 20, 10), berlin_), QStringLiteral("Active 10:30pm"));
+
+    struct Case {
+        const char* name;
+        Date endsAt;
+        std::optional<Date> unblocksAt;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"on the hour", at(3, 4, 16), std::nullopt, "Focus until 4pm"},
+        {"with minutes", at(3, 4, 16, 45), std::nullopt, "Focus until 4:45pm"},
+        {"apps unblock later", at(3, 4, 16), at(3, 4, 16, 20), "Focus until 4:20pm"},
+        {"the next morning names no day", at(3, 5, 9), std::nullopt, "Focus until 9am"},
+    };
+    for (const Case& c : cases) {
+        auto focus =
+            testing::session("F1", qint64(at(3, 4, 15).timeIntervalSince1970()), qint64(c.endsAt.timeIntervalSince1970()));
+        if (c.unblocksAt) {
+            focus.unblocksAt = qint64(c.unblocksAt->timeIntervalSince1970());
+        }
+        EXPECT_EQ(focusUntilText(focus, berlin_), QString::fromLatin1(c.text)) << c.name;
     }
 }
 

@@ -12,10 +12,7 @@ namespace plumloft {
 QString KivoMacStatus::title(Date now, const Calendar& calendar) const {
     switch (status) {
     case Case::outsideSchedule:
-        if (!nextStart) {
-            return QStringLiteral("On break");
-        }
-        return relativeDayTimeText(*nextStart, now, QStringLiteral("Active"), calendar);
+        return offScheduleStatusText(nextStart, now, calendar);
     case Case::disabled:
         return QStringLiteral("Off");
     case Case::onTemporaryBreak:

@@ -5,6 +5,7 @@
 #include "PlumLoft/pause-ui/pause_texts.h"
 #include "PlumLoft/pause-ui/tower_animation.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -72,10 +73,10 @@ View PauseView::unlockRow(const AppConfig& theme) const {
                      .foregroundStyle(*theme.mainThemeDarkForegroundColor)
                      .frame(s.buttonWidth, s.buttonHeight)
                      .background(RoundedRectangle(s.buttonRadius).fill(*theme.mainThemeForegroundColor));
-    return Button(std::move(label), [session] { session->tapUnlock(); })
-        .buttonStyle(buttonstyles::plain())
-        .opacity(*session->clickedOpen ? s.clickedOpacity : 1.0)
-        .accessibilityIdentifier(QString::fromLatin1(pauseids::unlock));
+    View button = Button(std::move(label), [session] { session->tapUnlock(); })
+                      .buttonStyle(buttonstyles::plain())
+                      .accessibilityIdentifier(QString::fromLatin1(pauseids::unlock));
+    return brandedFocusRing(std::move(button), s.buttonRadius, 1).opacity(*session->clickedOpen ? s.clickedOpacity : 1.0);
 }
 
 View PauseView::closeButton(const AppConfig& theme) const {

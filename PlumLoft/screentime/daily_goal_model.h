@@ -102,6 +102,8 @@ public:
     // Today's live summary for today's key, else a cached one, else one summed from the stored log.
     std::optional<DailyGoalDaySummary> summary(const QString& day);
     std::optional<DailyGoalDaySummary> summary(int daysAgo);
+    // The recorder whose days the model judges.
+    ScreenTimeRecorder& recorder() const { return recorder_; }
     std::optional<qint64> usedMinutes(int daysAgo);
     qint64 goalMinutes(int daysAgo) const;
     // Days 1 to 28 ago that have a verdict or a readable log, nearest first.
@@ -124,7 +126,9 @@ public:
     // --- Notifications ---
 
     void checkNotifications();
-    void checkMorningReport(bool force);
+    // Sends, schedules or skips the morning report about yesterday. Returns whether a report was handed to the
+    // notification centre at once; only then does `posted` hear the centre's answer.
+    bool checkMorningReport(bool force, DailyGoalNotifier::PostCompletion posted = {});
     void scheduleRiskWindowReminder(qint64 usedMinutes, qint64 goalMinutes);
 
 private:

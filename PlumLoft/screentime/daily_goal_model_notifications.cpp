@@ -18,9 +18,9 @@ namespace {
 
 namespace ids = daily_goal_notification;
 
-const QString kLastExceededDay = QStringLiteral("dailyGoal.lastExceededDay");
-const QString kLastWarningDay = QStringLiteral("dailyGoal.lastWarningDay");
-const QString kLastReportDay = QStringLiteral("dailyGoal.lastReportDay");
+const QString kLastExceededDay = QString::fromLatin1(daily_goal_keys::lastExceededDay);
+const QString kLastWarningDay = QString::fromLatin1(daily_goal_keys::lastWarningDay);
+const QString kLastReportDay = QString::fromLatin1(daily_goal_keys::lastReportDay);
 // The morning report is planned for 08:00 and no longer sent from noon on.
 constexpr int kReportHour = 8;
 constexpr int kReportLastHour = 12;
@@ -89,37 +89,37 @@ void DailyGoalModel::scheduleRiskWindowReminder(qint64 usedMinutes, qint64 goalM
     }
 }
 
-void DailyGoalModel::checkMorningReport(bool force) {
+bool DailyGoalModel::checkMorningReport(bool force, DailyGoalNotifier::PostCompletion posted) {
     if (!settings_.isOnboarded() || (!settings_.morningReport() && !force)) {
         notifier_.cancel(id(ids::morningReport));
-        return;
+        return false;
     }
     const Date now = Clock::current().now();
     const QString yesterday = ScreenTimeStore::dayKey(dateByAddingDays(-1, now));
     const auto found = ledger_->find(yesterday);
     if (found == ledger_->end()) {
-        return;
+        return false;
     }
     const DailyGoalVerdict& verdict = found->second;
     Defaults& stamps = settings_.defaults();
     if (!force && (verdict.beforeSetup || stampHolds(stamps, kLastReportDay, yesterday))) {
-        return;
+        return false;
     }
     const Streak current = streak();
     const QString body = DailyGoalNotificationTexts::morningReport(verdict, current.days, current.forgivenYesterday);
     const Calendar calendar = Calendar::current();
     const Date eight = calendar.dateBySettingTime(kReportHour, 0, 0, now).value_or(now);
     const Date noon = calendar.dateBySettingTime(kReportLastHour, 0, 0, now).value_or(now);
-    if (force) {
-        notifier_.post(body, id(ids::morningReport));
-    } else if (now >= noon) {
-        // A first look after noon uses the day up without a report.
-    } else if (eight <= now) {
-        notifier_.post(body, id(ids::morningReport));
-    } else {
+    bool postedNow = false;
+    if (force || (now < noon && eight <= now)) {
+        notifier_.post(body, id(ids::morningReport), std::move(posted));
+        postedNow = true;
+    } else if (now < noon) {
         notifier_.schedule(body, id(ids::morningReport), eight);
     }
+    // After noon the day is used up without a report.
     stamps.setString(kLastReportDay, yesterday);
+    return postedNow;
 }
 
 }  // namespace plumloft

@@ -7,12 +7,16 @@
 
 namespace plumloft {
 
-void DailyGoalNotifier::post(const QString& body, const QString& identifier) {
-    center_.add({identifier, body, true, std::nullopt}, [](const std::optional<QString>& error) {
-        if (error) {
-            log(LogCategory::APP, QStringLiteral("Daily goal notification failed: ") + *error);
-        }
-    });
+void DailyGoalNotifier::post(const QString& body, const QString& identifier, PostCompletion completion) {
+    center_.add({identifier, body, true, std::nullopt},
+                [completion = std::move(completion)](const std::optional<QString>& error) {
+                    if (error) {
+                        log(LogCategory::APP, QStringLiteral("Daily goal notification failed: ") + *error);
+                    }
+                    if (completion) {
+                        completion(error);
+                    }
+                });
     log(LogCategory::APP, QStringLiteral("Daily goal notification: ") + identifier);
 }
 

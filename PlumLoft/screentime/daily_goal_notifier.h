@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/foundation/date.h"
@@ -14,10 +15,14 @@ class UserNotificationCenter;
 // evening reminder, so that an unchanged reminder is not added again. Main thread only.
 class DailyGoalNotifier {
 public:
+    // Told whether the centre took an immediate notification: no error, or the centre's reason for refusing it.
+    using PostCompletion = std::function<void(const std::optional<QString>& error)>;
+
     explicit DailyGoalNotifier(UserNotificationCenter& center) : center_(center) {}
 
-    // Shows `body` now and logs "Daily goal notification: <identifier>"; a refusal by the centre is logged.
-    void post(const QString& body, const QString& identifier);
+    // Shows `body` now and logs "Daily goal notification: <identifier>"; a refusal by the centre is logged. The
+    // completion, when given, hears the centre's answer on the main run loop.
+    void post(const QString& body, const QString& identifier, PostCompletion completion = {});
     // Shows `body` at the minute of `at` in the current time zone (its seconds are dropped).
     void schedule(const QString& body, const QString& identifier, Date at);
     // Removes a pending request; removing the evening reminder also forgets its signature.

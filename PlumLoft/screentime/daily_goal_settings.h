@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     void setMorningReport(bool value);
     void setShowInMenuBar(bool value);
 
+    // Hears every assignment of `isOnboarded` with the new value, before the getter returns it.
+    [[nodiscard]] Subscription observeIsOnboarded(std::function<void(bool)> slot) { return isOnboarded_.sink(std::move(slot)); }
+
     // Every setting back to its default: the keys are removed, then the defaults written (no set-up day). The
     // notification day stamps are left alone.
     void reset();
@@ -119,6 +123,10 @@ inline constexpr char workEnabled[] = "dailyGoal.workEnabled";
 inline constexpr char warningMinutes[] = "dailyGoal.warningMinutes";
 inline constexpr char morningReport[] = "dailyGoal.morningReport";
 inline constexpr char showInMenuBar[] = "dailyGoal.showInMenuBar";
+// Not settings: the days on which the model last sent each notification. A reset leaves them.
+inline constexpr char lastWarningDay[] = "dailyGoal.lastWarningDay";
+inline constexpr char lastExceededDay[] = "dailyGoal.lastExceededDay";
+inline constexpr char lastReportDay[] = "dailyGoal.lastReportDay";
 }  // namespace daily_goal_keys
 
 }  // namespace plumloft

@@ -53,12 +53,15 @@ View SystemKivoLockPrompt(const QString& title, const QString& message, std::fun
 }
 
 SystemGatePrompt::SystemGatePrompt(std::shared_ptr<SystemSettingsGateModel> model, std::shared_ptr<PasswordGateManager> gate,
-                                   std::shared_ptr<RizovOdurivGlobalSettings> settings)
-    : model_(std::move(model)), gate_(this, std::move(gate)), settings_(this, std::move(settings)) {}
+                                   std::shared_ptr<RizovOdurivGlobalSettings> settings, std::function<void()> onCancel)
+    : model_(std::move(model)),
+      onCancel_(std::move(onCancel)),
+      gate_(this, std::move(gate)),
+      settings_(this, std::move(settings)) {}
 
 View SystemGatePrompt::body() {
     const auto model = model_;
-    const auto cancel = [model] { model->cancelGate(); };
+    const std::function<void()> cancel = onCancel_ ? onCancel_ : std::function<void()>([model] { model->cancelGate(); });
     switch (model->prompt()) {
     case SystemSettingsGateModel::Prompt::kivoLock:
         return SystemKivoLockPrompt(*gate_->kivoLockTitle, *gate_->kivoLockMessage, cancel);

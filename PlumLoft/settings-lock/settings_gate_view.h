@@ -22,15 +22,17 @@ viewkit::View SystemLockTimerPrompt(double remaining, std::function<void()> onCa
 // The Kivo's title and message with an "OK" pill; both close the window.
 viewkit::View SystemKivoLockPrompt(const QString& title, const QString& message, std::function<void()> onClose);
 
-// The prompt the gate asks for, re-chosen whenever a flag of the gate changes.
+// The prompt the gate asks for, re-chosen whenever a flag of the gate changes. Every prompt's cancel calls `onCancel`,
+// the model's `cancelGate` when none is given.
 class SystemGatePrompt final : public viewkit::Component {
 public:
     SystemGatePrompt(std::shared_ptr<SystemSettingsGateModel> model, std::shared_ptr<PasswordGateManager> gate,
-                     std::shared_ptr<RizovOdurivGlobalSettings> settings);
+                     std::shared_ptr<RizovOdurivGlobalSettings> settings, std::function<void()> onCancel = {});
     viewkit::View body() override;
 
 private:
     std::shared_ptr<SystemSettingsGateModel> model_;
+    std::function<void()> onCancel_;
     viewkit::ObservedObject<PasswordGateManager> gate_;
     viewkit::ObservedObject<RizovOdurivGlobalSettings> settings_;
 };

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/settings-lock/classic_passcode_views.h"
 #include "PlumLoft/settings-lock/lock_drawer_scaffold.h"
 #include "PlumLoft/settings-lock/lock_drawers.h"
 #include "PlumLoft/settings-lock/lock_settings_sheet.h"
@@ -11,6 +12,7 @@
 #include "PlumLoft/settings-lock/settings_gate_view.h"
 #include "PlumLoft/settings-lock/settings_lock_screen.h"
 #include "PlumLoft/settings-lock/system_passcode_prompt.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "viewkit/component.h"
@@ -153,6 +155,19 @@ View drawersPage(const Worlds& worlds) {
           GalleryCard(QStringLiteral("LockPasscodeDrawer: none stored"), inWorld(fresh, Make<LockPasscodeDrawer>([] {})))}});
 }
 
+// The older settings page's passcode row with a passcode on, and its two prompts, the current one after a wrong entry.
+View classicPasscodePage(const Worlds& worlds) {
+    const auto theme = std::make_shared<AppConfig>();
+    const auto classic = [&](View content) { return inWorld(worlds.at(0), std::move(content)).environmentObject(theme); };
+    return GalleryColumns(
+        {{GalleryCard(QStringLiteral("PasscodeSettingView: on"), classic(Make<PasscodeSettingView>()).frame({.width = 420})),
+          GalleryCard(QStringLiteral("NewPasscodePromptView"),
+                      classic(Make<NewPasscodePromptView>([](const QString&) {}, [] {})).frame(320, 200))},
+         {GalleryCard(QStringLiteral("PasscodePromptView"), classic(Make<PasscodePromptView>(
+                                                                        QStringLiteral("Enter Current Passcode"), [] {}, [] {}))
+                                                                .frame(320, 200))}});
+}
+
 View dialogsPage() {
     const auto dialog = [](const QString& caption, const LockConfirmContent& content) {
         return GalleryCard(caption, LockConfirmDialog(
@@ -187,6 +202,8 @@ std::vector<GalleryPage> settingsLockGalleryPages() {
              return Make<WorldPage>(worldsOf({bothOn, nothingSet}), drawersPage);
          }},
         {QStringLiteral("Lock: dialogs"), kPageSize, [] { return dialogsPage(); }},
+        {QStringLiteral("Lock: classic passcode"), kPageSize,
+         [] { return Make<WorldPage>(worldsOf({bothOn}), classicPasscodePage); }},
     };
 }
 

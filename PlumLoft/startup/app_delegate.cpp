@@ -305,12 +305,18 @@ void AppDelegate::applicationDidBecomeActive() {
     if (const auto window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings))) {
         window->setLevel(AppWindowLevel::normal);
     }
+    if (activationObserver_) {
+        activationObserver_(true);
+    }
 }
 
 void AppDelegate::applicationDidResignActive() {
     if (const auto window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings))) {
         window->handleResignKey();
         window->setLevel(AppWindowLevel::normal);
+    }
+    if (activationObserver_) {
+        activationObserver_(false);
     }
 }
 

@@ -149,6 +149,8 @@ public:
     void setFirstRunCheck(std::function<bool()> check) { isFirstRunDue_ = std::move(check); }
     // Opens the settings window at its general section ("Open Settings" of the quit alert).
     void setGeneralSettingsOpener(std::function<void()> open) { openGeneralSettings_ = std::move(open); }
+    // Told after the delegate's own handling whenever the application becomes active (true) or resigns (false).
+    void setActivationObserver(std::function<void(bool active)> observer) { activationObserver_ = std::move(observer); }
     // Configures the cloud services (everything that talks to the cloud comes after it in the launch).
     void setCloudConfiguration(std::function<void()> configure) { configureCloudServices_ = std::move(configure); }
 
@@ -183,6 +185,7 @@ private:
     std::function<std::shared_ptr<AppWindow>(bool)> makeMainWindow_;
     std::function<bool()> isFirstRunDue_;
     std::function<void()> openGeneralSettings_;
+    std::function<void(bool)> activationObserver_;
     std::function<void()> configureCloudServices_;
     ObserverToken checkForUpdatesObserver_;
     ObserverToken didSignInObserver_;

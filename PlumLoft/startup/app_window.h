@@ -23,6 +23,10 @@ public:
     virtual bool isKeyWindow() const = 0;
     // A sheet or alert is attached to the window.
     virtual bool hasAttachedSheet() const = 0;
+    // The key window is this window or one it presents (a sheet, a sheet of a sheet, a popover).
+    virtual bool holdsKeyWindow() const { return isKeyWindow(); }
+    // The frontmost sheet this window presents is the key window.
+    virtual bool isFrontSheetKey() const { return false; }
     virtual void setLevel(AppWindowLevel level) = 0;
     virtual void makeKeyAndOrderFront() = 0;
 

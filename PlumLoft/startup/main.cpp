@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "PlumLoft/bug-report/crash_reports.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PLUMLOFT_VERSION));
     qtApplication.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Only the folder is found here; the handler itself does nothing a signal handler may not.
+    installFatalSignalReport(crashReportFolder(), "PlumLoft");
 
     QtRunLoop mainLoop;
     RunLoop::setMain(&mainLoop);

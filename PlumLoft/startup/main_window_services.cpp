@@ -5,6 +5,8 @@
 #include "PlumLoft/blocking/kivo_mac.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
 #include "PlumLoft/group-editor/group_editor_model.h"
 #include "PlumLoft/group-editor/group_editor_view.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
@@ -12,17 +14,23 @@
 #include "PlumLoft/main-window/redesign_root_view.h"
 #include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/main-window/shell_gate_presenter.h"
+#include "PlumLoft/main-window/shell_gate_prompt.h"
 #include "PlumLoft/main-window/shell_window_session.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/application_shell.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/site_icons.h"
+#include "PlumLoft/url-tester/url_tester_view.h"
 #include "PlumLoft/websites-home/host_window_state.h"
 #include "PlumLoft/websites-home/websites_environment.h"
+#include "PlumLoft/websites-home/websites_home_view.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/service-management/service_management.h"
@@ -31,35 +39,66 @@ namespace plumloft {
 
 namespace {
 
+std::shared_ptr<AppWindow> registeredMainWindow() {
+    return WindowManager::shared().window(QString::fromLatin1(WindowManager::kSettings));
+}
+
 // The registered main window, asked at every question (it is made on first demand and may be rebuilt).
 class RegisteredMainWindow final : public HostWindowState {
 public:
     bool isKeyWindow() const override {
-        const auto window = WindowManager::shared().window(QString::fromLatin1(WindowManager::kSettings));
+        const auto window = registeredMainWindow();
         return window && window->isKeyWindow();
     }
     bool hasAttachedSheet() const override {
-        const auto window = WindowManager::shared().window(QString::fromLatin1(WindowManager::kSettings));
+        const auto window = registeredMainWindow();
         return window && window->hasAttachedSheet();
     }
 };
 
+// The registered main window as the presenter of its prompts sees it.
+class RegisteredGateWindow final : public ShellGateWindow {
+public:
+    explicit RegisteredGateWindow(ApplicationShell& application) : application_(application) {}
+    bool exists() const override { return registeredMainWindow() != nullptr; }
+    bool holdsKeyWindow() const override {
+        const auto window = registeredMainWindow();
+        return window && window->holdsKeyWindow();
+    }
+    bool isApplicationActive() const override { return application_.isActive(); }
+    bool isPromptKey() const override {
+        const auto window = registeredMainWindow();
+        return window && window->isFrontSheetKey();
+    }
+
+private:
+    ApplicationShell& application_;
+};
+
 }  // namespace
 
-MainWindowServices::MainWindowServices(AppServices& services, std::shared_ptr<PasswordGateManager> gate)
+MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& application,
+                                       std::shared_ptr<PasswordGateManager> gate)
     : services_(services), gate_(std::move(gate)) {
     session_ = std::make_unique<ShellWindowSession>(*gate_, services.settings(), NotificationCenter::defaultCenter());
+    gatePresenter_ =
+        std::make_shared<ShellGatePresenter>(*gate_, services.settings(), std::make_shared<RegisteredGateWindow>(application));
+    session_->setGatePresenter(gatePresenter_.get());
     websites_ =
         std::make_shared<WebsitesEnvironment>(services.engine(), services.settings(), *gate_, sharedDefaults(),
                                               NotificationCenter::defaultCenter(), std::make_shared<RegisteredMainWindow>());
     shell_ = std::make_shared<ShellEnvironment>(
         ServiceManagement::shared().mainApp(),
         std::shared_ptr<SystemBrowserAccess>(std::shared_ptr<void>(), &services.browserAccess()));
+    shell_->gatePresenter = gatePresenter_;
+    // The settings window shows the lock's options; it opens at its current page.
+    websites_->openLockCustomization = [shell = shell_.get()] { shell->openSettings(); };
     shell_->groupEditor = [this](const QUuid& groupId, std::function<void()> onBack) {
         GroupEditorServices editor;
         editor.engine = &services_.engine();
         editor.settings = &services_.settings();
         editor.gate = gate_.get();
+        editor.lockScreen = [websites = websites_] { return websitesLockScreen(*websites); };
         editor.presentApplicationPicker = [](std::function<void(std::optional<BlockedAppInfo>)> completion) {
             presentApplicationPicker(std::move(completion));
         };
@@ -71,8 +110,19 @@ MainWindowServices::MainWindowServices(AppServices& services, std::shared_ptr<Pa
             }
             return icon->pixmap(64, 64).toImage();
         };
+        RizovOdurivState* engine = &services_.engine();
+        editor.websiteTester = [engine] { return URLTesterPage(*engine); };
         return viewkit::Make<GroupEditorView>(std::move(editor), groupId, std::move(onBack));
     };
+    dailyGoal_ = std::make_unique<DailyGoalAppPage>(
+        DailyGoalAppPage::Environment{services.dailyGoal(), DailyGoalSettings::shared(), services.engine(), *gate_,
+                                      services.workspace(), QStringLiteral("com.quenbrook.plumloftapp")});
+    shell_->dailyGoalPage = [page = dailyGoal_.get()](std::function<void(const QUuid&)> onOpenGroup,
+                                                      std::function<std::optional<QUuid>()> onAddGroup) {
+        return page->page(std::move(onOpenGroup), std::move(onAddGroup));
+    };
+    shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
+    shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
     shell_->pairedKivoIds = [] {
         std::vector<QString> ids;
         for (const Kivo& kivo : KivoMac::shared().kivos()) {
@@ -90,7 +140,8 @@ void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
     environment.setObject(typeid(ShellEnvironment), shell_);
     ShellWindowSession* session = session_.get();
     windows.setMainWindowRoot(
-        [] { return viewkit::Make<RedesignRootView>(); }, environment,
+        [presenter = gatePresenter_] { return viewkit::Make<ShellGateSheetHost>(presenter, viewkit::Make<RedesignRootView>()); },
+        environment,
         HostAppWindow::Events{[session] { session->windowBecameKey(); }, [session] { session->applicationResignedActive(); },
                               [session] { session->windowClosed(); }});
     RizovOdurivState* engine = &services_.engine();

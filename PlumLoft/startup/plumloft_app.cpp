@@ -9,30 +9,41 @@
 
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
+#include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/settings-window/menu_bar_popover.h"
 #include "PlumLoft/startup/app_delegate.h"
 #include "PlumLoft/startup/app_global_settings_services.h"
 #include "PlumLoft/startup/app_initializer.h"
 #include "PlumLoft/startup/app_services.h"
+#include "PlumLoft/startup/application_picker_windows.h"
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/desktop_integration.h"
+#include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
+#include "PlumLoft/startup/settings_window_services.h"
+#include "PlumLoft/startup/tray_popover.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/shortcut_formatter.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/notifications/user_notification_center.h"
@@ -49,6 +60,8 @@ namespace plumloft {
 PlumLoftApp::PlumLoftApp(Options options) {
     // The settings and the engine come first; the analytics identities after them.
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
+    // The presence engine answers the blocking engine from its first decision on.
+    kivo_ = std::make_unique<KivoEngineStartup>(RunLoop::main());
     services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
     analyticsClients_ = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
@@ -133,8 +146,13 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    mainWindow_ = std::make_unique<MainWindowServices>(*services_, gate_);
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
     mainWindow_->install(*windows_, *delegate_);
+    delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
+    settingsWindow_ = std::make_unique<SettingsWindowServices>(*services_, appConfig_, *shell_);
+    settingsWindow_->install(*delegate_, *mainWindow_, &relaunch_->registration());
+    installMenuBarPopover();
+    installApplicationPickerWindows(services_->workspace());
 
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
@@ -156,7 +174,11 @@ PlumLoftApp::~PlumLoftApp() {
     relaunch_->setHost(nullptr);
     EraseAllSettings::setRelaunchAfterReset(nullptr);
     delegate_.reset();
+    menuBarPopover_.reset();
+    trayPopover_.reset();
+    settingsWindow_.reset();
     WindowManager::shared().forgetAll();
+    removeApplicationPickerWindows();
     mainWindow_.reset();
     gate_.reset();
     relaunch_.reset();
@@ -166,11 +188,39 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+    kivo_.reset();
 }
 
 std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
     // Owned by the services, which outlive every window.
     return std::shared_ptr<RizovOdurivGlobalSettings>(&services_->settings(), [](RizovOdurivGlobalSettings*) {});
+}
+
+void PlumLoftApp::installMenuBarPopover() {
+    trayPopover_ = std::make_unique<TrayPopover>(statusItem_->item());
+    RizovOdurivGlobalSettings* settings = &services_->settings();
+    MenuBarPopoverActions actions;
+    actions.openMainWindow = [this] { delegate_->openSettings(); };
+    actions.quitApp = [this] { delegate_->quitApp(); };
+    actions.showWindowShortcut = [settings] {
+        return ShortcutFormatter::displayString(*settings->showWindowShortcutKeyCode, *settings->showWindowShortcutModifiers);
+    };
+    actions.workspace = &services_->workspace();
+    // Once the goal is set up the popover leads with it; a click opens today's breakdown.
+    actions.dailyGoalRow = [](std::function<void()> open) -> std::optional<viewkit::View> {
+        if (!dailyGoalMenuBarRowText()) {
+            return std::nullopt;
+        }
+        return viewkit::Make<DailyGoalMenuBarRow>(std::function<void()>([open = std::move(open)] {
+            DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::day(0));
+            open();
+        }));
+    };
+    menuBarPopover_ =
+        std::make_unique<SystemMenuBarPopover>(std::shared_ptr<RizovOdurivState>(std::shared_ptr<void>(), &services_->engine()),
+                                               this->settings(), *trayPopover_, std::move(actions));
+    trayPopover_->setController(menuBarPopover_.get());
+    delegate_->menuBarItem().setPopover(trayPopover_.get());
 }
 
 void PlumLoftApp::finishLaunching() {

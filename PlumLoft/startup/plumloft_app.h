@@ -16,6 +16,7 @@ class AppConfig;
 class BlockWindowRegistry;
 class Defaults;
 class FeedUpdater;
+class KivoEngineStartup;
 class GlobalHotKey;
 class MainWindowServices;
 class MessageBoxAlerts;
@@ -24,7 +25,10 @@ class QtAppWindows;
 class QtApplicationShell;
 class RelaunchServices;
 class RizovOdurivGlobalSettings;
+class SettingsWindowServices;
 class ShutdownMonitor;
+class SystemMenuBarPopover;
+class TrayPopover;
 class TrayStatusItem;
 class UpdaterAlerts;
 class WindowLevel;
@@ -71,7 +75,11 @@ public:
     static bool takeLoginItemMarker();
 
 private:
+    // The tray click's popover with today's rows.
+    void installMenuBarPopover();
+
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
+    std::unique_ptr<KivoEngineStartup> kivo_;
     std::unique_ptr<AppServices> services_;
     // The theme of the older screens, in every window's environment.
     std::shared_ptr<AppConfig> appConfig_;
@@ -92,6 +100,9 @@ private:
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
     std::unique_ptr<MainWindowServices> mainWindow_;
+    std::unique_ptr<SettingsWindowServices> settingsWindow_;
+    std::unique_ptr<TrayPopover> trayPopover_;
+    std::unique_ptr<SystemMenuBarPopover> menuBarPopover_;
 };
 
 }  // namespace plumloft

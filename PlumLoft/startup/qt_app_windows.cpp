@@ -1,8 +1,10 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "PlumLoft/blocking/pause_session.h"
 #include "PlumLoft/startup/launch_prompts.h"
@@ -71,6 +73,23 @@ bool HostAppWindow::isKeyWindow() const {
 
 bool HostAppWindow::hasAttachedSheet() const {
     return !host_.presentationWindows().empty();
+}
+
+bool HostAppWindow::holdsKeyWindow() const {
+    const QWidget* active = QApplication::activeWindow();
+    if (!active) {
+        return false;
+    }
+    if (active == host_.widget()) {
+        return true;
+    }
+    const std::vector<QWidget*> presented = host_.presentationWindows();
+    return std::find(presented.begin(), presented.end(), active) != presented.end();
+}
+
+bool HostAppWindow::isFrontSheetKey() const {
+    const std::vector<QWidget*> presented = host_.presentationWindows();
+    return !presented.empty() && presented.back() == QApplication::activeWindow();
 }
 
 void HostAppWindow::setLevel(AppWindowLevel level) {

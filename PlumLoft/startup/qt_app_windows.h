@@ -40,6 +40,8 @@ public:
     bool isVisible() const override;
     bool isKeyWindow() const override;
     bool hasAttachedSheet() const override;
+    bool holdsKeyWindow() const override;
+    bool isFrontSheetKey() const override;
     void setLevel(AppWindowLevel level) override;
     void makeKeyAndOrderFront() override;
     void setCloseObserver(std::function<void()> observer) override { observer_ = std::move(observer); }

@@ -4,21 +4,37 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <map>
+#include <tuple>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_app_page.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_gallery.h"
 #include "PlumLoft/group-editor/group_editor_gallery.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
+#include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
+#include "PlumLoft/legacy-settings/application_picker.h"
+#include "PlumLoft/legacy-settings/application_picker_view.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_gallery.h"
+#include "PlumLoft/settings-window/settings_window_gallery.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/gallery_page.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
+#include "PlumLoft/url-tester/url_tester_gallery.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
+#include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/input-state/fake_input_state.h"
+#include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
 #include "viewkit/controls.h"
 #include "viewkit/qt/host_gallery.h"
@@ -116,6 +132,24 @@ GalleryEntry launchPromptsEntry(std::shared_ptr<AppConfig> theme) {
             }};
 }
 
+// The application chooser over a few sample applications; its choice goes nowhere.
+GalleryEntry applicationPickerEntry(FakeWorkspace& workspace) {
+    const std::pair<const char*, const char*> samples[] = {{"org.mozilla.firefox", "Firefox"},
+                                                           {"org.gnome.Calculator", "Calculator"},
+                                                           {"com.slack.Slack", "Slack"},
+                                                           {"org.videolan.VLC", "VLC media player"}};
+    for (const auto& [id, name] : samples) {
+        workspace.addInstalled({QString::fromLatin1(id),
+                                QString::fromLatin1(name),
+                                QStringLiteral("/usr/share/applications/%1.desktop").arg(QString::fromLatin1(id)),
+                                {}});
+    }
+    return {QStringLiteral("Application picker"), [&workspace] {
+                auto model = std::make_shared<ApplicationPickerModel>(workspace, [](const std::optional<BlockedAppInfo>&) {});
+                return Make<ApplicationPickerView>(model, [] {});
+            }};
+}
+
 }  // namespace
 
 QString useScratchHomeForGallery() {
@@ -146,8 +180,45 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(launchPromptsEntry(theme));
+    for (GalleryEntry& entry : kivoFocusGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
     PasswordGateManager gate(*settings);
     for (GalleryEntry& entry : groupEditorGalleryEntries(engine, *settings, gate)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : kivoSetupGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
+    // The daily goal over a week of sample screen time in the scratch home, with the applications it names.
+    for (const auto& [bundle, name, file] : {std::tuple{"org.gnome.Terminal", "Terminal", "org.gnome.Terminal"},
+                                             std::tuple{"com.microsoft.VSCode", "Visual Studio Code", "code"},
+                                             std::tuple{"org.signal.Signal", "Signal", "org.signal.Signal"}}) {
+        workspace.addInstalled(
+            {QString::fromLatin1(bundle), QString::fromLatin1(name),
+             QStringLiteral("/usr/share/applications/") + QString::fromLatin1(file) + QStringLiteral(".desktop"),
+             QString::fromLatin1(file)});
+    }
+    seedDailyGoalGalleryData(DailyGoalSettings::shared());
+    FakeInputState input;
+    FakeUserNotificationCenter notifications;
+    ScreenTimeRecorder recorder(workspace, input, nullptr, Defaults::standard());
+    DailyGoalModel dailyGoal(recorder, DailyGoalSettings::shared(), nullptr, notifications);
+    DailyGoalModel::setShared(&dailyGoal);
+    dailyGoal.start();
+    const DailyGoalAppPage dailyGoalPage(DailyGoalAppPage::Environment{dailyGoal, DailyGoalSettings::shared(), engine, gate,
+                                                                       workspace, QStringLiteral("com.quenbrook.plumloftapp")});
+    for (GalleryEntry& entry : dailyGoalGalleryEntries(dailyGoalPage)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : settingsWindowGalleryEntries(engine, *settings)) {
+        entries.push_back(std::move(entry));
+    }
+    for (GalleryEntry& entry : urlTesterGalleryEntries(engine)) {
+        entries.push_back(std::move(entry));
+    }
+    entries.push_back(applicationPickerEntry(workspace));
+    for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
     for (const auto& pages : {kitGalleryPages(), settingsLockGalleryPages()}) {
@@ -175,7 +246,9 @@ int runScreenGallery(const QString& initialScreen) {
     host.setDelegate(&quitOnClose);
     host.center();
     host.makeKeyAndOrderFront();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    DailyGoalModel::setShared(nullptr);
+    return result;
 }
 
 }  // namespace plumloft

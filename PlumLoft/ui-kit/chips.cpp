@@ -1,9 +1,14 @@
 #include "PlumLoft/ui-kit/chips.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/kit_texts.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
 #include "viewkit/animation.h"
+#include "viewkit/component.h"
 #include "viewkit/controls.h"
 
 namespace plumloft {
@@ -76,19 +81,55 @@ View PLDomainChip(const QString& domain) {
         .background(RoundedRectangle(s.domainRadius).fill(DSColor::bgTertiary()));
 }
 
+namespace {
+
+// The flame's outline filled with the flame gradient. A template image takes one colour and a mask cuts along
+// shapes only, so the gradient is painted into the outline's pixels here, in the scheme the view is drawn in.
+class FlameIcon final : public Component {
+public:
+    explicit FlameIcon(double side) : side_(side) {}
+    bool operator==(const FlameIcon& other) const { return side_ == other.side_; }
+
+    View body() override {
+        // Drawn at three times its size so that it stays sharp on dense screens and in zoomed snapshots.
+        constexpr double kOversampling = 3;
+        const QString name = dsicon::imageName(DSIcon::flameFill);
+        const std::optional<QSizeF> natural = ImageCatalog::shared().naturalSize(name);
+        const QImage outline =
+            natural ? ImageCatalog::shared().image(name, kOversampling * side_ / std::max(1.0, natural->width())) : QImage();
+        if (outline.isNull()) {
+            return Color::clear().frame(side_, side_).accessibilityHidden();
+        }
+        const ColorScheme scheme = environment().colorScheme;
+        QImage filled = outline.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy();
+        filled.setDevicePixelRatio(1);
+        {
+            QPainter painter(&filled);
+            QLinearGradient gradient(0, 0, 0, filled.height());
+            gradient.setColorAt(0, DSColor::fgFlameTop().resolved(scheme));
+            gradient.setColorAt(1, DSColor::fgFlameBottom().resolved(scheme));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(filled.rect(), gradient);
+        }
+        return Image(filled).resizable().scaledToFit().frame(side_, side_).accessibilityHidden();
+    }
+
+private:
+    double side_;
+};
+
+}  // namespace
+
+View PLFlameIcon(double side) {
+    return Make<FlameIcon>(side);
+}
+
 View PLStreak(long long days, double iconSize) {
     if (!showsStreak(days)) {
         return EmptyView();
     }
     const auto& s = chipStyle();
-    const View flame = View(LinearGradient{Gradient::of({DSColor::fgFlameTop(), DSColor::fgFlameBottom()}), UnitPoint::top(),
-                                           UnitPoint::bottom()})
-                           .frame(iconSize, iconSize)
-                           .mask(View(Image(QString::fromLatin1(kDesignAssetFolder) + QStringLiteral("ds-flame-fill"))
-                                          .resizable()
-                                          .renderingMode(Image::RenderingMode::Template))
-                                     .scaledToFit()
-                                     .frame(iconSize, iconSize));
+    const View flame = PLFlameIcon(iconSize);
     return HStack(VerticalAlignment::center(), s.streakSpacing,
                   {flame, Text(streakCountText(days)).font(DSFont::medium14()).foregroundStyle(DSColor::fgPrimary())})
         .accessibilityElement(AccessibilityChildBehavior::Combine)

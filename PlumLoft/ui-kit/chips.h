@@ -23,6 +23,9 @@ viewkit::View PLStatusChip(const QString& text, const viewkit::Color& color);
 // One domain on one line, truncated in the middle, on a bgTertiary chip of radius 6.
 viewkit::View PLDomainChip(const QString& domain);
 
+// The flame filled top to bottom from fgFlameTop to fgFlameBottom, `side` square, hidden from accessibility.
+viewkit::View PLFlameIcon(double side);
+
 // The flame (a fgFlameTop to fgFlameBottom gradient in the flame's shape, `iconSize` square) and "12d"; one
 // accessibility element "12 day streak". Nothing at all below one day.
 viewkit::View PLStreak(long long days, double iconSize);

@@ -125,6 +125,10 @@ std::shared_ptr<const ButtonStyle> PLPillButtonStyle(const Color& text, const Co
     return std::make_shared<PillStyle>(text, capsule, height);
 }
 
+View fullWidthButtonLabel(const QString& title) {
+    return Text(title).frame({.maxWidth = kInfinity});
+}
+
 View PLAddButton(const QString& title, PLPillKind kind, std::function<void()> action) {
     const auto& s = pillStyle();
     return handCursor(Button(HStack(VerticalAlignment::center(), s.addSpacing,

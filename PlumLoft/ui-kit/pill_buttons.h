@@ -29,6 +29,9 @@ std::shared_ptr<const viewkit::ButtonStyle> PLPillButtonStyle(PLPillKind kind, d
 std::shared_ptr<const viewkit::ButtonStyle> PLPillButtonStyle(const viewkit::Color& text, const viewkit::Color& capsule,
                                                               double height);
 
+// The title centred in all the width offered: the label of full-width pills.
+viewkit::View fullWidthButtonLabel(const QString& title);
+
 // The plus and `title` on a 36-point pill of `kind`, with the hand cursor.
 viewkit::View PLAddButton(const QString& title, PLPillKind kind, std::function<void()> action);
 

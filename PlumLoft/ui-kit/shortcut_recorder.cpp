@@ -43,10 +43,56 @@ std::optional<uint32_t> keysymOfSpecialKey(viewkit::Key key) {
         return 0xFF55;
     case Key::PageDown:
         return 0xFF56;
+    case Key::Clear:
+        return 0xFF0B;
+    case Key::F1:
+    case Key::F2:
+    case Key::F3:
+    case Key::F4:
+    case Key::F5:
+    case Key::F6:
+    case Key::F7:
+    case Key::F8:
+    case Key::F9:
+    case Key::F10:
+    case Key::F11:
+    case Key::F12:
+        return 0xFFBE + (int(key) - int(Key::F1));
     case Key::Character:
         break;
     }
     return std::nullopt;
+}
+
+// Key symbols of the keypad's characters and its Enter; none for other keys.
+std::optional<uint32_t> keypadKeysym(const viewkit::KeyPress& press) {
+    if (press.key == viewkit::Key::Return) {
+        return 0xFF8D;
+    }
+    if (press.key != viewkit::Key::Character || press.text.size() != 1) {
+        return std::nullopt;
+    }
+    const QChar c = press.text.front();
+    if (c.isDigit()) {
+        return 0xFFB0 + uint32_t(c.digitValue());
+    }
+    switch (c.unicode()) {
+    case '.':
+    case ',':  // the keypad's decimal key in many layouts
+        return 0xFFAE;
+    case '*':
+        return 0xFFAA;
+    case '+':
+        return 0xFFAB;
+    case '/':
+        return 0xFFAF;
+    case '-':
+        return 0xFFAD;
+    case '=':
+        return 0xFFBD;
+    default:
+        return std::nullopt;
+    }
 }
 
 // The unshifted character of a US key for what Shift made of it ("!" is the 1 key).
@@ -55,6 +101,21 @@ QChar unshifted(QChar c) {
     static const QString plain = QStringLiteral("`1234567890-=[]\\;',./");
     const qsizetype index = shifted.indexOf(c);
     return index >= 0 ? plain.at(index) : c.toLower();
+}
+
+std::optional<uint32_t> keysymOf(const viewkit::KeyPress& press) {
+    if (press.keypad) {
+        if (auto keysym = keypadKeysym(press)) {
+            return keysym;
+        }
+    }
+    if (press.key == viewkit::Key::Character) {
+        if (press.text.isEmpty()) {
+            return std::nullopt;
+        }
+        return unshifted(press.text.front()).unicode();
+    }
+    return keysymOfSpecialKey(press.key);
 }
 
 }  // namespace
@@ -112,15 +173,7 @@ void ShortcutRecorder::handleRecordedKey(uint32_t keyCode, uint32_t modifiers) {
 }
 
 std::optional<RecordedKey> ShortcutRecorder::recordedKey(const viewkit::KeyPress& press) {
-    std::optional<uint32_t> keysym;
-    if (press.key == viewkit::Key::Character) {
-        if (press.text.isEmpty()) {
-            return std::nullopt;
-        }
-        keysym = unshifted(press.text.front()).unicode();
-    } else {
-        keysym = keysymOfSpecialKey(press.key);
-    }
+    const std::optional<uint32_t> keysym = keysymOf(press);
     const std::optional<uint32_t> keyCode = keysym ? keyCodeForKeysym(*keysym) : std::nullopt;
     if (!keyCode) {
         return std::nullopt;

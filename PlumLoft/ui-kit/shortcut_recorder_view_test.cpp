@@ -20,6 +20,11 @@ namespace mods = viewkit::modifiers;
 
 constexpr uint32_t kCommand = 256, kShift = 512, kOption = 2048, kControl = 4096;
 
+KeyPress onKeypad(KeyPress press) {
+    press.keypad = true;
+    return press;
+}
+
 TEST(ShortcutRecorderKeysTest, KeyPressesBecomeStoredKeyCodesAndMasks) {
     const struct {
         const char* what;
@@ -35,6 +40,16 @@ TEST(ShortcutRecorderKeysTest, KeyPressesBecomeStoredKeyCodesAndMasks) {
         {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kCommand}},
         {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kControl}},
         {"Space", KeyPress::special(viewkit::Key::Space, mods::option), RecordedKey{49, kOption}},
+        {"F1", KeyPress::special(viewkit::Key::F1, mods::control), RecordedKey{122, kControl}},
+        {"F12", KeyPress::special(viewkit::Key::F12, mods::command), RecordedKey{111, kCommand}},
+        {"a keypad digit is not the main row's digit", onKeypad(KeyPress::character(QStringLiteral("5"), mods::option)),
+         RecordedKey{87, kOption}},
+        {"the main row's digit", KeyPress::character(QStringLiteral("5"), mods::option), RecordedKey{23, kOption}},
+        {"the keypad's decimal key", onKeypad(KeyPress::character(QStringLiteral("."), mods::command)),
+         RecordedKey{65, kCommand}},
+        {"the keypad's Enter is not Return", onKeypad(KeyPress::special(viewkit::Key::Return, mods::command)),
+         RecordedKey{76, kCommand}},
+        {"the keypad's Clear", onKeypad(KeyPress::special(viewkit::Key::Clear, mods::command)), RecordedKey{71, kCommand}},
         {"no modifiers", KeyPress::character(QStringLiteral("s")), RecordedKey{1, 0}},
         {"a character without a key", KeyPress::character(QStringLiteral("\u00E9"), mods::command), std::nullopt},
         {"no text", KeyPress::character(QString(), mods::command), std::nullopt},

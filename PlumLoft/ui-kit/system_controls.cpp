@@ -88,9 +88,11 @@ View SystemMenuPicker(const QString& title, QStringList options, int selection, 
         }
         return result;
     };
-    return handCursor(Menu(label, std::move(items)).buttonStyle(buttonstyles::plain()).fixedSize())
+    // The label sits on the menu itself, so that whoever finds the picker by its title can open it.
+    return handCursor(Menu(label, std::move(items)).buttonStyle(buttonstyles::plain()))
         .accessibilityLabel(title)
-        .accessibilityValue(current);
+        .accessibilityValue(current)
+        .fixedSize();
 }
 
 View SystemValueRow(const QString& title, const std::optional<QString>& subtitle, View trailing) {

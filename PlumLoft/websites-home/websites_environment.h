@@ -30,6 +30,8 @@ public:
     Defaults& suite;
     NotificationCenter& center;
     std::shared_ptr<const HostWindowState> window;
+    // Opens the settings window at its lock options; empty: the lock sheet's "Customize lock" does nothing.
+    std::function<void()> openLockCustomization;
 };
 
 // A two-way binding of a published property that outlives nothing it reads: the owner keeps the property alive.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "PlumLoft/model/add_websites_choice.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
@@ -13,15 +14,6 @@ namespace plumloft {
 
 class PasswordGateManager;
 class RizovOdurivState;
-
-// The answer of the add-websites choice: an existing group, or a new one (none).
-struct AddWebsitesChoice {
-    std::optional<QUuid> existingGroup;
-
-    static AddWebsitesChoice newGroup() { return {}; }
-    static AddWebsitesChoice existing(const QUuid& id) { return {id}; }
-    bool operator==(const AddWebsitesChoice&) const = default;
-};
 
 // The Websites page without its pixels: adding websites to a new or an existing group, the close-group sheet
 // behind the settings gate, and closing that sheet when the settings re-lock. The page's navigation goes back

@@ -2,8 +2,9 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/settings-lock/lock_settings_square.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
-#include "PlumLoft/settings-lock/settings_lock_screen_model.h"
+#include "PlumLoft/settings-lock/settings_lock_screen.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/websites-home/add_websites_choice_sheet.h"
 #include "PlumLoft/websites-home/close_group_sheet_view.h"
@@ -14,6 +15,7 @@
 #include "PlumLoft/websites-home/websites_home_model.h"
 #include "PlumLoft/websites-home/websites_kit.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/unowned.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -34,38 +36,23 @@ WebsitesHomeView::WebsitesHomeView(std::function<void(const QUuid&)> onOpenGroup
               WebsitesHomeModel::Callbacks{[this](const QUuid& id) { onOpenGroup_(id); }, [this] { onAddWebsites_(); }});
       }) {}
 
-View WebsitesHomeView::lockedContent() {
+View websitesLockScreen(WebsitesEnvironment& env) {
+    return Make<SettingsLockScreen>(
+               SettingsLockScreenModel::Services{[engine = &env.engine] { engine->broadcastRefreshConfig(); },
+                                                 &QuickDisableDrawerState::shared().isRequested})
+        .environmentObject(unownedShared(env.gate))
+        .environmentObject(unownedShared(env.settings));
+}
+
+View WebsitesHomeView::lockTile() {
     WebsitesEnvironment& env = *environment_;
-    auto lock = std::make_shared<SettingsLockScreenModel>(
-        env.gate, env.settings,
-        SettingsLockScreenModel::Services{[engine = &env.engine] { engine->broadcastRefreshConfig(); },
-                                          &QuickDisableDrawerState::shared().isRequested});
-    return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 1), [lock](Date) {
-        Views rows{Text(QStringLiteral("Settings are locked")).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary())};
-        for (const std::optional<SettingsLockScreenModel::LockRow>& row : {lock->passcodeRow(), lock->timerRow()}) {
-            if (!row) {
-                continue;
-            }
-            const bool done = row->mark == SettingsLockScreenModel::LockRow::Mark::done;
-            View line = HStack(VerticalAlignment::center(), 12,
-                               {Text(row->text)
-                                    .font(DSFont::medium16())
-                                    .foregroundColor(done ? DSColor::fgSecondary() : DSColor::fgPrimary()),
-                                Spacer(),
-                                designIcon(done ? QStringLiteral("ds-checkmark") : QStringLiteral("ds-arrow-right"), 18,
-                                           done ? DSColor::fgPositive() : DSColor::fgSecondary())})
-                            .padding(16)
-                            .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))
-                            .contentShape(RoundedRectangle(16));
-            if (row->asksForPasscode) {
-                line = Button(line, [lock] { lock->enterPasscode(); })
-                           .buttonStyle(buttonstyles::plain())
-                           .cursor(CursorShape::PointingHand);
-            }
-            rows.push_back(line);
-        }
-        return VStack(HorizontalAlignment::leading(), 12, std::move(rows));
-    });
+    return Make<LockSettingsSquare>([&env] {
+               if (env.openLockCustomization) {
+                   env.openLockCustomization();
+               }
+           })
+        .environmentObject(unownedShared(env.gate))
+        .environmentObject(unownedShared(env.settings));
 }
 
 View WebsitesHomeView::body() {
@@ -78,9 +65,10 @@ View WebsitesHomeView::body() {
                                                  : EmptyView();
         Views page{pageTitle(QStringLiteral("Websites"), add)};
         if (locked) {
-            page.push_back(lockedContent());
+            page.push_back(websitesLockScreen(env));
         } else {
-            page.push_back(HStack(VerticalAlignment::center(), 12, {Make<QuickDisableSquare>()}).fixedSize(false, true));
+            page.push_back(
+                HStack(VerticalAlignment::center(), 12, {Make<QuickDisableSquare>(), lockTile()}).fixedSize(false, true));
             Views cards;
             const bool perSite = *env.settings.countOpenSelectedOptionIndex == 0;
             for (const RizovOdurivInstance& group : env.engine.rizovOdurivInstances.get()) {

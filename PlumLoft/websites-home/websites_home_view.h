@@ -11,15 +11,18 @@ namespace plumloft {
 class WebsitesEnvironment;
 class WebsitesHomeModel;
 
-// The "Websites" page: the quick-disable tile, one card per group with its close button, and "Add websites";
-// while the settings lock is locked the tile and cards give way to the lock's rows.
+// The full-page settings lock over the main window's gate, as the websites pages show it while the lock holds.
+viewkit::View websitesLockScreen(WebsitesEnvironment& environment);
+
+// The "Websites" page: the quick-disable and lock tiles, one card per group with its close button, and "Add
+// websites"; while the settings lock is locked the tiles and cards give way to the full-page lock.
 class WebsitesHomeView : public viewkit::Component {
 public:
     WebsitesHomeView(std::function<void(const QUuid&)> onOpenGroup, std::function<void()> onAddWebsites);
     viewkit::View body() override;
 
 private:
-    viewkit::View lockedContent();
+    viewkit::View lockTile();
 
     std::function<void(const QUuid&)> onOpenGroup_;
     std::function<void()> onAddWebsites_;

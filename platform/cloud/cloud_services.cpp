@@ -40,6 +40,8 @@ QString serviceText(CloudServiceErrorCode code) {
         return QStringLiteral("The cloud service sent an answer that could not be read.");
     case CloudServiceErrorCode::unauthenticated:
         return QStringLiteral("You are not signed in.");
+    case CloudServiceErrorCode::alreadyExists:
+        return QStringLiteral("A file with that name is already stored.");
     }
     return QStringLiteral("The cloud service failed.");
 }
@@ -58,6 +60,10 @@ CloudError errorFor(const HttpResponse& response) {
     }
     if (response.statusCode == 401 || response.statusCode == 403) {
         return cloudServiceError(CloudServiceErrorCode::unauthenticated);
+    }
+    // Only a request with a precondition gets 412; the storage's create-only uploads are the ones sent.
+    if (response.statusCode == 412) {
+        return cloudServiceError(CloudServiceErrorCode::alreadyExists);
     }
     if (response.statusCode >= 500) {
         return cloudServiceError(CloudServiceErrorCode::network, serviceText(CloudServiceErrorCode::network) +
@@ -111,10 +117,10 @@ public:
           baseUrl_(std::move(baseUrl)),
           bucket_(std::move(bucket)) {}
 
-    void putData(const QString& path, const QByteArray& data, const QString& contentType,
+    void putData(const QString& path, const QByteArray& data, const QString& contentType, StorageWrite write,
                  std::function<void(CloudResult<QUrl>)> completion) override {
-        queue_->async([this, path, data, contentType, completion = std::move(completion)]() mutable {
-            complete(std::move(completion), upload(path, data, contentType));
+        queue_->async([this, path, data, contentType, write, completion = std::move(completion)]() mutable {
+            complete(std::move(completion), upload(path, data, contentType, write));
         });
     }
 
@@ -123,11 +129,13 @@ public:
 private:
     QByteArray objectsAddress() const { return baseUrl_.toEncoded() + "b/" + QUrl::toPercentEncoding(bucket_) + "/o"; }
 
-    CloudResult<QUrl> upload(const QString& path, const QByteArray& data, const QString& contentType) {
+    CloudResult<QUrl> upload(const QString& path, const QByteArray& data, const QString& contentType, StorageWrite write) {
         HttpRequest request;
         request.method = "POST";
-        request.url =
-            QUrl::fromEncoded(objectsAddress() + "?uploadType=media&name=" + QUrl::toPercentEncoding(path), QUrl::StrictMode);
+        // Generation 0 means "no live object": the service refuses the upload with 412 when one exists.
+        const QByteArray precondition = write == StorageWrite::createOnly ? "&ifGenerationMatch=0" : "";
+        request.url = QUrl::fromEncoded(
+            objectsAddress() + "?uploadType=media&name=" + QUrl::toPercentEncoding(path) + precondition, QUrl::StrictMode);
         request.headers = {{"Content-Type", contentType.toUtf8()}};
         request.body = data;
         request.timeout = 120;
@@ -288,7 +296,8 @@ private:
 
 class UnconfiguredStorage final : public CloudStorage {
 public:
-    void putData(const QString&, const QByteArray&, const QString&, std::function<void(CloudResult<QUrl>)> completion) override {
+    void putData(const QString&, const QByteArray&, const QString&, StorageWrite,
+                 std::function<void(CloudResult<QUrl>)> completion) override {
         complete(std::move(completion), CloudResult<QUrl>(cloudServiceError(CloudServiceErrorCode::notConfigured)));
     }
 };

@@ -16,16 +16,28 @@ class CloudAuth;
 class DocumentDatabase;
 
 // The errors of storage, functions and remote configuration: domain kCloudServiceErrorDomain.
-enum class CloudServiceErrorCode { notConfigured = 1, network = 2, refused = 3, malformedAnswer = 4, unauthenticated = 5 };
+enum class CloudServiceErrorCode {
+    notConfigured = 1,
+    network = 2,
+    refused = 3,
+    malformedAnswer = 4,
+    unauthenticated = 5,
+    // A create-only upload found the object already there.
+    alreadyExists = 6,
+};
 inline constexpr char kCloudServiceErrorDomain[] = "CloudService";
 CloudError cloudServiceError(CloudServiceErrorCode code, const QString& detail = {});
+
+// Whether an upload may replace an object already stored under its path.
+enum class StorageWrite { replace, createOnly };
 
 // File storage: data uploaded to a path of the project's bucket, and the address it can be downloaded from.
 class CloudStorage {
 public:
     virtual ~CloudStorage() = default;
-    // Completes on the main run loop with the download address of the stored file.
-    virtual void putData(const QString& path, const QByteArray& data, const QString& contentType,
+    // Completes on the main run loop with the download address of the stored file. A create-only upload to a
+    // path that is taken fails with `alreadyExists` and leaves the stored object as it was.
+    virtual void putData(const QString& path, const QByteArray& data, const QString& contentType, StorageWrite write,
                          std::function<void(CloudResult<QUrl>)> completion) = 0;
 };
 

@@ -138,7 +138,8 @@ TEST_F(CloudServicesTest, StorageUploadsUnderThePathAndAnswersTheDownloadAddress
     auto storageClient =
         makeRestCloudStorage(http_, QUrl(QString::fromLatin1(storage.baseUrl()) + "/v0/"), "demo.appspot.com", nullptr);
     const auto url = testing::awaitResult<QUrl>(loop_, [&](auto done) {
-        storageClient->putData("bug-reports-macos/AB12/screenshots.zip", "PK\x03\x04", "application/zip", done);
+        storageClient->putData("bug-reports-macos/AB12/screenshots.zip", "PK\x03\x04", "application/zip", StorageWrite::replace,
+                               done);
     });
     ASSERT_TRUE(url.ok()) << url.error().description.toStdString();
     EXPECT_EQ(storage.requests().front().target,
@@ -146,6 +147,26 @@ TEST_F(CloudServicesTest, StorageUploadsUnderThePathAndAnswersTheDownloadAddress
     EXPECT_EQ(storage.requests().front().body, QByteArray("PK\x03\x04"));
     EXPECT_EQ(url->toString(QUrl::FullyEncoded).section("/v0/", 1),
               "b/demo.appspot.com/o/bug-reports-macos%2FAB12%2Fscreenshots.zip?alt=media&token=tok-1");
+}
+
+TEST_F(CloudServicesTest, CreateOnlyUploadsAskForNoLiveObjectAndReportATakenPath) {
+    bool taken = false;
+    LoopbackHttpServer storage([&taken](const LoopbackHttpServer::Request&) {
+        return taken ? LoopbackHttpServer::Response{412, {}, "conditionNotMet"}
+                     : jsonResponse(200, {{"name", "r/a.txt"}, {"downloadTokens", "tok"}});
+    });
+    auto storageClient =
+        makeRestCloudStorage(http_, QUrl(QString::fromLatin1(storage.baseUrl()) + "/v0/"), "demo.appspot.com", nullptr);
+    const auto upload = [&] {
+        return testing::awaitResult<QUrl>(
+            loop_, [&](auto done) { storageClient->putData("r/a.txt", "a", "text/plain", StorageWrite::createOnly, done); });
+    };
+    ASSERT_TRUE(upload().ok());
+    EXPECT_EQ(storage.requests().front().target, "/v0/b/demo.appspot.com/o?uploadType=media&name=r%2Fa.txt&ifGenerationMatch=0");
+    taken = true;
+    const auto refused = upload();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, int(CloudServiceErrorCode::alreadyExists));
 }
 
 TEST_F(CloudServicesTest, RemoteConfigAnswersDefaultsUntilAFetchIsActivatedAndKeepsItForTheNextLaunch) {
@@ -178,8 +199,8 @@ TEST_F(CloudServicesTest, WithoutAProjectEveryServiceSaysNotConfigured) {
     CloudServices services = makeCloudServices(CloudSettings{}, nullptr, secretFile());
     EXPECT_FALSE(services.configured);
     EXPECT_FALSE(services.auth->currentUser());
-    const auto upload =
-        testing::awaitResult<QUrl>(loop_, [&](auto done) { services.storage->putData("x", "y", "text/plain", done); });
+    const auto upload = testing::awaitResult<QUrl>(
+        loop_, [&](auto done) { services.storage->putData("x", "y", "text/plain", StorageWrite::replace, done); });
     ASSERT_FALSE(upload.ok());
     EXPECT_EQ(upload.error().code, int(CloudServiceErrorCode::notConfigured));
     const auto read = testing::awaitResult<DocumentSnapshot>(

@@ -1,5 +1,8 @@
 #include "platform/service-management/service_management_linux.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "platform/foundation/serial_queue.h"
 #include "platform/service-management/service_file_syntax.h"
 #include "platform/service-management/systemd_user_agent.h"
@@ -47,6 +50,28 @@ AppService& LinuxServiceManagement::agent(const QString& label) {
 
 ServiceManagement::StartedTask LinuxServiceManagement::kickstart(const QString& label, ExitHandler onExit) {
     return systemctl_.start({QStringLiteral("restart"), label + QStringLiteral(".service")}, std::move(onExit));
+}
+
+bool LinuxServiceManagement::openLoginItemsSettings() {
+    struct Tool {
+        const char* program;
+        QStringList arguments;
+    };
+    const Tool tools[] = {
+        {"systemsettings", {QStringLiteral("kcm_autostart")}},
+        {"gnome-session-properties", {}},
+        {"xfce4-session-settings", {}},
+        {"mate-session-properties", {}},
+        {"cinnamon-session-properties", {}},
+        {"lxqt-config-session", {}},
+    };
+    for (const Tool& tool : tools) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool.program));
+        if (!path.isEmpty() && QProcess::startDetached(path, tool.arguments)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace plumloft

@@ -39,7 +39,8 @@ public:
     AppService& agent(const QString& label) override;
     StartedTask kickstart(const QString& label, ExitHandler onExit) override;
     // Desktops have no common settings page for start-up programs.
-    bool openLoginItemsSettings() override { return false; }
+    // The first startup-applications tool of the common desktops that is installed; false without one.
+    bool openLoginItemsSettings() override;
 
 private:
     Paths paths_;

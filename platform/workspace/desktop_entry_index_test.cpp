@@ -180,6 +180,12 @@ TEST_F(DesktopEntryIndexTest, WorkspaceListsAndLocatesInstalledApplications) {
     EXPECT_EQ(workspace.applicationLocation("helper"), system_ + "/helper.desktop") << "hidden from lists, still installed";
     EXPECT_FALSE(workspace.applicationLocation("google-chrome")) << "the desktop id is not the identity";
     EXPECT_FALSE(workspace.applicationLocation(""));
+    const auto chrome = workspace.installedApplication("com.google.Chrome");
+    ASSERT_TRUE(chrome);
+    EXPECT_EQ(chrome->localizedName, "Google Chrome");
+    EXPECT_EQ(chrome->iconName, "google-chrome");
+    EXPECT_EQ(workspace.installedApplication("helper")->localizedName, "Helper");
+    EXPECT_FALSE(workspace.installedApplication("org.example.Missing"));
     EXPECT_FALSE(workspace.iconForFile(system_ + "/google-chrome.desktop")) << "no icon file installed";
     write(dir_.path() + "/system", "icons/hicolor/64x64/apps/google-chrome.png", "png");
     EXPECT_TRUE(workspace.iconForFile(system_ + "/google-chrome.desktop"));

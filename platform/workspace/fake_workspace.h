@@ -54,9 +54,16 @@ public:
     }
 
     std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override {
+        if (auto installed = installedApplication(bundleIdentifier)) {
+            return installed->location;
+        }
+        return std::nullopt;
+    }
+    std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const override {
+        ++applicationLookups;
         for (const auto& installed : installed_) {
             if (installed.bundleIdentifier == bundleIdentifier) {
-                return installed.location;
+                return installed;
             }
         }
         return std::nullopt;
@@ -126,6 +133,8 @@ public:
     const std::vector<RunningApplication>& activatedApplications() const { return activated_; }
     const std::vector<OpenedApplication>& openedApplications() const { return opened_; }
     const std::vector<QUrl>& openedURLs() const { return openedURLs_; }
+    // Lookups of one installed application (by location or as a whole) so far.
+    mutable int applicationLookups = 0;
 
 private:
     bool isListed(const RunningApplication& application) const {

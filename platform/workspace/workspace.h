@@ -72,6 +72,9 @@ public:
 
     // The location (desktop entry) of the installed application with that identifier.
     virtual std::optional<QString> applicationLocation(const QString& bundleIdentifier) const = 0;
+    // The installed application with that identifier, with the name and icon name of its desktop entry; entries
+    // hidden from menus included, as for `applicationLocation`.
+    virtual std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const = 0;
     // The visible installed applications, ordered by name.
     virtual std::vector<InstalledApplication> installedApplications() const = 0;
     // The application a desktop entry file describes (one the user chose by path, listed or not), with the

@@ -390,16 +390,23 @@ bool WorkspaceX11::activate(const RunningApplication& application) {
 }
 
 std::optional<QString> WorkspaceX11::applicationLocation(const QString& bundleIdentifier) const {
+    if (auto application = installedApplication(bundleIdentifier)) {
+        return std::move(application->location);
+    }
+    return std::nullopt;
+}
+
+std::optional<InstalledApplication> WorkspaceX11::installedApplication(const QString& bundleIdentifier) const {
     if (bundleIdentifier.isEmpty()) {
         return std::nullopt;
     }
-    if (options_.ownApplication && options_.ownApplication->bundleIdentifier == bundleIdentifier &&
-        options_.ownApplication->bundleLocation) {
-        return options_.ownApplication->bundleLocation;
+    if (const auto& own = options_.ownApplication; own && own->bundleIdentifier == bundleIdentifier && own->bundleLocation) {
+        return InstalledApplication{own->bundleIdentifier, own->localizedName, *own->bundleLocation, {}};
     }
     for (const auto& entry : index_->applications(true)) {
         if (mappedIdentityForDesktopId(entry.id).bundleIdentifier == bundleIdentifier) {
-            return entry.path;
+            const RunningApplication identity = identityForEntry(entry, 0);
+            return InstalledApplication{identity.bundleIdentifier, identity.localizedName, entry.path, entry.icon};
         }
     }
     return std::nullopt;

@@ -47,6 +47,7 @@ public:
     bool hide(const RunningApplication& application) override;
     bool activate(const RunningApplication& application) override;
     std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override;
+    std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const override;
     std::vector<InstalledApplication> installedApplications() const override;
     std::optional<InstalledApplication> installedApplicationAt(const QString& location) const override;
     std::optional<QIcon> iconForFile(const QString& location) const override;

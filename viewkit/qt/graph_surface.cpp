@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QWheelEvent>
 
+#include "viewkit/accessibility_tree.h"
 #include "viewkit/qt/palette.h"
+#include "viewkit/qt/surface_accessibility.h"
 
 namespace plumloft::viewkit::qt {
 
@@ -27,7 +29,7 @@ constexpr KeyEntry kKeys[] = {
     {Qt::Key_Delete, Key::Delete},     {Qt::Key_Space, Key::Space},  {Qt::Key_Up, Key::Up},
     {Qt::Key_Down, Key::Down},         {Qt::Key_Left, Key::Left},    {Qt::Key_Right, Key::Right},
     {Qt::Key_Home, Key::Home},         {Qt::Key_End, Key::End},      {Qt::Key_PageUp, Key::PageUp},
-    {Qt::Key_PageDown, Key::PageDown},
+    {Qt::Key_PageDown, Key::PageDown}, {Qt::Key_Clear, Key::Clear},
 };
 
 std::vector<QUrl> urlsOf(const QMimeData* mime) {
@@ -105,10 +107,16 @@ std::optional<KeyPress> keyPressFor(int qtKey, Qt::KeyboardModifiers qtModifiers
     if (qtKey == Qt::Key_Backtab) {
         mods |= modifiers::shift;
     }
+    const bool keypad = qtModifiers & Qt::KeypadModifier;
     for (const auto& k : kKeys) {
         if (k.qtKey == qtKey) {
-            return KeyPress::special(k.key, mods);
+            KeyPress press = KeyPress::special(k.key, mods);
+            press.keypad = keypad;
+            return press;
         }
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
+        return KeyPress::special(Key(int(Key::F1) + (qtKey - Qt::Key_F1)), mods);
     }
     switch (qtKey) {
     case Qt::Key_Shift:
@@ -134,7 +142,9 @@ std::optional<KeyPress> keyPressFor(int qtKey, Qt::KeyboardModifiers qtModifiers
     if (mods & (modifiers::command | modifiers::control)) {
         character = character.toLower();
     }
-    return KeyPress::character(character, mods);
+    KeyPress press = KeyPress::character(character, mods);
+    press.keypad = keypad;
+    return press;
 }
 
 Qt::CursorShape cursorFor(CursorShape shape) {
@@ -161,6 +171,7 @@ GraphSurface::GraphSurface(GraphHost& host, std::optional<uint64_t> layerKey, QW
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    installSurfaceAccessibility();
     updated_ = host_.didUpdate.connect([this] { syncEditors(); });
     paint_ = host_.needsPaint.connect([this] { update(); });
     syncEditors();
@@ -410,6 +421,11 @@ void GraphSurface::syncEditors() {
         palette.setColor(QPalette::Base, Qt::transparent);
         w->setPalette(palette);
         w->setEnabled(info.enabled);
+        // Screen readers name the editor as they would the field it stands for.
+        const QString name = accessibleLabel(*info.element);
+        if (w->accessibleName() != name) {
+            w->setAccessibleName(name);
+        }
         const Qt::Alignment horizontal = info.alignment == TextAlignment::Trailing ? Qt::AlignRight
                                          : info.alignment == TextAlignment::Center ? Qt::AlignHCenter
                                                                                    : Qt::AlignLeft;

@@ -28,6 +28,7 @@ public:
     GraphSurface(GraphHost& host, std::optional<uint64_t> layerKey, QWidget* parent = nullptr);
     ~GraphSurface() override;
 
+    GraphHost& host() const { return host_; }
     const Layer* layer() const;
     // Where the layer's top-left corner is in window coordinates.
     QPointF origin() const;

@@ -41,6 +41,9 @@ TEST(KeyMappingTest, QtKeysBecomeViewKeys) {
         {"Super is the control key", Qt::Key_Comma, Qt::MetaModifier, QStringLiteral(","),
          KeyPress::character(QStringLiteral(","), modifiers::control)},
         {"Alt is the option key", Qt::Key_Up, Qt::AltModifier, {}, KeyPress::special(Key::Up, modifiers::option)},
+        {"a function key", Qt::Key_F5, Qt::ControlModifier, {}, KeyPress::special(Key::F5, modifiers::command)},
+        {"F12", Qt::Key_F12, Qt::NoModifier, {}, KeyPress::special(Key::F12)},
+        {"the keypad's Clear", Qt::Key_Clear, Qt::KeypadModifier, {}, KeyPress::special(Key::Clear)},
         {"a modifier alone is no key press", Qt::Key_Shift, Qt::ShiftModifier, {}, std::nullopt},
         {"a key without text or name", Qt::Key_F13, Qt::NoModifier, {}, std::nullopt},
     };
@@ -53,6 +56,10 @@ TEST(KeyMappingTest, QtKeysBecomeViewKeys) {
             EXPECT_EQ(press->modifiers, c.press->modifiers) << c.name;
         }
     }
+    // Keys typed on the keypad say so, so that a shortcut can tell its 5 from the main row's.
+    EXPECT_TRUE(keyPressFor(Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"))->keypad);
+    EXPECT_TRUE(keyPressFor(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"))->keypad);
+    EXPECT_FALSE(keyPressFor(Qt::Key_5, Qt::NoModifier, QStringLiteral("5"))->keypad);
 }
 
 struct Form : Component {

@@ -204,7 +204,7 @@ TEST_F(HostWindowTest, PopoverIsAPopupThatHangsBelowItsButton) {
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->windowFlags() & Qt::Popup);
     Element* button = testsupport::findElement(window_->graph(), [](const Element& e) {
-        return e.kind() == NodeKind::Button && testing::textOf(e) == QStringLiteral("Popover");
+        return e.kind() == NodeKind::Button && textOf(e) == QStringLiteral("Popover");
     });
     ASSERT_NE(button, nullptr);
     const QRect anchor = window_->globalRect(button->frame, button);

@@ -62,6 +62,7 @@ constexpr KeyName kKeyNames[] = {
     {Key::Left, Qt::Key_Left},     {Key::Right, Qt::Key_Right},
     {Key::Home, Qt::Key_Home},     {Key::End, Qt::Key_End},
     {Key::PageUp, Qt::Key_PageUp}, {Key::PageDown, Qt::Key_PageDown},
+    {Key::Clear, Qt::Key_Clear},
 };
 }  // namespace
 
@@ -85,6 +86,9 @@ QKeySequence keySequenceFor(const KeyboardShortcut& shortcut) {
         if (k.key == shortcut.key) {
             return QKeySequence(combined | int(k.qt));
         }
+    }
+    if (shortcut.key >= Key::F1 && shortcut.key <= Key::F12) {
+        return QKeySequence(combined | (Qt::Key_F1 + (int(shortcut.key) - int(Key::F1))));
     }
     return {};
 }

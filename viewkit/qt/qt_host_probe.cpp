@@ -105,7 +105,7 @@ int runGallery(QApplication& app) {
     auto report = [&] {
         for (const char* id : {qt::galleryids::countText, qt::galleryids::echo}) {
             if (Element* e = qt::testsupport::findIdentifier(window.graph(), QString::fromLatin1(id))) {
-                const QString words = testing::textOf(*e);
+                const QString words = textOf(*e);
                 if (texts[QString::fromLatin1(id)] != words) {
                     texts[QString::fromLatin1(id)] = words;
                     say(QStringLiteral("text %1 %2").arg(QString::fromLatin1(id), words));

@@ -234,6 +234,8 @@ void StatusItem::refresh() {
     if (fallback_) {
         fallback_->setContent(image_, isTemplate_, title_);
         fallback_->setToolTip(toolTip());
+        // Window lists and pagers name the window; the tooltip is what a reader of them should see.
+        fallback_->setWindowTitle(toolTip());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "viewkit/chart.h"
 #include "viewkit/controls.h"
 #include "viewkit/layout.h"
+#include "viewkit/qr_code.h"
 
 namespace plumloft::viewkit::testing {
 
@@ -282,6 +283,52 @@ private:
     State<QVariant> selection{this, QVariant(QStringLiteral("work"))};
 };
 
+// The constructs screens draw themselves with: a knob dragged along a track, a 12-hour clock, text a
+// person can select and copy, a QR code for a phone to scan, and a menu with a destructive item.
+class DrawnControlsDemo : public Component {
+public:
+    View body() override {
+        constexpr double trackWidth = 150, knob = 18;
+        const double x = level.get() * (trackWidth - knob);
+        return card(
+            QStringLiteral("Drawn controls and codes"),
+            HStack(
+                VerticalAlignment::top(), 16,
+                {VStack(HorizontalAlignment::leading(), 8,
+                        {caption(QStringLiteral("Drag gesture")),
+                         ZStack(Alignment::leading(), {Capsule().fill(Color::quaternary()).frame(trackWidth, 6),
+                                                       Circle()
+                                                           .fill(Color::white())
+                                                           .shadow(Color::black().opacity(0.3), 2, 0, 1)
+                                                           .frame(knob, knob)
+                                                           .offset(x, 0)})
+                             .frame(trackWidth, knob)
+                             .gesture(DragGesture(0).onChanged([this, trackWidth, knob](const DragValue& v) {
+                                 level.set(std::clamp((v.location.x() - knob / 2) / (trackWidth - knob), 0.0, 1.0));
+                             })),
+                         caption(QStringLiteral("12-hour clock")),
+                         HourMinutePicker(minutes.binding()).transformEnvironment([](EnvironmentValues& env) {
+                             env.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+                         }),
+                         caption(QStringLiteral("Selectable text")), Text(QStringLiteral("Select and copy me")).textSelection(),
+                         Menu(QStringLiteral("Group"),
+                              [] {
+                                  return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Rename"), [] {}),
+                                                               MenuItem::item(QStringLiteral("Delete"), [] {}).destructive()};
+                              })}),
+                 VStack(HorizontalAlignment::leading(), 8,
+                        {caption(QStringLiteral("QR code")),
+                         Image(*qrCodeImage(QByteArrayLiteral("https://example.com/invite?k=42")))
+                             .resizable()
+                             .interpolation(false)
+                             .frame(84, 84)})}));
+    }
+
+private:
+    State<double> level{this, 0.35};
+    State<int> minutes{this, 21 * 60 + 15};
+};
+
 View scrollCard() {
     Views rows;
     for (int i = 1; i <= 12; ++i) {
@@ -322,10 +369,11 @@ void registerGalleryImages() {
 
 View GalleryView() {
     const double s = style().spacing;
-    return HStack(VerticalAlignment::top(), s,
-                  {VStack(HorizontalAlignment::leading(), s, {textCard(), alignmentCard(), effectsCard(), scrollCard()}),
-                   VStack(HorizontalAlignment::leading(), s, {shapesCard(), imagesCard(), chartCard()}),
-                   VStack(HorizontalAlignment::leading(), s, {Make<ControlsDemo>(), Make<ContainersDemo>()})})
+    return HStack(
+               VerticalAlignment::top(), s,
+               {VStack(HorizontalAlignment::leading(), s, {textCard(), alignmentCard(), effectsCard(), scrollCard()}),
+                VStack(HorizontalAlignment::leading(), s, {shapesCard(), imagesCard(), chartCard(), Make<DrawnControlsDemo>()}),
+                VStack(HorizontalAlignment::leading(), s, {Make<ControlsDemo>(), Make<ContainersDemo>()})})
         .padding(s)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
         .background(View(style().background).ignoresSafeArea());

@@ -14,34 +14,6 @@ bool visible(const Element& e) {
     return true;
 }
 
-QString ownText(const Element& e) {
-    if (e.kind() == NodeKind::Text) {
-        return as<TextNode>(*e.node).text;
-    }
-    if (e.kind() == NodeKind::TextInput) {
-        return as<TextInputNode>(*e.node).text.get();
-    }
-    return {};
-}
-
-QString labelOf(const Element& e) {
-    const AccessibilityInfo info = e.accessibility();
-    if (info.label) {
-        return *info.label;
-    }
-    if (e.kind() == NodeKind::Text) {
-        return ownText(e);
-    }
-    if (e.kind() == NodeKind::TextInput) {
-        return as<TextInputNode>(*e.node).placeholder;
-    }
-    if (e.kind() == NodeKind::Button || e.kind() == NodeKind::MenuButton || e.kind() == NodeKind::Toggle ||
-        (info.children && *info.children == AccessibilityChildBehavior::Combine)) {
-        return textOf(e);
-    }
-    return {};
-}
-
 const char* kindName(NodeKind k) {
     switch (k) {
     case NodeKind::Empty:
@@ -133,7 +105,7 @@ QString describe(const Element& e) {
         line += QStringLiteral("<%1>").arg(QString::fromLatin1(as<ComponentNode>(*e.node).type().name()));
     }
     if (e.kind() == NodeKind::Text || e.kind() == NodeKind::TextInput) {
-        line += QStringLiteral(" \"%1\"").arg(ownText(e));
+        line += QStringLiteral(" \"%1\"").arg(textOf(e));
     }
     if (e.kind() == NodeKind::Image) {
         line += QStringLiteral(" %1").arg(as<ImageNode>(*e.node).name);
@@ -157,29 +129,15 @@ QString describe(const Element& e) {
 }
 }  // namespace
 
-QString textOf(const Element& e) {
-    if (e.kind() == NodeKind::Text || e.kind() == NodeKind::TextInput) {
-        return ownText(e);
-    }
-    QStringList parts;
-    for (const auto& c : e.children) {
-        const QString t = textOf(*c);
-        if (!t.isEmpty()) {
-            parts << t;
-        }
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 Query Query::text(QString text) {
     return {QStringLiteral("text \"%1\"").arg(text), [text](const Element& e) {
-                return (e.kind() == NodeKind::Text || e.kind() == NodeKind::TextInput) && ownText(e) == text;
+                return (e.kind() == NodeKind::Text || e.kind() == NodeKind::TextInput) && textOf(e) == text;
             }};
 }
 
 Query Query::textContaining(QString part) {
     return {QStringLiteral("text containing \"%1\"").arg(part),
-            [part](const Element& e) { return e.kind() == NodeKind::Text && ownText(e).contains(part); }};
+            [part](const Element& e) { return e.kind() == NodeKind::Text && textOf(e).contains(part); }};
 }
 
 Query Query::label(QString wanted) {
@@ -192,7 +150,7 @@ Query Query::label(QString wanted) {
                         }
                     }
                 }
-                return labelOf(e) == wanted;
+                return accessibleLabel(e) == wanted;
             }};
 }
 
@@ -221,7 +179,7 @@ QString Node::text() const {
 
 QString Node::accessibilityLabel() const {
     auto e = element_.lock();
-    return e ? labelOf(*e) : QString();
+    return e ? accessibleLabel(*e) : QString();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/foundation/manual_run_loop.h"
+#include "viewkit/accessibility_tree.h"
 #include "viewkit/animator.h"
 #include "viewkit/renderer.h"
 #include "viewkit/view_graph.h"
@@ -172,8 +173,5 @@ private:
     std::unique_ptr<ViewGraph> graph_;
     std::unique_ptr<Animator> animator_;
 };
-
-// The words of an element: its text, a field's value, or its descendants' texts joined by spaces.
-QString textOf(const Element& element);
 
 }  // namespace plumloft::viewkit::testing

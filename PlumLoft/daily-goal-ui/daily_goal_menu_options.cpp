@@ -1,0 +1,56 @@
+#include "PlumLoft/daily-goal-ui/daily_goal_menu_options.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/screentime/duration_text.h"
+
+namespace plumloft {
+namespace {
+
+constexpr qint64 kWarningChoices[] = {0, 15, 30, 60};
+
+DailyGoalMenuOptions makeOptions(std::vector<qint64> choices, qint64 stored, const std::function<QString(qint64)>& label) {
+    auto position = std::lower_bound(choices.begin(), choices.end(), stored);
+    if (position == choices.end() || *position != stored) {
+        position = choices.insert(position, stored);
+    }
+    DailyGoalMenuOptions options;
+    options.selection = static_cast<int>(position - choices.begin());
+    for (qint64 value : choices) {
+        options.labels << label(value);
+    }
+    options.values = std::move(choices);
+    return options;
+}
+
+}  // namespace
+
+std::optional<qint64> DailyGoalMenuOptions::value(int index) const {
+    if (index < 0 || index >= static_cast<int>(values.size())) {
+        return std::nullopt;
+    }
+    return values[static_cast<size_t>(index)];
+}
+
+DailyGoalMenuOptions dailyGoalWarningOptions(qint64 warningMinutes) {
+    // Any value of 0 or less keeps every warning off, which is the "Off" option.
+    return makeOptions(
+        std::vector<qint64>(std::begin(kWarningChoices), std::end(kWarningChoices)), std::max<qint64>(0, warningMinutes),
+        [](qint64 minutes) { return minutes <= 0 ? QStringLiteral("Off") : QStringLiteral("%1m before").arg(minutes); });
+}
+
+DailyGoalMenuOptions dailyGoalGoalOptions(qint64 goalMinutes) {
+    return makeOptions(DailyGoalSettings::goalChoices(), goalMinutes, &formatMinutes);
+}
+
+QStringList dailyGoalHourOptions() {
+    QStringList labels;
+    for (int hour = 0; hour < 24; ++hour) {
+        labels << hourText(hour);
+    }
+    return labels;
+}
+
+}  // namespace plumloft

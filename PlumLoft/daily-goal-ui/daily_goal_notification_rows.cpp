@@ -1,0 +1,32 @@
+#include "PlumLoft/daily-goal-ui/daily_goal_notification_rows.h"
+
+#include "PlumLoft/daily-goal-ui/daily_goal_notification_rows_content.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/system_controls.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+using Texts = DailyGoalNotificationRowsContent;
+
+View DailyGoalNotificationRows::body() {
+    const DailyGoalNotificationRowsContent content = DailyGoalNotificationRowsContent::make(*settings_);
+    DailyGoalSettings* settings = settings_.get().get();
+    return PLCard(0, {SystemValueRow(QString::fromUtf8(Texts::kWarningTitle), QString::fromUtf8(Texts::kWarningSubtitle),
+                                     SystemMenuPicker(QString::fromUtf8(Texts::kWarningTitle), content.warning.labels,
+                                                      content.warning.selection,
+                                                      [settings](int index) { chooseDailyGoalWarning(*settings, index); })),
+                      PLRowDivider(16),
+                      PLToggleRow(QString::fromUtf8(Texts::kMorningReportTitle), QString::fromUtf8(Texts::kMorningReportSubtitle),
+                                  std::nullopt,
+                                  Binding<bool>([settings] { return settings->morningReport(); },
+                                                [settings](bool on) { settings->setMorningReport(on); })),
+                      PLRowDivider(16),
+                      PLToggleRow(QString::fromUtf8(Texts::kMenuBarTitle), std::nullopt, std::nullopt,
+                                  Binding<bool>([settings] { return settings->showInMenuBar(); },
+                                                [settings](bool on) { settings->setShowInMenuBar(on); }))});
+}
+
+}  // namespace plumloft

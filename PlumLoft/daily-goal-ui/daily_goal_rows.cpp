@@ -1,0 +1,121 @@
+#include "PlumLoft/daily-goal-ui/daily_goal_rows.h"
+
+#include <algorithm>
+
+#include "PlumLoft/daily-goal-ui/daily_goal_apps.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/site_icon_views.h"
+#include "viewkit/controls.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+struct RowStyle {
+    double accessoryWidth = 184;
+    double iconSize = 28;
+    double barHeight = 6;
+    double minimumBar = 4;
+};
+
+const RowStyle& style() {
+    static const RowStyle shared;
+    return shared;
+}
+
+View itemIcon(const ScreenTimeItem& item) {
+    return item.isSite() ? SiteFavicon(item.text, style().iconSize) : AppIconView(item.text, style().iconSize);
+}
+
+View bar(double fraction, const Color& color) {
+    const double share = std::clamp(fraction, 0.0, 1.0);
+    return GeometryReader([share, color](const GeometryProxy& proxy) {
+               return Capsule().fill(color).frame(std::max(style().minimumBar, proxy.size.width() * share), style().barHeight);
+           })
+        .frame({.height = style().barHeight, .maxWidth = kInfinity});
+}
+
+View rowBody(View icon, View line, double fraction, const Color& barColor, View accessory) {
+    const View readable =
+        HStack(VerticalAlignment::center(), 12,
+               {std::move(icon), VStack(HorizontalAlignment::leading(), 6, {std::move(line), bar(fraction, barColor)})
+                                     .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})})
+            .layoutPriority(1)
+            .accessibilityElement(AccessibilityChildBehavior::Combine);
+    return HStack(VerticalAlignment::center(), 12, {readable, std::move(accessory)}).padding(EdgeInsets{8, 16, 8, 16});
+}
+
+}  // namespace
+
+View dailyGoalItemTextLine(const QString& name, const QString& timeText, const QString& detail) {
+    Views items{Text(name).font(DSFont::medium15()).foregroundStyle(DSColor::fgPrimary()).lineLimit(1)};
+    if (!detail.isEmpty()) {
+        items.push_back(Text(detail).font(DSFont::regular12()).foregroundStyle(DSColor::fgTertiary()).lineLimit(1));
+    }
+    items.push_back(Spacer(8));
+    items.push_back(Text(timeText).font(DSFont::regular14()).foregroundStyle(DSColor::fgSecondary()).lineLimit(1).fixedSize());
+    return HStack(VerticalAlignment::firstTextBaseline(), 8, std::move(items));
+}
+
+View DailyGoalRowAccessory(const DailyGoalItemRow& row, const DailyGoalBlockAction& onBlock) {
+    const DailyGoalRowAccessoryContent& content = row.accessory;
+    View inner;
+    switch (content.kind) {
+    case DailyGoalRowAccessoryContent::Kind::actions: {
+        const ScreenTimeItem item = row.item;
+        inner = HStack(VerticalAlignment::center(), 8,
+                       {Button(Text(QString::fromUtf8(DailyGoalRowAccessoryContent::kProductiveTitle)).fixedSize(),
+                               [item] {
+                                   if (DailyGoalApps* apps = DailyGoalApps::shared()) {
+                                       markDailyGoalItemProductive(item, DailyGoalSettings::shared(), *apps);
+                                   }
+                               })
+                            .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 30))
+                            .cursor(CursorShape::PointingHand)
+                            .help(QString::fromUtf8(DailyGoalRowAccessoryContent::kProductiveTooltip))
+                            .accessibilityLabel(content.productiveAccessibilityLabel),
+                        Button(Text(QString::fromUtf8(DailyGoalRowAccessoryContent::kBlockTitle)).fixedSize(),
+                               [item, onBlock] {
+                                   if (onBlock) {
+                                       onBlock(item);
+                                   }
+                               })
+                            .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 30))
+                            .cursor(CursorShape::PointingHand)
+                            .accessibilityLabel(content.blockAccessibilityLabel)});
+        break;
+    }
+    case DailyGoalRowAccessoryContent::Kind::groupChip:
+        inner = Text(content.groupName)
+                    .font(DSFont::medium14())
+                    .foregroundStyle(DSColor::fgSecondary())
+                    .lineLimit(1)
+                    .truncationMode(TruncationMode::Tail)
+                    .padding(EdgeInsets{4, 8, 4, 8})
+                    .background(RoundedRectangle(8).fill(DSColor::bgTertiary()))
+                    .help(content.groupName)
+                    .accessibilityLabel(content.groupAccessibilityLabel);
+        break;
+    case DailyGoalRowAccessoryContent::Kind::empty:
+        break;
+    }
+    return inner.frame({.width = style().accessoryWidth, .alignment = Alignment::trailing()});
+}
+
+View dailyGoalItemRowView(const DailyGoalItemRow& row, const Color& barColor, const DailyGoalBlockAction& onBlock) {
+    return rowBody(itemIcon(row.item), dailyGoalItemTextLine(row.name, row.timeText), row.barFraction, barColor,
+                   DailyGoalRowAccessory(row, onBlock));
+}
+
+View dailyGoalOtherRowView(const DailyGoalOtherRow& row, const Color& barColor) {
+    const View icon = RoundedRectangle(6).fill(DSColor::bgTertiary()).frame(style().iconSize, style().iconSize);
+    return rowBody(icon, dailyGoalItemTextLine(QString::fromUtf8(DailyGoalOtherRow::kName), row.timeText, row.detail),
+                   row.barFraction, barColor, Color::clear().frame(style().accessoryWidth, 1));
+}
+
+}  // namespace plumloft

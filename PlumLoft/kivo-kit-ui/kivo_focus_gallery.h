@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+#include "PlumLoft/ui-kit/gallery_entry.h"
+
+namespace plumloft {
+
+// The focus panel's cards in their main states: running with a stop button, rest of day, break, ended, not
+// started and offer.
+std::vector<GalleryEntry> kivoFocusGalleryEntries();
+
+}  // namespace plumloft

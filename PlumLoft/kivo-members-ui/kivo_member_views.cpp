@@ -1,0 +1,162 @@
+#include "PlumLoft/kivo-members-ui/kivo_member_views.h"
+
+#include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
+#include "PlumLoft/ui-kit/design_icon_view.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+
+namespace {
+
+struct MemberViewsStyle {
+    double avatarWidth = 114;
+    double avatarArea = 76;
+    double avatarCircle = 64;
+    double crown = 32;
+    double crownOffset = -28;
+    double dot = 16;
+    double dotRing = 4;
+    double dotOffset = 24;
+    double detailsWidth = 440;
+    double detailsScroll = 460;
+    double headerCircle = 80;
+    double badgeH = 8;
+    double badgeV = 4;
+    double rowPadding = 16;
+    double rowRadius = 12;
+    double deviceIcon = 24;
+    double deviceIconFrame = 30;
+    double badgeDot = 8;
+};
+
+const MemberViewsStyle& style() {
+    static const MemberViewsStyle shared;
+    return shared;
+}
+
+View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingActive,
+               const KivoDeviceStatusLookup& deviceValue) {
+    Views meta{Text(device.platform.toLower())};
+    if (device.isThisDevice) {
+        meta.push_back(Text(QStringLiteral("\u2022")));
+        meta.push_back(Text(QStringLiteral("This Mac")));
+    }
+    Views row{DSIconView(isComputerPlatform(device.platform) ? DSIcon::laptop : DSIcon::phone, style().deviceIcon)
+                  .foregroundColor(DSColor::fgAccent())
+                  .frame({.width = style().deviceIconFrame})
+                  .accessibilityHidden(),
+              VStack(HorizontalAlignment::leading(), 2,
+                     {Text(device.deviceName).font(DSFont::medium14()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
+                      HStack(VerticalAlignment::center(), 4, std::move(meta))
+                          .font(DSFont::regular12())
+                          .foregroundColor(DSColor::fgSecondary())}),
+              Spacer(8)};
+    if (const auto value = deviceValue(device.id)) {
+        const bool blocking = blockingActive && isDeviceAtKivoLocation(value, kivo);
+        row.push_back(HStack(VerticalAlignment::center(), 4,
+                             {View(Circle())
+                                  .foregroundColor(blocking ? DSColor::fgWarning() : DSColor::fgQuaternary())
+                                  .frame(style().badgeDot, style().badgeDot),
+                              Text(blocking ? QStringLiteral("Blocking") : QStringLiteral("Not Blocking"))
+                                  .font(DSFont::regular12())
+                                  .foregroundColor(DSColor::fgSecondary())}));
+    }
+    return HStack(VerticalAlignment::center(), 12, std::move(row))
+        .padding(style().rowPadding)
+        .background(View(RoundedRectangle(style().rowRadius)).foregroundColor(DSColor::bgSecondary()))
+        .accessibilityElement(AccessibilityChildBehavior::Combine)
+        .accessibilityIdentifier(QStringLiteral("device-") + device.id);
+}
+
+}  // namespace
+
+bool isComputerPlatform(const QString& platform) {
+    const QString lower = platform.toLower();
+    return lower == QLatin1String("macos") || lower == QLatin1String("windows");
+}
+
+View KivoMemberInitials(const QString& initials, double size) {
+    return Text(initials)
+        .font(size > 64 ? DSFont::semibold22() : DSFont::medium20())
+        .foregroundColor(DSColor::fgPrimary())
+        .frame(size, size)
+        .background(View(Circle()).foregroundColor(DSColor::bgAccentInverse()));
+}
+
+View KivoMemberAvatar(const KivoMemberGroup& member, bool isCurrentUser, bool isActive,
+                      const std::optional<QString>& positionText) {
+    Views layers{KivoMemberInitials(member.initials(), style().avatarCircle)};
+    if (member.isOwner) {
+        layers.push_back(DSIconView(DSIcon::customCrown, style().crown)
+                             .offset(style().crownOffset, style().crownOffset)
+                             .accessibilityHidden());
+    }
+    layers.push_back(View(Circle())
+                         .foregroundColor(isActive ? DSColor::fgWarning() : DSColor::fgTertiary())
+                         .frame(style().dot, style().dot)
+                         .overlay(View(Circle().strokeBorder(DSColor::bgPrimary(), style().dotRing))
+                                      .frame(style().dot + 2 * style().dotRing, style().dot + 2 * style().dotRing))
+                         .offset(style().dotOffset, style().dotOffset)
+                         .accessibilityHidden());
+    Views lines{ZStack(std::move(layers)).frame(style().avatarArea, style().avatarArea),
+                Text(member.firstName() + (isCurrentUser ? QStringLiteral(" (You)") : QString()))
+                    .font(DSFont::regular16())
+                    .foregroundColor(isActive ? DSColor::fgPrimary() : DSColor::fgSecondary())
+                    .lineLimit(1)};
+    if (positionText) {
+        lines.push_back(Text(*positionText).font(DSFont::regular12()).foregroundColor(DSColor::fgSecondary()));
+    }
+    return VStack(HorizontalAlignment::center(), 4, std::move(lines))
+        .frame({.width = style().avatarWidth})
+        .contentShape(Rectangle())
+        .accessibilityElement(AccessibilityChildBehavior::Combine)
+        .accessibilityValue(member.isOwner ? QStringLiteral("Owner") : QStringLiteral("Member"));
+}
+
+View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& kivo, bool blockingActive,
+                            const KivoDeviceStatusLookup& deviceValue, std::function<void()> onClose) {
+    const View badge =
+        Text(member.isOwner ? QStringLiteral("Owner") : QStringLiteral("Member"))
+            .font(DSFont::medium12())
+            .foregroundColor(DSColor::fgPrimary())
+            .padding(EdgeInsets{style().badgeV, style().badgeH, style().badgeV, style().badgeH})
+            .background(View(Capsule()).foregroundColor(member.isOwner ? DSColor::bgAccent() : DSColor::fgQuaternary()));
+    const View header =
+        HStack(
+            VerticalAlignment::center(), 16,
+            {KivoMemberInitials(member.initials(), style().headerCircle).accessibilityHidden(),
+             VStack(HorizontalAlignment::leading(), 4,
+                    {HStack(VerticalAlignment::center(), 8,
+                            {Text(member.personName).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
+                             badge}),
+                     Text(deviceCountText(int(member.devices.size())))
+                         .font(DSFont::regular14())
+                         .foregroundColor(DSColor::fgSecondary())}),
+             Spacer(0)})
+            .accessibilityElement(AccessibilityChildBehavior::Combine);
+    Views devices;
+    for (const KivoMemberDisplay& device : member.devices) {
+        devices.push_back(deviceRow(device, kivo, blockingActive, deviceValue).id(device.id));
+    }
+    const View content = VStack(HorizontalAlignment::leading(), 16,
+                                {header, View(Rectangle()).foregroundColor(Color::white().opacity(0.07)).frame({.height = 1}),
+                                 Text(QStringLiteral("Devices"))
+                                     .font(DSFont::medium16())
+                                     .foregroundColor(DSColor::fgPrimary())
+                                     .accessibilityAddTraits(traits::header),
+                                 VStack(HorizontalAlignment::center(), 12, std::move(devices))})
+                             .padding(EdgeInsets{8, 24, 24, 24});
+    return VStack(HorizontalAlignment::center(), 0,
+                  {KivoSheetHeader(QStringLiteral("Member Details"), onClose),
+                   Make<KivoSheetScroll>(style().detailsScroll, content), KivoSheetDoneFooter(onClose)})
+        .frame({.width = style().detailsWidth})
+        .background(DSColor::bgPrimary().ignoresSafeArea())
+        .colorScheme(ColorScheme::Dark);
+}
+
+}  // namespace plumloft

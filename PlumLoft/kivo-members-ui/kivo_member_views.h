@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "PlumLoft/kivo-members-ui/kivo_member_group.h"
+#include "PlumLoft/model/kivo.h"
+#include "viewkit/view.h"
+
+namespace plumloft {
+
+// The initials of a person on the accent circle, `size` points across.
+viewkit::View KivoMemberInitials(const QString& initials, double size);
+
+// One cell of the members grid: the initials with the owner's crown and the presence dot, the first name ("(You)"
+// for the user of this computer) and the position line.
+viewkit::View KivoMemberAvatar(const KivoMemberGroup& member, bool isCurrentUser, bool isActive,
+                               const std::optional<QString>& positionText);
+
+// One person's devices and whether the Kivo blocks each of them now. A device without a known presence shows no
+// badge at all, never "Not Blocking".
+viewkit::View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& kivo, bool blockingActive,
+                                     const KivoDeviceStatusLookup& deviceValue, std::function<void()> onClose);
+
+// "macos" and "windows" computers get the laptop, every other platform the phone.
+bool isComputerPlatform(const QString& platform);
+
+}  // namespace plumloft

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "PlumLoft/cloud/kivo_cloud_service.h"
+#include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+
+namespace plumloft::testing {
+
+// Paired Kivos in memory. The lock holds while `lockSettings` is on and the Kivo is not unlocked for the session
+// (or, for a presence lock, while `presenceLockHolds`); a refused store keeps the record and is counted.
+class FakeKivoSettingsEngine : public KivoSettingsEngine {
+public:
+    std::optional<Kivo> kivo(const QString& id) const override {
+        for (const Kivo& k : kivos_) {
+            if (k.id == id) {
+                return k;
+            }
+        }
+        return std::nullopt;
+    }
+    std::vector<Kivo> kivos() const override { return kivos_; }
+    bool isSettingsLocked(const Kivo& k) const override {
+        if (!k.lockSettings.value_or(false) || !k.isActive(Clock::current().now(), Calendar::current())) {
+            return false;
+        }
+        if (k.lockTypeRaw == QLatin1String("passcode") || k.lockTypeRaw == QLatin1String("timer")) {
+            return !unlocked.contains(k.id);
+        }
+        return presenceLockHolds;
+    }
+    bool bluetoothEnabled() const override { return bluetooth; }
+    bool isPortable() const override { return portable; }
+    KivoMacStatus status(const Kivo&) const override { return KivoMacStatus::of(KivoMacStatus::Case::blocking); }
+    StoreResult storeKivo(const Kivo& edited) override {
+        const auto stored = kivo(edited.id);
+        if (!stored) {
+            return StoreResult::unknownKivo;
+        }
+        // Good enough for screens: any edit of a locked Kivo other than an added window or a removed break is
+        // refused, as the engine's tightening rule would.
+        if (isSettingsLocked(*stored) && !tighteningOnly(*stored, edited)) {
+            ++refusals;
+            return StoreResult::refusedByLock;
+        }
+        put(edited);
+        return StoreResult::stored;
+    }
+    void enableKivo(const QString& id) override {
+        if (auto k = kivo(id)) {
+            k->isDisabled = false;
+            k->disabledUntil.reset();
+            put(*k);
+        }
+    }
+    std::vector<KivoMemberDisplay> members(const QString& id) const override {
+        const auto it = membersByKivo.find(id);
+        return it == membersByKivo.end() ? std::vector<KivoMemberDisplay>{} : it->second;
+    }
+    void showKivoLockPrompt(const Kivo& k) override { prompts.push_back(k.id); }
+    void unlockWithPasscode(const QString& id) override { setSessionUnlocked(id, true); }
+    bool isSessionUnlocked(const QString& id) const override { return unlocked.contains(id); }
+    void setSessionUnlocked(const QString& id, bool on) override {
+        sendWillChange();
+        on ? void(unlocked.insert(id)) : void(unlocked.erase(id));
+    }
+
+    void put(const Kivo& k) {
+        sendWillChange();
+        for (Kivo& existing : kivos_) {
+            if (existing.id == k.id) {
+                existing = k;
+                return;
+            }
+        }
+        kivos_.push_back(k);
+    }
+    void remove(const QString& id) {
+        sendWillChange();
+        std::erase_if(kivos_, [&](const Kivo& k) { return k.id == id; });
+    }
+
+    bool bluetooth = true;
+    bool portable = true;
+    bool presenceLockHolds = false;
+    std::set<QString> unlocked;
+    std::map<QString, std::vector<KivoMemberDisplay>> membersByKivo;
+    std::vector<QString> prompts;
+    int refusals = 0;
+
+private:
+    static bool tighteningOnly(const Kivo& stored, const Kivo& edited) {
+        Kivo sameSchedule = edited;
+        sameSchedule.blockIntervalsRaw = stored.blockIntervalsRaw;
+        sameSchedule.breakIntervalsRaw = stored.breakIntervalsRaw;
+        return sameSchedule == stored && edited.blockIntervals().size() >= stored.blockIntervals().size() &&
+               edited.breakIntervals().size() <= stored.breakIntervals().size();
+    }
+
+    std::vector<Kivo> kivos_;
+};
+
+}  // namespace plumloft::testing

@@ -1,0 +1,282 @@
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
+
+#include "PlumLoft/kivo-setup-ui/kivo_computer_calibration_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_rows.h"
+#include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/foundation/clock.h"
+#include "viewkit/controls.h"
+#include "viewkit/shape.h"
+#include "viewkit/views.h"
+
+namespace plumloft {
+
+using namespace viewkit;
+using namespace setuprows;
+using Page = KivoPairingModel::Page;
+
+namespace {
+
+Color toneColor(KivoPairingModel::ClaimTone tone) {
+    switch (tone) {
+    case KivoPairingModel::ClaimTone::positive:
+        return theme().mainThemePositiveActionForegroundColor.get();
+    case KivoPairingModel::ClaimTone::highlight:
+        return theme().mainThemeHighlightColor.get();
+    case KivoPairingModel::ClaimTone::accent:
+        return theme().mainThemeForegroundColor.get();
+    case KivoPairingModel::ClaimTone::muted:
+        break;
+    }
+    return theme().grayColor.get();
+}
+
+View radioWaves() {
+    return View(Image::system(QStringLiteral("dot.radiowaves.left.and.right")))
+        .foregroundColor(theme().mainThemeForegroundColor.get());
+}
+
+}  // namespace
+
+KivoPairingView::KivoPairingView(Services services, std::shared_ptr<KivoPairingModel> model, double sheetHeight)
+    : services_(std::move(services)),
+      sheetHeight_(sheetHeight),
+      model_(this, [model = std::move(model)] { return model; }),
+      now_(this, Clock::current().now()) {}
+
+View KivoPairingView::body() {
+    KivoPairingModel& model = *model_;
+    View page;
+    switch (model.page()) {
+    case Page::signIn:
+        page = VStack(HorizontalAlignment::center(), 16,
+                      {Spacer(),
+                       services_.signInPanel ? services_.signInPanel([&model](bool signedIn) {
+                           // A completed sign-in moves on by itself; a cancel closes the sheet.
+                           if (!signedIn) {
+                               model.cancelSheet();
+                           }
+                       })
+                                             : View(),
+                       Spacer(), buyButton()});
+        break;
+    case Page::wizard:
+        page = Make<KivoSetupWizardView>(std::ref(*services_.engine), *model.wizardKivoId(),
+                                         std::function<void(Kivo)>([&model](Kivo kivo) { model.finishWizard(kivo); }),
+                                         std::function<void()>([&model] { model.cancelWizard(); }), services_.pickApp)
+                   .id(*model.wizardKivoId());
+        break;
+    case Page::discovery:
+        page = discoveryPage(now_.get());
+        break;
+    case Page::calibration:
+        page = calibrationPage();
+        break;
+    case Page::join:
+        page = joinPage();
+        break;
+    }
+    KivoSetupEngine* engine = services_.engine;
+    auto now = now_.binding();
+    return VStack(HorizontalAlignment::leading(), 16, {page})
+        .padding(24)
+        .frame(640, sheetHeight_, Alignment::topLeading())
+        .background(View(theme().mainThemeBackgroundColor.get()).ignoresSafeArea())
+        .preferredColorScheme(ColorScheme::Dark)
+        .onAppear([engine] { engine->startPairingDiscovery(); })
+        .onDisappear([engine] { engine->endPairingDiscovery(); })
+        .onReceive(TimerPublisher{1}, [now](Date date) { now.set(date); });
+}
+
+View KivoPairingView::buyButton() {
+    KivoPairingModel& model = *model_;
+    return plainButton(Text(QStringLiteral("Buy kivo"))
+                           .font(DSFont::semibold16())
+                           .foregroundColor(theme().mainThemeDarkForegroundColor.get())
+                           .padding(EdgeInsets{7, 22, 7, 22})
+                           .frame({.maxWidth = kInfinity})
+                           .overlay(View(Capsule().stroke(theme().grayColor.get(), 1))),
+                       [&model] { model.openBuyLink(); });
+}
+
+View KivoPairingView::candidateRow(const KivoPairingModel::Candidate& candidate, Date now) {
+    KivoPairingModel& model = *model_;
+    const QString id = candidate.id;
+    const View lines =
+        VStack(
+            HorizontalAlignment::leading(), 2,
+            {Text(model.candidateTitle(id)).font(DSFont::medium16()).foregroundColor(theme().mainThemeDarkForegroundColor.get()),
+             Text(KivoPairingModel::proximityText(candidate.sighting, now))
+                 .font(DSFont::regular14())
+                 .foregroundColor(theme().grayColor.get()),
+             Text(model.claimLabel(id)).font(DSFont::regular14()).foregroundColor(toneColor(model.claimTone(id)))})
+            .onAppear([&model, id] { model.lookUpClaim(id); });
+    const View label = HStack(VerticalAlignment::center(), 12, {radioWaves(), lines, Spacer()})
+                           .padding(12)
+                           .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                           .contentShape(Rectangle())
+                           .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get()));
+    return plainButton(label, [&model, id] { model.selectCandidate(id); }).id(id);
+}
+
+View KivoPairingView::discoveryPage(Date now) {
+    KivoPairingModel& model = *model_;
+    Views items{title(QStringLiteral("Add your kivo")), bodyText(model.bluetoothLine())};
+    const auto candidates = model.candidates();
+    if (!candidates.empty()) {
+        Views rows;
+        for (const auto& candidate : candidates) {
+            rows.push_back(candidateRow(candidate, now));
+        }
+        items.push_back(ScrollView(VStack(HorizontalAlignment::center(), 8, std::move(rows)))
+                            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
+    } else {
+        items.push_back(Spacer());
+        if (const QString notice = model.existingKivosNotice(); !notice.isEmpty()) {
+            items.push_back(
+                HStack(
+                    VerticalAlignment::center(), 12,
+                    {radioWaves(),
+                     Text(notice).font(DSFont::medium16()).foregroundColor(theme().mainThemeDarkForegroundColor.get()), Spacer()})
+                    .padding(12)
+                    .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                    .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get())));
+            items.push_back(Spacer());
+        }
+        items.push_back(HStack({Spacer(), ProgressView().progressViewStyle(ProgressViewStyle::Circular), Spacer()}));
+        items.push_back(Spacer());
+        items.push_back(Text(QStringLiteral("Not seeing it? Remember to pull the tab to activate your new kivo"))
+                            .font(DSFont::regular14())
+                            .foregroundColor(theme().grayColor.get())
+                            .multilineTextAlignment(TextAlignment::Center)
+                            .frame({.maxWidth = kInfinity}));
+        items.push_back(buyButton());
+    }
+    items.push_back(HStack({Spacer(), textButton(QStringLiteral("Cancel"), theme().mainThemeDarkForegroundColor.get(),
+                                                 [&model] { model.cancelSheet(); })}));
+    return VStack(HorizontalAlignment::leading(), 12, std::move(items)).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View KivoPairingView::calibrationPage() {
+    KivoPairingModel& model = *model_;
+    return VStack(HorizontalAlignment::leading(), 16,
+                  {Make<KivoComputerCalibrationStep>(std::ref(*services_.engine), model.draft()->id,
+                                                     std::function<void()>([&model] { model.calibrationDone(); })),
+                   Spacer(0),
+                   HStack({Spacer(), plainButton(Text(QStringLiteral("Cancel"))
+                                                     .font(theme().regularMediumFont)
+                                                     .foregroundColor(theme().mainThemeDarkForegroundColor.get()),
+                                                 [&model] { model.cancelCalibration(); })})})
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+View KivoPairingView::joinPage() {
+    KivoPairingModel& model = *model_;
+    const Kivo draft = *model.draft();
+    Views items{title(QStringLiteral("Join ") + draft.name)};
+    if (model.showsNoBatteryNotice()) {
+        items.push_back(
+            Text(QStringLiteral(
+                     "This Mac does not move, so Kivo cannot tell when you walk away. Near mode still works as an on and "
+                     "off switch for this room."))
+                .font(DSFont::regular14())
+                .foregroundColor(theme().mainThemeHighlightColor.get())
+                .fixedSize(false, true)
+                .padding(10)
+                .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                .background(View(RoundedRectangle(8)).foregroundColor(theme().lightBackgroundColor.get())));
+    }
+    const auto gray = [](const QString& text) {
+        return Text(text).font(DSFont::regular14()).foregroundColor(theme().grayColor.get()).fixedSize(false, true);
+    };
+    items.push_back(VStack(HorizontalAlignment::leading(), 6,
+                           {sectionHeader(QStringLiteral("This Kivo")),
+                            Text(draft.name).font(DSFont::medium16()).foregroundColor(theme().mainThemeDarkForegroundColor.get()),
+                            gray(kivoJoinModeSummary(draft)), gray(kivoJoinScheduleSummary(draft)),
+                            gray(QStringLiteral("Choose what this Mac blocks. The owner controls the zone and range."))})
+                        .padding(12)
+                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                        .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get())));
+    // What this computer blocks: the owner's style, with this computer's own apps and websites.
+    const bool allowList = draft.loftPhoneMode.value_or(false);
+    Views apps{sectionHeader(allowList ? QStringLiteral("Block all except") : QStringLiteral("Apps"))};
+    for (const BlockedAppInfo& app : allowList ? draft.whitelistedApps() : draft.apps) {
+        apps.push_back(removableRow(app.appName, [&model, bundle = app.appBundle, allowList] {
+            Kivo edited = *model.draft();
+            auto list = allowList ? edited.whitelistedApps() : edited.apps;
+            std::erase_if(list, [&](const BlockedAppInfo& entry) { return entry.appBundle == bundle; });
+            allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
+            model.setDraft(edited);
+        }));
+    }
+    KivoAppPicker pick = services_.pickApp;
+    apps.push_back(plainButton(addButtonLabel(QStringLiteral("Add app…"))
+                                   .font(DSFont::medium16())
+                                   .foregroundColor(theme().mainThemeForegroundColor.get()),
+                               [&model, pick, allowList] {
+                                   if (!pick) {
+                                       return;
+                                   }
+                                   pick([&model, allowList](std::optional<BlockedAppInfo> app) {
+                                       if (!app || !model.draft()) {
+                                           return;
+                                       }
+                                       Kivo edited = *model.draft();
+                                       auto list = allowList ? edited.whitelistedApps() : edited.apps;
+                                       if (std::none_of(list.begin(), list.end(),
+                                                        [&](const BlockedAppInfo& e) { return e.appBundle == app->appBundle; })) {
+                                           list.push_back(*app);
+                                       }
+                                       allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
+                                       model.setDraft(edited);
+                                   });
+                               }));
+    items.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(apps)));
+    Views sites{sectionHeader(allowList ? QStringLiteral("Allowed websites") : QStringLiteral("Websites"))};
+    for (const QString& site : allowList ? draft.allowedSites() : draft.sites) {
+        sites.push_back(removableRow(site, [&model, site, allowList] {
+            Kivo edited = *model.draft();
+            if (allowList) {
+                auto list = edited.allowedSites();
+                std::erase(list, site);
+                edited.allowedSitesLocal = list;
+            } else {
+                std::erase(edited.sites, site);
+            }
+            model.setDraft(edited);
+        }));
+    }
+    const auto addTyped = [&model, allowList] {
+        model.setDraft(model.applyPendingSite(*model.draft()));
+        allowList ? model.setNewAllowedSite(QString()) : model.setNewBlockedSite(QString());
+    };
+    sites.push_back(siteInputRow(
+        allowList ? QStringLiteral("ex: docs.google.com") : QStringLiteral("ex: youtube.com"),
+        allowList ? model.newAllowedSite() : model.newBlockedSite(),
+        [&model, allowList](QString text) { allowList ? model.setNewAllowedSite(text) : model.setNewBlockedSite(text); },
+        addTyped));
+    items.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(sites)));
+
+    const bool canJoin = model.canJoin();
+    const View join = plainButton(
+        Text(QStringLiteral("Join"))
+            .font(DSFont::semibold16())
+            .foregroundColor(theme().mainThemeDarkForegroundColor.get())
+            .padding(EdgeInsets{7, 22, 7, 22})
+            .background(View(Capsule()).foregroundColor(theme().mainThemeForegroundColor.get()))
+            .opacity(canJoin ? 1.0 : 0.4),
+        [&model] { model.completeJoin(); }, canJoin);
+    return VStack(HorizontalAlignment::leading(), 16,
+                  {ScrollView(VStack(HorizontalAlignment::leading(), 16, std::move(items)).frame({.maxWidth = kInfinity}))
+                       .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
+                   HStack(VerticalAlignment::center(), std::nullopt,
+                          {textButton(QStringLiteral("Back"), theme().mainThemeDarkForegroundColor.get(),
+                                      [&model] { model.backToDiscovery(); }),
+                           Spacer(),
+                           textButton(QStringLiteral("Cancel"), theme().mainThemeDarkForegroundColor.get(),
+                                      [&model] { model.cancelSheet(); }),
+                           join})})
+        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+}
+
+}  // namespace plumloft

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "PlumLoft/kivo-setup-ui/kivo_block_status_display.h"
+#include "PlumLoft/model/kivo.h"
+#include "PlumLoft/ui-kit/gallery_entry.h"
+
+namespace plumloft {
+
+class KivoSetupEngine;
+
+// The set-up screens in their main states over `engine`: every wizard step, the measurement running, done and
+// failed, both blocking styles, the calibration step and card, the pairing sheet's pages and the range sheet.
+// Shown by the gallery and kept as golden pictures.
+struct KivoSetupSample {
+    QString title;
+    QString fileName;
+    QSizeF size;
+    std::function<viewkit::View()> make;
+};
+std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine);
+// The range sheet's sample Kivo (an away-mode Kivo blocking near home) and what the engine knows of it.
+Kivo sampleRangeKivo();
+KivoPresenceFacts sampleRangeFacts();
+std::vector<GalleryEntry> kivoSetupGalleryEntries();
+
+}  // namespace plumloft

@@ -1,0 +1,209 @@
+#include "PlumLoft/settings-window/menu_bar_popover.h"
+
+#include <gtest/gtest.h>
+
+#include "PlumLoft/main-window/redesign_route.h"
+#include "PlumLoft/settings-window/menu_bar_popover_view.h"
+#include "PlumLoft/settings-window/testing/fake_popover_presenter.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/websites-home/testing/home_fixture.h"
+#include "platform/foundation/uuid.h"
+#include "viewkit/qt/application_resources.h"
+#include "viewkit/testing/golden_image.h"
+
+namespace plumloft {
+namespace {
+
+using viewkit::testing::HeadlessHost;
+
+class MenuBarPopoverTest : public testing::HomeFixture {
+protected:
+    MenuBarPopoverTest() {
+        viewkit::qt::registerApplicationResources();
+        registerDesignIcons(viewkit::ImageCatalog::shared());
+        pendingShellRoute().reset();
+    }
+    ~MenuBarPopoverTest() override {
+        popover_.reset();
+        pendingShellRoute().reset();
+    }
+
+    void start(std::vector<RizovOdurivInstance> groups = {}) {
+        startHome(groups);
+        MenuBarPopoverActions actions;
+        actions.openMainWindow = [this] { ++mainWindowOpens_; };
+        actions.quitApp = [this] { ++quits_; };
+        actions.showWindowShortcut = [] { return QStringLiteral("⌥⇧S"); };
+        actions.dailyGoalRow = [this](std::function<void()> open) -> std::optional<viewkit::View> {
+            if (!dailyGoalSetUp_) {
+                return std::nullopt;
+            }
+            return viewkit::Button(QStringLiteral("Daily goal 40m left"), std::move(open));
+        };
+        popover_ = std::make_unique<SystemMenuBarPopover>(
+            std::shared_ptr<RizovOdurivState>(std::shared_ptr<void>(), engine_.get()),
+            std::shared_ptr<RizovOdurivGlobalSettings>(std::shared_ptr<void>(), settings_.get()), presenter_, std::move(actions));
+    }
+
+    HeadlessHost& content() {
+        EXPECT_TRUE(presenter_.host);
+        presenter_.host->update();
+        return *presenter_.host;
+    }
+    void expectGolden(const QString& name) {
+        const QString path =
+            testing::sourceDir() + QStringLiteral("/PlumLoft/settings-window/testdata/") + name + QStringLiteral(".png");
+        const auto result = viewkit::testing::compareWithGolden(content().snapshot(), path);
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+    }
+
+    testing::FakePopoverPresenter presenter_;
+    std::unique_ptr<SystemMenuBarPopover> popover_;
+    int mainWindowOpens_ = 0;
+    int quits_ = 0;
+    bool dailyGoalSetUp_ = false;
+};
+
+TEST_F(MenuBarPopoverTest, ToggleOpensClosesAndIgnoresTheClickThatClosedIt) {
+    start();
+    popover_->toggle({});
+    ASSERT_TRUE(presenter_.isShown());
+    EXPECT_TRUE(presenter_.highlighted);
+    EXPECT_FALSE(*popover_->isUpdateAvailable);
+
+    popover_->toggle({});
+    EXPECT_FALSE(presenter_.isShown());
+    EXPECT_FALSE(presenter_.highlighted);
+
+    popover_->toggle({});
+    EXPECT_FALSE(presenter_.isShown()) << "a click right after the close";
+
+    // A click elsewhere closed it and the same click reached the tray icon: it stays closed.
+    loop_.advance(1);
+    popover_->toggle({});
+    presenter_.performClose();
+    loop_.advance(0.29);
+    popover_->toggle({});
+    EXPECT_FALSE(presenter_.isShown()) << "0.29 s after the close";
+    loop_.advance(0.01);
+    popover_->toggle({});
+    EXPECT_TRUE(presenter_.isShown()) << "0.3 s after the close";
+    EXPECT_EQ(presenter_.shows, 3);
+}
+
+TEST_F(MenuBarPopoverTest, TheUpdateItemReflectsTheMomentOfOpening) {
+    start();
+    popover_->toggle({});
+    EXPECT_FALSE(content().findLabel(QStringLiteral("Update and Restart…")));
+    popover_->closeIfShown();
+    loop_.advance(1);
+
+    int installs = 0;
+    popover_->toggle([&] { ++installs; });
+    EXPECT_TRUE(*popover_->isUpdateAvailable);
+    content().findLabel(QStringLiteral("Update and Restart…")).tap();
+    EXPECT_FALSE(presenter_.isShown()) << "the row closes the popover first";
+    EXPECT_EQ(installs, 1);
+}
+
+TEST_F(MenuBarPopoverTest, OnlyTheMenuShowsWhenThereIsNothingToReport) {
+    start();
+    popover_->toggle({});
+    HeadlessHost& host = content();
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Open PlumLoft")));
+    EXPECT_TRUE(host.findText(QStringLiteral("⌥⇧S")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Disable blocking…")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Quit PlumLoft")));
+    EXPECT_FALSE(host.findText(QStringLiteral("TODAY")));
+    expectGolden(QStringLiteral("popover_menu_only"));
+}
+
+TEST_F(MenuBarPopoverTest, TodayRowsUnlocksAndTheDisableBannerCountDownEverySecond) {
+    RizovOdurivInstance news = groupWithSites({QStringLiteral("news.example")}, QStringLiteral("News"));
+    RizovOdurivInstance games = groupWithSites({QStringLiteral("games.example")}, QStringLiteral("Games"));
+    games.isDisabled = true;
+    start({news, games});
+    dailyGoalSetUp_ = true;
+    const double now = loop_.now().timeIntervalSince1970();
+    const QString ruleKey = uuidString(news.id) + QLatin1Char('|') + news.customSites[0].id;
+    engine_->unlocksById.set({{ruleKey, UnlockWindow{now - 30, now + 2.5}}});
+    settings_->disableBlockingTimesIndex.set(0);  // two minutes
+    settings_->startBlockingDisable();
+
+    popover_->toggle({});
+    HeadlessHost& host = content();
+    EXPECT_TRUE(host.findText(QStringLiteral("Blocking disabled")));
+    EXPECT_TRUE(host.findText(QStringLiteral("2:00 left")));
+    EXPECT_TRUE(host.findText(QStringLiteral("news.example unlocked")));
+    EXPECT_TRUE(host.findText(QStringLiteral("0:03 left")));
+    EXPECT_TRUE(host.findText(QStringLiteral("TODAY")));
+    EXPECT_TRUE(host.findText(QStringLiteral("5 opens left")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Off")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Disable blocking…"))) << "blocking is already disabled";
+    expectGolden(QStringLiteral("popover_today"));
+
+    host.advance(3);
+    EXPECT_FALSE(host.findText(QStringLiteral("news.example unlocked"))) << "the unlock ended";
+    EXPECT_TRUE(host.findText(QStringLiteral("1:57 left")));
+    host.advance(117);
+    EXPECT_FALSE(host.findText(QStringLiteral("Blocking disabled")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Disable blocking…")));
+}
+
+TEST_F(MenuBarPopoverTest, RowsCloseThePopoverThenOpenTheirPage) {
+    RizovOdurivInstance news = groupWithSites({QStringLiteral("news.example")}, QStringLiteral("News"));
+    start({news});
+    popover_->toggle({});
+    content().findText(QStringLiteral("News")).tap();
+    EXPECT_FALSE(presenter_.isShown());
+    ASSERT_TRUE(pendingShellRoute());
+    EXPECT_EQ(*pendingShellRoute(), RedesignRoute::group(news.id));
+    EXPECT_EQ(mainWindowOpens_, 1);
+
+    loop_.advance(1);
+    popover_->toggle({});
+    content().findLabel(QStringLiteral("Open PlumLoft")).tap();
+    EXPECT_FALSE(presenter_.isShown());
+    EXPECT_EQ(mainWindowOpens_, 2);
+
+    loop_.advance(1);
+    settings_->disableQuit.set(true);
+    popover_->toggle({});
+    content().findLabel(QStringLiteral("Quit PlumLoft")).tap();
+    EXPECT_EQ(quits_, 1) << "the application decides whether a disabled quit goes through";
+
+    loop_.advance(1);
+    int requests = 0;
+    const Subscription request = QuickDisableDrawerState::shared().onRequest([&] { ++requests; });
+    popover_->toggle({});
+    content().findLabel(QStringLiteral("Disable blocking…")).tap();
+    EXPECT_FALSE(presenter_.isShown());
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(MenuBarPopoverTest, DailyGoalRowOpensTheDailyGoalPage) {
+    start();
+    dailyGoalSetUp_ = true;
+    popover_->toggle({});
+    content().findLabel(QStringLiteral("Daily goal 40m left")).tap();
+    EXPECT_FALSE(presenter_.isShown());
+    ASSERT_TRUE(pendingShellRoute());
+    EXPECT_EQ(*pendingShellRoute(), RedesignRoute::dailyGoal());
+}
+
+TEST(DisableBannerProgressTest, FullWhenTheLengthIsUnknown) {
+    testing::TemporaryHome home;
+    ManualRunLoop loop;
+    RizovOdurivGlobalSettings settings(sharedDefaults());
+    settings.disableBlockingTimesIndex.set(0);
+    settings.startBlockingDisable();
+    loop.advance(30);
+    EXPECT_DOUBLE_EQ(disableBannerProgress(settings), 0.75);
+    for (const int index : {-1, static_cast<int>(RizovOdurivGlobalSettings::disableBlockingTimes.size())}) {
+        settings.disableBlockingTimesIndex.set(index);
+        EXPECT_DOUBLE_EQ(disableBannerProgress(settings), 1.0) << index;
+    }
+}
+
+}  // namespace
+}  // namespace plumloft

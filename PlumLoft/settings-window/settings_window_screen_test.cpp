@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "PlumLoft/browser/trimly_extension.h"
+#include "PlumLoft/cloud/account_session.h"
+#include "PlumLoft/settings-window/settings_window_view.h"
+#include "PlumLoft/settings-window/system_general_settings_model.h"
+#include "PlumLoft/settings-window/testing/settings_window_fixture.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/notification_center.h"
+#include "viewkit/controls.h"
+
+namespace plumloft {
+namespace {
+
+using viewkit::Key;
+using viewkit::testing::HeadlessHost;
+
+class SettingsWindowScreenTest : public testing::SettingsWindowFixture {
+protected:
+    HeadlessHost& open(SystemSettingsSection section) {
+        controller_->show(section, false, std::nullopt);
+        return window();
+    }
+    std::optional<QVariantMap> lastEvent(const QString& name) const {
+        const auto found = events(name);
+        return found.empty() ? std::nullopt : found.back().properties;
+    }
+};
+
+TEST_F(SettingsWindowScreenTest, PasscodeLockHidesThePagesUntilThePasscodeIsTyped) {
+    lockWithPasscode();
+    HeadlessHost& host = open(SystemSettingsSection::browsers);
+    EXPECT_TRUE(host.findText(QStringLiteral("Enter passcode")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Check again")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Browsers")).accessibilityTraits() & viewkit::traits::selected);
+    expectGolden(QStringLiteral("settings_gate"));
+
+    // The sidebar still works while locked; the chosen page shows once the lock is passed.
+    host.findLabel(QStringLiteral("Advanced")).tap();
+    EXPECT_EQ(*controller_->section, SystemSettingsSection::advanced);
+    EXPECT_TRUE(host.findText(QStringLiteral("Enter passcode")));
+
+    enterPasscode(host, QStringLiteral("2580"));
+    host.update();
+    EXPECT_FALSE(host.findText(QStringLiteral("Enter passcode")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Count opens")));
+}
+
+TEST_F(SettingsWindowScreenTest, CommandWClosesTheWindowFromThePagesAndFromTheGate) {
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    ASSERT_TRUE(host.findText(QStringLiteral("Launch at login")));
+    EXPECT_TRUE(host.pressShortcut(QStringLiteral("w")));
+    EXPECT_FALSE(window_->host) << "closed";
+    EXPECT_FALSE(*controller_->isUnlocked);
+
+    lockWithPasscode();
+    HeadlessHost& gate = open(SystemSettingsSection::general);
+    ASSERT_TRUE(gate.findText(QStringLiteral("Enter passcode")));
+    EXPECT_TRUE(gate.pressShortcut(QStringLiteral("w")));
+    EXPECT_FALSE(window_->host);
+}
+
+TEST_F(SettingsWindowScreenTest, GeneralPageAppliesEachSwitchAtOnce) {
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    expectGolden(QStringLiteral("settings_general"));
+
+    struct Case {
+        QString label;
+        const char* key;
+        const char* event;
+        const char* property;
+        Published<bool>& value;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Hide timer in menu bar"), "hideUnlockTimer", "globalSettings-HideTimerInTopMenu", "enabled",
+         settings_->hideUnlockTimer},
+        {QStringLiteral("Re-enable locks when window loses focus"), "reEnableLockWhenAppLosesFocus",
+         "globalSettingsRe-enablePasscodeLocks", "index", settings_->reEnableLockWhenAppLosesFocus},
+        {QStringLiteral("Disable Quit in menu bar"), "disableQuit", "globalSettings-DisableQuit", "disable",
+         settings_->disableQuit},
+    };
+    // A Kivo holding the settings lock does not stand in the way of these, in either direction.
+    kivo_.setSettingsLockingKivo(Kivo{});
+    for (const Case& c : cases) {
+        for (int flip = 0; flip < 2; ++flip) {
+            const bool expected = !*c.value;
+            tapSwitch(host, c.label);
+            host.update();
+            EXPECT_EQ(*c.value, expected) << c.label.toStdString();
+            EXPECT_EQ(sharedDefaults().boolForKey(QString::fromLatin1(c.key)), expected) << c.key;
+            const auto properties = lastEvent(QString::fromLatin1(c.event));
+            ASSERT_TRUE(properties) << c.event;
+            EXPECT_EQ(properties->value(QString::fromLatin1(c.property)), QVariant(expected)) << c.event;
+        }
+    }
+    EXPECT_EQ(host.sheetCount(), 0u);
+}
+
+TEST_F(SettingsWindowScreenTest, KivoLockRefusesOnlyTheLooseningSwitches) {
+    settings_->launchAtLoginIntended.set(false);
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    Kivo kivo;
+    kivo.name = QStringLiteral("Desk Kivo");
+    kivo_.setSettingsLockingKivo(kivo);
+
+    tapSwitch(host, QStringLiteral("Launch at login"));
+    EXPECT_TRUE(*settings_->launchAtLoginIntended) << "switching on applies at once";
+    EXPECT_EQ(loginItemCalls_, std::vector<bool>{true});
+
+    tapSwitch(host, QStringLiteral("Launch at login"));
+    host.update();
+    EXPECT_TRUE(*settings_->launchAtLoginIntended) << "switching off waits for the Kivo";
+    EXPECT_EQ(loginItemCalls_, std::vector<bool>{true});
+    EXPECT_EQ(host.sheetCount(), 1u) << "the Kivo's prompt";
+    EXPECT_TRUE(controller_->gate()->kivoLockTitle->startsWith(QStringLiteral("Desk Kivo")));
+
+    controller_->gate()->cancel();
+    host.update();
+    EXPECT_EQ(host.sheetCount(), 0u);
+    settings_->reloadAppAfterForceQuit.set(true);
+    tapSwitch(host, QStringLiteral("Relaunch after force quit"));
+    EXPECT_TRUE(*settings_->reloadAppAfterForceQuit);
+    EXPECT_TRUE(relaunchCalls_.empty());
+    EXPECT_EQ(host.sheetCount(), 1u);
+    controller_->gate()->cancel();
+    host.update();
+
+    kivo_.setSettingsLockingKivo(std::nullopt);
+    host.update();
+    tapSwitch(host, QStringLiteral("Relaunch after force quit"));
+    EXPECT_FALSE(*settings_->reloadAppAfterForceQuit);
+    EXPECT_FALSE(sharedDefaults().boolForKey(QStringLiteral("reloadAppAfterForceQuit")));
+    EXPECT_EQ(relaunchCalls_, std::vector<bool>{false});
+}
+
+TEST_F(SettingsWindowScreenTest, QuitNowQuitsThroughTheProtectionWithoutStoringItOff) {
+    settings_->disableQuit.set(false);
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    EXPECT_FALSE(host.findText(QStringLiteral("Quit PlumLoft")));
+    tapSwitch(host, QStringLiteral("Disable Quit in menu bar"));
+    host.update();
+    ASSERT_TRUE(host.findText(QStringLiteral("Quit PlumLoft")));
+    host.findLabel(QStringLiteral("Quit")).tap();
+    EXPECT_EQ(quitRequestsSawDisableQuit_, std::vector<bool>{false});
+    EXPECT_TRUE(*settings_->disableQuit) << "a refused quit leaves the protection on";
+    EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("disableQuit")));
+
+    tapSwitch(host, QStringLiteral("Disable Quit in menu bar"));
+    host.update();
+    EXPECT_FALSE(host.findText(QStringLiteral("Quit PlumLoft")));
+}
+
+TEST_F(SettingsWindowScreenTest, UninstallAsksFirstUnlessAKivoRefuses) {
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    host.findLabel(QStringLiteral("Uninstall")).tap();
+    ASSERT_TRUE(host.alert());
+    EXPECT_EQ(host.alert()->title, QStringLiteral("Uninstall PlumLoft?"));
+    EXPECT_TRUE(host.tapAlertButton(QStringLiteral("Cancel")));
+    EXPECT_EQ(uninstalls_, 0);
+    EXPECT_TRUE(log().contains(QStringLiteral("Uninstall canceled")));
+
+    host.findLabel(QStringLiteral("Uninstall")).tap();
+    EXPECT_TRUE(host.tapAlertButton(QStringLiteral("Uninstall")));
+    EXPECT_EQ(uninstalls_, 1);
+
+    kivo_.setSettingsLockingKivo(Kivo{});
+    host.findLabel(QStringLiteral("Uninstall")).tap();
+    host.update();
+    EXPECT_FALSE(host.alert());
+    EXPECT_EQ(host.sheetCount(), 1u);
+    EXPECT_EQ(uninstalls_, 1);
+}
+
+TEST_F(SettingsWindowScreenTest, StatusNotesFollowTheSettingAndTheServiceState) {
+    using State = SettingsAppServices::RelaunchState;
+    SystemGeneralSettingsModel model(*settings_, *controller_->gate(), *services_, &kivo_);
+
+    struct LoginCase {
+        bool intended;
+        ServiceStatus status;
+        bool note;
+    };
+    const LoginCase loginCases[] = {
+        {false, ServiceStatus::notRegistered, false},   {true, ServiceStatus::enabled, false},
+        {true, ServiceStatus::requiresApproval, false}, {true, ServiceStatus::notRegistered, true},
+        {true, ServiceStatus::notFound, true},
+    };
+    for (const LoginCase& c : loginCases) {
+        settings_->launchAtLoginIntended.set(c.intended);
+        services_->loginStatus.set(c.status);
+        EXPECT_EQ(model.launchAtLoginNote().has_value(), c.note) << c.intended << " " << static_cast<int>(c.status);
+    }
+    model.launchAtLoginNote()->action();
+    EXPECT_EQ(retries_, 1);
+    EXPECT_EQ(eventNamesSent().back(), QStringLiteral("launchAtLoginRetry"));
+
+    struct RelaunchCase {
+        bool on;
+        State state;
+        std::optional<QString> text;
+    };
+    const RelaunchCase relaunchCases[] = {
+        {true, State::starting, std::nullopt},
+        {true, State::enabled, std::nullopt},
+        {true, State::removalFailed, std::nullopt},
+        {true, State::requiresApproval,
+         QStringLiteral("Turned off in your desktop's settings, so PlumLoft won't reopen after a force quit.")},
+        {true, State::failed, QStringLiteral("Your desktop didn't start the relaunch service.")},
+        {false, State::removalFailed, QStringLiteral("Relaunch is off, but its background service could not be removed.")},
+        {false, State::failed, std::nullopt},
+    };
+    for (const RelaunchCase& c : relaunchCases) {
+        settings_->reloadAppAfterForceQuit.set(c.on);
+        services_->relaunchState.set(c.state);
+        const auto note = model.relaunchNote();
+        EXPECT_EQ(note ? std::optional<QString>(note->text) : std::nullopt, c.text) << c.on << " " << static_cast<int>(c.state);
+    }
+    settings_->reloadAppAfterForceQuit.set(true);
+    services_->relaunchState.set(State::failed);
+    model.relaunchNote()->action();
+    EXPECT_EQ(relaunchCalls_, std::vector<bool>{true}) << "Try again registers again";
+    services_->relaunchState.set(State::requiresApproval);
+    model.relaunchNote()->action();
+    EXPECT_EQ(loginItemsOpened_, 1);
+
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    EXPECT_TRUE(
+        host.findText(QStringLiteral("Turned off in your desktop's settings, so PlumLoft won't reopen after a force quit.")));
+    expectGolden(QStringLiteral("settings_general_note"));
+}
+
+TEST_F(SettingsWindowScreenTest, StartOfDayLabelsAndChoice) {
+    const QStringList labels = SystemGeneralSettingsModel::startOfDayHourLabels();
+    ASSERT_EQ(labels.size(), 24);
+    EXPECT_EQ(labels[0], QStringLiteral("12:00 AM"));
+    EXPECT_EQ(labels[1], QStringLiteral("1:00 AM"));
+    EXPECT_EQ(labels[12], QStringLiteral("12:00 PM"));
+    EXPECT_EQ(labels[23], QStringLiteral("11:00 PM"));
+
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    openPicker(host, QStringLiteral("12:00 AM"));
+    EXPECT_TRUE(host.chooseMenuItem(QStringLiteral("12:00 PM")));
+    EXPECT_EQ(*settings_->startOfDayHour, 12);
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("startOfDayHour")), 12);
+}
+
+TEST_F(SettingsWindowScreenTest, ProtectionScrollHappensOnceAfterTheLockIsPassed) {
+    windowSize_ = QSizeF(880, 600);
+    lockWithPasscode();
+    controller_->show(SystemSettingsSection::general, false, SystemSettingsAnchor::protection);
+    HeadlessHost& host = window();
+    host.advance(0);
+    EXPECT_EQ(*controller_->scrollTarget, SystemSettingsAnchor::protection) << "waits behind the lock";
+    enterPasscode(host, QStringLiteral("2580"));
+    host.advance(1);
+    EXPECT_FALSE(*controller_->scrollTarget);
+    const QRectF caption = host.findText(QStringLiteral("PROTECTION")).frame();
+    EXPECT_LT(caption.top(), 300) << "scrolled up from about 450, as far as the page goes";
+
+    // A target while another page shows is simply dropped.
+    controller_->show(SystemSettingsSection::about, false, SystemSettingsAnchor::protection);
+    host.advance(1);
+    EXPECT_FALSE(*controller_->scrollTarget);
+}
+
+TEST_F(SettingsWindowScreenTest, AdvancedPageCountsOpensPerChosenOption) {
+    EXPECT_EQ(SystemAdvancedSettings::countOpensLabels(),
+              (QStringList{QStringLiteral("Per app"), QStringLiteral("Per app group")}));
+    HeadlessHost& host = open(SystemSettingsSection::advanced);
+    expectGolden(QStringLiteral("settings_advanced"));
+    openPicker(host, QStringLiteral("Per app"));
+    EXPECT_TRUE(host.chooseMenuItem(QStringLiteral("Per app group")));
+    EXPECT_EQ(*settings_->countOpenSelectedOptionIndex, 1);
+    EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("countOpenSelectedOptionIndex")), 1);
+    EXPECT_EQ(lastEvent(QStringLiteral("globalSettings-CountOpens"))->value(QStringLiteral("index")), QVariant(1));
+}
+
+TEST_F(SettingsWindowScreenTest, AboutPageShowsTheVersionAndAsksForAnUpdateCheck) {
+    EXPECT_EQ(SystemAboutSettings::versionText(QStringLiteral("2.4"), std::nullopt), QStringLiteral("2.4 (?)"));
+    EXPECT_EQ(SystemAboutSettings::versionText(std::nullopt, std::nullopt), QStringLiteral("? (?)"));
+
+    int checks = 0;
+    const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(QStringLiteral("CheckForUpdatesNotification"),
+                                                                                   [&](const Notification&) { ++checks; });
+    HeadlessHost& host = open(SystemSettingsSection::about);
+    EXPECT_TRUE(host.findText(QStringLiteral("2.4 (118)")));
+    expectGolden(QStringLiteral("settings_about"));
+    host.findLabel(QStringLiteral("Check for Updates")).tap();
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompanionCard) {
+    auto access = std::make_shared<SystemBrowserAccess>(workspace_, scripting_, Defaults::standard());
+    auto companion = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());
+    services_->browserAccess = access;
+    services_->companionExtension = companion;
+    services_->workspace = &workspace_;
+
+    HeadlessHost& host = open(SystemSettingsSection::browsers);
+    // Showing the list refreshes it in the background; the rows below replace what that finds.
+    access->waitForQueueForTesting();
+    host.advance(0);
+    std::vector<SystemBrowserAccess::Row> rows;
+    for (const SystemBrowser& browser : knownSystemBrowsers()) {
+        if (browser.name == QLatin1String("Google Chrome")) {
+            rows.push_back({browser, SystemBrowserAccess::Access::allowed});
+        } else if (browser.usesExtension) {
+            rows.push_back({browser, SystemBrowserAccess::Access::needsExtension});
+        }
+    }
+    access->rows.set(rows);
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Check again")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Add to Chrome")));
+    expectGolden(QStringLiteral("settings_browsers"));
+
+    companion->installedIn.set({TrimlyExtension::browsers().front()});
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Installed in ") + TrimlyExtension::browsers().front().name));
+    EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
+}
+
+TEST_F(SettingsWindowScreenTest, AccountRowFollowsTheSession) {
+    auto session = std::make_shared<AccountSession>(AccountSession::Environment{});
+    services_->account = [session] { return session; };
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    EXPECT_TRUE(host.findText(QStringLiteral("Not signed in")));
+    host.findLabel(QStringLiteral("Sign in")).tap();
+    host.update();
+    EXPECT_EQ(host.sheetCount(), 1u);
+
+    AccountInfo info;
+    info.email = QStringLiteral("ada@example.com");
+    session->state.set(AccountState::signedIn(info));
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Signed in"))) << "an empty name";
+    EXPECT_TRUE(host.findText(QStringLiteral("ada@example.com")));
+    info.displayName = QStringLiteral("Ada");
+    info.email.clear();
+    session->state.set(AccountState::signedIn(info));
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Ada")));
+    EXPECT_FALSE(host.findText(QStringLiteral("ada@example.com")));
+}
+
+}  // namespace
+}  // namespace plumloft
