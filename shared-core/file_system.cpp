@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/foundation/atomic_file.h"
 
 namespace plumloft {
 namespace {
@@ -39,21 +40,7 @@ bool SystemFileSystem::write(const QByteArray& bytes, const QString& path, QStri
         report(error, QStringLiteral("the folder of %1 does not exist").arg(path));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        report(error, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        report(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        report(error, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes, error);
 }
 
 bool SystemFileSystem::removeItem(const QString& path, QString* error) {

@@ -21,7 +21,7 @@ public:
     virtual bool fileExists(const QString& path) const = 0;
 };
 
-// The real file system: reads in one piece, writes through QSaveFile (a temporary file renamed over the
+// The real file system: reads in one piece, writes atomically (a temporary file renamed over the
 // target). Holds no state; usable from any thread.
 class SystemFileSystem final : public FileSystem {
 public:

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
 #include "PlumLoft/model/group_list_document.h"
@@ -23,9 +22,10 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
-#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 namespace plumloft {
 namespace {
@@ -114,7 +114,7 @@ protected:
         app_.setProcessChannelMode(QProcess::MergedChannels);
         app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
         ASSERT_TRUE(app_.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return appSaid("Server has started at port 53412"); }, 60000))
+        ASSERT_TRUE(testing::waitFor([&] { return appSaid("Server has started at port 53412"); }, 60000))
             << "the app did not start its server on the product port";
     }
 
@@ -136,18 +136,6 @@ protected:
         }
         output_ += app_.readAll();
         return output_.contains(text);
-    }
-
-    static bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!condition()) {
-            if (elapsed.elapsed() > milliseconds) {
-                return false;
-            }
-            QThread::msleep(100);
-        }
-        return true;
     }
 
     QString location() { return browser_->evaluate(QStringLiteral("location.href")).value_or(QJsonValue()).toString(); }
@@ -190,13 +178,13 @@ protected:
 TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFrontTab) {
     startApp();
     startBrowser(QStringLiteral("http://news.example/today"));
-    ASSERT_TRUE(waitFor([&] { return appSaid("(extension)"); }, 30000)) << "the extension did not connect";
+    ASSERT_TRUE(testing::waitFor([&] { return appSaid("(extension)"); }, 30000)) << "the extension did not connect";
     activateBrowser();
 
     // (4) Screen time records the site in front for the browser, from the front-tab reads over the extension. The
     // day log is written at most once a minute: when a first sample came before the first read, the site shows in
     // the file a minute later.
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(testing::waitFor(
         [&] {
             const QJsonArray keys = todaysDayLog().value(QStringLiteral("keys")).toArray();
             return keys.contains(QStringLiteral("site:news.example"));
@@ -279,9 +267,10 @@ TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationO
     browser.start(firefox, {QStringLiteral("--headless"), QStringLiteral("--no-remote"), QStringLiteral("-profile"), profile,
                             QStringLiteral("http://social.example/feed")});
     ASSERT_TRUE(browser.waitForStarted(10000));
-    const bool connected = waitFor([&] { return appSaid("(extension)"); }, 60000);
-    const bool asked = waitFor([&] { return appSaid("Getting pause config for URL: http://social.example/feed"); }, 30000);
-    const bool paused = waitFor([&] { return appSaid("Got pause config"); }, 10000);
+    const bool connected = testing::waitFor([&] { return appSaid("(extension)"); }, 60000);
+    const bool asked =
+        testing::waitFor([&] { return appSaid("Getting pause config for URL: http://social.example/feed"); }, 30000);
+    const bool paused = testing::waitFor([&] { return appSaid("Got pause config"); }, 10000);
     browser.terminate();
     if (!browser.waitForFinished(10000)) {
         browser.kill();

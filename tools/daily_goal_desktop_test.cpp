@@ -23,6 +23,7 @@
 namespace plumloft {
 namespace {
 
+using testing::eventually;
 using testing::geometryOnRoot;
 using testing::XvfbSession;
 
@@ -137,7 +138,7 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
     // The main window, told from the status item's window (also "PlumLoft" until its title is set) by its size.
     std::optional<testing::Geometry> frame;
     uint32_t window = 0;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] {
+    ASSERT_TRUE(eventually([&] {
         for (const uint32_t candidate : windowsNamed(QStringLiteral("^PlumLoft$"))) {
             frame = geometryOnRoot(session_, candidate);
             if (frame && frame->width > 400) {
@@ -148,7 +149,7 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
         return false;
     })) << "no main window";
     ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::number(window)}));
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     QImage shot = screenshot();
     keep(shot, QStringLiteral("websites_page"));
     EXPECT_LT(pixelsOf(shot, kOverGoalArc), 40) << "the daily goal shows before it was asked for";
@@ -158,7 +159,7 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
     for (int attempt = 0; attempt < 4 && !drawn; ++attempt) {
         const int row = 1 + attempt % 2;
         ASSERT_TRUE(click(frame->x + kFirstSidebarRow.x(), frame->y + kFirstSidebarRow.y() + row * kSidebarRowPitch));
-        drawn = XvfbSession::waitUntil(
+        drawn = eventually(
             [&] {
                 shot = screenshot();
                 return pixelsOf(shot, kPageBackground) > 20000 && pixelsOf(shot, kOverGoalArc) > 40;
@@ -170,11 +171,11 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
 
     // Against a goal of an hour, with no more than the minutes of this run recorded today: about an hour left.
     // Without a tray the status item is a window of its own, named after its tooltip.
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return !windowsNamed(QStringLiteral("^PlumLoft — (1h|5[0-9]m)$")).empty(); }, 10000))
+    EXPECT_TRUE(eventually([&] { return !windowsNamed(QStringLiteral("^PlumLoft — (1h|5[0-9]m)$")).empty(); }, 10000))
         << "the status item's title does not show the time left";
     // The ledger sealed from the logs: fourteen days, each over its hour.
     const QString ledgerPath = ScreenTimeStore::folderPath() + QStringLiteral("/ledger.json");
-    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+    EXPECT_TRUE(eventually([&] {
         int overAnHour = 0;
         for (const QJsonValue& verdict : QJsonDocument::fromJson(plumloft::testing::readFile(ledgerPath)).array()) {
             overAnHour += verdict.toObject().value(QStringLiteral("goal")).toInt() == 60 &&

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the desktop tests of the real application share: the environment it runs in, how it is ended, where a
-// window lies on the screen, and the centre of a button found by its colour.
+// What the desktop tests of the real application share: waiting on the desktop, the environment the application
+// runs in, how it is ended, where a window lies on the screen, and the centre of a button found by its colour.
 
 #include <signal.h>
 #include <xcb/xcb.h>
@@ -12,15 +12,33 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <functional>
 #include <optional>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/x11/testing/xvfb_session.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft::testing {
 
-// The session's environment without a session bus, with a `systemctl` in `home`/bin ahead of the PATH that
+// Waits on a condition of the desktop, looking every 10 ms (a look may run xdotool or take a screenshot). CI runs
+// these tests beside others, so the ceiling is generous: it only matters when the test fails.
+inline bool eventually(const std::function<bool()>& condition, int milliseconds = 30000) {
+    return waitFor(condition, milliseconds, 10);
+}
+
+// Starts a system tray at `edge` ("top", "bottom") and `align` ("left", "right") of the screen, so that the
+// status item docks there and is no window of its own that could take the focus; whether the tray came up.
+inline bool startTray(XvfbSession& session, const QString& edge, const QString& align) {
+    session.startClient(QStringLiteral("trayer"),
+                        {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align, QStringLiteral("--widthtype"),
+                         QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+    return eventually([&] { return session.clientWindow(QStringLiteral("panel")) != 0; });
+}
+
+// The session's environment on its display only (no session bus, no Wayland, no forced Qt platform), with a
+// `systemctl` in `home`/bin ahead of the PATH that
 // refuses everything (no user service manager: no relaunch after a forced quit); none when it cannot be written.
 inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& session, const QString& home) {
     const QString bin = home + QStringLiteral("/bin");
@@ -30,6 +48,8 @@ inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& se
     QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = session.environment();
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     return environment;
 }

@@ -2,7 +2,6 @@
 // Kivo heard on the desk pauses the application it lists, and a focus session of this computer brings up the
 // floating focus panel at the top right without taking the focus from the application in front.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +10,13 @@
 #include "PlumLoft/model/kivo.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/x11/testing/xvfb_session.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::eventually;
 using testing::XvfbSession;
 
 const QString kKivoId = QStringLiteral("PL-A1B2C3D4E5F6");
@@ -60,31 +60,17 @@ protected:
         }
         QString error;
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        // A tray, so that the status item is no window of its own that could take the focus.
-        session_.startClient(
-            QStringLiteral("trayer"),
-            {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("left"),
-             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
-        const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(plumloft::testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment_ = session_.environment();
-        environment_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment_.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment_.value(QStringLiteral("PATH")));
+        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("bottom"), QStringLiteral("left")));
+        const auto environment = testing::applicationEnvironment(session_, home_.path());
+        ASSERT_TRUE(environment);
+        environment_ = *environment;
         sharedDefaults().setBool(QStringLiteral("disableQuit"), false);
         sharedDefaults().setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
         sharedDefaults().setString(QStringLiteral("macDeviceId"), kDeviceId);
     }
 
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAllStandardOutput().constData(),
                          plumloft::testing::readFile(home_.logFilePath()).constData());
@@ -107,19 +93,18 @@ protected:
     // xeyes started and given the focus; with `staysInFront` false something may take the focus at once.
     uint32_t eyesInFront(bool staysInFront = true) {
         session_.startClient(QStringLiteral("xeyes"));
-        EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("xeyes")) != 0; }));
+        EXPECT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("xeyes")) != 0; }));
         const uint32_t eyes = session_.clientWindow(QStringLiteral("xeyes"));
         session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::number(eyes)});
         if (staysInFront) {
-            EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == eyes; }));
+            EXPECT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
         }
         return eyes;
     }
 
     QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
     bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return XvfbSession::waitUntil([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; },
-                                      milliseconds) &&
+        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
                log().contains(text);
     }
     // A visible window of the application of the panel's width whose right part reaches the screen's edge.
@@ -152,7 +137,7 @@ TEST_F(KivoEndToEndTest, AKivoHeardOnTheDeskPausesTheApplicationItLists) {
     ASSERT_TRUE(waitForLog("Verdicts changed. Engaged [\"PL-A1B2C3D4E5F6\"]"));
     const uint32_t eyes = eyesInFront(false);
     ASSERT_TRUE(waitForLog("{ APP} Blocking app"));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
 }
 
 TEST_F(KivoEndToEndTest, AFocusSessionShowsThePanelWithoutTakingTheFocus) {
@@ -170,12 +155,12 @@ TEST_F(KivoEndToEndTest, AFocusSessionShowsThePanelWithoutTakingTheFocus) {
     ASSERT_TRUE(waitForLog("First sighting of PL-A1B2C3D4E5F6"));
     ASSERT_TRUE(waitForLog("Bluetooth unavailable. Modes: PL-A1B2C3D4E5F6=keepState"));
     std::optional<testing::Geometry> panel;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (panel = panelWindow()).has_value(); }, 20000)) << "no focus panel";
+    ASSERT_TRUE(eventually([&] { return (panel = panelWindow()).has_value(); }, 20000)) << "no focus panel";
     EXPECT_LE(panel->y, 0) << "at the top of the screen";
     EXPECT_EQ(session_.activeWindow(), eyes) << "the panel took the focus";
     const QString shots = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/kivo_end_to_end_test.shots"));
     QDir().mkpath(shots);
-    XvfbSession::waitUntil([] { return false; }, 500);
+    testing::runEventsFor(500);
     EXPECT_TRUE(session_.screenshot().save(QDir(shots).filePath(QStringLiteral("focus_panel.png"))));
 }
 

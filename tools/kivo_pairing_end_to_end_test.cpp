@@ -14,6 +14,7 @@
 namespace plumloft {
 namespace {
 
+using testing::eventually;
 using testing::Geometry;
 using testing::XvfbSession;
 
@@ -55,7 +56,7 @@ protected:
             QStringLiteral("trayer"),
             {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("left"),
              QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+        ASSERT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
         auto environment = testing::applicationEnvironment(session_, home_.path());
         ASSERT_TRUE(environment);
         const QString radio = home_.path() + QStringLiteral("/radio.jsonl");
@@ -86,7 +87,7 @@ protected:
 
     QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
     bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return XvfbSession::waitUntil([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; },
+        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; },
                                       milliseconds) &&
                log().contains(text);
     }
@@ -165,8 +166,8 @@ TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSe
     // The show-window hotkey asks for the main window.
     ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+s")}).has_value());
     std::optional<Geometry> frame;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (frame = mainWindow()).has_value(); })) << "no main window";
-    XvfbSession::waitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(eventually([&] { return (frame = mainWindow()).has_value(); })) << "no main window";
+    testing::runEventsFor(1000);
     keep(session_.screenshot(), QStringLiteral("main_window"));
 
     // The Kivo row of the sidebar shows the empty page; a loaded machine may still be laying the window out when
@@ -175,7 +176,7 @@ TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSe
     QImage shot;
     for (int attempt = 0; attempt < 4 && !shop; ++attempt) {
         ASSERT_TRUE(click({frame->x + kFirstSidebarRow.x(), frame->y + kFirstSidebarRow.y() + kSidebarRowPitch}));
-        XvfbSession::waitUntil(
+        eventually(
             [&] {
                 shot = session_.screenshot();
                 return (shop = testing::centreOf(shot, kPrimaryPill)).has_value();
@@ -188,14 +189,14 @@ TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSe
     ASSERT_TRUE(click({shop->x(), shop->y() + kPairBelowShop}));
     // The sheet's row of the heard Kivo asks the cloud about its claim when it shows; without a cloud that fails.
     ASSERT_TRUE(waitForLog("Claim lookup PL-A1B2C3D4E5F6")) << "the pairing sheet does not list the Kivo on the desk";
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     keep(session_.screenshot(), QStringLiteral("pairing_sheet"));
 
     // Choosing the row starts the set-up wizard in the sheet.
     std::optional<Geometry> sheet;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (sheet = sheetWindow()).has_value(); }));
+    ASSERT_TRUE(eventually([&] { return (sheet = sheetWindow()).has_value(); }));
     ASSERT_TRUE(click({sheet->x + sheet->width / 2, sheet->y + kFirstCandidateRow}));
-    XvfbSession::waitUntil([] { return false; }, 1000);
+    testing::runEventsFor(1000);
     keep(session_.screenshot(), QStringLiteral("wizard_location"));
 
     // Each step: a choice where the step asks for one, then "Continue".
@@ -204,19 +205,19 @@ TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSe
             EXPECT_TRUE(click({sheet->x + choice->x(), sheet->y + choice->y()}));
         }
         std::optional<QPoint> next;
-        EXPECT_TRUE(XvfbSession::waitUntil([&] { return (next = pill(session_.screenshot(), *sheet)).has_value(); }, 20000))
+        EXPECT_TRUE(eventually([&] { return (next = pill(session_.screenshot(), *sheet)).has_value(); }, 20000))
             << "no Continue on " << name.toStdString();
         keep(session_.screenshot(), QStringLiteral("wizard_") + name);
         if (next) {
             EXPECT_TRUE(click(*next));
         }
-        XvfbSession::waitUntil([] { return false; }, 800);
+        testing::runEventsFor(800);
     };
     step(QStringLiteral("location"), QPoint(170, 315));
     step(QStringLiteral("floors"), QPoint(320, 110));
     // This computer's calibration comes next; its pill asks for it.
     std::optional<QPoint> calibrate;
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return (calibrate = pill(session_.screenshot(), *sheet)).has_value(); }, 10000));
+    EXPECT_TRUE(eventually([&] { return (calibrate = pill(session_.screenshot(), *sheet)).has_value(); }, 10000));
     keep(session_.screenshot(), QStringLiteral("wizard_calibration"));
 }
 

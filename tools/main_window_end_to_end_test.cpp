@@ -28,6 +28,7 @@ namespace plumloft {
 namespace {
 
 using testing::centreOf;
+using testing::eventually;
 using testing::Geometry;
 using testing::XvfbSession;
 
@@ -43,11 +44,7 @@ protected:
         }
         QString error;
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        session_.startClient(
-            QStringLiteral("trayer"),
-            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
 
         const auto environment = testing::applicationEnvironment(session_, home_.path());
         ASSERT_TRUE(environment);
@@ -84,8 +81,7 @@ protected:
 
     QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
     bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return XvfbSession::waitUntil([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; },
-                                      milliseconds) &&
+        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
                log().contains(text);
     }
     bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
@@ -138,8 +134,8 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     ASSERT_TRUE(app_.waitForStarted(10000));
     ASSERT_TRUE(waitForLog("{SETT} First run shown")) << "the first run did not show";
     uint32_t window = 0;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (window = mainWindow()) != 0; })) << "no main window";
-    XvfbSession::waitUntil([] { return false; }, 800);
+    ASSERT_TRUE(eventually([&] { return (window = mainWindow()) != 0; })) << "no main window";
+    testing::runEventsFor(800);
     keep(QStringLiteral("first_run"));
 
     // The field sits 70 points above the middle of the Continue pill.
@@ -147,21 +143,21 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     const auto next = centreOf(screenshot(), kContinueFill);
     ASSERT_TRUE(next) << "no Continue button";
     ASSERT_TRUE(click(next->x(), next->y() - 70));
-    XvfbSession::waitUntil([] { return false; }, 300);
+    testing::runEventsFor(300);
     ASSERT_TRUE(
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("focus.example")}));
-    XvfbSession::waitUntil([] { return false; }, 400);
+    testing::runEventsFor(400);
     keep(QStringLiteral("typed_site"));
     ASSERT_TRUE(click(next->x(), next->y()));
     ASSERT_TRUE(waitForLog("{SETT} First run: group 1 now limits 4 websites"));
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::runEventsFor(600);
     keep(QStringLiteral("browser_step"));
 
     const auto finish = centreOf(screenshot(), kContinueFill);
     ASSERT_TRUE(finish) << "no Continue button on the browser step";
     ASSERT_TRUE(click(finish->x(), finish->y()));
     ASSERT_TRUE(waitForLog("{SETT} First run finished (browsers continued)"));
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::runEventsFor(600);
     keep(QStringLiteral("websites_home"));
 
     // A page asking about the typed site is told to pause.
@@ -177,7 +173,7 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     ASSERT_TRUE(config) << *reply;
     EXPECT_TRUE(config->activePause) << *reply;
     EXPECT_EQ(config->patternURL, QStringLiteral("focus.example"));
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     keep(QStringLiteral("after_websocket"));
 
     // The passcode lock covers the page; its passcode row asks for the passcode in a sheet of the main window.
@@ -185,71 +181,70 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     const auto main = geometryOnRoot(window);
     ASSERT_TRUE(main) << windowList().constData();
     ASSERT_TRUE(click(main->x + 713, main->y + 228));
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     keep(QStringLiteral("passcode_prompt"));
     ASSERT_TRUE(
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QString::fromLatin1(kPasscode)}));
     ASSERT_TRUE(waitForLog("passwordUnlock")) << "the passcode did not unlock";
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     keep(QStringLiteral("unlocked"));
 
     // The group's row in the sidebar (under Websites, Kivo and Daily goal) opens its page.
     ASSERT_TRUE(click(main->x + 120, main->y + 249));
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     keep(QStringLiteral("group_page"));
 
     // The apps card opens the apps sheet.
     ASSERT_TRUE(click(main->x + 713, main->y + 537));
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     keep(QStringLiteral("apps_sheet"));
 
     // "Add app" opens the chooser over the sheet; a typed name and Return choose the first match.
     ASSERT_TRUE(click(main->x + 447, main->y + 414));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return namedWindow(QStringLiteral("^Select Application$")) != 0; }))
+    ASSERT_TRUE(eventually([&] { return namedWindow(QStringLiteral("^Select Application$")) != 0; }))
         << "no application chooser\n"
         << windowList().constData();
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::runEventsFor(600);
     ASSERT_TRUE(
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Focus Timer")}));
-    XvfbSession::waitUntil([] { return false; }, 400);
+    testing::runEventsFor(400);
     keep(QStringLiteral("chooser"));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::runEventsFor(600);
     keep(QStringLiteral("app_chosen"));
 
     // Closing the sheet adds the application to the group: a stricter edit, saved at once.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     ASSERT_TRUE(waitForLog("appAdded")) << "the application was not added";
     EXPECT_TRUE(log().contains("Focus Timer"));
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::runEventsFor(600);
     keep(QStringLiteral("app_added"));
 
     // Another window in front; the tray menu's "Open PlumLoft" brings the main window back.
     session_.startClient(QStringLiteral("xeyes"));
     uint32_t eyes = 0;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (eyes = session_.clientWindow(QStringLiteral("xeyes"))) != 0; }));
+    ASSERT_TRUE(eventually([&] { return (eyes = session_.clientWindow(QStringLiteral("xeyes"))) != 0; }));
     ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QString::number(eyes)}));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == eyes; }));
+    ASSERT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
     const auto tray = geometryOnRoot(session_.clientWindow(QStringLiteral("panel")));
     ASSERT_TRUE(tray);
-    XvfbSession::waitUntil([] { return false; }, 800);
+    testing::runEventsFor(800);
     ASSERT_TRUE(click(tray->x + tray->width / 2, tray->y + tray->height / 2, 3));
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::runEventsFor(600);
     keep(QStringLiteral("tray_menu"));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == mainWindow(); }))
-        << "the tray did not bring it back";
+    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == mainWindow(); })) << "the tray did not bring it back";
 
     // Again behind xeyes; the show-window hotkey (Alt+Shift+S) asks for the main window. Whether the window
     // manager then lets it take the focus is its own decision (the grabbed key carries no time Qt saw).
     ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QString::number(eyes)}));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == eyes; }));
-    XvfbSession::waitUntil([] { return false; }, 800);
+    ASSERT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
+    testing::runEventsFor(800);
     const qsizetype opened = log().count("{SETT} Opening settings window");
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+s")}));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return log().count("{SETT} Opening settings window") > opened; }))
+    EXPECT_TRUE(eventually([&] { return log().count("{SETT} Opening settings window") > opened; }))
         << "the hotkey did not ask for the main window";
-    XvfbSession::waitUntil([&] { return session_.activeWindow() == mainWindow(); }, 3000);
+    eventually([&] { return session_.activeWindow() == mainWindow(); }, 3000);
     keep(QStringLiteral("after_hotkey"));
 }
 

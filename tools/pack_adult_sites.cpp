@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
 #include <vector>
 
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "PlumLoftMacCore/raw_deflate.h"
+#include "platform/foundation/atomic_file.h"
 
 namespace {
 
@@ -75,9 +75,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("compression failed"));
     }
     QDir().mkpath(QFileInfo(outputPath).absolutePath());
-    QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(packed) != packed.size() || !output.commit()) {
-        return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
+    if (QString error; !plumloft::writeFileAtomically(outputPath, packed, &error)) {
+        return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, error));
     }
     std::printf("pack_adult_sites: %d hosts, %lld bytes of text, %lld bytes packed\n", list.count(),
                 static_cast<long long>(list.bytes().size()), static_cast<long long>(packed.size()));

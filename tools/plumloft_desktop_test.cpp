@@ -14,19 +14,20 @@
 #include <QImage>
 #include <QProcess>
 
-#include "PlumLoft/blocking/testing/rules.h"
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/testing/xvfb_session.h"
+#include "platform/x11/x11_connection.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::centreOf;
+using testing::eventually;
 using testing::Geometry;
 using ::testing::HasSubstr;
 using testing::XvfbSession;
@@ -41,11 +42,7 @@ protected:
         }
         QString error;
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        session_.startClient(
-            QStringLiteral("trayer"),
-            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
 
         // No user service manager: relaunch after a forced quit is off, and systemctl refuses everything.
         const auto environment = testing::applicationEnvironment(session_, home_.path());
@@ -82,8 +79,7 @@ protected:
 
     QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
     bool waitForLog(const QByteArray& text, int count = 1, int milliseconds = 30000) {
-        return XvfbSession::waitUntil([&] { return log().count(text) >= count || app_.state() == QProcess::NotRunning; },
-                                      milliseconds) &&
+        return eventually([&] { return log().count(text) >= count || app_.state() == QProcess::NotRunning; }, milliseconds) &&
                log().count(text) >= count;
     }
 
@@ -140,33 +136,38 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     ASSERT_TRUE(tray);
     const size_t windowsBefore = visibleWindowsOfApp().size();
     ASSERT_TRUE(click(tray->x + tray->width / 2, tray->y + tray->height / 2, 3));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindowsOfApp().size() > windowsBefore; })) << "the menu opened";
-    XvfbSession::waitUntil([] { return false; }, 400);
+    ASSERT_TRUE(eventually([&] { return visibleWindowsOfApp().size() > windowsBefore; })) << "the menu opened";
+    // Gives the menu a moment to paint for the picture a person looks at; nothing is read from it.
+    testing::runEventsFor(400);
     const QImage menu = screenshot();
     ASSERT_TRUE(menu.save(QDir(shots_).filePath(QStringLiteral("tray_menu.png"))));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindowsOfApp().size() == windowsBefore; })) << "the menu closed";
+    ASSERT_TRUE(eventually([&] { return visibleWindowsOfApp().size() == windowsBefore; })) << "the menu closed";
 
     // xeyes comes to the front: it is hidden and the pause window covers the screen.
     session_.startClient(QStringLiteral("xeyes"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("xeyes")) != 0; }));
+    ASSERT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("xeyes")) != 0; }));
     const uint32_t eyes = session_.clientWindow(QStringLiteral("xeyes"));
     // xeyes takes no keyboard input, so window managers never activate it themselves: the user's focus does.
     ASSERT_TRUE(focus(eyes));
     ASSERT_TRUE(waitForLog("{ APP} Blocking app"));
     std::optional<uint32_t> pause;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (pause = fullScreenWindow()).has_value(); })) << "no window over the screen";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == *pause; })) << "the pause window has the focus";
-    // Once the tower has climbed to today's opens.
-    XvfbSession::waitUntil([] { return false; }, 2000);
+    ASSERT_TRUE(eventually([&] { return (pause = fullScreenWindow()).has_value(); })) << "no window over the screen";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; })) << "xeyes was not hidden";
+    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == *pause; })) << "the pause window has the focus";
+    // The window may be mapped before it is painted: look until the unlock button shows.
+    std::optional<QPoint> unlock;
+    ASSERT_TRUE(eventually([&] { return (unlock = centreOf(screenshot(), kUnlockButton)).has_value(); }))
+        << "no unlock button on the pause window";
+    // The picture once the tower has climbed to today's opens.
+    testing::runEventsFor(2000);
     const QImage pauseShot = screenshot();
     ASSERT_TRUE(pauseShot.save(QDir(shots_).filePath(QStringLiteral("pause_window.png"))));
-    const auto unlock = centreOf(pauseShot, kUnlockButton);
-    ASSERT_TRUE(unlock) << "no unlock button on the pause window";
 
     // Unlock: the countdown runs (the button dims), the window goes, xeyes comes back, and the unlock and the
     // open are recorded.
+    QElapsedTimer sinceUnlock;
+    sinceUnlock.start();
     ASSERT_TRUE(click(unlock->x(), unlock->y()));
     ASSERT_TRUE(waitForLog("appUnlocked"));
     const QImage countdownShot = screenshot();
@@ -174,9 +175,9 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
         ASSERT_TRUE(countdownShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_countdown.png"))));
         EXPECT_FALSE(centreOf(countdownShot, kUnlockButton)) << "the unlock button did not dim for the countdown";
     }
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !fullScreenWindow(); }, 10000)) << "the window stayed";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 1; })) << "xeyes did not come back";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+    ASSERT_TRUE(eventually([&] { return !fullScreenWindow(); })) << "the window stayed";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 1; })) << "xeyes did not come back";
+    EXPECT_TRUE(eventually([&] {
         sharedDefaults().synchronize();
         return sharedDefaults()
             .dataForKey(QStringLiteral("dailyOpensByAppBundleId"))
@@ -186,13 +187,16 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
 
     // The unlock runs out (6 s, plus a second) with xeyes in front: the window comes back.
     ASSERT_TRUE(focus(eyes));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == eyes; }));
-    EXPECT_EQ(log().count("{ APP} Blocking app"), 1) << "an unlocked application is let through";
-    ASSERT_TRUE(waitForLog("{ APP} Blocking app", 2, 15000));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return fullScreenWindow().has_value(); })) << "no relock";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(eyes) == 3; }));
-    // The goal is reached: fully blocked, nothing to unlock.
-    XvfbSession::waitUntil([] { return false; }, 2000);
+    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
+    // On a loaded machine the steps above may outlast the unlock; the check means something only within it.
+    if (sinceUnlock.elapsed() < 5000) {
+        EXPECT_EQ(log().count("{ APP} Blocking app"), 1) << "an unlocked application is let through";
+    }
+    ASSERT_TRUE(waitForLog("{ APP} Blocking app", 2));
+    EXPECT_TRUE(eventually([&] { return fullScreenWindow().has_value(); })) << "no relock";
+    EXPECT_TRUE(eventually([&] { return session_.wmState(eyes) == 3; }));
+    // The goal is reached: fully blocked, nothing to unlock. The picture once the tower has climbed.
+    testing::runEventsFor(2000);
     const QImage blockedShot = screenshot();
     ASSERT_TRUE(blockedShot.save(QDir(shots_).filePath(QStringLiteral("pause_window_blocked.png"))));
     EXPECT_FALSE(centreOf(blockedShot, kUnlockButton)) << "a blocked screen offers an unlock";

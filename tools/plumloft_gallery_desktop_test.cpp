@@ -10,11 +10,13 @@
 #include <QProcess>
 
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/x11/testing/xvfb_session.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
+using testing::eventually;
 using testing::XvfbSession;
 
 // Colours of the light appearance the gallery opens in.
@@ -88,10 +90,10 @@ protected:
 TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
     app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"),
                {QStringLiteral("--gallery"), QStringLiteral("--gallery-page"), QStringLiteral("Lock: prompts")});
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
+    ASSERT_TRUE(eventually([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
     // The prompt's link is drawn once the window has painted.
     std::optional<QRect> link;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (link = boundsOf(screenshot(), kAccentText)).has_value(); }, 10000))
+    ASSERT_TRUE(eventually([&] { return (link = boundsOf(screenshot(), kAccentText)).has_value(); }, 10000))
         << "no \"Forgot passcode?\" on the page";
     EXPECT_FALSE(boundsOf(screenshot(), kWarningText)) << "no error before anything was typed";
 
@@ -100,7 +102,7 @@ TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
     ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QString::number(visibleWindows().front()), QStringLiteral("sleep"),
                          QStringLiteral("0.3"), QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                          QStringLiteral("1111")}));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kWarningText).has_value(); }, 5000))
+    ASSERT_TRUE(eventually([&] { return boundsOf(screenshot(), kWarningText).has_value(); }, 5000))
         << "no \"Incorrect passcode\"";
     screenshot().save(shots_ + QStringLiteral("/wrong_passcode.png"));
 
@@ -108,10 +110,10 @@ TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
     const QPoint centre = link->center();
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
                          QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 2; })) << "no confirmation";
+    ASSERT_TRUE(eventually([&] { return visibleWindows().size() == 2; })) << "no confirmation";
     screenshot().save(shots_ + QStringLiteral("/erase_confirmation.png"));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 1; })) << "the confirmation stays";
+    EXPECT_TRUE(eventually([&] { return visibleWindows().size() == 1; })) << "the confirmation stays";
     EXPECT_EQ(app_.state(), QProcess::Running) << "nothing was erased and relaunched";
 }
 
@@ -122,10 +124,10 @@ TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {
     app_.setProcessEnvironment(environment);
     app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"),
                {QStringLiteral("--gallery"), QStringLiteral("--gallery-page"), QStringLiteral("Kivo scan: live")});
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kScanningText, 5).has_value(); }, 10000))
+    ASSERT_TRUE(eventually([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
+    EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kScanningText, 5).has_value(); }, 10000))
         << "the page did not start scanning on a powered radio";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000))
+    EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000))
         << "no Kivo heard";
     screenshot().save(shots_ + QStringLiteral("/kivo_scan_live.png"));
 }

@@ -4,7 +4,6 @@
 // protection options, its pages kept behind the passcode until it is typed; and with Chromium running
 // PlumLoft's extension, the Browsers page shows that browser as allowed. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +27,7 @@ namespace {
 
 using testing::centreOf;
 using testing::DevToolsBrowser;
+using testing::eventually;
 using testing::Geometry;
 using testing::XvfbSession;
 
@@ -42,21 +42,11 @@ protected:
         }
         QString error;
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        session_.startClient(
-            QStringLiteral("trayer"),
-            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
 
-        const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = session_.environment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-        app_.setProcessEnvironment(environment);
+        const auto environment = testing::applicationEnvironment(session_, home_.path());
+        ASSERT_TRUE(environment);
+        app_.setProcessEnvironment(*environment);
         app_.setProcessChannelMode(QProcess::MergedChannels);
 
         // A stored group that limits one site, a finished first run, and a passcode lock.
@@ -83,13 +73,7 @@ protected:
 
     void TearDown() override {
         browser_.reset();
-        if (app_.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-            if (!app_.waitForFinished(5000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
+        testing::endApplication(app_);
         if (HasFailure()) {
             output_ += app_.readAll();
             std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", output_.right(6000).constData(),
@@ -104,13 +88,10 @@ protected:
         return testing::readFile(home_.logFilePath());
     }
     bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return XvfbSession::waitUntil([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; },
-                                      milliseconds) &&
+        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
                log().contains(text);
     }
-    static void pause(int milliseconds) {
-        XvfbSession::waitUntil([] { return false; }, milliseconds);
-    }
+    static void pause(int milliseconds) { testing::runEventsFor(milliseconds); }
     bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
     bool click(int x, int y, int button = 1) {
         return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("sleep"),
@@ -183,7 +164,7 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
     ASSERT_TRUE(app_.waitForStarted(10000));
     ASSERT_TRUE(waitForLog("Status item uses popover")) << "the tray item never ticked";
     uint32_t main = 0;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (main = appWindow(QStringLiteral("PlumLoft"))) != 0; })) << "no main window";
+    ASSERT_TRUE(eventually([&] { return (main = appWindow(QStringLiteral("PlumLoft"))) != 0; })) << "no main window";
     const auto mainGeometry = testing::geometryOnRoot(session_, main);
     ASSERT_TRUE(mainGeometry);
     const auto tray = testing::geometryOnRoot(session_, session_.clientWindow(QStringLiteral("panel")));
@@ -215,7 +196,7 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
     ASSERT_TRUE(waitForLog("Opening redesign settings window (general)")) << "the alert did not open the settings window";
     // The settings window: the app's visible window of its fixed size.
     uint32_t settings = 0;
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return (settings = appWindowOfSize(880, 600)) != 0; })) << "no settings window";
+    ASSERT_TRUE(eventually([&] { return (settings = appWindowOfSize(880, 600)) != 0; })) << "no settings window";
     pause(1000);
     keep(QStringLiteral("settings_locked"));
 
@@ -242,7 +223,7 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
                                                                 QStringLiteral("--disable-extensions-except=") + extension.path(),
                                                                 QStringLiteral("--window-size=700,500")}))
         << browser_->error().toStdString();
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return log().contains("(extension)") || output_.contains("(extension)"); }, 30000))
+    ASSERT_TRUE(eventually([&] { return log().contains("(extension)") || output_.contains("(extension)"); }, 30000))
         << "the extension did not connect";
 
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(settings)}));
@@ -253,7 +234,7 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
     ASSERT_TRUE(click(window->x + 100, window->y + 121));
     pause(1500);
     keep(QStringLiteral("settings_browsers"));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return pixelsOf(shotOf(settings), kPositive) >= 20; }, 10000))
+    EXPECT_TRUE(eventually([&] { return pixelsOf(shotOf(settings), kPositive) >= 20; }, 10000))
         << "the Browsers page does not show a connected browser";
 }
 

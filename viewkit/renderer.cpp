@@ -786,9 +786,10 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         const double axisWidth = chart.options.showsAxes ? 34 : 0;
         const double axisHeight = chart.options.showsAxes ? 14 : 0;
         const QRectF plot = f.adjusted(0, 4, -axisWidth, -axisHeight);
-        auto toPoint = [&](double x, double y) {
+        // Copies: structured bindings cannot be captured by every compiler the project supports.
+        auto toPoint = [&, bottom = y0, top = y1](double x, double y) {
             return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
-                           plot.bottom() - (y - y0) / (y1 - y0) * plot.height());
+                           plot.bottom() - (y - bottom) / (top - bottom) * plot.height());
         };
         if (chart.options.showsAxes) {
             p.setFont(labelFont);

@@ -89,10 +89,7 @@ AccessibilityInfo Element::accessibility() const {
 }
 
 ViewGraph::ViewGraph(std::function<View()> root, EnvironmentValues environment)
-    : rootView_(std::move(root)),
-      environment_(std::move(environment)),
-      engine_(std::make_unique<LayoutEngine>()),
-      alive_(std::make_shared<bool>(true)) {
+    : rootView_(std::move(root)), environment_(std::move(environment)), engine_(std::make_unique<LayoutEngine>()) {
     auto window = std::make_unique<Layer>();
     window->kind = LayerKind::Window;
     layers_.push_back(std::move(window));
@@ -100,7 +97,7 @@ ViewGraph::ViewGraph(std::function<View()> root, EnvironmentValues environment)
 }
 
 ViewGraph::~ViewGraph() {
-    *alive_ = false;
+    liveness_.invalidate();
     // Tear down top to bottom so presentations go before what presented them.
     while (!layers_.empty()) {
         if (layers_.back()->root) {
@@ -229,14 +226,10 @@ void ViewGraph::scheduleUpdate() {
         return;
     }
     updatePosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    RunLoop::main().post([alive, this] {
-        auto a = alive.lock();
-        if (a && *a) {
-            updatePosted_ = false;
-            update();
-        }
-    });
+    RunLoop::main().post(liveness_.guard([this] {
+        updatePosted_ = false;
+        update();
+    }));
 }
 
 void ViewGraph::update() {
@@ -1131,16 +1124,11 @@ void ViewGraph::resolveContent(Element& e, std::unique_ptr<Component> fresh) {
         break;
     }
     case NodeKind::ScrollReader: {
-        std::weak_ptr<bool> alive = alive_;
-        ScrollViewProxy proxy([this, alive](const ViewId& id, std::optional<UnitPoint> anchor) {
-            auto a = alive.lock();
-            if (!a || !*a) {
-                return;
-            }
+        ScrollViewProxy proxy(liveness_.guard([this](const ViewId& id, std::optional<UnitPoint> anchor) {
             scrollRequests_.push_back({id, anchor, false});
             needsLayout_ = true;
             scheduleUpdate();
-        });
+        }));
         resolveChildren(e, {as<ScrollReaderNode>(*n).content(proxy)}, current, true);
         break;
     }

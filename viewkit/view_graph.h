@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "viewkit/element.h"
 
 namespace plumloft::viewkit {
@@ -298,7 +299,7 @@ private:
     UpdateRecord record_;
     std::unordered_map<const Element*, size_t> recorded_;
     mutable std::vector<std::weak_ptr<Element>> indeterminate_;
-    std::shared_ptr<bool> alive_;
+    LivenessToken liveness_;
     // Elements whose content must be built again, and those resolved in this update (for their lifecycle).
     std::vector<std::weak_ptr<Element>> dirty_;
     std::vector<std::weak_ptr<Element>> touched_;

@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <chrono>
-#include <thread>
 
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/cloud/testing/fake_google_sign_in_client.h"
@@ -17,6 +15,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/loopback_listener.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/testing/headless_host.h"
@@ -90,15 +89,12 @@ protected:
     }
     // The attempt's own threads report back through the loop: turn it until `condition` holds.
     bool turnUntil(HeadlessHost& host, const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            host.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testing::waitFor(
+            [&] {
+                host.update();
+                return condition();
+            },
+            15000);
     }
 
     testing::TemporaryHome home_;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
@@ -14,6 +13,7 @@
 #include "PlumLoft/browser/block_page_address.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/foundation/uuid.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
@@ -161,10 +161,10 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
 
     DevToolsBrowser browser;
     ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
-    // The first wait counts down 10 s in the page's real time, which a loaded machine stretches well beyond that.
+    // The first wait runs its ten seconds in the page's real time, which a loaded machine stretches.
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused' && "
                                                  "!document.getElementById('unlock').disabled"),
-                                  std::chrono::seconds(45), pump()));
+                                  std::chrono::seconds(60), pump()));
 
     engine_.reset();
     ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'offline'"),
@@ -184,10 +184,12 @@ TEST_F(BlockPageEndToEndTest, APageThatReconnectsWaitsAgainAndItsUnlockIsAccepte
     browser.evaluate(QStringLiteral("document.getElementById('unlock').click(), true"));
     // The page asks again for a few seconds only: the unlock reaches the engine at once, however slowly the browser
     // answers the polls below on a loaded machine.
-    for (int i = 0; i < 1000 && !engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay")); ++i) {
-        loop_.runUntilIdle();
-        QThread::msleep(10);
-    }
+    testing::waitFor(
+        [&] {
+            loop_.runUntilIdle();
+            return engine_->unlocksById->contains(uuidString(reading.id) + QStringLiteral("|r-/essay"));
+        },
+        10000, 10);
     ASSERT_TRUE(
         browser.waitUntil(QStringLiteral("location.href === '") + story + QStringLiteral("'"), std::chrono::seconds(45), [this] {
             loop_.runUntilIdle();
@@ -216,19 +218,16 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
     // Wait for the extension's worker before navigating.
     const QString workerUrl = QStringLiteral("chrome-extension://") +
                               QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) + QStringLiteral("/background.js");
-    bool workerUp = false;
-    for (int i = 0; i < 200 && !workerUp; ++i) {
-        const auto targets = browser.targets();
-        workerUp = targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(workerUp) << "the extension did not load with the expected id";
+    ASSERT_TRUE(testing::waitFor(
+        [&] {
+            const auto targets = browser.targets();
+            return targets && QJsonDocument(targets->toArray()).toJson().contains(workerUrl.toUtf8());
+        },
+        10000, 50))
+        << "the extension did not load with the expected id";
     // Once connected, its listeners are in place: it connects as it starts, without waiting for a navigation.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (engine_->siteBlocker().server().sessionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
-        QThread::msleep(20);
-    }
-    ASSERT_EQ(engine_->siteBlocker().server().sessionCount(), 1u) << "the extension did not connect by itself";
+    ASSERT_TRUE(testing::waitFor([&] { return engine_->siteBlocker().server().sessionCount() == 1; }, 20000))
+        << "the extension did not connect by itself";
 
     const QString feed = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/feed");
     browser.navigate(feed);

@@ -3,30 +3,11 @@
 #include <QJsonObject>
 #include <limits>
 
-#include "platform/foundation/calendar.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/keep_aside.h"
 
 namespace plumloft::DailyOpens {
-namespace {
-
-QString backupKeyFor(Defaults& suite, const QString& key, const QVariant& value) {
-    const QString prefix = key + QStringLiteral(".unreadable-");
-    for (const QString& existing : suite.allKeys()) {
-        if (existing.startsWith(prefix) && suite.object(existing) == value) {
-            return existing;
-        }
-    }
-    const QString base = prefix + Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = base;
-    for (int n = 2; suite.contains(candidate); ++n) {
-        candidate = base + QLatin1Char('-') + QString::number(n);
-    }
-    return candidate;
-}
-
-}  // namespace
 
 qint64 count(const DailyOpensTable& table, const QString& day, const QString& item) {
     const auto dayEntry = table.find(day);
@@ -99,13 +80,7 @@ LoadResult load(Defaults& suite, const QString& key) {
         }
     }
     result.status = LoadResult::Status::unreadable;
-    result.backupKey = backupKeyFor(suite, key, stored);
-    if (!suite.contains(result.backupKey)) {
-        suite.setObject(result.backupKey, stored);
-    }
-    if (suite.object(result.backupKey) != stored) {
-        result.backupKey.clear();
-    }
+    result.backupKey = keepValueAside(suite, key, stored);
     return result;
 }
 

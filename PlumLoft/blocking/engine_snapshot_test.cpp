@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/blocking/testing/rules.h"
+#include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/calendar.h"
 
 namespace plumloft {

@@ -77,7 +77,6 @@ private:
     PauseConfig config_;
     Environment environment_;
     TimerHandle timer_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace plumloft

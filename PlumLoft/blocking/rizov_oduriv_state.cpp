@@ -100,9 +100,9 @@ RizovOdurivState::RizovOdurivState(Workspace& workspace, BrowserScripting& scrip
     }
 
     if (auto* application = QCoreApplication::instance()) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         terminateConnection_ = QObject::connect(application, &QCoreApplication::aboutToQuit, [this, alive] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 saveDailyOpensOnTerminate();
             }
         });
@@ -114,7 +114,7 @@ RizovOdurivState::~RizovOdurivState() {
     appActivateObserver_.reset();
     kivoVerdictObserver_.reset();
     websiteUnlockedObserver_.reset();
-    alive_.reset();
+    liveness_.invalidate();
     siteBlocker_.reset();
     settingsSubscriptions_.clear();
     stateSubscriptions_.clear();
@@ -199,11 +199,11 @@ void RizovOdurivState::startListener() {
             appActivated(application, application.bundleIdentifier, application.localizedName, true);
         }
     });
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     kivoVerdictObserver_ = center_.addObserver(
         QString::fromLatin1(KivoMac::kVerdictsChangedNotification),
         [this, alive](const Notification&) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 onKivoVerdictsChanged();
             }
         },
@@ -221,12 +221,12 @@ void RizovOdurivState::onKivoVerdictsChanged() {
 }
 
 void RizovOdurivState::observeWebsiteUnlocked() {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     websiteUnlockedObserver_ = center_.addObserver(
         QString::fromLatin1(BrowserNotifications::websiteUnlocked),
         [this, alive](const Notification& notification) {
             const QVariant url = notification.userInfo.value(QString::fromLatin1(BrowserNotifications::urlKey));
-            if (!alive.lock() || url.typeId() != QMetaType::QString) {
+            if (!alive || url.typeId() != QMetaType::QString) {
                 return;
             }
             ConsoleTrace::write(QStringLiteral("url unlocked ") + withoutQueryAndFragment(url.toString()));
@@ -272,9 +272,9 @@ void RizovOdurivState::appActivated(const RunningApplication& application, const
     }
     if (BlockWindowManager::shared().hasWindow(bundleId)) {
         // One block window per application: bring the open one back instead of asking for a second.
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         RunLoop::main().post([this, alive, bundleId, application] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 raiseBlockWindow(bundleId, application);
             }
         });
@@ -385,9 +385,9 @@ void RizovOdurivState::closeStaleBlockWindows() {
         windows.closeWindow(bundleId);
     }
     if (reactivate) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         RunLoop::main().postAfter(kReactivateDelay, [this, alive, bundleId = *reactivate] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 activateApp(bundleId);
             }
         });

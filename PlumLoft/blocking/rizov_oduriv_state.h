@@ -17,6 +17,7 @@
 #include "PlumLoft/browser/site_blocker.h"
 #include "PlumLoft/browser/site_blocker_engine.h"
 #include "PlumLoft/model/group_list_host.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -209,7 +210,7 @@ private:
     QMetaObject::Connection terminateConnection_;
     // While loading, the tables are saved once at the end instead of after each one.
     bool loadingDailyOpens_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
     // Last: its threads and queue stop first, while everything they read still exists.
     std::unique_ptr<SiteBlocker> siteBlocker_;
 };

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
-#include "PlumLoft/blocking/url_matcher.h"
 #include "PlumLoft/model/schedule.h"
+#include "PlumLoft/model/url_matcher.h"
 #include "platform/foundation/text.h"
 
 namespace plumloft::RuleConflictCheck {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
-#include "PlumLoft/blocking/testing/rules.h"
+#include "PlumLoft/model/testing/rules.h"
 
 namespace plumloft {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/model/url_matcher.h"
 #include "platform/foundation/text.h"
 
 namespace plumloft {

@@ -5,8 +5,8 @@
 #include <QRandomGenerator>
 #include <set>
 
-#include "PlumLoft/blocking/testing/rules.h"
-#include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/model/testing/rules.h"
+#include "PlumLoft/model/url_matcher.h"
 
 namespace plumloft {
 namespace {

@@ -7,6 +7,7 @@
 #include "PlumLoft/blocking/testing/engine_fixture.h"
 #include "PlumLoft/model/websites_group_store.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/foundation/uuid.h"
 
 namespace plumloft {
@@ -84,10 +85,7 @@ TEST_F(WebSocketIntegrationTest, BothBroadcastsReachEveryConnectedPage) {
     // A page that left gets nothing more, the others still do.
     first->close();
     first.reset();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (engine_->siteBlocker().server().sessionCount() != 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(testing::waitFor([&] { return engine_->siteBlocker().server().sessionCount() == 1; }));
     engine_->broadcastRefreshConfig();
     EXPECT_EQ(second->receive(), std::string(R"({"shouldRefreshConfig":true})"));
 }

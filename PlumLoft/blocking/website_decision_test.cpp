@@ -4,7 +4,7 @@
 
 #include "PlumLoft/blocking/sign_in_flow.h"
 #include "PlumLoft/blocking/testing/fake_kivo_mac.h"
-#include "PlumLoft/blocking/testing/rules.h"
+#include "PlumLoft/model/testing/rules.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"

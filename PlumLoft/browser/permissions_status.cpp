@@ -46,12 +46,12 @@ const std::array<PermissionsStatus::ProbedBrowser, 10>& PermissionsStatus::probe
 
 PermissionsStatus::PermissionsStatus(Workspace& workspace, BrowserScripting& scripting, NotificationCenter& center)
     : workspace_(workspace), scripting_(scripting), scriptQueue_(std::make_unique<SerialQueue>("BrowserScriptQueue")) {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     appOpenedObserver_ = center.addObserver(
         QString::fromLatin1(BrowserNotifications::appOpened),
         [this, alive](const Notification& notification) {
             ConsoleTrace::write(QStringLiteral("[Permissions] appOpenedObserver called"));
-            if (alive.lock()) {
+            if (alive.alive()) {
                 onAppOpened(notification);
             }
         },
@@ -60,7 +60,7 @@ PermissionsStatus::PermissionsStatus(Workspace& workspace, BrowserScripting& scr
 
 PermissionsStatus::~PermissionsStatus() {
     appOpenedObserver_.reset();
-    alive_.reset();
+    liveness_.invalidate();
     scriptQueue_.reset();
 }
 
@@ -80,9 +80,9 @@ void PermissionsStatus::onAppOpened(const Notification& notification) {
 void PermissionsStatus::checkBrowsers() {
     // Each probe starts when the previous one has finished; the chain ends with the object.
     auto step = std::make_shared<std::function<void(size_t)>>();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     *step = [this, alive, weakStep = std::weak_ptr<std::function<void(size_t)>>(step)](size_t index) {
-        if (!alive.lock() || index >= probedBrowsers().size()) {
+        if (!alive || index >= probedBrowsers().size()) {
             return;
         }
         auto next = weakStep.lock();
@@ -129,10 +129,10 @@ void PermissionsStatus::probeBrowser(size_t index, std::function<void()> complet
         return;
     }
     browsersNeedingRun.modify([&](std::set<QString>& names) { names.erase(name); });
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     runScript(BrowserScripts::permissionProbe(QString::fromLatin1(entry.scriptName), entry.form),
               [this, alive, name, granted = entry.granted, completion](std::optional<QString> error) {
-                  if (alive.lock()) {
+                  if (alive.alive()) {
                       (this->*granted).set(!error.has_value());
                   }
                   ConsoleTrace::write(QStringLiteral("[Permissions] ") + name + kDash + QStringLiteral("permission: ") +

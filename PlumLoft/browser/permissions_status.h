@@ -8,6 +8,7 @@
 #include <set>
 
 #include "PlumLoft/browser/browser_scripts.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -77,7 +78,7 @@ private:
     Workspace& workspace_;
     BrowserScripting& scripting_;
     ObserverToken appOpenedObserver_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
     std::unique_ptr<SerialQueue> scriptQueue_;
 };
 

@@ -31,11 +31,11 @@ SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint
       scriptQueue_(std::make_unique<SerialQueue>("com.plumloft.siteblocker.applescript")) {
     server_->setBridge(bridge);
     server_->start();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     appOpenedObserver_ = center_.addObserver(
         QString::fromLatin1(BrowserNotifications::appOpened),
         [this, alive](const Notification& notification) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 onAppOpened(notification);
             }
         },
@@ -43,7 +43,7 @@ SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint
     closeTabObserver_ = center_.addObserver(
         QString::fromLatin1(BrowserNotifications::websiteCloseTab),
         [this, alive](const Notification& notification) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 onWebsiteCloseTab(notification);
             }
         },
@@ -58,7 +58,7 @@ SiteBlocker::~SiteBlocker() {
     unLockTimer_.cancel();
     appOpenedObserver_.reset();
     closeTabObserver_.reset();
-    alive_.reset();
+    liveness_.invalidate();
     scriptQueue_.reset();
     server_->stop();
 }
@@ -73,9 +73,9 @@ void SiteBlocker::waitForScriptQueueForTesting() {
 }
 
 void SiteBlocker::onMain(std::function<void()> task) {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([alive, task = std::move(task)] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             task();
         }
     });
@@ -231,9 +231,9 @@ void SiteBlocker::checkUnBlockedGroup() {
             continue;
         }
         if (group.endsWithinNextMinute()) {
-            std::weak_ptr<int> alive = alive_;
+            const LivenessToken::Watch alive = liveness_.watch();
             RunLoop::main().postAfter(1.0, [this, alive] {
-                if (alive.lock()) {
+                if (alive.alive()) {
                     server_->broadcastScheduleInactive();
                 }
             });

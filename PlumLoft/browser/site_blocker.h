@@ -9,6 +9,7 @@
 #include "PlumLoft/browser/front_tab_sink.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "platform/browser-bridge/browser_scripting.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 
@@ -98,7 +99,7 @@ private:
     std::optional<FrontTabReport> lastTabReport_;
     ObserverToken appOpenedObserver_;
     ObserverToken closeTabObserver_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
     // Last, so that it finishes its work items while everything they use still exists.
     std::unique_ptr<SerialQueue> scriptQueue_;
 };

@@ -57,7 +57,7 @@ SystemBrowserAccess::SystemBrowserAccess(Workspace& workspace, BrowserScripting&
 SystemBrowserAccess::~SystemBrowserAccess() {
     QObject::disconnect(activationConnection_);
     subscriptions_.clear();
-    alive_.reset();
+    liveness_.invalidate();
     queue_.reset();
     if (sharedInstance() == this) {
         sharedInstance() = nullptr;
@@ -110,10 +110,10 @@ void SystemBrowserAccess::startObserving() {
     if (!observing_) {
         observing_ = true;
         if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            std::weak_ptr<int> alive = alive_;
+            const LivenessToken::Watch alive = liveness_.watch();
             activationConnection_ = QObject::connect(application, &QGuiApplication::applicationStateChanged,
                                                      [this, alive](Qt::ApplicationState state) {
-                                                         if (state == Qt::ApplicationActive && alive.lock()) {
+                                                         if (state == Qt::ApplicationActive && alive.alive()) {
                                                              refresh();
                                                          }
                                                      });
@@ -158,7 +158,7 @@ void SystemBrowserAccess::refresh() {
             installed.push_back(browser);
         }
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     queue_->async([this, alive, installed] {
         std::vector<Row> computed;
         for (const SystemBrowser& browser : installed) {
@@ -170,7 +170,7 @@ void SystemBrowserAccess::refresh() {
             computed.push_back({browser, accessFromStatus(status, browser.bundleId)});
         }
         RunLoop::main().post([this, alive, computed] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 rows.set(computed);
             }
         });
@@ -194,14 +194,14 @@ void SystemBrowserAccess::allow(const SystemBrowser& browser) {
     }
     // Started behind the current window, so the prompt that follows is about a browser the user did not have to
     // look at.
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     workspace_.openApplication(*location, {}, OpenConfiguration{false}, [this, alive, browser](const QString& error) {
         if (!error.isEmpty()) {
             log(LogCategory::SETT,
                 QStringLiteral("Browser access: could not open ") + browser.name + QStringLiteral(": ") + error);
             return;
         }
-        if (alive.lock()) {
+        if (alive.alive()) {
             requestAccess(browser.bundleId);
         }
     });
@@ -209,12 +209,7 @@ void SystemBrowserAccess::allow(const SystemBrowser& browser) {
 
 void SystemBrowserAccess::requestAccess(const QString& bundleId) {
     if (!RunLoop::main().isLoopThread()) {
-        std::weak_ptr<int> alive = alive_;
-        RunLoop::main().post([this, alive, bundleId] {
-            if (alive.lock()) {
-                requestAccess(bundleId);
-            }
-        });
+        RunLoop::main().post(liveness_.guard([this, bundleId] { requestAccess(bundleId); }));
         return;
     }
     waitingRequests_.push_back(bundleId);
@@ -228,9 +223,9 @@ void SystemBrowserAccess::startNextRequest() {
     requestInProgress_ = true;
     const QString bundleId = waitingRequests_.front();
     waitingRequests_.pop_front();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     queue_->async([this, alive, bundleId] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             queryUntilReady(bundleId, kMaxNotReadyRetries);
         }
     });
@@ -241,13 +236,13 @@ void SystemBrowserAccess::queryUntilReady(const QString& bundleId, int retriesLe
     if (status == AutomationStatus::targetNotRunning && retriesLeft > 0) {
         // A browser that was just started is not ready for events yet; ask again shortly, in queue order, so a
         // refresh asked for meanwhile is published before this loop's answer.
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         RunLoop::main().postAfter(kRetryInterval, [this, alive, bundleId, retriesLeft] {
-            if (!alive.lock()) {
+            if (!alive) {
                 return;
             }
             queue_->async([this, alive, bundleId, retriesLeft] {
-                if (alive.lock()) {
+                if (alive.alive()) {
                     queryUntilReady(bundleId, retriesLeft - 1);
                 }
             });
@@ -259,9 +254,9 @@ void SystemBrowserAccess::queryUntilReady(const QString& bundleId, int retriesLe
         return;
     }
     if (status == AutomationStatus::denied) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         RunLoop::main().post([this, alive] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 workspace_.openURL(automationSettingsURL());
             }
         });
@@ -273,9 +268,9 @@ void SystemBrowserAccess::finishRequest(const QString& bundleId, int32_t status)
     log(LogCategory::SETT,
         QStringLiteral("Browser access: ") + bundleId + QStringLiteral(" answered ") + QString::number(status));
     const Access access = accessFromStatus(status, bundleId);
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive, access, bundleId] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             setAccess(access, bundleId);
             requestInProgress_ = false;
             startNextRequest();

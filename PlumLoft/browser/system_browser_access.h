@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -105,7 +106,7 @@ private:
     bool requestInProgress_ = false;
     std::vector<Subscription> subscriptions_;
     QMetaObject::Connection activationConnection_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
     std::unique_ptr<SerialQueue> queue_;
 };
 

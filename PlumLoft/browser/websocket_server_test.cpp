@@ -16,6 +16,7 @@
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {
@@ -30,11 +31,7 @@ protected:
         port_ = *server_.port();
     }
     void waitForSessions(size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (server_.sessionCount() != count && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_EQ(server_.sessionCount(), count);
+        ASSERT_TRUE(testing::waitFor([&] { return server_.sessionCount() == count; })) << server_.sessionCount();
     }
 
     testing::TemporaryHome home_;

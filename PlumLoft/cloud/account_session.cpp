@@ -116,7 +116,7 @@ AccountSession::AccountSession(Environment environment) : environment_(std::move
 }
 
 AccountSession::~AccountSession() {
-    *alive_ = false;
+    liveness_.invalidate();
     if (webSignIn_) {
         webSignIn_->cancel();
     }
@@ -143,24 +143,24 @@ void AccountSession::setShared(AccountSession* session) {
 }
 
 void AccountSession::markWorking() {
-    RunLoop::main().post([this, alive = alive_] {
-        if (*alive) {
+    RunLoop::main().post([this, alive = liveness_.watch()] {
+        if (alive) {
             isWorking.set(true);
         }
     });
 }
 
 void AccountSession::stopWorking() {
-    RunLoop::main().post([this, alive = alive_] {
-        if (*alive) {
+    RunLoop::main().post([this, alive = liveness_.watch()] {
+        if (alive) {
             isWorking.set(false);
         }
     });
 }
 
 void AccountSession::reportFailure(const QString& text) {
-    RunLoop::main().post([this, alive = alive_, text] {
-        if (*alive) {
+    RunLoop::main().post([this, alive = liveness_.watch(), text] {
+        if (alive) {
             isWorking.set(false);
             errorMessage.set(text);
         }
@@ -174,8 +174,8 @@ void AccountSession::sendSignInEvent(std::optional<SignInProvider> provider) {
 }
 
 void AccountSession::postDidSignIn(AccountInfo info) {
-    RunLoop::main().post([this, alive = alive_, info = std::move(info)] {
-        if (!*alive) {
+    RunLoop::main().post([this, alive = liveness_.watch(), info = std::move(info)] {
+        if (!alive) {
             return;
         }
         isWorking.set(false);
@@ -222,14 +222,15 @@ void AccountSession::signInWithApple() {
     isWorking.set(true);
     isWaitingForBrowser.set(true);
     std::weak_ptr<AppleWebSignIn> weakAttempt = webSignIn_;
-    webSignIn_->start([this, alive = alive_, weakAttempt](const AppleWebSignIn::Result& result, AppleWebSignIn::Reply reply) {
-        const std::shared_ptr<AppleWebSignIn> attempt = weakAttempt.lock();
-        if (!*alive || !attempt) {
-            reply(AppleWebSignIn::Outcome::failed);
-            return;
-        }
-        finishAppleSignIn(attempt, result, std::move(reply));
-    });
+    webSignIn_->start(
+        [this, alive = liveness_.watch(), weakAttempt](const AppleWebSignIn::Result& result, AppleWebSignIn::Reply reply) {
+            const std::shared_ptr<AppleWebSignIn> attempt = weakAttempt.lock();
+            if (!alive || !attempt) {
+                reply(AppleWebSignIn::Outcome::failed);
+                return;
+            }
+            finishAppleSignIn(attempt, result, std::move(reply));
+        });
 }
 
 void AccountSession::finishAppleSignIn(const std::shared_ptr<AppleWebSignIn>& attempt, const AppleWebSignIn::Result& result,
@@ -250,7 +251,10 @@ void AccountSession::finishAppleSignIn(const std::shared_ptr<AppleWebSignIn>& at
     }
     const AppleWebSignIn::Handoff& handoff = std::get<AppleWebSignIn::Handoff>(result);
     const IDTokenClaims claims = decodeIDTokenClaims(handoff.idToken);
-    const auto [firstName, lastName] = splitFullName(handoff.displayName);
+    // Named copies, not a structured binding: the callback below captures them, which clang 14 cannot.
+    const auto names = splitFullName(handoff.displayName);
+    const auto firstName = names.first;
+    const auto lastName = names.second;
     const AuthCredential credential = AuthCredential::apple(handoff.idToken, handoff.rawNonce, std::nullopt);
     Defaults& defaults = *environment_.defaults;
     const std::optional<QString> appleUserId = claims.subject && !claims.subject->isEmpty() ? claims.subject : std::nullopt;
@@ -267,9 +271,9 @@ void AccountSession::finishAppleSignIn(const std::shared_ptr<AppleWebSignIn>& at
     const Done done = [reply](bool success) {
         reply(success ? AppleWebSignIn::Outcome::signedIn : AppleWebSignIn::Outcome::failed);
     };
-    environment_.auth->signIn(credential, [this, alive = alive_, done, firstName, lastName, email = claims.email, appleUserId](
-                                              std::optional<AuthUser> user, std::optional<CloudError> error) {
-        if (!*alive) {
+    environment_.auth->signIn(credential, [this, alive = liveness_.watch(), done, firstName, lastName, email = claims.email,
+                                           appleUserId](std::optional<AuthUser> user, std::optional<CloudError> error) {
+        if (!alive) {
             return;
         }
         if (error) {
@@ -302,11 +306,12 @@ void AccountSession::signInWithGoogle() {
         google->configure(environment_.googleClientId);
     }
     markWorking();
-    google->signIn([this, alive = alive_](std::optional<GoogleSignInResult> result, std::optional<GoogleSignInError> error) {
-        if (*alive) {
-            handleGoogleResult(result, error);
-        }
-    });
+    google->signIn(
+        [this, alive = liveness_.watch()](std::optional<GoogleSignInResult> result, std::optional<GoogleSignInError> error) {
+            if (alive) {
+                handleGoogleResult(result, error);
+            }
+        });
 }
 
 void AccountSession::handleGoogleResult(const std::optional<GoogleSignInResult>& result,
@@ -330,9 +335,9 @@ void AccountSession::handleGoogleResult(const std::optional<GoogleSignInResult>&
     const QString givenName = result->givenName.value_or(QString());
     const QString familyName = result->familyName.value_or(QString());
     const QString email = result->email.value_or(QString());
-    environment_.auth->signIn(credential, [this, alive = alive_, givenName, familyName, email](std::optional<AuthUser> user,
-                                                                                               std::optional<CloudError> error) {
-        if (!*alive) {
+    environment_.auth->signIn(credential, [this, alive = liveness_.watch(), givenName, familyName, email](
+                                              std::optional<AuthUser> user, std::optional<CloudError> error) {
+        if (!alive) {
             return;
         }
         if (error) {
@@ -412,9 +417,9 @@ void AccountSession::resolveUserDocument(const QString& userId, std::optional<Si
         transaction.setData(users.document(documentId), fields);
         return QVariant(QVariantMap{{QStringLiteral("id"), documentId}, {QStringLiteral("created"), true}});
     };
-    environment_.database->runTransaction(std::move(body), [this, alive = alive_, creating, userId, provider, newFirst, newLast,
-                                                            email, done](CloudResult<QVariant> result) {
-        if (!*alive) {
+    environment_.database->runTransaction(std::move(body), [this, alive = liveness_.watch(), creating, userId, provider, newFirst,
+                                                            newLast, email, done](CloudResult<QVariant> result) {
+        if (!alive) {
             return;
         }
         const bool created = creating->load();
@@ -474,8 +479,8 @@ void AccountSession::signOut() {
     }
     Logger::logEvent(QStringLiteral("signOut"), {{QStringLiteral("reason"), QStringLiteral("manual")},
                                                  {QStringLiteral("platform"), QStringLiteral("macos")}});
-    RunLoop::main().post([this, alive = alive_] {
-        if (!*alive) {
+    RunLoop::main().post([this, alive = liveness_.watch()] {
+        if (!alive) {
             return;
         }
         state.set(AccountState::signedOut());

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "PlumLoft/cloud/apple_web_sign_in.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -104,7 +105,7 @@ private:
 
     Environment environment_;
     std::shared_ptr<AppleWebSignIn> webSignIn_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -34,8 +34,6 @@ QString hostDeviceName() {
 
 }  // namespace
 
-struct KivoCloudService::Lifetime {};
-
 QString KivoClaimState::description() const {
     switch (state) {
     case Case::claimedByMe:
@@ -51,8 +49,7 @@ QString KivoClaimState::description() const {
 }
 
 KivoCloudService::KivoCloudService(Environment environment)
-    : lifetime_(std::make_shared<Lifetime>()),
-      databaseClient_(std::move(environment.database)),
+    : databaseClient_(std::move(environment.database)),
       database_(databaseClient_),
       defaults_(environment.defaults),
       account_(environment.account),
@@ -62,6 +59,7 @@ KivoCloudService::KivoCloudService(Environment environment)
 }
 
 KivoCloudService::~KivoCloudService() {
+    liveness_.invalidate();
     KivoCloudService* self = this;
     installed.compare_exchange_strong(self, nullptr);
 }

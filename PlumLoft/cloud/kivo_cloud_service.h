@@ -11,6 +11,7 @@
 #include "PlumLoft/cloud/kivo_cloud_records.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
 #include "PlumLoft/model/kivo.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -171,17 +172,17 @@ public:
     std::set<QString> listenedKivoIds() const;
 
 private:
-    struct Lifetime;
     AccountIdentity& account() const;
     Defaults& defaults() const;
     struct RetryRun;
     // Runs `task` on the main loop while this service lives.
     void postToMain(std::function<void(KivoCloudService&)> task);
-    // `function`, called only while this service lives: database completions may outlive it.
+    // `function`, called only while this service lives: database completions may outlive it. Callable as const,
+    // since the completions hold copies of one another.
     template <typename F>
-    auto guarded(F function) {
-        return [weak = std::weak_ptr<Lifetime>(lifetime_), function = std::move(function)](auto&&... args) {
-            if (weak.lock()) {
+    auto guarded(F function) const {
+        return [alive = liveness_.watch(), function = std::move(function)](auto&&... args) {
+            if (alive.alive()) {
                 function(std::forward<decltype(args)>(args)...);
             }
         };
@@ -193,7 +194,7 @@ private:
                      std::shared_ptr<std::map<QString, RefreshOutcome>> outcomes,
                      std::function<void(std::map<QString, RefreshOutcome>)> completion);
 
-    std::shared_ptr<Lifetime> lifetime_;
+    LivenessToken liveness_;
     std::shared_ptr<DocumentDatabase> databaseClient_;
     KivoDatabaseService database_;
     Defaults* defaults_;

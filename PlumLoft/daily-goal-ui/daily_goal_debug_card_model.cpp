@@ -139,7 +139,7 @@ DailyGoalDebugCardModel::DailyGoalDebugCardModel(DailyGoalModel& model, DailyGoa
     : model_(model), settings_(settings), recorder_(recorder) {}
 
 DailyGoalDebugCardModel::~DailyGoalDebugCardModel() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 QString DailyGoalDebugCardModel::title(Action action) {
@@ -190,9 +190,9 @@ void DailyGoalDebugCardModel::perform(Action action) {
              QStringLiteral("Over-goal note"));
         break;
     case Action::sendMorningReport: {
-        std::weak_ptr<bool> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         const bool handedOver = model_.checkMorningReport(true, [this, alive](const std::optional<QString>& error) {
-            if (const auto strong = alive.lock(); strong && *strong) {
+            if (alive.alive()) {
                 status_.set(error ? QStringLiteral("Morning report not sent: ") + *error : QStringLiteral("Morning report sent"));
             }
         });
@@ -215,9 +215,9 @@ void DailyGoalDebugCardModel::perform(Action action) {
 }
 
 void DailyGoalDebugCardModel::send(const QString& body, const QString& identifier, const QString& what) {
-    std::weak_ptr<bool> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     model_.notifier().post(body, identifier, [this, alive, what](const std::optional<QString>& error) {
-        if (const auto strong = alive.lock(); strong && *strong) {
+        if (alive.alive()) {
             status_.set(error ? what + QStringLiteral(" not sent: ") + *error : what + QStringLiteral(" sent"));
         }
     });

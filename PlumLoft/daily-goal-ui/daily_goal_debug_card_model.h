@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -51,7 +52,7 @@ private:
     DailyGoalSettings& settings_;
     ScreenTimeRecorder& recorder_;
     Published<QString> status_{this};
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 // Writes made-up day logs for the fourteen days before today (today's log is left alone), moves the set-up day

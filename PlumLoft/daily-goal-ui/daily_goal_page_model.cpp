@@ -27,9 +27,9 @@ void DailyGoalPageModel::requestOpen(DailyGoalOpenRequest request, NotificationC
 DailyGoalPageModel::DailyGoalPageModel(Environment environment) : environment_(std::move(environment)) {
     showsSetup_.set(!environment_.settings.isOnboarded());
     NotificationCenter& center = environment_.center ? *environment_.center : NotificationCenter::defaultCenter();
-    std::weak_ptr<bool> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     openRequested_ = center.addObserver(QString::fromLatin1(kDailyGoalOpenRequested), [this, alive](const Notification&) {
-        if (const auto strong = alive.lock(); strong && *strong) {
+        if (alive.alive()) {
             applyPendingOpen();
         }
     });
@@ -148,9 +148,9 @@ void DailyGoalPageModel::performPendingBlock() {
     if (!environment_.requestAccess) {
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.requestAccess([this, alive, block] {
-        if (const auto strong = alive.lock(); strong && *strong) {
+        if (alive.alive()) {
             performBlock(block.item, block.choice);
         }
     });

@@ -9,6 +9,7 @@
 #include "PlumLoft/model/add_websites_choice.h"
 #include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "PlumLoft/screentime/screen_time_item.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -127,7 +128,7 @@ private:
     std::optional<PendingBlock> pendingBlock_;
     ObserverToken openRequested_;
     Subscription onboarded_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 // Adds an item to a group through the group store: a site as a block rule of its host ("siteAdded"), an

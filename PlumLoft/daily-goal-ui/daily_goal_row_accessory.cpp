@@ -3,11 +3,11 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "PlumLoft/blocking/url_matcher.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_apps.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_item_names.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_productive_picker_model.h"
 #include "PlumLoft/model/rizov_oduriv_instance.h"
+#include "PlumLoft/model/url_matcher.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "platform/analytics/logger.h"
 

@@ -35,14 +35,13 @@ GroupAppsForm::GroupAppsForm(std::vector<BlockedAppInfo> apps, RizovOdurivGlobal
 void GroupAppsForm::addApp() {
     settings_.processingOnSubWindow.set(true);
     // The settings outlive the sheet: a sheet closed while the picker was up still has the flag cleared.
-    presentPicker_(
-        [this, settings = &settings_, alive = std::weak_ptr<int>(alive_)](const std::optional<BlockedAppInfo>& picked) {
-            if (alive.lock()) {
-                appPicked(picked);
-            } else {
-                settings->clearSubWindowFlagSoon();
-            }
-        });
+    presentPicker_([this, settings = &settings_, alive = liveness_.watch()](const std::optional<BlockedAppInfo>& picked) {
+        if (alive.alive()) {
+            appPicked(picked);
+        } else {
+            settings->clearSubWindowFlagSoon();
+        }
+    });
 }
 
 void GroupAppsForm::appPicked(const std::optional<BlockedAppInfo>& picked) {

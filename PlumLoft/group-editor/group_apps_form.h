@@ -7,6 +7,7 @@
 
 #include "PlumLoft/group-editor/settings_access.h"
 #include "PlumLoft/model/blocked_app_info.h"
+#include "platform/foundation/liveness.h"
 
 namespace plumloft {
 
@@ -47,7 +48,7 @@ private:
     std::vector<BlockedAppInfo> apps_;
     RizovOdurivGlobalSettings& settings_;
     PresentApplicationPicker presentPicker_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -82,8 +82,8 @@ void GroupEditorModel::duplicateGroup() {
 
 void GroupEditorModel::confirmRemoveGroup() {
     applyOrAsk(!isNewGroup_.get(),
-               [this, engine = &services_.engine, center = services_.center, id = groupID_, alive = std::weak_ptr<int>(alive_)] {
-                   if (alive.lock() && groupID_ == id) {
+               [this, engine = &services_.engine, center = services_.center, id = groupID_, alive = liveness_.watch()] {
+                   if (alive.alive() && groupID_ == id) {
                        deleteGroupAndLeave();
                        return;
                    }
@@ -123,10 +123,10 @@ void GroupEditorModel::addWebsite() {
     const MatchedSiteInfo rule = MatchedSiteInfo::make(type, pattern, current->bool9 ? RuleAction::allow : RuleAction::block);
     const WebsitesGroupStore target = store();
     // An allow rule opens sites, so it always asks, even on a group created a moment ago.
-    applyOrAsk(rule.action == RuleAction::allow, [this, target, rule, alive = std::weak_ptr<int>(alive_)] {
+    applyOrAsk(rule.action == RuleAction::allow, [this, target, rule, alive = liveness_.watch()] {
         Logger::logEvent(QStringLiteral("siteAdded"), {{QStringLiteral("name"), rule.pattern}}, true);
         target.appendRule({}, rule);
-        if (alive.lock() && groupID_ == target.id()) {
+        if (alive.alive() && groupID_ == target.id()) {
             newPattern_.set(QString());
         }
     });

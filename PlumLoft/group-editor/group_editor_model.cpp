@@ -50,8 +50,8 @@ std::optional<RizovOdurivInstance> GroupEditorModel::group() const {
 }
 
 std::function<void()> GroupEditorModel::whileAlive(std::function<void()> step) const {
-    return [alive = std::weak_ptr<int>(alive_), step = std::move(step)] {
-        if (alive.lock()) {
+    return [alive = liveness_.watch(), step = std::move(step)] {
+        if (alive.alive()) {
             step();
         }
     };

@@ -15,6 +15,7 @@
 #include "PlumLoft/group-editor/sheet_dismissal.h"
 #include "PlumLoft/group-editor/time_windows_card_model.h"
 #include "PlumLoft/model/websites_group_store.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -222,7 +223,7 @@ private:
     SheetDismissal dismissal_;
     std::unique_ptr<TimeWindowsCardModel> timeWindowsCard_;
     bool leaving_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 // Removes the group with `id` when it is still blank (no apps, rules or flags, and a name of blanks), logging

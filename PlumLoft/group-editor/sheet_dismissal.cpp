@@ -7,8 +7,8 @@ namespace plumloft {
 SheetDismissal::SheetDismissal(std::function<void()> handler) : handler_(std::move(handler)) {}
 
 void SheetDismissal::presentationEnded() {
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(alive_)] {
-        if (alive.lock()) {
+    RunLoop::main().post([this, alive = liveness_.watch()] {
+        if (alive.alive()) {
             handler_();
         }
     });

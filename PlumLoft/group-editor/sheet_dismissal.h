@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/liveness.h"
+
 namespace plumloft {
 
 // The end of a sheet's presentation, seen from the model that owns the sheet's state: each time a shown sheet
@@ -20,7 +22,7 @@ public:
 
 private:
     std::function<void()> handler_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -78,16 +78,16 @@ KivoAdvertRateMeter::~KivoAdvertRateMeter() = default;
 void KivoAdvertRateMeter::advertisementReceived(const KivoAdvertisement& advertisement) {
     const bool slept = sleptSinceLastSample_;
     sleptSinceLastSample_ = false;
-    RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), this, advertisement, slept] {
-        if (alive.lock()) {
+    RunLoop::main().post([alive = liveness_.watch(), this, advertisement, slept] {
+        if (alive.alive()) {
             record(advertisement, slept);
         }
     });
 }
 
 void KivoAdvertRateMeter::bluetoothStateChanged(bool isOn) {
-    RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), this, isOn] {
-        if (alive.lock()) {
+    RunLoop::main().post([alive = liveness_.watch(), this, isOn] {
+        if (alive.alive()) {
             bluetoothEnabled.set(isOn);
         }
     });

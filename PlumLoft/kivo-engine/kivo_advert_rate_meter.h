@@ -8,6 +8,7 @@
 
 #include "PlumLoft/kivo-engine/kivo_bluetooth_scanner.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -88,7 +89,7 @@ private:
     Date startedAt_;
     bool sleptSinceLastSample_ = false;
     int sleepCount_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

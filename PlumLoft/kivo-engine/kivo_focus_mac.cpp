@@ -56,18 +56,11 @@ void logAnswered(const QString& answer) {
 
 }  // namespace
 
-template <typename F>
-auto KivoFocusMac::guarded(F task) {
-    return [alive = std::weak_ptr<bool>(alive_), task = std::move(task)](auto&&... args) {
-        if (alive.lock()) {
-            task(std::forward<decltype(args)>(args)...);
-        }
-    };
-}
-
 KivoFocusMac::KivoFocusMac(KivoFocusHost& host) : host_(host) {}
 
-KivoFocusMac::~KivoFocusMac() = default;
+KivoFocusMac::~KivoFocusMac() {
+    liveness_.invalidate();
+}
 
 QString KivoFocusMac::runningBody(const KivoFocusSession& session, bool away) {
     if (!away) {
@@ -91,7 +84,7 @@ void KivoFocusMac::startTimer() {
     if (timer_) {
         return;
     }
-    timer_ = RunLoop::main().scheduleRepeating(kTickSeconds, guarded([this] { tick(now()); }));
+    timer_ = RunLoop::main().scheduleRepeating(kTickSeconds, liveness_.guard([this] { tick(now()); }));
 }
 
 void KivoFocusMac::tick(Date now) {
@@ -294,7 +287,7 @@ void KivoFocusMac::startFocus(const QString& kivoId, qint64 lengthMinutes, const
         logAnswered(QStringLiteral("start"));
     }
     RunLoop::main().post(
-        guarded([this, kivoId, asked = *kivo, session, channel] { writeStart(kivoId, asked, session, channel); }));
+        liveness_.guard([this, kivoId, asked = *kivo, session, channel] { writeStart(kivoId, asked, session, channel); }));
 }
 
 void KivoFocusMac::writeStart(const QString& kivoId, const Kivo& asked, const KivoFocusSession& session, const QString& channel) {
@@ -326,7 +319,7 @@ void KivoFocusMac::sendStart(const QString& kivoId, const Kivo& asked, const Kiv
         showRunningMoment(shown, session, false, false);
     }
     host_.startFocusSession(
-        kivoId, session, guarded([this, kivoId, asked, session, channel](CloudResult<KivoFocusSession> result) {
+        kivoId, session, liveness_.guard([this, kivoId, asked, session, channel](CloudResult<KivoFocusSession> result) {
             startsInFlight_.erase(kivoId);
             if (!result) {
                 logFocus(kivoId, QStringLiteral(" start not written: ") + result.error().description);
@@ -387,32 +380,31 @@ void KivoFocusMac::stopFocus(const QString& kivoId, const QString& sessionId) {
         // The start, once written, writes this stop.
         return;
     }
-    RunLoop::main().post(guarded([this, kivoId, session = *stopped] { writeStop(kivoId, session); }));
+    RunLoop::main().post(liveness_.guard([this, kivoId, session = *stopped] { writeStop(kivoId, session); }));
 }
 
 void KivoFocusMac::writeStop(const QString& kivoId, const KivoFocusSession& session, std::function<void()> then) {
     stopsInFlight_.insert(session.id);
     const Date endTime = session.endedAt ? dateOf(*session.endedAt) : dateOf(wholeSeconds(now()));
-    host_.stopFocusSession(kivoId, session.id, endTime, guarded([this, kivoId, session, then](CloudResult<bool> result) {
-                               if (!result) {
-                                   logFocus(kivoId,
-                                            QStringLiteral(" Stop not written (%1); retried").arg(result.error().description));
-                                   stopsInFlight_.erase(session.id);
-                               } else {
-                                   host_.clearPendingFocusStop(kivoId, session.id);
-                                   const auto kivo = host_.kivo(kivoId);
-                                   if (result.value() && kivo) {
-                                       logFocus(kivoId, QStringLiteral(" Stop of %1 written").arg(session.id));
-                                       host_.notifyMemberPhones(*kivo, session, false, now());
-                                   } else {
-                                       logFocus(kivoId, QStringLiteral(" Stop found a different or ended session"));
-                                   }
-                                   stopsInFlight_.erase(session.id);
-                               }
-                               if (then) {
-                                   then();
-                               }
-                           }));
+    host_.stopFocusSession(kivoId, session.id, endTime, liveness_.guard([this, kivoId, session, then](CloudResult<bool> result) {
+        if (!result) {
+            logFocus(kivoId, QStringLiteral(" Stop not written (%1); retried").arg(result.error().description));
+            stopsInFlight_.erase(session.id);
+        } else {
+            host_.clearPendingFocusStop(kivoId, session.id);
+            const auto kivo = host_.kivo(kivoId);
+            if (result.value() && kivo) {
+                logFocus(kivoId, QStringLiteral(" Stop of %1 written").arg(session.id));
+                host_.notifyMemberPhones(*kivo, session, false, now());
+            } else {
+                logFocus(kivoId, QStringLiteral(" Stop found a different or ended session"));
+            }
+            stopsInFlight_.erase(session.id);
+        }
+        if (then) {
+            then();
+        }
+    }));
 }
 
 void KivoFocusMac::answerNotNow(const QString& kivoId) {

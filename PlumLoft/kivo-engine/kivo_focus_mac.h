@@ -11,6 +11,7 @@
 #include "PlumLoft/model/kivo.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 
 namespace plumloft {
@@ -122,10 +123,6 @@ private:
     void writeStart(const QString& kivoId, const Kivo& asked, const KivoFocusSession& session, const QString& channel);
     void sendStart(const QString& kivoId, const Kivo& asked, const KivoFocusSession& session, const QString& channel);
     void writeStop(const QString& kivoId, const KivoFocusSession& session, std::function<void()> then = {});
-    // Runs `task` unless this object is gone by then.
-    template <typename F>
-    auto guarded(F task);
-
     KivoFocusHost& host_;
     std::set<QString> endHandled_;
     std::set<QString> awayShown_;
@@ -134,7 +131,7 @@ private:
     std::map<QString, KivoFocusSession> startsInFlight_;
     std::set<QString> memberShown_;
     std::optional<TimerHandle> timer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

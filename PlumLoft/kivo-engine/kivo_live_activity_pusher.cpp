@@ -92,7 +92,7 @@ std::optional<KivoLiveActivityTarget> liveActivityTarget(const QString& deviceId
 KivoLiveActivityPusher::KivoLiveActivityPusher(Environment environment) : env_(std::move(environment)) {}
 
 KivoLiveActivityPusher::~KivoLiveActivityPusher() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 void KivoLiveActivityPusher::notify(const Kivo& kivo, const KivoFocusSession& session, bool stopped, Date now) {
@@ -104,8 +104,9 @@ void KivoLiveActivityPusher::notify(const Kivo& kivo, const KivoFocusSession& se
         return;
     }
     const QVariantMap content = stopped ? endedContent(kivo, now) : session.activityPayload(kivo.name);
-    env_.fetchDevices(kivo.id, [this, alive = alive_, kivo, session, content, stopped, now](CloudResult<Devices> devices) {
-        if (!*alive) {
+    env_.fetchDevices(kivo.id, [this, alive = liveness_.watch(), kivo, session, content, stopped,
+                                now](CloudResult<Devices> devices) {
+        if (!alive.alive()) {
             return;
         }
         if (!devices) {
@@ -131,7 +132,7 @@ void KivoLiveActivityPusher::notify(const Kivo& kivo, const KivoFocusSession& se
         env_.worker->async([this, alive, bodies = std::move(bodies), report, tokenOf = env_.identityToken] {
             const CloudResult<QString> token = tokenOf();
             RunLoop::main().post([this, alive, bodies, report, token] {
-                if (!*alive) {
+                if (!alive.alive()) {
                     return;
                 }
                 if (!token) {

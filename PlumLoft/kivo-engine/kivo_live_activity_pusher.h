@@ -11,6 +11,7 @@
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 
 namespace plumloft {
 
@@ -58,7 +59,7 @@ public:
 private:
     Environment env_;
     bool offLogged_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

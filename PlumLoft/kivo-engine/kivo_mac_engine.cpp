@@ -69,7 +69,7 @@ KivoMacEngine::KivoMacEngine(Environment environment) : env_(std::move(environme
 }
 
 KivoMacEngine::~KivoMacEngine() {
-    *alive_ = false;
+    liveness_.invalidate();
     if (env_.power) {
         env_.power->onWillSleep = nullptr;
         env_.power->onDidWake = nullptr;
@@ -191,8 +191,8 @@ void KivoMacEngine::pairKivo(Kivo kivo) {
     const QString kivoId = kivo.id;
     const qint64 revisionAtPairing = localEditRevision_[kivoId];
     env_.cloud->registerKivo(kivo, env_.cloud->socialUserId(),
-                             [this, alive = alive_, kivoId, revisionAtPairing](Kivo registered) {
-                                 if (!*alive) {
+                             [this, alive = liveness_.watch(), kivoId, revisionAtPairing](Kivo registered) {
+                                 if (!alive.alive()) {
                                      return;
                                  }
                                  // The answer is about the Kivo as it was paired. The stored record may have changed since (an

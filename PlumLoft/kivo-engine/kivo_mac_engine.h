@@ -16,6 +16,7 @@
 #include "PlumLoft/model/kivo.h"
 #include "PlumLoft/model/kivo_status.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
 
@@ -247,7 +248,7 @@ private:
 
     mutable std::mutex snapshotMutex_;
     std::shared_ptr<const Snapshot> snapshot_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -79,8 +79,8 @@ void KivoMacEngine::queueRangeChanged(const QString& kivoId, bool inRange) {
     if (!env_.kivoRangeChanged) {
         return;
     }
-    env_.runLoop->post([alive = alive_, callback = env_.kivoRangeChanged, kivoId, inRange] {
-        if (*alive) {
+    env_.runLoop->post([alive = liveness_.watch(), callback = env_.kivoRangeChanged, kivoId, inRange] {
+        if (alive.alive()) {
             callback(kivoId, inRange);
         }
     });

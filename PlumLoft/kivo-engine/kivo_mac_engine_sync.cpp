@@ -36,11 +36,12 @@ void KivoMacEngine::pushSettingsNow(const QString& kivoId) {
         return;
     }
     settingsPushInFlight_.insert(kivoId);
-    env_.cloud->pushSettings(*record, env_.cloud->socialUserId(), [this, alive = alive_, kivoId](std::optional<qint64> version) {
-        if (*alive) {
-            finishPush(kivoId, version);
-        }
-    });
+    env_.cloud->pushSettings(*record, env_.cloud->socialUserId(),
+                             [this, alive = liveness_.watch(), kivoId](std::optional<qint64> version) {
+                                 if (alive.alive()) {
+                                     finishPush(kivoId, version);
+                                 }
+                             });
 }
 
 void KivoMacEngine::finishPush(const QString& kivoId, std::optional<qint64> version) {
@@ -109,8 +110,8 @@ void KivoMacEngine::pullSettings(std::function<void(int, bool)> done) {
     auto ids = std::make_shared<std::vector<QString>>(pending.begin(), pending.end());
     // The retries run one after the other, then the refresh.
     auto step = std::make_shared<std::function<void(size_t)>>();
-    *step = [this, alive = alive_, ids, userId, done, weakStep = std::weak_ptr(step)](size_t index) {
-        if (!*alive) {
+    *step = [this, alive = liveness_.watch(), ids, userId, done, weakStep = std::weak_ptr(step)](size_t index) {
+        if (!alive.alive()) {
             return;
         }
         for (; index < ids->size(); ++index) {
@@ -121,7 +122,7 @@ void KivoMacEngine::pullSettings(std::function<void(int, bool)> done) {
             const QString kivoId = record->id;
             auto next = weakStep.lock();
             env_.cloud->pushSettings(*record, userId, [this, alive, kivoId, next, index](std::optional<qint64> version) {
-                if (!*alive) {
+                if (!alive.alive()) {
                     return;
                 }
                 storeVersion(kivoId, version);
@@ -133,7 +134,7 @@ void KivoMacEngine::pullSettings(std::function<void(int, bool)> done) {
         const std::vector<Kivo> snapshot = kivoList.get();
         const std::map<QString, qint64> revisions = localEditRevision_;
         env_.cloud->refresh(snapshot, userId, [this, alive, revisions, done](KivoEngineCloud::RefreshOutcomes outcomes) {
-            if (!*alive) {
+            if (!alive.alive()) {
                 return;
             }
             const bool changed = applyRefreshOutcomes(outcomes, revisions);
@@ -278,8 +279,8 @@ void KivoMacEngine::queueFocusSessionChanged(const QString& kivoId, const std::o
     if (!env_.focusSessionChanged) {
         return;
     }
-    env_.runLoop->post([this, alive = alive_, kivoId, previous] {
-        if (!*alive) {
+    env_.runLoop->post([this, alive = liveness_.watch(), kivoId, previous] {
+        if (!alive.alive()) {
             return;
         }
         if (const auto stored = kivo(kivoId)) {

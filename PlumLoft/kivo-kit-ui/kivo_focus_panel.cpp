@@ -23,7 +23,7 @@ KivoFocusPanel::KivoFocusPanel(RunLoop& runLoop, WindowMaker makeWindow, Actions
     : runLoop_(runLoop), makeWindow_(std::move(makeWindow)), actions_(std::move(actions)) {}
 
 KivoFocusPanel::~KivoFocusPanel() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 void KivoFocusPanel::show(const KivoFocusMoment& shown) {
@@ -50,9 +50,9 @@ void KivoFocusPanel::scheduleHide(std::optional<TimeInterval> delay) {
     if (!wait) {
         return;
     }
-    hideTimer_ = runLoop_.scheduleOnce(*wait, [this, alive = alive_, remembered = *moment.get()] {
+    hideTimer_ = runLoop_.scheduleOnce(*wait, [this, alive = liveness_.watch(), remembered = *moment.get()] {
         // A card shown meanwhile keeps its own time.
-        if (*alive && moment.get() == remembered) {
+        if (alive.alive() && moment.get() == remembered) {
             hide();
         }
     });
@@ -64,8 +64,8 @@ void KivoFocusPanel::hide() {
     if (!window_ || !window_->isVisible()) {
         return;
     }
-    window_->fadeTo(0, kFadeSeconds, [this, alive = alive_] {
-        if (*alive && !moment.get() && window_) {
+    window_->fadeTo(0, kFadeSeconds, [this, alive = liveness_.watch()] {
+        if (alive.alive() && !moment.get() && window_) {
             window_->orderOut();
         }
     });

@@ -7,6 +7,7 @@
 
 #include "PlumLoft/kivo-engine/kivo_engine_focus_host.h"
 #include "PlumLoft/kivo-engine/kivo_focus_mac.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
 
@@ -76,7 +77,7 @@ private:
     std::unique_ptr<KivoFocusPanelWindow> window_;
     TimerHandle hideTimer_;
     bool hovering_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -31,7 +31,7 @@ KivoMemberStatusStore::Environment processEnvironment() {
 KivoMemberStatusStore::KivoMemberStatusStore(Environment environment) : environment_(std::move(environment)) {}
 
 KivoMemberStatusStore::~KivoMemberStatusStore() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 KivoMemberStatusStore& KivoMemberStatusStore::shared() {
@@ -100,23 +100,24 @@ bool KivoMemberStatusStore::beginFetch(const QString& kivoId) {
 }
 
 void KivoMemberStatusStore::startFetch(const QString& kivoId, const QString& userId, std::function<void()> done) {
-    environment_.fetch(kivoId, userId, [this, alive = alive_, kivoId, done = std::move(done)](CloudResult<Snapshot> result) {
-        if (!*alive) {
-            return;
-        }
-        inFlight_.erase(kivoId);
-        if (result.ok()) {
-            auto all = snapshots.get();
-            all[kivoId] = std::move(result).value();
-            snapshots.set(std::move(all));
-        } else {
-            log(LogCategory::NET,
-                QStringLiteral("Kivo %1 member status fetch failed: %2").arg(kivoId, result.error().description));
-        }
-        if (done) {
-            done();
-        }
-    });
+    environment_.fetch(
+        kivoId, userId, [this, alive = liveness_.watch(), kivoId, done = std::move(done)](CloudResult<Snapshot> result) {
+            if (!alive.alive()) {
+                return;
+            }
+            inFlight_.erase(kivoId);
+            if (result.ok()) {
+                auto all = snapshots.get();
+                all[kivoId] = std::move(result).value();
+                snapshots.set(std::move(all));
+            } else {
+                log(LogCategory::NET,
+                    QStringLiteral("Kivo %1 member status fetch failed: %2").arg(kivoId, result.error().description));
+            }
+            if (done) {
+                done();
+            }
+        });
 }
 
 std::optional<DeviceStatusValue> KivoMemberStatusStore::deviceStatus(const QString& deviceId, const Kivo& kivo,

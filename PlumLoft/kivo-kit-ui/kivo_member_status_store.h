@@ -9,6 +9,7 @@
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "shared-contracts/device_status.h"
 
@@ -93,7 +94,7 @@ private:
     Environment environment_;
     std::map<QString, Date> fetchedAt_;
     std::set<QString> inFlight_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 // The member picture of one Kivo from its synced documents.

@@ -94,8 +94,8 @@ void KivoScanDebugSession::copyReport() {
     pasteboard.setString(meter_->report());
     copiedConfirmation.set(true);
     // Each copy clears the confirmation 1.5 s later; a second copy does not prolong the first one's.
-    RunLoop::main().postAfter(kCopiedConfirmationSeconds, [alive = std::weak_ptr<bool>(alive_), this] {
-        if (alive.lock()) {
+    RunLoop::main().postAfter(kCopiedConfirmationSeconds, [alive = liveness_.watch(), this] {
+        if (alive.alive()) {
             copiedConfirmation.set(false);
         }
     });

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
@@ -57,7 +58,7 @@ private:
     Subscription probeChanges_;
     ObserverToken willSleep_;
     ObserverToken didWake_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -21,7 +21,7 @@ KivoComputerCalibration::KivoComputerCalibration(KivoSetupEngine& engine, QStrin
     : engine_(engine), kivoId_(std::move(kivoId)) {}
 
 KivoComputerCalibration::~KivoComputerCalibration() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 void KivoComputerCalibration::start() {
@@ -34,8 +34,8 @@ void KivoComputerCalibration::start() {
     const qint64 token = engine_.startComputerCalibration(kivoId_);
     token_ = token;
     countdown.set(kRunSeconds);
-    RunLoop::main().postAfter(1, [this, alive = alive_, token] {
-        if (*alive) {
+    RunLoop::main().postAfter(1, [this, alive = liveness_.watch(), token] {
+        if (alive.alive()) {
             tick(token);
         }
     });
@@ -47,8 +47,8 @@ void KivoComputerCalibration::tick(qint64 token) {
     }
     countdown.set(countdown.get() - 1);
     if (countdown.get() > 0) {
-        RunLoop::main().postAfter(1, [this, alive = alive_, token] {
-            if (*alive) {
+        RunLoop::main().postAfter(1, [this, alive = liveness_.watch(), token] {
+            if (alive.alive()) {
                 tick(token);
             }
         });

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -39,7 +40,7 @@ private:
     KivoSetupEngine& engine_;
     QString kivoId_;
     std::optional<qint64> token_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 // "3 ft (1 m)" where the locale measures in US units, else "1 m (3 ft)".

@@ -94,7 +94,7 @@ KivoSetupWizardModel::KivoSetupWizardModel(KivoSetupEngine& engine, QString kivo
       calibrationVersion_(engine.calibrationVersion()) {}
 
 KivoSetupWizardModel::~KivoSetupWizardModel() {
-    *alive_ = false;
+    liveness_.invalidate();
     if (measurement_) {
         engine_.cancelSpotMeasurement(*measurement_);
     }
@@ -244,8 +244,8 @@ void KivoSetupWizardModel::startMeasuring() {
     countdown_ = kMeasureSeconds;
     const int session = ++measureSession_;
     measurement_ = engine_.startSpotMeasurement(kivoId_);
-    RunLoop::main().postAfter(1, [this, alive = alive_, session] {
-        if (*alive) {
+    RunLoop::main().postAfter(1, [this, alive = liveness_.watch(), session] {
+        if (alive.alive()) {
             tick(session);
         }
     });
@@ -258,8 +258,8 @@ void KivoSetupWizardModel::tick(int session) {
     changed();
     --countdown_;
     if (countdown_ > 0) {
-        RunLoop::main().postAfter(1, [this, alive = alive_, session] {
-            if (*alive) {
+        RunLoop::main().postAfter(1, [this, alive = liveness_.watch(), session] {
+            if (alive.alive()) {
                 tick(session);
             }
         });

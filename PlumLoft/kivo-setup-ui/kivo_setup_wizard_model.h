@@ -10,6 +10,7 @@
 #include "PlumLoft/kivo-setup-ui/kivo_setup_location.h"
 #include "PlumLoft/model/blocked_app_info.h"
 #include "PlumLoft/model/kivo.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "shared-core/schedule_interval.h"
 
@@ -177,7 +178,7 @@ private:
     int customStartMinute_ = 21 * 60;
     int customEndMinute_ = 9 * 60;
     DayFlags selectedDays_ = DayFlags::everyDay;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 // "location", "adjacentFloors", ... as analytics names the steps.

@@ -30,8 +30,8 @@ std::vector<BlockedAppInfo> AppsSitesModel::apps() const {
 void AppsSitesModel::addApp() {
     settings_.processingOnSubWindow.set(true);
     presentPicker_([this, settings = &settings_, target = edits_.selectedTarget(),
-                    alive = std::weak_ptr<int>(alive_)](const std::optional<BlockedAppInfo>& picked) {
-        if (alive.lock()) {
+                    alive = liveness_.watch()](const std::optional<BlockedAppInfo>& picked) {
+        if (alive.alive()) {
             addPickedApp(target, picked);
         } else {
             settings->clearSubWindowFlagSoon();

@@ -8,6 +8,7 @@
 #include "PlumLoft/group-editor/settings_access.h"
 #include "PlumLoft/group-editor/url_rule_list_model.h"
 #include "PlumLoft/legacy-settings/legacy_group_edits.h"
+#include "platform/foundation/liveness.h"
 
 namespace plumloft {
 
@@ -59,7 +60,7 @@ private:
     RizovOdurivGlobalSettings& settings_;
     PresentApplicationPicker presentPicker_;
     std::unique_ptr<URLRuleListModel> ruleList_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

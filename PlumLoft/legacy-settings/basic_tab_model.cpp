@@ -283,8 +283,8 @@ void BasicTabModel::done() {
         return;
     }
     showSavedMessage_.set(true);
-    RunLoop::main().postAfter(kSavedMessageSeconds, [this, alive = std::weak_ptr<int>(alive_)] {
-        if (alive.lock()) {
+    RunLoop::main().postAfter(kSavedMessageSeconds, [this, alive = liveness_.watch()] {
+        if (alive.alive()) {
             showSavedMessage_.set(false);
         }
     });

@@ -8,6 +8,7 @@
 
 #include "PlumLoft/legacy-settings/legacy_group_edits.h"
 #include "PlumLoft/legacy-settings/menu_picker_custom_model.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -70,7 +71,7 @@ private:
 
     LegacyGroupEdits& edits_;
     Published<bool> showSavedMessage_{this};
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

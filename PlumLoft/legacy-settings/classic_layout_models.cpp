@@ -11,8 +11,8 @@ ToggleInfoButtonModel::ToggleInfoButtonModel(QString labelText, std::function<bo
 
 void ToggleInfoButtonModel::press() {
     isBouncing_ = true;
-    RunLoop::main().postAfter(kBounceSeconds, [this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.lock()) {
+    RunLoop::main().postAfter(kBounceSeconds, [this, alive = liveness_.watch()] {
+        if (!alive.alive()) {
             return;
         }
         Logger::logEvent(QStringLiteral("expandSettingInfo"), {{QStringLiteral("text"), labelText_}});

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/liveness.h"
+
 namespace plumloft {
 
 // The behaviour of the classic settings layout views that is not drawing.
@@ -47,7 +49,7 @@ private:
     std::function<bool()> isPressed_;
     std::function<void(bool)> setPressed_;
     bool isBouncing_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

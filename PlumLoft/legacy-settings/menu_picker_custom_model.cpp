@@ -111,8 +111,8 @@ void MenuPickerCustomModel::submit() {
     showSavedMessage_ = true;
     validationMessage_.clear();
     // Each Submit hides the message on its own schedule; none is cancelled.
-    RunLoop::main().postAfter(kSavedMessageSeconds, [this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.lock()) {
+    RunLoop::main().postAfter(kSavedMessageSeconds, [this, alive = liveness_.watch()] {
+        if (!alive.alive()) {
             return;
         }
         showSavedMessage_ = false;

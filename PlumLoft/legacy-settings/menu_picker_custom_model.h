@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlumLoft/legacy-settings/digit_only_formatter.h"
+#include "platform/foundation/liveness.h"
 
 namespace plumloft {
 
@@ -89,7 +90,7 @@ private:
     bool showSavedMessage_ = false;
     QString validationMessage_;
     std::function<void()> changed_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

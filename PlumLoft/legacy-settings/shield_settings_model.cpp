@@ -38,8 +38,8 @@ void ShieldSettingsModel::scheduleUpdate() {
         return;
     }
     updateScheduled_ = true;
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(alive_)] {
-        if (alive.lock()) {
+    RunLoop::main().post([this, alive = liveness_.watch()] {
+        if (alive.alive()) {
             updateScheduled_ = false;
             update();
         }
@@ -148,10 +148,10 @@ void ShieldSettingsModel::setGroupEnabled(bool enabled) {
 }
 
 void ShieldSettingsModel::deleteGroup() {
-    edits_.edit(false, [this, alive = std::weak_ptr<int>(alive_), engine = &services_.engine,
+    edits_.edit(false, [this, alive = liveness_.watch(), engine = &services_.engine,
                         center = services_.center](const LegacyEditTarget& target) {
         std::printf("Delete group\n");
-        const bool pageAlive = !alive.expired();
+        const bool pageAlive = alive.alive();
         if (pageAlive) {
             hideDetailsView_.set(true);
         }
@@ -163,7 +163,7 @@ void ShieldSettingsModel::deleteGroup() {
             if (const auto position = target.position()) {
                 engine->removeGroup(*position);
             }
-            if (alive.lock()) {
+            if (alive.alive()) {
                 hideDetailsView_.set(false);
             }
         });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlumLoft/legacy-settings/legacy_group_edits.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -85,7 +86,7 @@ private:
     std::vector<RizovOdurivInstance> lastGroups_;
     // The shown group's id and disabled flag as last seen.
     std::optional<std::pair<QUuid, bool>> lastShown_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -26,11 +26,11 @@ ShellGatePresenter::ShellGatePresenter(PasswordGateManager& gate, RizovOdurivGlo
     : gate_(gate), settings_(settings), host_(std::move(host)) {
     // A flag announces its new value before it holds it: the decision takes the delivered value, the other two are
     // unchanged at that moment.
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     Published<bool>* flags[] = {&gate_.showPasswordPrompt, &gate_.showLockSettingsTimerPrompt, &gate_.showKivoLockPrompt};
     for (Published<bool>* flag : flags) {
         subscriptions_.push_back(flag->sink([this, alive, flag](const bool& value) {
-            if (!alive.lock()) {
+            if (!alive.alive()) {
                 return;
             }
             bool wanted = value;
@@ -71,9 +71,9 @@ void ShellGatePresenter::handlePromptChange(bool wanted) {
 }
 
 void ShellGatePresenter::scheduleUpdate() {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             update();
         }
     });
@@ -133,9 +133,9 @@ void ShellGatePresenter::syncDeadline() {
         deadline_ = monotonicNow() + *gate_.currDisabledTime;
     }
     if (!ticker_.isActive()) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         ticker_ = RunLoop::main().scheduleRepeating(1.0, [this, alive] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 tick();
             }
         });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
 
@@ -87,7 +88,7 @@ private:
     std::optional<MonotonicTime> deadline_;
     TimerHandle ticker_;
     std::vector<Subscription> subscriptions_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -48,8 +48,8 @@ ShellRootModel::ShellRootModel(Environment environment) : environment_(std::move
 ShellRootModel::~ShellRootModel() = default;
 
 void ShellRootModel::later(std::function<void()> work) {
-    RunLoop::main().post([alive = std::weak_ptr<int>(alive_), work = std::move(work)] {
-        if (alive.lock()) {
+    RunLoop::main().post([alive = liveness_.watch(), work = std::move(work)] {
+        if (alive.alive()) {
             work();
         }
     });

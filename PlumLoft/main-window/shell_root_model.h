@@ -9,6 +9,7 @@
 
 #include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/main-window/shell_tool.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -87,7 +88,7 @@ private:
     Subscription groupsChanged_;
     Subscription quickDisableRequested_;
     ObserverToken openRequested_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

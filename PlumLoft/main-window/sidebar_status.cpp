@@ -24,10 +24,8 @@ namespace {
 std::optional<qint64> dailyLimit(const RizovOdurivInstance& group) {
     const qint64 index = group.dailyOpenGoalIndex;
     if (index < 0 || index > GroupSettingOptions::kCustomDailyOpenGoalIndex) {
-        static std::set<qint64> logged;
-        if (logged.insert(index).second) {
-            log(LogCategory::SETT, QStringLiteral("Daily opens index %1 is outside the table; no limit").arg(index));
-        }
+        logOnce(LogCategory::SETT, QStringLiteral("dailyOpensIndexOutside.%1").arg(index),
+                QStringLiteral("Daily opens index %1 is outside the table; no limit").arg(index));
         return std::nullopt;
     }
     const qint64 limit = GroupSettingOptions::dailyOpenGoal(index, group.customDailyOpenGoal);

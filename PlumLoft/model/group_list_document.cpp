@@ -3,10 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "platform/foundation/calendar.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/keep_aside.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft::GroupListDocument {
@@ -14,22 +13,6 @@ namespace {
 
 const QString& defaultsKey() {
     static const QString key = QString::fromLatin1(kDefaultsKey);
-    return key;
-}
-
-// The backup that already holds `value`, or a new free dated key.
-QString backupKeyFor(Defaults& suite, const QVariant& value) {
-    const QString prefix = QString::fromLatin1(kBackupKeyPrefix);
-    for (const QString& key : suite.allKeys()) {
-        if (key.startsWith(prefix) && suite.object(key) == value) {
-            return key;
-        }
-    }
-    const QString base = prefix + Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString key = base;
-    for (int n = 2; suite.contains(key); ++n) {
-        key = base + QLatin1Char('-') + QString::number(n);
-    }
     return key;
 }
 
@@ -84,12 +67,8 @@ LoadResult load(Defaults& suite) {
     }
     result.status = LoadResult::Status::unreadable;
     log(LogCategory::INFO, QStringLiteral("unable to decode"));
-    result.backupKey = backupKeyFor(suite, stored);
-    if (!suite.contains(result.backupKey)) {
-        suite.setObject(result.backupKey, stored);
-    }
-    if (suite.object(result.backupKey) != stored) {
-        result.backupKey.clear();
+    result.backupKey = keepValueAside(suite, defaultsKey(), stored);
+    if (result.backupKey.isEmpty()) {
         log(LogCategory::GRPS, QStringLiteral("Stored group list is unreadable (%1) and could not be kept aside").arg(error));
         return result;
     }

@@ -122,7 +122,6 @@ TEST(GroupJsonTest, MissingKeysTakeNewGroupDefaults) {
     Clock::setCurrentForTesting(&clock);
     const auto first = RizovOdurivInstance::fromJson(QJsonObject{});
     const auto second = RizovOdurivInstance::fromJson(QJsonObject{});
-    const auto fromNumber = GroupListDocument::decode("[42, null]");
     Clock::setCurrentForTesting(nullptr);
 
     ASSERT_TRUE(first && second);
@@ -147,10 +146,6 @@ TEST(GroupJsonTest, MissingKeysTakeNewGroupDefaults) {
     EXPECT_EQ(g.date3, clock.now());
     EXPECT_FALSE(g.timeWindows);
     EXPECT_TRUE(g.customSites.empty());
-
-    ASSERT_TRUE(fromNumber) << "an element that is not an object is a new group";
-    EXPECT_EQ(fromNumber->size(), 2u);
-    EXPECT_EQ((*fromNumber)[0].unlockTimeIndex, 4);
 }
 
 TEST(GroupJsonTest, LegacySiteListsBecomeRulesOfTheListMode) {
@@ -328,6 +323,18 @@ TEST_F(GroupListStorageTest, UnreadableListSurvivesInItsBackupAfterASave) {
                                "kept under \"rizovOdurivInstances.unreadable-20231114-221320\""));
     Clock::setCurrentForTesting(nullptr);
     Calendar::setCurrentTimeZoneForTesting({});
+}
+
+TEST_F(GroupListStorageTest, AListOfWhatAreNotGroupsIsUnreadableAndKeptAside) {
+    for (const char* stored : {"[1]", "[null]", "[\"Work\"]", "[[]]", "[{}, true]"}) {
+        SCOPED_TRACE(stored);
+        suite().setData(mainKey(), QByteArray(stored));
+        const auto result = GroupListDocument::load(suite());
+        EXPECT_EQ(result.status, GroupListDocument::LoadResult::Status::unreadable);
+        EXPECT_TRUE(result.groups.empty()) << "no new group stands in for the list";
+        EXPECT_EQ(suite().dataForKey(result.backupKey), QByteArray(stored));
+    }
+    EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{INFO} unable to decode"));
 }
 
 TEST_F(GroupListStorageTest, TheSameUnreadableValueKeepsOneBackupAndAnotherGetsItsOwn) {

@@ -53,19 +53,11 @@ int clampedTableIndex(const char* tableName, qint64 index, int entryCount) {
         return clamped;
     }
     // Logged once per value: the predicates that read tables run on every front-tab check.
-    static std::mutex mutex;
-    static std::set<std::pair<std::string, qint64>> reported;
-    bool first = false;
-    {
-        std::lock_guard lock(mutex);
-        first = reported.insert({tableName, index}).second;
-    }
-    if (first) {
-        log(LogCategory::GRPS, QStringLiteral("Stored %1 index %2 is outside its table; using %3")
-                                   .arg(QString::fromLatin1(tableName))
-                                   .arg(index)
-                                   .arg(clamped));
-    }
+    const QString message = QStringLiteral("Stored %1 index %2 is outside its table; using %3")
+                                .arg(QString::fromLatin1(tableName))
+                                .arg(index)
+                                .arg(clamped);
+    logOnce(LogCategory::GRPS, message, message);
     return clamped;
 }
 

@@ -5,7 +5,7 @@
 namespace plumloft {
 
 QString OpensDayFormatter::string(Date date) const {
-    // The calendar is taken at each call so that a change of time zone moves the key with it.
+    // The calendar is taken at each call: it follows a change of the system time zone, and the key moves with it.
     return Calendar::current().dayKey(date);
 }
 

@@ -274,12 +274,7 @@ bool RizovOdurivGlobalSettings::saveShowWindowShortcut() {
 }
 
 void RizovOdurivGlobalSettings::clearSubWindowFlagSoon() {
-    std::weak_ptr<int> alive = alive_;
-    RunLoop::main().postAfter(2.0, [this, alive] {
-        if (alive.lock()) {
-            processingOnSubWindow.set(false);
-        }
-    });
+    RunLoop::main().postAfter(2.0, liveness_.guard([this] { processingOnSubWindow.set(false); }));
 }
 
 void RizovOdurivGlobalSettings::applyKeepRunningDefault() {

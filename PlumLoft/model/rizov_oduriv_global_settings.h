@@ -15,6 +15,7 @@
 #include "PlumLoft/model/websites_option.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -209,7 +210,7 @@ private:
     Subscription blockingDisabledUntilStore_;
     Subscription launchAtLoginIntendedStore_;
     // Delayed tasks check it so that they do nothing once the object is gone.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

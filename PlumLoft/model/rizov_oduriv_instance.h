@@ -108,7 +108,7 @@ struct RizovOdurivInstance {
     QJsonObject toJson() const;
     // Lenient about what is missing (new-group defaults), strict about wrong types, lenient about unreadable
     // time windows (dropped), and reads the legacy "sites" list and "customUnlockTime". A value that is not an
-    // object decodes as a new group.
+    // object is not a group.
     static std::optional<RizovOdurivInstance> fromJson(const QJsonValue& value, QString* error = nullptr);
     // The rules that replace a legacy site list: `contains` rules with fresh ids, allowing in allow-list mode.
     static std::vector<MatchedSiteInfo> rulesFromLegacySites(const std::vector<BlockedSiteInfo>& sites, bool allowListMode);

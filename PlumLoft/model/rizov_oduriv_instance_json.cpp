@@ -99,7 +99,10 @@ std::vector<MatchedSiteInfo> RizovOdurivInstance::rulesFromLegacySites(const std
 std::optional<RizovOdurivInstance> RizovOdurivInstance::fromJson(const QJsonValue& value, QString* error) {
     RizovOdurivInstance group;
     if (!value.isObject()) {
-        return group;
+        if (error) {
+            *error = QStringLiteral("not an object");
+        }
+        return std::nullopt;
     }
     const QJsonObject object = value.toObject();
     json::Reader reader(object);

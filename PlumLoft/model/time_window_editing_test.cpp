@@ -173,7 +173,12 @@ TEST(WindowCoverageTest, DayBarsOnAQuarterHourGrid) {
         {"a short window across midnight keeps one quarter", {{L, {testWindow(1435, 5)}}}, std::nullopt, {{1425, 1440, L}}},
         {"a short window ending at midnight", {{S, {testWindow(1433, 0)}}}, std::nullopt, {{1425, 1440, S}}},
         {"nearly a whole day over midnight", {{L, {testWindow(605, 600)}}}, std::nullopt, {{0, 1440, L}}},
-        {"a start past the end of the day", {{L, {testWindow(1500, 1600)}}}, std::nullopt, {}},
+        // Starts stored past the end of the day.
+        {"a start past the day, an end within it", {{L, {testWindow(1450, 600)}}}, std::nullopt, {{0, 600, L}}},
+        {"a start past the day, an end at midnight", {{L, {testWindow(1450, 1440)}}}, std::nullopt, {{0, 1440, L}}},
+        {"a start past the day, an end on the next midnight", {{L, {testWindow(1450, 0)}}}, std::nullopt, {}},
+        {"both ends past the day", {{L, {testWindow(1500, 1600)}}}, std::nullopt, {{0, 1440, L}}},
+        {"both ends past the day and equal", {{L, {testWindow(1500, 1500)}}}, std::nullopt, {}},
         {"nothing", {}, std::nullopt, {}},
     };
     for (const Case& c : cases) {

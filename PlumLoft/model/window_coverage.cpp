@@ -46,8 +46,12 @@ void fillInterval(std::array<Cell, kMinutesPerDay>& cells, const ScheduleInterva
         fill(cells, 0, o, kind);
     } else if (o > kMinutesPerDay && t <= kMinutesPerDay - 1) {
         fill(cells, u, kMinutesPerDay, kind);
-    } else if (interval.startMinute == interval.endMinute || interval.startMinute >= kMinutesPerDay) {
-        // An empty window, or one whose start lies past the end of the day: it is never on.
+    } else if (interval.startMinute == interval.endMinute) {
+        // An empty window is never on.
+    } else if (interval.startMinute >= kMinutesPerDay) {
+        // A start past the end of the day: from midnight up to an end within the day, or all day when the end lies
+        // past the day too.
+        fill(cells, 0, std::min(o, kMinutesPerDay), kind);
     } else if (interval.startMinute < interval.endMinute || endsMeetAtMidnight) {
         // A short window whose ends round together: one grid step at its start, not the whole day.
         const int from = std::min(u, kMinutesPerDay - kGrid);

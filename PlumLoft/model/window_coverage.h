@@ -26,8 +26,8 @@ struct Segment {
 // The segments of one bar, in order of start. With `day` the bar shows the windows whose days include all of
 // it; without, only the windows set for every day. Ends move to the nearest quarter hour; breaks hide what
 // lies under them and strict wins over limited. A short window whose ends meet on the grid keeps one quarter
-// hour at its rounded start; a window that can never be on (no span, or a start past the end of the day)
-// draws nothing.
+// hour at its rounded start; an empty window draws nothing; a window stored with its start past the end of the
+// day covers the day from midnight to its end, or the whole day when its end lies past the day too.
 std::vector<Segment> segments(const std::vector<ScheduleBucket>& buckets, std::optional<DayFlags> day = std::nullopt);
 
 }  // namespace WindowCoverage

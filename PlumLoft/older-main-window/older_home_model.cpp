@@ -44,7 +44,7 @@ OlderHomeModel::OlderHomeModel(Services services) : services_(std::move(services
 }
 
 OlderHomeModel::~OlderHomeModel() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 HomeDetail OlderHomeModel::detail() const {
@@ -66,8 +66,8 @@ void OlderHomeModel::selectPage(const SelectedPage& page) {
         return;
     }
     // The sidebar's selection callback returns before the state changes.
-    RunLoop::main().post([this, alive = std::weak_ptr<bool>(alive_), page] {
-        if (alive.expired()) {
+    RunLoop::main().post([this, alive = liveness_.watch(), page] {
+        if (!alive.alive()) {
             return;
         }
         if (page.kind == SelectedPage::Kind::instanceSettings) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "PlumLoft/older-main-window/older_window_delegate.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -115,7 +116,7 @@ private:
 
     Services services_;
     WindowDelegate delegate_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
     ObserverToken groupDeletedObserver_;
 };
 

@@ -1,34 +1,10 @@
 #include "PlumLoft/screentime/daily_goal_classifier.h"
 
+#include "PlumLoft/model/url_matcher.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
-#include "platform/foundation/text.h"
 
 namespace plumloft {
-namespace {
-
-bool ruleMatches(const MatchedSiteInfo& rule, const QString& address, const DailyGoalClassifier& classifier) {
-    switch (rule.ruleType) {
-    case URLRuleType::specific:
-        return classifier.isSamePage && classifier.isSamePage(rule.pattern, address);
-    case URLRuleType::contains: {
-        // As for blocking: a pattern with nothing left would otherwise match every site.
-        const QString reduced = reducedContainsPattern(rule.pattern);
-        return !reduced.isEmpty() && text::lowercased(address).contains(reduced);
-    }
-    case URLRuleType::exact:
-        return rule.pattern == address;
-    case URLRuleType::prefix:
-        return address.startsWith(rule.pattern);
-    case URLRuleType::suffix:
-        return address.endsWith(rule.pattern);
-    case URLRuleType::offWhitelist:
-        return false;
-    }
-    return false;
-}
-
-}  // namespace
 
 DailyGoalClassifier DailyGoalClassifier::build(const DailyGoalSettings& settings, const DailyGoalEngineLink* link) {
     DailyGoalClassifier classifier;
@@ -53,7 +29,6 @@ DailyGoalClassifier DailyGoalClassifier::build(const DailyGoalSettings& settings
             }
         }
     }
-    classifier.isSamePage = [link](const QString& pattern, const QString& address) { return link->isSamePage(pattern, address); };
     return classifier;
 }
 
@@ -72,7 +47,7 @@ DailyGoalCategory DailyGoalClassifier::category(const ScreenTimeItem& item) cons
     }
     const QString address = QStringLiteral("https://") + item.text + QLatin1Char('/');
     for (const MatchedSiteInfo& rule : limitedRules) {
-        if (ruleMatches(rule, address, *this)) {
+        if (URLMatcher::matches(rule, address)) {
             return DailyGoalCategory::distracting;
         }
     }

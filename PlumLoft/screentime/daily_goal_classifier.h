@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -17,9 +16,9 @@ class DailyGoalSettings;
 // does not.
 enum class DailyGoalCategory { distracting, other, productive };
 
-// Sorts applications and sites into categories from the user's productive lists and the blocking groups.
-// Productive beats distracting; what matches nothing is other. A plain value, rebuilt whenever the settings or
-// the groups change.
+// Sorts applications and sites into categories from the user's productive lists and the blocking groups, whose
+// rules match a site exactly as the blocker matches it. Productive beats distracting; what matches nothing is other. A plain
+// value, rebuilt whenever the settings or the groups change.
 struct DailyGoalClassifier {
     std::set<QString> productiveApps;
     // In the settings' order.
@@ -28,18 +27,13 @@ struct DailyGoalClassifier {
     std::set<QString> limitedApps;
     // The block rules of those groups, group by group in list order.
     std::vector<MatchedSiteInfo> limitedRules;
-    // The engine's page comparison for `specific` rules; not part of equality.
-    std::function<bool(const QString& pattern, const QString& address)> isSamePage;
 
     // `link` may be null: no groups, so nothing is distracting.
     static DailyGoalClassifier build(const DailyGoalSettings& settings, const DailyGoalEngineLink* link);
 
     DailyGoalCategory category(const ScreenTimeItem& item) const;
 
-    bool operator==(const DailyGoalClassifier& other) const {
-        return productiveApps == other.productiveApps && productiveSites == other.productiveSites &&
-               limitedApps == other.limitedApps && limitedRules == other.limitedRules;
-    }
+    bool operator==(const DailyGoalClassifier& other) const = default;
 };
 
 }  // namespace plumloft

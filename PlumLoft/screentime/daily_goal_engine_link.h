@@ -8,16 +8,14 @@
 
 namespace plumloft {
 
-// What the daily goal needs of the blocking engine: its group list, word of changes to it, and the engine's page
-// comparison of website rules. The engine implements it; start-up hands it over. Main thread only.
+// What the daily goal needs of the blocking engine: its group list and word of changes to it. The engine implements it; start-up
+// hands it over. Main thread only.
 class DailyGoalEngineLink {
 public:
     virtual ~DailyGoalEngineLink() = default;
 
     // The groups in display order.
     virtual const std::vector<RizovOdurivInstance>& groups() const = 0;
-    // Whether a `specific` rule's pattern names the same page as the address (the engine's URL matcher).
-    virtual bool isSamePage(const QString& pattern, const QString& address) const = 0;
 
     // Sent after every change of the group list.
     Signal<> groupsChanged;

@@ -6,7 +6,6 @@
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_notification_texts.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
-#include "PlumLoft/screentime/lifetime_guard.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "platform/foundation/clock.h"
@@ -27,7 +26,7 @@ DailyGoalModel::DailyGoalModel(ScreenTimeRecorder& recorder, DailyGoalSettings& 
 }
 
 DailyGoalModel::~DailyGoalModel() {
-    *alive_ = false;
+    liveness_.invalidate();
     if (started_) {
         recorder_.onChange = nullptr;
         recorder_.onDayEnded = nullptr;
@@ -52,28 +51,23 @@ void DailyGoalModel::start() {
         return;
     }
     started_ = true;
-    recorder_.onChange = whileAlive(alive_, [this] { refreshToday(); });
-    std::weak_ptr<bool> alive = alive_;
-    recorder_.onDayEnded = [this, alive](const QString& day) {
-        if (auto strong = alive.lock(); strong && *strong) {
-            dayEnded(day);
-        }
-    };
+    recorder_.onChange = liveness_.guard([this] { refreshToday(); });
+    recorder_.onDayEnded = liveness_.guard([this](const QString& day) { dayEnded(day); });
     recorder_.start();
     // Sealing comes before pruning, so a day about to be pruned is sealed while its log still exists.
     sealPastDays();
     ScreenTimeStore::pruneDayLogs(Clock::current().now());
     checkMorningReport(false);
     checkNotifications();
-    notificationTimer_ = RunLoop::main().scheduleRepeating(kNotificationInterval, whileAlive(alive_, [this] {
-                                                               RunLoop::main().post(whileAlive(alive_, [this] {
-                                                                   lastNotificationCheck_ = Clock::current().now();
-                                                                   checkNotifications();
-                                                               }));
-                                                           }));
+    notificationTimer_ = RunLoop::main().scheduleRepeating(kNotificationInterval, liveness_.guard([this] {
+        RunLoop::main().post(liveness_.guard([this] {
+            lastNotificationCheck_ = Clock::current().now();
+            checkNotifications();
+        }));
+    }));
     // Handlers read the settings and groups as they stand once a burst of edits has settled.
     settingsSubscription_ = settings_.objectWillChange().connect([this] {
-        settingsDebounce_ = RunLoop::main().scheduleOnce(kSettingsDebounce, whileAlive(alive_, [this] { reclassify(); }));
+        settingsDebounce_ = RunLoop::main().scheduleOnce(kSettingsDebounce, liveness_.guard([this] { reclassify(); }));
     });
     if (link_) {
         groupsSubscription_ = link_->groupsChanged.connect([this] { scheduleGroupsCheck(); });
@@ -83,7 +77,7 @@ void DailyGoalModel::start() {
 }
 
 void DailyGoalModel::scheduleGroupsCheck() {
-    groupsDebounce_ = RunLoop::main().scheduleOnce(kGroupsDebounce, whileAlive(alive_, [this] { groupsChanged(); }));
+    groupsDebounce_ = RunLoop::main().scheduleOnce(kGroupsDebounce, liveness_.guard([this] { groupsChanged(); }));
 }
 
 void DailyGoalModel::refreshToday() {

@@ -14,6 +14,7 @@
 #include "PlumLoft/screentime/daily_goal_notifier.h"
 #include "PlumLoft/screentime/daily_goal_verdict.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
 #include "shared-core/daily_goal_hurt_signals.h"
@@ -153,7 +154,7 @@ private:
     Subscription settingsSubscription_;
     Subscription groupsSubscription_;
     bool started_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -1,5 +1,6 @@
 #include "PlumLoft/screentime/duration_text.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -51,8 +52,15 @@ QString approximateDurationText(qint64 minutes) {
 }
 
 QString clockText(Date date) {
+    // The fixed patterns "h a" and "h:mm a": the 12-hour clock everywhere, with the AM/PM symbols and the digits of
+    // the user's locale.
     const DateComponents components = Calendar::current().components(date);
-    return ClockTimeDisplay::text(components.hour, components.minute, ClockTimeDisplay::TwelveHourStyle::spacedUppercase, false);
+    const QLocale locale;
+    QString text = locale.toString(components.hour % 12 == 0 ? 12 : components.hour % 12);
+    if (components.minute != 0) {
+        text += QLatin1Char(':') + (components.minute < 10 ? locale.zeroDigit() : QString()) + locale.toString(components.minute);
+    }
+    return text + QLatin1Char(' ') + (components.hour < 12 ? locale.amText() : locale.pmText());
 }
 
 QString hourText(int hour) {

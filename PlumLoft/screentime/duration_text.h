@@ -16,7 +16,8 @@ QString formatMinutes(qint64 minutes);
 QString compactHoursText(qint64 minutes);
 // "15 minutes", "30 minutes", "45 minutes", "1 hour", "1 hour 30 minutes", then "<n> hours".
 QString approximateDurationText(qint64 minutes);
-// "9 AM", "9:05 PM" in the current time zone, on the 12-hour clock.
+// "9 AM", "9:05 PM" in the current time zone, on the 12-hour clock, with the AM/PM symbols and digits of the
+// user's locale ("9:05 午後" in Japanese).
 QString clockText(Date date);
 // "9 PM" for 21: the hour on the 12-hour clock.
 QString hourText(int hour);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "PlumLoft/screentime/calendar_days.h"
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
 
@@ -50,6 +52,25 @@ TEST(DurationTextTest, ClockTexts) {
     // The hour that the spring change skips still has its name.
     ManualRunLoop loop(testing::localTime(2024, 3, 31, 1, 0));
     EXPECT_EQ(hourText(2), "2 AM");
+}
+
+TEST(DurationTextTest, ClockTextsTakeTheirSymbolsAndDigitsFromTheUsersLocale) {
+    testing::CurrentTimeZone zone("Europe/Berlin");
+    const QLocale previous;
+    const struct {
+        const char* locale;
+        int hour;
+        int minute;
+        const char* text;
+    } cases[] = {
+        {"en_US", 9, 0, "9 AM"},   {"en_US", 0, 30, "12:30 AM"}, {"ja_JP", 21, 5, "9:05 午後"},
+        {"ko_KR", 9, 0, "9 오전"}, {"ar_EG", 21, 5, "٩:٠٥ م"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(clockText(testing::localTime(2024, 5, 20, c.hour, c.minute)), QString::fromUtf8(c.text)) << c.locale;
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST(CalendarDaysTest, DaysCountLocalDatesAcrossClockChanges) {

@@ -169,7 +169,7 @@ QJsonObject ScreenTimeDayLog::toJson() const {
     return object;
 }
 
-std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& object, QString* error) {
+std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& object, QString* error, qint64* droppedRuns) {
     auto fail = [error](const QString& message) -> std::optional<ScreenTimeDayLog> {
         if (error) {
             *error = message;
@@ -205,12 +205,22 @@ std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& ob
     }
     const QJsonArray runList = runs.toArray();
     log.runs.reserve(static_cast<size_t>(runList.size()));
-    for (const QJsonValue& value : runList) {
+    qint64 dropped = 0;
+    for (qsizetype i = 0; i < runList.size(); ++i) {
+        const QJsonValue value = runList.at(i);
         auto run = value.isObject() ? ScreenTimeRun::fromJson(value.toObject()) : std::nullopt;
         if (!run) {
-            return fail(QStringLiteral("run %1 is not a run").arg(log.runs.size()));
+            return fail(QStringLiteral("run %1 is not a run").arg(i));
+        }
+        // Everything that walks a day's runs second by second or hour by hour relies on this bound.
+        if (run->start < 0 || run->end < run->start || run->end > kLongestDaySeconds) {
+            ++dropped;
+            continue;
         }
         log.runs.push_back(*run);
+    }
+    if (droppedRuns) {
+        *droppedRuns = dropped;
     }
     const QJsonValue titles = object.value(QStringLiteral("titles"));
     if (!titles.isUndefined() && !titles.isNull()) {

@@ -73,8 +73,14 @@ struct ScreenTimeDayLog {
     void appendRun(const QString& key, qint64 start, qint64 end, int inputClass, const std::optional<QString>& title);
 
     QJsonObject toJson() const;
-    // Strict about the required fields and their types.
-    static std::optional<ScreenTimeDayLog> fromJson(const QJsonObject& object, QString* error = nullptr);
+    // The longest a local day can last (a day that ends summer time); a run that starts before midnight or ends
+    // after this many seconds, or ends before it starts, lies outside its day.
+    static constexpr qint64 kLongestDaySeconds = 25 * 3600;
+
+    // Strict about the required fields and their types. Runs outside their day are dropped and counted in
+    // `droppedRuns`: the rest of the day still reads.
+    static std::optional<ScreenTimeDayLog> fromJson(const QJsonObject& object, QString* error = nullptr,
+                                                    qint64* droppedRuns = nullptr);
 
     bool operator==(const ScreenTimeDayLog&) const = default;
 };

@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <cmath>
 
-#include "PlumLoft/screentime/lifetime_guard.h"
 #include "PlumLoft/screentime/screen_time_browsers.h"
 #include "PlumLoft/screentime/screen_time_item.h"
 #include "PlumLoft/screentime/screen_time_store.h"
@@ -71,7 +70,7 @@ ScreenTimeRecorder::ScreenTimeRecorder(Workspace& workspace, InputState& inputSt
 }
 
 ScreenTimeRecorder::~ScreenTimeRecorder() {
-    *alive_ = false;
+    liveness_.invalidate();
     QObject::disconnect(quitConnection_);
     if (g_shared == this) {
         g_shared = nullptr;
@@ -96,7 +95,7 @@ void ScreenTimeRecorder::start() {
         QStringLiteral("Screen time recording started (day %1, %2 runs)").arg(today_.day).arg(today_.runs.size()));
     // Each firing queues the sample behind the work already waiting on the main thread.
     timer_ = RunLoop::main().scheduleRepeating(
-        kSampleInterval, whileAlive(alive_, [this] { RunLoop::main().post(whileAlive(alive_, [this] { tick(); })); }));
+        kSampleInterval, liveness_.guard([this] { RunLoop::main().post(liveness_.guard([this] { tick(); })); }));
     if (QCoreApplication* application = QCoreApplication::instance()) {
         quitConnection_ = QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { saveOnTerminate(); });
     }

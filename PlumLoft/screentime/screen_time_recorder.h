@@ -12,6 +12,7 @@
 #include "PlumLoft/screentime/screen_time_day_log.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/input-state/input_counts.h"
 
@@ -123,7 +124,7 @@ private:
     std::deque<RecentInput> recentInput_;
     std::optional<InputCounts> lastCounts_;
     QMetaObject::Connection quitConnection_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

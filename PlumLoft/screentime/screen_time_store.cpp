@@ -4,12 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/text_logger.h"
 
@@ -27,12 +28,7 @@ QString dayLogPath(const QString& folder, const QString& day) {
 // Moves an unreadable file out of the way under a dated name, so that nothing the user recorded is lost when
 // the next write replaces it. The name no longer ends in ".json", so it is never listed as a day.
 void keepAside(const QString& path, const QString& reason) {
-    const QString stamp = Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n) {
-        target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
-    if (QFile::rename(path, target)) {
+    if (const QString target = keepFileAside(path); !target.isEmpty()) {
         log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
     } else {
         log(LogCategory::APP,
@@ -42,7 +38,7 @@ void keepAside(const QString& path, const QString& reason) {
 
 enum class ReadStatus { missing, unreadable, ok };
 
-// Reads a whole file: missing, unreadable (with the reason), or its bytes.
+// Reads a whole file: missing, unreadable (cannot be opened or read, with the reason), or its bytes.
 ReadStatus readBytes(const QString& path, QByteArray* bytes, QString* reason) {
     QFile file(path);
     if (!file.exists()) {
@@ -53,15 +49,38 @@ ReadStatus readBytes(const QString& path, QByteArray* bytes, QString* reason) {
         return ReadStatus::unreadable;
     }
     *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return ReadStatus::unreadable;
+    }
     return ReadStatus::ok;
 }
 
-std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason) {
+// Before a file is replaced: one that is there but does not decode is someone's data, so it goes aside first.
+// One that cannot be opened just now is left where it is.
+template <typename Decode>
+void keepAsideIfUnreadable(const QString& path, Decode decode) {
+    QByteArray bytes;
+    QString reason;
+    if (readBytes(path, &bytes, &reason) == ReadStatus::ok && !decode(bytes, &reason)) {
+        keepAside(path, reason);
+    }
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes) {
+    if (QString error; !writeFileAtomically(path, bytes, &error)) {
+        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be written: %2").arg(path, error));
+    }
+}
+
+}  // namespace
+
+std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason, qint64* droppedRuns) {
     const auto object = json::parseObject(bytes, reason);
     if (!object) {
         return std::nullopt;
     }
-    auto log = ScreenTimeDayLog::fromJson(*object, reason);
+    auto log = ScreenTimeDayLog::fromJson(*object, reason, droppedRuns);
     if (log && log->day != day) {
         *reason = QStringLiteral("it holds the day \"%1\"").arg(log->day);
         return std::nullopt;
@@ -87,26 +106,6 @@ std::optional<std::map<QString, DailyGoalVerdict>> decodeLedger(const QByteArray
     }
     return ledger;
 }
-
-// Before a file is replaced: one that is there but does not decode is someone's data, so it goes aside first.
-template <typename Decode>
-void keepAsideIfUnreadable(const QString& path, Decode decode) {
-    QByteArray bytes;
-    QString reason;
-    const ReadStatus status = readBytes(path, &bytes, &reason);
-    if (status == ReadStatus::unreadable || (status == ReadStatus::ok && !decode(bytes, &reason))) {
-        keepAside(path, reason);
-    }
-}
-
-void writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be written: %2").arg(path, file.errorString()));
-    }
-}
-
-}  // namespace
 
 QString folderPath() {
     const QString path = locations::applicationSupport() + QLatin1Char('/') + kFolder;
@@ -142,14 +141,21 @@ std::optional<ScreenTimeDayLog> readDayLog(const QString& day) {
     if (status == ReadStatus::missing) {
         return std::nullopt;
     }
-    std::optional<ScreenTimeDayLog> log;
-    if (status == ReadStatus::ok) {
-        log = decodeDayLog(bytes, day, &reason);
+    if (status == ReadStatus::unreadable) {
+        // The file may read on the next attempt; only content that does not decode goes aside.
+        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be opened: %2").arg(path, reason));
+        return std::nullopt;
     }
-    if (!log) {
+    qint64 droppedRuns = 0;
+    std::optional<ScreenTimeDayLog> dayLog = decodeDayLog(bytes, day, &reason, &droppedRuns);
+    if (!dayLog) {
         keepAside(path, reason);
+    } else if (droppedRuns > 0) {
+        // The original stays as it was found; the runs that do read are written back at once, so none is lost.
+        keepAside(path, QStringLiteral("%1 runs lie outside the day").arg(droppedRuns));
+        writeAtomically(path, json::compact(dayLog->toJson()));
     }
-    return log;
+    return dayLog;
 }
 
 void writeDayLog(const ScreenTimeDayLog& dayLog) {
@@ -200,10 +206,11 @@ std::map<QString, DailyGoalVerdict> loadLedger() {
     if (status == ReadStatus::missing) {
         return {};
     }
-    std::optional<std::map<QString, DailyGoalVerdict>> ledger;
-    if (status == ReadStatus::ok) {
-        ledger = decodeLedger(bytes, &reason);
+    if (status == ReadStatus::unreadable) {
+        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be opened: %2").arg(path, reason));
+        return {};
     }
+    const auto ledger = decodeLedger(bytes, &reason);
     if (!ledger) {
         keepAside(path, reason);
         return {};

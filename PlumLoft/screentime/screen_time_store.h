@@ -44,6 +44,13 @@ std::map<QString, DailyGoalVerdict> loadLedger();
 // Writes the verdicts sorted by day.
 void saveLedger(const std::map<QString, DailyGoalVerdict>& ledger);
 
+// The contents of a day log file named after `day`: none, with `reason` set, when they do not read as that day's
+// log. Runs outside the day are left out and counted in `droppedRuns`.
+std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason,
+                                             qint64* droppedRuns = nullptr);
+// The contents of the ledger file: none, with `reason` set, unless every entry is a verdict.
+std::optional<std::map<QString, DailyGoalVerdict>> decodeLedger(const QByteArray& bytes, QString* reason);
+
 // Removes the folder with every day log and the ledger.
 void clearHistory();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
 
@@ -114,6 +115,40 @@ TEST_F(ScreenTimeStoreTest, UnreadableFilesAreKeptAsideBeforeAnythingReplacesThe
     loop_.advance(1);
     ScreenTimeStore::saveLedger({});
     EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/ledger.json.unreadable-20240520-100001"), "[not json");
+}
+
+TEST_F(ScreenTimeStoreTest, RunsOutsideTheirDayAreDroppedAndTheRestOfTheDayIsKept) {
+    // Valid JSON whose second run ends some 280,000 years after midnight, and runs before midnight or backwards.
+    const QByteArray original = R"({"day":"2024-05-20","keys":["app:a"],"runs":[{"start":0,"end":60,"key":0},)"
+                                R"({"start":100,"end":9e12,"key":0},{"start":-5,"end":3,"key":0},)"
+                                R"({"start":500,"end":400,"key":0},{"start":600,"end":90001,"key":0}]})";
+    writeFile(dayLogFile("2024-05-20"), original);
+
+    auto log = ScreenTimeStore::readDayLog("2024-05-20");
+    ASSERT_TRUE(log.has_value());
+    EXPECT_EQ(*log, dayLog("2024-05-20", {{"app:a", 0, 60}}));
+    EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/2024-05-20.json.unreadable-20240520-100000"), original);
+    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-20"), log) << "the runs that read were written back";
+    EXPECT_THAT(QString::fromUtf8(home_.readLog()).toStdString(), HasSubstr("4 runs lie outside the day"));
+
+    // Recording goes on after the runs that were kept.
+    log->appendRun("app:a", 36000, 36060, input_class::typing, std::nullopt);
+    EXPECT_EQ(log->runs.size(), 2u);
+}
+
+TEST_F(ScreenTimeStoreTest, AFileThatCannotBeOpenedIsNotMovedAside) {
+    // A folder in the file's place cannot be opened as a file, as a file can fail to open for a moment.
+    for (const QString& path : {dayLogFile("2024-05-19"), ledgerFile()}) {
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), std::nullopt);
+    EXPECT_TRUE(ScreenTimeStore::loadLedger().empty());
+    ScreenTimeStore::saveLedger({});
+    const QStringList entries = QDir(ScreenTimeStore::folderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(entries.filter("unreadable").isEmpty()) << entries.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo(dayLogFile("2024-05-19")).isDir());
+    EXPECT_TRUE(QFileInfo(ledgerFile()).isDir());
+    EXPECT_THAT(QString::fromUtf8(home_.readLog()).toStdString(), HasSubstr("could not be opened"));
 }
 
 TEST_F(ScreenTimeStoreTest, ADayLogIsOnlyTheDayItsNameSays) {

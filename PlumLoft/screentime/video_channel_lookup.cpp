@@ -13,7 +13,7 @@ VideoChannelLookup::VideoChannelLookup(HttpClient* client, std::optional<QString
     : client_(client), endpoint_(endpoint ? *endpoint : serviceSetting(QStringLiteral("video_oembed_url"))) {}
 
 VideoChannelLookup::~VideoChannelLookup() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 std::optional<QString> VideoChannelLookup::channel(const QString& videoId) const {
@@ -36,9 +36,8 @@ void VideoChannelLookup::lookUp(const QString& videoId) {
     HttpRequest request;
     request.url = *address;
     request.timeout = kTimeoutSeconds;
-    std::weak_ptr<bool> alive = alive_;
-    client_->send(std::move(request), [this, alive, videoId](HttpResponse response) {
-        if (!alive.lock()) {
+    client_->send(std::move(request), [this, alive = liveness_.watch(), videoId](HttpResponse response) {
+        if (!alive) {
             return;
         }
         // Any answer is read, whatever its status; an error page simply has no author.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/foundation/liveness.h"
+
 namespace plumloft {
 
 class HttpClient;
@@ -37,7 +39,7 @@ private:
     QString endpoint_;
     std::map<QString, QString> videoChannels_;
     std::set<QString> lookingUp_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -7,10 +7,10 @@
 
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
 #include "PlumLoft/screentime/video_channel_lookup.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/network/fake_http_client.h"
 #include "platform/network/testing/loopback_http_server.h"
-#include "platform/process/testing/wait_for.h"
 
 namespace plumloft {
 namespace {

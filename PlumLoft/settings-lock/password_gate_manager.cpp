@@ -160,9 +160,9 @@ void PasswordGateManager::startLockScreenTimer() {
     if (lockScreenTimer_.isActive()) {
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     lockScreenTimer_ = RunLoop::main().scheduleRepeating(1.0, [this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             lockTimerTick();
         }
     });

@@ -7,6 +7,7 @@
 #include "PlumLoft/model/kivo.h"
 #include "PlumLoft/model/lock_method.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
 
@@ -96,7 +97,7 @@ private:
     std::optional<MonotonicTime> lockTimerStartedAt_;
     TimerHandle lockScreenTimer_;
     bool passcodeOnly_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -14,12 +14,12 @@ SettingsLockScreenModel::SettingsLockScreenModel(PasswordGateManager& gate, Rizo
                                                  Services services)
     : gate_(gate), settings_(settings), services_(std::move(services)) {
     if (Published<bool>* requested = services_.quickDisableRequested) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         quickDisableWatch_ = requested->sink([requested, alive](const bool& value) {
             if (value) {
                 // Set back once the announcement is over; a change made inside it would be overwritten.
                 RunLoop::main().post([requested, alive] {
-                    if (alive.lock() && **requested) {
+                    if (alive.alive() && **requested) {
                         requested->set(false);
                     }
                 });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -58,7 +59,7 @@ private:
     RizovOdurivGlobalSettings& settings_;
     Services services_;
     Subscription quickDisableWatch_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

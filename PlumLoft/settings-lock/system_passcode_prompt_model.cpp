@@ -101,9 +101,9 @@ void SystemPasscodePromptModel::entryChanged(const QString& value) {
     if (characterCount(value) < kDigits) {
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kCheckDelay, [this, alive, value] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             digitsCompleted(value);
         }
     });
@@ -152,9 +152,9 @@ void SystemPasscodePromptModel::digitsCompleted(const QString& value) {
 void SystemPasscodePromptModel::showError(const QString& text) {
     error.set(text);
     const int generation = ++errorGeneration_;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kErrorLifetime, [this, alive, generation] {
-        if (alive.lock() && errorGeneration_ == generation) {
+        if (alive.alive() && errorGeneration_ == generation) {
             error.set(std::nullopt);
         }
     });

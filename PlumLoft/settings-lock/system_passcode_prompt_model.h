@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -84,7 +85,7 @@ private:
     QString newPasscode_;
     int errorGeneration_ = 0;
     bool succeeded_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 // Keeps the decimal digits of any script, as 0 to 9, and drops every other character.

@@ -34,17 +34,17 @@ double clampedEntry(const Table& table, int index) {
 GlobalSettingsModel::GlobalSettingsModel(RizovOdurivGlobalSettings& settings, PasswordGateManager& gate,
                                          SettingsAppServices& services, NotificationCenter& center, KivoMac* kivo)
     : settings_(settings), gate_(gate), services_(services), kivo_(kivo), general_(settings, gate, services, kivo) {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     activatedObserver_ =
         center.addObserver(QString::fromLatin1(kWindowActivatedNotification), [this, alive](const Notification&) {
-            if (!alive.expired()) {
+            if (alive.alive()) {
                 startQuickDisableCountdown();
             }
         });
 }
 
 GlobalSettingsModel::~GlobalSettingsModel() {
-    alive_.reset();
+    liveness_.invalidate();
 }
 
 KivoMac& GlobalSettingsModel::kivo() const {
@@ -56,9 +56,9 @@ void GlobalSettingsModel::whenAllowed(std::function<void()> apply) {
 }
 
 void GlobalSettingsModel::pageAppeared() {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     gate_.requestAccess([this, alive] {
-        if (!alive.expired()) {
+        if (alive.alive()) {
             isGranted.set(true);
         }
     });
@@ -74,9 +74,9 @@ void GlobalSettingsModel::startQuickDisableCountdown() {
     const double wait = clampedEntry(RizovOdurivGlobalSettings::lockQuickDisableTimes, *settings_.lockQuickDisableTimesIndex);
     quickDisableRemainingTime.set(static_cast<int>(wait));
     isQuickDisableLocked.set(true);
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     countdown_ = RunLoop::main().scheduleRepeating(1.0, [this, alive] {
-        if (!alive.expired()) {
+        if (alive.alive()) {
             quickDisableCountdownTick();
         }
     });

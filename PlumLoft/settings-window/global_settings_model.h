@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "PlumLoft/settings-window/system_general_settings_model.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
@@ -94,7 +95,7 @@ private:
     SystemGeneralSettingsModel general_;
     TimerHandle countdown_;
     ObserverToken activatedObserver_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

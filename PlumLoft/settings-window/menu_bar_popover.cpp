@@ -13,9 +13,9 @@ SystemMenuBarPopover::SystemMenuBarPopover(std::shared_ptr<RizovOdurivState> eng
                                            std::shared_ptr<RizovOdurivGlobalSettings> settings,
                                            MenuBarPopoverPresenter& presenter, MenuBarPopoverActions actions)
     : engine_(std::move(engine)), settings_(std::move(settings)), presenter_(presenter), actions_(std::move(actions)) {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     presenter_.setDidClose([this, alive] {
-        if (!alive.expired()) {
+        if (alive.alive()) {
             popoverDidClose();
         }
     });

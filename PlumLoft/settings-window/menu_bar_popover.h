@@ -6,6 +6,7 @@
 
 #include "PlumLoft/main-window/redesign_route.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "viewkit/view.h"
 
@@ -86,7 +87,7 @@ private:
     MenuBarPopoverActions actions_;
     std::function<void()> installUpdate_;
     std::optional<Date> lastClosed_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

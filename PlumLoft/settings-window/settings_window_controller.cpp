@@ -69,6 +69,7 @@ SystemSettingsWindowController::SystemSettingsWindowController(std::shared_ptr<R
       gate_(std::make_shared<PasswordGateManager>(*settings_, kivo_)) {}
 
 SystemSettingsWindowController::~SystemSettingsWindowController() {
+    liveness_.invalidate();
     window_.reset();
 }
 
@@ -111,15 +112,15 @@ void SystemSettingsWindowController::makeWindow() {
     if (!platform_.makeWindow) {
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     window_ = platform_.makeWindow([] { return root(); }, environment(),
                                    [this, alive] {
-                                       if (!alive.expired()) {
+                                       if (alive.alive()) {
                                            windowDidBecomeKey();
                                        }
                                    },
                                    [this, alive] {
-                                       if (!alive.expired()) {
+                                       if (alive.alive()) {
                                            windowWillClose();
                                        }
                                    });
@@ -128,9 +129,9 @@ void SystemSettingsWindowController::makeWindow() {
 void SystemSettingsWindowController::regate() {
     isUnlocked.set(false);
     gate_->cancel();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     gate_->requestAccess([this, alive] {
-        if (!alive.expired()) {
+        if (alive.alive()) {
             isUnlocked.set(true);
         }
     });

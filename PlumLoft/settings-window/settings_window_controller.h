@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "viewkit/view.h"
 
@@ -107,7 +108,7 @@ private:
     std::shared_ptr<PasswordGateManager> gate_;
     std::unique_ptr<SettingsWindowHandle> window_;
     bool sessionStarted_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

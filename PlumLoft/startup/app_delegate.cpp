@@ -98,9 +98,9 @@ AppDelegate* AppDelegate::shared() {
 void AppDelegate::applicationDidFinishLaunching() {
     log(LogCategory::APP, QStringLiteral("Application did finish launching"));
     sharedDelegate() = this;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.shell.setActivationHandler([this, alive](bool active) {
-        if (!alive.lock()) {
+        if (!alive.alive()) {
             return;
         }
         if (active) {
@@ -157,9 +157,9 @@ void AppDelegate::startRemoteConfigFetch() {
         applyRemoteConfigDefaults(false);
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     remote.fetchAndActivate([this, alive](std::optional<QString> error) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             handleRemoteConfigFetch(error);
         } else if (!error) {
             keep_running::reportKeepRunningCohort(sharedDefaults(), RemoteConfigSource::shared());
@@ -172,9 +172,9 @@ void AppDelegate::handleRemoteConfigFetch(const std::optional<QString>& error) {
         log(LogCategory::APP, QStringLiteral("Remote config fetch failed: ") + *error);
     }
     const bool success = !error;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive, success] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             applyRemoteConfigDefaults(success);
         } else if (success) {
             keep_running::reportKeepRunningCohort(sharedDefaults(), RemoteConfigSource::shared());
@@ -236,9 +236,9 @@ std::shared_ptr<AppWindow> AppDelegate::settingsWindow() {
 
 void AppDelegate::openSettings() {
     log(LogCategory::SETT, QStringLiteral("Opening settings window"));
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive] {
-        if (!alive.lock()) {
+        if (!alive.alive()) {
             return;
         }
         const std::shared_ptr<AppWindow> window = settingsWindow();
@@ -293,9 +293,9 @@ void AppDelegate::applicationDidBecomeActive() {
     }
     LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
     startRemoteConfigFetch();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kPromptDelay, [this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             prompts_->showLaunchPromptsIfDue();
         }
     });
@@ -400,14 +400,14 @@ void AppDelegate::uninstall() {
             log(LogCategory::APP, QStringLiteral("Uninstall: moved PlumLoft to the Trash"));
         } else {
             log(LogCategory::APP, QStringLiteral("Uninstall: couldn't move PlumLoft to the Trash: ") + *error);
-            std::weak_ptr<int> alive = alive_;
+            const LivenessToken::Watch alive = liveness_.watch();
             environment_.alerts.runModal(
                 {QStringLiteral("Drag PlumLoft to the Trash"),
                  QStringLiteral("PlumLoft couldn't be moved to the Trash. It quits now and the file manager shows its folder, "
                                 "so you can move it to the Trash."),
                  {QStringLiteral("OK")}},
                 [this, alive, prefix](int) {
-                    if (alive.lock() && environment_.revealInFileManager) {
+                    if (alive.alive() && environment_.revealInFileManager) {
                         environment_.revealInFileManager(prefix);
                     }
                 });
@@ -423,9 +423,9 @@ void AppDelegate::uninstall() {
     if (environment_.notifyUser) {
         environment_.notifyUser(QStringLiteral("PlumLoft was uninstalled"), summary);
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kUninstallQuitDelay, [this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             requestTermination();
         }
     });
@@ -440,9 +440,9 @@ bool AppDelegate::relaunchAfterReset() {
         return false;
     }
     quit_->isRelaunchingAfterReset = true;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kResetQuitDelay, [this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             requestTermination();
         }
     });
@@ -471,11 +471,11 @@ void AppDelegate::setUpUpdater() {
     updater.setAutomaticallyChecksForUpdates(true);
     updater.setAutomaticallyDownloadsUpdates(SilentUpdateInstaller::silentUpdatesEnabled());
     updater.checkForUpdatesInBackground();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     checkForUpdatesObserver_ = environment_.center.addObserver(
         QString::fromLatin1(kCheckForUpdatesNotification),
         [this, alive](const Notification&) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 handleCheckForUpdates();
             }
         },
@@ -493,13 +493,13 @@ void AppDelegate::handleCheckForUpdates() {
 
 void AppDelegate::showInstallUpdateAlert(const QString& version) {
     environment_.shell.activateIgnoringOtherApps();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.alerts.runModal({QStringLiteral("PlumLoft ") + version + QStringLiteral(" is ready to install"),
                                   QStringLiteral("PlumLoft restarts to install it, and blocking stops for a few seconds. Choose "
                                                  "Later and it installs the next time your computer is idle."),
                                   {QStringLiteral("Install and Restart"), QStringLiteral("Later")}},
                                  [this, alive](int button) {
-                                     if (!alive.lock()) {
+                                     if (!alive.alive()) {
                                          return;
                                      }
                                      if (button != 0) {
@@ -549,9 +549,9 @@ bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::fu
         return false;
     }
     log(LogCategory::APP, QStringLiteral("Update %1 (%2) downloaded").arg(item.displayVersion, item.version));
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     silentUpdate_->schedule(item.displayVersion, [this, alive, installNow](bool relaunchInBackground) {
-        if (relaunchInBackground && alive.lock() && relaunch_) {
+        if (relaunchInBackground && alive.alive() && relaunch_) {
             // Nobody asked for this relaunch: the new run opens no window.
             relaunch_->stampBackgroundLaunch();
         }

@@ -8,6 +8,7 @@
 
 #include "PlumLoft/startup/quit_protection.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/updates/software_updater.h"
 
@@ -189,7 +190,7 @@ private:
     ObserverToken checkForUpdatesObserver_;
     ObserverToken didSignInObserver_;
     bool terminated_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

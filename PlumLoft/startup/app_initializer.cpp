@@ -30,11 +30,11 @@ AppInitializer::~AppInitializer() {
 }
 
 void AppInitializer::setUpObservers() {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     blockRequestObserver_ = environment_.center.addObserver(
         QString::fromLatin1(kShouldActivateBlockScreen),
         [this, alive](const Notification& notification) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 handleBlockRequest(notification);
             }
         },
@@ -42,7 +42,7 @@ void AppInitializer::setUpObservers() {
     // Delivered on the posting thread: the pause screen posts on the main thread.
     relockObserver_ =
         environment_.center.addObserver(QString::fromLatin1(kScheduleRelock), [this, alive](const Notification& notification) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 scheduleRelock(notification);
             }
         });
@@ -71,9 +71,9 @@ void AppInitializer::blockApp(const PauseConfig& config) {
         hidden = running.front();
         environment_.workspace.hide(*hidden);
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kShowDelay, [this, alive, hidden, config] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             showBlockWindow(hidden, config);
         }
     });
@@ -101,10 +101,10 @@ void AppInitializer::scheduleRelock(const Notification& notification) {
         return;
     }
     cancelRelockTimer(config->bundleId);
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     const TimeInterval delay = static_cast<TimeInterval>(config->unlockTimeSeconds) + kRelockGrace;
     relockTimers_[config->bundleId] = RunLoop::main().scheduleOnce(delay, [this, alive, relock = *config] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             relockFired(relock);
         }
     });
@@ -114,9 +114,9 @@ void AppInitializer::relockFired(const PauseConfig& config) {
     const auto front = environment_.workspace.frontmostApplication();
     if (front && front->bundleIdentifier == config.bundleId) {
         // Not through the request path: the half-second de-bounce does not apply here.
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         RunLoop::main().post([this, alive, config] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 blockApp(config);
             }
         });

@@ -8,6 +8,7 @@
 
 #include "PlumLoft/browser/pause_config.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 
@@ -69,7 +70,7 @@ private:
     std::map<QString, TimerHandle> relockTimers_;
     ObserverToken blockRequestObserver_;
     ObserverToken relockObserver_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

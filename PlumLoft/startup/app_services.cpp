@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
-#include "PlumLoft/blocking/url_matcher.h"
 #include "PlumLoft/browser/known_browser.h"
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/browser/trimly_extension.h"
@@ -28,7 +27,7 @@
 namespace plumloft {
 namespace {
 
-// The daily goal's view of the engine: its groups, word when they change, and its page comparison.
+// The daily goal's view of the engine: its groups and word when they change.
 class EngineDailyGoalLink final : public DailyGoalEngineLink {
 public:
     explicit EngineDailyGoalLink(RizovOdurivState& engine) : engine_(engine) {
@@ -36,9 +35,6 @@ public:
         groupsChanged_ = engine_.rizovOdurivInstances.sink([this](const auto&) { groupsChanged.send(); });
     }
     const std::vector<RizovOdurivInstance>& groups() const override { return engine_.rizovOdurivInstances.get(); }
-    bool isSamePage(const QString& pattern, const QString& address) const override {
-        return URLMatcher::isSamePage(pattern, address);
-    }
 
 private:
     RizovOdurivState& engine_;

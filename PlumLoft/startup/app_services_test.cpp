@@ -101,8 +101,6 @@ TEST_F(AppServicesTest, TheDailyGoalSeesTheEnginesGroupsAndTheirChanges) {
     loop_.runUntilIdle();
     EXPECT_EQ(services_->dailyGoalLink().groups().size(), 1u);
     EXPECT_GE(changes, 1);
-    EXPECT_TRUE(
-        services_->dailyGoalLink().isSamePage(QStringLiteral("news.example/a"), QStringLiteral("https://news.example/a")));
 }
 
 }  // namespace

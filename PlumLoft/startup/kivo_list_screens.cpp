@@ -40,8 +40,8 @@ KivoMacListEngine::KivoMacListEngine(KivoMacEngine& engine, KivoCloudService& cl
     }
     // New member rows may name people whose statuses were never read.
     subscriptions_.push_back(cloud_.membersByKivo.sink([this](const auto&) {
-        RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), this] {
-            if (alive.lock()) {
+        RunLoop::main().post([alive = liveness_.watch(), this] {
+            if (alive.alive()) {
                 refreshMemberStatuses();
             }
         });

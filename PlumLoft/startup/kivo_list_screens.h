@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/signal.h"
 
 namespace plumloft {
@@ -50,7 +51,7 @@ private:
     RizovOdurivGlobalSettings& settings_;
     std::function<void(const Kivo&)> lockPrompt_;
     std::vector<Subscription> subscriptions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 // Fills the main window's Kivo route with the list (or the empty page) over the running engine, with the pairing

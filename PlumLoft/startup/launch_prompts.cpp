@@ -151,9 +151,9 @@ void LaunchPrompts::showFeedbackPromptIfDue() {
     environment_.shared.setBool(key(kFeedbackShown), true);
     log(LogCategory::APP, QStringLiteral("Feedback prompt shown"));
     Logger::logPlainEvent(QStringLiteral("feedbackPromptShown"));
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.alerts.beginSheet(*window, feedbackPromptAlert(), [this, alive](int button) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             handleFeedbackPromptResponse(button);
         }
     });
@@ -206,9 +206,9 @@ void LaunchPrompts::showDirectDownloadReminderIfDue() {
     environment_.shared.setDate(key(kDirectDownloadLastShown), Clock::current().now());
     log(LogCategory::APP, QStringLiteral("Direct download reminder shown"));
     Logger::logPlainEvent(QStringLiteral("directDownloadReminderShown"));
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.alerts.beginSheet(*host, directDownloadReminderAlert(), [this, alive](int button) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             handleDirectDownloadReminderResponse(button);
         }
     });
@@ -239,9 +239,9 @@ void LaunchPrompts::openDirectDownload(DirectDownloadSource source) {
         // An address nobody can open changes nothing: the sheet follows anyway.
         environment_.workspace.openURL(*url);
     }
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive, host, source] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             showInstallDownloadedVersionSheet(host, source);
         }
     });
@@ -252,9 +252,9 @@ void LaunchPrompts::showInstallDownloadedVersionSheet(const std::shared_ptr<AppW
         return;
     }
     isShowingDirectDownloadPrompt_ = true;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.alerts.beginSheet(*window, installDownloadedVersionAlert(), [this, alive, source, window](int button) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             handleInstallSheetResponse(button, source, window);
         }
     });
@@ -278,9 +278,9 @@ void LaunchPrompts::handleInstallSheetResponse(int button, DirectDownloadSource 
 
 void LaunchPrompts::showSettingsLockedForInstallSheet(const std::shared_ptr<AppWindow>& window) {
     log(LogCategory::APP, QStringLiteral("Direct download: quit needs the settings lock first"));
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive, window] {
-        if (!alive.lock() || !window || window->hasAttachedSheet()) {
+        if (!alive.alive() || !window || window->hasAttachedSheet()) {
             return;
         }
         environment_.alerts.beginSheet(*window, settingsLockedForInstallAlert(), [](int) {});

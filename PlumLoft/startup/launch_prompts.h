@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 
 namespace plumloft {
@@ -115,7 +116,7 @@ private:
     bool isShowingDirectDownloadPrompt_ = false;
     bool directDownloadQuitRequested_ = false;
     TimerHandle quitRetryTimer_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 // The review request that RequestReviewView asks for when the older main window shows it. Two seconds

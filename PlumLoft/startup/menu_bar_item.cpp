@@ -20,14 +20,14 @@ MenuBarItem::~MenuBarItem() {
 
 void MenuBarItem::setUpStatusItem() {
     log(LogCategory::APP, QStringLiteral("Setting up menu bar item"));
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     environment_.item.setVisibilityHandler([this, alive](bool visible) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             statusItemVisibilityChanged(visible);
         }
     });
     environment_.item.setClickHandler([this, alive](StatusItemClick click) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             handleClick(click);
         }
     });
@@ -129,9 +129,9 @@ void MenuBarItem::statusItemClicked(StatusItemClick click) {
     }
     std::function<void()> install;
     if (updateBadgeVisible_) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         install = [this, alive] {
-            if (alive.lock() && environment_.installPendingUpdate) {
+            if (alive.alive() && environment_.installPendingUpdate) {
                 environment_.installPendingUpdate();
             }
         };
@@ -167,13 +167,13 @@ void MenuBarItem::showMenuBarIconRemovedAlert() {
                                              "enabled but not showing, toggle it off and back on."),
                           // Desktops have no common settings page for tray icons to send the user to.
                           {QStringLiteral("OK")}};
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().post([this, alive, alert] {
-        if (!alive.lock()) {
+        if (!alive.alive()) {
             return;
         }
         environment_.alerts.runModal(alert, [this, alive](int) {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 isShowingMenuBarRemovedAlert_ = false;
             }
         });

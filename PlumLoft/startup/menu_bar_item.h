@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "viewkit/presentation.h"
 
@@ -107,7 +108,7 @@ private:
     bool isShowingMenuBarRemovedAlert_ = false;
     bool updateBadgeVisible_ = false;
     bool updateAvailableItem_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -40,11 +40,6 @@ void logApp(const QString& message) {
     log(LogCategory::APP, message);
 }
 
-bool stillAlive(const std::weak_ptr<bool>& alive) {
-    const std::shared_ptr<bool> flag = alive.lock();
-    return flag && *flag;
-}
-
 }  // namespace
 
 void RelaunchRegistrationHost::applyRelaunchDefault(Defaults& sharedDefaults) {
@@ -54,10 +49,10 @@ void RelaunchRegistrationHost::applyRelaunchDefault(Defaults& sharedDefaults) {
 }
 
 RelaunchHelperRegistration::RelaunchHelperRegistration(Environment environment, RelaunchRegistrationHost& host)
-    : environment_(std::move(environment)), host_(host), helperRequestID_(makeUuid()), alive_(std::make_shared<bool>(true)) {}
+    : environment_(std::move(environment)), host_(host), helperRequestID_(makeUuid()) {}
 
 RelaunchHelperRegistration::~RelaunchHelperRegistration() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 AppService& RelaunchHelperRegistration::agent() {
@@ -207,15 +202,8 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
 void RelaunchHelperRegistration::showRelaunchApprovalAlert() {
     logApp(QStringLiteral("Showing relaunch helper approval alert"));
     // After the action that led here has returned.
-    std::weak_ptr<bool> alive = alive_;
-    RunLoop::main().post([this, alive] {
-        if (!stillAlive(alive)) {
-            return;
-        }
-        host_.presentApprovalAlert([this, alive](bool openLoginItems) {
-            if (!stillAlive(alive)) {
-                return;
-            }
+    RunLoop::main().post(liveness_.guard([this] {
+        host_.presentApprovalAlert(liveness_.guard([this](bool openLoginItems) {
             if (openLoginItems) {
                 environment_.services.openLoginItemsSettings();
                 return;
@@ -224,8 +212,8 @@ void RelaunchHelperRegistration::showRelaunchApprovalAlert() {
             disableForceQuitRelaunch();
             host_.relaunchSettingTurnedOff();
             environment_.sharedDefaults.setBool(kReloadAppAfterForceQuit, false);
-        });
-    });
+        }));
+    }));
 }
 
 // --- start and check ---
@@ -321,9 +309,8 @@ void RelaunchHelperRegistration::refreshRelaunchHelperIfStale() {
         }
         helperFreshness_ = HelperFreshness::replacing;
         const QUuid token = helperRequestID_;
-        std::weak_ptr<bool> alive = alive_;
-        agent().unregisterService([this, alive, token](std::optional<ServiceError> error) {
-            if (!stillAlive(alive) || token != helperRequestID_) {
+        agent().unregisterService([this, alive = liveness_.watch(), token](std::optional<ServiceError> error) {
+            if (!alive || token != helperRequestID_) {
                 return;
             }
             if (error) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/process/processes.h"
 #include "platform/service-management/service_management.h"
@@ -118,7 +119,7 @@ private:
     TimerHandle kickstartTimeout_;
     TimerHandle staleCheck_;
     // Lets completions that outlive this object find out.
-    std::shared_ptr<bool> alive_;
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -55,9 +55,9 @@ void SilentUpdateInstaller::schedule(const QString& displayVersion, InstallActio
     install_ = std::move(install);
     pendingVersion_ = displayVersion;
     lastWait_.reset();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     timer_ = RunLoop::main().scheduleRepeating(kCheckInterval, [this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             attemptInstall();
         }
     });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 
 namespace plumloft {
@@ -52,7 +53,7 @@ private:
     std::optional<QString> pendingVersion_;
     TimerHandle timer_;
     std::optional<QString> lastWait_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

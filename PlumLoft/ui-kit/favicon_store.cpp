@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <atomic>
 
 #include "PlumLoft/ui-kit/favicon_fetch.h"
 #include "PlumLoft/ui-kit/favicon_image.h"
 #include "PlumLoft/ui-kit/favicon_key.h"
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/run_loop.h"
@@ -80,9 +80,9 @@ Subscription FaviconStore::load(const QString& key) {
             return {};
         }
         ++running->second->interest;
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         return Subscription([this, alive, key, id = running->second->id] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 release(key, id);
             }
         });
@@ -102,10 +102,10 @@ Subscription FaviconStore::load(const QString& key) {
     fetchOptions.scheme = options_.scheme;
     fetchOptions.allowsAddress = options_.allowsAddress;
     fetchOptions.fixedIcons = options_.fixedIcons;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     flight->fetch = std::make_unique<favicon::IconFetch>(*host, std::move(fetchOptions),
                                                          [this, alive, key, id](favicon::IconFetch::Result result) {
-                                                             if (alive.lock()) {
+                                                             if (alive.alive()) {
                                                                  finished(key, id, std::move(result.bytes), result.cancelled);
                                                              }
                                                          });
@@ -113,7 +113,7 @@ Subscription FaviconStore::load(const QString& key) {
     inFlight_[key] = std::move(flight);
     fetch.start();
     return Subscription([this, alive, key, id] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             release(key, id);
         }
     });
@@ -187,10 +187,8 @@ void FaviconStore::writeCache(const QString& key, const QImage& icon) {
     if (!folder || !png) {
         return;
     }
-    QSaveFile file(*folder + QLatin1Char('/') + favicon::cacheFileName(key));
-    if (file.open(QIODevice::WriteOnly) && file.write(*png) == png->size()) {
-        file.commit();
-    }
+    // A lost cache file is fetched again on a later start.
+    writeFileAtomically(*folder + QLatin1Char('/') + favicon::cacheFileName(key), *png);
 }
 
 }  // namespace plumloft

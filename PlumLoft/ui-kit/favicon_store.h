@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -76,7 +77,7 @@ private:
     std::map<QString, std::unique_ptr<InFlight>> inFlight_;
     uint64_t nextId_ = 0;
     std::unique_ptr<class SerialQueue> worker_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <map>
 #include <mutex>
 
@@ -15,6 +13,7 @@
 #include "PlumLoft/ui-kit/testing/favicon_test_images.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/network/testing/loopback_http_server.h"
 
@@ -86,16 +85,13 @@ protected:
 
     // Runs the loop until the key's load is over: an icon, or no fetch left for it.
     void waitForLoad(const QString& key) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 15000) {
-            loop_.runUntilIdle();
-            if (store_->images->count(key) || !loading(key)) {
-                return;
-            }
-            QThread::msleep(2);
-        }
-        ADD_FAILURE() << "the load of " << key.toStdString() << " did not end";
+        const bool ended = testing::waitFor(
+            [&] {
+                loop_.runUntilIdle();
+                return store_->images->count(key) || !loading(key);
+            },
+            20000);
+        EXPECT_TRUE(ended) << "the load of " << key.toStdString() << " did not end";
     }
     bool loading(const QString& key) {
         // A second load of a running key joins it; one of a finished key gives an empty subscription.

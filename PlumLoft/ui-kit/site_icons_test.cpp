@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QPixmap>
-#include <QThread>
 
 #include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoft/ui-kit/testing/favicon_test_images.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/fake_http_client.h"
 #include "platform/workspace/fake_workspace.h"
 
@@ -36,11 +36,12 @@ protected:
     }
     // The store checks pages and images on a worker of its own; its results come back through the loop.
     bool pumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            loop_.runUntilIdle();
-            QThread::msleep(1);
-        }
-        return done();
+        return testing::waitFor(
+            [&] {
+                loop_.runUntilIdle();
+                return done();
+            },
+            20000, 1);
     }
 
     testing::TemporaryHome home_;

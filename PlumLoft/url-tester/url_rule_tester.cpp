@@ -4,7 +4,7 @@
 
 #include "PlumLoft/blocking/kivo_mac.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
-#include "PlumLoft/blocking/url_matcher.h"
+#include "PlumLoft/model/url_matcher.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "PlumLoftMacCore/site_hosts.h"
 #include "platform/foundation/text.h"

@@ -252,8 +252,8 @@ void QuickDisableDrawerModel::chooseLockWait(int index) {
     const double newSeconds = table[static_cast<size_t>(index)];
     if (newSeconds > 120 && newSeconds > currentSeconds) {
         pendingDelayIndex.set(index);
-        RunLoop::main().post([this, alive = std::weak_ptr<int>(alive_)] {
-            if (alive.lock()) {
+        RunLoop::main().post([this, alive = liveness_.watch()] {
+            if (alive.alive()) {
                 showLongWait.set(true);
             }
         });

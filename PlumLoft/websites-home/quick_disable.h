@@ -7,6 +7,7 @@
 
 #include "PlumLoft/model/kivo.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -103,7 +104,7 @@ private:
     PasswordGateManager& gate_;
     Defaults& suite_;
     std::function<void()> onClose_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

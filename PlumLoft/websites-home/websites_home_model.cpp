@@ -29,9 +29,9 @@ WebsitesHomeModel::WebsitesHomeModel(RizovOdurivState& engine, PasswordGateManag
     locksReengaged_ = center.addObserver(QString::fromLatin1(kLocksReengagedNotification),
                                          [this](const Notification&) { closingGroup.set(std::nullopt); });
     // The gate announces before it changes: whether it is locked is read on the next turn.
-    gateChanged_ = gate_.objectWillChange().connect([this, alive = std::weak_ptr<int>(alive_)] {
+    gateChanged_ = gate_.objectWillChange().connect([this, alive = liveness_.watch()] {
         RunLoop::main().post([this, alive] {
-            if (alive.lock() && closingGroup->has_value() && gate_.isLocked()) {
+            if (alive.alive() && closingGroup->has_value() && gate_.isLocked()) {
                 closingGroup.set(std::nullopt);
             }
         });
@@ -89,8 +89,8 @@ void WebsitesHomeModel::startNewGroupFlow() {
         }
     }
     // When the root's action added nothing, the page makes the group itself (none with ten groups).
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(alive_), count = before.size()] {
-        if (!alive.lock() || engine_.rizovOdurivInstances->size() != count) {
+    RunLoop::main().post([this, alive = liveness_.watch(), count = before.size()] {
+        if (!alive.alive() || engine_.rizovOdurivInstances->size() != count) {
             return;
         }
         if (const std::optional<QUuid> id = makeNewGroup(engine_)) {
@@ -100,8 +100,8 @@ void WebsitesHomeModel::startNewGroupFlow() {
 }
 
 void WebsitesHomeModel::requestCloseGroup(const QUuid& id) {
-    gate_.requestAccess([this, alive = std::weak_ptr<int>(alive_), id] {
-        if (alive.lock()) {
+    gate_.requestAccess([this, alive = liveness_.watch(), id] {
+        if (alive.alive()) {
             closingGroup.set(id);
         }
     });

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "PlumLoft/model/add_websites_choice.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
@@ -51,7 +52,7 @@ private:
     Callbacks callbacks_;
     ObserverToken locksReengaged_;
     Subscription gateChanged_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -6,11 +6,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 #include <mutex>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/keep_aside.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/foundation/uuid.h"
@@ -37,13 +38,11 @@ struct ProfileAnalyticsHttpClient::State {
             return;
         }
         QDir().mkpath(QFileInfo(options.queueFile).absolutePath());
-        QSaveFile file(options.queueFile);
         const QJsonObject stored{{QStringLiteral("anonymousId"), anonymousId},
                                  {QStringLiteral("distinctId"), distinctId},
                                  {QStringLiteral("events"), events},
                                  {QStringLiteral("profile"), profile}};
-        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact)) < 0 ||
-            !file.commit()) {
+        if (!writeFileAtomically(options.queueFile, QJsonDocument(stored).toJson(QJsonDocument::Compact))) {
             log(LogCategory::INFO, QStringLiteral("Profile analytics queue could not be saved"));
         }
     }
@@ -57,9 +56,7 @@ struct ProfileAnalyticsHttpClient::State {
         const QJsonObject stored = QJsonDocument::fromJson(file.readAll(), &error).object();
         file.close();
         if (error.error != QJsonParseError::NoError) {
-            const QString kept = options.queueFile + QStringLiteral(".unreadable");
-            QFile::remove(kept);
-            QFile::rename(options.queueFile, kept);
+            const QString kept = keepFileAside(options.queueFile);
             log(LogCategory::INFO, QStringLiteral("Profile analytics queue was unreadable; kept aside as ") + kept);
             return;
         }
@@ -208,10 +205,8 @@ void ProfileAnalyticsHttpClient::flush() {
 }
 
 void UnavailableSelfHostedAnalyticsClient::initialize(const QString&, const QString&, const QString&) {
-    static std::once_flag logged;
-    std::call_once(logged, [] {
-        log(LogCategory::INFO, QStringLiteral("Self-hosted analytics is unavailable: its protocol is not published"));
-    });
+    logOnce(LogCategory::INFO, QStringLiteral("selfHostedAnalyticsUnavailable"),
+            QStringLiteral("Self-hosted analytics is unavailable: its protocol is not published"));
 }
 
 }  // namespace plumloft

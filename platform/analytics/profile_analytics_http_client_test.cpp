@@ -6,11 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/network/testing/loopback_http_server.h"
 
@@ -18,6 +17,22 @@ namespace plumloft {
 namespace {
 
 using testing::LoopbackHttpServer;
+
+// The real client, counting the requests whose completion has not run yet.
+class CountingHttpClient final : public HttpClient {
+public:
+    void send(HttpRequest request, Completion completion) override {
+        ++inFlight;
+        curl_.send(std::move(request), [this, completion = std::move(completion)](HttpResponse response) {
+            completion(std::move(response));
+            --inFlight;
+        });
+    }
+    std::atomic<int> inFlight{0};
+
+private:
+    CurlHttpClient curl_;
+};
 
 class ProfileAnalyticsHttpClientTest : public ::testing::Test {
 protected:
@@ -35,13 +50,13 @@ protected:
         client->initialize(token, 60, false);
         return client;
     }
-    // Lets a flush's requests reach the server and their answers come back.
+    // Lets a flush's requests reach the server and their answers come back: waits until no request is in flight.
     void settle() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (std::chrono::steady_clock::now() < deadline) {
+        loop_.runUntilIdle();
+        EXPECT_TRUE(testing::waitFor([this] {
             loop_.runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+            return http_.inFlight == 0;
+        })) << "a request was not answered";
     }
     std::vector<LoopbackHttpServer::Request> requestsTo(const QByteArray& path) const {
         std::vector<LoopbackHttpServer::Request> matching;
@@ -62,7 +77,7 @@ protected:
 
     testing::TemporaryHome home_;
     ManualRunLoop loop_;
-    CurlHttpClient http_;
+    CountingHttpClient http_;
     std::atomic<int> status_{200};
     LoopbackHttpServer server_;
 };

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 
@@ -75,15 +76,15 @@ public:
         state_ = hasStates ? BluetoothState::unknown : BluetoothState::poweredOn;
         // The first state arrives after creation, as a system radio's does.
         if (!hasStates) {
-            runLoop_.post([this, alive = alive_] {
-                if (*alive && onStateChanged) {
+            runLoop_.post([this, alive = liveness_.watch()] {
+                if (alive.alive() && onStateChanged) {
                     onStateChanged(state_);
                 }
             });
         }
         scheduleNext(0, 0);
     }
-    ~ReplayCentral() override { *alive_ = false; }
+    ~ReplayCentral() override { liveness_.invalidate(); }
 
     BluetoothState state() const override { return state_; }
     void scanForPeripherals(const std::optional<std::vector<quint16>>& services) override {
@@ -153,7 +154,7 @@ private:
     std::optional<std::vector<quint16>> services_;
     double elapsed_ = 0;
     TimerHandle timer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace

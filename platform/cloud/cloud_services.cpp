@@ -347,8 +347,8 @@ class UnavailableAppAttestation final : public AppAttestation {
 public:
     bool isAvailable() const override { return false; }
     void start() override {
-        static std::once_flag logged;
-        std::call_once(logged, [] { log(LogCategory::APP, QStringLiteral("App attestation is unavailable on this system")); });
+        logOnce(LogCategory::APP, QStringLiteral("appAttestationUnavailable"),
+                QStringLiteral("App attestation is unavailable on this system"));
     }
 };
 

@@ -126,15 +126,16 @@ struct DocumentDatabaseClient::State : std::enable_shared_from_this<State> {
 
     void refreshAffected(const std::vector<DocumentRef>& changed) {
         std::vector<uint64_t> affected;
-        for (const auto& [id, listener] : listeners) {
+        for (const auto& entry : listeners) {
+            const auto& target = entry.second.target;
             const bool hit = std::any_of(changed.begin(), changed.end(), [&](const DocumentRef& document) {
-                if (const auto* target = std::get_if<DocumentRef>(&listener.target)) {
-                    return *target == document;
+                if (const auto* ref = std::get_if<DocumentRef>(&target)) {
+                    return *ref == document;
                 }
-                return std::get<Query>(listener.target).collection() == document.parent();
+                return std::get<Query>(target).collection() == document.parent();
             });
             if (hit) {
-                affected.push_back(id);
+                affected.push_back(entry.first);
             }
         }
         for (const uint64_t id : affected) {

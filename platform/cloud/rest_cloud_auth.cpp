@@ -112,7 +112,7 @@ RestCloudAuth::RestCloudAuth(HttpClient& http, Options options, std::unique_ptr<
 
 RestCloudAuth::~RestCloudAuth() {
     cancelled_ = true;
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 std::optional<AuthUser> RestCloudAuth::currentUser() const {
@@ -151,8 +151,8 @@ void RestCloudAuth::signIn(const AuthCredential& credential, SignInCompletion co
     request.headers = {{"Content-Type", "application/json"}};
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeout = options_.timeout;
-    http_.send(std::move(request), [this, alive = alive_, completion = std::move(completion)](HttpResponse response) {
-        if (!*alive) {
+    http_.send(std::move(request), [this, alive = liveness_.watch(), completion = std::move(completion)](HttpResponse response) {
+        if (!alive) {
             return;
         }
         if (!response.isSuccess()) {

@@ -8,6 +8,7 @@
 #include "platform/cloud/access_token_source.h"
 #include "platform/cloud/cloud_auth.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 
 namespace plumloft {
 
@@ -53,7 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<Session> session_;
     std::atomic<bool> cancelled_{false};
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

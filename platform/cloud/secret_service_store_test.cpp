@@ -12,7 +12,7 @@
 #include <future>
 #include <map>
 
-#include "platform/notifications/testing/private_session_bus.h"
+#include "platform/dbus/testing/private_session_bus.h"
 
 namespace plumloft {
 namespace {
@@ -135,6 +135,8 @@ protected:
         ASSERT_TRUE(bus_.start(&error)) << error.toStdString();
         registerSecretServiceTypes();
     }
+    // Qt keeps a named connection for the whole process: the next test's bus is another one.
+    void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("secret-client")); }
     void offerService() {
         QDBusConnection service = bus_.connection();
         service_ = std::make_unique<FakeSecretService>(service);

@@ -7,6 +7,7 @@
 
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/private_file.h"
+#include "platform/foundation/keep_aside.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft {

@@ -1,6 +1,13 @@
 #include "platform/foundation/calendar.h"
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -50,6 +57,41 @@ std::mutex g_currentMutex;
 QByteArray g_testZoneId;
 std::shared_ptr<Calendar> g_current;
 
+// The system zone is looked at again at most this often; looking costs a few system calls, and Calendar::current()
+// is asked on hot paths.
+constexpr auto kSystemZoneRecheck = std::chrono::seconds(1);
+std::chrono::steady_clock::time_point g_nextSystemZoneCheck;
+QByteArray g_systemZoneSignature;
+QString g_localtimePathForTesting;
+
+// What names the system zone, as the C library and Qt read it: TZ, else /etc/localtime (a link into the zone
+// database, or a copy of a zone file) and /etc/timezone. Two readings differ when the zone may have changed.
+QByteArray systemZoneSignature(const QString& localtimePath) {
+    QByteArray signature = localtimePath.isEmpty() ? qgetenv("TZ") : QByteArray();
+    for (const QString& path :
+         {localtimePath.isEmpty() ? QStringLiteral("/etc/localtime") : localtimePath, QStringLiteral("/etc/timezone")}) {
+        const QByteArray name = QFile::encodeName(path);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        struct stat info {};
+        ::stat(name.constData(), &info);
+        signature += '|' + QByteArray(target, length > 0 ? length : 0) + '|' + QByteArray::number(info.st_ino) + '|' +
+                     QByteArray::number(info.st_mtim.tv_sec) + '.' + QByteArray::number(info.st_mtim.tv_nsec) + '|' +
+                     QByteArray::number(info.st_size);
+    }
+    return signature;
+}
+
+// The zone that a link such as /etc/localtime names ("…/zoneinfo/Europe/Berlin"), else the system zone.
+QTimeZone systemZone(const QString& localtimePath) {
+    if (!localtimePath.isEmpty()) {
+        const QString target = QFileInfo(localtimePath).symLinkTarget();
+        const qsizetype at = target.indexOf(QLatin1String("zoneinfo/"));
+        return QTimeZone(at < 0 ? QByteArray() : target.mid(at + 9).toUtf8());
+    }
+    return QTimeZone::systemTimeZone();
+}
+
 // Civil date from days since 1970-01-01 (proleptic Gregorian).
 void civilFromDays(qint64 days, int& year, int& month, int& day) {
     days += 719468;
@@ -70,9 +112,22 @@ Calendar::Calendar(const QTimeZone& zone) : zone_(std::make_shared<Zone>(zone.is
 
 Calendar Calendar::current() {
     std::lock_guard lock(g_currentMutex);
-    if (!g_current) {
-        const QTimeZone zone = g_testZoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(g_testZoneId);
-        g_current = std::make_shared<Calendar>(zone);
+    if (!g_testZoneId.isEmpty()) {
+        if (!g_current) {
+            g_current = std::make_shared<Calendar>(QTimeZone(g_testZoneId));
+        }
+        return *g_current;
+    }
+    // The system zone can change while the program runs (the user travels, or changes it in the settings): it is
+    // looked at again now and then, and a new calendar is made when it changed.
+    const auto now = std::chrono::steady_clock::now();
+    if (!g_current || now >= g_nextSystemZoneCheck || !g_localtimePathForTesting.isEmpty()) {
+        g_nextSystemZoneCheck = now + kSystemZoneRecheck;
+        QByteArray signature = systemZoneSignature(g_localtimePathForTesting);
+        if (!g_current || signature != g_systemZoneSignature) {
+            g_systemZoneSignature = std::move(signature);
+            g_current = std::make_shared<Calendar>(systemZone(g_localtimePathForTesting));
+        }
     }
     return *g_current;
 }
@@ -80,6 +135,12 @@ Calendar Calendar::current() {
 void Calendar::setCurrentTimeZoneForTesting(const QByteArray& ianaId) {
     std::lock_guard lock(g_currentMutex);
     g_testZoneId = ianaId;
+    g_current.reset();
+}
+
+void Calendar::setSystemZoneLinkForTesting(const QString& localtimePath) {
+    std::lock_guard lock(g_currentMutex);
+    g_localtimePathForTesting = localtimePath;
     g_current.reset();
 }
 

@@ -29,10 +29,14 @@ class Calendar {
 public:
     explicit Calendar(const QTimeZone& zone);
 
-    // The calendar of the process's current time zone (the system's, unless a test set one).
+    // The calendar of the process's current time zone (the system's, unless a test set one). A change of the
+    // system zone (TZ, /etc/localtime, /etc/timezone) is seen within a second, by the next call after it.
     static Calendar current();
     // Makes `ianaId` ("Europe/Berlin") the current time zone; an empty id restores the system zone.
     static void setCurrentTimeZoneForTesting(const QByteArray& ianaId);
+    // Reads the system zone from the link at `localtimePath` (into a zone database folder) instead of TZ and
+    // /etc/localtime, looked at on every call; empty restores the real system zone.
+    static void setSystemZoneLinkForTesting(const QString& localtimePath);
 
     const QTimeZone& timeZone() const;
 

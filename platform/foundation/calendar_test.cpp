@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace plumloft {
 namespace {
 
@@ -88,6 +91,27 @@ TEST(CalendarTest, CurrentFollowsTheInjectedTimeZone) {
     EXPECT_EQ(Calendar::current().timeZone().id(), QByteArray("Asia/Tokyo"));
     EXPECT_EQ(Calendar::current().dayKey(utc(2026, 12, 16, 20, 0)), QStringLiteral("2026-12-17"));
     Calendar::setCurrentTimeZoneForTesting({});
+}
+
+TEST(CalendarTest, CurrentFollowsAChangeOfTheSystemZoneWithoutARestart) {
+    QTemporaryDir dir;
+    const QString link = dir.path() + QStringLiteral("/localtime");
+    const Date evening = utc(2026, 12, 16, 20, 0);
+    // The link is replaced as a settings tool replaces /etc/localtime.
+    const struct {
+        const char* zone;
+        const char* dayKey;
+    } steps[] = {{"Europe/Berlin", "2026-12-16"}, {"Asia/Tokyo", "2026-12-17"}, {"America/New_York", "2026-12-16"}};
+    for (const auto& step : steps) {
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(step.zone), link));
+        if (&step == &steps[0]) {
+            Calendar::setSystemZoneLinkForTesting(link);
+        }
+        EXPECT_EQ(Calendar::current().timeZone().id(), QByteArray(step.zone));
+        EXPECT_EQ(Calendar::current().dayKey(evening), QLatin1String(step.dayKey)) << step.zone;
+    }
+    Calendar::setSystemZoneLinkForTesting({});
 }
 
 }  // namespace

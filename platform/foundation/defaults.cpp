@@ -1,5 +1,9 @@
 #include "platform/foundation/defaults.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +15,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/foundation/calendar.h"
-#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults_file.h"
+#include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/text_logger.h"
 
@@ -24,7 +28,7 @@ const QString kDateTag = QStringLiteral("$date");
 const QString kDataTag = QStringLiteral("$data");
 
 std::mutex g_failuresMutex;
-std::vector<QString> g_pendingReadFailures;
+std::vector<QString> g_pendingFailures;
 
 QJsonValue toJson(const QVariant& value) {
     switch (value.typeId()) {
@@ -115,42 +119,23 @@ QVariant fromJson(const QJsonValue& value) {
     }
 }
 
-// Moves the unreadable file out of the way, so that QSettings neither reads it again at every sync nor writes
-// over it; the suite then starts empty.
-QString keepAside(const QString& path) {
-    const QString stamp = Calendar::current().format(Clock::current().now(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n) {
-        target = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
-    return QFile::rename(path, target) ? target : QString();
-}
-
 bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty()) {
+    QString reason;
+    if (auto values = decodeDefaultsFile(device.readAll(), &reason)) {
+        map = std::move(*values);
         return true;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject()) {
-        const QJsonObject object = document.object();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            map.insert(it.key(), fromJson(it.value()));
-        }
-        return true;
-    }
-    // QSettings would replace an unreadable file at its next write: move it aside first.
+    // QSettings would replace an unreadable file at its next write: move it aside first, so that QSettings
+    // neither reads it again at every sync nor writes over it; the suite then starts empty.
     auto* file = qobject_cast<QFile*>(&device);
     const QString path = file ? file->fileName() : QString();
-    const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object");
-    const QString kept = path.isEmpty() ? QString() : keepAside(path);
+    const QString kept = path.isEmpty() ? QString() : keepFileAside(path);
     const QString message =
         kept.isEmpty() ? QStringLiteral("Defaults file %1 is unreadable (%2) and could not be kept aside").arg(path, reason)
                        : QStringLiteral("Defaults file %1 is unreadable (%2); kept as %3").arg(path, reason, kept);
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     std::lock_guard lock(g_failuresMutex);
-    g_pendingReadFailures.push_back(message);
+    g_pendingFailures.push_back(message);
     return false;
 }
 
@@ -168,6 +153,12 @@ QSettings::Format jsonFormat() {
     return format;
 }
 
+std::unique_ptr<QSettings> openSettings(const QString& filePath) {
+    auto settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
 struct Registry {
     std::mutex mutex;
     std::map<QString, std::unique_ptr<Defaults>> suites;
@@ -181,6 +172,27 @@ Registry& registry() {
 
 }  // namespace
 
+std::optional<QVariantMap> decodeDefaultsFile(const QByteArray& bytes, QString* error) {
+    if (bytes.trimmed().isEmpty()) {
+        return QVariantMap();
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (error) {
+            *error =
+                parseError.error != QJsonParseError::NoError ? parseError.errorString() : QStringLiteral("not a JSON object");
+        }
+        return std::nullopt;
+    }
+    QVariantMap values;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        values.insert(it.key(), fromJson(it.value()));
+    }
+    return values;
+}
+
 Defaults& Defaults::suite(const QString& name) {
     Registry& r = registry();
     Defaults* result = nullptr;
@@ -193,7 +205,7 @@ Defaults& Defaults::suite(const QString& name) {
         }
         result = it->second.get();
     }
-    logPendingReadFailures();
+    logPendingFailures();
     return *result;
 }
 
@@ -221,24 +233,37 @@ void Defaults::resetAllForTesting() {
 
 Defaults::Defaults(const QString& suiteName, const QString& filePath) : suiteName_(suiteName), filePath_(filePath) {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    settings_ = std::make_unique<QSettings>(filePath, jsonFormat());
-    settings_->setFallbacksEnabled(false);
+    writerLock_ = ::open(QFile::encodeName(filePath + QStringLiteral(".flock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    settings_ = openSettings(filePath);
 }
 
 Defaults::~Defaults() {
-    std::lock_guard lock(mutex_);
-    settings_->sync();
+    {
+        std::lock_guard lock(mutex_);
+        syncLocked();
+    }
+    if (writerLock_ >= 0) {
+        ::close(writerLock_);
+    }
 }
 
-void Defaults::logPendingReadFailures() {
+void Defaults::logPendingFailures() {
+    // Logging may create the logger, which writes a key of its own: failures met on the way wait for the next turn
+    // instead of logging from within the log.
+    thread_local bool logging = false;
+    if (logging) {
+        return;
+    }
+    logging = true;
     std::vector<QString> failures;
     {
         std::lock_guard lock(g_failuresMutex);
-        failures.swap(g_pendingReadFailures);
+        failures.swap(g_pendingFailures);
     }
     for (const QString& message : failures) {
         log(LogCategory::STOR, message);
     }
+    logging = false;
 }
 
 QVariant Defaults::object(const QString& key) const {
@@ -411,7 +436,7 @@ void Defaults::setObject(const QString& key, const QVariant& value) {
         }
     }
     logRefusal(refusal);
-    logPendingReadFailures();
+    logPendingFailures();
 }
 
 void Defaults::remove(const QString& key) {
@@ -435,7 +460,7 @@ void Defaults::replaceAll(const QVariantMap& values) {
         }
     }
     logRefusal(refusal);
-    logPendingReadFailures();
+    logPendingFailures();
 }
 
 void Defaults::sealWrites() {
@@ -498,16 +523,42 @@ bool Defaults::synchronize() {
         std::lock_guard lock(mutex_);
         ok = syncLocked();
     }
-    logPendingReadFailures();
+    logPendingFailures();
     return ok;
 }
 
 bool Defaults::syncLocked() {
-    settings_->sync();
-    const auto status = settings_->status();
-    if (status == QSettings::AccessError) {
-        std::fprintf(stderr, "Defaults suite %s could not be written to %s\n", qPrintable(suiteName_), qPrintable(filePath_));
+    // QSettings guards its writes with a lock file that a writer killed at the wrong moment leaves behind empty,
+    // and every later writer then waits half a minute for it to go stale. Our writers also hold the flock, which
+    // the system releases with its holder: a lock file found while holding it belongs to no live writer.
+    const bool locked = writerLock_ >= 0 && ::flock(writerLock_, LOCK_EX) == 0;
+    if (locked) {
+        QFile::remove(QFileInfo(filePath_).absoluteFilePath() + QStringLiteral(".lock"));
     }
+    settings_->sync();
+    auto status = settings_->status();
+    if (status == QSettings::FormatError) {
+        // QSettings keeps its first error for good, which would hide every later one. The unreadable file has been
+        // kept aside and reported; a fresh QSettings with the same values reports what the next write meets.
+        std::unique_ptr<QSettings> fresh = openSettings(filePath_);
+        for (const QString& key : settings_->allKeys()) {
+            fresh->setValue(key, settings_->value(key));
+        }
+        settings_ = std::move(fresh);
+        settings_->sync();
+        status = settings_->status();
+    }
+    if (locked) {
+        ::flock(writerLock_, LOCK_UN);
+    }
+    // Reported once for each run of failed writes: a suite that cannot be written fails at every change.
+    if (status != QSettings::NoError && !writeFailureReported_) {
+        const QString message = QStringLiteral("Defaults suite %1 could not be written to %2").arg(suiteName_, filePath_);
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::lock_guard failuresLock(g_failuresMutex);
+        g_pendingFailures.push_back(message);
+    }
+    writeFailureReported_ = status != QSettings::NoError;
     return status == QSettings::NoError;
 }
 

@@ -19,7 +19,8 @@ namespace plumloft {
 
 // A typed key-value suite persisted as one human-readable JSON file under <config home>/PlumLoft/, on top of
 // QSettings with a JSON format. Writes reach the file at once, atomically (a reader never sees half a file);
-// `synchronize()` picks up what another process wrote. A file that cannot be parsed is moved aside under a
+// `synchronize()` picks up what another process wrote; writers of one suite take turns through a lock that the
+// system drops when its holder dies. A file that cannot be parsed is moved aside under a
 // dated name and logged before anything can write over it. Absent is distinct from false or 0.
 // Safe to use from any thread.
 class Defaults {
@@ -91,13 +92,17 @@ private:
     bool mayWriteLocked(const QString& what, QString& refusal);
     static void logRefusal(const QString& refusal);
     bool syncLocked();
-    static void logPendingReadFailures();
+    static void logPendingFailures();
 
     const QString suiteName_;
     const QString filePath_;
     mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
     QVariantMap registered_;
+    // "<file>.flock", held around every write of the suite by any process; -1 when it could not be opened.
+    int writerLock_ = -1;
+    // The last write failed and was reported.
+    bool writeFailureReported_ = false;
     bool writesSealed_ = false;
     bool sealedWriteLogged_ = false;
 };

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -154,6 +156,37 @@ TEST(DefaultsTest, UnparseableFileIsKeptAsideBeforeAnythingOverwritesIt) {
     EXPECT_EQ(testing::readFile(home.configHome() + QStringLiteral("/PlumLoft/") + kept.first()), broken);
     EXPECT_TRUE(QJsonDocument::fromJson(testing::readFile(path)).isObject()) << "the suite works again";
     EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("{STOR} Defaults file"));
+}
+
+TEST(DefaultsTest, WriteFailuresAfterAnUnreadableFileAreStillReported) {
+    TemporaryHome home;
+    const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
+    ASSERT_TRUE(testing::writeFile(path, "{ broken"));
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setBool(QStringLiteral("a"), true);
+    EXPECT_TRUE(suite.synchronize()) << "the unreadable file is kept aside and the suite works again";
+
+    // A folder in the file's place: nothing can be written there any more.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in-the-way")));
+    suite.setBool(QStringLiteral("b"), true);
+    EXPECT_FALSE(suite.synchronize());
+    EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("Defaults suite test.suite could not be written"));
+}
+
+TEST(DefaultsTest, ALockFileLeftEmptyByAKilledWriterDoesNotHoldUpTheNextWrite) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setBool(QStringLiteral("a"), true);
+    // What a writer killed after creating the lock file and before writing its process id into it leaves behind.
+    ASSERT_TRUE(testing::writeFile(suite.filePath() + QStringLiteral(".lock"), QByteArray()));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    suite.setBool(QStringLiteral("b"), true);
+    // The lock would go stale only after 30 s.
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    Defaults::resetAllForTesting();
+    EXPECT_TRUE(Defaults::suite(QStringLiteral("test.suite")).boolForKey(QStringLiteral("b")));
 }
 
 TEST(DefaultsTest, AReaderNeverSeesAHalfWrittenFile) {

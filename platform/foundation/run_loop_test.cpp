@@ -9,6 +9,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/qt_run_loop.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {
@@ -133,13 +134,10 @@ TEST(QtRunLoopTest, RunsPostedTasksAndTimersOnTheQtEventLoop) {
             events.push_back("repeated");
         }
     });
-    TimerHandle once = loop.scheduleOnce(0.02, [&] { events.push_back("once"); });
+    // Far enough behind the three 1 ms repeats for a loaded machine or a sanitizer build.
+    TimerHandle once = loop.scheduleOnce(0.2, [&] { events.push_back("once"); });
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (events.size() < 3 && elapsed.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    testing::waitFor([&] { return events.size() >= 3; });
     EXPECT_THAT(events, ElementsAre("posted", "repeated", "once"));
     EXPECT_TRUE(loop.isLoopThread());
 }

@@ -6,11 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -66,6 +67,31 @@ QString taggedLine(LogCategory category, const QString& message) {
 void log(LogCategory category, const QString& message) {
     printLine(message);
     TextLogger::shared().write(taggedLine(category, message));
+}
+
+namespace {
+
+std::mutex g_loggedOnceMutex;
+std::set<QString>& loggedOnceKeys() {
+    static std::set<QString> keys;
+    return keys;
+}
+
+}  // namespace
+
+void logOnce(LogCategory category, const QString& key, const QString& message) {
+    {
+        std::lock_guard lock(g_loggedOnceMutex);
+        if (!loggedOnceKeys().insert(key).second) {
+            return;
+        }
+    }
+    log(category, message);
+}
+
+void resetLoggedOnceForTesting() {
+    std::lock_guard lock(g_loggedOnceMutex);
+    loggedOnceKeys().clear();
 }
 
 bool withLockedLogFile(const QString& path, const std::function<void(int fd)>& body) {
@@ -242,16 +268,8 @@ void TextLogger::trimIfNeeded() {
                                   .toUtf8();
     QString error;
     withLockedLogFile(*fileURL_, [&](int) {
-        QSaveFile file(*fileURL_);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
-            return;
-        }
-        file.write(header);
-        file.write(kept);
-        file.write(footer);
-        if (!file.commit()) {
-            error = file.errorString();
+        if (!writeFileAtomically(*fileURL_, header + kept + footer, &error) && error.isEmpty()) {
+            error = QStringLiteral("unknown error");
         }
     });
     if (!error.isEmpty()) {

@@ -43,6 +43,12 @@ QString taggedLine(LogCategory category, const QString& message);
 // callable from any thread.
 void log(LogCategory category, const QString& message);
 
+// Logs `message` the first time this process meets `key`; later calls with the same key log nothing. For what
+// a hot path or every new instance would otherwise repeat. Callable from any thread.
+void logOnce(LogCategory category, const QString& key, const QString& message);
+// Forgets every key met so far, so that each test sees its own first time.
+void resetLoggedOnceForTesting();
+
 // The one writer of "log.txt" in the application group's container. Appends run in call order on the serial
 // queue "com.plumloft.log-writer", each under an exclusive advisory lock on the file (readers such as the bug
 // report take the same lock), and each line carries the time of the call, taken on the calling thread. At

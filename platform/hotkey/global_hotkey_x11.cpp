@@ -10,7 +10,7 @@
 
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/key_code_table.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 namespace {
@@ -22,10 +22,8 @@ constexpr uint32_t kSuperR = 0xFFEC;
 constexpr uint32_t kNumLock = 0xFF7F;
 constexpr uint8_t kBadAccess = 10;
 
-std::atomic<bool> backendLogged{false};
-
 void logBackendOnce(const QString& message) {
-    logOncePerProcess(backendLogged, message);
+    logOnce(LogCategory::APP, QStringLiteral("Hotkey backend"), message);
 }
 
 }  // namespace
@@ -57,8 +55,7 @@ struct GlobalHotKeyX11::Grab {
 };
 
 GlobalHotKeyX11::GlobalHotKeyX11(std::optional<QByteArray> displayName) {
-    x_ = openBackendConnection(displayName, backendLogged, QStringLiteral("Hotkey"),
-                               QStringLiteral("the show-window hotkey is off"));
+    x_ = openBackendConnection(displayName, QStringLiteral("Hotkey"), QStringLiteral("the show-window hotkey is off"));
     if (!x_) {
         return;
     }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 namespace plumloft {
 namespace {

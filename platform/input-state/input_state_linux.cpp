@@ -2,12 +2,11 @@
 
 #include <atomic>
 
-#include "platform/workspace/x11_connection.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 namespace {
-
-std::atomic<bool> g_backendLogged{false};
 
 std::unique_ptr<X11InputMonitor> displayMonitorForSession() {
     // Under Wayland an X11 display only sees its own clients' input, which would read as an idle user.
@@ -24,13 +23,13 @@ LinuxInputState::LinuxInputState() : LinuxInputState(displayMonitorForSession(),
 LinuxInputState::LinuxInputState(std::unique_ptr<X11InputMonitor> display, std::unique_ptr<LogindSessionState> session)
     : display_(std::move(display)), session_(std::move(session)) {
     const bool x11 = display_ && display_->hasDisplay();
-    logOncePerProcess(g_backendLogged,
-                      QStringLiteral("Input state: ") +
-                          (x11 ? (display_->countsInput() ? QStringLiteral("X11 idle time and XInput2 counters")
-                                                          : QStringLiteral("X11 idle time, no input counters"))
-                               : QStringLiteral("no display input (") +
-                                     QString::fromLatin1(displayBackendName(detectDisplayBackend())) + QStringLiteral(")")) +
-                          QStringLiteral(", lock state from logind"));
+    logOnce(LogCategory::APP, QStringLiteral("Input state backend"),
+            QStringLiteral("Input state: ") +
+                (x11 ? (display_->countsInput() ? QStringLiteral("X11 idle time and XInput2 counters")
+                                                : QStringLiteral("X11 idle time, no input counters"))
+                     : QStringLiteral("no display input (") + QString::fromLatin1(displayBackendName(detectDisplayBackend())) +
+                           QStringLiteral(")")) +
+                QStringLiteral(", lock state from logind"));
 }
 
 std::optional<double> LinuxInputState::secondsSinceLastInput() {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/notifications/testing/private_session_bus_test_base.h"
+#include "platform/dbus/testing/private_session_bus_test_base.h"
 
 namespace plumloft {
 namespace {

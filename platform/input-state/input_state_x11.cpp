@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 namespace {

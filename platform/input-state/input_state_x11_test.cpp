@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/input-state/input_state_linux.h"
-#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 namespace plumloft {
 namespace {
@@ -27,14 +28,14 @@ protected:
         const InputCounts before = monitor_->inputCounts().value_or(InputCounts{});
         EXPECT_TRUE(session_.run(QStringLiteral("xdotool"), arguments));
         InputCounts after = before;
-        XvfbSession::waitUntil(
+        testing::waitFor(
             [&] {
                 after = monitor_->inputCounts().value_or(InputCounts{});
                 return after != before;
             },
             3000);
         // Late events of the same action still count.
-        XvfbSession::waitUntil([] { return false; }, 100);
+        testing::waitFor([] { return false; }, 100);
         return monitor_->inputCounts().value_or(InputCounts{}).increaseSince(before);
     }
 
@@ -72,7 +73,7 @@ TEST_F(X11InputMonitorTest, CountsEachKindOfInputWhateverWindowHasTheFocus) {
 TEST_F(X11InputMonitorTest, IdleTimeRestartsWithInput) {
     const std::optional<double> idle = monitor_->secondsSinceLastInput();
     ASSERT_TRUE(idle.has_value()) << "Xvfb offers MIT-SCREEN-SAVER";
-    XvfbSession::waitUntil([] { return false; }, 600);
+    testing::waitFor([] { return false; }, 600);
     const double waited = monitor_->secondsSinceLastInput().value_or(0);
     EXPECT_GE(waited, 0.5);
     ASSERT_TRUE(

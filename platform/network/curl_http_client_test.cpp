@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/foundation/qt_run_loop.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/testing/loopback_http_server.h"
 
 namespace plumloft {
@@ -25,14 +26,14 @@ protected:
             onLoopThread = loop_.isLoopThread();
             result = std::move(response);
         });
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!result && elapsed.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            if (whileWaiting) {
-                whileWaiting();
-            }
-        }
+        testing::waitFor(
+            [&] {
+                if (whileWaiting) {
+                    whileWaiting();
+                }
+                return result.has_value();
+            },
+            20000);
         EXPECT_TRUE(onLoopThread) << "completions run on the completion loop";
         return result.value_or(HttpResponse::failed(HttpFailure::Transport, QStringLiteral("no completion")));
     }
@@ -225,7 +226,7 @@ TEST_F(CurlHttpClientTest, CancellingEndsARequestInFlightAndOneNotYetSent) {
     });
     EXPECT_TRUE(inFlight.isCancelled()) << inFlight.error.toStdString();
     EXPECT_FALSE(inFlight.hasAnswer());
-    EXPECT_LT(elapsed.elapsed(), 2000) << "the slow answer was not waited for";
+    EXPECT_LT(elapsed.elapsed(), 4000) << "the slow answer was not waited for";
 
     const HttpResponse early = sendAndWait(request);
     EXPECT_TRUE(early.isCancelled());

@@ -21,20 +21,18 @@ const QString kDefaultSoundName = QStringLiteral("message-new-instant");
 constexpr int kServerDefaultTimeout = -1;
 constexpr int kCallTimeoutMilliseconds = 5000;
 
-std::atomic<bool> g_backendLogged{false};
-
 QString errorText(const QDBusError& error) {
     return error.message().isEmpty() ? error.name() : error.message();
 }
 
 // Hands a pending call's reply to `handle` on the main run loop, unless the owner is gone by then.
 template <typename Handler>
-void whenFinished(const QDBusPendingCall& call, std::weak_ptr<bool> alive, Handler handle) {
+void whenFinished(const QDBusPendingCall& call, LivenessToken::Watch alive, Handler handle) {
     auto* watcher = new QDBusPendingCallWatcher(call);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [watcher, alive, handle = std::move(handle)]() mutable {
                          watcher->deleteLater();
-                         if (alive.lock()) {
+                         if (alive) {
                              handle(*watcher);
                          }
                      });
@@ -46,14 +44,13 @@ DbusUserNotificationCenter::DbusUserNotificationCenter(QDBusConnection bus, QStr
     : bus_(std::move(bus)),
       applicationName_(std::move(applicationName)),
       scheduler_([this](const UserNotificationRequest& request) { show(request, {}); }) {
-    if (!g_backendLogged.exchange(true)) {
-        log(LogCategory::APP, bus_.isConnected() ? QStringLiteral("Notifications: desktop notification server on the session bus")
-                                                 : QStringLiteral("Notifications: no session bus, notifications are not shown"));
-    }
+    logOnce(LogCategory::APP, QStringLiteral("Notifications backend"),
+            bus_.isConnected() ? QStringLiteral("Notifications: desktop notification server on the session bus")
+                               : QStringLiteral("Notifications: no session bus, notifications are not shown"));
 }
 
 DbusUserNotificationCenter::~DbusUserNotificationCenter() {
-    *alive_ = false;
+    liveness_.invalidate();
 }
 
 void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion completion) {
@@ -67,7 +64,7 @@ void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion co
         return;
     }
     const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetServerInformation"));
-    whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), alive_, [completion](QDBusPendingCallWatcher& reply) {
+    whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), liveness_.watch(), [completion](QDBusPendingCallWatcher& reply) {
         if (!completion) {
             return;
         }
@@ -109,7 +106,7 @@ void DbusUserNotificationCenter::show(const UserNotificationRequest& request, Co
     call << applicationName_ << replacesId << QString() << applicationName_ << request.body << QStringList() << hints
          << kServerDefaultTimeout;
     const QString identifier = request.identifier;
-    whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), alive_,
+    whenFinished(bus_.asyncCall(call, kCallTimeoutMilliseconds), liveness_.watch(),
                  [this, identifier, completion](QDBusPendingCallWatcher& watcher) {
                      QDBusPendingReply<uint> reply = watcher;
                      if (reply.isError()) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/foundation/liveness.h"
 #include "platform/notifications/calendar_trigger_scheduler.h"
 #include "platform/notifications/user_notification_center.h"
 
@@ -34,7 +35,7 @@ private:
     CalendarTriggerScheduler scheduler_;
     // The server's id of the last notification shown for an identifier, so that it is replaced, not repeated.
     std::map<QString, uint> shownIds_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

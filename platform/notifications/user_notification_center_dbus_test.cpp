@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dbus/testing/private_session_bus_test_base.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/notifications/testing/private_session_bus_test_base.h"
-#include "platform/process/testing/wait_for.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {

@@ -10,11 +10,8 @@ namespace plumloft {
 namespace {
 QClipboard* clipboard() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            log(LogCategory::DBUG, QStringLiteral("Pasteboard: no GUI application, so no clipboard"));
-        }
+        logOnce(LogCategory::DBUG, QStringLiteral("pasteboardWithoutGui"),
+                QStringLiteral("Pasteboard: no GUI application, so no clipboard"));
         return nullptr;
     }
     return QGuiApplication::clipboard();

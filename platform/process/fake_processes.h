@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/process/processes.h"
 
@@ -72,7 +73,7 @@ public:
             return nullptr;
         }
         auto watch = std::make_unique<Watch>();
-        watchers_.push_back({pid, watch->alive, std::move(onTermination)});
+        watchers_.push_back({pid, watch->liveness.watch(), std::move(onTermination)});
         if (probe(pid) == ProcessProbe::gone) {
             fireWatchers(pid);
         }
@@ -102,13 +103,13 @@ public:
     size_t activeWatchCount() const {
         size_t count = 0;
         for (const auto& watcher : watchers_) {
-            count += watcher.alive && *watcher.alive ? 1 : 0;
+            count += watcher.alive.alive() ? 1 : 0;
         }
         return count;
     }
     bool isWatched(ProcessId pid) const {
         for (const auto& watcher : watchers_) {
-            if (watcher.pid == pid && watcher.alive && *watcher.alive) {
+            if (watcher.pid == pid && watcher.alive.alive()) {
                 return true;
             }
         }
@@ -118,14 +119,12 @@ public:
 private:
     struct Watcher {
         ProcessId pid;
-        std::shared_ptr<bool> alive;
+        LivenessToken::Watch alive;
         std::function<void()> onTermination;
     };
     class Watch final : public TerminationWatch {
     public:
-        Watch() : alive(std::make_shared<bool>(true)) {}
-        ~Watch() override { *alive = false; }
-        std::shared_ptr<bool> alive;
+        LivenessToken liveness;
     };
 
     void fireWatchers(ProcessId pid) {
@@ -133,9 +132,8 @@ private:
             if (watcher.pid != pid || !watcher.onTermination) {
                 continue;
             }
-            std::weak_ptr<bool> alive = watcher.alive;
-            RunLoop::main().post([alive, callback = std::exchange(watcher.onTermination, nullptr)] {
-                if (auto flag = alive.lock(); flag && *flag) {
+            RunLoop::main().post([alive = watcher.alive, callback = std::exchange(watcher.onTermination, nullptr)] {
+                if (alive.alive()) {
                     callback();
                 }
             });

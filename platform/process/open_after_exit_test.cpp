@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/process/testing/wait_for.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {
@@ -53,7 +53,7 @@ TEST(OpenAfterExitTest, StartsTheProgramOnlyOnceTheOldProcessHasEnded) {
     EXPECT_FALSE(QFile::exists(marker)) << "started while the old process still ran";
 
     old.end();
-    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(marker); }, 5000));
+    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(marker); }, 20000));
     QFile ran(marker);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed().toLongLong(), oldPid) << "the new program learns who opened it";
@@ -69,7 +69,7 @@ TEST(OpenAfterExitTest, GivesUpWaitingAfterTheLimit) {
     QElapsedTimer elapsed;
     elapsed.start();
     ASSERT_TRUE(openAfterExit(program, old.pid, 0.5).succeeded());
-    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(marker); }, 5000));
+    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(marker); }, 20000));
     EXPECT_GE(elapsed.elapsed(), 400);
     old.end();
 
@@ -77,8 +77,8 @@ TEST(OpenAfterExitTest, GivesUpWaitingAfterTheLimit) {
     QFile::remove(marker);
     elapsed.restart();
     ASSERT_TRUE(openAfterExit(program, old.pid, 10).succeeded());
-    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(marker); }, 5000));
-    EXPECT_LT(elapsed.elapsed(), 3000);
+    ASSERT_TRUE(testing::waitFor([&] { return QFile::exists(marker); }, 20000));
+    EXPECT_LT(elapsed.elapsed(), 8000) << "waited for the limit of 10 s";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <limits>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/process/proc_files.h"
 
@@ -77,23 +78,16 @@ RunningProcess describe(ProcessId pid) {
 // Runs the termination callback once the pidfd turns readable, which the kernel does when the process ends.
 class PidfdWatch final : public TerminationWatch {
 public:
-    PidfdWatch(int fd, std::function<void()> onTermination)
-        : fd_(fd), notifier_(fd, QSocketNotifier::Read), alive_(std::make_shared<bool>(true)) {
-        std::weak_ptr<bool> alive = alive_;
-        QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_,
-                         [this, alive, onTermination = std::move(onTermination)]() {
-                             notifier_.setEnabled(false);
-                             // Posted, so the callback may drop this watch without deleting a notifier that is
-                             // still delivering.
-                             RunLoop::main().post([alive, onTermination] {
-                                 if (alive.lock()) {
-                                     onTermination();
-                                 }
-                             });
-                         });
+    PidfdWatch(int fd, std::function<void()> onTermination) : fd_(fd), notifier_(fd, QSocketNotifier::Read) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this, onTermination = std::move(onTermination)]() {
+            notifier_.setEnabled(false);
+            // Posted, so the callback may drop this watch without deleting a notifier that is
+            // still delivering.
+            RunLoop::main().post(liveness_.guard(onTermination));
+        });
     }
     ~PidfdWatch() override {
-        *alive_ = false;
+        liveness_.invalidate();
         notifier_.setEnabled(false);
         ::close(fd_);
     }
@@ -101,23 +95,16 @@ public:
 private:
     int fd_;
     QSocketNotifier notifier_;
-    std::shared_ptr<bool> alive_;
+    LivenessToken liveness_;
 };
 
 // For a process that had already ended when the watch was asked for.
 class EndedWatch final : public TerminationWatch {
 public:
-    explicit EndedWatch(std::function<void()> onTermination) : alive_(std::make_shared<bool>(true)) {
-        std::weak_ptr<bool> alive = alive_;
-        RunLoop::main().post([alive, onTermination = std::move(onTermination)] {
-            if (alive.lock()) {
-                onTermination();
-            }
-        });
-    }
+    explicit EndedWatch(std::function<void()> onTermination) { RunLoop::main().post(liveness_.guard(std::move(onTermination))); }
 
 private:
-    std::shared_ptr<bool> alive_;
+    LivenessToken liveness_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QProcess>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/process/testing/wait_for.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/process/testing/wait_for.h"
+#include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft {
 namespace {

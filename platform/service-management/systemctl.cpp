@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 
 namespace plumloft {
@@ -33,9 +34,8 @@ void prepare(QProcess& process, const QString& program, const QStringList& argum
 
 class QProcessTask final : public LaunchControlTask {
 public:
-    QProcessTask() : alive_(std::make_shared<bool>(true)) {}
     ~QProcessTask() override {
-        *alive_ = false;
+        liveness_.invalidate();
         QObject::disconnect(&process_, nullptr, nullptr, nullptr);
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
@@ -51,11 +51,11 @@ public:
     }
 
     QProcess& process() { return process_; }
-    std::weak_ptr<bool> alive() const { return alive_; }
+    LivenessToken::Watch alive() const { return liveness_.watch(); }
 
 private:
     QProcess process_;
-    std::shared_ptr<bool> alive_;
+    LivenessToken liveness_;
 };
 
 }  // namespace
@@ -111,14 +111,14 @@ ServiceManagement::StartedTask Systemctl::start(const QStringList& arguments, Se
     auto task = std::make_unique<QProcessTask>();
     QProcess& process = task->process();
     prepare(process, program_, withUser(arguments));
-    std::weak_ptr<bool> alive = task->alive();
+    LivenessToken::Watch alive = task->alive();
     QObject::connect(&process, &QProcess::finished, &process,
                      [&process, alive, onExit = std::move(onExit)](int exitCode, QProcess::ExitStatus status) {
                          const QString output = decodeOutput(process.readAll());
                          const int exitStatus = status == QProcess::NormalExit ? exitCode : -1;
                          // Posted, so the handler may drop the task that is still delivering this signal.
                          RunLoop::main().post([alive, onExit, exitStatus, output] {
-                             if (auto flag = alive.lock(); flag && *flag) {
+                             if (alive) {
                                  onExit(exitStatus, output);
                              }
                          });

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
 
@@ -101,9 +101,8 @@ std::optional<ServiceError> SystemdUserAgent::registerOnQueue() {
     if (!QDir().mkpath(unitDirectory_)) {
         return ServiceError{QStringLiteral("could not create %1").arg(unitDirectory_)};
     }
-    QSaveFile file(unitPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(*unit) != unit->size() || !file.commit()) {
-        return ServiceError{QStringLiteral("could not write %1: %2").arg(unitPath(), file.errorString())};
+    if (QString error; !writeFileAtomically(unitPath(), *unit, &error)) {
+        return ServiceError{QStringLiteral("could not write %1: %2").arg(unitPath(), error)};
     }
     // The user manager must read the new file before it can enable and start it.
     const Systemctl::Result reload = systemctl_.run({QStringLiteral("daemon-reload")});

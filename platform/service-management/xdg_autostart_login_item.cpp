@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <map>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/service-management/service_file_syntax.h"
 
@@ -77,9 +77,8 @@ std::optional<ServiceError> XdgAutostartLoginItem::registerService() {
     if (!QDir().mkpath(QFileInfo(entryPath_).absolutePath())) {
         return ServiceError{QStringLiteral("could not create %1").arg(QFileInfo(entryPath_).absolutePath())};
     }
-    QSaveFile file(entryPath_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
-        return ServiceError{QStringLiteral("could not write %1: %2").arg(entryPath_, file.errorString())};
+    if (QString error; !writeFileAtomically(entryPath_, entry, &error)) {
+        return ServiceError{QStringLiteral("could not write %1: %2").arg(entryPath_, error)};
     }
     return std::nullopt;
 }

@@ -131,9 +131,9 @@ void FeedUpdater::check(Origin origin) {
     HttpRequest request;
     request.url = settings_.feedURL;
     request.timeout = kFeedTimeout;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     http_.send(std::move(request), [this, alive, origin](HttpResponse response) {
-        if (alive.lock()) {
+        if (alive.alive()) {
             feedArrived(origin, response.body, response.error, response.statusCode);
         }
     });
@@ -183,9 +183,9 @@ void FeedUpdater::feedArrived(Origin origin, const QByteArray& body, const QStri
         return;  // already waiting to be installed
     }
     if (automaticallyDownloads_) {
-        std::weak_ptr<int> alive = alive_;
+        const LivenessToken::Watch alive = liveness_.watch();
         download(*entry, [this, alive, item] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 offerInstallOnQuit(item);
             }
         });
@@ -204,9 +204,9 @@ void FeedUpdater::feedArrived(Origin origin, const QByteArray& body, const QStri
 
 void FeedUpdater::showToUser(const UpdateFeedEntry& entry) {
     busy_ = true;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     ui_.showUpdateFound(itemOf(entry), [this, alive, entry](bool install) {
-        if (!alive.lock()) {
+        if (!alive.alive()) {
             return;
         }
         if (!install) {
@@ -221,7 +221,7 @@ void FeedUpdater::showToUser(const UpdateFeedEntry& entry) {
             return;
         }
         download(entry, [this, alive] {
-            if (alive.lock()) {
+            if (alive.alive()) {
                 installNow();
             }
         });
@@ -233,9 +233,9 @@ void FeedUpdater::download(const UpdateFeedEntry& entry, std::function<void()> t
     HttpRequest request;
     request.url = entry.packageURL;
     request.timeout = kPackageTimeout;
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     http_.send(std::move(request), [this, alive, entry, then = std::move(then)](HttpResponse response) mutable {
-        if (!alive.lock()) {
+        if (!alive.alive()) {
             return;
         }
         if (!response.isSuccess()) {
@@ -252,7 +252,7 @@ void FeedUpdater::download(const UpdateFeedEntry& entry, std::function<void()> t
 void FeedUpdater::packageArrived(const UpdateFeedEntry& entry, QByteArray package, std::function<void()> then) {
     const QByteArray publicKey = settings_.publicKey.value_or(QByteArray());
     PrefixInstaller* installer = installer_.get();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     files_->async([this, alive, installer, publicKey, entry, package = std::move(package), then = std::move(then)]() mutable {
         // Nothing of an unverified package reaches the disk.
         std::optional<QString> refusal = verifyUpdatePackage(package, entry, publicKey);
@@ -269,7 +269,7 @@ void FeedUpdater::packageArrived(const UpdateFeedEntry& entry, QByteArray packag
             QFile::remove(archive);
         }
         RunLoop::main().post([this, alive, entry, refusal, then = std::move(then)] {
-            if (!alive.lock()) {
+            if (!alive.alive()) {
                 return;
             }
             busy_ = false;
@@ -288,9 +288,9 @@ void FeedUpdater::packageArrived(const UpdateFeedEntry& entry, QByteArray packag
 }
 
 void FeedUpdater::offerInstallOnQuit(const UpdateItem& item) {
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     const bool takenOver = delegate_ && delegate_->updaterWillInstallUpdateOnQuit(item, [this, alive] {
-        if (alive.lock()) {
+        if (alive.alive()) {
             installNow();
         }
     });
@@ -304,11 +304,11 @@ void FeedUpdater::installNow() {
     }
     busy_ = true;
     PrefixInstaller* installer = installer_.get();
-    std::weak_ptr<int> alive = alive_;
+    const LivenessToken::Watch alive = liveness_.watch();
     files_->async([this, alive, installer] {
         const std::optional<QString> failure = installer->swap();
         RunLoop::main().post([this, alive, failure] {
-            if (!alive.lock()) {
+            if (!alive.alive()) {
                 return;
             }
             busy_ = false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/updates/software_updater.h"
 #include "platform/updates/update_feed.h"
@@ -108,7 +109,7 @@ private:
     bool installOnQuit_ = false;
     std::optional<UpdateFeedEntry> staged_;
     TimerHandle checkTimer_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -11,12 +11,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/network/testing/loopback_http_server.h"
 #include "platform/updates/package_verification.h"
@@ -163,15 +162,12 @@ protected:
 
     // Turns the loop until `condition` holds; the network and the file queue work on threads of their own.
     bool pumpUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            loop_.runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return testing::waitFor(
+            [&] {
+                loop_.runUntilIdle();
+                return condition();
+            },
+            20000, 5);
     }
 
     void setServed(QByteArray feed, QByteArray package) {

@@ -69,15 +69,20 @@ QStringList DesktopEntryIndex::defaultApplicationDirs() {
     return dirs;
 }
 
+QStringList DesktopEntryIndex::folderListing(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
 void DesktopEntryIndex::refreshIfChanged() {
     if (!built_) {
         rebuild();
         return;
     }
-    // Installing or removing an entry changes the modification time of its folder; a stat per folder is
-    // cheap enough to do before every lookup.
-    for (const auto& [dir, stamp] : stamps_) {
-        if (QFileInfo(dir).lastModified() != stamp) {
+    // Installing or removing an entry changes the listing of its folder. Folder times would be cheaper to compare,
+    // but some file systems keep whole seconds only, and an entry installed within the second of the last look
+    // would be missed; a listing per folder is still cheap enough to read before every lookup.
+    for (const auto& [dir, listing] : listings_) {
+        if (folderListing(dir) != listing) {
             rebuild();
             return;
         }
@@ -87,10 +92,10 @@ void DesktopEntryIndex::refreshIfChanged() {
 void DesktopEntryIndex::rebuild() {
     built_ = true;
     entries_.clear();
-    stamps_.clear();
+    listings_.clear();
     for (const QString& root : applicationDirs_) {
         const QString base = QDir(root).absolutePath();
-        stamps_.emplace_back(base, QFileInfo(base).lastModified());
+        listings_.emplace_back(base, folderListing(base));
         if (!QFileInfo(base).isDir()) {
             continue;
         }
@@ -117,7 +122,7 @@ void DesktopEntryIndex::rebuild() {
         }
         for (const QString& sub : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString subdir = base + QLatin1Char('/') + sub;
-            stamps_.emplace_back(subdir, QFileInfo(subdir).lastModified());
+            listings_.emplace_back(subdir, folderListing(subdir));
         }
         entries_.merge(found);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -13,7 +12,7 @@ namespace plumloft {
 
 // The installed applications of the user: every desktop entry of the XDG application folders, first folder
 // first (an entry hides those with the same id further down). The index reads the folders on first use and
-// again whenever one of them changed, so applications installed while the program runs are found.
+// again whenever an entry came or went, so applications installed while the program runs are found.
 class DesktopEntryIndex {
 public:
     // `applicationDirs` in precedence order; `localeKeys` as from desktopEntryLocaleKeys.
@@ -34,12 +33,14 @@ public:
     std::vector<DesktopEntry> applications(bool includeNoDisplay = false);
 
 private:
+    static QStringList folderListing(const QString& dir);
     void refreshIfChanged();
     void rebuild();
 
     QStringList applicationDirs_;
     QStringList localeKeys_;
-    std::vector<std::pair<QString, QDateTime>> stamps_;
+    // Each folder read, with the names it held then.
+    std::vector<std::pair<QString, QStringList>> listings_;
     bool built_ = false;
     // Id to entry; hidden entries stay here so that they keep hiding lower ones.
     std::map<QString, DesktopEntry> entries_;

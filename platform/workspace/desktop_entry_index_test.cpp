@@ -1,16 +1,18 @@
 #include "platform/workspace/desktop_entry_index.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/workspace/application_id_table.h"
-#include "platform/workspace/testing/xvfb_session.h"
 #include "platform/workspace/workspace_x11.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 namespace plumloft {
 namespace {
@@ -95,11 +97,19 @@ TEST_F(DesktopEntryIndexTest, MatchesWindowsByClassIdAndProgram) {
 TEST_F(DesktopEntryIndexTest, SeesApplicationsInstalledLater) {
     auto entries = index();
     EXPECT_FALSE(entries.entryForId("late"));
-    // Folder times have a resolution of whole seconds on some file systems.
-    QThread::msleep(1100);
+    // Within the same second of the folder's time, as on a file system that keeps whole seconds only: the
+    // folder's time is put back to what it was before the install.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(user_).constData(), &before), 0);
     write(user_, "late.desktop", entryText("Late"));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(user_).constData(), times, 0), 0);
     ASSERT_TRUE(entries.entryForId("late"));
     EXPECT_EQ(entries.entryForId("late")->name, "Late");
+    write(user_, "tools/later.desktop", entryText("Later"));
+    EXPECT_TRUE(entries.entryForId("tools-later")) << "in a new subfolder";
+    ASSERT_TRUE(QFile::remove(user_ + QStringLiteral("/late.desktop")));
+    EXPECT_FALSE(entries.entryForId("late")) << "removed";
 }
 
 TEST_F(DesktopEntryIndexTest, FindsIconFilesByName) {
@@ -206,8 +216,7 @@ TEST_F(DesktopEntryIndexTest, WorkspaceOpensAnApplicationWithoutAShell) {
         std::optional<QString> error;
         workspace.openApplication(user_ + QStringLiteral("/recorder.desktop"), urls, OpenConfiguration{activates},
                                   [&](const QString& text) { error = text; });
-        ASSERT_TRUE(testing::XvfbSession::waitUntil(
-            [&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
+        ASSERT_TRUE(testing::waitFor([&] { return error.has_value() && QFile::exists(program + QStringLiteral(".args")); }));
         EXPECT_EQ(*error, QString());
         EXPECT_EQ(testing::readFile(program + QStringLiteral(".args")),
                   "--open\nhttps://example.com/a%20b?q=1;touch%20x\nfile:///tmp/$(id)\n");
@@ -226,7 +235,7 @@ TEST_F(DesktopEntryIndexTest, WorkspaceOpensAnApplicationWithoutAShell) {
     for (const Failure& f : failures) {
         std::optional<QString> error;
         workspace.openApplication(f.location, {}, OpenConfiguration{}, [&](const QString& text) { error = text; });
-        ASSERT_TRUE(testing::XvfbSession::waitUntil([&] { return error.has_value(); })) << f.error;
+        ASSERT_TRUE(testing::waitFor([&] { return error.has_value(); })) << f.error;
         EXPECT_TRUE(error->contains(QLatin1String(f.error))) << error->toStdString();
     }
 }

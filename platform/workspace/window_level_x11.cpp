@@ -11,7 +11,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/text_logger.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 namespace {
@@ -19,16 +19,14 @@ namespace {
 constexpr uint32_t kStateAdd = 1;
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
-std::atomic<bool> backendLogged{false};
-
 void logBackendOnce(const QString& message) {
-    logOncePerProcess(backendLogged, message);
+    logOnce(LogCategory::APP, QStringLiteral("Block window level backend"), message);
 }
 
 }  // namespace
 
 WindowLevelX11::WindowLevelX11(std::optional<QByteArray> displayName) {
-    x_ = openBackendConnection(displayName, backendLogged, QStringLiteral("Block window level"),
+    x_ = openBackendConnection(displayName, QStringLiteral("Block window level"),
                                QStringLiteral("the block window only asks to stay on top"));
     if (!x_) {
         return;

@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/x11/testing/xvfb_session.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 namespace {
@@ -61,17 +62,17 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     };
 
     session.startClient(QStringLiteral("xlogo"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session.clientWindow(QStringLiteral("xlogo")) != 0; }));
+    ASSERT_TRUE(testing::waitFor([&] { return session.clientWindow(QStringLiteral("xlogo")) != 0; }));
     const uint32_t logo = session.clientWindow(QStringLiteral("xlogo"));
     x.sendRootMessage(logo, x.atom("_NET_WM_STATE"), {1, x.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
     ASSERT_TRUE(session.run(QStringLiteral("xdotool"),
                             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(logo)}));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
+    ASSERT_TRUE(testing::waitFor([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
 
     // The probe prints its window id on a line of its own, among the lines of the log.
     QProcess* window = session.startClient(probe);
     uint32_t block = 0;
-    XvfbSession::waitUntil([&] {
+    testing::waitFor([&] {
         while (block == 0 && window->canReadLine()) {
             block = window->readLine().trimmed().toUInt();
         }
@@ -79,11 +80,11 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     });
     ASSERT_NE(block, 0u) << window->readAllStandardError().toStdString();
 
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
+    EXPECT_TRUE(testing::waitFor([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
         << "the block window did not come over the full-screen client";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return hasState(block, "_NET_WM_STATE_ABOVE"); }));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return hasState(block, "_NET_WM_STATE_FULLSCREEN"); }));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+    EXPECT_TRUE(testing::waitFor([&] { return hasState(block, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(testing::waitFor([&] { return hasState(block, "_NET_WM_STATE_FULLSCREEN"); }));
+    EXPECT_TRUE(testing::waitFor([&] {
         auto desktop = x.cardinalProperty(block, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
         return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
     })) << "not on every workspace";
@@ -103,7 +104,7 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     x.sync();
     activeWindowChanges = 0;
     ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(logo)}));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+    EXPECT_TRUE(testing::waitFor([&] {
         return activeWindowChanges >= 2 && isAbove(block, logo) && session.activeWindow() == block;
     })) << "the full-screen client stayed on top ("
         << activeWindowChanges << " changes of the active window)";

@@ -21,17 +21,15 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/workspace/application_id_table.h"
 #include "platform/workspace/process_snapshot.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 namespace {
 
 // ICCCM: the state a client asks for with WM_CHANGE_STATE to be iconified.
 constexpr uint32_t kIconicState = 3;
-std::atomic<bool> backendLogged{false};
-
 void logBackendOnce(const QString& message) {
-    logOncePerProcess(backendLogged, message);
+    logOnce(LogCategory::APP, QStringLiteral("Workspace backend"), message);
 }
 
 bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
@@ -93,7 +91,7 @@ WorkspaceX11::WorkspaceX11(WorkspaceX11Options options) : options_(std::move(opt
 WorkspaceX11::~WorkspaceX11() = default;
 
 void WorkspaceX11::connect() {
-    x_ = openBackendConnection(options_.displayName, backendLogged, QStringLiteral("Workspace"),
+    x_ = openBackendConnection(options_.displayName, QStringLiteral("Workspace"),
                                QStringLiteral("the front application is unknown"));
     if (!x_) {
         return;

@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/x11/testing/xvfb_session.h"
 
 namespace plumloft {
 namespace {
@@ -50,7 +51,7 @@ protected:
     // Starts a client and waits until the workspace lists it.
     QProcess* startAndWait(const QString& program, const QString& bundleIdentifier) {
         QProcess* process = session_.startClient(program);
-        EXPECT_TRUE(XvfbSession::waitUntil([&] { return workspace_->isRunning(bundleIdentifier); }))
+        EXPECT_TRUE(testing::waitFor([&] { return workspace_->isRunning(bundleIdentifier); }))
             << bundleIdentifier.toStdString() << " never ran";
         return process;
     }
@@ -77,11 +78,11 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
     QProcess* logo = startAndWait(QStringLiteral("xlogo"), QStringLiteral("org.example.Logo"));
     QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
     activateWithXdotool(QStringLiteral("xcalc"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XCalc"; }));
+    ASSERT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XCalc"; }));
     activated_.clear();
 
     activateWithXdotool(QStringLiteral("xlogo"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty(); }));
+    ASSERT_TRUE(testing::waitFor([&] { return !activated_.empty(); }));
     // The desktop entry names the application; the process comes from the X server, as xlogo names none.
     const RunningApplication logoApp = activated_.front();
     EXPECT_EQ(logoApp.bundleIdentifier, "org.example.Logo");
@@ -98,7 +99,7 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
     // order, so once this one is announced every announcement before it has arrived: xlogo's must be the only
     // one.
     activateWithXdotool(QStringLiteral("xcalc"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return activated_.back().bundleIdentifier == "XCalc"; }));
+    ASSERT_TRUE(testing::waitFor([&] { return activated_.back().bundleIdentifier == "XCalc"; }));
     ASSERT_EQ(activated_.size(), 2u);
     EXPECT_EQ(activated_.front(), logoApp);
     EXPECT_EQ(activated_.back().bundleIdentifier, "XCalc");
@@ -111,7 +112,7 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
     startAndWait(QStringLiteral("xlogo"), QStringLiteral("org.example.Logo"));
     startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
     activateWithXdotool(QStringLiteral("xlogo"));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] {
+    ASSERT_TRUE(testing::waitFor([&] {
         auto front = workspace_->frontmostApplication();
         return front && front->bundleIdentifier == "org.example.Logo";
     }));
@@ -119,8 +120,8 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
     const uint32_t window = session_.clientWindow(QStringLiteral("xlogo"));
 
     ASSERT_TRUE(workspace_->hide(logo));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(window) == 3; })) << "xlogo was not iconified";
-    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+    EXPECT_TRUE(testing::waitFor([&] { return session_.wmState(window) == 3; })) << "xlogo was not iconified";
+    EXPECT_TRUE(testing::waitFor([&] {
         auto front = workspace_->frontmostApplication();
         return !front || front->bundleIdentifier != "org.example.Logo";
     }));
@@ -128,9 +129,10 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
 
     activated_.clear();
     ASSERT_TRUE(workspace_->activate(logo));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(window) == 1 && session_.activeWindow() == window; }));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !activated_.empty(); }));
-    EXPECT_EQ(activated_.back(), logo);
+    EXPECT_TRUE(testing::waitFor([&] { return session_.wmState(window) == 1 && session_.activeWindow() == window; }));
+    // The activation of what came to the front after the hide may be announced only now, on a loaded machine.
+    EXPECT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back() == logo; }))
+        << "the activation of xlogo was not announced";
 }
 
 TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
@@ -139,7 +141,7 @@ TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
     EXPECT_EQ(launched_.front().bundleIdentifier, "XCalc");
 
     calc->kill();
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return !terminated_.empty(); }));
+    ASSERT_TRUE(testing::waitFor([&] { return !terminated_.empty(); }));
     EXPECT_EQ(terminated_.front(), launched_.front());
     EXPECT_FALSE(workspace_->isRunning(QStringLiteral("XCalc")));
     EXPECT_FALSE(workspace_->hide(launched_.front())) << "nothing is left to hide";

@@ -15,8 +15,8 @@
 
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/process/processes_linux.h"
-#include "platform/process/testing/wait_for.h"
 #include "platform/service-management/service_management_linux.h"
 #include "relaunch-helper/app_delegate.h"
 #include "relaunch-helper/relaunch_suite.h"

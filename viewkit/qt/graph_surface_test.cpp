@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "viewkit/controls.h"
 #include "viewkit/qt/host_test_support.h"
 #include "viewkit/qt/host_window.h"
@@ -400,12 +401,7 @@ TEST_F(DropAndHelpTest, HelpShowsAsATooltipAfterThePointerRests) {
     window_->graph().pointerExited();
     testsupport::settle(loop_, &window_->graph());
     // Qt lets a tooltip linger a moment before it goes.
-    QElapsedTimer lingering;
-    lingering.start();
-    while (QToolTip::isVisible() && lingering.elapsed() < 2000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(plumloft::testing::waitFor([] { return !QToolTip::isVisible(); }));
 }
 
 }  // namespace

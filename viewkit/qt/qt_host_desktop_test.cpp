@@ -10,8 +10,9 @@
 #include <algorithm>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/workspace/testing/xvfb_session.h"
-#include "platform/workspace/x11_connection.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/x11/testing/xvfb_session.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft::viewkit::qt {
 namespace {
@@ -34,7 +35,7 @@ public:
     // The first report line starting with `prefix` not taken before; absent after the time-out.
     std::optional<QString> take(const QString& prefix, int timeoutMs = 10000) {
         std::optional<QString> found;
-        XvfbSession::waitUntil(
+        plumloft::testing::waitFor(
             [&] {
                 while (process_->canReadLine()) {
                     lines_ << QString::fromUtf8(process_->readLine()).trimmed();
@@ -69,7 +70,7 @@ public:
     std::optional<QPoint> settledWhere(const QString& id) {
         std::optional<QPoint> last = where(id);
         for (int attempt = 0; attempt < 20; ++attempt) {
-            XvfbSession::waitUntil([] { return false; }, 250);
+            plumloft::testing::waitFor([] { return false; }, 250);
             const auto now = where(id);
             if (now && now == last) {
                 return now;
@@ -149,7 +150,7 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     const QString windowId = window->section(QLatin1Char(' '), 1);
     ASSERT_TRUE(probe.take(QStringLiteral("ready")));
     // Positions are asked once the window manager has framed and focused the window.
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == windowId.toUInt(); }));
+    ASSERT_TRUE(plumloft::testing::waitFor([&] { return session_.activeWindow() == windowId.toUInt(); }));
     const QDir shots(home_.path());
     const QString before = shots.filePath(QStringLiteral("before.png"));
     const QString after = shots.filePath(QStringLiteral("after.png"));
@@ -183,7 +184,7 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     ASSERT_TRUE(sheetButton);
     ASSERT_TRUE(click(session_, *sheetButton));
     EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 1"))) << probe.transcript();
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
+    EXPECT_TRUE(plumloft::testing::waitFor([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
     ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
     EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 0")));
 
@@ -192,7 +193,7 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     ASSERT_TRUE(popoverButton);
     ASSERT_TRUE(click(session_, *popoverButton));
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 1"))) << probe.transcript();
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
+    EXPECT_TRUE(plumloft::testing::waitFor([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
     ASSERT_TRUE(click(session_, *count + QPoint(0, 300)));
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 0")));
 }
@@ -214,7 +215,7 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
                 QStringLiteral("trayer"),
                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("left"),
                  QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-            ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+            ASSERT_TRUE(plumloft::testing::waitFor([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
         }
         Probe probe(session_, {QStringLiteral("tray")});
         const auto system = probe.take(QStringLiteral("tray system "));
@@ -230,10 +231,10 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
             return QRect(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
         };
         QRect anchor;
-        ASSERT_TRUE(XvfbSession::waitUntil(
+        ASSERT_TRUE(plumloft::testing::waitFor(
             [&] {
                 const QRect first = askAnchor();
-                XvfbSession::waitUntil([] { return false; }, 300);
+                plumloft::testing::waitFor([] { return false; }, 300);
                 anchor = askAnchor();
                 return anchor == first && anchor.width() > 4 && anchor.height() > 4;
             },
@@ -253,7 +254,7 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
     ASSERT_TRUE(front) << probe.errors().toStdString();
     const uint32_t frontId = front->section(QLatin1Char(' '), 1).toUInt();
     ASSERT_TRUE(probe.take(QStringLiteral("ready")));
-    ASSERT_TRUE(XvfbSession::waitUntil([&] { return session_.activeWindow() == frontId; }));
+    ASSERT_TRUE(plumloft::testing::waitFor([&] { return session_.activeWindow() == frontId; }));
 
     probe.send(QStringLiteral("show"));
     const auto panel = probe.take(QStringLiteral("panel "));
@@ -265,8 +266,8 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
         auto states = x.cardinalProperty(panelId, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
         return std::find(states.begin(), states.end(), x.atom(name)) != states.end();
     };
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] {
+    EXPECT_TRUE(plumloft::testing::waitFor([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(plumloft::testing::waitFor([&] {
         auto desktop = x.cardinalProperty(panelId, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
         return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
     })) << "on every workspace";
@@ -280,7 +281,7 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
 
     probe.send(QStringLiteral("hide"));
     EXPECT_TRUE(probe.take(QStringLiteral("faded out")));
-    EXPECT_TRUE(XvfbSession::waitUntil([&] { return session_.wmState(panelId) != 1; })) << "the panel is still shown";
+    EXPECT_TRUE(plumloft::testing::waitFor([&] { return session_.wmState(panelId) != 1; })) << "the panel is still shown";
 }
 
 }  // namespace

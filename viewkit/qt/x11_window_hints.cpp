@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/workspace/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft::viewkit::qt {
 

@@ -13,6 +13,7 @@
 #include <boost/beast/http.hpp>
 
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/testing/headless_chromium.h"
 
 namespace plumloft::testing {
@@ -121,9 +122,12 @@ std::optional<QJsonValue> DevToolsBrowser::targets() {
 }
 
 bool DevToolsBrowser::attachToPage() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (const auto list = targets()) {
+    return testing::waitFor(
+        [&] {
+            const auto list = targets();
+            if (!list) {
+                return false;
+            }
             for (const QJsonValue& target : list->toArray()) {
                 const QJsonObject object = target.toObject();
                 if (object.value(QStringLiteral("type")).toString() != QLatin1String("page")) {
@@ -138,10 +142,9 @@ bool DevToolsBrowser::attachToPage() {
                     return true;
                 }
             }
-        }
-        QThread::msleep(50);
-    }
-    return false;
+            return false;
+        },
+        20000, 50);
 }
 
 std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
@@ -176,18 +179,15 @@ std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
 }
 
 bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::milliseconds timeout, const std::function<void()>& pump) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (pump) {
-            pump();
-        }
-        const auto value = evaluate(expression);
-        if (value && value->toBool()) {
-            return true;
-        }
-        QThread::msleep(50);
-    }
-    return false;
+    return testing::waitFor(
+        [&] {
+            if (pump) {
+                pump();
+            }
+            const auto value = evaluate(expression);
+            return value && value->toBool();
+        },
+        static_cast<int>(timeout.count()), 50);
 }
 
 void DevToolsBrowser::navigate(const QString& url) {

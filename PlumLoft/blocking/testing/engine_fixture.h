@@ -11,9 +11,9 @@
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/blocking/testing/fake_block_window_manager.h"
 #include "PlumLoft/blocking/testing/fake_kivo_mac.h"
-#include "PlumLoft/blocking/testing/rules.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/testing/rules.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
@@ -21,6 +21,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/workspace/fake_workspace.h"
 
 namespace plumloft::testing {
@@ -66,10 +67,7 @@ protected:
         const size_t before = server.sessionCount();
         auto connection = WebSocketTestClient::connect(*server.port());
         EXPECT_EQ(connection.status, 101);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (server.sessionCount() == before && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(testing::waitFor([&] { return server.sessionCount() != before; }));
         return std::move(connection.client);
     }
 

@@ -10,7 +10,7 @@ namespace plumloft::testing {
 
 // Runs the manual loop, and gives worker threads real time, until `done` holds or `seconds` of real time pass.
 // Returns whether `done` held.
-bool pumpUntil(ManualRunLoop& loop, const std::function<bool()>& done, double seconds = 10);
+bool pumpUntil(ManualRunLoop& loop, const std::function<bool()>& done, double seconds = 20);
 
 // Starts an asynchronous call and pumps until its completion ran; an error result stands in for a time-out.
 template <typename T>

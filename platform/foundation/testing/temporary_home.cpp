@@ -45,6 +45,7 @@ TemporaryHome::~TemporaryHome() {
 
 void TemporaryHome::resetProcessWideState() {
     TextLogger::resetSharedForTesting();
+    resetLoggedOnceForTesting();
     Defaults::resetAllForTesting();
 }
 

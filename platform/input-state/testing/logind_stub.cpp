@@ -10,7 +10,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 
-#include "platform/notifications/testing/stub_service.h"
+#include "platform/dbus/testing/stub_service.h"
 
 using namespace plumloft::testing;
 

@@ -8,7 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 
-#include "platform/notifications/testing/stub_service.h"
+#include "platform/dbus/testing/stub_service.h"
 
 using namespace plumloft::testing;
 

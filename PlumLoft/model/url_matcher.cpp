@@ -1,0 +1,327 @@
+#include "PlumLoft/model/url_matcher.h"
+
+#include <QStringDecoder>
+
+#include "platform/foundation/text.h"
+
+namespace plumloft::URLMatcher {
+namespace {
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Characters that cannot appear in a URL as written: blanks, controls and the delimiters RFC 3986 excludes.
+// Characters beyond ASCII are accepted, as browsers report international paths and hosts either way.
+bool isForbidden(QChar c) {
+    const char16_t u = c.unicode();
+    return u <= 0x20 || u == 0x7F || u == '"' || u == '<' || u == '>' || u == '\\' || u == '^' || u == '`' || u == '{' ||
+           u == '|' || u == '}';
+}
+
+// The text with percent escapes decoded as UTF-8; none when an escape is malformed or the bytes are not UTF-8.
+std::optional<QString> percentDecoded(QStringView text) {
+    if (!text.contains(u'%')) {
+        return text.toString();
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            continue;
+        }
+        if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+            return std::nullopt;
+        }
+        bytes += text.mid(runStart, i - runStart).toUtf8();
+        bytes += static_cast<char>(text.mid(i + 1, 2).toUInt(nullptr, 16));
+        i += 2;
+        runStart = i + 1;
+    }
+    bytes += text.mid(runStart).toUtf8();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+struct ParsedURL {
+    QStringView host;
+    QString path;
+    std::optional<QStringView> query;
+    std::optional<QString> fragment;
+};
+
+// Splits "http(s)://authority/path?query#fragment" (the caller guarantees the scheme). None for text that is
+// not a URL: forbidden characters, malformed escapes, a second "#", a bad port or bracket.
+std::optional<ParsedURL> parse(const QString& text) {
+    for (const QChar c : text) {
+        if (isForbidden(c)) {
+            return std::nullopt;
+        }
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2]))) {
+            return std::nullopt;
+        }
+    }
+    const qsizetype schemeEnd = text.indexOf(QStringLiteral("://"));
+    const QStringView rest = QStringView(text).mid(schemeEnd + 3);
+    qsizetype authorityEnd = rest.size();
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest[i] == u'/' || rest[i] == u'?' || rest[i] == u'#') {
+            authorityEnd = i;
+            break;
+        }
+    }
+    const QStringView authority = rest.left(authorityEnd);
+    QStringView tail = rest.mid(authorityEnd);
+
+    std::optional<QString> fragment;
+    if (const qsizetype hash = tail.indexOf(u'#'); hash >= 0) {
+        const QStringView rawFragment = tail.mid(hash + 1);
+        if (rawFragment.contains(u'#')) {
+            return std::nullopt;
+        }
+        const auto decoded = percentDecoded(rawFragment);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        fragment = *decoded;
+        tail = tail.left(hash);
+    }
+    std::optional<QStringView> query;
+    if (const qsizetype question = tail.indexOf(u'?'); question >= 0) {
+        query = tail.mid(question + 1);
+        tail = tail.left(question);
+    }
+    if (tail.contains(u'[') || tail.contains(u']')) {
+        return std::nullopt;
+    }
+    const auto path = percentDecoded(tail);
+    if (!path) {
+        return std::nullopt;
+    }
+
+    QStringView hostAndPort = authority;
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        if (authority.left(at).contains(u'[') || authority.left(at).contains(u']')) {
+            return std::nullopt;
+        }
+        hostAndPort = authority.mid(at + 1);
+    }
+    QStringView host = hostAndPort;
+    QStringView port;
+    if (hostAndPort.startsWith(u'[')) {
+        const qsizetype close = hostAndPort.indexOf(u']');
+        if (close < 0) {
+            return std::nullopt;
+        }
+        host = hostAndPort.left(close + 1);
+        const QStringView after = hostAndPort.mid(close + 1);
+        if (!after.isEmpty()) {
+            if (!after.startsWith(u':')) {
+                return std::nullopt;
+            }
+            port = after.mid(1);
+        }
+    } else if (const qsizetype colon = hostAndPort.lastIndexOf(u':'); colon >= 0) {
+        host = hostAndPort.left(colon);
+        port = hostAndPort.mid(colon + 1);
+        if (host.contains(u':')) {
+            return std::nullopt;
+        }
+    }
+    if (host.contains(u'[') || host.contains(u']')) {
+        if (!host.startsWith(u'[')) {
+            return std::nullopt;
+        }
+    }
+    for (const QChar c : port) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+    }
+    return ParsedURL{host, *path, query, fragment};
+}
+
+QString withScheme(QString lowered) {
+    if (!lowered.startsWith(QLatin1String("http://")) && !lowered.startsWith(QLatin1String("https://"))) {
+        lowered.prepend(QLatin1String("https://"));
+    }
+    return lowered;
+}
+
+}  // namespace
+
+qint64 baseScore(URLRuleType type) {
+    switch (type) {
+    case URLRuleType::specific:
+    case URLRuleType::exact:
+        return 1000;
+    case URLRuleType::prefix:
+    case URLRuleType::suffix:
+        return 500;
+    case URLRuleType::contains:
+        return 100;
+    case URLRuleType::offWhitelist:
+        return 0;
+    }
+    return 0;
+}
+
+qint64 specificity(const MatchedSiteInfo& rule) {
+    return text::userPerceivedLength(rule.pattern) + baseScore(rule.ruleType);
+}
+
+qint64 ruleScore(const MatchedSiteInfo& rule) {
+    return specificity(rule) + (rule.highPriority ? kHighPriorityBonus : 0);
+}
+
+bool matches(const MatchedSiteInfo& rule, const QString& address) {
+    switch (rule.ruleType) {
+    case URLRuleType::specific:
+        return isSamePage(rule.pattern, address);
+    case URLRuleType::contains: {
+        // An empty pattern would otherwise match every address.
+        const QString reduced = reducedContainsPattern(rule.pattern);
+        return !reduced.isEmpty() && text::lowercased(address).contains(reduced);
+    }
+    case URLRuleType::exact:
+        return address == rule.pattern;
+    case URLRuleType::prefix:
+        return address.startsWith(rule.pattern);
+    case URLRuleType::suffix:
+        return address.endsWith(rule.pattern);
+    case URLRuleType::offWhitelist:
+        return false;
+    }
+    return false;
+}
+
+std::optional<size_t> bestMatchIndex(const QString& address, const std::vector<MatchedSiteInfo>& rules) {
+    std::optional<size_t> best;
+    qint64 bestScore = 0;
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (!matches(rules[i], address)) {
+            continue;
+        }
+        const qint64 score = ruleScore(rules[i]);
+        if (!best || score > bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::optional<MatchedSiteInfo> bestMatch(const QString& address, const std::vector<MatchedSiteInfo>& rules) {
+    const auto index = bestMatchIndex(address, rules);
+    return index ? std::optional<MatchedSiteInfo>(rules[*index]) : std::nullopt;
+}
+
+std::optional<std::map<QString, QString>> queryItems(const QString& encodedQuery) {
+    if (encodedQuery.isEmpty()) {
+        return std::nullopt;
+    }
+    std::map<QString, QString> items;
+    for (const QStringView item : QStringView(encodedQuery).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        QStringView key = equals < 0 ? item : item.left(equals);
+        QStringView value = equals < 0 ? QStringView() : item.mid(equals + 1);
+        // Empty parts are dropped: "=v" is the key "v" with an empty value.
+        if (key.isEmpty()) {
+            key = value;
+            value = QStringView();
+        }
+        if (key.isEmpty()) {
+            continue;
+        }
+        items[percentDecoded(key).value_or(key.toString())] = percentDecoded(value).value_or(value.toString());
+    }
+    if (items.empty()) {
+        return std::nullopt;
+    }
+    return items;
+}
+
+std::optional<PageAddress> pageAddress(const QString& address) {
+    const QString text = withScheme(text::lowercased(address));
+    const auto parsed = parse(text);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    PageAddress page;
+    QStringView host = parsed->host;
+    if (host.startsWith(u"www.") && host.size() > 4) {
+        host = host.mid(4);
+    }
+    page.pageKey.reserve(host.size() + parsed->path.size() + 1);
+    page.pageKey = host.toString();
+    if (parsed->path.isEmpty() || parsed->path == QLatin1String("/")) {
+        page.pageKey += QLatin1Char('/');
+    } else if (parsed->path.endsWith(QLatin1Char('/'))) {
+        page.pageKey += QStringView(parsed->path).chopped(1);
+    } else {
+        page.pageKey += parsed->path;
+    }
+    if (parsed->query) {
+        page.encodedQuery = parsed->query->toString();
+    }
+    if (parsed->fragment && !parsed->fragment->isEmpty()) {
+        page.fragment = parsed->fragment;
+    }
+    return page;
+}
+
+std::optional<PageComponents> pageComponents(const QString& address) {
+    auto page = pageAddress(address);
+    if (!page) {
+        return std::nullopt;
+    }
+    PageComponents components;
+    components.pageKey = std::move(page->pageKey);
+    if (page->encodedQuery) {
+        components.query = queryItems(*page->encodedQuery);
+    }
+    components.fragment = std::move(page->fragment);
+    return components;
+}
+
+QString normalizedURL(const QString& address) {
+    QString text = withScheme(text::trimmed(text::lowercased(address)));
+    text.replace(QLatin1String("https://www."), QLatin1String("https://"));
+    text.replace(QLatin1String("http://www."), QLatin1String("http://"));
+    if (text.endsWith(QLatin1Char('/')) && text.size() >= 9 && !text.endsWith(QLatin1String("//"))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+bool isSamePage(const QString& pattern, const QString& address) {
+    const auto patternPage = pageComponents(pattern);
+    const auto addressPage = pageComponents(address);
+    if (!patternPage || !addressPage) {
+        return normalizedURL(pattern) == normalizedURL(address);
+    }
+    if (patternPage->pageKey != addressPage->pageKey) {
+        return false;
+    }
+    if (patternPage->query) {
+        if (!addressPage->query) {
+            return false;
+        }
+        for (const auto& [key, value] : *patternPage->query) {
+            const auto found = addressPage->query->find(key);
+            if (found == addressPage->query->end() || found->second != value) {
+                return false;
+            }
+        }
+    }
+    return !patternPage->fragment || addressPage->fragment == patternPage->fragment;
+}
+
+}  // namespace plumloft::URLMatcher

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace plumloft {
+
+// The values of a defaults suite file as Defaults reads them: a JSON object whose dates are {"$date": seconds}
+// and whose data are {"$data": base64}; blank bytes are an empty suite. None, with `error` set, when the bytes
+// are not a JSON object.
+std::optional<QVariantMap> decodeDefaultsFile(const QByteArray& bytes, QString* error = nullptr);
+
+}  // namespace plumloft
