@@ -87,8 +87,7 @@ protected:
 
     QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
     bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; },
-                                      milliseconds) &&
+        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
                log().contains(text);
     }
     bool click(QPoint at) {

@@ -127,8 +127,7 @@ TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {
     ASSERT_TRUE(eventually([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
     EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kScanningText, 5).has_value(); }, 10000))
         << "the page did not start scanning on a powered radio";
-    EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000))
-        << "no Kivo heard";
+    EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000)) << "no Kivo heard";
     screenshot().save(shots_ + QStringLiteral("/kivo_scan_live.png"));
 }
 

@@ -230,7 +230,7 @@ struct Kivo {
     bool removeBlockInterval(const QString& intervalId);
     // A new session's length and unblock time; -1 minutes asks for the rest of the day.
     KivoFocusSessionEnd focusSessionEnd(qint64 lengthMinutes, qint64 startedAt, const Calendar& calendar) const;
-    // Whether a focus session may be offered: never, so far.
+    // Whether a focus session may be offered: at the Kivo, with focus sessions on, nothing else blocking already.
     bool canOfferFocus(bool inside, Date date) const;
 
     // --- Focus sessions shared through the cloud (the document mapping is kivo_cloud_mapping.h) ---
