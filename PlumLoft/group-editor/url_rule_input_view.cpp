@@ -102,9 +102,10 @@ View URLRuleInputView::body() {
                             .font(theme.regularSmallFont)
                             .foregroundColor(*theme.mainThemeNegativeActionForegroundColor));
     }
-    items.push_back(capsuleButton(theme, QStringLiteral("Add Advanced Rule"), height_, [shared] {
-                        shared->beginNewAdvancedRule();
-                    }).padding(edges::vertical, s.advancedSpacing));
+    items.push_back(
+        capsuleButton(theme, QStringLiteral("Add Advanced Rule"), height_, [shared] { shared->beginNewAdvancedRule(); })
+            .frame({.height = height_})
+            .padding(edges::vertical, s.advancedSpacing));
     if (list.showsAllSitesRow()) {
         items.push_back(URLRuleRowViewOffWhitelist().padding(edges::bottom, s.allSitesSpacing));
     }

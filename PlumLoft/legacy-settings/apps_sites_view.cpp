@@ -1,6 +1,7 @@
 #include "PlumLoft/legacy-settings/apps_sites_view.h"
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/group-editor/url_rule_input_view.h"
 #include "PlumLoft/legacy-settings/apps_sites_model.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/classic_setting_rows.h"
@@ -121,6 +122,8 @@ View AppsSitesView::sitesSide() {
                 .accessibilityLabel(QStringLiteral("Adult websites"))
                 .accessibilityIdentifier(QStringLiteral("sites.adult"))));
     }
+    // The list writes additions and edits at once; its delete buttons come back through the model's lock-aware removal.
+    rows.push_back(Make<URLRuleInputView>(model->ruleListOwner(), height_, width_));
     return VStack(HorizontalAlignment::center(), 4, rows);
 }
 

@@ -223,5 +223,26 @@ TEST_F(ShieldSettingsViewTest, TheAppsSideAddsFromThePickerAndRemovesThroughTheL
     EXPECT_EQ(streakReasons(), texts({"# of apps reduced"}));
 }
 
+TEST_F(ShieldSettingsViewTest, TheSitesSideAddsRulesAtOnceAndRemovesThemThroughTheLock) {
+    startWith({socialGroup()});
+    auto host = show();
+    EXPECT_TRUE(host->findText(QStringLiteral("video.example")));
+    host->findLabel(QStringLiteral("Add website or text")).typeText(QStringLiteral("  news.example "));
+    host->findText(QStringLiteral("Add Rule")).tap();
+    loop_.advance(0.2);
+    settle(*host);
+    ASSERT_EQ(shown().customSites.size(), 2u) << "adding never asks";
+    EXPECT_EQ(shown().customSites.back().pattern, QStringLiteral("news.example"));
+    EXPECT_TRUE(host->findText(QStringLiteral("news.example")));
+    testing::expectMatchesGolden(*host, __FILE__, QStringLiteral("shield_settings_sites"));
+
+    host->findAll(viewkit::testing::Query::label(QStringLiteral("Delete rule"))).front().tap();
+    settle(*host);
+    EXPECT_EQ(shown().customSites.size(), 2u) << "removing a rule waits for the lock";
+    enterPasscode(*host);
+    EXPECT_EQ(shown().customSites.size(), 1u);
+    EXPECT_EQ(streakReasons(), texts({"# of web domains reduced"}));
+}
+
 }  // namespace
 }  // namespace plumloft
