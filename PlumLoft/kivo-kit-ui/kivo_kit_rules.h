@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "PlumLoft/kivo-kit-ui/kivo_bluetooth_issue.h"
 #include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
 #include "PlumLoft/model/kivo.h"
 
@@ -49,8 +50,7 @@ QString displayName(RangePreset preset);
 // "Block zone • Room", or "Scroll zone • …" for an away-mode Kivo: the mode and the preset nearest the radius.
 QString zoneSummaryText(const Kivo& kivo);
 
-// Why a Kivo cannot be heard, and what the warning's button does about it.
-enum class KivoBluetoothIssue { notAsked, denied, off };
+// What the Bluetooth warning's button does about why a Kivo cannot be heard.
 KivoBluetoothIssue kivoBluetoothIssue(BluetoothAuthorization authorization);
 struct KivoBluetoothWarningAction {
     enum class Kind { requestAccess, openPrivacySettings, openBluetoothSettings };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "PlumLoft/kivo-kit-ui/kivo_bluetooth_issue.h"
 #include "viewkit/view.h"
 
 namespace plumloft {
@@ -15,9 +16,6 @@ viewkit::View KivoWarningCard(const QString& title, const std::optional<QString>
 // A note with the warning icon on the secondary background; with `onTap` the whole note is a button with a chevron.
 viewkit::View KivoWarningNote(const QString& title, std::function<void()> onTap = {});
 
-// Why the Kivos cannot be heard. Linux asks no permission for Bluetooth, so only `off` arises here; the others
-// keep the texts of systems that do.
-enum class KivoBluetoothIssue { notAsked, denied, off };
 QString kivoBluetoothWarningTitle(KivoBluetoothIssue issue);
 
 // The warning that Bluetooth is off. There is no one settings pane to open on every desktop, so it has no button.
