@@ -16,12 +16,6 @@ const QString kOnBreak = QStringLiteral("On break");
 
 }  // namespace
 
-QString kivoFocusUntilText(qint64 endSeconds, const Calendar& calendar) {
-    const Date end = Date::fromSecondsSince1970(static_cast<TimeInterval>(endSeconds));
-    const bool withMinutes = calendar.minuteOfDay(end) % 60 != 0;
-    return QStringLiteral("Focus until ") + shortTimeText(end, withMinutes, calendar);
-}
-
 KivoChipDisplay kivoStatusChip(const KivoMacStatus& status, const Kivo& kivo, bool bluetoothEnabled,
                                BluetoothAuthorization authorization, Date now, const Calendar& calendar) {
     using Case = KivoMacStatus::Case;
@@ -40,7 +34,7 @@ KivoChipDisplay kivoStatusChip(const KivoMacStatus& status, const Kivo& kivo, bo
                 DSColor::fgSecondary()};
     case Case::blocking:
         if (const auto session = kivo.focusOnlySession(now, calendar)) {
-            return {kivoFocusUntilText(session->unblocksAt.value_or(session->endsAt), calendar), DSColor::fgWarning()};
+            return {focusUntilText(*session, calendar), DSColor::fgWarning()};
         }
         return {QStringLiteral("Blocking"), DSColor::fgWarning()};
     case Case::inRangeIdle:

@@ -29,9 +29,6 @@ struct KivoChipDisplay {
 KivoChipDisplay kivoStatusChip(const KivoMacStatus& status, const Kivo& kivo, bool bluetoothEnabled,
                                BluetoothAuthorization authorization, Date now, const Calendar& calendar);
 
-// "Focus until 3:30pm": when the session's applications unblock, else when it ends.
-QString kivoFocusUntilText(qint64 endSeconds, const Calendar& calendar);
-
 // A card says it is syncing while the Kivo's push runs or waits for a retry, and more than one member device
 // would see the difference.
 bool kivoShowsSyncing(const Kivo& kivo, const std::set<QString>& busyKivoIds, const std::set<QString>& pendingSyncIds,

@@ -46,7 +46,6 @@ public:
     bool uninstallClicked();
     void uninstallConfirmed();
     void uninstallCanceled();
-    void openMenuBarSettings();
 
     std::optional<SystemStatusNoteContent> launchAtLoginNote() const;
     std::optional<SystemStatusNoteContent> relaunchNote() const;
