@@ -143,7 +143,7 @@ TEST_F(EditorSheetsTest, TheAppsSheetAddsThroughThePickerOnceAndHandsTheListBack
                 std::function<void(std::vector<BlockedAppInfo>)>(
                     [&](std::vector<BlockedAppInfo> apps) { results.push_back(apps); }));
         },
-        QSizeF(440, 240));
+        QSizeF(440, 176));
     expectGolden(*sheet, "apps_sheet");
 
     sheet->findLabel("Add app").tap();
