@@ -68,14 +68,17 @@ QString childId(LockSettingsSheetModel::Child child) {
 View LockMethodTile(LockMethod method, const QString& subtitle, bool filled, std::function<void()> action) {
     const auto& s = sheetStyle();
     const QString title = LockSettingsSheetModel::tileTitle(method);
+    // fgPrimary is white on the dark accent fill and stays readable on the pale one of the light appearance,
+    // where plain white would vanish.
+    const Color filledForeground = DSColor::fgPrimary();
     const View label =
         VStack(
             HorizontalAlignment::center(), s.tileSpacing,
             {DSIconView(method == LockMethod::passcode ? DSIcon::customPasscodeDots : DSIcon::customStopwatch, s.tileIcon)
-                 .foregroundStyle(filled ? Color::white() : DSColor::fgSecondary())
+                 .foregroundStyle(filled ? filledForeground : DSColor::fgSecondary())
                  .accessibilityHidden(),
              VStack(HorizontalAlignment::center(), s.tileTextSpacing,
-                    {Text(title).font(DSFont::medium16()).foregroundStyle(filled ? Color::white() : DSColor::fgPrimary()),
+                    {Text(title).font(DSFont::medium16()).foregroundStyle(filled ? filledForeground : DSColor::fgPrimary()),
                      Text(subtitle)
                          .font(DSFont::regular14())
                          .foregroundStyle(filled ? DSColor::fgPrimary().opacity(s.filledSubtitleOpacity) : DSColor::fgTertiary())

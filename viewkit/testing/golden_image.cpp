@@ -90,13 +90,15 @@ GoldenResult compareWithGolden(const QImage& actualImage, const QString& referen
         }
     }
     const double allowed = options.maxDifferingFraction * double(actual.width()) * double(actual.height());
-    if (double(result.differingPixels) <= allowed) {
-        result.matches = true;
-        return result;
-    }
-    if (updating() && writeReference(actual, referencePath)) {
+    // Updating rewrites any visible change, even one the tolerance would let pass, so the reference shows what the
+    // code draws now rather than drifting behind small edits.
+    if (updating() && result.differingPixels > 0 && writeReference(actual, referencePath)) {
         result.matches = true;
         result.message = QStringLiteral("rewrote %1").arg(referencePath);
+        return result;
+    }
+    if (double(result.differingPixels) <= allowed) {
+        result.matches = true;
         return result;
     }
     const QString diffPath = QDir(outputDirectory()).filePath(base + QStringLiteral(".diff.png"));
