@@ -232,7 +232,9 @@ View pagesPage() {
                              QStringLiteral("3"), true)},
                2)
             .padding(8)
-            .background(DSColor::sidebarBackground()),
+            .background(DSColor::sidebarBackground())
+            // Sidebars only ever sit in the main window, which is always dark.
+            .colorScheme(ColorScheme::Dark),
         260);
     Views sections;
     for (int i = 1; i <= 3; ++i) {
