@@ -297,6 +297,13 @@ bool Defaults::boolForKey(const QString& key) const {
     }
 }
 
+namespace {
+// A number from the file may be any size, or not a number at all: converting such a double is undefined.
+qint64 integerFromDouble(double d) {
+    return std::isfinite(d) ? static_cast<qint64>(std::clamp(d, -9.2e18, 9.2e18)) : 0;
+}
+}  // namespace
+
 qint64 Defaults::integerForKey(const QString& key) const {
     const QVariant value = object(key);
     switch (value.typeId()) {
@@ -304,12 +311,10 @@ qint64 Defaults::integerForKey(const QString& key) const {
     case QMetaType::Int:
     case QMetaType::LongLong:
         return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        return std::isfinite(d) ? static_cast<qint64>(std::clamp(d, -9.2e18, 9.2e18)) : 0;
-    }
+    case QMetaType::Double:
+        return integerFromDouble(value.toDouble());
     case QMetaType::QString:
-        return static_cast<qint64>(value.toString().toDouble());
+        return integerFromDouble(value.toString().toDouble());
     default:
         return 0;
     }

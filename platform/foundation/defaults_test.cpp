@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "platform/foundation/calendar.h"
@@ -59,6 +60,31 @@ TEST(DefaultsTest, TypedValuesRoundTripThroughTheFile) {
     ASSERT_TRUE(document.isObject());
     EXPECT_EQ(document.object().value(QStringLiteral("name")).toString(), QStringLiteral("Grüße"));
     EXPECT_EQ(QDir::cleanPath(suite.filePath()), home.configHome() + QStringLiteral("/PlumLoft/test.suite.json"));
+}
+
+// Another program or the user may leave any number, or text, where an integer is read.
+TEST(DefaultsTest, IntegersReadFromAnyNumberOrTextStayInRange) {
+    TemporaryHome home;
+    const struct {
+        QVariant stored;
+        qint64 read;
+    } cases[] = {
+        {QStringLiteral("42"), 42},
+        {QStringLiteral("-7.9"), -7},
+        {QStringLiteral("1e300"), 9200000000000000000LL},
+        {QStringLiteral("-1e300"), -9200000000000000000LL},
+        {QStringLiteral("nan"), 0},
+        {QStringLiteral("inf"), 0},
+        {QStringLiteral("twelve"), 0},
+        {1e300, 9200000000000000000LL},
+        {-2.5, -2},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    for (const auto& c : cases) {
+        suite.setObject(QStringLiteral("n"), c.stored);
+        EXPECT_EQ(suite.integerForKey(QStringLiteral("n")), c.read) << c.stored.toString().toStdString();
+    }
 }
 
 TEST(DefaultsTest, RemoveRegisteredDefaultsAndRemoveAll) {
