@@ -59,8 +59,8 @@ TEST(DSIconTest, EveryCaseRoundTripsThroughItsDistinctAssetName) {
 
 TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
     const QString icons = testing::sourceDir() + QStringLiteral("/Resources/icons/");
-    viewkit::ImageCatalog& catalog = viewkit::ImageCatalog::shared();
-    catalog.clear();
+    // A catalog of its own: the shared one holds what the screen tests registered once for the whole run.
+    viewkit::ImageCatalog catalog;
     catalog.addSearchDirectory(icons);
     registerDesignIcons(catalog);
     for (DSIcon icon : dsicon::allCases()) {
@@ -73,7 +73,6 @@ TEST(DSIconTest, EveryIconIsDrawnFromAShippedPicture) {
                              "custom_star", "custom_trash", "custom_up_arrow", "custom_warning"}) {
         EXPECT_FALSE(catalog.image(QString::fromLatin1(bare), 1.0).isNull()) << bare;
     }
-    catalog.clear();
 }
 
 TEST(DSColorTest, NamedColoursAreTheTwentyTwoOfThePaletteOnBothAppearances) {
