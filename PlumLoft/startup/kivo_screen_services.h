@@ -16,7 +16,9 @@ class KivoCloudService;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class KivoMembersSource;
+class KivoDetailEngine;
 class KivoSettingsEngine;
+class RizovOdurivGlobalSettings;
 class ObservableObject;
 class PasswordGateManager;
 class ShellEnvironment;
@@ -33,6 +35,8 @@ public:
         KivoCloudService* cloud = nullptr;
         KivoMemberStatusStore* memberStatuses = nullptr;
         AccountIdentity* account = nullptr;
+        // The app-wide settings (whether streaks are hidden); none hides nothing.
+        RizovOdurivGlobalSettings* settings = nullptr;
         // Explains a refused edit; the main window shows its Kivo-lock prompt.
         std::function<void(const Kivo&)> showKivoLockPrompt;
         // The sign-in panel the members sheet opens; `done` runs when it closes itself.
@@ -46,6 +50,8 @@ public:
     KivoScreenServices& operator=(const KivoScreenServices&) = delete;
 
     std::shared_ptr<KivoSettingsEngine> settingsEngine() const;
+    // The same engine with what the older detail page needs besides.
+    std::shared_ptr<KivoDetailEngine> detailEngine() const;
     std::shared_ptr<KivoMembersSource> membersSource() const;
 
     // The paired Kivos' ids and sidebar rows, in the engine's order.
@@ -66,8 +72,8 @@ private:
 };
 
 // The process's Kivo screen services over the running presence engine, the shared cloud service, member
-// statuses and account; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
+// statuses, account and settings; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
-                                                       ShellEnvironment& shell);
+                                                       ShellEnvironment& shell, RizovOdurivGlobalSettings* settings = nullptr);
 
 }  // namespace plumloft
