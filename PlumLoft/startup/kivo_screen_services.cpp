@@ -53,6 +53,12 @@ public:
     bool bluetoothEnabled() const override { return env_.engine->bluetoothEnabled.get(); }
     bool isPortable() const override { return env_.engine->isPortable(); }
     KivoMacStatus status(const Kivo& kivo) const override { return env_.engine->status(kivo); }
+    std::optional<double> distance(const Kivo& kivo) const override { return env_.engine->distance(kivo.id); }
+    bool isInRange(const Kivo& kivo) const override { return env_.engine->isInRange(kivo.id); }
+    bool isUpdatingPosition(const QString& kivoId) const override {
+        return env_.engine->updatingPositionKivoIds->contains(kivoId);
+    }
+    std::optional<QString> positionText(const Kivo& kivo) const override { return env_.engine->positionText(kivo); }
     StoreResult storeKivo(const Kivo& kivo) override {
         switch (env_.engine->storeKivo(kivo)) {
         case KivoMacEngine::StoreResult::stored:

@@ -38,6 +38,16 @@ public:
     bool bluetoothEnabled() const override { return bluetooth; }
     bool isPortable() const override { return portable; }
     KivoMacStatus status(const Kivo&) const override { return KivoMacStatus::of(KivoMacStatus::Case::blocking); }
+    std::optional<double> distance(const Kivo& k) const override {
+        const auto it = distances.find(k.id);
+        return it == distances.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool isInRange(const Kivo& k) const override { return inRange.contains(k.id); }
+    bool isUpdatingPosition(const QString& id) const override { return updatingPosition.contains(id); }
+    std::optional<QString> positionText(const Kivo& k) const override {
+        const auto it = positionTexts.find(k.id);
+        return it == positionTexts.end() ? std::nullopt : std::optional(it->second);
+    }
     StoreResult storeKivo(const Kivo& edited) override {
         const auto stored = kivo(edited.id);
         if (!stored) {
@@ -91,6 +101,10 @@ public:
     bool presenceLockHolds = false;
     std::set<QString> unlocked;
     std::map<QString, std::vector<KivoMemberDisplay>> membersByKivo;
+    std::map<QString, double> distances;
+    std::set<QString> inRange;
+    std::set<QString> updatingPosition;
+    std::map<QString, QString> positionTexts;
     std::vector<QString> prompts;
     int refusals = 0;
 
