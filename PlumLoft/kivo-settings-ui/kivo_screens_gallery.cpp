@@ -3,10 +3,14 @@
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_member_views.h"
 #include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
+#include "PlumLoft/kivo-settings-ui/kivo_lock_section.h"
+#include "PlumLoft/kivo-settings-ui/kivo_radar_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
+#include "PlumLoft/kivo-settings-ui/kivo_schedule_section.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
+#include "PlumLoft/kivo-settings-ui/kivo_zone_radar_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "viewkit/views.h"
 
@@ -61,6 +65,36 @@ View row(Views items) {
     return HStack(VerticalAlignment::top(), 24, std::move(items)).padding(24);
 }
 
+// A section over a Kivo of its own, so that its controls work in the gallery.
+class HeldKivo : public Component {
+public:
+    HeldKivo(Kivo kivo, std::function<View(Binding<Kivo>)> make) : make_(std::move(make)), kivo_(this, std::move(kivo)) {}
+    View body() override { return make_(kivo_.binding()); }
+
+private:
+    std::function<View(Binding<Kivo>)> make_;
+    State<Kivo> kivo_;
+};
+
+View held(Kivo kivo, std::function<View(Binding<Kivo>)> make) {
+    return Make<HeldKivo>(std::move(kivo), std::move(make));
+}
+
+Kivo withLock(Kivo kivo, const char* type) {
+    kivo.lockSettings = true;
+    kivo.lockTypeRaw = QString::fromLatin1(type);
+    kivo.lockPasscode = QStringLiteral("2468");
+    kivo.lockTimerSeconds = 600;
+    return kivo;
+}
+
+View lockSection(Kivo kivo, bool isLocked, bool canEdit, const QString& warning) {
+    return held(std::move(kivo), [isLocked, canEdit, warning](Binding<Kivo> record) {
+        return Make<KivoLockSection>(record, isLocked, canEdit, warning, std::function<void()>([] {}),
+                                     std::function<void(const Kivo&)>([](const Kivo&) {}));
+    });
+}
+
 }  // namespace
 
 std::vector<GalleryEntry> kivoScreensGalleryEntries() {
@@ -79,6 +113,49 @@ std::vector<GalleryEntry> kivoScreensGalleryEntries() {
                            return VStack(HorizontalAlignment::leading(), 16,
                                          {KivoNameSection(kivo), Make<KivoAdvancedSection>(kivo, true)})
                                .frame({.width = 600});
+                       }});
+    screens.push_back({QStringLiteral("Kivo schedule section"), [] {
+                           Kivo empty = sampleKivo("desk", "Desk");
+                           empty.blockIntervalsRaw.reset();
+                           empty.breakIntervalsRaw.reset();
+                           const auto section = [](Binding<Kivo> kivo) { return Make<KivoScheduleSection>(kivo); };
+                           return VStack(HorizontalAlignment::leading(), 16,
+                                         {held(sampleKivo("desk", "Desk"), section), held(empty, section)})
+                               .frame({.width = 520});
+                       }});
+    screens.push_back({QStringLiteral("Kivo zone radar card"), [engine] {
+                           Kivo nearby = sampleKivo("desk", "Desk");
+                           nearby.modeRaw = QStringLiteral("outside");
+                           nearby.awayScopeRaw = QStringLiteral("nearby");
+                           nearby.radiusMeters = 4;
+                           const auto card = [engine](std::optional<double> distance, bool isBlocking, bool inRange) {
+                               return [engine, distance, isBlocking, inRange](Binding<Kivo> kivo) {
+                                   return Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine), kivo, distance,
+                                                                  isBlocking, inRange);
+                               };
+                           };
+                           return row({held(sampleKivo("desk", "Desk"), card(1.5, true, true)).frame({.width = 440}),
+                                       held(nearby, card(12, false, false)).frame({.width = 440})});
+                       }});
+    screens.push_back({QStringLiteral("Kivo radar"), [] {
+                           Kivo outside = sampleKivo("desk", "Desk");
+                           outside.modeRaw = QStringLiteral("outside");
+                           Kivo nearby = outside;
+                           nearby.awayScopeRaw = QStringLiteral("nearby");
+                           nearby.radiusMeters = 1;
+                           return row({Make<KivoRadarView>(sampleKivo("desk", "Desk"), 1.5, false, true).frame({.width = 320}),
+                                       Make<KivoRadarView>(outside, 12, true, false).frame({.width = 320}),
+                                       Make<KivoRadarView>(nearby, 3, false, false).frame({.width = 320})});
+                       }});
+    screens.push_back({QStringLiteral("Kivo lock section"), [] {
+                           const Kivo desk = sampleKivo("desk", "Desk");
+                           return VStack(HorizontalAlignment::leading(), 16,
+                                         {lockSection(desk, false, true, QString()),
+                                          lockSection(withLock(desk, "passcode"), true, true,
+                                                      QStringLiteral("Settings are locked. Enter your passcode to unlock.")),
+                                          lockSection(withLock(desk, "timer"), false, true, QString()),
+                                          lockSection(withLock(desk, "kivo"), true, false, QString())})
+                               .frame({.width = 520});
                        }});
     screens.push_back(
         {QStringLiteral("Kivo browser hint"), [] {
