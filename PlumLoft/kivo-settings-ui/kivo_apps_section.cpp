@@ -98,12 +98,7 @@ Views KivoAppsSection::allowListRows(const Kivo& kivo) {
                 edited.allowedSitesLocal = std::move(sites);
                 record.set(std::move(edited));
             };
-            rows.push_back(
-                HStack(VerticalAlignment::center(), std::nullopt,
-                       {Text(site).font(DSFont::regular16()).foregroundColor(*theme.mainThemeDarkForegroundColor), Spacer(),
-                        setuprows::plainButton(
-                            View(Image::system(QStringLiteral("xmark.circle.fill"))).foregroundColor(*theme.grayColor), remove)})
-                    .id(site));
+            rows.push_back(setuprows::removableRow(site, remove).id(site));
         }
         // Unlike the blocked list, the button stays live: a refused entry simply stays in the field.
         const auto add = [record, typed] {
@@ -175,8 +170,10 @@ View KivoAppsSection::body() {
     for (View& row : branch) {
         rows.push_back(std::move(row));
     }
+    // The older theme's texts are light on its fixed dark palette, so the card stays dark in either appearance.
     return KivoSectionCard(QStringLiteral("Apps + Websites"),
-                           VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows)));
+                           VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows)))
+        .colorScheme(ColorScheme::Dark);
 }
 
 }  // namespace plumloft

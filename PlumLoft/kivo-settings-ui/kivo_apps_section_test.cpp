@@ -5,6 +5,8 @@
 #include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/kivo_app_list.h"
 #include "PlumLoft/kivo-settings-ui/kivo_websites_list.h"
+#include "PlumLoft/kivo-settings-ui/testing/redrawing_host.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -95,36 +97,39 @@ TEST(KivoAppListTest, AppsAreMatchedByBundleIdentifierOnly) {
 // The section over a record in memory, with a picker that answers with `picked_`.
 class KivoAppsSectionTest : public testing::KivoScreenTest {
 protected:
-    // With `hostText` the blocked-site field edits `blockedText_`, as the configuration form's field does.
-    HeadlessHost& open(bool hostText = false) {
-        std::optional<viewkit::Binding<QString>> blockedText;
-        if (hostText) {
-            blockedText =
-                viewkit::Binding<QString>([this] { return blockedText_; }, [this](QString text) { blockedText_ = text; });
-        }
+    HeadlessHost& open() {
         const viewkit::Binding<Kivo> binding([this] { return kivo_; },
                                              [this](Kivo edited) {
+                                                 changes_->sendWillChange();
                                                  kivo_ = std::move(edited);
                                                  ++writes_;
                                              });
         PresentApplicationPicker picker = [this](std::function<void(std::optional<BlockedAppInfo>)> done) { done(picked_); };
         host_ = std::make_unique<HeadlessHost>(
             [=, this] {
-                return viewkit::Make<KivoAppsSection>(
-                           binding, picker, [this] { return browsers_; }, std::nullopt, blockedText)
+                return viewkit::Make<testing::RedrawingHost>(changes_, std::function<viewkit::View()>([=, this] {
+                                                                 return viewkit::Make<KivoAppsSection>(
+                                                                     binding, picker, [this] { return browsers_; });
+                                                             }))
                     .frame({.width = 560})
                     .padding(16)
                     .frame(
                         {.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::top()})
-                    .background(DSColor::bgPrimary());
+                    .background(*themeOf({}).mainThemeBackgroundColor);
             },
-            QSizeF(600, 720));
+            QSizeF(600, 520));
         return *host_;
+    }
+    // Changes the record behind the section's back, as another screen would.
+    void edit(const std::function<void(Kivo&)>& change) {
+        changes_->sendWillChange();
+        change(kivo_);
+        host_->update();
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 
+    std::shared_ptr<ObservableObject> changes_ = std::make_shared<ObservableObject>();
     Kivo kivo_ = makeKivo();
-    QString blockedText_;
     int writes_ = 0;
     std::optional<BlockedAppInfo> picked_;
     std::vector<BlockedAppInfo> browsers_{app("org.mozilla.firefox", "Firefox")};
@@ -133,43 +138,38 @@ protected:
 
 TEST_F(KivoAppsSectionTest, TheBlockListAddsNormalisedSitesAndPickedApps) {
     kivo_.sites = list({"youtube.com", "news.example"});
-    auto& host = open(true);
+    auto& host = open();
     EXPECT_TRUE(host.findText("APPS + WEBSITES"));
     EXPECT_TRUE(host.findText("Block selected apps and/or websites when inside kivo"));
     EXPECT_TRUE(host.findText("None selected"));
     expectGolden(host, "apps_section_block_list");
 
-    blockedText_ = QStringLiteral("bad site");
-    host.update();
+    host.findLabel("ex: youtube.com").typeText(QStringLiteral("bad site"));
     EXPECT_FALSE(host.findLabel("Add").isEnabled()) << "text with a blank names no site";
-    host.findLabel("ex: youtube.com").focus();
     host.pressKey(Key::Return);
     EXPECT_EQ(writes_, 0);
-    EXPECT_EQ(blockedText_, QStringLiteral("bad site"));
+    EXPECT_EQ(host.findLabel("ex: youtube.com").text(), QStringLiteral("bad site"));
 
-    blockedText_.clear();
-    host.update();
-    host.findLabel("ex: youtube.com").typeText(QStringLiteral(" https://www.Reddit.com/ "));
-    host.findLabel("Add").tap();
+    auto& fresh = open();
+    fresh.findLabel("ex: youtube.com").typeText(QStringLiteral(" https://www.Reddit.com/ "));
+    fresh.findLabel("Add").tap();
     EXPECT_EQ(kivo_.sites, list({"youtube.com", "news.example", "reddit.com"}));
-    EXPECT_EQ(blockedText_, QString()) << "the field empties after an add";
+    EXPECT_EQ(fresh.findLabel("ex: youtube.com").text(), QString()) << "the field empties after an add";
 
-    host.findLabel("ex: youtube.com").typeText(QStringLiteral("YouTube.com"));
-    host.pressKey(Key::Return);
+    fresh.findLabel("ex: youtube.com").typeText(QStringLiteral("YouTube.com"));
+    fresh.pressKey(Key::Return);
     EXPECT_EQ(kivo_.sites.size(), 3u) << "a listed site is not added again";
-    EXPECT_EQ(blockedText_, QStringLiteral("YouTube.com"));
+    EXPECT_EQ(fresh.findLabel("ex: youtube.com").text(), QStringLiteral("YouTube.com"));
 
-    kivo_.sites.push_back(QStringLiteral("youtube.com"));
-    host.update();
-    host.findLabel("Remove youtube.com").tap();
+    edit([](Kivo& k) { k.sites.push_back(QStringLiteral("youtube.com")); });
+    fresh.findLabel("Remove youtube.com").tap();
     EXPECT_EQ(kivo_.sites, list({"news.example", "reddit.com"})) << "one remove clears every copy";
 
     picked_ = app("org.example.Chat", "Chat");
-    host.findText("Add app\u2026").tap();
-    host.update();
+    fresh.findText("Add app\u2026").tap();
     ASSERT_EQ(kivo_.apps.size(), 1u);
-    EXPECT_TRUE(host.findLabel("Remove Chat"));
-    EXPECT_FALSE(host.findText("None selected"));
+    EXPECT_TRUE(fresh.findLabel("Remove Chat"));
+    EXPECT_FALSE(fresh.findText("None selected"));
 }
 
 TEST_F(KivoAppsSectionTest, TheAllowListKeepsItsOwnSitesAndOffersTheBrowser) {
@@ -196,8 +196,7 @@ TEST_F(KivoAppsSectionTest, TheAllowListKeepsItsOwnSitesAndOffersTheBrowser) {
     EXPECT_FALSE(host.findText("Your browser is blocked too unless you add it to the allowed apps."))
         << "no site in play: the field's text has a blank";
 
-    kivo_.allowAllWebsites = true;
-    host.update();
+    edit([](Kivo& k) { k.allowAllWebsites = true; });
     EXPECT_FALSE(host.findText("Allowed websites"));
     EXPECT_FALSE(host.findLabel("ex: wikipedia.org"));
     EXPECT_TRUE(host.findText("Your browser is blocked too unless you add it to the allowed apps."));
