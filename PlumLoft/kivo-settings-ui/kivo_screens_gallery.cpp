@@ -2,11 +2,14 @@
 
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_member_views.h"
+#include "PlumLoft/kivo-settings-ui/kivo_apps_section.h"
+#include "PlumLoft/kivo-settings-ui/kivo_apps_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
+#include "PlumLoft/kivo-settings-ui/kivo_websites_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "viewkit/views.h"
 
@@ -61,19 +64,99 @@ View row(Views items) {
     return HStack(VerticalAlignment::top(), 24, std::move(items)).padding(24);
 }
 
+std::vector<BlockedAppInfo> sampleBrowsers() {
+    return {BlockedAppInfo::make(QString(), QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")),
+            BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
+}
+
+// A Kivo with something in each list: sites and apps blocked, one allowed site.
+Kivo listedKivo(const char* id, const char* name, bool allowList) {
+    Kivo kivo = sampleKivo(id, name);
+    kivo.sites = {QStringLiteral("youtube.com"), QStringLiteral("reddit.com")};
+    kivo.apps = {BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("org.example.Chat")),
+                 BlockedAppInfo::make(QString(), QStringLiteral("Games"), QStringLiteral("org.example.Games"))};
+    kivo.allowedSitesLocal = std::vector{QStringLiteral("wikipedia.org")};
+    kivo.whitelistedAppsRaw =
+        std::vector{BlockedAppInfo::make(QString(), QStringLiteral("Notes"), QStringLiteral("org.example.Notes"))};
+    kivo.loftPhoneMode = allowList;
+    return kivo;
+}
+
+// The websites card as the settings page builds it for a Kivo that is kept in the gallery's memory.
+View websitesCardOf(Kivo kivo) {
+    auto record = std::make_shared<Kivo>(std::move(kivo));
+    const Binding<Kivo> bound([record] { return *record; }, [record](Kivo edited) { *record = std::move(edited); });
+    const bool allow = record->loftPhoneMode.value_or(false);
+    KivoWebsitesCard::Inputs inputs;
+    inputs.sites = allow
+                       ? bound.map<std::vector<QString>>([](const Kivo& k) { return k.allowedSites(); },
+                                                         [](Kivo& k, const std::vector<QString>& v) { k.allowedSitesLocal = v; })
+                       : bound.map<std::vector<QString>>([](const Kivo& k) { return k.sites; },
+                                                         [](Kivo& k, const std::vector<QString>& v) { k.sites = v; });
+    inputs.ruleTitle = allow ? QStringLiteral("Allow") : QStringLiteral("Block");
+    inputs.listMode = bound.map<bool>([](const Kivo& k) { return k.loftPhoneMode.value_or(false); },
+                                      [](Kivo& k, const bool& on) { k.loftPhoneMode = on; });
+    inputs.modeDescription = kivoWebsitesModeDescription(*record);
+    inputs.appsValue = kivoAppsValue(*record);
+    inputs.onApps = [] {};
+    inputs.nothingSelected = kivoNothingSelected(*record);
+    if (allow) {
+        inputs.allowAllWebsites = bound.map<bool>([](const Kivo& k) { return k.allowAllWebsites.value_or(false); },
+                                                  [](Kivo& k, const bool& on) { k.allowAllWebsites = on; });
+        inputs.allowedApps = bound.map<std::vector<BlockedAppInfo>>(
+            [](const Kivo& k) { return k.whitelistedApps(); },
+            [](Kivo& k, const std::vector<BlockedAppInfo>& apps) { k.setWhitelistedApps(apps); });
+    }
+    inputs.installedBrowsers = sampleBrowsers;
+    return Make<KivoWebsitesCard>(std::move(inputs)).frame({.width = 600});
+}
+
 }  // namespace
 
 std::vector<GalleryEntry> kivoScreensGalleryEntries() {
     const auto engine = sampleEngine();
+    engine->put(listedKivo("lounge", "Lounge", true));
+    KivoSettingsPageServices services;
+    services.engine = engine;
+    services.kivoList = std::make_shared<testing::FakeKivoPageListEngine>(engine);
+    services.installedBrowsers = sampleBrowsers;
     std::vector<GalleryEntry> screens;
     for (const auto& [title, id] : {std::pair{QStringLiteral("Kivo settings page"), QStringLiteral("desk")},
-                                    std::pair{QStringLiteral("Kivo settings page, locked"), QStringLiteral("study")}}) {
-        screens.push_back({title, [engine, id] {
-                               return Make<KivoSettingsPage>(id, std::function<void()>([] {}),
-                                                             std::shared_ptr<KivoSettingsEngine>(engine))
-                                   .frame({.width = 760, .height = 760});
-                           }});
+                                    std::pair{QStringLiteral("Kivo settings page, locked"), QStringLiteral("study")},
+                                    std::pair{QStringLiteral("Kivo settings page, allow list"), QStringLiteral("lounge")}}) {
+        screens.push_back(
+            {title, [services, id] {
+                 return Make<KivoSettingsPage>(id, std::function<void()>([] {}), services).frame({.width = 760, .height = 760});
+             }});
     }
+    screens.push_back(
+        {QStringLiteral("Kivo websites card"), [] {
+             return row({VStack(HorizontalAlignment::leading(), 16,
+                                {websitesCardOf(sampleKivo("desk", "Desk")), websitesCardOf(listedKivo("desk", "Desk", false))}),
+                         websitesCardOf(listedKivo("desk", "Desk", true))});
+         }});
+    screens.push_back(
+        {QStringLiteral("Kivo apps sheet"), [engine] {
+             return row({Make<KivoAppsSheet>(std::shared_ptr<KivoSettingsEngine>(engine), QStringLiteral("lounge"),
+                                             std::function<void()>([] {}), std::function<void(const Kivo&)>([](const Kivo&) {}),
+                                             PresentApplicationPicker()),
+                         Make<KivoAppsSheet>(std::shared_ptr<KivoSettingsEngine>(engine), QStringLiteral("desk"),
+                                             std::function<void()>([] {}), std::function<void(const Kivo&)>([](const Kivo&) {}),
+                                             PresentApplicationPicker())});
+         }});
+    screens.push_back({QStringLiteral("Kivo apps and websites section"), [] {
+                           const auto blockList = std::make_shared<Kivo>(listedKivo("desk", "Desk", false));
+                           const auto allowList = std::make_shared<Kivo>(listedKivo("desk", "Desk", true));
+                           const auto bind = [](std::shared_ptr<Kivo> kivo) {
+                               return Binding<Kivo>([kivo] { return *kivo; }, [kivo](Kivo edited) { *kivo = std::move(edited); });
+                           };
+                           return row({Make<KivoAppsSection>(bind(blockList), PresentApplicationPicker(),
+                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers))
+                                           .frame({.width = 520}),
+                                       Make<KivoAppsSection>(bind(allowList), PresentApplicationPicker(),
+                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers))
+                                           .frame({.width = 520})});
+                       }});
     screens.push_back({QStringLiteral("Kivo name and advanced sections"), [] {
                            const auto kivo = Binding<Kivo>::constant(sampleKivo("desk", "Desk"));
                            return VStack(HorizontalAlignment::leading(), 16,
