@@ -82,31 +82,12 @@ Kivo listedKivo(const char* id, const char* name, bool allowList) {
     return kivo;
 }
 
-// The websites card as the settings page builds it for a Kivo that is kept in the gallery's memory.
+// The websites card as the settings page builds it, over a Kivo kept in the gallery's memory.
 View websitesCardOf(Kivo kivo) {
     auto record = std::make_shared<Kivo>(std::move(kivo));
-    const Binding<Kivo> bound([record] { return *record; }, [record](Kivo edited) { *record = std::move(edited); });
-    const bool allow = record->loftPhoneMode.value_or(false);
-    KivoWebsitesCard::Inputs inputs;
-    inputs.sites = allow
-                       ? bound.map<std::vector<QString>>([](const Kivo& k) { return k.allowedSites(); },
-                                                         [](Kivo& k, const std::vector<QString>& v) { k.allowedSitesLocal = v; })
-                       : bound.map<std::vector<QString>>([](const Kivo& k) { return k.sites; },
-                                                         [](Kivo& k, const std::vector<QString>& v) { k.sites = v; });
-    inputs.ruleTitle = allow ? QStringLiteral("Allow") : QStringLiteral("Block");
-    inputs.listMode = bound.map<bool>([](const Kivo& k) { return k.loftPhoneMode.value_or(false); },
-                                      [](Kivo& k, const bool& on) { k.loftPhoneMode = on; });
-    inputs.modeDescription = kivoWebsitesModeDescription(*record);
-    inputs.appsValue = kivoAppsValue(*record);
+    KivoWebsitesCard::Inputs inputs = kivoWebsitesCardInputs(
+        *record, Binding<Kivo>([record] { return *record; }, [record](Kivo edited) { *record = std::move(edited); }));
     inputs.onApps = [] {};
-    inputs.nothingSelected = kivoNothingSelected(*record);
-    if (allow) {
-        inputs.allowAllWebsites = bound.map<bool>([](const Kivo& k) { return k.allowAllWebsites.value_or(false); },
-                                                  [](Kivo& k, const bool& on) { k.allowAllWebsites = on; });
-        inputs.allowedApps = bound.map<std::vector<BlockedAppInfo>>(
-            [](const Kivo& k) { return k.whitelistedApps(); },
-            [](Kivo& k, const std::vector<BlockedAppInfo>& apps) { k.setWhitelistedApps(apps); });
-    }
     inputs.installedBrowsers = sampleBrowsers;
     return Make<KivoWebsitesCard>(std::move(inputs)).frame({.width = 600});
 }

@@ -281,29 +281,8 @@ View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
 }
 
 View KivoSettingsPage::websitesCard(const Kivo& kivo) {
-    const Binding<Kivo> record = lockAwareRecord(kivo);
-    const bool allowMode = kivo.loftPhoneMode.value_or(false);
-    KivoWebsitesCard::Inputs inputs;
-    inputs.sites =
-        allowMode
-            ? record.map<std::vector<QString>>([](const Kivo& k) { return k.allowedSites(); },
-                                               [](Kivo& k, const std::vector<QString>& sites) { k.allowedSitesLocal = sites; })
-            : record.map<std::vector<QString>>([](const Kivo& k) { return k.sites; },
-                                               [](Kivo& k, const std::vector<QString>& sites) { k.sites = sites; });
-    inputs.ruleTitle = allowMode ? QStringLiteral("Allow") : QStringLiteral("Block");
-    inputs.listMode = record.map<bool>([](const Kivo& k) { return k.loftPhoneMode.value_or(false); },
-                                       [](Kivo& k, const bool& allow) { k.loftPhoneMode = allow; });
-    inputs.modeDescription = kivoWebsitesModeDescription(kivo);
-    inputs.appsValue = kivoAppsValue(kivo);
+    KivoWebsitesCard::Inputs inputs = kivoWebsitesCardInputs(kivo, lockAwareRecord(kivo));
     inputs.onApps = [this] { open(KivoSettingsSheet::Case::apps); };
-    inputs.nothingSelected = kivoNothingSelected(kivo);
-    if (allowMode) {
-        inputs.allowAllWebsites = record.map<bool>([](const Kivo& k) { return k.allowAllWebsites.value_or(false); },
-                                                   [](Kivo& k, const bool& on) { k.allowAllWebsites = on; });
-        inputs.allowedApps = record.map<std::vector<BlockedAppInfo>>(
-            [](const Kivo& k) { return k.whitelistedApps(); },
-            [](Kivo& k, const std::vector<BlockedAppInfo>& apps) { k.setWhitelistedApps(apps); });
-    }
     inputs.installedBrowsers = services_.installedBrowsers;
     return Make<KivoWebsitesCard>(std::move(inputs));
 }

@@ -66,6 +66,11 @@ private:
     viewkit::State<QString> draft_{this};
 };
 
+// The card's inputs over a Kivo record as the settings page passes them: the Kivo's blocked sites, or in
+// allow-list mode its allowed sites (stored locally), apps and allow-all switch, all written through `record`.
+// The apps action and the browsers are the caller's.
+KivoWebsitesCard::Inputs kivoWebsitesCardInputs(const Kivo& kivo, const viewkit::Binding<Kivo>& record);
+
 // A 44-point card row: the text on one line (shortened in the middle), an optional word such as "Block" and a
 // remove button labelled "Remove <text>".
 viewkit::View KivoRemovableCardRow(const QString& text, const std::optional<QString>& tag, std::function<void()> remove);
