@@ -110,12 +110,13 @@ std::vector<GalleryEntry> kivoScreensGalleryEntries() {
                  return Make<KivoSettingsPage>(id, std::function<void()>([] {}), services).frame({.width = 760, .height = 760});
              }});
     }
-    screens.push_back(
-        {QStringLiteral("Kivo websites card"), [] {
-             return row({VStack(HorizontalAlignment::leading(), 16,
-                                {websitesCardOf(sampleKivo("desk", "Desk")), websitesCardOf(listedKivo("desk", "Desk", false))}),
-                         websitesCardOf(listedKivo("desk", "Desk", true))});
-         }});
+    screens.push_back({QStringLiteral("Kivo websites card"), [] {
+                           return ScrollView(VStack(HorizontalAlignment::leading(), 16,
+                                                    {websitesCardOf(sampleKivo("desk", "Desk")),
+                                                     websitesCardOf(listedKivo("desk", "Desk", false)),
+                                                     websitesCardOf(listedKivo("desk", "Desk", true))})
+                                                 .padding(24));
+                       }});
     screens.push_back(
         {QStringLiteral("Kivo apps sheet"), [engine] {
              return row({Make<KivoAppsSheet>(std::shared_ptr<KivoSettingsEngine>(engine), QStringLiteral("lounge"),
@@ -131,12 +132,14 @@ std::vector<GalleryEntry> kivoScreensGalleryEntries() {
                            const auto bind = [](std::shared_ptr<Kivo> kivo) {
                                return Binding<Kivo>([kivo] { return *kivo; }, [kivo](Kivo edited) { *kivo = std::move(edited); });
                            };
-                           return row({Make<KivoAppsSection>(bind(blockList), PresentApplicationPicker(),
-                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers))
-                                           .frame({.width = 520}),
+                           return ScrollView(
+                               VStack(HorizontalAlignment::leading(), 16,
+                                      {Make<KivoAppsSection>(bind(blockList), PresentApplicationPicker(),
+                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers)),
                                        Make<KivoAppsSection>(bind(allowList), PresentApplicationPicker(),
-                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers))
-                                           .frame({.width = 520})});
+                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers))})
+                                   .frame({.width = 520})
+                                   .padding(24));
                        }});
     screens.push_back({QStringLiteral("Kivo name and advanced sections"), [] {
                            const auto kivo = Binding<Kivo>::constant(sampleKivo("desk", "Desk"));
