@@ -5,7 +5,11 @@
 #include "PlumLoft/kivo-members-ui/kivo_detail_members.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
+#include "PlumLoft/kivo-settings-ui/kivo_apps_section.h"
+#include "PlumLoft/kivo-settings-ui/kivo_lock_section.h"
+#include "PlumLoft/kivo-settings-ui/kivo_schedule_section.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
+#include "PlumLoft/kivo-settings-ui/kivo_zone_radar_card.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/classic_setting_rows.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
@@ -283,12 +287,37 @@ View KivoDetailView::rightColumn(const Kivo& kivo, bool isLocked) {
                                                                         }
                                                                     })},
                    exit.message);
+    const auto timer = countdown();
+    const auto remaining = lockTimerRemaining_.binding();
+    const bool isBlocking = engine->status(kivo).status == KivoMacStatus::Case::blocking;
+    const View lockSection = Make<KivoLockSection>(bound, isLocked, kivo.isCloudOwner.value_or(true),
+                                                   kivoLockMessage(kivo, engine->bluetoothEnabled(), timer->remaining()),
+                                                   std::function<void()>([timer, engine, id] {
+                                                       if (const auto stored = engine->kivo(id)) {
+                                                           timer->unlockedWithPasscode(*stored);
+                                                       }
+                                                   }),
+                                                   std::function<void(const Kivo&)>([timer, remaining](const Kivo& engaged) {
+                                                       timer->lockEngaged(engaged);
+                                                       remaining.set(timer->remaining());
+                                                   }));
     return VStack(HorizontalAlignment::center(), s.columnSpacing,
                   {lockable(VStack(HorizontalAlignment::center(), s.columnSpacing,
-                                   {hosted(KivoNameSection(bound)), hosted(Make<KivoAdvancedSection>(bound))}),
+                                   {hosted(Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine_.get()), bound,
+                                                                   engine->distance(kivo), isBlocking, engine->isInRange(kivo))),
+                                    hosted(KivoNameSection(bound)), hosted(Make<KivoAdvancedSection>(bound))}),
                             isLocked),
-                   membersCard(kivo), lockable(exitButton, isLocked)})
+                   hosted(lockSection), membersCard(kivo), lockable(exitButton, isLocked)})
         .frame({.width = s.rightColumnWidth});
+}
+
+View KivoDetailView::leftColumn(bool isLocked) {
+    const Binding<Kivo> bound = record();
+    return lockable(VStack(HorizontalAlignment::center(), style().columnSpacing,
+                           {hosted(Make<KivoAppsSection>(bound, services_.pickApp, services_.installedBrowsers)),
+                            hosted(Make<KivoScheduleSection>(bound))})
+                        .frame({.maxWidth = kInfinity}),
+                    isLocked);
 }
 
 View KivoDetailView::disableDialog() {
@@ -335,11 +364,9 @@ View KivoDetailView::inviteSheet() {
 View KivoDetailView::page(const Kivo& kivo) {
     const auto& s = style();
     const bool isLocked = engine_->isSettingsLocked(kivo);
-    const View left =
-        lockable(VStack(HorizontalAlignment::center(), s.columnSpacing, {}).frame({.maxWidth = kInfinity}), isLocked);
     return VStack(HorizontalAlignment::leading(), s.pageSpacing,
                   {statusBlock(kivo, isLocked),
-                   HStack(VerticalAlignment::top(), s.columnsSpacing, {left, rightColumn(kivo, isLocked)})})
+                   HStack(VerticalAlignment::top(), s.columnsSpacing, {leftColumn(isLocked), rightColumn(kivo, isLocked)})})
         .padding(s.pagePadding);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "PlumLoft/group-editor/settings_access.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_detail_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_detail_lock.h"
@@ -33,6 +34,9 @@ public:
         KivoDetailLockCountdown::EventSink logEvent{};
         // Puts the invite link on the pasteboard; the default uses the general pasteboard.
         std::function<void(const Kivo&)> copyInviteLink{};
+        // What the apps section offers: the application chooser and the browsers on this computer.
+        PresentApplicationPicker pickApp{};
+        std::function<std::vector<BlockedAppInfo>()> installedBrowsers{};
     };
 
     // `onDelete` runs after the Kivo was removed here; `onOpenDebug` opens the signal graphs.
@@ -55,6 +59,7 @@ public:
 private:
     viewkit::View page(const Kivo& kivo);
     viewkit::View statusBlock(const Kivo& kivo, bool isLocked);
+    viewkit::View leftColumn(bool isLocked);
     viewkit::View rightColumn(const Kivo& kivo, bool isLocked);
     viewkit::View statusChip(const KivoMacStatus& status);
     viewkit::View membersCard(const Kivo& kivo);

@@ -39,7 +39,7 @@ protected:
         kivo.isCloudOwner = true;
         kivo.streakStartDate = seconds(at(2, 20, 9));
         engine_->put(kivo);
-        engine_->position = QStringLiteral("You're inside");
+        engine_->settings.positionTexts[QStringLiteral("K1")] = QStringLiteral("You're inside");
         members_->rows = {device("m1", "A", "Ann Lee", true, true)};
     }
     void TearDown() override {
@@ -63,7 +63,8 @@ protected:
                     .background(*theme_->mainThemeBackgroundColor)
                     .environmentObject(theme_);
             },
-            QSizeF(900, 760));
+            // Tall enough for the whole page, so every control can be reached without scrolling.
+            QSizeF(960, 1500));
         host_->update();
         return *host_;
     }
@@ -113,7 +114,7 @@ TEST_F(KivoDetailViewTest, AMembersPageOffersLeaving) {
     members_->rows = {device("o1", "B", "Bo Ray", true, false), device("m1", "A", "Ann Lee", false, true)};
     engine_->settings.membersByKivo[QStringLiteral("K1")] = members_->rows;
     engine_->statusNow = KivoMacStatus::of(KivoMacStatus::Case::blocking);
-    engine_->updatingPosition = {QStringLiteral("K1")};
+    engine_->settings.updatingPosition = {QStringLiteral("K1")};
     engine_->streaksHidden = true;
     HeadlessHost& page = open();
     EXPECT_TRUE(page.findText(QStringLiteral("Apps are blocked")));

@@ -49,7 +49,7 @@ std::shared_ptr<testing::FakeKivoDetailEngine> sampleKivos() {
     bedroom.cloudDocId.reset();
     bedroom.disabledUntil = now + 3600;
     kivos->put(bedroom);
-    kivos->position = QStringLiteral("You're inside");
+    kivos->settings.positionTexts[desk.id] = QStringLiteral("You're inside");
     kivos->statusNow = KivoMacStatus::of(KivoMacStatus::Case::blocking);
     return kivos;
 }

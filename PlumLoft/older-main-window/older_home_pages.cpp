@@ -58,7 +58,14 @@ OlderHomeView::Pages olderHomePages(OlderHomeServices services) {
             return filling(services.scanPage ? services.scanPage() : View(Make<KivoScanDebugView>()));
         case SelectedPage::Kind::kivo:
             return filling(Make<KivoDetailView>(
-                page.kivoId, KivoDetailView::Services{services.kivos, services.kivoMembers, services.accountRow, {}, {}},
+                page.kivoId,
+                KivoDetailView::Services{services.kivos,
+                                         services.kivoMembers,
+                                         services.accountRow,
+                                         {},
+                                         {},
+                                         services.picker,
+                                         services.installedBrowsers},
                 std::function<void()>([home] { home->kivoDeleted(); }),
                 std::function<void()>([home] { home->selectPage(SelectedPage::of(SelectedPage::Kind::kivoScan)); })));
         }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "PlumLoft/group-editor/settings_access.h"
 #include "PlumLoft/older-main-window/older_home_view.h"
@@ -32,6 +33,8 @@ struct OlderHomeServices {
     // The paired Kivos and their members.
     std::shared_ptr<KivoDetailEngine> kivos;
     std::shared_ptr<KivoMembersSource> kivoMembers;
+    // The browsers on this computer, which a Kivo's allow list may need.
+    std::function<std::vector<BlockedAppInfo>()> installedBrowsers{};
     // The account row of a Kivo's members card.
     std::function<viewkit::View()> accountRow{};
     // The scan debug page; the default scans with the radio start-up installed.

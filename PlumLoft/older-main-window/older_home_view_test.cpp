@@ -219,6 +219,9 @@ TEST_F(OlderHomeViewTest, EverySidebarEntryShowsItsPage) {
 
     host.findText(QStringLiteral("Desk")).tap();
     host.update();
+    // The leave or forget button ends the page, below the window's height.
+    host.scroll(QPointF(700, 400), QPointF(0, 3000));
+    host.update();
     host.findLabel(QStringLiteral("Forget kivo")).tap();
     host.tapAlertButton(QStringLiteral("Yes, forget"));
     host.update();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "PlumLoft/group-editor/settings_access.h"
 #include "platform/foundation/date.h"
 #include "viewkit/view.h"
 
@@ -13,15 +14,17 @@ namespace plumloft {
 
 class AccountIdentity;
 class KivoCloudService;
+class KivoListEngine;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class KivoMembersSource;
 class KivoDetailEngine;
 class KivoSettingsEngine;
-class RizovOdurivGlobalSettings;
 class ObservableObject;
 class PasswordGateManager;
+class RizovOdurivGlobalSettings;
 class ShellEnvironment;
+class Workspace;
 struct Kivo;
 struct KivoSidebarEntry;
 
@@ -42,6 +45,12 @@ public:
         // The sign-in panel the members sheet opens; `done` runs when it closes itself.
         std::function<viewkit::View(std::function<void()> done)> signInPanel;
         QString inviteLinkHost;
+        // What the settings page's sheets use besides the engine: the list engine of the disable and leave
+        // sheets and the member presence, the range sheet, the application picker and the installed browsers.
+        std::shared_ptr<KivoListEngine> kivoList;
+        std::function<viewkit::View(const QString& kivoId, std::function<void()> onClose)> rangeSheet;
+        PresentApplicationPicker pickApp;
+        std::function<std::vector<BlockedAppInfo>()> installedBrowsers;
     };
 
     explicit KivoScreenServices(Environment environment);
@@ -74,6 +83,7 @@ private:
 // The process's Kivo screen services over the running presence engine, the shared cloud service, member
 // statuses, account and settings; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
-                                                       ShellEnvironment& shell, RizovOdurivGlobalSettings* settings = nullptr);
+                                                       RizovOdurivGlobalSettings& settings, Workspace& workspace,
+                                                       ShellEnvironment& shell);
 
 }  // namespace plumloft

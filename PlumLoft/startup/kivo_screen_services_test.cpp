@@ -249,8 +249,10 @@ protected:
     viewkit::testing::HeadlessHost& open() {
         page_ = std::make_unique<viewkit::testing::HeadlessHost>(
             [this] {
-                return viewkit::Make<KivoSettingsPage>(kDesk, std::function<void()>([] {}), services().settingsEngine(),
-                                                       services().membersSource());
+                KivoSettingsPageServices page;
+                page.engine = services().settingsEngine();
+                page.members = services().membersSource();
+                return viewkit::Make<KivoSettingsPage>(kDesk, std::function<void()>([] {}), page);
             },
             QSizeF(760, 900));
         return *page_;

@@ -10,7 +10,7 @@
 
 namespace plumloft::testing {
 
-// The settings fake with the detail page's extras: position and status as set, and break, disable and remove
+// The settings fake with the detail page's extras: the status as set, and break, disable and remove
 // that obey the lock as the engine does and record what they did.
 class FakeKivoDetailEngine : public KivoDetailEngine {
 public:
@@ -37,10 +37,10 @@ public:
         settings.setSessionUnlocked(id, on);
     }
 
-    bool isUpdatingPosition(const QString& id) const override { return updatingPosition.contains(id); }
-    std::optional<QString> positionText(const Kivo&) const override { return position; }
-    std::optional<double> distance(const QString&) const override { return distanceMeters; }
-    bool isInRange(const QString&) const override { return inRange; }
+    std::optional<double> distance(const Kivo& k) const override { return settings.distance(k); }
+    bool isInRange(const Kivo& k) const override { return settings.isInRange(k); }
+    bool isUpdatingPosition(const QString& id) const override { return settings.isUpdatingPosition(id); }
+    std::optional<QString> positionText(const Kivo& k) const override { return settings.positionText(k); }
     bool hideStreaks() const override { return streaksHidden; }
     void startBreak(const QString& id, double seconds) override {
         breaks.emplace_back(id, seconds);
@@ -70,10 +70,6 @@ public:
 
     FakeKivoSettingsEngine settings;
     KivoMacStatus statusNow = KivoMacStatus::of(KivoMacStatus::Case::inRangeIdle);
-    std::set<QString> updatingPosition;
-    std::optional<QString> position;
-    std::optional<double> distanceMeters;
-    bool inRange = true;
     bool streaksHidden = false;
     std::vector<std::pair<QString, double>> breaks;
     std::vector<QString> disables;
