@@ -171,5 +171,32 @@ TEST_F(KivoZoneRadarCardTest, WhileTheLockHoldsTheCardIsDimmedAndDeaf) {
     EXPECT_EQ(kivo_.radiusMeters, 2.4);
 }
 
+TEST_F(KivoZoneRadarCardTest, OverTheGuardedStoreARefusedEditLeavesTheStoredZoneShowing) {
+    kivo_.lockSettings = true;
+    kivo_.lockTypeRaw = QStringLiteral("kivo");
+    engine_->put(kivo_);
+    engine_->presenceLockHolds = true;
+    const auto engine = engine_;
+    const QString id = kivo_.id;
+    auto zone = host(
+        [engine, id](viewkit::Binding<Kivo>) {
+            const viewkit::Binding<Kivo> stored([engine, id] { return engine->kivo(id).value_or(Kivo{}); },
+                                                [engine](Kivo edited) { engine->storeKivo(edited); });
+            return viewkit::Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine), stored, 1.5, true, true);
+        },
+        viewkit::ColorScheme::Dark, QSizeF(480, 640));
+    zone->findText("Scroll zone").tap();
+    EXPECT_EQ(engine_->refusals, 1);
+    zone->update();
+    EXPECT_FALSE(zone->findText("Everywhere")) << "the card keeps no copy of its own";
+    EXPECT_TRUE(zone->findLabel("Block zone").accessibilityTraits() & viewkit::traits::selected);
+
+    engine_->presenceLockHolds = false;
+    zone->findText("Scroll zone").tap();
+    EXPECT_EQ(engine_->kivo(id)->modeRaw, QStringLiteral("outside"));
+    zone->update();
+    EXPECT_TRUE(zone->findText("Everywhere")) << "the stored edit shows";
+}
+
 }  // namespace
 }  // namespace plumloft
