@@ -77,8 +77,9 @@ private:
 
 // The process's Kivo screen services over the running presence engine, the shared cloud service, member
 // statuses and account; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
+// Without `settings` the settings page offers no disable or leave sheet; without `workspace` no browser to allow.
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
-                                                       RizovOdurivGlobalSettings& settings, Workspace& workspace,
-                                                       ShellEnvironment& shell);
+                                                       ShellEnvironment& shell, RizovOdurivGlobalSettings* settings = nullptr,
+                                                       Workspace* workspace = nullptr);
 
 }  // namespace plumloft
