@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-engine/testing/fake_kivo_focus_host.h"
 #include "PlumLoft/kivo-kit-ui/kivo_list_card.h"
 #include "PlumLoft/model/testing/kivo_test_support.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
@@ -24,6 +25,23 @@ public:
     }
     std::set<QString> offering;
     std::vector<QString> starts;
+};
+
+// The focus engine behind the pill, handed over as the list page's engine hands it: the offer is asked about the
+// Kivo as stored now.
+class EngineStarter final : public KivoFocusStarter {
+public:
+    EngineStarter(KivoFocusMac& focus, const KivoFocusHost& host) : focus_(focus), host_(host) {}
+    bool canOfferFocus(const Kivo& kivo, Date date) const override {
+        return focus_.canOfferFocus(host_.kivo(kivo.id).value_or(kivo), date);
+    }
+    void startFocus(const QString& kivoId, qint64 minutes, const QString& channel) override {
+        focus_.startFocus(kivoId, minutes, channel);
+    }
+
+private:
+    KivoFocusMac& focus_;
+    const KivoFocusHost& host_;
 };
 
 class KivoFocusControlsTest : public plumloft::testing::KivoTimeTest {
@@ -200,6 +218,55 @@ TEST_F(KivoFocusControlsTest, APickedLengthClosesTheSheetThenStartsFromTheApp) {
         EXPECT_EQ(page.sheetCount(), 0u) << c.pill;
         EXPECT_EQ(starter->starts, std::vector<QString>{c.start});
     }
+}
+
+TEST_F(KivoFocusControlsTest, ALengthPickedOnTheCardRunsASessionUntilItEnds) {
+    plumloft::testing::FakeKivoFocusHost engine;
+    Kivo kivo = plumloft::testing::makeKivo();
+    kivo.focusEnabledRaw = true;
+    kivo.cloudDocId = kivo.id;
+    engine.kivos_ = {kivo};
+    engine.inRange = {kivo.id};
+    KivoFocusMac focus(engine);
+    auto starter = std::make_shared<EngineStarter>(focus, engine);
+    auto& page = host(
+        [&engine, starter] {
+            const Kivo stored = *engine.kivo(QStringLiteral("K1"));
+            return Make<KivoCardFocusStart>(stored, starter, std::function<View(double)>([](double room) {
+                                                return Text(QStringLiteral("Card")).frame(400, 120 + room);
+                                            }),
+                                            Clock::current().now());
+        },
+        QSizeF(400, 500));
+    ASSERT_TRUE(page.findText(QStringLiteral("Start focus"))) << "an idle focus Kivo in range offers a session";
+
+    page.findText(QStringLiteral("Start focus")).tap();
+    page.update();
+    page.findText(QStringLiteral("50 min")).tap();
+    page.update();
+    ASSERT_EQ(engine.starts.size(), 1u) << "one session is written";
+    const KivoFocusSession session = engine.starts.front().session;
+    EXPECT_EQ(session.lengthMinutes, 50);
+    EXPECT_EQ(session.endsAt - session.startedAt, 50 * 60);
+    EXPECT_EQ(session.startedBy, QStringLiteral("U1"));
+    ASSERT_TRUE(engine.current);
+    EXPECT_EQ(engine.current->kind, KivoFocusMoment::Kind::running) << "the panel shows the session while it is written";
+    EXPECT_EQ(page.sheetCount(), 0u);
+
+    // Written: the Kivo blocks on its own, so the card stops offering at its next tick.
+    engine.answerStart(session);
+    page.advance(2.5);
+    EXPECT_FALSE(page.findText(QStringLiteral("Start focus")));
+
+    // Ended from the panel: the ended card, and the card offers focus again.
+    focus.stopFocus(kivo.id, session.id);
+    EXPECT_EQ(engine.current->kind, KivoFocusMoment::Kind::ended);
+    ASSERT_EQ(engine.stops.size(), 0u) << "the stop is written on the next turn";
+    page.update();
+    ASSERT_EQ(engine.stops.size(), 1u);
+    engine.answerStop(true);
+    page.advance(2.5);
+    EXPECT_TRUE(page.findText(QStringLiteral("Start focus")));
 }
 
 TEST_F(KivoFocusControlsTest, ClosingTheLengthSheetStartsNothing) {

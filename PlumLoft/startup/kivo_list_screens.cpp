@@ -135,7 +135,8 @@ void KivoMacListEngine::showKivoLockPrompt(const Kivo& kivo) {
 }
 
 bool KivoMacListEngine::canOfferFocus(const Kivo& kivo, Date date) const {
-    return focus_.canOfferFocus(kivo, date);
+    // The card may hold the record from its last rebuild; a session started since must withdraw the offer.
+    return focus_.canOfferFocus(engine_.kivo(kivo.id).value_or(kivo), date);
 }
 
 void KivoMacListEngine::startFocus(const QString& kivoId, qint64 lengthMinutes, const QString& channel) {
