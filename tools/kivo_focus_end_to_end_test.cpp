@@ -235,6 +235,8 @@ TEST_F(KivoFocusEndToEndTest, AFocusSessionStartedFromTheKivoCardShowsThePanelWi
     keep(shot, QStringLiteral("kivo_list"));
     ASSERT_TRUE(start) << "the Kivo card offers no focus";
 
+    // The main window is in front before the session starts.
+    ASSERT_TRUE(eventually([&] { return session_.activeWindow() == main->first; }, 5000)) << "the main window is not in front";
     ASSERT_TRUE(click(*start));
     std::optional<std::pair<uint32_t, Geometry>> sheet;
     ASSERT_TRUE(eventually([&] { return (sheet = lengthSheet()).has_value(); }, 10000)) << "no length sheet";
