@@ -305,6 +305,7 @@ TEST_F(KivoListPageTest, ACardThatOffersFocusStartsASessionWithoutOpeningTheKivo
     ASSERT_EQ(pills.size(), 1u) << "only the Kivo that may offer focus has the pill";
     EXPECT_GT(pills.front().frame().top(), host_->findText(QStringLiteral("Shelf")).frame().bottom())
         << "the pill lies on the second card";
+    expectGolden("list_page_focus_light");
 
     pills.front().tap();
     host_->update();
