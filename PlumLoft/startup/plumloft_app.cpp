@@ -151,7 +151,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
     kivoScreens_ =
         installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(), &services_->workspace());
-    installKivoListScreens(mainWindow_->shell(), kivo_->engine(), services_->settings(), mainWindow_->gate(),
+    installKivoListScreens(mainWindow_->shell(), kivo_->engine(), kivo_->focus(), services_->settings(), mainWindow_->gate(),
                            services_->workspace());
     mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });
