@@ -49,7 +49,11 @@ double FlatSliderScale::knobOffset(double value, double width) const {
     return std::max(0.0, std::min(fraction(value) * width - kKnob / 2, width - kKnob));
 }
 
-View FlatSlider(Binding<double> value, FlatSliderScale scale) {
+FlatSlider::FlatSlider(Binding<double> value, FlatSliderScale scale) : value_(std::move(value)), scale_(scale) {}
+
+View FlatSlider::body() {
+    const Binding<double> value = value_;
+    const FlatSliderScale scale = scale_;
     const View drawing = GeometryReader([value, scale](const GeometryProxy& proxy) {
         const double width = proxy.size.width();
         const double current = value.get();
@@ -70,28 +74,30 @@ View FlatSlider(Binding<double> value, FlatSliderScale scale) {
             .gesture(DragGesture(0).onChanged(
                 [value, scale, width](const DragValue& drag) { value.set(scale.valueAt(drag.location.x(), width)); }));
     });
-    return brandedFocusRing(drawing.frame({.height = FlatSliderScale::kHeight, .maxWidth = kInfinity}),
-                            FlatSliderScale::kHeight / 2, 1)
-        .onKeyPress([value, scale](const KeyPress& press) {
-            switch (press.key) {
-            case Key::Right:
-            case Key::Up:
-                value.set(scale.stepped(value.get(), 1));
-                return true;
-            case Key::Left:
-            case Key::Down:
-                value.set(scale.stepped(value.get(), -1));
-                return true;
-            case Key::Home:
-                value.set(scale.lower);
-                return true;
-            case Key::End:
-                value.set(scale.upper);
-                return true;
-            default:
-                return false;
-            }
-        });
+    const View slider = drawing.frame({.height = FlatSliderScale::kHeight, .maxWidth = kInfinity});
+    if (!environment().isEnabled) {
+        return slider;
+    }
+    return brandedFocusRing(slider, FlatSliderScale::kHeight / 2, 1).onKeyPress([value, scale](const KeyPress& press) {
+        switch (press.key) {
+        case Key::Right:
+        case Key::Up:
+            value.set(scale.stepped(value.get(), 1));
+            return true;
+        case Key::Left:
+        case Key::Down:
+            value.set(scale.stepped(value.get(), -1));
+            return true;
+        case Key::Home:
+            value.set(scale.lower);
+            return true;
+        case Key::End:
+            value.set(scale.upper);
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 }  // namespace plumloft

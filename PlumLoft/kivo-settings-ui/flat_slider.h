@@ -1,7 +1,7 @@
 #pragma once
 
 #include "viewkit/binding.h"
-#include "viewkit/view.h"
+#include "viewkit/component.h"
 
 namespace plumloft {
 
@@ -35,8 +35,16 @@ struct FlatSliderScale {
 
 // A thin track with an accent fill and a round white knob, 16 points high and as wide as offered. A click or a
 // drag anywhere on it sets the value under the pointer at once; with the keyboard focus the arrow keys move it by
-// one step and Home and End go to the bounds. Adds no accessibility label or value of its own: the caller names
-// what the value is.
-viewkit::View FlatSlider(viewkit::Binding<double> value, FlatSliderScale scale);
+// one step and Home and End go to the bounds. A disabled slider takes neither the pointer nor the focus. Adds no
+// accessibility label or value of its own: the caller names what the value is.
+class FlatSlider : public viewkit::Component {
+public:
+    FlatSlider(viewkit::Binding<double> value, FlatSliderScale scale);
+    viewkit::View body() override;
+
+private:
+    viewkit::Binding<double> value_;
+    FlatSliderScale scale_;
+};
 
 }  // namespace plumloft

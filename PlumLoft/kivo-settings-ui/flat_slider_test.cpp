@@ -78,7 +78,7 @@ protected:
                                                                 value_ = next;
                                                                 writes_.push_back(next);
                                                             });
-                return FlatSlider(value, kRadius)
+                return viewkit::Make<FlatSlider>(value, kRadius)
                     .accessibilityLabel(QStringLiteral("Radius"))
                     .padding(20)
                     .background(viewkit::View(viewkit::Rectangle()).foregroundColor(DSColor::bgSecondary()))

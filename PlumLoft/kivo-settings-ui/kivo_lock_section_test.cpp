@@ -128,8 +128,9 @@ protected:
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
     // The card's one passcode field: the new passcode while setting up, the unlock entry while the lock holds.
     static viewkit::testing::Node passcodeField(HeadlessHost& host) {
-        return host.find(viewkit::testing::Query::predicate(
-            QStringLiteral("passcode field"), [](const viewkit::Element& e) { return e.kind() == viewkit::NodeKind::TextInput; }));
+        return host.find(viewkit::testing::Query::predicate(QStringLiteral("passcode field"), [](const viewkit::Element& e) {
+            return e.kind() == viewkit::NodeKind::TextInput;
+        }));
     }
 
     int unlocks_ = 0;

@@ -135,7 +135,7 @@ TEST_F(KivoSettingsPageTest, EditingAndDeletingExistingWindows) {
     EXPECT_TRUE(engine_->kivo(QStringLiteral("K1"))->breakIntervals().empty());
 }
 
-TEST_F(KivoSettingsPageTest, TheWebsitesCardEditsTheBlockListThroughTheLock) {
+TEST_F(KivoSettingsPageTest, TheWebsitesCardEditsTheKivosListsAndRestsWhileLocked) {
     auto& page = open();
     EXPECT_TRUE(page.findText("No websites or apps selected"));
     EXPECT_TRUE(page.findText("Block selected websites and/or apps when inside kivo"));
@@ -156,7 +156,7 @@ TEST_F(KivoSettingsPageTest, TheWebsitesCardEditsTheBlockListThroughTheLock) {
     EXPECT_TRUE(page.findLabel("Add a website, like wikipedia.org"));
     page.findText("Block list").tap();
 
-    // While locked the card does not react; a write that still arrives must only tighten.
+    // While locked the card does not react at all; the range row stays reachable.
     lockWithPasscode("2468");
     page.update();
     EXPECT_FALSE(page.findLabel("Website").isEnabled());

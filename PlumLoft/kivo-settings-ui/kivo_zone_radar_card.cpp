@@ -141,9 +141,9 @@ View KivoZoneRadarCard::body() {
                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
     rows.push_back(View(Rectangle()).foregroundColor(*theme.darkGrayColor).frame({.height = 1, .maxWidth = kInfinity}));
     rows.push_back(presetRow(kivo));
-    rows.push_back(FlatSlider(kivo_.map<double>([](const Kivo& k) { return k.radiusMeters; },
-                                                [](Kivo& k, const double& radius) { k.radiusMeters = radius; }),
-                              style().radius)
+    rows.push_back(Make<FlatSlider>(kivo_.map<double>([](const Kivo& k) { return k.radiusMeters; },
+                                                      [](Kivo& k, const double& radius) { k.radiusMeters = radius; }),
+                                    style().radius)
                        .accessibilityLabel(QStringLiteral("Kivo radius"))
                        .accessibilityValue(kivoRadiusAccessibilityValue(kivo.radiusMeters)));
     // The older pages that place the card are dark; its theme colours are made for that.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "PlumLoft/kivo-settings-ui/testing/kivo_section_test.h"
 #include "viewkit/testing/headless_host.h"
@@ -61,12 +62,14 @@ protected:
         kivo_.name = QStringLiteral("Desk");
         engine_->put(kivo_);
     }
-    std::unique_ptr<HeadlessHost> card(std::optional<double> distance = 1.5, bool isBlocking = true, bool inRange = true) {
+    std::unique_ptr<HeadlessHost> card(std::optional<double> distance = 1.5, bool isBlocking = true, bool inRange = true,
+                                       bool isLocked = false) {
         const auto engine = engine_;
         return host(
-            [engine, distance, isBlocking, inRange](viewkit::Binding<Kivo> kivo) {
-                return viewkit::Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine), kivo, distance, isBlocking,
-                                                        inRange);
+            [engine, distance, isBlocking, inRange, isLocked](viewkit::Binding<Kivo> kivo) {
+                return KivoLockDimmed(viewkit::Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine), kivo,
+                                                                       distance, isBlocking, inRange),
+                                      isLocked);
             },
             viewkit::ColorScheme::Dark, QSizeF(480, 640));
     }
@@ -155,6 +158,44 @@ TEST_F(KivoZoneRadarCardTest, ThePositionLineShowsSettlingBeforeAnyPosition) {
     zone->update();
     EXPECT_FALSE(zone->findText("Outer kivo")) << "no placeholder without a fresh sighting";
     EXPECT_TRUE(writes_.empty()) << "showing writes nothing";
+}
+
+TEST_F(KivoZoneRadarCardTest, WhileTheLockHoldsTheCardIsDimmedAndDeaf) {
+    auto zone = card(1.5, true, true, true);
+    zone->findText("Scroll zone").tap();
+    zone->findLabel("Building").tap();
+    const QRectF track = zone->findLabel("Kivo radius").frame();
+    zone->drag(track.center(), QPointF(track.right(), track.center().y()));
+    EXPECT_FALSE(zone->findLabel("Kivo radius").focus() && zone->pressKey(viewkit::Key::End));
+    EXPECT_TRUE(writes_.empty());
+    EXPECT_EQ(kivo_.radiusMeters, 2.4);
+}
+
+TEST_F(KivoZoneRadarCardTest, OverTheGuardedStoreARefusedEditLeavesTheStoredZoneShowing) {
+    kivo_.lockSettings = true;
+    kivo_.lockTypeRaw = QStringLiteral("kivo");
+    engine_->put(kivo_);
+    engine_->presenceLockHolds = true;
+    const auto engine = engine_;
+    const QString id = kivo_.id;
+    auto zone = host(
+        [engine, id](viewkit::Binding<Kivo>) {
+            const viewkit::Binding<Kivo> stored([engine, id] { return engine->kivo(id).value_or(Kivo{}); },
+                                                [engine](Kivo edited) { engine->storeKivo(edited); });
+            return viewkit::Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine), stored, 1.5, true, true);
+        },
+        viewkit::ColorScheme::Dark, QSizeF(480, 640));
+    zone->findText("Scroll zone").tap();
+    EXPECT_EQ(engine_->refusals, 1);
+    zone->update();
+    EXPECT_FALSE(zone->findText("Everywhere")) << "the card keeps no copy of its own";
+    EXPECT_TRUE(zone->findLabel("Block zone").accessibilityTraits() & viewkit::traits::selected);
+
+    engine_->presenceLockHolds = false;
+    zone->findText("Scroll zone").tap();
+    EXPECT_EQ(engine_->kivo(id)->modeRaw, QStringLiteral("outside"));
+    zone->update();
+    EXPECT_TRUE(zone->findText("Everywhere")) << "the stored edit shows";
 }
 
 }  // namespace

@@ -209,11 +209,11 @@ void KivoScreenServices::install(ShellEnvironment& shell) {
 }
 
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
-                                                       RizovOdurivGlobalSettings& settings, Workspace& workspace,
-                                                       ShellEnvironment& shell) {
+                                                       ShellEnvironment& shell, RizovOdurivGlobalSettings* settings,
+                                                       Workspace* workspace, KivoFocusMac* focus) {
     KivoScreenServices::Environment environment;
     environment.engine = &engine;
-    environment.settings = &settings;
+    environment.settings = settings;
     environment.cloud = &KivoCloudService::shared();
     environment.memberStatuses = &KivoMemberStatusStore::shared();
     environment.account = &AccountIdentity::shared();
@@ -221,8 +221,10 @@ std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, st
         gate->requestAccessCheckingKivoLock(kivo, {});
     };
     environment.showKivoLockPrompt = lockPrompt;
-    environment.kivoList = std::make_shared<KivoMacListEngine>(engine, KivoCloudService::shared(),
-                                                               KivoMemberStatusStore::shared(), settings, lockPrompt);
+    if (settings && focus) {
+        environment.kivoList = std::make_shared<KivoMacListEngine>(engine, *focus, KivoCloudService::shared(),
+                                                                   KivoMemberStatusStore::shared(), *settings, lockPrompt);
+    }
     auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine, [gate] { return gate->isLocked(); });
     environment.rangeSheet = [setupEngine, &engine, gate, lockPrompt](const QString& kivoId, std::function<void()> onClose) {
         KivoRangeSheet::Services services;
@@ -239,7 +241,9 @@ std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, st
     environment.pickApp = [](std::function<void(std::optional<BlockedAppInfo>)> completion) {
         presentApplicationPicker(std::move(completion));
     };
-    environment.installedBrowsers = [&workspace] { return installedBrowsers(workspace); };
+    if (workspace) {
+        environment.installedBrowsers = [workspace] { return installedBrowsers(*workspace); };
+    }
     environment.signInPanel = [](std::function<void()> done) {
         return viewkit::Make<SignInPanelView>(
             sharedAccountSession(), [done = std::move(done)](bool) { done(); },
