@@ -14,12 +14,12 @@ namespace plumloft {
 
 class AccountIdentity;
 class KivoCloudService;
-class KivoListEngine;
+class KivoDetailEngine;
 class KivoFocusMac;
+class KivoListEngine;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class KivoMembersSource;
-class KivoDetailEngine;
 class KivoSettingsEngine;
 class ObservableObject;
 class PasswordGateManager;
@@ -82,7 +82,7 @@ private:
 };
 
 // The process's Kivo screen services over the running presence engine, the shared cloud service, member
-// statuses, account and settings; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
+// statuses and account; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
 // Without `settings` and `focus` the settings page offers no disable or leave sheet; without `workspace` no browser
 // to allow.
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,

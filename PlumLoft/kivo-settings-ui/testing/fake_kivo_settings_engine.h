@@ -156,8 +156,8 @@ public:
     }
     void showKivoLockPrompt(const Kivo& k) override { engine_->showKivoLockPrompt(k); }
     bool canOfferFocus(const Kivo&, Date) const override { return false; }
-    void startFocus(const QString& id, qint64 lengthMinutes, const QString&) override {
-        calls.push_back(QStringLiteral("focus %1 %2").arg(id).arg(lengthMinutes));
+    void startFocus(const QString& id, qint64 minutes, const QString& channel) override {
+        calls.push_back(QStringLiteral("focus %1 %2 %3").arg(id).arg(minutes).arg(channel));
     }
 
     std::map<QString, QString> presence;
