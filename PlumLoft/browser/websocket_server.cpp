@@ -146,8 +146,9 @@ struct WebSocketServer::Impl {
     // Declared before everything that holds its sockets, so it is destroyed last. Destroying it also destroys
     // every pending handler and with them the sessions, which closes their connections.
     std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>(kThreadCount);
-    // Accepting, its back-off and its pause at the cap run on this strand.
-    net::strand<net::io_context::executor_type> acceptStrand = net::make_strand(*ioc);
+    // Accepting, its back-off and its pause at the cap run on this strand. It lives in the context's strand
+    // service, so stop() lets it go before the context.
+    std::optional<net::strand<net::io_context::executor_type>> acceptStrand = net::make_strand(*ioc);
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> backOffTimer;
     std::chrono::milliseconds backOff{0};
@@ -378,7 +379,7 @@ void WebSocketServer::Impl::accept() {
         return;
     }
     acceptor->async_accept(net::make_strand(*ioc),
-                           net::bind_executor(acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
+                           net::bind_executor(*acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
                                onAccepted(ec, std::move(socket));
                            }));
 }
@@ -394,7 +395,7 @@ void WebSocketServer::Impl::onAccepted(beast::error_code ec, tcp::socket socket)
         }
         backOff = std::clamp(backOff * 2, std::chrono::milliseconds(kFirstAcceptBackOff),
                              std::chrono::milliseconds(kLastAcceptBackOff));
-        backOffTimer.emplace(acceptStrand, backOff);
+        backOffTimer.emplace(*acceptStrand, backOff);
         backOffTimer->async_wait([this](beast::error_code timerError) {
             if (!timerError && !stopping) {
                 accept();
@@ -413,7 +414,7 @@ void WebSocketServer::Impl::onAccepted(beast::error_code ec, tcp::socket socket)
 void WebSocketServer::Impl::sessionEnded() {
     const size_t left = --liveSessions;
     if (left < maxConnections && !stopping) {
-        net::post(acceptStrand, [this] {
+        net::post(*acceptStrand, [this] {
             if (acceptHeld && !stopping && acceptor && acceptor->is_open()) {
                 acceptHeld = false;
                 accept();
@@ -484,7 +485,7 @@ bool WebSocketServer::start() {
     impl.started = true;
     beast::error_code ec;
     const tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), impl.requestedPort);
-    impl.acceptor.emplace(impl.acceptStrand);
+    impl.acceptor.emplace(*impl.acceptStrand);
     impl.acceptor->open(endpoint.protocol(), ec);
     if (!ec) {
         closeOnExec(impl.acceptor->native_handle());
@@ -509,7 +510,7 @@ bool WebSocketServer::start() {
         return false;
     }
     impl.boundPort = bound.port();
-    net::dispatch(impl.acceptStrand, [&impl] { impl.accept(); });
+    net::dispatch(*impl.acceptStrand, [&impl] { impl.accept(); });
     for (int i = 0; i < kThreadCount; ++i) {
         impl.threads.emplace_back([&impl] {
             lowerThreadPriority();
@@ -535,6 +536,7 @@ void WebSocketServer::stop() {
     impl.backOffTimer.reset();
     impl.acceptor.reset();
     impl.sessionsQueue.sync([&impl] { impl.sessions.clear(); });
+    impl.acceptStrand.reset();
     impl.ioc.reset();
 }
 
