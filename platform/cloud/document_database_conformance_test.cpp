@@ -245,7 +245,8 @@ TEST_P(DocumentDatabaseConformance, WritesThatCannotApplyFailAndChangeNothing) {
          }},
         {"an array inside an array",
          [](auto& db, auto done) {
-             db.setData(kKivo, {{"a", QVariantList{QVariantList{1}}}}, {}, done);
+             // Spelled out: a list braced around one list is that list itself to some compilers.
+             db.setData(kKivo, {{"a", QVariantList{QVariant(QVariantList{1})}}}, {}, done);
          }},
         {"a transform inside an array",
          [](auto& db, auto done) {
