@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
@@ -98,6 +100,90 @@ inline std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
         }
     }
     return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
+}
+
+// A word that OCR read on the screen, with where it lies in screen pixels.
+struct ScreenWord {
+    QString text;
+    QRect rect;
+};
+
+// The words that tesseract reads in `area` of a screenshot, in reading order. The area is enlarged and made dark
+// on light first, which is what the reader was trained on; small interface text reads reliably that way. Sparse
+// reading finds words scattered over a window; reading as one block suits a small area of rows.
+enum class OcrLayout { sparse, block };
+inline std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse) {
+    constexpr int kScale = 2;
+    const QRect crop = area.intersected(shot.rect());
+    if (crop.isEmpty()) {
+        return {};
+    }
+    QImage gray = shot.copy(crop).convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            sum += line[x];
+        }
+    }
+    if (sum < qint64(gray.width()) * gray.height() * 128) {
+        gray.invertPixels();
+    }
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("shot.png"));
+    if (!gray.scaled(gray.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(input)) {
+        return {};
+    }
+    QProcess ocr;
+    // Its worker threads only contend with each other on a busy machine; one reads a screen in about a second.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    ocr.setProcessEnvironment(environment);
+    ocr.start(QStringLiteral("tesseract"), {input, QStringLiteral("stdout"), QStringLiteral("--psm"),
+                                            layout == OcrLayout::sparse ? QStringLiteral("11") : QStringLiteral("6"),
+                                            QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("tsv")});
+    if (!ocr.waitForFinished(60000) || ocr.exitCode() != 0) {
+        return {};
+    }
+    // level page_num block_num par_num line_num word_num left top width height conf text
+    std::vector<ScreenWord> words;
+    for (const QByteArray& line : ocr.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() < 12 || f[0] != "5" || f[11].trimmed().isEmpty()) {
+            continue;
+        }
+        const QRect r(f[6].toInt() / kScale, f[7].toInt() / kScale, f[8].toInt() / kScale, f[9].toInt() / kScale);
+        words.push_back({QString::fromUtf8(f[11].trimmed()), r.translated(crop.topLeft())});
+    }
+    return words;
+}
+
+// The words read in `area`, as one block of rows, joined by single blanks: the text a person sees there.
+inline QString textIn(const QImage& shot, const QRect& area) {
+    QStringList all;
+    for (const ScreenWord& w : wordsIn(shot, area, OcrLayout::block)) {
+        all << w.text;
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+// Where the words of `phrase` stand one after the other in `area`; the rectangle around them, or none.
+inline std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase) {
+    const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const size_t count = size_t(wanted.size());
+    const auto words = wordsIn(shot, area);
+    for (size_t i = 0; count > 0 && i + count <= words.size(); ++i) {
+        QRect found;
+        bool all = true;
+        for (size_t k = 0; k < count && all; ++k) {
+            all = words[i + k].text == wanted[qsizetype(k)];
+            found |= words[i + k].rect;
+        }
+        if (all) {
+            return found;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace plumloft::testing
