@@ -112,26 +112,12 @@ struct ScreenWord {
 // on light first, which is what the reader was trained on; small interface text reads reliably that way. Sparse
 // reading finds words scattered over a window; reading as one block suits a small area of rows.
 enum class OcrLayout { sparse, block };
-inline std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse) {
-    constexpr int kScale = 2;
-    const QRect crop = area.intersected(shot.rect());
-    if (crop.isEmpty()) {
-        return {};
-    }
-    QImage gray = shot.copy(crop).convertToFormat(QImage::Format_Grayscale8);
-    qint64 sum = 0;
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar* line = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); ++x) {
-            sum += line[x];
-        }
-    }
-    if (sum < qint64(gray.width()) * gray.height() * 128) {
-        gray.invertPixels();
-    }
+
+// The words tesseract reads in `page`, an enlarged grey image of the screen area whose top-left is `origin`.
+inline std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, OcrLayout layout) {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("shot.png"));
-    if (!gray.scaled(gray.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(input)) {
+    if (!page.save(input)) {
         return {};
     }
     QProcess ocr;
@@ -152,8 +138,40 @@ inline std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, Oc
         if (f.size() < 12 || f[0] != "5" || f[11].trimmed().isEmpty()) {
             continue;
         }
-        const QRect r(f[6].toInt() / kScale, f[7].toInt() / kScale, f[8].toInt() / kScale, f[9].toInt() / kScale);
-        words.push_back({QString::fromUtf8(f[11].trimmed()), r.translated(crop.topLeft())});
+        const QRect r(f[6].toInt() / scale, f[7].toInt() / scale, f[8].toInt() / scale, f[9].toInt() / scale);
+        words.push_back({QString::fromUtf8(f[11].trimmed()), r.translated(origin)});
+    }
+    return words;
+}
+
+inline std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse) {
+    constexpr int kScale = 2;
+    const QRect crop = area.intersected(shot.rect());
+    if (crop.isEmpty()) {
+        return {};
+    }
+    const QImage gray = shot.copy(crop)
+                            .convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(crop.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage page = gray;
+    QImage bright = gray;
+    qint64 sum = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        uchar* ink = bright.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            sum += line[x];
+            // White text on a coloured button reads as its only ink.
+            ink[x] = line[x] >= 200 ? 0 : 255;
+        }
+    }
+    if (sum < qint64(gray.width()) * gray.height() * 128) {
+        page.invertPixels();
+    }
+    std::vector<ScreenWord> words = ocrWords(page, kScale, crop.topLeft(), layout);
+    if (layout == OcrLayout::sparse) {
+        const auto onButtons = ocrWords(bright, kScale, crop.topLeft(), layout);
+        words.insert(words.end(), onButtons.begin(), onButtons.end());
     }
     return words;
 }
@@ -167,11 +185,13 @@ inline QString textIn(const QImage& shot, const QRect& area) {
     return all.join(QLatin1Char(' '));
 }
 
-// Where the words of `phrase` stand one after the other in `area`; the rectangle around them, or none.
+// Where the words of `phrase` stand one after the other in `area`: the rectangle around them, or none. Of several,
+// the lowest, which is the button when a title above it says the same word.
 inline std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase) {
     const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const size_t count = size_t(wanted.size());
     const auto words = wordsIn(shot, area);
+    std::optional<QRect> last;
     for (size_t i = 0; count > 0 && i + count <= words.size(); ++i) {
         QRect found;
         bool all = true;
@@ -179,11 +199,11 @@ inline std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, cons
             all = words[i + k].text == wanted[qsizetype(k)];
             found |= words[i + k].rect;
         }
-        if (all) {
-            return found;
+        if (all && (!last || found.top() > last->top())) {
+            last = found;
         }
     }
-    return std::nullopt;
+    return last;
 }
 
 }  // namespace plumloft::testing
