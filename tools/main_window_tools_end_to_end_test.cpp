@@ -53,12 +53,7 @@ protected:
         news.customSites = {MatchedSiteInfo::make(URLRuleType::contains, kRulePattern, RuleAction::block)};
         Defaults& shared = sharedDefaults();
         GroupListDocument::save(shared, {news});
-        shared.setBool(QStringLiteral("disableQuit"), false);
-        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
-        // Past the first run: the main window opens on the Websites page.
-        shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
-        shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
-        shared.setBool(QStringLiteral("onboardingSettings"), true);
+        testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
         shots_ = QDir(testing::binaryDir()).filePath(QStringLiteral("tests/main_window_tools_end_to_end_test.shots"));
         QDir().mkpath(shots_);
@@ -81,10 +76,7 @@ protected:
                log().contains(text);
     }
     bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
-    bool click(QPoint at) {
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-                        QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")});
-    }
+    bool click(QPoint at) { return testing::click(session_, at); }
     bool type(const QString& text) {
         return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
@@ -116,11 +108,8 @@ protected:
     }
     static QRect rect(const Geometry& g) { return QRect(g.x, g.y, g.width, g.height); }
 
-    // Waits until `phrase` can be read in `area`; where it stands.
     std::optional<QRect> waitForPhrase(const QRect& area, const QString& phrase, int milliseconds = 30000) {
-        std::optional<QRect> found;
-        eventually([&] { return (found = phraseIn(session_.screenshot(), area, phrase)).has_value(); }, milliseconds);
-        return found;
+        return testing::waitForPhrase(session_, area, phrase, milliseconds);
     }
 
     // Opens the More menu with a click on its button and chooses `item` in it with another.
