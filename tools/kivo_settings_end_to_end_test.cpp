@@ -38,8 +38,8 @@ constexpr int kColumnWidth = 600;
 // How far right of the column's edge a schedule row's dot may lie (inside its card's padding).
 constexpr int kDotReach = 44;
 
-constexpr QRgb kPrimary = 0x6672FF;    // the editor's day buttons and "Done"
-constexpr QRgb kNegative = 0xF05E56;   // the editor's "Delete"
+constexpr QRgb kPrimary = 0x6672FF;          // the editor's day buttons and "Done"
+constexpr QRgb kNegative = 0xF05E56;         // the editor's "Delete"
 constexpr QRgb kKindPickerBlock = 0xF5B94A;  // the full-block dot of the (always dark) kind picker
 constexpr QRgb kWarningText = 0xF5B94A;      // the banners' text on the dark page
 // The page's top bar with the back button, the title and the options menu.
@@ -114,8 +114,7 @@ bool exactly(QRgb pixel, QRgb color) {
 
 // Within a few steps of `color` in every channel: text and outlines are drawn with soft edges.
 bool near(QRgb pixel, QRgb color) {
-    return std::abs(qRed(pixel) - qRed(color)) + std::abs(qGreen(pixel) - qGreen(color)) +
-               std::abs(qBlue(pixel) - qBlue(color)) <
+    return std::abs(qRed(pixel) - qRed(color)) + std::abs(qGreen(pixel) - qGreen(color)) + std::abs(qBlue(pixel) - qBlue(color)) <
            60;
 }
 
@@ -182,7 +181,8 @@ protected:
     // The paired Kivo as the application stored it.
     std::optional<Kivo> stored() {
         sharedDefaults().synchronize();
-        const auto list = decodeKivoList(sharedDefaults().dataForKey(QString::fromLatin1(kKivoListDefaultsKey)).value_or(QByteArray()));
+        const auto list =
+            decodeKivoList(sharedDefaults().dataForKey(QString::fromLatin1(kKivoListDefaultsKey)).value_or(QByteArray()));
         if (!list) {
             return std::nullopt;
         }
@@ -310,14 +310,16 @@ protected:
     std::optional<QPoint> outline(const Geometry& g, QRgb color) {
         QRect all;
         int count = 0;
-        for (const Blob& blob : blobs(screenshot(), QRect(g.x, g.y, g.width, g.height), [color](QRgb p) { return near(p, color); })) {
+        for (const Blob& blob :
+             blobs(screenshot(), QRect(g.x, g.y, g.width, g.height), [color](QRgb p) { return near(p, color); })) {
             all |= blob.bounds;
             count += blob.pixels;
         }
         return count >= 60 ? std::optional(all.center()) : std::nullopt;
     }
     // The first blob of `color` in a sheet of at least `minimum` pixels, optionally the left-most.
-    std::optional<QPoint> inSheet(const Geometry& g, const std::function<bool(QRgb)>& picked, int minimum, bool leftMost = false) {
+    std::optional<QPoint> inSheet(const Geometry& g, const std::function<bool(QRgb)>& picked, int minimum,
+                                  bool leftMost = false) {
         std::vector<Blob> found = blobs(screenshot(), QRect(g.x, g.y, g.width, g.height), picked);
         std::erase_if(found, [&](const Blob& b) { return b.pixels < minimum; });
         if (found.empty()) {
@@ -350,10 +352,12 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     const QPoint lastRow = scheduleDots(frame).back();
     ASSERT_TRUE(click({lastRow.x() + 60, lastRow.y() + 62}));
     std::optional<Geometry> picker;
-    ASSERT_TRUE(eventually([&] { return (picker = anySheet()).has_value(); })) << "no kind picker\n" << windowList().toStdString();
+    ASSERT_TRUE(eventually([&] { return (picker = anySheet()).has_value(); })) << "no kind picker\n"
+                                                                               << windowList().toStdString();
     testing::runEventsFor(500);
     keep(QStringLiteral("kind_picker"));
-    const auto fullBlock = inSheet(*picker, [](QRgb p) { return exactly(p, kKindPickerBlock); }, 40);
+    const auto fullBlock = inSheet(
+        *picker, [](QRgb p) { return exactly(p, kKindPickerBlock); }, 40);
     ASSERT_TRUE(fullBlock) << "no full-block choice";
     ASSERT_TRUE(click(*fullBlock));
 
@@ -371,8 +375,7 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     ASSERT_TRUE(click(*sunday));
     testing::runEventsFor(400);
     keep(QStringLiteral("editor_without_sunday"));
-    std::vector<Blob> pills = blobs(screenshot(), QRect(editor->x, editor->y, editor->width, editor->height),
-                                    isPrimary);
+    std::vector<Blob> pills = blobs(screenshot(), QRect(editor->x, editor->y, editor->width, editor->height), isPrimary);
     ASSERT_FALSE(pills.empty());
     ASSERT_TRUE(click(std::max_element(pills.begin(), pills.end(), [](const Blob& a, const Blob& b) {
                           return a.bounds.top() < b.bounds.top();
@@ -432,7 +435,7 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesDeletingAWindowUntilThePass
     testing::runEventsFor(600);
     keep(QStringLiteral("passcode_sheet"));
     ASSERT_TRUE(type(QString::fromLatin1(kPasscode)));
-    ASSERT_TRUE(waitForLog("kivoLockUnlocked")) << "the passcode did not unlock";
+    ASSERT_TRUE(waitForLog("\"method\": \"passcode\"")) << "the passcode unlock was not reported";
     ASSERT_TRUE(eventually([&] { return !anySheet().has_value(); })) << "the passcode sheet stayed open";
     testing::runEventsFor(600);
     keep(QStringLiteral("unlocked"));
@@ -444,8 +447,7 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesDeletingAWindowUntilThePass
     std::optional<Geometry> editor;
     std::optional<QPoint> remove;
     ASSERT_TRUE(eventually([&] {
-        return (editor = anySheet()).has_value() &&
-               (remove = outline(*editor, kNegative)).has_value();
+        return (editor = anySheet()).has_value() && (remove = outline(*editor, kNegative)).has_value();
     })) << "no editor with Delete\n"
         << windowList().toStdString();
     testing::runEventsFor(400);
