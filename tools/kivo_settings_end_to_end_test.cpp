@@ -1,9 +1,9 @@
 // The real `plumloft` on a private X11 desktop with a paired Kivo heard on the desk (a recorded radio), driven
 // with xdotool through the main window's sidebar to the Kivo's settings page. A full-block window added through
 // the schedule card, its kind picker and its editor is stored at once and is still on the page after the
-// application was ended and started again. With the Kivo's passcode lock on, the schedule does not react to a
-// tap on a window; the lock note asks for the passcode in a sheet, and once it is typed the same window can be
-// deleted. Screenshots of each step are kept in the build tree.
+// application was ended and started again. With the Kivo's passcode lock on, neither a tap on a window nor typing
+// in the name field changes anything; the lock note asks for the passcode in a sheet, and once it is typed the
+// name takes the typing and the window can be deleted. Screenshots of each step are kept when a test fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,6 +42,11 @@ constexpr QRgb kPrimary = 0x6672FF;          // the editor's day buttons and "Do
 constexpr QRgb kNegative = 0xF05E56;         // the editor's "Delete"
 constexpr QRgb kKindPickerBlock = 0xF5B94A;  // the full-block dot of the (always dark) kind picker
 constexpr QRgb kWarningText = 0xF5B94A;      // the banners' text on the dark page
+// Scrolled to its end, the page's name field stands this far above the window's bottom edge.
+constexpr int kNameFieldAboveBottom = 121;
+constexpr int kScrollUp = 4;
+constexpr int kScrollDown = 5;
+constexpr int kWheelTurns = 15;
 // The page's top bar with the back button, the title and the options menu.
 constexpr int kTopBarHeight = 80;
 
@@ -294,6 +299,24 @@ protected:
         testing::runEventsFor(600);
         return *frame;
     }
+    // Turns the mouse wheel over the middle of the page: button 4 scrolls up, 5 down.
+    void scrollPage(const Geometry& frame, int button) {
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.x + (kSidebarWidth + frame.width) / 2),
+                 QString::number(frame.y + frame.height / 2)});
+        for (int i = 0; i < kWheelTurns; ++i) {
+            xdotool({QStringLiteral("click"), QString::number(button)});
+        }
+        testing::runEventsFor(600);
+    }
+    // Scrolls to the end of the page, where the name field lies above the advanced row, and types at the end of
+    // the name.
+    bool typeIntoNameField(const Geometry& frame, const QString& text) {
+        scrollPage(frame, kScrollDown);
+        const bool typed = click({frame.x + (kSidebarWidth + frame.width) / 2, frame.y + frame.height - kNameFieldAboveBottom}) &&
+                           xdotool({QStringLiteral("key"), QStringLiteral("End")}) && type(text);
+        testing::runEventsFor(1000);
+        return typed;
+    }
     // The schedule rows' dots on the page, top to bottom: at the leading edge of the page's column, which is
     // centred right of the sidebar.
     std::vector<QPoint> scheduleDots(const Geometry& frame) {
@@ -404,7 +427,7 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     EXPECT_EQ(scheduleDots(frame).size(), 3u);
 }
 
-TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesDeletingAWindowUntilThePasscodeIsTyped) {
+TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePasscodeIsTyped) {
     Kivo kivo = deskKivo();
     kivo.lockSettings = true;
     kivo.lockTypeRaw = QStringLiteral("passcode");
@@ -423,6 +446,12 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesDeletingAWindowUntilThePass
     EXPECT_FALSE(anySheet()) << "an editor opened on a locked Kivo\n" << windowList().toStdString();
     EXPECT_EQ(stored()->blockIntervals().size(), 2u);
 
+    // Nor does the name field at the end of the page take what is typed.
+    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 2")));
+    keep(QStringLiteral("locked_rename"));
+    EXPECT_EQ(stored()->name, QStringLiteral("Desk"));
+    scrollPage(frame, kScrollUp);
+
     // The lock note, the first of the banners under the top bar, asks for the passcode.
     const int columnLeft = frame.x + (kSidebarWidth + frame.width) / 2 - kColumnWidth / 2;
     const auto banners = blobs(screenshot(), QRect(columnLeft, frame.y + kTopBarHeight, kColumnWidth, rows.front().y() - frame.y),
@@ -440,7 +469,11 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesDeletingAWindowUntilThePass
     testing::runEventsFor(600);
     keep(QStringLiteral("unlocked"));
 
-    // The same tap now opens the window's editor, whose "Delete" removes it.
+    // Now the name takes what is typed, and the same tap opens the window's editor, whose "Delete" removes it.
+    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 2")));
+    ASSERT_TRUE(eventually([&] { return stored()->name == QLatin1String("Desk 2"); })) << "the name was not stored";
+    scrollPage(frame, kScrollUp);
+    testing::runEventsFor(600);
     rows = scheduleDots(frame);
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(click({rows.back().x() + 200, rows.back().y()}));
