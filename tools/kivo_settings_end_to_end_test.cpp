@@ -3,7 +3,8 @@
 // the schedule card, its kind picker and its editor is stored at once and is still on the page after the
 // application was ended and started again. With the Kivo's passcode lock on, neither a tap on a window nor typing
 // in the name field changes anything; the lock note asks for the passcode in a sheet, and once it is typed the
-// name takes the typing and the window can be deleted. Screenshots of each step are kept when a test fails.
+// name takes the typing and the window can be deleted, until the page is left. Screenshots of each step are kept
+// when a test fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -491,6 +492,16 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
         << "the window was not deleted";
     EXPECT_EQ(after->blockIntervals().front().id, QStringLiteral("night"));
     EXPECT_EQ(after->lockSettings, true) << "the lock stays on";
+
+    // The passcode lifted the lock for this visit only: back on the Kivo list and in again, the name refuses
+    // typing once more.
+    ASSERT_TRUE(click({frame.x + kFirstSidebarRow.x(), frame.y + kFirstSidebarRow.y() + kSidebarRowPitch}));
+    ASSERT_TRUE(eventually([&] { return scheduleDots(frame).empty(); })) << "the Kivo list did not show";
+    ASSERT_TRUE(click({frame.x + kFirstKivoRow.x(), frame.y + kFirstKivoRow.y()}));
+    ASSERT_TRUE(eventually([&] { return scheduleDots(frame).size() == 1; })) << "the page did not come back";
+    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 3")));
+    keep(QStringLiteral("relocked_rename"));
+    EXPECT_EQ(stored()->name, QStringLiteral("Desk 2"));
 }
 
 }  // namespace
