@@ -3,8 +3,8 @@
 // the schedule card, its kind picker and its editor is stored at once and is still on the page after the
 // application was ended and started again. With the Kivo's passcode lock on, neither a tap on a window nor typing
 // in the name field changes anything; the lock note asks for the passcode in a sheet, and once it is typed the
-// name takes the typing and the window can be deleted, until the page is left. Screenshots of each step are kept
-// when a test fails.
+// name takes the typing and the window can be deleted, until the page is left. A passcode lock set up in the lock
+// sheet is stored and holds at once. Screenshots of each step are kept when a test fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -43,8 +43,13 @@ constexpr QRgb kPrimary = 0x6672FF;          // the editor's day buttons and "Do
 constexpr QRgb kNegative = 0xF05E56;         // the editor's "Delete"
 constexpr QRgb kKindPickerBlock = 0xF5B94A;  // the full-block dot of the (always dark) kind picker
 constexpr QRgb kWarningText = 0xF5B94A;      // the banners' text on the dark page
-// Scrolled to its end, the page's name field stands this far above the window's bottom edge.
+// Scrolled to its end, the page's name field and the lock row stand this far above the window's bottom edge.
 constexpr int kNameFieldAboveBottom = 121;
+constexpr int kLockRowAboveBottom = 210;
+// In the lock sheet, from the middle of its "Done": the "Passcode" kind while the presence kind is chosen, and the
+// "Lock enabled" switch once the passcode kind (with its "Create passcode") is.
+constexpr QPoint kPasscodeKindFromDone{-163, -192};
+constexpr QPoint kLockSwitchFromDone{-2, -326};
 constexpr int kScrollUp = 4;
 constexpr int kScrollDown = 5;
 constexpr int kWheelTurns = 15;
@@ -502,6 +507,67 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
     ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 3")));
     keep(QStringLiteral("relocked_rename"));
     EXPECT_EQ(stored()->name, QStringLiteral("Desk 2"));
+}
+
+TEST_F(KivoSettingsEndToEndTest, APasscodeLockSetUpInTheLockSheetHoldsAtOnce) {
+    seed(deskKivo());
+    startApplication();
+    const Geometry frame = openSettingsPage();
+
+    // The lock row at the end of the page opens the lock sheet; the passcode kind, the switch, a passcode typed
+    // twice and "Lock" engage it.
+    scrollPage(frame, kScrollDown);
+    ASSERT_TRUE(click({frame.x + (kSidebarWidth + frame.width) / 2, frame.y + frame.height - kLockRowAboveBottom}));
+    std::optional<Geometry> lockSheet;
+    ASSERT_TRUE(eventually([&] { return (lockSheet = anySheet()).has_value(); })) << "no lock sheet\n"
+                                                                                  << windowList().toStdString();
+    testing::runEventsFor(600);
+    keep(QStringLiteral("lock_sheet"));
+    const auto done = inSheet(
+        *lockSheet, [](QRgb p) { return exactly(p, kPrimary); }, 300);
+    ASSERT_TRUE(done) << "no Done in the lock sheet";
+    ASSERT_TRUE(click(*done + kPasscodeKindFromDone));
+    // The sheet grows by the passcode's button and is centred anew.
+    std::optional<QPoint> moved;
+    ASSERT_TRUE(eventually([&] {
+        lockSheet = anySheet();
+        std::vector<Blob> found =
+            lockSheet ? blobs(screenshot(), QRect(lockSheet->x, lockSheet->y, lockSheet->width, lockSheet->height),
+                              [](QRgb p) { return exactly(p, kPrimary); })
+                      : std::vector<Blob>{};
+        std::erase_if(found, [](const Blob& b) { return b.pixels < 300; });
+        if (found.size() < 2) {
+            return false;
+        }
+        moved = found.back().centre();
+        return true;
+    })) << "no passcode kind";
+    ASSERT_TRUE(click(*moved + kLockSwitchFromDone));
+    testing::runEventsFor(800);
+    keep(QStringLiteral("new_passcode"));
+    ASSERT_TRUE(type(QString::fromLatin1(kPasscode)));
+    testing::runEventsFor(800);
+    ASSERT_TRUE(type(QString::fromLatin1(kPasscode)));
+    testing::runEventsFor(800);
+    keep(QStringLiteral("confirm"));
+    lockSheet = anySheet();
+    ASSERT_TRUE(lockSheet);
+    std::vector<Blob> pills = blobs(screenshot(), QRect(lockSheet->x, lockSheet->y, lockSheet->width, lockSheet->height),
+                                    [](QRgb p) { return exactly(p, kPrimary); });
+    ASSERT_FALSE(pills.empty()) << "no Lock button";
+    ASSERT_TRUE(click(pills.front().centre()));
+
+    std::optional<Kivo> kivo;
+    ASSERT_TRUE(eventually([&] { return (kivo = stored()) && kivo->lockSettings == true; })) << "the lock was not stored";
+    EXPECT_EQ(kivo->lockTypeRaw, QStringLiteral("passcode"));
+    EXPECT_EQ(kivo->lockPasscode, QString::fromLatin1(kPasscode));
+    ASSERT_TRUE(eventually([&] { return !anySheet().has_value(); })) << "the lock sheet stayed open";
+    testing::runEventsFor(600);
+    keep(QStringLiteral("locked"));
+
+    // The lock holds on the page at once: the name takes no typing.
+    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 2")));
+    EXPECT_EQ(stored()->name, QStringLiteral("Desk"));
 }
 
 }  // namespace
