@@ -1,7 +1,7 @@
 #pragma once
 
 // What the desktop tests of the real application share: waiting on the desktop, the environment the application
-// runs in, how it is ended, where a window lies on the screen, and the centre of a button found by its colour.
+// runs in, how it is ended, where a window lies on the screen, clicks, and buttons found by their colour.
 
 #include <signal.h>
 #include <xcb/xcb.h>
@@ -12,9 +12,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+#include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/testing/xvfb_session.h"
@@ -98,6 +101,55 @@ inline std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
         }
     }
     return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
+}
+
+// A user past the first run who may quit: the main window opens on the Websites page, and nothing relaunches the
+// application after the test ends it.
+inline void seedReturningUser(Defaults& shared) {
+    shared.setBool(QStringLiteral("disableQuit"), false);
+    shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+    shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
+    shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
+    shared.setBool(QStringLiteral("onboardingSettings"), true);
+}
+
+// The main window's sidebar: the middle of its first navigation row (Websites) and the pitch of its rows (the
+// Kivo row is the second).
+inline constexpr QPoint kSidebarFirstRow{80, 97};
+inline constexpr int kSidebarRowPitch = 36;
+
+// Moves the pointer to `at`, rests a moment as a person would, and clicks the left button.
+inline bool click(XvfbSession& session, QPoint at) {
+    return session
+        .run(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+              QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")})
+        .has_value();
+}
+
+// The middle of the tallest band of rows in `area` of `image` that have at least `minWidth` pixels of one of
+// `colors`: a full-width pill. Absent when no band is `minHeight` rows high (a card's outline is as wide but a
+// row or two high).
+inline std::optional<QPoint> pillBand(const QImage& image, const QRect& area, std::initializer_list<QRgb> colors, int minWidth,
+                                      int minHeight) {
+    const QRect bounded = area.intersected(image.rect());
+    QRect best;
+    QRect run;
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+        QRect row;
+        int filled = 0;
+        for (int x = bounded.left(); x <= bounded.right(); ++x) {
+            if (std::find(colors.begin(), colors.end(), image.pixel(x, y) & 0xFFFFFF) != colors.end()) {
+                row |= QRect(x, y, 1, 1);
+                ++filled;
+            }
+        }
+        run = filled >= minWidth ? (run.isNull() ? row : run | row) : QRect();
+        if (run.height() > best.height()) {
+            best = run;
+        }
+    }
+    return best.height() >= minHeight ? std::optional<QPoint>(best.center()) : std::nullopt;
 }
 
 }  // namespace plumloft::testing

@@ -19,9 +19,6 @@ using testing::Geometry;
 using testing::XvfbSession;
 
 constexpr QRgb kPrimaryPill = 0x6672FF;
-// The sidebar's first navigation row (Websites); the Kivo row is the next one.
-constexpr QPoint kFirstSidebarRow{80, 97};
-constexpr int kSidebarRowPitch = 36;
 // "Pair kivo" stands a pill and a gap (50 + 16 points) under "See how kivo works".
 constexpr int kPairBelowShop = 66;
 constexpr int kSheetWidth = 640;
@@ -66,12 +63,7 @@ protected:
         app_.setProcessChannelMode(QProcess::MergedChannels);
 
         Defaults& shared = sharedDefaults();
-        shared.setBool(QStringLiteral("disableQuit"), false);
-        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
-        // Past the first run: the main window opens on the Websites page.
-        shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
-        shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
-        shared.setBool(QStringLiteral("onboardingSettings"), true);
+        testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
         shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/kivo_pairing_end_to_end_test.shots"));
         QDir().mkpath(shots_);
@@ -89,13 +81,6 @@ protected:
     bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
         return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
                log().contains(text);
-    }
-    bool click(QPoint at) {
-        return session_
-            .run(QStringLiteral("xdotool"),
-                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-                  QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")})
-            .has_value();
     }
     // The main window, told from the status item's window (also "PlumLoft") by its size.
     std::optional<Geometry> mainWindow() {
@@ -125,30 +110,10 @@ protected:
     // The middle of the enabled primary pill in the sheet: the tallest band of rows filled with its colour across
     // most of the sheet (a selected card's outline is as wide but a row or two high; the progress bar is higher up).
     static std::optional<QPoint> pill(const QImage& shot, const Geometry& sheet) {
-        int bestTop = 0;
-        int bestHeight = 0;
-        int runTop = 0;
-        int runHeight = 0;
-        for (int y = sheet.y + kBelowProgress; y < sheet.y + sheet.height && y < shot.height(); ++y) {
-            int filled = 0;
-            for (int x = sheet.x; x < sheet.x + sheet.width && x < shot.width(); ++x) {
-                filled += (shot.pixel(x, y) & 0xFFFFFF) == kPrimaryPill;
-            }
-            if (filled < kPillMinWidth) {
-                runHeight = 0;
-                continue;
-            }
-            runTop = runHeight == 0 ? y : runTop;
-            if (++runHeight > bestHeight) {
-                bestTop = runTop;
-                bestHeight = runHeight;
-            }
-        }
-        if (bestHeight < kPillMinHeight) {
-            return std::nullopt;
-        }
-        return QPoint(sheet.x + sheet.width / 2, bestTop + bestHeight / 2);
+        return testing::pillBand(shot, QRect(sheet.x, sheet.y + kBelowProgress, sheet.width, sheet.height - kBelowProgress),
+                                 {kPrimaryPill}, kPillMinWidth, kPillMinHeight);
     }
+    bool click(QPoint at) { return testing::click(session_, at); }
     void keep(const QImage& shot, const QString& name) { shot.save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
 
     plumloft::testing::TemporaryHome home_;
@@ -174,7 +139,8 @@ TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSe
     std::optional<QPoint> shop;
     QImage shot;
     for (int attempt = 0; attempt < 4 && !shop; ++attempt) {
-        ASSERT_TRUE(click({frame->x + kFirstSidebarRow.x(), frame->y + kFirstSidebarRow.y() + kSidebarRowPitch}));
+        ASSERT_TRUE(click(
+            {frame->x + testing::kSidebarFirstRow.x(), frame->y + testing::kSidebarFirstRow.y() + testing::kSidebarRowPitch}));
         eventually(
             [&] {
                 shot = session_.screenshot();

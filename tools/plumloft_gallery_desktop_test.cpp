@@ -1,7 +1,8 @@
 // The real `plumloft --gallery` on a private X11 desktop (Xvfb and Openbox), driven with xdotool as a user would: the
 // settings passcode prompt takes the keyboard when it appears, a wrong passcode typed into it shows its error, and
 // "Forgot passcode?" asks in a real message box before anything is erased, which Escape dismisses; the live Kivo scan
-// page listens to the radio, here a recorded one. Screenshots are kept in the build tree.
+// page listens to the radio, here a recorded one; a Kivo's zone card switches to blocking away from the Kivo and its
+// radius slider follows a drag. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -25,6 +26,9 @@ constexpr QRgb kWarningText = 0xB7791F;  // the prompt's error line
 // Colours of the Kivo scan page's theme.
 constexpr QRgb kScanningText = 0x4A9D52;  // the status "Scanning", on a radio that is on (small text: few exact pixels)
 constexpr QRgb kSignalText = 0x6672FF;    // a Kivo card's last signal, the chart's median line, the suggestions
+// Colours of the Kivo zone card, which is drawn dark.
+constexpr QRgb kSelectorThumb = 0x6672FF;  // the chosen option of a two-option selector
+constexpr QRgb kSliderFill = 0x0A84FF;     // the radius slider's fill
 
 class GalleryDesktopTest : public ::testing::Test {
 protected:
@@ -66,19 +70,31 @@ protected:
         EXPECT_FALSE(shot.isNull()) << "no screenshot";
         return shot;
     }
-    // The bounds of the pixels of `color` in `image` (antialiasing leaves only the glyphs' cores exact).
-    static std::optional<QRect> boundsOf(const QImage& image, QRgb color, int atLeast = 30) {
+    // The bounds of the pixels of `color` in `image` (antialiasing leaves only the glyphs' cores exact), within
+    // `area` when one is given.
+    static std::optional<QRect> boundsOf(const QImage& image, QRgb color, int atLeast = 30, QRect area = {}) {
+        return boundsAndCount(image, color, atLeast, area).first;
+    }
+    static std::pair<std::optional<QRect>, int> boundsAndCount(const QImage& image, QRgb color, int atLeast = 30,
+                                                               QRect area = {}) {
+        if (area.isNull()) {
+            area = image.rect();
+        }
         QRect found;
         int count = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
                 if ((image.pixel(x, y) & 0xFFFFFF) == color) {
                     found |= QRect(x, y, 1, 1);
                     ++count;
                 }
             }
         }
-        return count >= atLeast ? std::optional<QRect>(found) : std::nullopt;
+        return {count >= atLeast ? std::optional<QRect>(found) : std::nullopt, count};
+    }
+    bool click(QPoint point) {
+        return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                        QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     plumloft::testing::TemporaryHome home_;
@@ -129,6 +145,46 @@ TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {
         << "the page did not start scanning on a powered radio";
     EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kSignalText, 60).has_value(); }, 10000)) << "no Kivo heard";
     screenshot().save(shots_ + QStringLiteral("/kivo_scan_live.png"));
+}
+
+TEST_F(GalleryDesktopTest, TheZoneCardSwitchesToScrollZoneAndItsSliderFollowsADrag) {
+    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"),
+               {QStringLiteral("--gallery"), QStringLiteral("--gallery-page"), QStringLiteral("Kivo zone radar card")});
+    ASSERT_TRUE(eventually([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
+    // Two cards side by side: the left one blocks inside its range (one chosen option), the right one away from it,
+    // near home (two chosen options).
+    std::optional<QRect> thumbs;
+    ASSERT_TRUE(eventually([&] { return (thumbs = boundsOf(screenshot(), kSelectorThumb, 500)).has_value(); }, 10000))
+        << "no zone selector on the page";
+    const QRect left(0, 0, thumbs->center().x(), screenshot().height());
+    const auto [blockZone, before] = boundsAndCount(screenshot(), kSelectorThumb, 500, left);
+    ASSERT_TRUE(blockZone) << "the left card's selector";
+
+    // "Scroll zone" is the other half of the selector the thumb lies under.
+    ASSERT_TRUE(click(blockZone->center() + QPoint(blockZone->width(), 0)));
+    EXPECT_TRUE(eventually([&] { return boundsAndCount(screenshot(), kSelectorThumb, 500, left).second > before * 3 / 2; }, 5000))
+        << "no away choice after choosing the scroll zone";
+
+    std::optional<QRect> fill;
+    ASSERT_TRUE(eventually([&] { return (fill = boundsOf(screenshot(), kSliderFill, 10, left)).has_value(); }, 5000))
+        << "no radius slider";
+    const int start = fill->width();
+    const QPoint knob(fill->right() + 4, fill->center().y());
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QString::number(knob.x()), QString::number(knob.y()), QStringLiteral("sleep"),
+                 QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QString::number(knob.x() + 120), QString::number(knob.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                 QStringLiteral("mousemove"), QString::number(knob.x() + 240), QString::number(knob.y()), QStringLiteral("sleep"),
+                 QStringLiteral("0.2"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto after = boundsOf(screenshot(), kSliderFill, 10, left);
+            return after && after->width() > start + 200;
+        },
+        5000))
+        << "the fill did not follow the drag";
+    screenshot().save(shots_ + QStringLiteral("/kivo_zone_card.png"));
+    EXPECT_EQ(app_.state(), QProcess::Running);
 }
 
 }  // namespace

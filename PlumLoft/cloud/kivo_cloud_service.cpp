@@ -72,7 +72,9 @@ KivoCloudService& KivoCloudService::shared() {
     static KivoCloudService* created = nullptr;
     if (!created) {
         Environment environment;
-        environment.database = CloudServices::shared().database;
+        // The screens and the engine reach this service while the program starts, before the cloud is
+        // configured; it must still talk to the configured database afterwards.
+        environment.database = makeProcessDocumentDatabase();
         created = new KivoCloudService(std::move(environment));
     }
     installed.store(created);

@@ -1,12 +1,88 @@
 #include "PlumLoft/kivo-kit-ui/kivo_focus_gallery.h"
 
 #include "PlumLoft/kivo-kit-ui/kivo_focus_card.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_controls.h"
+#include "PlumLoft/kivo-kit-ui/kivo_list_card.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/foundation/clock.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
 
 using namespace viewkit;
+
+namespace {
+
+// A starter that always offers and starts nothing: the gallery shows the controls, not sessions.
+class GalleryFocusStarter final : public KivoFocusStarter {
+public:
+    bool canOfferFocus(const Kivo&, Date) const override { return true; }
+    void startFocus(const QString&, qint64, const QString&) override {}
+};
+
+Kivo galleryKivo(const char* location) {
+    Kivo kivo;
+    kivo.id = QStringLiteral("PL-A1B2C3D4E5F6");
+    kivo.name = QStringLiteral("Desk");
+    kivo.locationTypeRaw = QString::fromLatin1(location);
+    return kivo;
+}
+
+View focusSheetEntry(Kivo kivo, bool mayChange) {
+    const auto engine = std::make_shared<ObservableObject>();
+    return Make<KivoFocusSheet>(
+        engine, std::function<std::optional<Kivo>(const QString&)>([kivo](const QString&) { return std::optional<Kivo>(kivo); }),
+        kivo.id, mayChange ? std::function<void(bool)>([](bool) {}) : std::function<void(bool)>(), std::function<void()>([] {}));
+}
+
+}  // namespace
+
+std::vector<GalleryEntry> kivoFocusControlsGalleryEntries() {
+    const auto top = [](View view) {
+        return VStack({std::move(view), Spacer()}).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    };
+    return {
+        {QStringLiteral("Kivo focus: length sheet"),
+         [top] {
+             return top(Make<KivoFocusLengthSheet>(kivoFocusLengthChoices(galleryKivo("workspace")),
+                                                   std::function<void(qint64)>([](qint64) {}), std::function<void()>([] {})));
+         }},
+        {QStringLiteral("Kivo focus: length sheet, bedroom"),
+         [top] {
+             return top(Make<KivoFocusLengthSheet>(kivoFocusLengthChoices(galleryKivo("bedroom")),
+                                                   std::function<void(qint64)>([](qint64) {}), std::function<void()>([] {})));
+         }},
+        {QStringLiteral("Kivo focus: sheet, holds off"), [top] { return top(focusSheetEntry(galleryKivo("bedroom"), true)); }},
+        {QStringLiteral("Kivo focus: sheet, running"),
+         [top] {
+             Kivo kivo = galleryKivo("workspace");
+             KivoFocusSession session;
+             session.id = QStringLiteral("S1");
+             session.startedAt = wholeSeconds(Clock::current().now());
+             session.endsAt = session.startedAt + 25 * 60;
+             session.lengthMinutes = 25;
+             kivo.focusSession = session;
+             return top(focusSheetEntry(kivo, true));
+         }},
+        {QStringLiteral("Kivo focus: start pill on a card"),
+         [top] {
+             const Kivo kivo = galleryKivo("workspace");
+             return top(Make<KivoCardFocusStart>(kivo, std::make_shared<GalleryFocusStarter>(),
+                                                 std::function<View(double)>([kivo](double room) {
+                                                     KivoListCardContent content;
+                                                     content.kivo = kivo;
+                                                     content.chip = {QStringLiteral("In range"), DSColor::fgPositive()};
+                                                     content.focusSpace = room;
+                                                     return KivoListCard(std::move(content));
+                                                 }),
+                                                 Clock::current().now())
+                            .frame({.width = 592})
+                            .padding(24)
+                            .background(DSColor::bgPrimary())
+                            .preferredColorScheme(ColorScheme::Dark));
+         }},
+    };
+}
 
 std::vector<GalleryEntry> kivoFocusGalleryEntries() {
     using Kind = KivoFocusMoment::Kind;

@@ -43,8 +43,12 @@ QString displayName(RangePreset preset) {
     return {};
 }
 
+QString zoneTitle(KivoMacMode mode) {
+    return mode == KivoMacMode::outside ? QStringLiteral("Scroll zone") : QStringLiteral("Block zone");
+}
+
 QString zoneSummaryText(const Kivo& kivo) {
-    return (kivo.isOutsideMode() ? QStringLiteral("Scroll zone") : QStringLiteral("Block zone")) + QStringLiteral(" \u2022 ") +
+    return zoneTitle(kivo.isOutsideMode() ? KivoMacMode::outside : KivoMacMode::inside) + QStringLiteral(" \u2022 ") +
            displayName(nearestRangePreset(kivo.radiusMeters));
 }
 

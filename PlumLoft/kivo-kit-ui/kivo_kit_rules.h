@@ -47,6 +47,8 @@ TimeInterval kivoBreakSeconds(KivoBreakChoice choice, Date now, const Calendar& 
 
 // "Nook", "Room", "Large Room", "Building".
 QString displayName(RangePreset preset);
+// "Block zone" for a Kivo that blocks in its range, "Scroll zone" for one that blocks away from it.
+QString zoneTitle(KivoMacMode mode);
 // "Block zone • Room", or "Scroll zone • …" for an away-mode Kivo: the mode and the preset nearest the radius.
 QString zoneSummaryText(const Kivo& kivo);
 

@@ -6,6 +6,7 @@
 
 #include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
 #include "PlumLoft/kivo-kit-ui/kivo_exit_copy.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_controls.h"
 #include "PlumLoft/model/kivo.h"
 #include "platform/foundation/published.h"
 
@@ -14,8 +15,8 @@ namespace plumloft {
 // What the Kivo list and its confirmation sheets need of the presence engine, the cloud and the member-status
 // store. The screens change a Kivo only through the operations here; each of them checks the Kivo's settings
 // lock once more, so a screen that missed a lock cannot switch a locked Kivo off. Changes of any of the three
-// sources are announced through objectWillChange. Main thread.
-class KivoListEngine : public ObservableObject {
+// sources are announced through objectWillChange. The cards' focus pill starts sessions through it too. Main thread.
+class KivoListEngine : public ObservableObject, public KivoFocusStarter {
 public:
     virtual std::vector<Kivo> kivos() const = 0;
     virtual std::optional<Kivo> kivo(const QString& kivoId) const = 0;

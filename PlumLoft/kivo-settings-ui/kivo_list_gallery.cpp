@@ -46,6 +46,8 @@ std::shared_ptr<testing::FakeKivoListEngine> sampleEngine() {
     b.userId = QStringLiteral("U2");
     engine->membersByKivo[QStringLiteral("desk")] = {a, b};
     engine->blocking = {QStringLiteral("studio")};
+    // The desk may offer a focus session: its card carries the start pill.
+    engine->offersFocus = {QStringLiteral("desk")};
     return engine;
 }
 

@@ -5,6 +5,7 @@
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-kit-ui/kivo_disable_sheet.h"
 #include "PlumLoft/kivo-kit-ui/kivo_exit_copy.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_controls.h"
 #include "PlumLoft/kivo-kit-ui/kivo_list_card.h"
 #include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
 #include "PlumLoft/kivo-kit-ui/kivo_report_issue.h"
@@ -107,7 +108,7 @@ void KivoListPage::showLockPrompt(const Kivo& kivo) {
     engine_->showKivoLockPrompt(kivo);
 }
 
-View KivoListPage::card(const Kivo& kivo, Date now) {
+View KivoListPage::card(const Kivo& kivo, Date now, double focusSpace) {
     KivoListEngine& engine = *engine_.get();
     KivoListCardContent content;
     content.kivo = kivo;
@@ -116,6 +117,7 @@ View KivoListPage::card(const Kivo& kivo, Date now) {
     content.streakDays = shownStreakDays(kivo, engine.hideStreaks(), now);
     content.isSyncing = engine.showsSyncing(kivo);
     content.onOpen = [open = onOpenKivo_, id = kivo.id] { open(id); };
+    content.focusSpace = focusSpace;
     if (!kivo.lockSettings.value_or(false)) {
         content.menuItems = [this, id = kivo.id] {
             // The menu shows the Kivo as it is when it opens.
@@ -123,7 +125,7 @@ View KivoListPage::card(const Kivo& kivo, Date now) {
             return stored ? menuItems(*stored) : std::vector<KivoMenuItem>{};
         };
     }
-    return KivoListCard(std::move(content)).id(kivo.id);
+    return KivoListCard(std::move(content));
 }
 
 View KivoListPage::sheetContent(const KivoListSheet& sheet) {
@@ -163,7 +165,10 @@ View KivoListPage::body() {
         content.push_back(KivoBluetoothWarning(KivoBluetoothIssue::off));
     }
     for (const Kivo& kivo : kivos) {
-        content.push_back(card(kivo, now));
+        content.push_back(Make<KivoCardFocusStart>(
+                              kivo, std::shared_ptr<KivoFocusStarter>(services_.engine),
+                              std::function<View(double)>([this, kivo, now](double room) { return card(kivo, now, room); }), now)
+                              .id(kivo.id));
     }
     if (services_.reportFlow) {
         content.push_back(KivoReportIssueCard([sheet = sheet_.binding()] {

@@ -38,9 +38,9 @@ struct KivoListSheet {
 };
 
 // Every paired Kivo as a card with its status, members, selection and streak, a menu per Kivo (on or off, leave
-// or forget), "Add kivo" and the report card. A click on a card opens the Kivo; a Kivo paired in this page's
-// pairing sheet opens once the sheet is gone, and one paired on the empty page moments ago opens when this page
-// first shows.
+// or forget) and, while the Kivo may offer one, a pill that starts a focus session; "Add kivo" and the report
+// card. A click on a card opens the Kivo; a Kivo paired in this page's pairing sheet opens once the sheet is gone,
+// and one paired on the empty page moments ago opens when this page first shows.
 class KivoListPage : public viewkit::Component {
 public:
     KivoListPage(KivoPageServices services, std::function<void(const QString&)> onOpenKivo, std::function<void()> onAddKivo);
@@ -52,7 +52,8 @@ public:
     static qint64 shownStreakDays(const Kivo& kivo, bool hideStreaks, Date now);
 
 private:
-    viewkit::View card(const Kivo& kivo, Date now);
+    // The card of one Kivo, keeping `focusSpace` points free at its bottom for the focus pill.
+    viewkit::View card(const Kivo& kivo, Date now, double focusSpace);
     viewkit::View sheetContent(const KivoListSheet& sheet);
     void showLockPrompt(const Kivo& kivo);
 

@@ -294,5 +294,34 @@ TEST_F(KivoListPageTest, TheReportCardOpensTheReportSheet) {
     EXPECT_FALSE(host_->findText(QStringLiteral("Report flow")));
 }
 
+TEST_F(KivoListPageTest, ACardThatOffersFocusStartsASessionWithoutOpeningTheKivo) {
+    Kivo other = makeKivo(QStringLiteral("K2"));
+    other.name = QStringLiteral("Shelf");
+    other.locationTypeRaw = QStringLiteral("bedroom");
+    engine_->setPaired({stored(), other});
+    engine_->offersFocus = {QStringLiteral("K2")};
+    open();
+    const auto pills = host_->findAll(viewkit::testing::Query::text(QStringLiteral("Start focus")));
+    ASSERT_EQ(pills.size(), 1u) << "only the Kivo that may offer focus has the pill";
+    EXPECT_GT(pills.front().frame().top(), host_->findText(QStringLiteral("Shelf")).frame().bottom())
+        << "the pill lies on the second card";
+    expectGolden("list_page_focus_light");
+
+    pills.front().tap();
+    host_->update();
+    ASSERT_TRUE(host_->findText(QStringLiteral("Rest of day"))) << "the bedroom's lengths";
+    host_->findText(QStringLiteral("Rest of day")).tap();
+    host_->update();
+    EXPECT_EQ(engine_->calls, std::vector<QString>{QStringLiteral("focus K2 -1 app")});
+    EXPECT_EQ(host_->sheetCount(), 0u);
+    EXPECT_TRUE(opened_.empty()) << "the pill is not a click on the card";
+
+    // A session running now takes the offer away at the wrapper's next tick.
+    engine_->offersFocus.clear();
+    setNow(at(3, 4, 15).addingTimeInterval(2.5));
+    host_->advance(2.5);
+    EXPECT_FALSE(host_->findText(QStringLiteral("Start focus")));
+}
+
 }  // namespace
 }  // namespace plumloft

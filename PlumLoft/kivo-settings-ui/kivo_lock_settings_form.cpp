@@ -41,23 +41,14 @@ void KivoLockSettingsForm::load() {
     if (!setupAtOpen_) {
         setupAtOpen_ = KivoLockSetup::of(*stored);
     }
-    draftType_ = lockType(*stored);
-    draftPasscode_ = stored->lockPasscode.value_or(QString());
-    draftTimer_ = kivoLockTimerOption(stored->lockTimerSeconds.value_or(15)).value_or(KivoLockTimerOption::fifteen);
+    const KivoLockDrafts drafts = KivoLockDrafts::of(*stored);
+    draftType_ = drafts.type;
+    draftPasscode_ = drafts.passcode;
+    draftTimer_ = drafts.timer;
 }
 
 QString KivoLockSettingsForm::lockDescription() const {
-    switch (draftType_) {
-    case KivoLockType::passcode:
-        return QStringLiteral("Settings lock stays on until you enter your passcode");
-    case KivoLockType::timer:
-        return QStringLiteral("Settings lock stays on until the countdown timer ends");
-    case KivoLockType::kivo:
-        break;
-    }
-    const auto stored = kivo();
-    return stored && stored->isOutsideMode() ? QStringLiteral("Settings lock stays on until you move inside kivo")
-                                             : QStringLiteral("Settings lock stays on until you move outside kivo");
+    return kivoLockExplanation(draftType_, kivo().value_or(Kivo{}));
 }
 
 void KivoLockSettingsForm::setLockEnabled(bool on) {

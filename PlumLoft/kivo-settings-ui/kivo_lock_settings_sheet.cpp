@@ -113,10 +113,11 @@ View KivoLockSettingsSheet::settings() {
                                          form->setDraftType(chosen);
                                          redraw.set(redraw.get() + 1);
                                      });
-    Views details{PLSegmentedChoice<KivoLockType>({{KivoLockType::kivo, QStringLiteral("Kivo")},
-                                                   {KivoLockType::passcode, QStringLiteral("Passcode")},
-                                                   {KivoLockType::timer, QStringLiteral("Timer")}},
-                                                  type),
+    std::vector<PLChoice<KivoLockType>> types;
+    for (const KivoLockType option : kAllKivoLockTypes) {
+        types.push_back({option, kivoLockTypeTitle(option)});
+    }
+    Views details{PLSegmentedChoice<KivoLockType>(std::move(types), type),
                   VStack(HorizontalAlignment::center(), 8,
                          {DSIconView(iconOf(form->draftType()), style().icon).foregroundColor(DSColor::fgPrimary()),
                           Text(form->lockDescription())

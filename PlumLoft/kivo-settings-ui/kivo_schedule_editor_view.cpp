@@ -1,5 +1,6 @@
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 
+#include "PlumLoft/kivo-settings-ui/kivo_capsule_button.h"
 #include "PlumLoft/kivo-settings-ui/kivo_day_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_window_length_rule.h"
 #include "viewkit/controls.h"
@@ -21,8 +22,6 @@ struct ScheduleEditorStyle {
     double fieldSpacing = 16;
     double dayButton = 32;
     double buttonSpacing = 12;
-    double buttonInsetH = 22;
-    double buttonInsetV = 7;
     double closeSize = 16;
     double closeInset = 10;
 };
@@ -67,17 +66,8 @@ View KivoScheduleEditorView::body() {
                                      copy.days = chosen;
                                      state.set(copy);
                                  });
-    const auto pill = [&](const QString& title, const Color& text, View capsule, std::function<void()> action) {
-        return Button(Text(title)
-                          .font(theme.mediumBoldFont)
-                          .foregroundColor(text)
-                          .padding(
-                              EdgeInsets{style().buttonInsetV, style().buttonInsetH, style().buttonInsetV, style().buttonInsetH})
-                          .background(std::move(capsule))
-                          .contentShape(Capsule()),
-                      std::move(action))
-            .buttonStyle(buttonstyles::plain())
-            .cursor(CursorShape::PointingHand);
+    const auto pill = [&theme](const QString& title, const Color& text, View capsule, std::function<void()> action) {
+        return KivoCapsuleButton(theme, title, text, std::move(capsule), std::move(action));
     };
     Views buttons;
     if (canDelete_ && onDelete_) {

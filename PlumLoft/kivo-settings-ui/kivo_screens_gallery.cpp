@@ -2,11 +2,18 @@
 
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_member_views.h"
+#include "PlumLoft/kivo-settings-ui/kivo_apps_section.h"
+#include "PlumLoft/kivo-settings-ui/kivo_apps_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
+#include "PlumLoft/kivo-settings-ui/kivo_lock_section.h"
+#include "PlumLoft/kivo-settings-ui/kivo_radar_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
+#include "PlumLoft/kivo-settings-ui/kivo_schedule_section.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
+#include "PlumLoft/kivo-settings-ui/kivo_zone_radar_card.h"
+#include "PlumLoft/kivo-settings-ui/kivo_websites_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "viewkit/views.h"
 
@@ -61,24 +68,159 @@ View row(Views items) {
     return HStack(VerticalAlignment::top(), 24, std::move(items)).padding(24);
 }
 
+// A section over a Kivo of its own, so that its controls work in the gallery.
+class HeldKivo : public Component {
+public:
+    HeldKivo(Kivo kivo, std::function<View(Binding<Kivo>)> make) : make_(std::move(make)), kivo_(this, std::move(kivo)) {}
+    View body() override { return make_(kivo_.binding()); }
+
+private:
+    std::function<View(Binding<Kivo>)> make_;
+    State<Kivo> kivo_;
+};
+
+View held(Kivo kivo, std::function<View(Binding<Kivo>)> make) {
+    return Make<HeldKivo>(std::move(kivo), std::move(make));
+}
+
+Kivo withLock(Kivo kivo, const char* type) {
+    kivo.lockSettings = true;
+    kivo.lockTypeRaw = QString::fromLatin1(type);
+    kivo.lockPasscode = QStringLiteral("2468");
+    kivo.lockTimerSeconds = 600;
+    return kivo;
+}
+
+View lockSection(Kivo kivo, bool isLocked, bool canEdit, const QString& warning) {
+    return held(std::move(kivo), [isLocked, canEdit, warning](Binding<Kivo> record) {
+        return Make<KivoLockSection>(record, isLocked, canEdit, warning, std::function<void()>([] {}),
+                                     std::function<void(const Kivo&)>([](const Kivo&) {}));
+    });
+std::vector<BlockedAppInfo> sampleBrowsers() {
+    return {BlockedAppInfo::make(QString(), QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")),
+            BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
+}
+
+// A Kivo with something in each list: sites and apps blocked, one allowed site.
+Kivo listedKivo(const char* id, const char* name, bool allowList) {
+    Kivo kivo = sampleKivo(id, name);
+    kivo.sites = {QStringLiteral("youtube.com"), QStringLiteral("reddit.com")};
+    kivo.apps = {BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("org.example.Chat")),
+                 BlockedAppInfo::make(QString(), QStringLiteral("Games"), QStringLiteral("org.example.Games"))};
+    kivo.allowedSitesLocal = std::vector{QStringLiteral("wikipedia.org")};
+    kivo.whitelistedAppsRaw =
+        std::vector{BlockedAppInfo::make(QString(), QStringLiteral("Notes"), QStringLiteral("org.example.Notes"))};
+    kivo.loftPhoneMode = allowList;
+    return kivo;
+}
+
+// The websites card as the settings page builds it, over a Kivo kept in the gallery's memory.
+View websitesCardOf(Kivo kivo) {
+    auto record = std::make_shared<Kivo>(std::move(kivo));
+    KivoWebsitesCard::Inputs inputs = kivoWebsitesCardInputs(
+        *record, Binding<Kivo>([record] { return *record; }, [record](Kivo edited) { *record = std::move(edited); }));
+    inputs.onApps = [] {};
+    inputs.installedBrowsers = sampleBrowsers;
+    return Make<KivoWebsitesCard>(std::move(inputs)).frame({.width = 600});
+}
+
 }  // namespace
 
 std::vector<GalleryEntry> kivoScreensGalleryEntries() {
     const auto engine = sampleEngine();
+    engine->put(listedKivo("lounge", "Lounge", true));
+    KivoSettingsPageServices services;
+    services.engine = engine;
+    services.kivoList = std::make_shared<testing::FakeKivoPageListEngine>(engine);
+    services.installedBrowsers = sampleBrowsers;
     std::vector<GalleryEntry> screens;
     for (const auto& [title, id] : {std::pair{QStringLiteral("Kivo settings page"), QStringLiteral("desk")},
-                                    std::pair{QStringLiteral("Kivo settings page, locked"), QStringLiteral("study")}}) {
-        screens.push_back({title, [engine, id] {
-                               return Make<KivoSettingsPage>(id, std::function<void()>([] {}),
-                                                             std::shared_ptr<KivoSettingsEngine>(engine))
-                                   .frame({.width = 760, .height = 760});
-                           }});
+                                    std::pair{QStringLiteral("Kivo settings page, locked"), QStringLiteral("study")},
+                                    std::pair{QStringLiteral("Kivo settings page, allow list"), QStringLiteral("lounge")}}) {
+        screens.push_back(
+            {title, [services, id] {
+                 return Make<KivoSettingsPage>(id, std::function<void()>([] {}), services).frame({.width = 760, .height = 760});
+             }});
     }
+    screens.push_back({QStringLiteral("Kivo websites card"), [] {
+                           return ScrollView(VStack(HorizontalAlignment::leading(), 16,
+                                                    {websitesCardOf(sampleKivo("desk", "Desk")),
+                                                     websitesCardOf(listedKivo("desk", "Desk", false)),
+                                                     websitesCardOf(listedKivo("desk", "Desk", true))})
+                                                 .padding(24));
+                       }});
+    screens.push_back(
+        {QStringLiteral("Kivo apps sheet"), [engine] {
+             return row({Make<KivoAppsSheet>(std::shared_ptr<KivoSettingsEngine>(engine), QStringLiteral("lounge"),
+                                             std::function<void()>([] {}), std::function<void(const Kivo&)>([](const Kivo&) {}),
+                                             PresentApplicationPicker()),
+                         Make<KivoAppsSheet>(std::shared_ptr<KivoSettingsEngine>(engine), QStringLiteral("desk"),
+                                             std::function<void()>([] {}), std::function<void(const Kivo&)>([](const Kivo&) {}),
+                                             PresentApplicationPicker())});
+         }});
+    screens.push_back({QStringLiteral("Kivo apps and websites section"), [] {
+                           const auto blockList = std::make_shared<Kivo>(listedKivo("desk", "Desk", false));
+                           const auto allowList = std::make_shared<Kivo>(listedKivo("desk", "Desk", true));
+                           const auto bind = [](std::shared_ptr<Kivo> kivo) {
+                               return Binding<Kivo>([kivo] { return *kivo; }, [kivo](Kivo edited) { *kivo = std::move(edited); });
+                           };
+                           return ScrollView(
+                               VStack(HorizontalAlignment::leading(), 16,
+                                      {Make<KivoAppsSection>(bind(blockList), PresentApplicationPicker(),
+                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers)),
+                                       Make<KivoAppsSection>(bind(allowList), PresentApplicationPicker(),
+                                                             std::function<std::vector<BlockedAppInfo>()>(sampleBrowsers))})
+                                   .frame({.width = 520})
+                                   .padding(24));
+                       }});
     screens.push_back({QStringLiteral("Kivo name and advanced sections"), [] {
                            const auto kivo = Binding<Kivo>::constant(sampleKivo("desk", "Desk"));
                            return VStack(HorizontalAlignment::leading(), 16,
                                          {KivoNameSection(kivo), Make<KivoAdvancedSection>(kivo, true)})
                                .frame({.width = 600});
+                       }});
+    screens.push_back({QStringLiteral("Kivo schedule section"), [] {
+                           Kivo empty = sampleKivo("desk", "Desk");
+                           empty.blockIntervalsRaw.reset();
+                           empty.breakIntervalsRaw.reset();
+                           const auto section = [](Binding<Kivo> kivo) { return Make<KivoScheduleSection>(kivo); };
+                           return VStack(HorizontalAlignment::leading(), 16,
+                                         {held(sampleKivo("desk", "Desk"), section), held(empty, section)})
+                               .frame({.width = 520});
+                       }});
+    screens.push_back({QStringLiteral("Kivo zone radar card"), [engine] {
+                           Kivo nearby = sampleKivo("desk", "Desk");
+                           nearby.modeRaw = QStringLiteral("outside");
+                           nearby.awayScopeRaw = QStringLiteral("nearby");
+                           nearby.radiusMeters = 4;
+                           const auto card = [engine](std::optional<double> distance, bool isBlocking, bool inRange) {
+                               return [engine, distance, isBlocking, inRange](Binding<Kivo> kivo) {
+                                   return Make<KivoZoneRadarCard>(std::shared_ptr<KivoSettingsEngine>(engine), kivo, distance,
+                                                                  isBlocking, inRange);
+                               };
+                           };
+                           return row({held(sampleKivo("desk", "Desk"), card(1.5, true, true)).frame({.width = 440}),
+                                       held(nearby, card(12, false, false)).frame({.width = 440})});
+                       }});
+    screens.push_back({QStringLiteral("Kivo radar"), [] {
+                           Kivo outside = sampleKivo("desk", "Desk");
+                           outside.modeRaw = QStringLiteral("outside");
+                           Kivo nearby = outside;
+                           nearby.awayScopeRaw = QStringLiteral("nearby");
+                           nearby.radiusMeters = 1;
+                           return row({Make<KivoRadarView>(sampleKivo("desk", "Desk"), 1.5, false, true).frame({.width = 320}),
+                                       Make<KivoRadarView>(outside, 12, true, false).frame({.width = 320}),
+                                       Make<KivoRadarView>(nearby, 3, false, false).frame({.width = 320})});
+                       }});
+    screens.push_back({QStringLiteral("Kivo lock section"), [] {
+                           const Kivo desk = sampleKivo("desk", "Desk");
+                           return VStack(HorizontalAlignment::leading(), 16,
+                                         {lockSection(desk, false, true, QString()),
+                                          lockSection(withLock(desk, "passcode"), true, true,
+                                                      QStringLiteral("Settings are locked. Enter your passcode to unlock.")),
+                                          lockSection(withLock(desk, "timer"), false, true, QString()),
+                                          lockSection(withLock(desk, "kivo"), true, false, QString())})
+                               .frame({.width = 520});
                        }});
     screens.push_back(
         {QStringLiteral("Kivo browser hint"), [] {

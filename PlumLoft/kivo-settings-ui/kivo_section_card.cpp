@@ -16,6 +16,7 @@ struct SectionCardStyle {
     double radius = 10;
     double titleSize = 11;
     double titleTracking = 1.2;
+    double lockedOpacity = 0.4;
 };
 
 const SectionCardStyle& style() {
@@ -40,6 +41,10 @@ View KivoSectionBackground(View content) {
         .padding(style().padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
         .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()));
+}
+
+View KivoLockDimmed(View section, bool isLocked) {
+    return std::move(section).opacity(isLocked ? style().lockedOpacity : 1.0).disabled(isLocked).allowsHitTesting(!isLocked);
 }
 
 }  // namespace plumloft

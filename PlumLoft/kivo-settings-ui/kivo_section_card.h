@@ -11,5 +11,8 @@ namespace plumloft {
 viewkit::View KivoSectionCard(const QString& title, viewkit::View content);
 // The card's padding and background alone, for sections that draw their own header.
 viewkit::View KivoSectionBackground(viewkit::View content);
+// A section whose controls could loosen a Kivo while its settings lock holds: dimmed to 0.4 and deaf to the pointer
+// and the keyboard then, as it is otherwise.
+viewkit::View KivoLockDimmed(viewkit::View section, bool isLocked);
 
 }  // namespace plumloft

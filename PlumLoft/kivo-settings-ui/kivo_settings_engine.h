@@ -28,6 +28,14 @@ public:
     // The computer has a battery, so it can be carried away from a Kivo.
     virtual bool isPortable() const = 0;
     virtual KivoMacStatus status(const Kivo& kivo) const = 0;
+    // This computer's distance from the Kivo in metres and whether it counts as in range, from a fresh reading
+    // only (none and false once the Kivo has been silent for a while).
+    virtual std::optional<double> distance(const Kivo& kivo) const = 0;
+    virtual bool isInRange(const Kivo& kivo) const = 0;
+    // The Kivo's readings are still settling after a move, so its position is not to be trusted yet.
+    virtual bool isUpdatingPosition(const QString& kivoId) const = 0;
+    // Where this computer stands ("You're inside kivo", "Outer kivo", ...); none without a fresh distance.
+    virtual std::optional<QString> positionText(const Kivo& kivo) const = 0;
     // Stores a whole edited record, unless the lock holds and the edit is not only tightening.
     virtual StoreResult storeKivo(const Kivo& kivo) = 0;
     virtual void enableKivo(const QString& kivoId) = 0;

@@ -19,6 +19,44 @@ KivoLockType lockType(const Kivo& kivo) {
     return kivoLockTypeFromRawValue(kivo.lockTypeRaw.value_or(QString())).value_or(KivoLockType::kivo);
 }
 
+QString kivoLockTypeTitle(KivoLockType type) {
+    switch (type) {
+    case KivoLockType::passcode:
+        return QStringLiteral("Passcode");
+    case KivoLockType::timer:
+        return QStringLiteral("Timer");
+    case KivoLockType::kivo:
+        break;
+    }
+    return QStringLiteral("Kivo");
+}
+
+QString kivoLockExplanation(KivoLockType type, const Kivo& kivo) {
+    switch (type) {
+    case KivoLockType::passcode:
+        return QStringLiteral("Settings lock stays on until you enter your passcode");
+    case KivoLockType::timer:
+        return QStringLiteral("Settings lock stays on until the countdown timer ends");
+    case KivoLockType::kivo:
+        break;
+    }
+    return kivo.isOutsideMode() ? QStringLiteral("Settings lock stays on until you move inside kivo")
+                                : QStringLiteral("Settings lock stays on until you move outside kivo");
+}
+
+KivoLockDrafts KivoLockDrafts::of(const Kivo& kivo) {
+    return {lockType(kivo), kivo.lockPasscode.value_or(QString()),
+            kivoLockTimerOption(kivo.lockTimerSeconds.value_or(15)).value_or(KivoLockTimerOption::fifteen)};
+}
+
+Kivo KivoLockDrafts::engaged(Kivo kivo) const {
+    kivo.lockTypeRaw = rawValue(type);
+    kivo.lockPasscode = type == KivoLockType::passcode ? passcode : kivo.lockPasscode.value_or(QString());
+    kivo.lockTimerSeconds = seconds(timer);
+    kivo.lockSettings = true;
+    return kivo;
+}
+
 QString kivoLockMessage(const Kivo& kivo, bool bluetoothEnabled, int lockTimerRemaining) {
     switch (lockType(kivo)) {
     case KivoLockType::passcode:

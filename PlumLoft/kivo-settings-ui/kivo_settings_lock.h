@@ -19,6 +19,27 @@ QString kivoLockMessage(const Kivo& kivo, bool bluetoothEnabled, int lockTimerRe
 
 // The stored lock type, or `kivo` for an absent or unknown one.
 KivoLockType lockType(const Kivo& kivo);
+// "Kivo", "Passcode", "Timer".
+QString kivoLockTypeTitle(KivoLockType type);
+// "Settings lock stays on until ..." for a lock of `type` on `kivo`: a Kivo lock lifts on the side of the range
+// where the Kivo does not block.
+QString kivoLockExplanation(KivoLockType type, const Kivo& kivo);
+
+// The lock configuration being set up before the lock is switched on, taken from the stored one: its type, its
+// passcode and a timer length that is one of the offered options (15 seconds otherwise).
+struct KivoLockDrafts {
+    KivoLockType type = KivoLockType::kivo;
+    QString passcode;
+    KivoLockTimerOption timer = KivoLockTimerOption::fifteen;
+
+    static KivoLockDrafts of(const Kivo& kivo);
+    // A passcode lock without a passcode could never be lifted by entering it.
+    bool isComplete() const { return type != KivoLockType::passcode || !passcode.isEmpty(); }
+    // `kivo` with the lock switched on as drafted. Another type keeps the stored passcode (an absent one becomes
+    // empty); the timer length is stored for every type.
+    Kivo engaged(Kivo kivo) const;
+    bool operator==(const KivoLockDrafts&) const = default;
+};
 
 // The seconds a timer lock counts down from. A missing or non-positive length would leave a lock that never
 // lifts, so it counts as 15 seconds.

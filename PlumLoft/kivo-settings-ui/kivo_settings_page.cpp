@@ -5,16 +5,23 @@
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-kit-ui/kivo_chip_display.h"
+#include "PlumLoft/kivo-kit-ui/kivo_disable_sheet.h"
+#include "PlumLoft/kivo-kit-ui/kivo_kit_rules.h"
+#include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
+#include "PlumLoft/kivo-kit-ui/kivo_lock_aware_binding.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
+#include "PlumLoft/kivo-settings-ui/kivo_apps_sheet.h"
+#include "PlumLoft/kivo-settings-ui/kivo_exit_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_lock_settings_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_entry.h"
+#include "PlumLoft/kivo-settings-ui/kivo_rename_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_edits.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
-#include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
 #include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
+#include "PlumLoft/kivo-settings-ui/kivo_websites_card.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
@@ -43,6 +50,8 @@ struct SettingsPageStyle {
     double spacing = 16;
     double lockedOpacity = 0.4;
     double memberLockRowOpacity = 0.6;
+    double membersDividerInset = 50;
+    TimeInterval memberRefresh = 60;
     // The kind picker closes before the editor opens, so the two never overlap.
     TimeInterval editorDelay = 0.3;
 };
@@ -67,21 +76,36 @@ QString KivoSettingsSheet::id() const {
     switch (kind) {
     case Case::editInterval:
         return scheduleEditSheetId(windowKind, interval.id);
+    case Case::apps:
+        return QStringLiteral("apps");
+    case Case::range:
+        return QStringLiteral("range");
     case Case::members:
         return QStringLiteral("members");
     case Case::lock:
         return QStringLiteral("lock");
     case Case::unlockPasscode:
         return QStringLiteral("unlockPasscode");
+    case Case::rename:
+        return QStringLiteral("rename");
+    case Case::disable:
+        return QStringLiteral("disable");
+    case Case::exit:
+        return QStringLiteral("exit");
+    case Case::focus:
+        return QStringLiteral("focus");
     case Case::chooseKind:
         break;
     }
     return QStringLiteral("chooseKind");
 }
 
-KivoSettingsPage::KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine,
-                                   std::shared_ptr<KivoMembersSource> members)
-    : kivoId_(std::move(kivoId)), onBack_(std::move(onBack)), engine_(this, std::move(engine)), members_(std::move(members)) {}
+KivoSettingsPage::KivoSettingsPage(QString kivoId, std::function<void()> onBack, KivoSettingsPageServices services)
+    : kivoId_(std::move(kivoId)),
+      onBack_(std::move(onBack)),
+      services_(std::move(services)),
+      engine_(this, services_.engine),
+      kivoList_(this, services_.kivoList) {}
 
 QString KivoSettingsPage::title(const Kivo& kivo) {
     return kivo.name.isEmpty() ? kivo.id : kivo.name;
@@ -107,18 +131,32 @@ std::optional<QString> KivoSettingsPage::ownerFirstName(const std::vector<KivoMe
     return std::nullopt;
 }
 
+void KivoSettingsPage::open(KivoSettingsSheet::Case sheet) {
+    KivoSettingsSheet opened;
+    opened.kind = sheet;
+    sheet_ = opened;
+}
+
 void KivoSettingsPage::closeSheet() {
     sheet_ = std::nullopt;
 }
 
-Binding<Kivo> KivoSettingsPage::record() {
-    return Binding<Kivo>([this] { return engine_->kivo(kivoId_).value_or(Kivo{}); }, [this](Kivo edited) { store(edited); });
+void KivoSettingsPage::showLockPrompt(const Kivo& kivo) {
+    engine_->showKivoLockPrompt(kivo);
+}
+
+Binding<Kivo> KivoSettingsPage::lockAwareRecord(const Kivo& fallback) {
+    KivoSettingsEngine* engine = engine_.get().get();
+    return kivoLockAwareBinding({[engine](const QString& id) { return engine->kivo(id); },
+                                 [engine](const Kivo& kivo) { return engine->isSettingsLocked(kivo); },
+                                 [engine](const Kivo& kivo) { engine->storeKivo(kivo); }},
+                                kivoId_, fallback, [engine](const Kivo& stored) { engine->showKivoLockPrompt(stored); });
 }
 
 void KivoSettingsPage::store(const Kivo& edited) {
     if (engine_->storeKivo(edited) == KivoSettingsEngine::StoreResult::refusedByLock) {
         if (const auto stored = engine_->kivo(kivoId_)) {
-            engine_->showKivoLockPrompt(*stored);
+            showLockPrompt(*stored);
         }
     }
 }
@@ -127,7 +165,7 @@ void KivoSettingsPage::saveWindow(ScheduleKind kind, const ScheduleInterval& win
     if (const auto stored = engine_->kivo(kivoId_)) {
         const auto edit = saveScheduleWindow(*stored, engine_->isSettingsLocked(*stored), kind, window, isNew);
         if (edit.outcome == KivoScheduleEdit::Outcome::refusedByLock) {
-            engine_->showKivoLockPrompt(*stored);
+            showLockPrompt(*stored);
         } else if (edit.record) {
             store(*edit.record);
         }
@@ -139,7 +177,7 @@ void KivoSettingsPage::deleteWindow(ScheduleKind kind, const QString& windowId) 
     if (const auto stored = engine_->kivo(kivoId_)) {
         const auto edit = deleteScheduleWindow(*stored, engine_->isSettingsLocked(*stored), kind, windowId);
         if (edit.outcome == KivoScheduleEdit::Outcome::refusedByLock) {
-            engine_->showKivoLockPrompt(*stored);
+            showLockPrompt(*stored);
         } else if (edit.record) {
             store(*edit.record);
         }
@@ -155,29 +193,58 @@ void KivoSettingsPage::lockRowTapped(const Kivo& kivo) {
         Logger::logEvent(QStringLiteral("kivoLockDisabled"), {{QStringLiteral("lockType"), QStringLiteral("kivo")}});
         return;
     }
-    sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::lock};
+    open(KivoSettingsSheet::Case::lock);
 }
 
 std::vector<KivoMenuItem> KivoSettingsPage::optionsMenu(const Kivo& kivo) {
     std::vector<KivoMenuItem> items;
     const bool locked = engine_->isSettingsLocked(kivo);
     if (locked) {
-        KivoMenuItem message{kivoLockMessage(kivo, engine_->bluetoothEnabled(), *lockTimerRemaining_)};
+        KivoMenuItem message;
+        message.title = kivoLockMessage(kivo, engine_->bluetoothEnabled(), *lockTimerRemaining_);
         if (lockType(kivo) == KivoLockType::passcode) {
-            message.action = [this] { sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::unlockPasscode}; };
+            message.action = [this] { open(KivoSettingsSheet::Case::unlockPasscode); };
         }
         items.push_back(std::move(message));
     }
     if (isOwner(kivo)) {
-        const bool isOn = !kivo.isDisabled && !kivo.isTemporarilyDisabled();
-        // A Kivo that is off is switched back on at once; switching it off takes the disable sheet.
-        KivoMenuItem enabled{QStringLiteral("Kivo enabled"), std::nullopt, isOn, !locked && !isOn};
-        if (!isOn) {
+        const bool isOn = !kivo.isDisabled && !kivo.isTemporarilyDisabled(Clock::current().now());
+        // Switching off asks how long for; a Kivo that is off (or on a break) comes back at once.
+        KivoMenuItem enabled;
+        enabled.title = QStringLiteral("Kivo enabled");
+        enabled.isOn = isOn;
+        enabled.isEnabled = !locked;
+        if (isOn) {
+            enabled.action = [this] { open(KivoSettingsSheet::Case::disable); };
+        } else {
             enabled.action = [this, id = kivo.id] { engine_->enableKivo(id); };
         }
         items.push_back(std::move(enabled));
+        items.push_back({QStringLiteral("Rename"), DSIcon::pencil, std::nullopt, !locked, false,
+                         [this] { open(KivoSettingsSheet::Case::rename); }});
     }
+    const QString exitTitle =
+        kivoList_.get() ? kivoExitCopy(*kivoList_, kivo).rowTitle : KivoExitCopy::make(kivo, {}, false).rowTitle;
+    items.push_back(
+        {exitTitle, DSIcon::linkBroken, std::nullopt, !locked, true, [this] { open(KivoSettingsSheet::Case::exit); }});
     return items;
+}
+
+std::function<void(bool)> KivoSettingsPage::focusChangeAction() {
+    KivoSettingsEngine* engine = engine_.get().get();
+    const auto mayChange = [engine](const std::optional<Kivo>& kivo) {
+        return kivo && isOwner(*kivo) && !engine->isSettingsLocked(*kivo);
+    };
+    if (!mayChange(engine->kivo(kivoId_))) {
+        return {};
+    }
+    return [engine, id = kivoId_, mayChange](bool holds) {
+        std::optional<Kivo> kivo = engine->kivo(id);
+        if (mayChange(kivo)) {
+            kivo->focusHoldsRaw = holds;
+            engine->storeKivo(*kivo);
+        }
+    };
 }
 
 View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
@@ -197,7 +264,7 @@ View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
     if (isLocked) {
         std::function<void()> onTap;
         if (lockType(kivo) == KivoLockType::passcode) {
-            onTap = [this] { sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::unlockPasscode}; };
+            onTap = [this] { open(KivoSettingsSheet::Case::unlockPasscode); };
         }
         cards.push_back(KivoWarningNote(kivoLockMessage(kivo, engine_->bluetoothEnabled(), *lockTimerRemaining_), onTap)
                             .accessibilityIdentifier(QStringLiteral("kivoLockNote")));
@@ -211,6 +278,31 @@ View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
                            "and off switch for this room.")));
     }
     return VStack(HorizontalAlignment::leading(), style().spacing, std::move(cards));
+}
+
+View KivoSettingsPage::websitesCard(const Kivo& kivo) {
+    KivoWebsitesCard::Inputs inputs = kivoWebsitesCardInputs(kivo, lockAwareRecord(kivo));
+    inputs.onApps = [this] { open(KivoSettingsSheet::Case::apps); };
+    inputs.installedBrowsers = services_.installedBrowsers;
+    return Make<KivoWebsitesCard>(std::move(inputs));
+}
+
+View KivoSettingsPage::rangeAndMembers(const Kivo& kivo) {
+    Views rows{PLListRow({.icon = DSIcon::customKivo,
+                          .title = QStringLiteral("Range"),
+                          .value = zoneSummaryText(kivo),
+                          .showsChevron = true,
+                          .action = [this] { open(KivoSettingsSheet::Case::range); }})};
+    if (services_.members) {
+        rows.push_back(PLRowDivider(style().membersDividerInset));
+        rows.push_back(
+            PLListRow({.icon = DSIcon::customSocial,
+                       .title = QStringLiteral("Members"),
+                       .value = kivoList_.get() ? kivoList_->presenceCountText(kivo, Clock::current().now()) : std::nullopt,
+                       .showsChevron = true,
+                       .action = [this] { open(KivoSettingsSheet::Case::members); }}));
+    }
+    return KivoRowCard(std::move(rows));
 }
 
 View KivoSettingsPage::content(const Kivo& kivo) {
@@ -227,33 +319,28 @@ View KivoSettingsPage::content(const Kivo& kivo) {
                             .frame({.maxWidth = style().titleMaxWidth})
                             .accessibilityElement(AccessibilityChildBehavior::Combine)
                             .accessibilityAddTraits(traits::header);
+    // The menu is built when it opens, from the record as the page last drew it.
     const View options =
         KivoMenuButton(KivoMenuButtonStyle::circle, QStringLiteral("Kivo options"), [this, kivo] { return optionsMenu(kivo); });
 
     const auto onEdit = [this](ScheduleKind kind, ScheduleInterval window) {
         sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::editInterval, kind, std::move(window), false};
     };
-    const View schedule = VStack(HorizontalAlignment::leading(), style().spacing,
-                                 {KivoScheduleCard(
-                                      theme, kivo, owner, ownerFirstName(engine_->members(kivo.id)),
-                                      [this] { sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::chooseKind}; }, onEdit),
-                                  PLCard(0, {KivoLockRow(kivo.lockSettings.value_or(false), [this, kivo] { lockRowTapped(kivo); })
-                                                 .disabled(!owner)
-                                                 .opacity(owner ? 1.0 : style().memberLockRowOpacity)})});
+    const View schedule =
+        VStack(HorizontalAlignment::leading(), style().spacing,
+               {KivoScheduleCard(
+                    theme, kivo, owner, ownerFirstName(engine_->members(kivo.id)),
+                    [this] { open(KivoSettingsSheet::Case::chooseKind); }, onEdit),
+                KivoRowCard({KivoLockRow(kivo.lockSettings.value_or(false), [this, kivo] { lockRowTapped(kivo); })
+                                 .disabled(!owner)
+                                 .allowsHitTesting(owner)
+                                 .opacity(owner ? 1.0 : style().memberLockRowOpacity)})});
 
-    Views blocks{banners(kivo, owner, isLocked)};
-    if (members_) {
-        // Reachable while locked: the members and their presence change nothing.
-        blocks.push_back(PLCard(
-            0,
-            {PLListRow({.icon = DSIcon::customSocial, .title = QStringLiteral("Members"), .showsChevron = true, .action = [this] {
-                            sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::members};
-                        }})}));
-    }
-    blocks.push_back(lockable(schedule, isLocked));
-    blocks.push_back(lockable(KivoNameSection(record()), isLocked));
-    blocks.push_back(lockable(Make<KivoAdvancedSection>(record()), isLocked));
-    const View column = VStack(HorizontalAlignment::leading(), style().spacing, std::move(blocks))
+    // The range and members stay reachable while locked: the range sheet guards its own edits, members change
+    // nothing.
+    const View column = VStack(HorizontalAlignment::leading(), style().spacing,
+                               {banners(kivo, owner, isLocked), lockable(websitesCard(kivo), isLocked), rangeAndMembers(kivo),
+                                lockable(schedule, isLocked)})
                             .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
                             .padding(EdgeInsets{style().top, 0, style().bottom, 0})
                             .frame({.maxWidth = kInfinity});
@@ -264,8 +351,40 @@ View KivoSettingsPage::content(const Kivo& kivo) {
 
 View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
     const auto close = [this] { closeSheet(); };
+    const std::function<void(const Kivo&)> lockPrompt = [this](const Kivo& kivo) { showLockPrompt(kivo); };
     const auto stored = engine_->kivo(kivoId_);
     switch (sheet.kind) {
+    case KivoSettingsSheet::Case::apps:
+        return Make<KivoAppsSheet>(engine_.get(), kivoId_, std::function<void()>(close), lockPrompt, services_.pickApp);
+    case KivoSettingsSheet::Case::range:
+        return services_.rangeSheet ? services_.rangeSheet(kivoId_, close) : EmptyView();
+    case KivoSettingsSheet::Case::rename:
+        return Make<KivoRenameSheet>(engine_.get(), kivoId_, std::function<void()>(close),
+                                     std::function<std::optional<QString>()>([] { return plumloft::ownerFirstName(); }));
+    case KivoSettingsSheet::Case::disable:
+        if (!stored || !kivoList_.get()) {
+            return EmptyView();
+        }
+        return Make<KivoDisableSheet>(kivoList_.get(), *stored, kivoList_->hideStreaks(), std::function<void()>(close),
+                                      lockPrompt);
+    case KivoSettingsSheet::Case::exit: {
+        if (!stored || !kivoList_.get()) {
+            return EmptyView();
+        }
+        std::optional<QString> lockMessage;
+        if (engine_->isSettingsLocked(*stored)) {
+            lockMessage = kivoLockMessage(*stored, engine_->bluetoothEnabled(), *lockTimerRemaining_);
+        }
+        // Once the Kivo is gone the page leaves by itself.
+        return Make<KivoExitSheet>(kivoList_.get(), *stored, lockMessage, std::function<void()>(close),
+                                   std::function<void()>([] {}), lockPrompt);
+    }
+    case KivoSettingsSheet::Case::focus: {
+        if (!services_.focusSheet) {
+            return EmptyView();
+        }
+        return services_.focusSheet(kivoId_, focusChangeAction(), close);
+    }
     case KivoSettingsSheet::Case::chooseKind:
         return Make<KivoScheduleKindPicker>(stored && stored->isSingleAllDayInterval(),
                                             std::function<void(ScheduleKind)>([this](ScheduleKind kind) {
@@ -291,7 +410,7 @@ View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
             onDelete, std::function<void()>(close), sheet.interval);
     }
     case KivoSettingsSheet::Case::members:
-        return members_ ? Make<KivoMembersSheet>(members_, kivoId_, std::function<void()>(close)) : EmptyView();
+        return services_.members ? Make<KivoMembersSheet>(services_.members, kivoId_, std::function<void()>(close)) : EmptyView();
     case KivoSettingsSheet::Case::lock: {
         const auto timer = *lockTimer_;
         const auto remaining = lockTimerRemaining_.binding();
@@ -321,6 +440,12 @@ View KivoSettingsPage::body() {
     const auto timer = *lockTimer_;
     const auto remaining = lockTimerRemaining_.binding();
     const auto kivo = engine_->kivo(kivoId_);
+    const auto kivoList = kivoList_.get();
+    const auto refreshStatuses = [kivoList] {
+        if (kivoList) {
+            kivoList->refreshMemberStatuses();
+        }
+    };
     View page =
         kivo ? content(*kivo)
              : VStack(HorizontalAlignment::center(), 0,
@@ -328,9 +453,10 @@ View KivoSettingsPage::body() {
     return std::move(page)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()})
         .background(DSColor::bgPrimary().ignoresSafeArea())
-        .onAppear([timer, remaining] {
+        .onAppear([timer, remaining, refreshStatuses] {
             timer->appear();
             remaining.set(timer->remaining());
+            refreshStatuses();
         })
         .onDisappear([timer] { timer->disappear(); })
         .onReceive(TimerPublisher::every(1),
@@ -338,6 +464,7 @@ View KivoSettingsPage::body() {
                        timer->tick();
                        remaining.set(timer->remaining());
                    })
+        .onReceive(TimerPublisher::every(style().memberRefresh), [refreshStatuses](Date) { refreshStatuses(); })
         .sheet(
             sheet_.binding(), [](const KivoSettingsSheet& sheet) { return sheet.id(); },
             std::function<View(const KivoSettingsSheet&)>(

@@ -4,7 +4,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "PlumLoft/group-editor/settings_access.h"
+#include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
 #include "PlumLoft/kivo-kit-ui/kivo_menu_button.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_lock.h"
 #include "shared-core/schedule_interval.h"
@@ -19,7 +22,7 @@ struct KivoMemberDisplay;
 // The one sheet the settings page shows at a time. Its id decides whether a new sheet is presented: editing two
 // different windows one after the other presents two sheets.
 struct KivoSettingsSheet {
-    enum class Case { editInterval, members, lock, unlockPasscode, chooseKind };
+    enum class Case { editInterval, apps, range, members, lock, unlockPasscode, rename, disable, exit, chooseKind, focus };
     Case kind = Case::chooseKind;
     ScheduleKind windowKind = ScheduleKind::strict;
     ScheduleInterval interval;
@@ -29,15 +32,33 @@ struct KivoSettingsSheet {
     bool operator==(const KivoSettingsSheet&) const = default;
 };
 
-// The page of one paired Kivo: its status, the banners that explain why it does not block, its schedule and its
-// settings lock. There is no Save: every change is stored at once through the engine's guarded store, and while
-// the Kivo's lock holds the controls that could loosen it are dimmed and do not react. A Kivo that disappears
-// (removed, left) makes the page leave by itself.
+// What the settings page works with besides its Kivo's id.
+struct KivoSettingsPageServices {
+    // Reads the Kivo and stores every edit through the guarded store.
+    std::shared_ptr<KivoSettingsEngine> engine;
+    // The members sheet's source; without one (no cloud in this run) there is no Members row.
+    std::shared_ptr<KivoMembersSource> members;
+    // The member presence, the streak setting and the engine operations of the disable and leave sheets.
+    std::shared_ptr<KivoListEngine> kivoList;
+    // The range sheet of a Kivo.
+    std::function<viewkit::View(const QString& kivoId, std::function<void()> onClose)> rangeSheet;
+    // The application picker of the apps sheet.
+    PresentApplicationPicker pickApp;
+    // The installed known browsers, the browser hint's one-click choices.
+    std::function<std::vector<BlockedAppInfo>()> installedBrowsers;
+    // The focus sheet of a Kivo; `onChange` is empty while the user may not change the setting.
+    std::function<viewkit::View(const QString& kivoId, std::function<void(bool)> onChange, std::function<void()> onClose)>
+        focusSheet;
+};
+
+// The page of one paired Kivo: its status, the banners that explain why it does not block, the websites and apps it
+// blocks or allows, its range and members, its schedule and its settings lock; larger edits happen in sheets. There
+// is no Save: every change is stored at once through the engine's guarded store, and while the Kivo's lock holds
+// the controls that could loosen it are dimmed and do not react. A Kivo that disappears (removed, left) makes the
+// page leave by itself.
 class KivoSettingsPage : public viewkit::Component {
 public:
-    // Without `members` (no cloud in this run) the page has no Members row.
-    KivoSettingsPage(QString kivoId, std::function<void()> onBack, std::shared_ptr<KivoSettingsEngine> engine,
-                     std::shared_ptr<KivoMembersSource> members = nullptr);
+    KivoSettingsPage(QString kivoId, std::function<void()> onBack, KivoSettingsPageServices services);
     viewkit::View body() override;
 
     // The title of a Kivo: its name, else its id.
@@ -47,23 +68,33 @@ public:
     // The first owner's first name among the members, not counting the cloud's placeholder "Member".
     static std::optional<QString> ownerFirstName(const std::vector<KivoMemberDisplay>& members);
 
+    // The "Kivo options" menu as it is when it opens.
+    std::vector<KivoMenuItem> optionsMenu(const Kivo& kivo);
+    // What the focus sheet may do with its setting: store it in the Kivo, checked again at each change; empty
+    // unless the Kivo exists, the user owns it and its settings lock does not hold.
+    std::function<void(bool)> focusChangeAction();
+
 private:
     viewkit::View content(const Kivo& kivo);
     viewkit::View banners(const Kivo& kivo, bool isOwner, bool isLocked);
+    viewkit::View websitesCard(const Kivo& kivo);
+    viewkit::View rangeAndMembers(const Kivo& kivo);
     viewkit::View sheetContent(const KivoSettingsSheet& sheet);
-    std::vector<KivoMenuItem> optionsMenu(const Kivo& kivo);
-    // The page's Kivo as the sections edit it: read from the engine, written through its guarded store.
-    viewkit::Binding<Kivo> record();
+    // The page's Kivo behind its lock: read from the engine, loosening edits refused with the Kivo-lock prompt.
+    viewkit::Binding<Kivo> lockAwareRecord(const Kivo& fallback);
     void store(const Kivo& edited);
     void saveWindow(ScheduleKind kind, const ScheduleInterval& window, bool isNew);
     void deleteWindow(ScheduleKind kind, const QString& windowId);
     void lockRowTapped(const Kivo& kivo);
+    void showLockPrompt(const Kivo& kivo);
+    void open(KivoSettingsSheet::Case sheet);
     void closeSheet();
 
     QString kivoId_;
     std::function<void()> onBack_;
+    KivoSettingsPageServices services_;
     viewkit::ObservedObject<KivoSettingsEngine> engine_;
-    std::shared_ptr<KivoMembersSource> members_;
+    viewkit::ObservedObject<KivoListEngine> kivoList_;
     viewkit::State<std::optional<KivoSettingsSheet>> sheet_{this};
     viewkit::State<int> lockTimerRemaining_{this, 0};
     viewkit::Retained<std::shared_ptr<KivoLockTimer>> lockTimer_;

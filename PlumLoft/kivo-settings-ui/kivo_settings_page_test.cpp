@@ -47,17 +47,38 @@ protected:
         KivoScreenTest::TearDown();
     }
 
-    HeadlessHost& open(const QString& id = QStringLiteral("K1")) {
+    HeadlessHost& open(const QString& id = QStringLiteral("K1"), viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+        KivoSettingsPageServices services;
+        services.engine = engine_;
+        services.members = members_;
+        services.kivoList = kivoList_;
+        services.rangeSheet = [](const QString& kivoId, std::function<void()> onClose) {
+            return viewkit::VStack(
+                {viewkit::Text(QStringLiteral("Range of ") + kivoId), viewkit::Button(QStringLiteral("Close range"), onClose)});
+        };
+        services.pickApp = [this](std::function<void(std::optional<BlockedAppInfo>)> done) { done(picked_); };
+        services.installedBrowsers = [] {
+            return std::vector{BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
+        };
         page_ = std::make_unique<HeadlessHost>(
-            [this, id] {
-                return viewkit::Make<VisiblePage>(visibility_, std::function<viewkit::View()>([this, id] {
+            [this, id, services, scheme] {
+                return viewkit::Make<VisiblePage>(visibility_, std::function<viewkit::View()>([this, id, services] {
                                                       return viewkit::Make<KivoSettingsPage>(
-                                                          id, std::function<void()>([this] { ++backs_; }),
-                                                          std::shared_ptr<KivoSettingsEngine>(engine_), members_);
-                                                  }));
+                                                          id, std::function<void()>([this] { ++backs_; }), services);
+                                                  }))
+                    .colorScheme(scheme);
             },
-            QSizeF(760, 720));
+            QSizeF(760, 900));
         return *page_;
+    }
+    Kivo stored() const { return *engine_->kivo(QStringLiteral("K1")); }
+    // The options menu's titles as it opens now.
+    std::vector<QString> menuTitles(HeadlessHost& page) {
+        std::vector<QString> titles;
+        for (const KivoMenuItem& item : page.findComponent<KivoSettingsPage>()->optionsMenu(stored())) {
+            titles.push_back(item.title + (item.isEnabled ? QString() : QStringLiteral(" (off)")));
+        }
+        return titles;
     }
     void lockWithPasscode(const char* passcode) {
         Kivo kivo = *engine_->kivo(QStringLiteral("K1"));
@@ -70,6 +91,8 @@ protected:
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 
     std::shared_ptr<testing::FakeKivoSettingsEngine> engine_ = std::make_shared<testing::FakeKivoSettingsEngine>();
+    std::shared_ptr<testing::FakeKivoPageListEngine> kivoList_ = std::make_shared<testing::FakeKivoPageListEngine>(engine_);
+    std::optional<BlockedAppInfo> picked_;
     std::unique_ptr<HeadlessHost> page_;
     int backs_ = 0;
     std::shared_ptr<KivoMembersSource> members_;
@@ -112,21 +135,182 @@ TEST_F(KivoSettingsPageTest, EditingAndDeletingExistingWindows) {
     EXPECT_TRUE(engine_->kivo(QStringLiteral("K1"))->breakIntervals().empty());
 }
 
-TEST_F(KivoSettingsPageTest, TheNameAndAdvancedSectionsStoreThroughTheEngineAndRestWhileLocked) {
+TEST_F(KivoSettingsPageTest, TheWebsitesCardEditsTheKivosListsAndRestsWhileLocked) {
     auto& page = open();
-    page.findLabel("Name").typeText(QStringLiteral(" 2"));
-    EXPECT_EQ(engine_->kivo(QStringLiteral("K1"))->name, QStringLiteral("Desk 2"));
-    EXPECT_EQ(engine_->kivo(QStringLiteral("K1"))->blockIntervals().size(), 1u) << "the schedule is kept";
-    page.findLabel("Show advanced settings").tap();
-    ASSERT_TRUE(page.findText("Continue blocking").openMenu());
-    ASSERT_TRUE(page.chooseMenuItem(QStringLiteral("Stop blocking")));
-    EXPECT_EQ(engine_->kivo(QStringLiteral("K1"))->blockBluetoothOffMode, QStringLiteral("disable"));
+    EXPECT_TRUE(page.findText("No websites or apps selected"));
+    EXPECT_TRUE(page.findText("Block selected websites and/or apps when inside kivo"));
+    EXPECT_TRUE(page.findText("None")) << "the apps row of a Kivo without apps";
+    EXPECT_FALSE(page.findLabel("Name")) << "the name and Bluetooth-off sections belong to the detail page";
 
+    page.findLabel("Website").typeText(QStringLiteral("  news.example  "));
+    page.pressKey(viewkit::Key::Return);
+    EXPECT_EQ(stored().sites, std::vector{QStringLiteral("news.example")});
+    EXPECT_TRUE(page.findText("1 website"));
+    EXPECT_FALSE(page.findText("No websites or apps selected"));
+
+    page.findText("Allow list").tap();
+    EXPECT_EQ(stored().loftPhoneMode, true);
+    EXPECT_TRUE(page.findText("Select apps"));
+    EXPECT_FALSE(page.findText("news.example")) << "the allow list has its own sites";
+    EXPECT_TRUE(page.findText("Allow all websites"));
+    EXPECT_TRUE(page.findLabel("Add a website, like wikipedia.org"));
+    page.findText("Block list").tap();
+
+    // While locked the card does not react at all; the range row stays reachable.
     lockWithPasscode("2468");
     page.update();
-    EXPECT_FALSE(page.findLabel("Name").isEnabled());
-    EXPECT_FALSE(page.findLabel("Hide advanced settings").isEnabled());
-    EXPECT_EQ(engine_->refusals, 0) << "nothing tried to write";
+    EXPECT_FALSE(page.findLabel("Website").isEnabled());
+    EXPECT_FALSE(page.findLabel("Remove news.example").isEnabled());
+    EXPECT_TRUE(page.findText("Range").isEnabled()) << "the range row stays reachable";
+    EXPECT_TRUE(engine_->prompts.empty());
+}
+
+TEST_F(KivoSettingsPageTest, EachControlOpensItsSheet) {
+    const auto menu = [](const char* item) {
+        return [item](HeadlessHost& page) {
+            ASSERT_TRUE(page.findLabel("Kivo options").openMenu());
+            ASSERT_TRUE(page.chooseMenuItem(QString::fromLatin1(item)));
+        };
+    };
+    const auto tapLabel = [](const char* label) { return [label](HeadlessHost& page) { page.findLabel(label).tap(); }; };
+    const auto tapText = [](const char* text) { return [text](HeadlessHost& page) { page.findText(text).tap(); }; };
+    struct Case {
+        const char* control;
+        std::function<void(HeadlessHost&)> open;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"apps row", tapText("Apps"), "Block apps"},
+        {"range row", tapText("Range"), "Range of K1"},
+        {"lock row", tapLabel("Lock settings"), "Prevent impulsive changes with kivo"},
+        {"add time window", [](HeadlessHost& page) { page.findText("Add Time Window").tap(); }, "Add time window"},
+        {"rename", menu("Rename"), "Kivo name"},
+        {"kivo enabled", menu("Kivo enabled"), "Disable kivo?"},
+        {"forget", menu("Forget kivo"), "Forget kivo?"},
+    };
+    for (const Case& c : cases) {
+        auto& page = open();
+        c.open(page);
+        EXPECT_EQ(page.sheetCount(), 1u) << c.control;
+        EXPECT_TRUE(page.findText(QString::fromLatin1(c.shows)) || page.findLabel(QString::fromLatin1(c.shows))) << c.control;
+    }
+}
+
+TEST_F(KivoSettingsPageTest, TheAppsSheetChoosesAndRemovesAppsOfTheCurrentList) {
+    auto& page = open();
+    page.findText("Apps").tap();
+    EXPECT_TRUE(page.findText("None selected"));
+    EXPECT_FALSE(page.findText("Essential system apps stay available."));
+    picked_ = BlockedAppInfo::make(QStringLiteral("/apps/chat"), QStringLiteral("Chat"), QStringLiteral("org.example.Chat"));
+    page.findText("Add app…").tap();
+    EXPECT_EQ(stored().apps, std::vector{*picked_});
+    page.findText("Add app…").tap();
+    EXPECT_EQ(stored().apps.size(), 1u) << "an app is listed once";
+    EXPECT_TRUE(page.findLabel("Remove Chat"));
+    expectGolden(page, "apps_sheet_block_list");
+
+    // Locked: adding a blocked app tightens and is kept; removing one loosens and is refused with the prompt.
+    lockWithPasscode("2468");
+    picked_ = BlockedAppInfo::make(QStringLiteral("/apps/games"), QStringLiteral("Games"), QStringLiteral("org.example.Games"));
+    page.findText("Add app…").tap();
+    EXPECT_EQ(stored().apps.size(), 2u);
+    page.findLabel("Remove Chat").tap();
+    EXPECT_EQ(stored().apps.size(), 2u);
+    EXPECT_EQ(engine_->prompts, std::vector{QStringLiteral("K1")});
+    page.findText("Done").tap();
+    EXPECT_EQ(page.sheetCount(), 0u);
+}
+
+TEST_F(KivoSettingsPageTest, AnAllowListSheetEditsTheAllowedAppsTheOtherWayRound) {
+    Kivo kivo = stored();
+    kivo.loftPhoneMode = true;
+    kivo.whitelistedAppsRaw =
+        std::vector{BlockedAppInfo::make(QString(), QStringLiteral("Notes"), QStringLiteral("org.example.Notes"))};
+    engine_->put(kivo);
+    auto& page = open();
+    page.findText("Apps").tap();
+    EXPECT_TRUE(page.findText("Block all except"));
+    EXPECT_TRUE(page.findText("Essential system apps stay available."));
+    expectGolden(page, "apps_sheet_allow_list");
+
+    lockWithPasscode("2468");
+    picked_ = BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("org.example.Chat"));
+    page.findText("Add app…").tap();
+    EXPECT_EQ(stored().whitelistedApps().size(), 1u) << "allowing one more app loosens a locked Kivo";
+    EXPECT_EQ(engine_->prompts.size(), 1u);
+    page.findLabel("Remove Notes").tap();
+    EXPECT_TRUE(stored().whitelistedApps().empty()) << "allowing fewer apps tightens it";
+    EXPECT_EQ(engine_->prompts.size(), 1u);
+}
+
+TEST_F(KivoSettingsPageTest, TheOptionsMenuForOwnersMembersAndALock) {
+    auto& page = open();
+    EXPECT_EQ(menuTitles(page),
+              (std::vector<QString>{QStringLiteral("Kivo enabled"), QStringLiteral("Rename"), QStringLiteral("Forget kivo")}));
+
+    Kivo kivo = stored();
+    kivo.disabledUntil = qint64(at(3, 4, 17).timeIntervalSince1970());
+    engine_->put(kivo);
+    const std::vector<KivoMenuItem> onBreak = page.findComponent<KivoSettingsPage>()->optionsMenu(stored());
+    EXPECT_EQ(onBreak[0].isOn, false);
+    onBreak[0].action();
+    EXPECT_FALSE(stored().disabledUntil) << "a Kivo on a break comes back at once";
+    EXPECT_EQ(page.sheetCount(), 0u);
+
+    lockWithPasscode("2468");
+    EXPECT_EQ(menuTitles(page), (std::vector<QString>{QStringLiteral("Settings are locked. Enter your passcode to unlock."),
+                                                      QStringLiteral("Kivo enabled (off)"), QStringLiteral("Rename (off)"),
+                                                      QStringLiteral("Forget kivo (off)")}));
+    kivo = stored();
+    kivo.isCloudOwner = false;
+    engine_->put(kivo);
+    EXPECT_EQ(menuTitles(page), (std::vector<QString>{QStringLiteral("Settings are locked. Enter your passcode to unlock."),
+                                                      QStringLiteral("Leave kivo (off)")}));
+    page.findComponent<KivoSettingsPage>()->optionsMenu(stored())[0].action();
+    page.update();
+    EXPECT_TRUE(page.findText("Enter passcode"));
+}
+
+TEST_F(KivoSettingsPageTest, AMemberSeesTheCardsButNotTheOwnersControls) {
+    Kivo kivo = stored();
+    kivo.isCloudOwner = false;
+    kivo.loftPhoneMode = true;
+    kivo.allowAllWebsites = true;
+    engine_->put(kivo);
+    kivoList_->presence[QStringLiteral("K1")] = QStringLiteral("2 / 3");
+    auto source = std::make_shared<testing::FakeMembersSource>();
+    source->stored = kivo;
+    members_ = source;
+    auto& page = open(QStringLiteral("K1"), viewkit::ColorScheme::Dark);
+    EXPECT_TRUE(page.findText("All websites"));
+    EXPECT_TRUE(page.findText("Block all apps except selected ones when inside kivo"));
+    EXPECT_TRUE(page.findText("2 / 3")) << "the members row counts who is present";
+    EXPECT_FALSE(page.findLabel("Lock settings").isEnabled());
+    EXPECT_FALSE(page.findText("Add Time Window"));
+    EXPECT_GE(kivoList_->refreshes, 1) << "member statuses are read when the page appears";
+    expectGolden(page, "settings_page_member_allow_list_dark");
+    page.advance(60);
+    EXPECT_GE(kivoList_->refreshes, 2) << "and again every minute";
+}
+
+TEST_F(KivoSettingsPageTest, TheFocusSettingIsChangedOnlyByAnUnlockedOwner) {
+    auto& page = open();
+    const auto change = page.findComponent<KivoSettingsPage>()->focusChangeAction();
+    ASSERT_TRUE(change);
+    change(false);
+    EXPECT_EQ(stored().focusHoldsRaw, false);
+
+    // The lock is checked again when the setting changes, not only when the sheet was built.
+    lockWithPasscode("2468");
+    change(true);
+    EXPECT_EQ(stored().focusHoldsRaw, false);
+    EXPECT_FALSE(page.findComponent<KivoSettingsPage>()->focusChangeAction());
+
+    engine_->unlocked.insert(QStringLiteral("K1"));
+    Kivo member = stored();
+    member.isCloudOwner = false;
+    engine_->put(member);
+    EXPECT_FALSE(page.findComponent<KivoSettingsPage>()->focusChangeAction()) << "a member never changes it";
 }
 
 TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEntered) {

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
-#include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/kivo-settings-ui/testing/kivo_section_test.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -13,36 +12,10 @@ namespace {
 using testing::makeKivo;
 using viewkit::testing::HeadlessHost;
 
-// One Kivo record held by the test; every write through the sections' binding is recorded.
-class KivoSettingsSectionsTest : public testing::KivoScreenTest {
+class KivoSettingsSectionsTest : public testing::KivoSectionTest {
 protected:
-    viewkit::Binding<Kivo> binding() {
-        return viewkit::Binding<Kivo>([this] { return kivo_; },
-                                      [this](Kivo edited) {
-                                          kivo_ = edited;
-                                          writes_.push_back(std::move(edited));
-                                      });
-    }
-    std::unique_ptr<HeadlessHost> host(std::function<viewkit::View(viewkit::Binding<Kivo>)> section,
-                                       viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
-        return std::make_unique<HeadlessHost>(
-            [this, section, scheme] {
-                return section(binding())
-                    .padding(16)
-                    .frame(
-                        {.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::top()})
-                    .background(viewkit::View(viewkit::Rectangle()).foregroundColor(DSColor::bgPrimary()))
-                    .environmentObject(theme_)
-                    .colorScheme(scheme);
-            },
-            QSizeF(600, 200));
-    }
     static viewkit::View advanced(viewkit::Binding<Kivo> kivo) { return viewkit::Make<KivoAdvancedSection>(kivo); }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
-
-    Kivo kivo_ = makeKivo();
-    std::vector<Kivo> writes_;
-    std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
 };
 
 TEST_F(KivoSettingsSectionsTest, TheNameFieldWritesTheWholeRecordAtEveryKeystroke) {

@@ -16,8 +16,18 @@ using namespace viewkit;
 
 namespace {
 
-// Base radii in points of the preset rings; the scale stretches them to the picture's size.
-double presetRingPoints(RangePreset preset) {
+constexpr double kBoundaryMeters = 25;
+constexpr double kFigureInset = 21;
+
+struct WidthKey {
+    using Value = double;
+    static Value defaultValue() { return 0; }
+    static void reduce(Value& value, Value next) { value = std::max(value, next); }
+};
+
+}  // namespace
+
+double kivoPresetRingPoints(RangePreset preset) {
     switch (preset) {
     case RangePreset::table:
         return 28;
@@ -31,17 +41,24 @@ double presetRingPoints(RangePreset preset) {
     return 0;
 }
 
-constexpr double kBoundaryMeters = 25;
-constexpr double kFigureInset = 21;
+double kivoRingPoints(double x) {
+    const auto s = kivoPresetRingPoints;
+    if (x <= 1) {
+        return x * s(RangePreset::table);
+    }
+    if (x <= 2.4) {
+        return s(RangePreset::table) + (x - 1) / 1.4 * (s(RangePreset::room) - s(RangePreset::table));
+    }
+    if (x <= 4) {
+        return s(RangePreset::room) + (x - 2.4) / 1.6 * (s(RangePreset::roomLarge) - s(RangePreset::room));
+    }
+    if (x <= 25) {
+        return s(RangePreset::roomLarge) + (x - 4) / 21 * (s(RangePreset::building) - s(RangePreset::roomLarge));
+    }
+    return s(RangePreset::building) + (x - 25) / 25 * s(RangePreset::building) * 0.5;
+}
 
-struct WidthKey {
-    using Value = double;
-    static Value defaultValue() { return 0; }
-    static void reduce(Value& value, Value next) { value = std::max(value, next); }
-};
-
-// The upper half of a circle of `radius` around the centre of the frame.
-Shape halfCircle(double radius, bool filled) {
+Shape kivoTopHalfCircle(double radius, bool filled) {
     return Path([radius, filled](const QRectF& rect) {
         QPainterPath path;
         const QPointF centre = rect.center();
@@ -58,8 +75,6 @@ Shape halfCircle(double radius, bool filled) {
         return path;
     });
 }
-
-}  // namespace
 
 bool KivoRadiusGeometry::isSmall() const {
     return !containerWidth || *containerWidth - 32 < 300;
@@ -78,7 +93,7 @@ double KivoRadiusGeometry::availableRadius() const {
 }
 
 double KivoRadiusGeometry::scaleFactor() const {
-    const double reference = presetRingPoints(zoomed() ? RangePreset::room : RangePreset::building);
+    const double reference = kivoPresetRingPoints(zoomed() ? RangePreset::room : RangePreset::building);
     const double f = inputs.blockMode == KivoMacMode::outside ? 0.95 : 1.0;
     return std::max(1.0, std::max(availableRadius(), reference) / reference) * f;
 }
@@ -93,21 +108,7 @@ std::vector<double> KivoRadiusGeometry::gridRingRadii() const {
 }
 
 double KivoRadiusGeometry::pointsForMeters(double x) const {
-    const double k = scaleFactor();
-    const auto s = [k](RangePreset preset) { return presetRingPoints(preset) * k; };
-    if (x <= 1) {
-        return x * s(RangePreset::table);
-    }
-    if (x <= 2.4) {
-        return s(RangePreset::table) + (x - 1) / 1.4 * (s(RangePreset::room) - s(RangePreset::table));
-    }
-    if (x <= 4) {
-        return s(RangePreset::room) + (x - 2.4) / 1.6 * (s(RangePreset::roomLarge) - s(RangePreset::room));
-    }
-    if (x <= 25) {
-        return s(RangePreset::roomLarge) + (x - 4) / 21 * (s(RangePreset::building) - s(RangePreset::roomLarge));
-    }
-    return s(RangePreset::building) + (x - 25) / 25 * s(RangePreset::building) * 0.5;
+    return kivoRingPoints(x) * scaleFactor();
 }
 
 QString KivoRadiusGeometry::dotImageName() const {
@@ -122,7 +123,7 @@ QString KivoRadiusGeometry::dotImageName() const {
 
 double KivoRadiusGeometry::dotBaseOffset() const {
     if (!inputs.userDistance) {
-        return -(scaleFactor() * presetRingPoints(RangePreset::building) + 30);
+        return -(scaleFactor() * kivoPresetRingPoints(RangePreset::building) + 30);
     }
     const double a = figurePointsForMeters(*inputs.userDistance);
     if (inputs.blockMode != KivoMacMode::outside || inputs.awayScope != KivoMacAwayScope::nearby) {
@@ -163,7 +164,7 @@ View KivoRadiusVisualization::body() {
     View glow;
     if (inputs_.blockMode == KivoMacMode::inside) {
         const double r = 1.02 * geometry.pointsForMeters(inputs_.radius);
-        glow = View(halfCircle(r, true))
+        glow = View(kivoTopHalfCircle(r, true))
                    .foregroundStyle(RadialGradient{
                        Gradient{{{accent, 0}, {accent.opacity(0.5), 0.45}, {accent.opacity(0.15), 0.85}, {accent.opacity(0), 1}}},
                        UnitPoint::center(), 0, r});
@@ -172,7 +173,7 @@ View KivoRadiusVisualization::body() {
             inputs_.awayScope == KivoMacAwayScope::nearby ? geometry.pointsForMeters(kBoundaryMeters) : 1.3 * s / 2;
         const double end = std::max(1.0, outer);
         const double inner = std::min(0.96, geometry.pointsForMeters(inputs_.radius) / end);
-        glow = View(halfCircle(outer, true))
+        glow = View(kivoTopHalfCircle(outer, true))
                    .foregroundStyle(RadialGradient{Gradient{{{accent.opacity(0), 0},
                                                              {accent.opacity(0), inner},
                                                              {accent.opacity(0.5), std::min(1.0, inner + 0.04)},
@@ -182,14 +183,15 @@ View KivoRadiusVisualization::body() {
 
     Views content;
     for (const double ring : geometry.gridRingRadii()) {
-        content.push_back(View(halfCircle(ring, false).stroke(DSColor::fgTertiary().opacity(0.4), 0.85)).frame(s, s));
+        content.push_back(View(kivoTopHalfCircle(ring, false).stroke(DSColor::fgTertiary().opacity(0.4), 0.85)).frame(s, s));
     }
     if (inputs_.blockMode == KivoMacMode::outside && inputs_.awayScope == KivoMacAwayScope::nearby) {
         StrokeStyle dashed{1.5};
         dashed.dash = {5, 4};
         dashed.miterLimit = 10;
         content.push_back(
-            View(halfCircle(geometry.pointsForMeters(kBoundaryMeters), false).stroke(accent.opacity(0.7), dashed)).frame(s, s));
+            View(kivoTopHalfCircle(geometry.pointsForMeters(kBoundaryMeters), false).stroke(accent.opacity(0.7), dashed))
+                .frame(s, s));
     }
     const KivoRadiusInputs inputs = inputs_;
     const std::optional<double> width = measuredWidth_.get();

@@ -5,8 +5,18 @@
 
 #include "PlumLoft/model/kivo.h"
 #include "viewkit/component.h"
+#include "viewkit/shape.h"
 
 namespace plumloft {
+
+// The range pictures' distance scale before any stretching: linear between the preset rings (1 m at 28 points,
+// 2.4 m at 55, 4 m at 82, 25 m at 110) and, beyond the last ring, half as steep per 25 m.
+double kivoPresetRingPoints(RangePreset preset);
+double kivoRingPoints(double meters);
+
+// The upper half of a circle of `radius` around the centre of the frame it is drawn in, whatever the frame's size:
+// a filled half-disc closed through the centre, or the arc alone.
+viewkit::Shape kivoTopHalfCircle(double radius, bool filled);
 
 // What the range picture draws.
 struct KivoRadiusInputs {

@@ -6,6 +6,7 @@
 #include "PlumLoft/cloud/account_identity.h"
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
+#include "PlumLoft/kivo-engine/kivo_focus_mac.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
 #include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
 #include "PlumLoft/kivo-settings-ui/kivo_list_page.h"
@@ -32,9 +33,15 @@ constexpr double kPairingSheetHeight = 600;
 
 }  // namespace
 
-KivoMacListEngine::KivoMacListEngine(KivoMacEngine& engine, KivoCloudService& cloud, KivoMemberStatusStore& statuses,
-                                     RizovOdurivGlobalSettings& settings, std::function<void(const Kivo&)> lockPrompt)
-    : engine_(engine), cloud_(cloud), statuses_(statuses), settings_(settings), lockPrompt_(std::move(lockPrompt)) {
+KivoMacListEngine::KivoMacListEngine(KivoMacEngine& engine, KivoFocusMac& focus, KivoCloudService& cloud,
+                                     KivoMemberStatusStore& statuses, RizovOdurivGlobalSettings& settings,
+                                     std::function<void(const Kivo&)> lockPrompt)
+    : engine_(engine),
+      focus_(focus),
+      cloud_(cloud),
+      statuses_(statuses),
+      settings_(settings),
+      lockPrompt_(std::move(lockPrompt)) {
     for (ObservableObject* source : std::initializer_list<ObservableObject*>{&engine_, &cloud_, &statuses_, &settings_}) {
         subscriptions_.push_back(source->objectWillChange().connect([this] { sendWillChange(); }));
     }
@@ -127,10 +134,19 @@ void KivoMacListEngine::showKivoLockPrompt(const Kivo& kivo) {
     }
 }
 
-void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, RizovOdurivGlobalSettings& settings,
-                            PasswordGateManager& gate, Workspace& workspace) {
+bool KivoMacListEngine::canOfferFocus(const Kivo& kivo, Date date) const {
+    // The card may hold the record from its last rebuild; a session started since must withdraw the offer.
+    return focus_.canOfferFocus(engine_.kivo(kivo.id).value_or(kivo), date);
+}
+
+void KivoMacListEngine::startFocus(const QString& kivoId, qint64 lengthMinutes, const QString& channel) {
+    focus_.startFocus(kivoId, lengthMinutes, channel);
+}
+
+void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, KivoFocusMac& focus,
+                            RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, Workspace& workspace) {
     auto listEngine =
-        std::make_shared<KivoMacListEngine>(engine, KivoCloudService::shared(), KivoMemberStatusStore::shared(), settings,
+        std::make_shared<KivoMacListEngine>(engine, focus, KivoCloudService::shared(), KivoMemberStatusStore::shared(), settings,
                                             [&gate](const Kivo& kivo) { gate.requestAccessCheckingKivoLock(kivo, [] {}); });
     auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine);
 

@@ -10,6 +10,7 @@
 namespace plumloft {
 
 class KivoCloudService;
+class KivoFocusMac;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class PasswordGateManager;
@@ -22,7 +23,7 @@ class Workspace;
 // the member statuses, which the store limits to one read a minute per Kivo.
 class KivoMacListEngine final : public KivoListEngine {
 public:
-    KivoMacListEngine(KivoMacEngine& engine, KivoCloudService& cloud, KivoMemberStatusStore& statuses,
+    KivoMacListEngine(KivoMacEngine& engine, KivoFocusMac& focus, KivoCloudService& cloud, KivoMemberStatusStore& statuses,
                       RizovOdurivGlobalSettings& settings, std::function<void(const Kivo&)> lockPrompt);
     ~KivoMacListEngine() override;
 
@@ -43,9 +44,12 @@ public:
     void startBreak(const QString& kivoId, double seconds) override;
     void removeKivo(const QString& kivoId) override;
     void showKivoLockPrompt(const Kivo& kivo) override;
+    bool canOfferFocus(const Kivo& kivo, Date date) const override;
+    void startFocus(const QString& kivoId, qint64 lengthMinutes, const QString& channel) override;
 
 private:
     KivoMacEngine& engine_;
+    KivoFocusMac& focus_;
     KivoCloudService& cloud_;
     KivoMemberStatusStore& statuses_;
     RizovOdurivGlobalSettings& settings_;
@@ -57,7 +61,7 @@ private:
 // Fills the main window's Kivo route with the list (or the empty page) over the running engine, with the pairing
 // sheet it opens. Without a configured cloud there is no account to sign in to, so pairing keeps the Kivo on this
 // computer without asking for a sign-in.
-void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, RizovOdurivGlobalSettings& settings,
-                            PasswordGateManager& gate, Workspace& workspace);
+void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, KivoFocusMac& focus,
+                            RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, Workspace& workspace);
 
 }  // namespace plumloft

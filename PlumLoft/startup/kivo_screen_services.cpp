@@ -10,13 +10,19 @@
 #include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
+#include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/kivo-settings-ui/kivo_sidebar_status.h"
+#include "PlumLoft/kivo-setup-ui/kivo_mac_setup_engine.h"
+#include "PlumLoft/kivo-setup-ui/kivo_range_views.h"
+#include "PlumLoft/legacy-settings/application_picker.h"
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/startup/kivo_list_screens.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -53,6 +59,12 @@ public:
     bool bluetoothEnabled() const override { return env_.engine->bluetoothEnabled.get(); }
     bool isPortable() const override { return env_.engine->isPortable(); }
     KivoMacStatus status(const Kivo& kivo) const override { return env_.engine->status(kivo); }
+    std::optional<double> distance(const Kivo& kivo) const override { return env_.engine->distance(kivo.id); }
+    bool isInRange(const Kivo& kivo) const override { return env_.engine->isInRange(kivo.id); }
+    bool isUpdatingPosition(const QString& kivoId) const override {
+        return env_.engine->updatingPositionKivoIds->contains(kivoId);
+    }
+    std::optional<QString> positionText(const Kivo& kivo) const override { return env_.engine->positionText(kivo); }
     StoreResult storeKivo(const Kivo& kivo) override {
         switch (env_.engine->storeKivo(kivo)) {
         case KivoMacEngine::StoreResult::stored:
@@ -174,21 +186,53 @@ void KivoScreenServices::install(ShellEnvironment& shell) {
     shell.pairedKivoIds = [this] { return pairedKivoIds(); };
     shell.kivoSidebarEntries = [this](Date now) { return sidebarEntries(now); };
     shell.kivoChanges = settings_;
-    shell.kivoSettingsPage = [engine = settings_, members = members_](const QString& kivoId, std::function<void()> onBack) {
-        return viewkit::Make<KivoSettingsPage>(kivoId, std::move(onBack), engine, members);
+    KivoSettingsPageServices page;
+    page.engine = settings_;
+    page.members = members_;
+    page.kivoList = environment_.kivoList;
+    page.rangeSheet = environment_.rangeSheet;
+    page.pickApp = environment_.pickApp;
+    page.installedBrowsers = environment_.installedBrowsers;
+    shell.kivoSettingsPage = [page](const QString& kivoId, std::function<void()> onBack) {
+        return viewkit::Make<KivoSettingsPage>(kivoId, std::move(onBack), page);
     };
 }
 
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
-                                                       ShellEnvironment& shell) {
+                                                       ShellEnvironment& shell, RizovOdurivGlobalSettings* settings,
+                                                       Workspace* workspace) {
     KivoScreenServices::Environment environment;
     environment.engine = &engine;
     environment.cloud = &KivoCloudService::shared();
     environment.memberStatuses = &KivoMemberStatusStore::shared();
     environment.account = &AccountIdentity::shared();
-    environment.showKivoLockPrompt = [gate = std::move(gate)](const Kivo& kivo) {
+    const std::function<void(const Kivo&)> lockPrompt = [gate](const Kivo& kivo) {
         gate->requestAccessCheckingKivoLock(kivo, {});
     };
+    environment.showKivoLockPrompt = lockPrompt;
+    if (settings) {
+        environment.kivoList = std::make_shared<KivoMacListEngine>(engine, KivoCloudService::shared(),
+                                                                   KivoMemberStatusStore::shared(), *settings, lockPrompt);
+    }
+    auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine, [gate] { return gate->isLocked(); });
+    environment.rangeSheet = [setupEngine, &engine, gate, lockPrompt](const QString& kivoId, std::function<void()> onClose) {
+        KivoRangeSheet::Services services;
+        services.engine = setupEngine.get();
+        services.onLocked = lockPrompt;
+        services.appLocked = [gate] { return gate->isLocked(); };
+        const Defaults& defaults = sharedDefaults();
+        services.showQuickDisableKivos = defaults.boolForKey(QString::fromLatin1(KivoMacEngine::kQuickDisablePromptAnsweredKey));
+        services.quickDisableKivos = defaults.boolForKey(QString::fromLatin1(KivoMacEngine::kQuickDisableKivosKey));
+        services.storeQuickDisableKivos = [&engine](bool enabled) { engine.storeQuickDisableCoversKivos(enabled); };
+        services.anyKivoLocked = [&engine] { return engine.settingsLockingKivo().has_value(); };
+        return viewkit::Make<KivoRangeSheet>(services, kivoId, std::move(onClose));
+    };
+    environment.pickApp = [](std::function<void(std::optional<BlockedAppInfo>)> completion) {
+        presentApplicationPicker(std::move(completion));
+    };
+    if (workspace) {
+        environment.installedBrowsers = [workspace] { return installedBrowsers(*workspace); };
+    }
     environment.signInPanel = [](std::function<void()> done) {
         return viewkit::Make<SignInPanelView>(
             sharedAccountSession(), [done = std::move(done)](bool) { done(); },

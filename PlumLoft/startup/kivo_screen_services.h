@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "PlumLoft/group-editor/settings_access.h"
 #include "platform/foundation/date.h"
 #include "viewkit/view.h"
 
@@ -13,13 +14,16 @@ namespace plumloft {
 
 class AccountIdentity;
 class KivoCloudService;
+class KivoListEngine;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class KivoMembersSource;
 class KivoSettingsEngine;
 class ObservableObject;
 class PasswordGateManager;
+class RizovOdurivGlobalSettings;
 class ShellEnvironment;
+class Workspace;
 struct Kivo;
 struct KivoSidebarEntry;
 
@@ -38,6 +42,12 @@ public:
         // The sign-in panel the members sheet opens; `done` runs when it closes itself.
         std::function<viewkit::View(std::function<void()> done)> signInPanel;
         QString inviteLinkHost;
+        // What the settings page's sheets use besides the engine: the list engine of the disable and leave
+        // sheets and the member presence, the range sheet, the application picker and the installed browsers.
+        std::shared_ptr<KivoListEngine> kivoList;
+        std::function<viewkit::View(const QString& kivoId, std::function<void()> onClose)> rangeSheet;
+        PresentApplicationPicker pickApp;
+        std::function<std::vector<BlockedAppInfo>()> installedBrowsers;
     };
 
     explicit KivoScreenServices(Environment environment);
@@ -67,7 +77,9 @@ private:
 
 // The process's Kivo screen services over the running presence engine, the shared cloud service, member
 // statuses and account; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
+// Without `settings` the settings page offers no disable or leave sheet; without `workspace` no browser to allow.
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
-                                                       ShellEnvironment& shell);
+                                                       ShellEnvironment& shell, RizovOdurivGlobalSettings* settings = nullptr,
+                                                       Workspace* workspace = nullptr);
 
 }  // namespace plumloft

@@ -249,8 +249,11 @@ protected:
     viewkit::testing::HeadlessHost& open() {
         page_ = std::make_unique<viewkit::testing::HeadlessHost>(
             [this] {
-                return viewkit::Make<KivoSettingsPage>(kDesk, std::function<void()>([] {}), services().settingsEngine(),
-                                                       services().membersSource());
+                KivoSettingsPageServices page;
+                page.engine = services().settingsEngine();
+                page.members = services().membersSource();
+                page.pickApp = [this](std::function<void(std::optional<BlockedAppInfo>)> done) { done(picked_); };
+                return viewkit::Make<KivoSettingsPage>(kDesk, std::function<void()>([] {}), page);
             },
             QSizeF(760, 900));
         return *page_;
@@ -263,6 +266,7 @@ protected:
     }
 
     std::unique_ptr<viewkit::testing::HeadlessHost> page_;
+    std::optional<BlockedAppInfo> picked_;
 };
 
 TEST_F(KivoSettingsPageOverTheEngineTest, AScheduleEditOnThePageOutlivesARestart) {
@@ -304,6 +308,32 @@ TEST_F(KivoSettingsPageOverTheEngineTest, APasscodeLockedKivoTakesNoLooseningEdi
     page.findLabel("Saturday").tap();
     page.findText("Done").tap();
     EXPECT_EQ(engine().kivo(kDesk)->blockIntervals().at(0).days.rawValue(), 63);
+}
+
+TEST_F(KivoSettingsPageOverTheEngineTest, ALockedKivosAppsSheetStoresOnlyWhatBlocksMore) {
+    Kivo locked = nightKivo();
+    locked.apps = {BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("org.example.Chat"))};
+    locked.lockSettings = true;
+    locked.lockTypeRaw = QStringLiteral("passcode");
+    locked.lockPasscode = QStringLiteral("2468");
+    pair(locked);
+    auto& page = open();
+    page.find(viewkit::testing::Query::id(QStringLiteral("kivoLockNote"))).tap();
+    page.find(viewkit::testing::Query::id(QStringLiteral("passcodeField"))).typeText(QStringLiteral("2468"));
+    loop_.runUntilIdle();
+    page.update();
+    page.findText("Apps").tap();
+    ASSERT_TRUE(page.findText("Block apps"));
+    // The lock comes back (here: the unlock is revoked) while the sheet is open.
+    engine().setSessionUnlocked(kDesk, false);
+    page.update();
+
+    picked_ = BlockedAppInfo::make(QString(), QStringLiteral("Games"), QStringLiteral("org.example.Games"));
+    page.findText("Add app\u2026").tap();
+    EXPECT_EQ(engine().kivo(kDesk)->apps.size(), 2u) << "blocking one more app is stored";
+    page.findLabel("Remove Chat").tap();
+    EXPECT_EQ(engine().kivo(kDesk)->apps.size(), 2u) << "unblocking one is not";
+    EXPECT_EQ(prompts_, std::vector<QString>{kDesk});
 }
 
 }  // namespace

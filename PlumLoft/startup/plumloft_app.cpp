@@ -149,8 +149,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
-    kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell());
-    installKivoListScreens(mainWindow_->shell(), kivo_->engine(), services_->settings(), mainWindow_->gate(),
+    kivoScreens_ =
+        installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(), &services_->workspace());
+    installKivoListScreens(mainWindow_->shell(), kivo_->engine(), kivo_->focus(), services_->settings(), mainWindow_->gate(),
                            services_->workspace());
     mainWindow_->install(*windows_, *delegate_);
     delegate_->menuBarItem().setDailyGoalTitle([] { return dailyGoalMenuBarTitle(); });

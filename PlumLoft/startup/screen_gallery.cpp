@@ -204,6 +204,9 @@ int runScreenGallery(const QString& initialScreen) {
     for (GalleryEntry& entry : kivoFocusGalleryEntries()) {
         entries.push_back(std::move(entry));
     }
+    for (GalleryEntry& entry : kivoFocusControlsGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
     for (GalleryEntry& entry : kivoScanDebugGalleryEntries()) {
         entries.push_back(std::move(entry));
     }

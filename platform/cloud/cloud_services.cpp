@@ -395,6 +395,47 @@ void CloudServices::setShared(CloudServices* services) {
     g_shared.store(services);
 }
 
+namespace {
+
+class ProcessDocumentDatabase final : public DocumentDatabase {
+public:
+    void getDocument(const DocumentRef& document, Completion<DocumentSnapshot> completion) override {
+        current()->getDocument(document, std::move(completion));
+    }
+    void getDocuments(const Query& query, Completion<QuerySnapshot> completion) override {
+        current()->getDocuments(query, std::move(completion));
+    }
+    void setData(const DocumentRef& document, const DocumentData& data, SetOptions options,
+                 Completion<std::monostate> completion) override {
+        current()->setData(document, data, options, std::move(completion));
+    }
+    void updateData(const DocumentRef& document, const DocumentData& data, Completion<std::monostate> completion) override {
+        current()->updateData(document, data, std::move(completion));
+    }
+    void deleteDocument(const DocumentRef& document, Completion<std::monostate> completion) override {
+        current()->deleteDocument(document, std::move(completion));
+    }
+    void runTransaction(TransactionBody body, Completion<QVariant> completion) override {
+        current()->runTransaction(std::move(body), std::move(completion));
+    }
+    ListenerRegistration addSnapshotListener(const DocumentRef& document, DocumentListener listener) override {
+        return current()->addSnapshotListener(document, std::move(listener));
+    }
+    ListenerRegistration addSnapshotListener(const Query& query, QueryListener listener) override {
+        return current()->addSnapshotListener(query, std::move(listener));
+    }
+
+private:
+    // A copy, so that the database outlives the call even if start-up swaps the services meanwhile.
+    static std::shared_ptr<DocumentDatabase> current() { return CloudServices::shared().database; }
+};
+
+}  // namespace
+
+std::shared_ptr<DocumentDatabase> makeProcessDocumentDatabase() {
+    return std::make_shared<ProcessDocumentDatabase>();
+}
+
 CloudSettings CloudSettings::load() {
     CloudSettings settings;
     settings.projectId = serviceSetting(QStringLiteral("cloud_project_id"));

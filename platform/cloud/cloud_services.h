@@ -91,4 +91,8 @@ struct CloudServices {
     static CloudServices unconfigured();
 };
 
+// The database of the process's cloud services as they stand at each call: a process-wide object made before
+// start-up configured the cloud still reaches the configured database afterwards.
+std::shared_ptr<DocumentDatabase> makeProcessDocumentDatabase();
+
 }  // namespace plumloft

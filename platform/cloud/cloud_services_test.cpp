@@ -13,10 +13,12 @@
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/cloud_settings.h"
 #include "platform/cloud/document_database.h"
+#include "platform/cloud/embedded_document_store.h"
 #include "platform/cloud/rest_cloud_auth.h"
 #include "platform/cloud/secret_store.h"
 #include "platform/cloud/testing/auth_service_stand_in.h"
 #include "platform/cloud/testing/cloud_test_support.h"
+#include "platform/cloud/testing/document_database_harness.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/network/curl_http_client.h"
@@ -209,6 +211,31 @@ TEST_F(CloudServicesTest, WithoutAProjectEveryServiceSaysNotConfigured) {
     EXPECT_TRUE(isDatabaseError(read.error(), DatabaseErrorCode::notConfigured));
     services.remoteConfig->setDefaults({{"flag", true}});
     EXPECT_TRUE(services.remoteConfig->boolValue("flag"));
+}
+
+TEST_F(CloudServicesTest, TheProcessDatabaseFollowsTheServicesInstalledAtEachCall) {
+    // Made while the process still runs on the unconfigured services, as process-wide objects are.
+    const std::shared_ptr<DocumentDatabase> database = makeProcessDocumentDatabase();
+    const auto read = [&] {
+        return testing::awaitResult<DocumentSnapshot>(loop_,
+                                                      [&](auto done) { database->getDocument(DocumentRef("kivos/K1"), done); });
+    };
+    const auto before = read();
+    ASSERT_FALSE(before.ok());
+    EXPECT_TRUE(isDatabaseError(before.error(), DatabaseErrorCode::notConfigured));
+
+    const auto harness = testing::makeEmbeddedHarness();
+    ASSERT_TRUE(harness->store().setDocument(DocumentRef("kivos/K1"), {{"name", "Desk"}}).ok());
+    CloudServices configured = CloudServices::unconfigured();
+    configured.configured = true;
+    configured.database = std::shared_ptr<DocumentDatabase>(std::shared_ptr<void>(), &harness->database());
+    CloudServices::setShared(&configured);
+    const auto after = read();
+    CloudServices::setShared(nullptr);
+    ASSERT_TRUE(after.ok()) << after.error().description.toStdString();
+    EXPECT_TRUE(after->exists);
+    EXPECT_EQ(after->data.value("name").toString(), QStringLiteral("Desk"));
+    EXPECT_FALSE(read().ok()) << "back on the unconfigured services";
 }
 
 }  // namespace

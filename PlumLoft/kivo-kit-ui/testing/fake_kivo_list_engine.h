@@ -54,6 +54,10 @@ public:
         std::erase_if(paired, [&](const Kivo& k) { return k.id == id; });
     }
     void showKivoLockPrompt(const Kivo& k) override { calls.push_back(QStringLiteral("lock prompt ") + k.id); }
+    bool canOfferFocus(const Kivo& k, Date) const override { return offersFocus.contains(k.id); }
+    void startFocus(const QString& id, qint64 minutes, const QString& channel) override {
+        calls.push_back(QStringLiteral("focus %1 %2 %3").arg(id).arg(minutes).arg(channel));
+    }
 
     void setPaired(std::vector<Kivo> kivos) {
         sendWillChange();
@@ -64,6 +68,7 @@ public:
     bool bluetooth = true;
     std::set<QString> locked;
     std::set<QString> syncing;
+    std::set<QString> offersFocus;
     std::set<QString> blocking;
     std::map<QString, QString> presence;
     std::map<QString, std::vector<KivoMemberDisplay>> membersByKivo;

@@ -4,14 +4,18 @@
 #include <set>
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
+#include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "PlumLoft/model/kivo_tightening.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 
 namespace plumloft::testing {
 
 // Paired Kivos in memory. The lock holds while `lockSettings` is on and the Kivo is not unlocked for the session
-// (or, for a presence lock, while `presenceLockHolds`); a refused store keeps the record and is counted.
+// (or, for a presence lock, while `presenceLockHolds`); a locked Kivo takes only tightening edits, as the engine's
+// store does, and a refused store keeps the record and is counted.
 class FakeKivoSettingsEngine : public KivoSettingsEngine {
 public:
     std::optional<Kivo> kivo(const QString& id) const override {
@@ -38,14 +42,22 @@ public:
     bool bluetoothEnabled() const override { return bluetooth; }
     bool isPortable() const override { return portable; }
     KivoMacStatus status(const Kivo&) const override { return KivoMacStatus::of(KivoMacStatus::Case::blocking); }
+    std::optional<double> distance(const Kivo& k) const override {
+        const auto it = distances.find(k.id);
+        return it == distances.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool isInRange(const Kivo& k) const override { return inRange.contains(k.id); }
+    bool isUpdatingPosition(const QString& id) const override { return updatingPosition.contains(id); }
+    std::optional<QString> positionText(const Kivo& k) const override {
+        const auto it = positionTexts.find(k.id);
+        return it == positionTexts.end() ? std::nullopt : std::optional(it->second);
+    }
     StoreResult storeKivo(const Kivo& edited) override {
         const auto stored = kivo(edited.id);
         if (!stored) {
             return StoreResult::unknownKivo;
         }
-        // Good enough for screens: any edit of a locked Kivo other than an added window or a removed break is
-        // refused, as the engine's tightening rule would.
-        if (isSettingsLocked(*stored) && !tighteningOnly(*stored, edited)) {
+        if (isSettingsLocked(*stored) && !isTighteningEdit(*stored, edited, KivoScheduleEdits::notLoosened)) {
             ++refusals;
             return StoreResult::refusedByLock;
         }
@@ -91,19 +103,66 @@ public:
     bool presenceLockHolds = false;
     std::set<QString> unlocked;
     std::map<QString, std::vector<KivoMemberDisplay>> membersByKivo;
+    std::map<QString, double> distances;
+    std::set<QString> inRange;
+    std::set<QString> updatingPosition;
+    std::map<QString, QString> positionTexts;
     std::vector<QString> prompts;
     int refusals = 0;
 
 private:
-    static bool tighteningOnly(const Kivo& stored, const Kivo& edited) {
-        Kivo sameSchedule = edited;
-        sameSchedule.blockIntervalsRaw = stored.blockIntervalsRaw;
-        sameSchedule.breakIntervalsRaw = stored.breakIntervalsRaw;
-        return sameSchedule == stored && edited.blockIntervals().size() >= stored.blockIntervals().size() &&
-               edited.breakIntervals().size() <= stored.breakIntervals().size();
-    }
-
     std::vector<Kivo> kivos_;
+};
+
+// The list engine's operations over the same Kivos, for the sheets the settings page shares with the list:
+// disabling, breaks and leaving change the records; each operation is also recorded in `calls`.
+class FakeKivoPageListEngine : public KivoListEngine {
+public:
+    explicit FakeKivoPageListEngine(std::shared_ptr<FakeKivoSettingsEngine> engine)
+        : engine_(std::move(engine)), forwarded_(engine_->objectWillChange().connect([this] { sendWillChange(); })) {}
+
+    std::vector<Kivo> kivos() const override { return engine_->kivos(); }
+    std::optional<Kivo> kivo(const QString& id) const override { return engine_->kivo(id); }
+    bool bluetoothEnabled() const override { return engine_->bluetooth; }
+    bool isSettingsLocked(const Kivo& k) const override { return engine_->isSettingsLocked(k); }
+    QString settingsLockMessage(const Kivo&) const override { return QStringLiteral("Settings are locked."); }
+    KivoChipDisplay statusChip(const Kivo&, Date) const override { return {QStringLiteral("Blocking"), DSColor::fgWarning()}; }
+    std::optional<QString> presenceCountText(const Kivo& k, Date) const override {
+        const auto found = presence.find(k.id);
+        return found == presence.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool showsSyncing(const Kivo&) const override { return false; }
+    std::vector<KivoMemberDisplay> members(const QString& id) const override { return engine_->members(id); }
+    bool isBlocking(const QString&) const override { return false; }
+    bool hideStreaks() const override { return true; }
+    void refreshMemberStatuses() override { ++refreshes; }
+    void enableKivo(const QString& id) override {
+        calls.push_back(QStringLiteral("enable ") + id);
+        engine_->enableKivo(id);
+    }
+    void disableKivo(const QString& id) override {
+        calls.push_back(QStringLiteral("disable ") + id);
+        if (auto k = engine_->kivo(id)) {
+            k->isDisabled = true;
+            engine_->put(*k);
+        }
+    }
+    void startBreak(const QString& id, double seconds) override {
+        calls.push_back(QStringLiteral("break %1 %2").arg(id).arg(seconds));
+    }
+    void removeKivo(const QString& id) override {
+        calls.push_back(QStringLiteral("remove ") + id);
+        engine_->remove(id);
+    }
+    void showKivoLockPrompt(const Kivo& k) override { engine_->showKivoLockPrompt(k); }
+
+    std::map<QString, QString> presence;
+    int refreshes = 0;
+    std::vector<QString> calls;
+
+private:
+    std::shared_ptr<FakeKivoSettingsEngine> engine_;
+    Subscription forwarded_;
 };
 
 }  // namespace plumloft::testing
