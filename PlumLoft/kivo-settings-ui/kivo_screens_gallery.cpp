@@ -12,8 +12,8 @@
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_section.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
-#include "PlumLoft/kivo-settings-ui/kivo_zone_radar_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_websites_card.h"
+#include "PlumLoft/kivo-settings-ui/kivo_zone_radar_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "viewkit/views.h"
 
@@ -96,6 +96,8 @@ View lockSection(Kivo kivo, bool isLocked, bool canEdit, const QString& warning)
         return Make<KivoLockSection>(record, isLocked, canEdit, warning, std::function<void()>([] {}),
                                      std::function<void(const Kivo&)>([](const Kivo&) {}));
     });
+}
+
 std::vector<BlockedAppInfo> sampleBrowsers() {
     return {BlockedAppInfo::make(QString(), QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")),
             BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};

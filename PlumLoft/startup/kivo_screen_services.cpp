@@ -200,7 +200,7 @@ void KivoScreenServices::install(ShellEnvironment& shell) {
 
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
                                                        ShellEnvironment& shell, RizovOdurivGlobalSettings* settings,
-                                                       Workspace* workspace) {
+                                                       Workspace* workspace, KivoFocusMac* focus) {
     KivoScreenServices::Environment environment;
     environment.engine = &engine;
     environment.cloud = &KivoCloudService::shared();
@@ -210,8 +210,8 @@ std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, st
         gate->requestAccessCheckingKivoLock(kivo, {});
     };
     environment.showKivoLockPrompt = lockPrompt;
-    if (settings) {
-        environment.kivoList = std::make_shared<KivoMacListEngine>(engine, KivoCloudService::shared(),
+    if (settings && focus) {
+        environment.kivoList = std::make_shared<KivoMacListEngine>(engine, *focus, KivoCloudService::shared(),
                                                                    KivoMemberStatusStore::shared(), *settings, lockPrompt);
     }
     auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine, [gate] { return gate->isLocked(); });

@@ -15,6 +15,7 @@ namespace plumloft {
 class AccountIdentity;
 class KivoCloudService;
 class KivoListEngine;
+class KivoFocusMac;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class KivoMembersSource;
@@ -77,9 +78,10 @@ private:
 
 // The process's Kivo screen services over the running presence engine, the shared cloud service, member
 // statuses and account; refused edits show the Kivo-lock prompt of the main window's `gate`. Fills `shell`.
-// Without `settings` the settings page offers no disable or leave sheet; without `workspace` no browser to allow.
+// Without `settings` and `focus` the settings page offers no disable or leave sheet; without `workspace` no browser
+// to allow.
 std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, std::shared_ptr<PasswordGateManager> gate,
                                                        ShellEnvironment& shell, RizovOdurivGlobalSettings* settings = nullptr,
-                                                       Workspace* workspace = nullptr);
+                                                       Workspace* workspace = nullptr, KivoFocusMac* focus = nullptr);
 
 }  // namespace plumloft

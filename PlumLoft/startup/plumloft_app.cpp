@@ -149,8 +149,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
-    kivoScreens_ =
-        installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(), &services_->workspace());
+    kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(),
+                                      &services_->workspace(), &kivo_->focus());
     installKivoListScreens(mainWindow_->shell(), kivo_->engine(), kivo_->focus(), services_->settings(), mainWindow_->gate(),
                            services_->workspace());
     mainWindow_->install(*windows_, *delegate_);
