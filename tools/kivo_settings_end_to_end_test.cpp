@@ -1,10 +1,10 @@
 // The real `plumloft` on a private X11 desktop with a paired Kivo heard on the desk (a recorded radio), driven
 // with xdotool through the main window's sidebar to the Kivo's settings page. A full-block window added through
 // the schedule card, its kind picker and its editor is stored at once and is still on the page after the
-// application was ended and started again. With the Kivo's passcode lock on, neither a tap on a window nor typing
-// in the name field changes anything; the lock note asks for the passcode in a sheet, and once it is typed the
-// name takes the typing and the window can be deleted, until the page is left. A passcode lock set up in the lock
-// sheet is stored and holds at once. Screenshots of each step are kept when a test fails.
+// application was ended and started again. With the Kivo's passcode lock on, neither a tap on a window nor one on
+// the lock row opens anything; the lock note asks for the passcode in a sheet, and once it is typed the window
+// can be deleted, until the page is left. A passcode lock set up in the lock sheet is stored and holds at once.
+// Screenshots of each step are kept when a test fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -43,9 +43,8 @@ constexpr QRgb kPrimary = 0x6672FF;          // the editor's day buttons and "Do
 constexpr QRgb kNegative = 0xF05E56;         // the editor's "Delete"
 constexpr QRgb kKindPickerBlock = 0xF5B94A;  // the full-block dot of the (always dark) kind picker
 constexpr QRgb kWarningText = 0xF5B94A;      // the banners' text on the dark page
-// Scrolled to its end, the page's name field and the lock row stand this far above the window's bottom edge.
-constexpr int kNameFieldAboveBottom = 121;
-constexpr int kLockRowAboveBottom = 210;
+// Scrolled to its end, the page's lock row stands this far above the window's bottom edge.
+constexpr int kLockRowAboveBottom = 70;
 // In the lock sheet, from the middle of its "Done": the "Passcode" kind while the presence kind is chosen, and the
 // "Lock enabled" switch once the passcode kind (with its "Create passcode") is.
 constexpr QPoint kPasscodeKindFromDone{-163, -192};
@@ -53,6 +52,8 @@ constexpr QPoint kLockSwitchFromDone{-2, -326};
 constexpr int kScrollUp = 4;
 constexpr int kScrollDown = 5;
 constexpr int kWheelTurns = 15;
+// The banners stand within this height under the top bar, the lock note first.
+constexpr int kBannerReach = 200;
 // The page's top bar with the back button, the title and the options menu.
 constexpr int kTopBarHeight = 80;
 
@@ -282,8 +283,8 @@ protected:
     }
 
     // Opens the main window (the show-window hotkey when it did not open by itself), then the Kivo page of the
-    // sidebar and the paired Kivo's row under it.
-    Geometry openSettingsPage() {
+    // sidebar and the paired Kivo's row under it, and scrolls to the schedule at the end of the page.
+    Geometry openSettingsPage(size_t windows = 1) {
         std::optional<Geometry> frame;
         if (!eventually([&] { return (frame = mainWindow()).has_value(); }, 5000)) {
             xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+s")});
@@ -295,13 +296,15 @@ protected:
         testing::runEventsFor(1000);
         // A loaded machine may still be laying the window out when the first click comes: click the Kivo row, then
         // the paired Kivo's row, until the page shows its schedule.
-        for (int attempt = 0; attempt < 4 && scheduleDots(*frame).empty(); ++attempt) {
+        for (int attempt = 0; attempt < 4 && scheduleDots(*frame).size() < windows; ++attempt) {
             click({frame->x + kFirstSidebarRow.x(), frame->y + kFirstSidebarRow.y() + kSidebarRowPitch});
             testing::runEventsFor(500);
             click({frame->x + kFirstKivoRow.x(), frame->y + kFirstKivoRow.y()});
-            eventually([&] { return !scheduleDots(*frame).empty(); }, 4000);
+            testing::runEventsFor(1000);
+            scrollPage(*frame, kScrollDown);
+            eventually([&] { return scheduleDots(*frame).size() >= windows; }, 4000);
         }
-        EXPECT_TRUE(eventually([&] { return !scheduleDots(*frame).empty(); }, 10000)) << "no schedule on the Kivo page";
+        EXPECT_GE(scheduleDots(*frame).size(), windows) << "no schedule on the Kivo page";
         testing::runEventsFor(600);
         return *frame;
     }
@@ -314,14 +317,14 @@ protected:
         }
         testing::runEventsFor(600);
     }
-    // Scrolls to the end of the page, where the name field lies above the advanced row, and types at the end of
-    // the name.
-    bool typeIntoNameField(const Geometry& frame, const QString& text) {
-        scrollPage(frame, kScrollDown);
-        const bool typed = click({frame.x + (kSidebarWidth + frame.width) / 2, frame.y + frame.height - kNameFieldAboveBottom}) &&
-                           xdotool({QStringLiteral("key"), QStringLiteral("End")}) && type(text);
-        testing::runEventsFor(1000);
-        return typed;
+    // Whether a tap at `at` leaves the application without a sheet, as a control that does not react does.
+    bool opensNothing(QPoint at) {
+        click(at);
+        testing::runEventsFor(1500);
+        return !anySheet().has_value();
+    }
+    QPoint lockRow(const Geometry& frame) const {
+        return {frame.x + (kSidebarWidth + frame.width) / 2, frame.y + frame.height - kLockRowAboveBottom};
     }
     // The schedule rows' dots on the page, top to bottom: at the leading edge of the page's column, which is
     // centred right of the sidebar.
@@ -428,7 +431,7 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     ASSERT_EQ(kivo->blockIntervals().size(), 3u);
     EXPECT_EQ(kivo->blockIntervals().back().id, added.id);
     startApplication();
-    frame = openSettingsPage();
+    frame = openSettingsPage(3);
     keep(QStringLiteral("after_restart"));
     EXPECT_EQ(scheduleDots(frame).size(), 3u);
 }
@@ -440,27 +443,22 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
     kivo.lockPasscode = QString::fromLatin1(kPasscode);
     seed(kivo);
     startApplication();
-    const Geometry frame = openSettingsPage();
+    const Geometry frame = openSettingsPage(2);
     keep(QStringLiteral("locked_page"));
     std::vector<QPoint> rows = scheduleDots(frame);
     ASSERT_EQ(rows.size(), 2u);
 
-    // A tap on the weekend window opens nothing while the lock holds.
-    ASSERT_TRUE(click({rows.back().x() + 200, rows.back().y()}));
-    testing::runEventsFor(1500);
-    keep(QStringLiteral("locked_tap"));
-    EXPECT_FALSE(anySheet()) << "an editor opened on a locked Kivo\n" << windowList().toStdString();
+    // Neither a tap on the weekend window nor one on the lock row opens anything while the lock holds.
+    EXPECT_TRUE(opensNothing({rows.back().x() + 200, rows.back().y()})) << "an editor opened on a locked Kivo\n"
+                                                                        << windowList().toStdString();
+    EXPECT_TRUE(opensNothing(lockRow(frame))) << "the lock sheet opened on a locked Kivo";
+    keep(QStringLiteral("locked_taps"));
     EXPECT_EQ(stored()->blockIntervals().size(), 2u);
 
-    // Nor does the name field at the end of the page take what is typed.
-    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 2")));
-    keep(QStringLiteral("locked_rename"));
-    EXPECT_EQ(stored()->name, QStringLiteral("Desk"));
-    scrollPage(frame, kScrollUp);
-
     // The lock note, the first of the banners under the top bar, asks for the passcode.
+    scrollPage(frame, kScrollUp);
     const int columnLeft = frame.x + (kSidebarWidth + frame.width) / 2 - kColumnWidth / 2;
-    const auto banners = blobs(screenshot(), QRect(columnLeft, frame.y + kTopBarHeight, kColumnWidth, rows.front().y() - frame.y),
+    const auto banners = blobs(screenshot(), QRect(columnLeft, frame.y + kTopBarHeight, kColumnWidth, kBannerReach),
                                [](QRgb p) { return exactly(p, kWarningText); });
     ASSERT_FALSE(banners.empty()) << "no lock note";
     ASSERT_TRUE(click({columnLeft + kColumnWidth / 2, banners.front().centre().y()}));
@@ -475,11 +473,8 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
     testing::runEventsFor(600);
     keep(QStringLiteral("unlocked"));
 
-    // Now the name takes what is typed, and the same tap opens the window's editor, whose "Delete" removes it.
-    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 2")));
-    ASSERT_TRUE(eventually([&] { return stored()->name == QLatin1String("Desk 2"); })) << "the name was not stored";
-    scrollPage(frame, kScrollUp);
-    testing::runEventsFor(600);
+    // Now the same tap opens the window's editor, whose "Delete" removes it.
+    scrollPage(frame, kScrollDown);
     rows = scheduleDots(frame);
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(click({rows.back().x() + 200, rows.back().y()}));
@@ -498,26 +493,25 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
     EXPECT_EQ(after->blockIntervals().front().id, QStringLiteral("night"));
     EXPECT_EQ(after->lockSettings, true) << "the lock stays on";
 
-    // The passcode lifted the lock for this visit only: back on the Kivo list and in again, the name refuses
-    // typing once more.
+    // The passcode lifted the lock for this visit only: back on the Kivo list and in again, the last window's
+    // row does not react once more.
     ASSERT_TRUE(click({frame.x + kFirstSidebarRow.x(), frame.y + kFirstSidebarRow.y() + kSidebarRowPitch}));
     ASSERT_TRUE(eventually([&] { return scheduleDots(frame).empty(); })) << "the Kivo list did not show";
-    ASSERT_TRUE(click({frame.x + kFirstKivoRow.x(), frame.y + kFirstKivoRow.y()}));
-    ASSERT_TRUE(eventually([&] { return scheduleDots(frame).size() == 1; })) << "the page did not come back";
-    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 3")));
-    keep(QStringLiteral("relocked_rename"));
-    EXPECT_EQ(stored()->name, QStringLiteral("Desk 2"));
+    openSettingsPage(1);
+    rows = scheduleDots(frame);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(opensNothing({rows.back().x() + 200, rows.back().y()})) << "the lock did not hold again";
+    keep(QStringLiteral("relocked"));
 }
 
 TEST_F(KivoSettingsEndToEndTest, APasscodeLockSetUpInTheLockSheetHoldsAtOnce) {
     seed(deskKivo());
     startApplication();
-    const Geometry frame = openSettingsPage();
+    const Geometry frame = openSettingsPage(2);
 
     // The lock row at the end of the page opens the lock sheet; the passcode kind, the switch, a passcode typed
     // twice and "Lock" engage it.
-    scrollPage(frame, kScrollDown);
-    ASSERT_TRUE(click({frame.x + (kSidebarWidth + frame.width) / 2, frame.y + frame.height - kLockRowAboveBottom}));
+    ASSERT_TRUE(click(lockRow(frame)));
     std::optional<Geometry> lockSheet;
     ASSERT_TRUE(eventually([&] { return (lockSheet = anySheet()).has_value(); })) << "no lock sheet\n"
                                                                                   << windowList().toStdString();
@@ -565,9 +559,11 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockSetUpInTheLockSheetHoldsAtOnce) {
     testing::runEventsFor(600);
     keep(QStringLiteral("locked"));
 
-    // The lock holds on the page at once: the name takes no typing.
-    ASSERT_TRUE(typeIntoNameField(frame, QStringLiteral(" 2")));
-    EXPECT_EQ(stored()->name, QStringLiteral("Desk"));
+    // The lock holds on the page at once: a window's row does not react.
+    scrollPage(frame, kScrollDown);
+    const std::vector<QPoint> rows = scheduleDots(frame);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(opensNothing({rows.back().x() + 200, rows.back().y()})) << "an editor opened on a locked Kivo";
 }
 
 }  // namespace
