@@ -7,6 +7,7 @@
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
+#include "PlumLoft/kivo-kit-ui/kivo_focus_controls.h"
 #include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
@@ -193,6 +194,11 @@ void KivoScreenServices::install(ShellEnvironment& shell) {
     page.rangeSheet = environment_.rangeSheet;
     page.pickApp = environment_.pickApp;
     page.installedBrowsers = environment_.installedBrowsers;
+    page.focusSheet = [engine = settings_](const QString& kivoId, std::function<void(bool)> onChange,
+                                           std::function<void()> onClose) {
+        return viewkit::Make<KivoFocusSheet>(
+            engine, [engine](const QString& id) { return engine->kivo(id); }, kivoId, std::move(onChange), std::move(onClose));
+    };
     shell.kivoSettingsPage = [page](const QString& kivoId, std::function<void()> onBack) {
         return viewkit::Make<KivoSettingsPage>(kivoId, std::move(onBack), page);
     };

@@ -14,8 +14,8 @@ namespace plumloft {
 
 class AccountIdentity;
 class KivoCloudService;
-class KivoListEngine;
 class KivoFocusMac;
+class KivoListEngine;
 class KivoMacEngine;
 class KivoMemberStatusStore;
 class KivoMembersSource;

@@ -155,7 +155,6 @@ public:
         engine_->remove(id);
     }
     void showKivoLockPrompt(const Kivo& k) override { engine_->showKivoLockPrompt(k); }
-    // The settings page offers no focus session; a start is only recorded.
     bool canOfferFocus(const Kivo&, Date) const override { return false; }
     void startFocus(const QString& id, qint64 minutes, const QString& channel) override {
         calls.push_back(QStringLiteral("focus %1 %2 %3").arg(id).arg(minutes).arg(channel));
