@@ -22,7 +22,7 @@ KivoUserDeviceRuntimeState minimalState() {
     return state;
 }
 
-QJsonObject parse(const QByteArray& text) {
+QJsonObject parseRuntimeState(const QByteArray& text) {
     return QJsonDocument::fromJson(text).object();
 }
 
@@ -80,16 +80,17 @@ TEST(KivoUserDeviceRuntimeStateTest, DecodingFailures) {
     };
     for (const Case& c : cases) {
         QString error;
-        EXPECT_FALSE(KivoUserDeviceRuntimeState::fromJson(parse(c.json), kDates, &error)) << c.json.toStdString();
+        EXPECT_FALSE(KivoUserDeviceRuntimeState::fromJson(parseRuntimeState(c.json), kDates, &error)) << c.json.toStdString();
         EXPECT_TRUE(error.contains(c.errorFragment)) << error.toStdString();
     }
-    const auto withFalse =
-        KivoUserDeviceRuntimeState::fromJson(parse("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration +
-                                                   ",\"recentBinnedSamples\":[],\"withinBoundary\":false}"),
-                                             kDates);
-    const auto without = KivoUserDeviceRuntimeState::fromJson(
-        parse("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration + ",\"recentBinnedSamples\":[]}"),
+    const auto withFalse = KivoUserDeviceRuntimeState::fromJson(
+        parseRuntimeState("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," + configuration +
+                          ",\"recentBinnedSamples\":[],\"withinBoundary\":false}"),
         kDates);
+    const auto without =
+        KivoUserDeviceRuntimeState::fromJson(parseRuntimeState("{\"kivoId\":\"k\",\"userDeviceId\":\"d\"," + status + "," +
+                                                               configuration + ",\"recentBinnedSamples\":[]}"),
+                                             kDates);
     ASSERT_TRUE(withFalse && without);
     EXPECT_NE(*withFalse, *without);
 }
@@ -103,21 +104,21 @@ TEST(KivoUserDeviceRuntimeStateTest, NotANumberIsNeitherEqualNorWritten) {
 }
 
 TEST(KivoCrossProcessLocationDataTest, KeysAndThreeStateFlags) {
-    const auto minimal = KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":12.5,"isMoving":true})"));
+    const auto minimal = KivoCrossProcessLocationData::fromJson(parseRuntimeState(R"({"timestamp":12.5,"isMoving":true})"));
     ASSERT_TRUE(minimal);
     KivoCrossProcessLocationData expected;
     expected.timestamp = 12.5;
     expected.isMoving = true;
     EXPECT_EQ(*minimal, expected);
     QString error;
-    EXPECT_FALSE(KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":"12","isMoving":true})"), &error));
+    EXPECT_FALSE(KivoCrossProcessLocationData::fromJson(parseRuntimeState(R"({"timestamp":"12","isMoving":true})"), &error));
     EXPECT_TRUE(error.contains("timestamp"));
-    EXPECT_FALSE(KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":12})"), &error));
+    EXPECT_FALSE(KivoCrossProcessLocationData::fromJson(parseRuntimeState(R"({"timestamp":12})"), &error));
     EXPECT_TRUE(error.contains("isMoving"));
 
     const auto inRangeFalse =
-        KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":1,"isMoving":false,"isInRange":false})"));
-    const auto inRangeUnknown = KivoCrossProcessLocationData::fromJson(parse(R"({"timestamp":1,"isMoving":false})"));
+        KivoCrossProcessLocationData::fromJson(parseRuntimeState(R"({"timestamp":1,"isMoving":false,"isInRange":false})"));
+    const auto inRangeUnknown = KivoCrossProcessLocationData::fromJson(parseRuntimeState(R"({"timestamp":1,"isMoving":false})"));
     EXPECT_NE(*inRangeFalse, *inRangeUnknown);
 
     const KivoCrossProcessLocationData full{1, 2, 3, true, 4, true, false, -60};

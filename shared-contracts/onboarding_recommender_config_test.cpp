@@ -9,21 +9,21 @@
 namespace plumloft {
 namespace {
 
-std::optional<OnboardingRecommenderConfig> decode(const char* text, QString* error = nullptr) {
+std::optional<OnboardingRecommenderConfig> decodeConfig(const char* text, QString* error = nullptr) {
     return OnboardingRecommenderConfig::fromJsonText(QByteArray(text), error);
 }
 
 TEST(OnboardingRecommenderConfigTest, DefaultsFillEveryMissingKey) {
-    const auto empty = decode("{}");
+    const auto empty = decodeConfig("{}");
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, OnboardingRecommenderConfig{});
     EXPECT_EQ(empty->schemaVersion, 1);
     EXPECT_EQ(empty->toJson().keys(), (std::vector<QString>{"schemaVersion", "problemApps", "questions", "settingsRules",
                                                             "featureRules", "minimumFeatures", "fallbackFeatures"}));
-    EXPECT_EQ(decode(R"({"schemaVersion":0})")->schemaVersion, 0);
-    EXPECT_EQ(decode(R"({"schemaVersion":null})")->schemaVersion, 1);
+    EXPECT_EQ(decodeConfig(R"({"schemaVersion":0})")->schemaVersion, 0);
+    EXPECT_EQ(decodeConfig(R"({"schemaVersion":null})")->schemaVersion, 1);
 
-    const auto document = decode(R"({"questions":[{"id":"q1","showWhen":{"elsewhere":["x"]}}],
+    const auto document = decodeConfig(R"({"questions":[{"id":"q1","showWhen":{"elsewhere":["x"]}}],
                                      "settingsRules":[{}, {"strictBlockAfterLimit":false,"dailyMinutes":null}]})");
     ASSERT_TRUE(document);
     const OnboardingQuestion& question = document->questions[0];
@@ -53,7 +53,7 @@ TEST(OnboardingRecommenderConfigTest, MalformedDocumentsFailWhole) {
     };
     for (const Case& c : cases) {
         QString error;
-        EXPECT_FALSE(decode(c.json, &error).has_value()) << c.name;
+        EXPECT_FALSE(decodeConfig(c.json, &error).has_value()) << c.name;
         EXPECT_TRUE(error.contains(QLatin1String(c.errorFragment))) << c.name << ": " << error.toStdString();
     }
 }

@@ -10,22 +10,22 @@
 namespace plumloft {
 namespace {
 
-QJsonObject parse(const char* text) {
+QJsonObject parseObject(const char* text) {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
 TEST(SocialFeatureTest, EmptyObjectsDecodeToDefaults) {
-    const auto feature = SocialFeature::fromJson(parse("{}"));
+    const auto feature = SocialFeature::fromJson(parseObject("{}"));
     ASSERT_TRUE(feature);
     EXPECT_EQ(*feature, SocialFeature{});
     EXPECT_EQ(feature->tier, "optional");
     EXPECT_FALSE(feature->entryOverride.has_value());
 
-    const auto nullTier = SocialFeature::fromJson(parse(R"({"tier": null})"));
+    const auto nullTier = SocialFeature::fromJson(parseObject(R"({"tier": null})"));
     ASSERT_TRUE(nullTier);
     EXPECT_EQ(nullTier->tier, "optional");
 
-    const auto level = SocialDifficultyLevel::fromJson(parse("{}"));
+    const auto level = SocialDifficultyLevel::fromJson(parseObject("{}"));
     ASSERT_TRUE(level);
     EXPECT_EQ(*level, SocialDifficultyLevel{});
 }

@@ -10,7 +10,7 @@
 namespace plumloft {
 namespace {
 
-std::optional<SocialRulePacksConfig> decode(const char* text, QString* error = nullptr) {
+std::optional<SocialRulePacksConfig> decodePack(const char* text, QString* error = nullptr) {
     return SocialRulePacksConfig::fromJsonText(QByteArray(text), error);
 }
 
@@ -19,13 +19,13 @@ QJsonObject object(const OrderedJson& json) {
 }
 
 TEST(SocialRulePacksConfigTest, EmptyDocumentAndEmptyPackGetTheirDefaults) {
-    const auto empty = decode("{}");
+    const auto empty = decodePack("{}");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->schemaVersion, 1);
     EXPECT_EQ(empty->configVersion, 0);
     EXPECT_TRUE(empty->packs.empty());
 
-    const auto withNulls = decode(R"({"schemaVersion": null, "packs": [{}, {"packVersion": null, "accountURL": null}]})");
+    const auto withNulls = decodePack(R"({"schemaVersion": null, "packs": [{}, {"packVersion": null, "accountURL": null}]})");
     ASSERT_TRUE(withNulls);
     EXPECT_EQ(withNulls->schemaVersion, 1);
     ASSERT_EQ(withNulls->packs.size(), 2u);
@@ -54,13 +54,13 @@ TEST(SocialRulePacksConfigTest, MalformedValuesFailTheWholeDocumentNamingThePath
     };
     for (const Case& c : cases) {
         QString error;
-        EXPECT_FALSE(decode(c.json, &error).has_value()) << c.name;
+        EXPECT_FALSE(decodePack(c.json, &error).has_value()) << c.name;
         EXPECT_TRUE(error.contains(QLatin1String(c.errorFragment))) << c.name << ": " << error.toStdString();
     }
 }
 
 TEST(SocialRulePacksConfigTest, KeepsDuplicatesAndIgnoresUnknownKeys) {
-    const auto config = decode(R"({"packs":[
+    const auto config = decodePack(R"({"packs":[
         {"id":"ig","enabeld":true,"allowedHosts":["a","a"]},
         {"id":"ig","hints":[{"id":"h"},{"id":"h2","maxImpressions":0}],"overlayGuards":[{"marker":"m"}]}]})");
     ASSERT_TRUE(config);

@@ -26,7 +26,7 @@ std::vector<DailyGoalPatternDay> weeksAveraging(std::vector<double> averages) {
     return days;
 }
 
-std::vector<int> hourly(std::initializer_list<std::pair<int, int>> minutesAtHours) {
+std::vector<int> hourlyMinutes(std::initializer_list<std::pair<int, int>> minutesAtHours) {
     std::vector<int> values(24, 0);
     for (auto [hour, minutes] : minutesAtHours) {
         values[hour] = minutes;
@@ -54,7 +54,7 @@ TEST(DailyGoalPatternMinerTest, TrendComparesTheLastTwoWeeks) {
     addSealed(threeLastWeek, 1, {100, 100, 100});
     addSealed(threeLastWeek, 8, {50, 50, 50, 50});
     // Unsealed days never count, whatever they hold.
-    threeLastWeek.emplace_back(4, false, 2, std::nullopt, std::nullopt, hourly({{9, 60}}));
+    threeLastWeek.emplace_back(4, false, 2, std::nullopt, std::nullopt, hourlyMinutes({{9, 60}}));
     EXPECT_EQ(trend(threeLastWeek), DailyGoalTrend::notEnoughHistory());
 }
 
@@ -79,11 +79,11 @@ TEST(DailyGoalPatternMinerTest, RiskiestDayPartComparesOverDaysWithTheOthers) {
     // Two over days and two others; the over days have `extra` more minutes at 19:00 and 20:00.
     auto fortnight = [](int extra, int goal = 100) {
         std::vector<DailyGoalPatternDay> days;
-        days.emplace_back(1, false, 2, 150, goal, hourly({{9, 30}, {19, 30 + extra}, {20, 30 + extra}}));
-        days.emplace_back(3, false, 4, 150, goal, hourly({{9, 30}, {19, 30 + extra}, {20, 30 + extra}}));
-        days.emplace_back(2, false, 3, 90, goal, hourly({{9, 30}, {19, 30}, {20, 30}}));
+        days.emplace_back(1, false, 2, 150, goal, hourlyMinutes({{9, 30}, {19, 30 + extra}, {20, 30 + extra}}));
+        days.emplace_back(3, false, 4, 150, goal, hourlyMinutes({{9, 30}, {19, 30 + extra}, {20, 30 + extra}}));
+        days.emplace_back(2, false, 3, 90, goal, hourlyMinutes({{9, 30}, {19, 30}, {20, 30}}));
         // Exactly at the goal is not over.
-        days.emplace_back(9, false, 3, 100, goal, hourly({{9, 30}, {19, 30}, {20, 30}}));
+        days.emplace_back(9, false, 3, 100, goal, hourlyMinutes({{9, 30}, {19, 30}, {20, 30}}));
         return days;
     };
     EXPECT_EQ(riskiestDayPart(fortnight(20)), std::nullopt) << "40 minutes in all is below 45";
@@ -102,10 +102,10 @@ TEST(DailyGoalPatternMinerTest, RiskiestDayPartComparesOverDaysWithTheOthers) {
     // Equal totals in two parts: the earlier part wins.
     std::vector<DailyGoalPatternDay> tie;
     for (int daysAgo : {1, 2}) {
-        tie.emplace_back(daysAgo, false, 2, 200, 100, hourly({{8, 25}, {13, 25}}));
+        tie.emplace_back(daysAgo, false, 2, 200, 100, hourlyMinutes({{8, 25}, {13, 25}}));
     }
     for (int daysAgo : {3, 4}) {
-        tie.emplace_back(daysAgo, false, 2, 50, 100, hourly({}));
+        tie.emplace_back(daysAgo, false, 2, 50, 100, hourlyMinutes({}));
     }
     EXPECT_EQ(riskiestDayPart(tie), DailyGoalDayPart::morning);
 
@@ -141,10 +141,11 @@ TEST(DailyGoalPatternMinerTest, WeekendExtraMinutes) {
 
 TEST(DailyGoalPatternMinerTest, EveningRiskStartHourIsTheMedianPeak) {
     auto peakAt = [](int daysAgo, int hour) {
-        return DailyGoalPatternDay(daysAgo, false, 2, std::nullopt, std::nullopt, hourly({{9, 40}, {hour, 30}, {hour + 1, 30}}));
+        return DailyGoalPatternDay(daysAgo, false, 2, std::nullopt, std::nullopt,
+                                   hourlyMinutes({{9, 40}, {hour, 30}, {hour + 1, 30}}));
     };
     auto noPeak = [](int daysAgo) {
-        return DailyGoalPatternDay(daysAgo, false, 2, std::nullopt, std::nullopt, hourly({{9, 60}, {10, 60}}));
+        return DailyGoalPatternDay(daysAgo, false, 2, std::nullopt, std::nullopt, hourlyMinutes({{9, 60}, {10, 60}}));
     };
     std::vector<DailyGoalPatternDay> six{peakAt(1, 20), peakAt(2, 20), peakAt(3, 21), peakAt(4, 19), noPeak(5), noPeak(6)};
     EXPECT_EQ(eveningRiskStartHour(six), 20);
@@ -157,7 +158,7 @@ TEST(DailyGoalPatternMinerTest, EveningRiskStartHourIsTheMedianPeak) {
 
     // A day of 50 minutes is not counted at all; a day whose evening is empty is counted without a peak.
     std::vector<DailyGoalPatternDay> small{peakAt(1, 18), peakAt(2, 18), peakAt(3, 22), peakAt(4, 22)};
-    small.emplace_back(5, false, 2, std::nullopt, std::nullopt, hourly({{20, 25}, {21, 25}}));
+    small.emplace_back(5, false, 2, std::nullopt, std::nullopt, hourlyMinutes({{20, 25}, {21, 25}}));
     EXPECT_EQ(eveningRiskStartHour(small), std::nullopt) << "only four days counted";
     small.push_back(noPeak(6));
     EXPECT_EQ(eveningRiskStartHour(small), 22) << "upper middle of 18, 18, 22, 22";
@@ -165,7 +166,8 @@ TEST(DailyGoalPatternMinerTest, EveningRiskStartHourIsTheMedianPeak) {
     // A window must be 45 minutes and 30 % of the day.
     std::vector<DailyGoalPatternDay> thin;
     for (int daysAgo = 1; daysAgo <= 5; ++daysAgo) {
-        thin.emplace_back(daysAgo, false, 2, std::nullopt, std::nullopt, hourly({{9, 120}, {10, 120}, {20, 25}, {21, 25}}));
+        thin.emplace_back(daysAgo, false, 2, std::nullopt, std::nullopt,
+                          hourlyMinutes({{9, 120}, {10, 120}, {20, 25}, {21, 25}}));
     }
     EXPECT_EQ(eveningRiskStartHour(thin), std::nullopt);
 }

@@ -13,15 +13,15 @@ namespace {
 
 namespace Core = DailyPulseCore;
 
-const Calendar kBerlin(QTimeZone("Europe/Berlin"));
+const Calendar kBerlinZone(QTimeZone("Europe/Berlin"));
 
 // 2024-03-20 09:30 in Berlin.
 Date berlinMorning() {
-    return *kBerlin.date(2024, 3, 20, 9, 30, 0);
+    return *kBerlinZone.date(2024, 3, 20, 9, 30, 0);
 }
 
 DailyPulseInputs inputs() {
-    return {berlinMorning(), kBerlin, "Europe/Berlin", {}, {}, {}, std::nullopt, std::nullopt};
+    return {berlinMorning(), kBerlinZone, "Europe/Berlin", {}, {}, {}, std::nullopt, std::nullopt};
 }
 
 std::vector<QString> days(const std::vector<DailyPulseRecord>& records) {
@@ -42,7 +42,7 @@ TEST(DailyPulseCoreTest, SevenPlainRecordsOldestFirst) {
                       {"schema", 1}, {"sent_lag_days", 7 - static_cast<qint64>(i)}, {"active", 0}, {"app_foregrounded", 0}}));
         EXPECT_EQ(records[i].stringProperties, (std::map<QString, QString>{{"date", records[i].day}, {"tz", "Europe/Berlin"}}));
     }
-    EXPECT_EQ(records[0].occurredAt, *kBerlin.date(2024, 3, 13, 12, 0, 0));
+    EXPECT_EQ(records[0].occurredAt, *kBerlinZone.date(2024, 3, 13, 12, 0, 0));
 }
 
 TEST(DailyPulseCoreTest, StartDayAndSentDaysChooseTheDays) {
@@ -112,7 +112,7 @@ TEST(DailyPulseCoreTest, DaysAreCutInTheCalendarsZone) {
     // 23:30 UTC on the 19th is already the 20th in Berlin.
     const Date lateEvening =
         Date::fromSecondsSince1970(QDateTime(QDate(2024, 3, 19), QTime(23, 30), QTimeZone::utc()).toSecsSinceEpoch());
-    EXPECT_EQ(Core::dayKey(lateEvening, kBerlin), "2024-03-20");
+    EXPECT_EQ(Core::dayKey(lateEvening, kBerlinZone), "2024-03-20");
     EXPECT_EQ(Core::dayKey(lateEvening, Calendar(QTimeZone::utc())), "2024-03-19");
     auto in = inputs();
     in.timeZoneIdentifier = "Asia/Tokyo";
@@ -126,33 +126,33 @@ TEST(DailyPulseCoreTest, DayKeyArithmetic) {
         EXPECT_FALSE(Core::parseDayKey(bad).has_value()) << bad;
     }
     // The calendar normalises months and days out of range.
-    EXPECT_EQ(Core::noonOfDay("2024-13-01", kBerlin), kBerlin.date(2025, 1, 1, 12, 0, 0));
-    EXPECT_EQ(Core::noonOfDay("2024-03-00", kBerlin), kBerlin.date(2024, 2, 29, 12, 0, 0));
+    EXPECT_EQ(Core::noonOfDay("2024-13-01", kBerlinZone), kBerlinZone.date(2025, 1, 1, 12, 0, 0));
+    EXPECT_EQ(Core::noonOfDay("2024-03-00", kBerlinZone), kBerlinZone.date(2024, 2, 29, 12, 0, 0));
     // Across the spring change of clocks a day is still one day.
-    EXPECT_EQ(Core::dayKeyBefore("2024-04-01", 7, kBerlin), QString("2024-03-25"));
-    EXPECT_EQ(Core::dayDistance("2024-03-30", "2024-04-01", kBerlin), 2);
-    EXPECT_EQ(Core::dayDistance("2024-04-01", "2024-03-30", kBerlin), -2);
-    EXPECT_EQ(Core::dayDistance("bad", "2024-03-30", kBerlin), std::nullopt);
+    EXPECT_EQ(Core::dayKeyBefore("2024-04-01", 7, kBerlinZone), QString("2024-03-25"));
+    EXPECT_EQ(Core::dayDistance("2024-03-30", "2024-04-01", kBerlinZone), 2);
+    EXPECT_EQ(Core::dayDistance("2024-04-01", "2024-03-30", kBerlinZone), -2);
+    EXPECT_EQ(Core::dayDistance("bad", "2024-03-30", kBerlinZone), std::nullopt);
     EXPECT_EQ(Core::markKey(PulseFeature::blockingPause, PulseTier::working), "w_blocking_pause");
     EXPECT_EQ(Core::markKey(PulseFeature::kivo, PulseTier::engaged), "e_kivo");
 }
 
 TEST(DailyPulseCoreTest, StartDayAndMarkBookkeeping) {
     const QString today = "2024-03-20";
-    EXPECT_EQ(Core::startDay({{"w_kivo", {{"2024-03-10", 1}}}, {"app_foreground", {{"2024-03-16", 1}}}}, today, kBerlin),
+    EXPECT_EQ(Core::startDay({{"w_kivo", {{"2024-03-10", 1}}}, {"app_foreground", {{"2024-03-16", 1}}}}, today, kBerlinZone),
               "2024-03-13");
-    EXPECT_EQ(Core::startDay({{"w_kivo", {{"2024-03-18", 1}}}}, today, kBerlin), "2024-03-18");
-    EXPECT_EQ(Core::startDay({{"w_kivo", {{"2024-03-25", 1}}}}, today, kBerlin), today);
-    EXPECT_EQ(Core::startDay({}, today, kBerlin), today);
+    EXPECT_EQ(Core::startDay({{"w_kivo", {{"2024-03-18", 1}}}}, today, kBerlinZone), "2024-03-18");
+    EXPECT_EQ(Core::startDay({{"w_kivo", {{"2024-03-25", 1}}}}, today, kBerlinZone), today);
+    EXPECT_EQ(Core::startDay({}, today, kBerlinZone), today);
 
     const std::map<QString, qint64> old = {{"2024-02-09", 4}, {"2024-02-14", 1}, {"2024-02-15", 2}};
-    EXPECT_EQ(Core::pruneMarks(old, today, kBerlin), (std::map<QString, qint64>{{"2024-02-14", 1}, {"2024-02-15", 2}}));
-    EXPECT_EQ(Core::bumpMark(old, "2024-03-20", today, kBerlin),
+    EXPECT_EQ(Core::pruneMarks(old, today, kBerlinZone), (std::map<QString, qint64>{{"2024-02-14", 1}, {"2024-02-15", 2}}));
+    EXPECT_EQ(Core::bumpMark(old, "2024-03-20", today, kBerlinZone),
               (std::map<QString, qint64>{{"2024-02-14", 1}, {"2024-02-15", 2}, {"2024-03-20", 1}}));
     // A day older than the cutoff is still recorded; it leaves at the next prune.
-    EXPECT_EQ(Core::bumpMark({}, "2024-01-01", today, kBerlin), (std::map<QString, qint64>{{"2024-01-01", 1}}));
+    EXPECT_EQ(Core::bumpMark({}, "2024-01-01", today, kBerlinZone), (std::map<QString, qint64>{{"2024-01-01", 1}}));
     const qint64 max = std::numeric_limits<qint64>::max();
-    EXPECT_EQ(Core::bumpMark({{today, max}}, today, today, kBerlin).at(today), max);
+    EXPECT_EQ(Core::bumpMark({{today, max}}, today, today, kBerlinZone).at(today), max);
 }
 
 TEST(DailyPulseStateSnapshotTest, JsonRules) {

@@ -13,7 +13,7 @@ using RSA::HardVeto;
 using RSA::SoftSuppressor;
 using RSA::Verdict;
 
-const Date kNow = Date::fromSecondsSince1970(1'700'000'000);
+const Date kStormNow = Date::fromSecondsSince1970(1'700'000'000);
 
 RSA::Config config(qint64 threshold = 3) {
     return {threshold, 60, 120, 300, 2};
@@ -22,14 +22,14 @@ RSA::Config config(qint64 threshold = 3) {
 RSA::EvaluationInput input(std::vector<RSA::Event> events, qint64 threshold = 3) {
     RSA::EvaluationInput in;
     in.events = std::move(events);
-    in.now = kNow;
+    in.now = kStormNow;
     in.minutesIntoDay = 720;
     in.config = config(threshold);
     return in;
 }
 
 RSA::Event end(const char* activity, double secondsAgo) {
-    return {QString::fromUtf8(activity), kNow - secondsAgo};
+    return {QString::fromUtf8(activity), kStormNow - secondsAgo};
 }
 
 TEST(RevocationStormAnalyzerTest, CountsDistinctNonWatchdogEndsInsideTheWindow) {
@@ -74,10 +74,10 @@ TEST(RevocationStormAnalyzerTest, HardVetoesInOrder) {
 }
 
 TEST(RevocationStormAnalyzerTest, CollapseCarriesItsStartAndSuppressors) {
-    EXPECT_EQ(RSA::evaluate(input({}, 0)), Verdict::confirmCollapse(0, kNow, {}));
+    EXPECT_EQ(RSA::evaluate(input({}, 0)), Verdict::confirmCollapse(0, kStormNow, {}));
     // The earliest counted end starts the storm; a later one leaves it alone.
     EXPECT_EQ(RSA::evaluate(input({end("a", 5), end("b", 40), end("watchdog", 50), end("c", -10)}, 3)),
-              Verdict::confirmCollapse(3, kNow - 40, {}));
+              Verdict::confirmCollapse(3, kStormNow - 40, {}));
 
     struct Case {
         const char* name;
@@ -105,18 +105,18 @@ TEST(RevocationStormAnalyzerTest, CollapseCarriesItsStartAndSuppressors) {
     for (const Case& c : cases) {
         auto in = input({end("a", 1)}, 1);
         if (c.foregroundAgo) {
-            in.lastForegroundAt = kNow - *c.foregroundAgo;
+            in.lastForegroundAt = kStormNow - *c.foregroundAgo;
         }
         if (c.teardownAgo) {
-            in.teardownExpectedAt = kNow - *c.teardownAgo;
+            in.teardownExpectedAt = kStormNow - *c.teardownAgo;
         }
         in.minutesIntoDay = c.minutesIntoDay;
-        EXPECT_EQ(RSA::evaluate(in), Verdict::confirmCollapse(1, kNow - 1, c.expected)) << c.name;
+        EXPECT_EQ(RSA::evaluate(in), Verdict::confirmCollapse(1, kStormNow - 1, c.expected)) << c.name;
     }
 }
 
 TEST(RevocationStormAnalyzerTest, ConfirmationSteps) {
-    const Date since = kNow - 10;
+    const Date since = kStormNow - 10;
     const std::vector<RSA::Event> churn = {end("a", 5)};
     EXPECT_EQ(RSA::confirmationOutcome(0, churn, since, true), RSA::ConfirmationOutcome::refutedCanaryIntact);
     EXPECT_EQ(RSA::confirmationOutcome(1, churn, since, false), RSA::ConfirmationOutcome::confirmed);

@@ -8,7 +8,7 @@
 namespace plumloft {
 namespace {
 
-using Kind = SocialNavigationDecision::Kind;
+using DecisionKind = SocialNavigationDecision::Kind;
 
 SocialSiteRulePack sitePack(bool followsExternalLinks = false) {
     SocialSiteRulePack pack;
@@ -33,12 +33,17 @@ TEST(SocialNavigationPolicyTest, SchemesAreSettledFirst) {
     const SocialNavigationPolicy policy(sitePack());
     struct Case {
         const char* url;
-        Kind kind;
+        DecisionKind kind;
     };
     const Case cases[] = {
-        {"about:blank", Kind::Allow},        {"DATA:text/plain,hi", Kind::Allow},   {"blob:https://example.com/1", Kind::Allow},
-        {"JavaScript:void(0)", Kind::Allow}, {"mailto:a@example.com", Kind::Block}, {"tel:+123", Kind::Block},
-        {"itms-apps://app/1", Kind::Block},  {"/relative/path", Kind::Block},
+        {"about:blank", DecisionKind::Allow},
+        {"DATA:text/plain,hi", DecisionKind::Allow},
+        {"blob:https://example.com/1", DecisionKind::Allow},
+        {"JavaScript:void(0)", DecisionKind::Allow},
+        {"mailto:a@example.com", DecisionKind::Block},
+        {"tel:+123", DecisionKind::Block},
+        {"itms-apps://app/1", DecisionKind::Block},
+        {"/relative/path", DecisionKind::Block},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decide(policy, c.url, true).kind, c.kind) << c.url;

@@ -18,7 +18,7 @@ SocialSiteRulePack pack(const QString& id, qint64 version, const QString& displa
     return p;
 }
 
-SocialRulePacksConfig config(std::vector<SocialSiteRulePack> packs) {
+SocialRulePacksConfig packsConfig(std::vector<SocialSiteRulePack> packs) {
     SocialRulePacksConfig c;
     c.packs = std::move(packs);
     return c;
@@ -48,7 +48,7 @@ TEST(SocialRulePackResolverTest, HigherVersionWinsAndTiesFollowPosition) {
         {"negative is below zero", {pack("x", 0, "b")}, {pack("x", -1, "o")}, "x/b"},
     };
     for (const Case& c : cases) {
-        const auto result = SocialRulePackResolver::resolve(config(c.base), config(c.override));
+        const auto result = SocialRulePackResolver::resolve(packsConfig(c.base), packsConfig(c.override));
         EXPECT_EQ(names(result), std::vector<QString>{QString::fromUtf8(c.winner)}) << c.name;
     }
 }
@@ -67,17 +67,17 @@ TEST(SocialRulePackResolverTest, UnusablePacksNeverTakePart) {
     emptyHostEntry.allowedHosts = {QString()};
 
     const auto result = SocialRulePackResolver::resolve(
-        config({pack("x", 5, "base")}), config({emptyId, noHosts, badUrl, pathOnly, noAuthority, emptyHostEntry}));
+        packsConfig({pack("x", 5, "base")}), packsConfig({emptyId, noHosts, badUrl, pathOnly, noAuthority, emptyHostEntry}));
     EXPECT_EQ(names(result), (std::vector<QString>{"x/base", "y/emptyHostEntry"}));
 
     EXPECT_TRUE(SocialRulePackResolver::resolve(std::nullopt, std::nullopt).empty());
-    EXPECT_TRUE(SocialRulePackResolver::resolve(config({noHosts}), std::nullopt).empty());
+    EXPECT_TRUE(SocialRulePackResolver::resolve(packsConfig({noHosts}), std::nullopt).empty());
 }
 
 TEST(SocialRulePackResolverTest, SortsByIdScalarsAndMergesCanonicalEquivalents) {
     const auto result = SocialRulePackResolver::resolve(
-        config({pack("b", 1), pack("a", 1), pack(QString::fromUtf8("caf\xc3\xa9"), 1, "composed")}),
-        config({pack("A", 1), pack(QString::fromUtf8("cafe\xcc\x81"), 1, "decomposed")}));
+        packsConfig({pack("b", 1), pack("a", 1), pack(QString::fromUtf8("caf\xc3\xa9"), 1, "composed")}),
+        packsConfig({pack("A", 1), pack(QString::fromUtf8("cafe\xcc\x81"), 1, "decomposed")}));
     ASSERT_EQ(result.size(), 4u);
     EXPECT_EQ(result[0].id, "A");
     EXPECT_EQ(result[1].id, "a");
@@ -88,7 +88,8 @@ TEST(SocialRulePackResolverTest, SortsByIdScalarsAndMergesCanonicalEquivalents) 
 TEST(SocialRulePackResolverTest, DisabledOverrideReplacesEnabledBaseAndIsFilteredAfterwards) {
     auto disabled = pack("x", 4, "off");
     disabled.enabled = false;
-    const auto resolved = SocialRulePackResolver::resolve(config({pack("x", 3, "on"), pack("y", 1)}), config({disabled}));
+    const auto resolved =
+        SocialRulePackResolver::resolve(packsConfig({pack("x", 3, "on"), pack("y", 1)}), packsConfig({disabled}));
     EXPECT_EQ(names(resolved), (std::vector<QString>{"x/off", "y/"}));
     EXPECT_EQ(names(SocialRulePackResolver::enabledPacks(resolved)), std::vector<QString>{"y/"});
     EXPECT_TRUE(SocialRulePackResolver::enabledPacks({}).empty());

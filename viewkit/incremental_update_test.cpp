@@ -12,32 +12,32 @@ namespace {
 
 using testing::HeadlessHost;
 
-struct Item {
+struct ListItem {
     int id = 0;
     QString title;
     bool on = false;
-    bool operator==(const Item&) const = default;
+    bool operator==(const ListItem&) const = default;
 };
 
 class Items : public ObservableObject {
 public:
     explicit Items(int count) {
-        std::vector<Item> all;
+        std::vector<ListItem> all;
         for (int i = 0; i < count; ++i) {
             all.push_back({i, QStringLiteral("Item %1").arg(i), false});
         }
         list.set(std::move(all));
     }
     void setOn(int id, bool on) {
-        list.modify([&](std::vector<Item>& items) { items[size_t(id)].on = on; });
+        list.modify([&](std::vector<ListItem>& items) { items[size_t(id)].on = on; });
     }
-    Published<std::vector<Item>> list{this, {}};
+    Published<std::vector<ListItem>> list{this, {}};
 };
 
 // A row as screens write them: a value and the model it writes to.
 class Row : public Component {
 public:
-    Row(Item item, std::shared_ptr<Items> items) : item_(std::move(item)), items_(std::move(items)) {}
+    Row(ListItem item, std::shared_ptr<Items> items) : item_(std::move(item)), items_(std::move(items)) {}
     View body() override {
         auto items = items_;
         const int id = item_.id;
@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    Item item_;
+    ListItem item_;
     std::shared_ptr<Items> items_;
 };
 
@@ -61,7 +61,8 @@ public:
     View body() override {
         auto items = items_.get();
         View rows = ForEach(
-            items->list.get(), [](const Item& i) { return i.id; }, [items](const Item& i) { return Make<Row>(i, items); });
+            items->list.get(), [](const ListItem& i) { return i.id; },
+            [items](const ListItem& i) { return Make<Row>(i, items); });
         return VStack({TextField(QStringLiteral("Search"), query.binding()).accessibilityIdentifier(QStringLiteral("search")),
                        Text(QStringLiteral("Query: ") + query.get()),
                        ScrollView(lazy_ ? LazyVStack(HorizontalAlignment::leading(), 0, {rows})
@@ -157,11 +158,11 @@ TEST(LazyStackTest, AListMakesEachRowOfItsForEachLazilyAndSelectsThem) {
             return List(Binding<std::optional<int>>([&selected] { return selected; },
                                                     [&selected](std::optional<int> v) { selected = v; }),
                         {ForEach(
-                            items->list.get(), [](const Item& i) { return i.id; },
-                            [](const Item& i) { return Text(i.title).tag(i.id); })});
+                            items->list.get(), [](const ListItem& i) { return i.id; },
+                            [](const ListItem& i) { return Text(i.title).tag(i.id); })});
         },
         QSizeF(300, 400));
-    EXPECT_LT(host.findAll(testing::Query::textContaining(QStringLiteral("Item"))).size(), 60u);
+    EXPECT_LT(host.findAll(testing::Query::textContaining(QStringLiteral("ListItem"))).size(), 60u);
     host.findText(QStringLiteral("Item 3")).tap();
     EXPECT_EQ(selected, 3);
 }

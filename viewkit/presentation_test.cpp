@@ -154,7 +154,7 @@ TEST(FrontSheetTest, TheFrontSheetStaysOverSheetsPresentedDeeperWhicheverCameFir
     }
 }
 
-struct Item {
+struct SheetItem {
     QString name;
 };
 
@@ -174,17 +174,17 @@ class ItemPresenter : public Component {
 public:
     explicit ItemPresenter(std::shared_ptr<int> dismissals) : dismissals_(std::move(dismissals)) {}
     View body() override {
-        return VStack({Button(QStringLiteral("show one"), [this] { item = Item{QStringLiteral("one")}; }),
-                       Button(QStringLiteral("show two"), [this] { item = Item{QStringLiteral("two")}; })})
-            .sheet<Item>(
-                item.binding(), [](const Item& i) { return i.name; },
-                std::function<View(const Item&)>([](const Item& i) { return Make<ItemCounter>(i.name); }),
+        return VStack({Button(QStringLiteral("show one"), [this] { item = SheetItem{QStringLiteral("one")}; }),
+                       Button(QStringLiteral("show two"), [this] { item = SheetItem{QStringLiteral("two")}; })})
+            .sheet<SheetItem>(
+                item.binding(), [](const SheetItem& i) { return i.name; },
+                std::function<View(const SheetItem&)>([](const SheetItem& i) { return Make<ItemCounter>(i.name); }),
                 [d = dismissals_] { ++*d; });
     }
 
 private:
     std::shared_ptr<int> dismissals_;
-    State<std::optional<Item>> item{this};
+    State<std::optional<SheetItem>> item{this};
 };
 
 TEST(SheetItemTest, ANewItemReplacesTheSheetWithFreshState) {

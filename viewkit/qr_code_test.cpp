@@ -15,7 +15,7 @@ TEST(QrCodeTest, ModulesAreSquaresOfTheGivenSizeInsideALightMargin) {
         int margin;
     };
     for (const Case c : {Case{8, 1}, Case{3, 4}, Case{1, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.moduleSize << "px, margin " << c.margin);
+        SCOPED_TRACE(::testing::Message() << c.moduleSize << "px, margin " << c.margin);
         const auto image = qrCodeImage(QByteArrayLiteral("https://kivo.example/s/i?id=4F2A"), c.moduleSize, c.margin);
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->width(), image->height());

@@ -14,7 +14,7 @@ namespace {
 
 using testing::HeadlessHost;
 
-View pinned(View v) {
+View pinnedToCorner(View v) {
     return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
 }
 
@@ -32,10 +32,11 @@ TEST(RendererTest, FillsOpacityClipAndTemplateTint) {
     glyph.fill(Qt::black);
     HeadlessHost host(
         [glyph] {
-            return pinned(HStack(0, {Color::red().frame(40, 40), Color::red().frame(40, 40).opacity(0.5),
-                                     // Moved right by half its width, the blue square keeps only what stays in its frame.
-                                     Color::blue().frame(40, 40).offset(20, 0).frame(40, 40).clipped(),
-                                     View(Image(glyph).resizable()).frame(40, 40).foregroundStyle(Color::hex(0xFF9500))}));
+            return pinnedToCorner(
+                HStack(0, {Color::red().frame(40, 40), Color::red().frame(40, 40).opacity(0.5),
+                           // Moved right by half its width, the blue square keeps only what stays in its frame.
+                           Color::blue().frame(40, 40).offset(20, 0).frame(40, 40).clipped(),
+                           View(Image(glyph).resizable()).frame(40, 40).foregroundStyle(Color::hex(0xFF9500))}));
         },
         QSizeF(200, 60));
     const QImage image = host.snapshot(1.0);
@@ -51,9 +52,9 @@ TEST(RendererTest, FillsOpacityClipAndTemplateTint) {
     EXPECT_TRUE(near(pixel(image, 140, 20), Qt::black));
     HeadlessHost tinted(
         [glyph] {
-            return pinned(View(Image(glyph).resizable().renderingMode(Image::RenderingMode::Template))
-                              .frame(40, 40)
-                              .foregroundStyle(Color::hex(0xFF9500)));
+            return pinnedToCorner(View(Image(glyph).resizable().renderingMode(Image::RenderingMode::Template))
+                                      .frame(40, 40)
+                                      .foregroundStyle(Color::hex(0xFF9500)));
         },
         QSizeF(60, 60));
     EXPECT_TRUE(near(pixel(tinted.snapshot(1.0), 20, 20), QColor(0xFF, 0x95, 0x00)));
@@ -121,7 +122,7 @@ TEST(RendererTest, TrimKeepsPartOfTheOutline) {
 TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     HeadlessHost host(
         [] {
-            return pinned(
+            return pinnedToCorner(
                 VStack(HorizontalAlignment::leading(), 30,
                        {Color::white().frame(40, 40).shadow(Color::black(), 4, 0, 8),
                         Text(QStringLiteral("Ink")).font(Font::system(30, Font::Weight::Bold)).foregroundStyle(Color::black())})

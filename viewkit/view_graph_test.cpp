@@ -13,9 +13,9 @@ namespace {
 
 using testing::HeadlessHost;
 using testing::Query;
-using Log = std::shared_ptr<std::vector<QString>>;
+using ShortcutLog = std::shared_ptr<std::vector<QString>>;
 
-Log makeLog() {
+ShortcutLog makeLog() {
     return std::make_shared<std::vector<QString>>();
 }
 
@@ -23,7 +23,7 @@ Log makeLog() {
 
 class Shortcuts : public Component {
 public:
-    explicit Shortcuts(Log log) : log_(std::move(log)) {}
+    explicit Shortcuts(ShortcutLog log) : log_(std::move(log)) {}
     View body() override {
         auto log = log_;
         auto note = [log](const char* what) { return [log, what] { log->push_back(QString::fromLatin1(what)); }; };
@@ -46,14 +46,14 @@ public:
     }
 
 private:
-    Log log_;
+    ShortcutLog log_;
     State<QString> query{this};
     State<bool> sheet{this, false};
 };
 
 class ShortcutTest : public ::testing::Test {
 protected:
-    Log log = makeLog();
+    ShortcutLog log = makeLog();
     HeadlessHost host{[l = log] { return Make<Shortcuts>(l); }};
 };
 
@@ -222,7 +222,7 @@ TEST(PointerTest, AClickNeedsPressAndReleaseOnTheSameButton) {
 
 class Ticker : public Component {
 public:
-    explicit Ticker(Log log) : log_(std::move(log)) {}
+    explicit Ticker(ShortcutLog log) : log_(std::move(log)) {}
     View body() override {
         auto log = log_;
         return Text(QStringLiteral("ticks %1").arg(*ticks))
@@ -232,13 +232,13 @@ public:
     }
 
 private:
-    Log log_;
+    ShortcutLog log_;
     State<int> ticks{this, 0};
 };
 
 class Lifecycle : public Component {
 public:
-    explicit Lifecycle(Log log) : log_(std::move(log)) {}
+    explicit Lifecycle(ShortcutLog log) : log_(std::move(log)) {}
     View body() override {
         auto log = log_;
         return VStack({If(*showing, Make<Ticker>(log_)), Button(QStringLiteral("toggle"), [this] { showing = !*showing; }),
@@ -253,13 +253,13 @@ public:
     }
 
 private:
-    Log log_;
+    ShortcutLog log_;
     State<bool> showing{this, true};
     State<int> step{this, 0};
 };
 
 TEST(LifecycleTest, TimersFollowVirtualTimeAndStopWhenTheViewGoes) {
-    Log log = makeLog();
+    ShortcutLog log = makeLog();
     HeadlessHost host([log] { return Make<Lifecycle>(log); });
     host.advance(3);
     EXPECT_TRUE(host.findText(QStringLiteral("ticks 3")).exists());
@@ -277,7 +277,7 @@ TEST(LifecycleTest, TimersFollowVirtualTimeAndStopWhenTheViewGoes) {
 }
 
 TEST(LifecycleTest, TaskRestartsWhenItsIdChangesAndTheOldRunIsCancelled) {
-    Log log = makeLog();
+    ShortcutLog log = makeLog();
     HeadlessHost host([log] { return Make<Lifecycle>(log); });
     host.advance(1);
     host.findLabel(QStringLiteral("next")).tap();
@@ -382,7 +382,7 @@ TEST(ScrollTest, ScrollReaderBringsRowsIntoViewAtTheAnchor) {
 
 // ---- controls ----------------------------------------------------------------------------------------------
 
-class Controls : public Component {
+class ShortcutControls : public Component {
 public:
     View body() override {
         return VStack(
@@ -411,7 +411,7 @@ EnvironmentValues withLocale(QLocale locale) {
 }
 
 TEST(ControlsTest, ControlsWriteTheirBindings) {
-    HeadlessHost host([] { return Make<Controls>(); }, QSizeF(500, 400), withLocale(QLocale::c()));
+    HeadlessHost host([] { return Make<ShortcutControls>(); }, QSizeF(500, 400), withLocale(QLocale::c()));
     auto summary = [&] { return host.find(Query::textContaining(QStringLiteral("on="))).text(); };
     EXPECT_EQ(host.findLabel(QStringLiteral("Wi-Fi")).accessibilityValue(), QStringLiteral("Off"));
     // The switch itself takes the click, not its title.

@@ -5,7 +5,7 @@
 namespace plumloft {
 namespace {
 
-constexpr uint64_t kPage = 1;
+constexpr uint64_t kGatePage = 1;
 constexpr uint64_t kOtherPage = 2;
 
 PauseConfig pause(qint64 seconds, bool blocked = false) {
@@ -20,50 +20,50 @@ TEST(UnlockGateTest, AcceptsAnUnlockOnlyAfterThePauseWasWaitedOut) {
     UnlockGate gate;
     const QString url = QStringLiteral("https://a.b/");
     const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
-    EXPECT_EQ(gate.check(kPage, url, pause(10), t0), UnlockGate::Verdict::neverAnswered);
-    gate.noteAnswer(kPage, url, pause(10), t0);
-    EXPECT_EQ(gate.check(kPage, url, pause(10), t0 + 9.9), UnlockGate::Verdict::tooEarly);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(10), t0), UnlockGate::Verdict::neverAnswered);
+    gate.noteAnswer(kGatePage, url, pause(10), t0);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(10), t0 + 9.9), UnlockGate::Verdict::tooEarly);
     // A page asking again keeps the first answer's time.
-    gate.noteAnswer(kPage, url, pause(10), t0 + 5);
-    EXPECT_EQ(gate.check(kPage, url, pause(10), t0 + 10), UnlockGate::Verdict::accepted);
+    gate.noteAnswer(kGatePage, url, pause(10), t0 + 5);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(10), t0 + 10), UnlockGate::Verdict::accepted);
     // Accepted once; the next pause waits again.
-    EXPECT_EQ(gate.check(kPage, url, pause(10), t0 + 11), UnlockGate::Verdict::neverAnswered);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(10), t0 + 11), UnlockGate::Verdict::neverAnswered);
 }
 
 TEST(UnlockGateTest, RefusesBlockedAndUnpausedAddressesAndForgetsThem) {
     UnlockGate gate;
     const QString url = QStringLiteral("https://a.b/");
     const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
-    gate.noteAnswer(kPage, url, pause(0), t0);
-    EXPECT_EQ(gate.check(kPage, url, pause(0, true), t0 + 60), UnlockGate::Verdict::blocked);
-    EXPECT_EQ(gate.check(kPage, url, std::nullopt, t0 + 60), UnlockGate::Verdict::notPaused);
+    gate.noteAnswer(kGatePage, url, pause(0), t0);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(0, true), t0 + 60), UnlockGate::Verdict::blocked);
+    EXPECT_EQ(gate.check(kGatePage, url, std::nullopt, t0 + 60), UnlockGate::Verdict::notPaused);
     // An accessible answer forgets the pause.
-    gate.noteAnswer(kPage, url, std::nullopt, t0 + 61);
-    EXPECT_EQ(gate.check(kPage, url, pause(0), t0 + 62), UnlockGate::Verdict::neverAnswered);
+    gate.noteAnswer(kGatePage, url, std::nullopt, t0 + 61);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(0), t0 + 62), UnlockGate::Verdict::neverAnswered);
 }
 
 TEST(UnlockGateTest, RemembersAtMostItsCapacityDroppingTheOldest) {
     UnlockGate gate(2);
     const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
-    gate.noteAnswer(kPage, QStringLiteral("a"), pause(0), t0);
-    gate.noteAnswer(kPage, QStringLiteral("b"), pause(0), t0 + 1);
-    gate.noteAnswer(kPage, QStringLiteral("c"), pause(0), t0 + 2);
-    EXPECT_EQ(gate.check(kPage, QStringLiteral("a"), pause(0), t0 + 3), UnlockGate::Verdict::neverAnswered);
-    EXPECT_EQ(gate.check(kPage, QStringLiteral("b"), pause(0), t0 + 3), UnlockGate::Verdict::accepted);
-    EXPECT_EQ(gate.check(kPage, QStringLiteral("c"), pause(0), t0 + 3), UnlockGate::Verdict::accepted);
+    gate.noteAnswer(kGatePage, QStringLiteral("a"), pause(0), t0);
+    gate.noteAnswer(kGatePage, QStringLiteral("b"), pause(0), t0 + 1);
+    gate.noteAnswer(kGatePage, QStringLiteral("c"), pause(0), t0 + 2);
+    EXPECT_EQ(gate.check(kGatePage, QStringLiteral("a"), pause(0), t0 + 3), UnlockGate::Verdict::neverAnswered);
+    EXPECT_EQ(gate.check(kGatePage, QStringLiteral("b"), pause(0), t0 + 3), UnlockGate::Verdict::accepted);
+    EXPECT_EQ(gate.check(kGatePage, QStringLiteral("c"), pause(0), t0 + 3), UnlockGate::Verdict::accepted);
 }
 
 TEST(UnlockGateTest, EachConnectionWaitsForItself) {
     UnlockGate gate;
     const QString url = QStringLiteral("https://a.b/");
     const MonotonicTime t0 = MonotonicTime::fromSeconds(1000);
-    gate.noteAnswer(kPage, url, pause(10), t0);
+    gate.noteAnswer(kGatePage, url, pause(10), t0);
     // A page opened anew (another connection) waits again, even long after the first one was shown the pause.
     EXPECT_EQ(gate.check(kOtherPage, url, pause(10), t0 + 3600), UnlockGate::Verdict::neverAnswered);
     gate.noteAnswer(kOtherPage, url, pause(10), t0 + 3600);
     EXPECT_EQ(gate.check(kOtherPage, url, pause(10), t0 + 3605), UnlockGate::Verdict::tooEarly);
-    gate.forgetConnection(kPage);
-    EXPECT_EQ(gate.check(kPage, url, pause(10), t0 + 3605), UnlockGate::Verdict::neverAnswered);
+    gate.forgetConnection(kGatePage);
+    EXPECT_EQ(gate.check(kGatePage, url, pause(10), t0 + 3605), UnlockGate::Verdict::neverAnswered);
     EXPECT_EQ(gate.check(kOtherPage, url, pause(10), t0 + 3610), UnlockGate::Verdict::accepted);
 }
 

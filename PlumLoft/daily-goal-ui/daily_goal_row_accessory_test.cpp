@@ -7,7 +7,7 @@
 namespace plumloft {
 namespace {
 
-using Kind = DailyGoalRowAccessoryContent::Kind;
+using AccessoryKind = DailyGoalRowAccessoryContent::Kind;
 using testing::makeGroup;
 
 class DailyGoalRowAccessoryTest : public testing::DailyGoalUiFixture {
@@ -23,36 +23,37 @@ TEST_F(DailyGoalRowAccessoryTest, ContentByCategory) {
     struct Case {
         ScreenTimeItem item;
         DailyGoalCategory category;
-        Kind kind;
+        AccessoryKind kind;
         const char* first;
         const char* second;
     };
     const Case cases[] = {
-        {ScreenTimeItem::app("org.gnome.Terminal"), DailyGoalCategory::other, Kind::actions, "Mark Terminal as productive",
-         "Block Terminal"},
-        {ScreenTimeItem::site("news.ycombinator.com"), DailyGoalCategory::other, Kind::actions,
+        {ScreenTimeItem::app("org.gnome.Terminal"), DailyGoalCategory::other, AccessoryKind::actions,
+         "Mark Terminal as productive", "Block Terminal"},
+        {ScreenTimeItem::site("news.ycombinator.com"), DailyGoalCategory::other, AccessoryKind::actions,
          "Mark news.ycombinator.com as productive", "Block news.ycombinator.com"},
-        {ScreenTimeItem::site("youtube.com/@veritasium"), DailyGoalCategory::other, Kind::actions,
+        {ScreenTimeItem::site("youtube.com/@veritasium"), DailyGoalCategory::other, AccessoryKind::actions,
          "Mark YouTube \u00B7 @veritasium as productive", "Block YouTube \u00B7 @veritasium"},
         // Never offered for blocking: browsers, the file manager, this program, what is not installed, no site.
-        {ScreenTimeItem::app("com.google.Chrome"), DailyGoalCategory::other, Kind::empty, "", ""},
-        {ScreenTimeItem::app("com.apple.finder"), DailyGoalCategory::other, Kind::empty, "", ""},
-        {ScreenTimeItem::app("com.quenbrook.plumloftapp"), DailyGoalCategory::other, Kind::empty, "", ""},
-        {ScreenTimeItem::app("org.example.Missing"), DailyGoalCategory::other, Kind::empty, "", ""},
-        {ScreenTimeItem::site(""), DailyGoalCategory::other, Kind::empty, "", ""},
-        {ScreenTimeItem::app("org.signal.Signal"), DailyGoalCategory::distracting, Kind::groupChip, "Social", "In Social"},
-        {ScreenTimeItem::site("x.com"), DailyGoalCategory::distracting, Kind::groupChip, "Social", "In Social"},
-        {ScreenTimeItem::site("docs.google.com"), DailyGoalCategory::distracting, Kind::empty, "", ""},
-        {ScreenTimeItem::app("com.microsoft.VSCode"), DailyGoalCategory::productive, Kind::empty, "", ""},
+        {ScreenTimeItem::app("com.google.Chrome"), DailyGoalCategory::other, AccessoryKind::empty, "", ""},
+        {ScreenTimeItem::app("com.apple.finder"), DailyGoalCategory::other, AccessoryKind::empty, "", ""},
+        {ScreenTimeItem::app("com.quenbrook.plumloftapp"), DailyGoalCategory::other, AccessoryKind::empty, "", ""},
+        {ScreenTimeItem::app("org.example.Missing"), DailyGoalCategory::other, AccessoryKind::empty, "", ""},
+        {ScreenTimeItem::site(""), DailyGoalCategory::other, AccessoryKind::empty, "", ""},
+        {ScreenTimeItem::app("org.signal.Signal"), DailyGoalCategory::distracting, AccessoryKind::groupChip, "Social",
+         "In Social"},
+        {ScreenTimeItem::site("x.com"), DailyGoalCategory::distracting, AccessoryKind::groupChip, "Social", "In Social"},
+        {ScreenTimeItem::site("docs.google.com"), DailyGoalCategory::distracting, AccessoryKind::empty, "", ""},
+        {ScreenTimeItem::app("com.microsoft.VSCode"), DailyGoalCategory::productive, AccessoryKind::empty, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.key().toStdString());
         const DailyGoalRowAccessoryContent content = accessory(c.item, c.category);
         EXPECT_EQ(content.kind, c.kind);
-        if (c.kind == Kind::actions) {
+        if (c.kind == AccessoryKind::actions) {
             EXPECT_EQ(content.productiveAccessibilityLabel, QString::fromUtf8(c.first));
             EXPECT_EQ(content.blockAccessibilityLabel, QString::fromUtf8(c.second));
-        } else if (c.kind == Kind::groupChip) {
+        } else if (c.kind == AccessoryKind::groupChip) {
             EXPECT_EQ(content.groupName, QString::fromUtf8(c.first));
             EXPECT_EQ(content.groupAccessibilityLabel, QString::fromUtf8(c.second));
         } else {

@@ -21,7 +21,8 @@ using viewkit::testing::HeadlessHost;
 using viewkit::testing::Node;
 using viewkit::testing::Query;
 
-MatchedSiteInfo rule(URLRuleType type, const char* pattern, RuleAction action = RuleAction::block, bool highPriority = false) {
+MatchedSiteInfo ruleInfo(URLRuleType type, const char* pattern, RuleAction action = RuleAction::block,
+                         bool highPriority = false) {
     return MatchedSiteInfo::make(type, QString::fromUtf8(pattern), action, highPriority);
 }
 
@@ -70,7 +71,7 @@ TEST_F(RuleViewsTest, ARowShowsTheButtonsOfItsActionsAndTheCrownOfAHighPriorityR
         if (c.remove) {
             actions.onDelete = [&deletes] { ++deletes; };
         }
-        const MatchedSiteInfo shown = rule(URLRuleType::prefix, "news.test/today", RuleAction::allow, c.highPriority);
+        const MatchedSiteInfo shown = ruleInfo(URLRuleType::prefix, "news.test/today", RuleAction::allow, c.highPriority);
         HeadlessHost& host = mount([&] { return URLRuleRowView(shown, actions); }, QSizeF(360, 60));
         EXPECT_TRUE(host.findText(QStringLiteral("news.test/today")));
         EXPECT_TRUE(host.findText(QStringLiteral("Allow")));
@@ -96,7 +97,7 @@ TEST_F(RuleViewsTest, EachButtonGainingTheFocusReportsIt) {
     int focuses = 0;
     const URLRuleRowActions actions{.onEdit = [] {}, .onDelete = [] {}, .onFocus = [&focuses] { ++focuses; }};
     HeadlessHost& host =
-        mount([&] { return URLRuleRowView(rule(URLRuleType::contains, "news.test"), actions); }, QSizeF(360, 60));
+        mount([&] { return URLRuleRowView(ruleInfo(URLRuleType::contains, "news.test"), actions); }, QSizeF(360, 60));
     ASSERT_TRUE(host.findLabel(QStringLiteral("Edit rule")).focus());
     host.update();
     EXPECT_EQ(focuses, 1);
@@ -111,12 +112,12 @@ TEST_F(RuleViewsTest, RowsGolden) {
             return viewkit::VStack(
                        viewkit::HorizontalAlignment::leading(), 8,
                        {URLRuleRowViewOffWhitelist(),
-                        URLRuleRowView(rule(URLRuleType::contains, "video.test"), {.onEdit = [] {}, .onDelete = [] {}}),
+                        URLRuleRowView(ruleInfo(URLRuleType::contains, "video.test"), {.onEdit = [] {}, .onDelete = [] {}}),
                         URLRuleRowView(
-                            rule(URLRuleType::specific, "video.test/watch?v=a-very-long-address-that-does-not-fit-the-row",
-                                 RuleAction::allow, true),
+                            ruleInfo(URLRuleType::specific, "video.test/watch?v=a-very-long-address-that-does-not-fit-the-row",
+                                     RuleAction::allow, true),
                             {.onEdit = [] {}, .onDelete = [] {}}),
-                        URLRuleRowView(rule(URLRuleType::exact, "https://docs.test/"), {.onDelete = [] {}})})
+                        URLRuleRowView(ruleInfo(URLRuleType::exact, "https://docs.test/"), {.onDelete = [] {}})})
                 .padding(16)
                 .background(View(*themeOf({}).mainThemeBackgroundColor));
         },
@@ -181,7 +182,7 @@ TEST_F(RuleEditorViewTest, EscapeCancelsAndReturnSavesNothing) {
 }
 
 TEST_F(RuleEditorViewTest, AnEditedRuleOfAnotherTypeKeepsItUnlessAnotherIsChosen) {
-    const MatchedSiteInfo exact = rule(URLRuleType::exact, "https://news.test/", RuleAction::block, true);
+    const MatchedSiteInfo exact = ruleInfo(URLRuleType::exact, "https://news.test/", RuleAction::block, true);
     HeadlessHost& host = open(exact, false);
     EXPECT_TRUE(host.findText(QStringLiteral("Edit Rule")));
     EXPECT_TRUE(isSelected(host.findLabel(QStringLiteral("Exact URL"))));
@@ -267,7 +268,7 @@ TEST_F(RuleListViewTest, QuickAddAddsOnceSettlesAndRefusesDuplicates) {
 }
 
 TEST_F(RuleListViewTest, EditingThroughTheSheetReplacesTheRuleInPlace) {
-    rules_ = {rule(URLRuleType::contains, "first.test"), rule(URLRuleType::contains, "second.test")};
+    rules_ = {ruleInfo(URLRuleType::contains, "first.test"), ruleInfo(URLRuleType::contains, "second.test")};
     HeadlessHost& host = show();
     const std::vector<Node> edits = host.findAll(Query::label(QStringLiteral("Edit rule")));
     ASSERT_EQ(edits.size(), 2u);
@@ -286,8 +287,8 @@ TEST_F(RuleListViewTest, EditingThroughTheSheetReplacesTheRuleInPlace) {
 
 TEST_F(RuleListViewTest, DeleteGoesToTheOwnerAndAllowListShowsTheAllSitesRow) {
     allowList_ = true;
-    rules_ = {rule(URLRuleType::contains, "docs.test", RuleAction::allow),
-              rule(URLRuleType::specific, "docs.test/a", RuleAction::allow, true)};
+    rules_ = {ruleInfo(URLRuleType::contains, "docs.test", RuleAction::allow),
+              ruleInfo(URLRuleType::specific, "docs.test/a", RuleAction::allow, true)};
     HeadlessHost& host = show();
     EXPECT_TRUE(host.findText(QStringLiteral("All sites")));
     expectGolden(QStringLiteral("older_rule_list_allow"));

@@ -19,7 +19,7 @@ namespace {
 using Kind = KivoFocusMoment::Kind;
 
 // Tuesday 14 November 2023, 23:13:20 in Berlin.
-constexpr qint64 kStart = 1'700'000'000;
+constexpr qint64 kFocusStart = 1'700'000'000;
 
 class KivoFocusMacTest : public ::testing::Test {
 protected:
@@ -74,7 +74,7 @@ protected:
     }
 
     testing::TemporaryHome home_;
-    ManualRunLoop loop_{Date::fromSecondsSince1970(kStart)};
+    ManualRunLoop loop_{Date::fromSecondsSince1970(kFocusStart)};
     FakeProfileAnalyticsClient profile_;
     FakeSelfHostedAnalyticsClient selfHosted_;
     testing::FakeKivoFocusHost host_;
@@ -91,7 +91,7 @@ TEST_F(KivoFocusMacTest, AStartIsWrittenOnceAndAnnounced) {
     const KivoFocusSession session = host_.starts.front().session;
     EXPECT_EQ(session.lengthMinutes, 25);
     EXPECT_EQ(session.endsAt, session.startedAt + 25 * 60);
-    EXPECT_EQ(session.startedAt, kStart);
+    EXPECT_EQ(session.startedAt, kFocusStart);
     EXPECT_TRUE(session.stopOnLeave);
     EXPECT_FALSE(session.stopOnHold);
     EXPECT_EQ(session.startedBy, QStringLiteral("U1"));
@@ -187,7 +187,7 @@ TEST_F(KivoFocusMacTest, StoppingWhileTheStartIsWritten) {
     EXPECT_TRUE(
         logged(qPrintable(QStringLiteral("Focus: K1 session %1 was stopped while its start was written").arg(session.id))));
     ASSERT_EQ(host_.stops.size(), 1u);
-    EXPECT_EQ(host_.stops.front().endTime, Date::fromSecondsSince1970(kStart + 90));
+    EXPECT_EQ(host_.stops.front().endTime, Date::fromSecondsSince1970(kFocusStart + 90));
     host_.answerStop(true);
     EXPECT_TRUE(logged(qPrintable(QStringLiteral("Focus: K1 Stop of %1 written").arg(session.id))));
     EXPECT_EQ(desk().pendingFocusStop, std::nullopt);

@@ -5,7 +5,7 @@ namespace {
 
 using testing::KivoEngineTest;
 
-const QString kId = QStringLiteral("PL-000000000001");
+const QString kRangingKivoId = QStringLiteral("PL-000000000001");
 // At radius 2 m: -60 dB is about 1.3 m (inside), -66 dB about 2.4 m, -80 dB about 9 m (inside the 20 m boundary),
 // -95 dB about 41 m.
 constexpr double kNear = -60;
@@ -18,26 +18,26 @@ protected:
         KivoEngineTest::SetUp();
         radioOn();
     }
-    bool engaged() { return engine().blockingKivoIds->contains(kId); }
+    bool engaged() { return engine().blockingKivoIds->contains(kRangingKivoId); }
 };
 
 TEST_F(KivoRangingSeriesTest, AnInsideKivoInRangePausesItsAppsAndSitesAndReleasesThemWhenTheSignalGoes) {
     pair(kivo());
-    hear(kId, kNear);
-    hear(kId, kNear);
-    hear(kId, kNear);
+    hear(kRangingKivoId, kNear);
+    hear(kRangingKivoId, kNear);
+    hear(kRangingKivoId, kNear);
     EXPECT_FALSE(engaged()) << "the window is not filled yet";
-    EXPECT_EQ(engine().status(*engine().kivo(kId)).status, KivoMacStatus::Case::updatingPosition);
-    hear(kId, kNear);
+    EXPECT_EQ(engine().status(*engine().kivo(kRangingKivoId)).status, KivoMacStatus::Case::updatingPosition);
+    hear(kRangingKivoId, kNear);
     ASSERT_TRUE(engaged());
     EXPECT_EQ(verdictNotifications_, 1);
     EXPECT_EQ(rangeChanges_.size(), 0u) << "the focus engine hears after ingest returned";
     loop_.runUntilIdle();
-    EXPECT_EQ(rangeChanges_, (std::vector<std::pair<QString, bool>>{{kId, true}}));
+    EXPECT_EQ(rangeChanges_, (std::vector<std::pair<QString, bool>>{{kRangingKivoId, true}}));
 
     const auto config = engine().pauseConfigForApp(QStringLiteral("org.game"), QStringLiteral("Game"));
     ASSERT_TRUE(config);
-    EXPECT_EQ(config->groupId, kId);
+    EXPECT_EQ(config->groupId, kRangingKivoId);
     EXPECT_EQ(config->message, QStringLiteral("Desk"));
     EXPECT_TRUE(config->blocked);
     EXPECT_FALSE(engine().pauseConfigForApp(QStringLiteral("org.other"), QStringLiteral("Other")));
@@ -58,32 +58,32 @@ TEST_F(KivoRangingSeriesTest, AnInsideKivoInRangePausesItsAppsAndSitesAndRelease
 
 TEST_F(KivoRangingSeriesTest, HysteresisKeepsTheVerdictAcrossTheRadius) {
     pair(kivo());
-    hearFor(kId, kNear, 4);
+    hearFor(kRangingKivoId, kNear, 4);
     ASSERT_TRUE(engaged());
     // Walking away slowly: the smoothed distance passes 2.4 m (1.2 × radius) only after a while.
-    hearFor(kId, -67, 5);
+    hearFor(kRangingKivoId, -67, 5);
     EXPECT_TRUE(engaged()) << "just beyond the radius is still inside";
-    hearFor(kId, kRoom, 60);
+    hearFor(kRangingKivoId, kRoom, 60);
     EXPECT_FALSE(engaged());
-    hearFor(kId, -65, 60);
+    hearFor(kRangingKivoId, -65, 60);
     EXPECT_FALSE(engaged()) << "about 2 m is not close enough to come back in (1.6 m)";
-    hearFor(kId, kNear, 30);
+    hearFor(kRangingKivoId, kNear, 30);
     EXPECT_TRUE(engaged());
 }
 
 TEST_F(KivoRangingSeriesTest, AnOutsideKivoWithANearbyScopeBlocksOnlyWithinTheBoundary) {
-    Kivo away = kivo(kId, QStringLiteral("outside"));
+    Kivo away = kivo(kRangingKivoId, QStringLiteral("outside"));
     away.awayScopeRaw = QStringLiteral("nearby");
     pair(away);
     EXPECT_FALSE(engaged()) << "no signal: not within the boundary";
-    hearFor(kId, kRoom, 4);
+    hearFor(kRangingKivoId, kRoom, 4);
     EXPECT_TRUE(engaged()) << "out of range, inside the boundary";
-    EXPECT_EQ(engine().positionText(*engine().kivo(kId)), QStringLiteral("Outer kivo"));
-    hearFor(kId, kFar, 120);
+    EXPECT_EQ(engine().positionText(*engine().kivo(kRangingKivoId)), QStringLiteral("Outer kivo"));
+    hearFor(kRangingKivoId, kFar, 120);
     EXPECT_FALSE(engaged()) << "beyond the boundary";
-    hearFor(kId, kNear, 30);
+    hearFor(kRangingKivoId, kNear, 30);
     EXPECT_FALSE(engaged()) << "in range";
-    EXPECT_EQ(engine().positionText(*engine().kivo(kId)), QStringLiteral("Inner kivo"));
+    EXPECT_EQ(engine().positionText(*engine().kivo(kRangingKivoId)), QStringLiteral("Inner kivo"));
 
     // The blocking engine's group exception: a nearby outside Kivo lists the app.
     EXPECT_TRUE(engine().nearbyKivoListsApp(QStringLiteral("org.game")));
@@ -93,7 +93,7 @@ TEST_F(KivoRangingSeriesTest, AnOutsideKivoWithANearbyScopeBlocksOnlyWithinTheBo
 
 TEST_F(KivoRangingSeriesTest, WakeHoldsThePreSleepVerdictsUntilTheWindowRefillsOrTenSecondsPass) {
     pair(kivo());
-    hearFor(kId, kNear, 4);
+    hearFor(kRangingKivoId, kNear, 4);
     ASSERT_TRUE(engaged());
     power_.sleep();
     loop_.advance(600);  // asleep: nothing heard
@@ -105,11 +105,11 @@ TEST_F(KivoRangingSeriesTest, WakeHoldsThePreSleepVerdictsUntilTheWindowRefillsO
     EXPECT_FALSE(engaged()) << "no samples for 10 s";
     EXPECT_TRUE(log().contains("Wake hold released for PL-000000000001: no samples for 10 s"));
 
-    hearFor(kId, kNear, 4);
+    hearFor(kRangingKivoId, kNear, 4);
     ASSERT_TRUE(engaged());
     power_.sleep();
     power_.wake();
-    hearFor(kId, kFar, 4);
+    hearFor(kRangingKivoId, kFar, 4);
     EXPECT_FALSE(engaged()) << "the refilled window decides";
     EXPECT_TRUE(log().contains("Wake hold released for PL-000000000001: window refilled"));
 }
@@ -124,7 +124,7 @@ TEST_F(KivoRangingSeriesTest, BluetoothOffFollowsEachKivosModeAndComingBackRange
         Kivo made = kivo();
         made.blockBluetoothOffMode = QString::fromLatin1(c.mode);
         pair(made);
-        hearFor(kId, kNear, 4);
+        hearFor(kRangingKivoId, kNear, 4);
         ASSERT_TRUE(engaged()) << c.mode;
         bluetooth_.created.back()->setState(BluetoothState::poweredOff);
         loop_.advance(60);
@@ -132,9 +132,9 @@ TEST_F(KivoRangingSeriesTest, BluetoothOffFollowsEachKivosModeAndComingBackRange
         bluetooth_.created.back()->setState(BluetoothState::poweredOn);
         EXPECT_FALSE(engaged()) << c.mode << ": no fresh sample after the radio came back";
         EXPECT_TRUE(engine().scanner()->isScanning()) << c.mode;
-        hearFor(kId, kNear, 4);
+        hearFor(kRangingKivoId, kNear, 4);
         EXPECT_TRUE(engaged()) << c.mode;
-        engine().removeKivo(kId);
+        engine().removeKivo(kRangingKivoId);
     }
     // keepState remembers only what was engaged: a Kivo out of range stays released.
     Kivo away = kivo();
@@ -146,21 +146,21 @@ TEST_F(KivoRangingSeriesTest, BluetoothOffFollowsEachKivosModeAndComingBackRange
 
 TEST_F(KivoRangingSeriesTest, APowerSourceChangeRestartsTheDistanceFromTheMedian) {
     pair(kivo());
-    hearFor(kId, kNear, 6);
-    ASSERT_TRUE(engine().distance(kId));
+    hearFor(kRangingKivoId, kNear, 6);
+    ASSERT_TRUE(engine().distance(kRangingKivoId));
     power_.changeSource(QString::fromLatin1(PowerMonitor::kBatteryPower));
-    EXPECT_FALSE(engine().distance(kId));
+    EXPECT_FALSE(engine().distance(kRangingKivoId));
     EXPECT_TRUE(engaged()) << "the verdict stays until the next estimate";
-    hear(kId, kNear);
-    EXPECT_NEAR(*engine().distance(kId), distanceForRssi(kNear), 1e-9);
+    hear(kRangingKivoId, kNear);
+    EXPECT_NEAR(*engine().distance(kRangingKivoId), distanceForRssi(kNear), 1e-9);
     EXPECT_TRUE(log().contains("Power source changed to Battery Power. Distances start over"));
 }
 
 TEST_F(KivoRangingSeriesTest, ComputerCalibrationRebasesEveryWindow) {
     pair(kivo());
-    const qint64 token = engine().startComputerCalibration(kId);
+    const qint64 token = engine().startComputerCalibration(kRangingKivoId);
     for (double raw : {-45.0, -46.0, -47.0, -48.0}) {
-        hear(kId, raw);
+        hear(kRangingKivoId, raw);
         loop_.advance(5);
     }
     const auto result = engine().finishComputerCalibration(token, 20);
@@ -169,9 +169,9 @@ TEST_F(KivoRangingSeriesTest, ComputerCalibrationRebasesEveryWindow) {
     EXPECT_DOUBLE_EQ(result->advertsPerSecond, 0.2);
     EXPECT_EQ(result->windowSize, 4) << "13 × 0.2 = 2.6, raised to 4";
 
-    const auto before = engine().runtime->at(kId).window;
+    const auto before = engine().runtime->at(kRangingKivoId).window;
     engine().applyComputerCalibration(result->windowSize, result->offsetDb);
-    const auto after = engine().runtime->at(kId).window;
+    const auto after = engine().runtime->at(kRangingKivoId).window;
     ASSERT_EQ(after.size(), 4u);
     for (size_t i = 0; i < after.size(); ++i) {
         EXPECT_DOUBLE_EQ(after[i], before[i] - 4.5);
@@ -183,35 +183,35 @@ TEST_F(KivoRangingSeriesTest, ComputerCalibrationRebasesEveryWindow) {
 
 TEST_F(KivoRangingSeriesTest, ComputerCalibrationFailsWhenLateOrInterrupted) {
     pair(kivo());
-    qint64 token = engine().startComputerCalibration(kId);
-    hearFor(kId, kNear, 6);
+    qint64 token = engine().startComputerCalibration(kRangingKivoId);
+    hearFor(kRangingKivoId, kNear, 6);
     loop_.advance(19.1);
     EXPECT_FALSE(engine().finishComputerCalibration(token, 20)) << "25.1 s is late";
     EXPECT_TRUE(log().contains("Computer calibration interrupted after 25 s"));
 
-    token = engine().startComputerCalibration(kId);
-    hearFor(kId, kNear, 6);
+    token = engine().startComputerCalibration(kRangingKivoId);
+    hearFor(kRangingKivoId, kNear, 6);
     power_.sleep();
     EXPECT_FALSE(engine().finishComputerCalibration(token, 20));
 
-    const qint64 first = engine().startComputerCalibration(kId);
-    const qint64 second = engine().startComputerCalibration(kId);
+    const qint64 first = engine().startComputerCalibration(kRangingKivoId);
+    const qint64 second = engine().startComputerCalibration(kRangingKivoId);
     EXPECT_FALSE(engine().finishComputerCalibration(first, 20));
-    hearFor(kId, kNear, 6);
+    hearFor(kRangingKivoId, kNear, 6);
     EXPECT_TRUE(engine().finishComputerCalibration(second, 20));
 }
 
 TEST_F(KivoRangingSeriesTest, SpotMeasurementNeedsFiveSamples) {
     pair(kivo());
-    engine().startCalibration(kId);
-    hearFor(kId, kNear, 2);
+    engine().startCalibration(kRangingKivoId);
+    hearFor(kRangingKivoId, kNear, 2);
     EXPECT_FALSE(engine().calibrationDistance());
-    hearFor(kId, kNear, 2);
+    hearFor(kRangingKivoId, kNear, 2);
     EXPECT_NEAR(*engine().calibrationDistance(), distanceForRssi(kNear), 1e-9);
     EXPECT_FALSE(engine().finishCalibration());
     EXPECT_TRUE(log().contains("Calibration ended with only 4 samples"));
-    engine().startCalibration(kId);
-    hearFor(kId, kNear, 5);
+    engine().startCalibration(kRangingKivoId);
+    hearFor(kRangingKivoId, kNear, 5);
     EXPECT_NEAR(*engine().finishCalibration(), distanceForRssi(kNear), 1e-9);
 }
 

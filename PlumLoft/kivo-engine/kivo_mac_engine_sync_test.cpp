@@ -7,7 +7,7 @@ namespace {
 
 using testing::KivoEngineTest;
 
-const QString kId = QStringLiteral("PL-000000000001");
+const QString kSyncedKivoId = QStringLiteral("PL-000000000001");
 
 class KivoEngineSyncTest : public KivoEngineTest {
 protected:
@@ -19,7 +19,7 @@ protected:
     }
     // The name is one of the settings the cloud carries.
     void rename(const QString& name) {
-        Kivo edited = *engine().kivo(kId);
+        Kivo edited = *engine().kivo(kSyncedKivoId);
         edited.name = name;
         engine().updateKivo(edited);
     }
@@ -39,7 +39,7 @@ TEST_F(KivoEngineSyncTest, ABurstOfEditsIsPushedOnceAfterTheLast) {
     EXPECT_EQ(cloud_.pushes[0].first.name, QStringLiteral("C"));
 
     cloud_.pushes[0].second(7);
-    EXPECT_EQ(engine().kivo(kId)->cloudSettingsVersion, 7);
+    EXPECT_EQ(engine().kivo(kSyncedKivoId)->cloudSettingsVersion, 7);
     loop_.advance(5);
     EXPECT_EQ(cloud_.pushes.size(), 1u) << "storing the version is not an edit";
 }
@@ -70,7 +70,7 @@ TEST_F(KivoEngineSyncTest, ALocalKivoIsNeverPushed) {
 TEST_F(KivoEngineSyncTest, ARefreshDoesNotOverwriteANewerLocalEdit) {
     pairSynced();
     KivoCloudRecord record;
-    record.id = kId;
+    record.id = kSyncedKivoId;
     record.displayName = QStringLiteral("From the cloud");
     record.focusSession = testing::session("S1", qint64(kMonday), qint64(kMonday) + 1500);
 
@@ -82,10 +82,10 @@ TEST_F(KivoEngineSyncTest, ARefreshDoesNotOverwriteANewerLocalEdit) {
     const Case cases[] = {
         {"nothing meanwhile", [] {}, false},
         {"edited during the refresh", [this] { rename(QStringLiteral("X")); }, true},
-        {"a push waits for its retry", [this] { cloud_.pending = {kId}; }, true},
+        {"a push waits for its retry", [this] { cloud_.pending = {kSyncedKivoId}; }, true},
     };
     for (const Case& c : cases) {
-        Kivo reset = *engine().kivo(kId);
+        Kivo reset = *engine().kivo(kSyncedKivoId);
         reset.name = QStringLiteral("Desk");
         reset.focusSession.reset();
         engine().storeSyncedKivo(reset);
@@ -97,11 +97,11 @@ TEST_F(KivoEngineSyncTest, ARefreshDoesNotOverwriteANewerLocalEdit) {
         ASSERT_EQ(cloud_.refreshes.size(), 1u) << c.name;
         c.meanwhile();
         KivoEngineCloud::RefreshOutcomes outcomes;
-        outcomes[kId] = KivoCloudService::RefreshOutcome{KivoCloudService::RefreshOutcome::Kind::record, record, true};
+        outcomes[kSyncedKivoId] = KivoCloudService::RefreshOutcome{KivoCloudService::RefreshOutcome::Kind::record, record, true};
         cloud_.refreshes.front().second(outcomes);
         cloud_.refreshes.pop_front();
 
-        const Kivo after = *engine().kivo(kId);
+        const Kivo after = *engine().kivo(kSyncedKivoId);
         EXPECT_EQ(after.name == QStringLiteral("From the cloud"), !c.skipped) << c.name;
         EXPECT_EQ(after.focusSession, record.focusSession) << c.name << ": the session is always taken";
     }
@@ -112,9 +112,10 @@ TEST_F(KivoEngineSyncTest, NotMemberAnyMoreMakesTheKivoLocal) {
     pairSynced();
     engine().pullSettings();
     KivoEngineCloud::RefreshOutcomes outcomes;
-    outcomes[kId] = KivoCloudService::RefreshOutcome{KivoCloudService::RefreshOutcome::Kind::notMember, std::nullopt, false};
+    outcomes[kSyncedKivoId] =
+        KivoCloudService::RefreshOutcome{KivoCloudService::RefreshOutcome::Kind::notMember, std::nullopt, false};
     cloud_.refreshes.front().second(outcomes);
-    EXPECT_FALSE(engine().kivo(kId)->cloudDocId);
+    EXPECT_FALSE(engine().kivo(kSyncedKivoId)->cloudDocId);
     EXPECT_EQ(cloud_.listenerSyncs, 1);
 }
 
@@ -143,7 +144,7 @@ TEST_F(KivoEngineSyncTest, PresenceIsReportedOnChangeOrEveryTenMinutes) {
     loop_.advance(1);
     ASSERT_EQ(cloud_.presence.size(), 1u);
     EXPECT_EQ(cloud_.presence[0].second, DeviceStatusValue::outside);
-    hearFor(kId, -60, 4);
+    hearFor(kSyncedKivoId, -60, 4);
     EXPECT_EQ(cloud_.presence.back().second, DeviceStatusValue::inside);
     bluetooth_.created.back()->setState(BluetoothState::poweredOff);
     EXPECT_EQ(cloud_.presence.back().second, DeviceStatusValue::bluetoothDisabled);
@@ -154,26 +155,26 @@ TEST_F(KivoEngineSyncTest, FocusSessionsFromTheCloudAndStopsFromHere) {
     pairSynced();
     KivoFocusSession session = testing::session("S1", qint64(kMonday), qint64(kMonday) + 1500);
     session.deviceId = cloud_.device;
-    engine().applyFocusSession(session, kId);
-    EXPECT_TRUE(engine().blockingKivoIds->contains(kId)) << "a session started here blocks without range";
+    engine().applyFocusSession(session, kSyncedKivoId);
+    EXPECT_TRUE(engine().blockingKivoIds->contains(kSyncedKivoId)) << "a session started here blocks without range";
     loop_.runUntilIdle();
-    EXPECT_EQ(focusChanges_, std::vector<QString>{kId});
-    engine().applyFocusSession(session, kId);
+    EXPECT_EQ(focusChanges_, std::vector<QString>{kSyncedKivoId});
+    engine().applyFocusSession(session, kSyncedKivoId);
     loop_.runUntilIdle();
     EXPECT_EQ(focusChanges_.size(), 1u) << "the same session changes nothing";
 
-    const auto ended = engine().stopFocusSession(kId, session.id, loop_.now(), std::nullopt);
+    const auto ended = engine().stopFocusSession(kSyncedKivoId, session.id, loop_.now(), std::nullopt);
     ASSERT_TRUE(ended);
-    EXPECT_FALSE(engine().blockingKivoIds->contains(kId));
-    EXPECT_EQ(engine().kivo(kId)->pendingFocusStop, ended);
-    engine().clearPendingFocusStop(kId, session.id);
-    EXPECT_FALSE(engine().kivo(kId)->pendingFocusStop);
+    EXPECT_FALSE(engine().blockingKivoIds->contains(kSyncedKivoId));
+    EXPECT_EQ(engine().kivo(kSyncedKivoId)->pendingFocusStop, ended);
+    engine().clearPendingFocusStop(kSyncedKivoId, session.id);
+    EXPECT_FALSE(engine().kivo(kSyncedKivoId)->pendingFocusStop);
     EXPECT_TRUE(log().contains("Focus session S1 on PL-000000000001 stopped on this Mac"));
 
     KivoFocusSession elsewhere = testing::session("S2", qint64(kMonday), qint64(kMonday) + 1500);
     elsewhere.deviceId = QStringLiteral("PHONE");
-    engine().applyFocusSession(elsewhere, kId);
-    EXPECT_FALSE(engine().blockingKivoIds->contains(kId)) << "another device's session needs the range";
+    engine().applyFocusSession(elsewhere, kSyncedKivoId);
+    EXPECT_FALSE(engine().blockingKivoIds->contains(kSyncedKivoId)) << "another device's session needs the range";
 }
 
 }  // namespace

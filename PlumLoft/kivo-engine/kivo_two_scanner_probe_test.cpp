@@ -15,11 +15,11 @@ namespace {
 using testing::FakeBluetoothCentral;
 using testing::FakeBluetoothService;
 
-const QString kId = QStringLiteral("PL-A1B2C3D4E5F6");
+const QString kProbedKivoId = QStringLiteral("PL-A1B2C3D4E5F6");
 
 KivoAdvertisement advert(Date at, double rssi) {
     KivoAdvertisement advertisement;
-    advertisement.kivoId = kId;
+    advertisement.kivoId = kProbedKivoId;
     advertisement.rssi = rssi;
     advertisement.timestamp = at;
     return advertisement;
@@ -143,14 +143,14 @@ protected:
 
 TEST_F(KivoEngineProbeTest, TheEngineFeedsTheProbeAndLogsItsSummaryOnceAMinute) {
     radioOn();
-    pair(kivo(kId));
+    pair(kivo(kProbedKivoId));
     probe_.start();
-    hear(kId, -60);
-    hear(kId, 0);
-    hear(kId, -127);
+    hear(kProbedKivoId, -60);
+    hear(kProbedKivoId, 0);
+    hear(kProbedKivoId, -127);
     EXPECT_EQ(probe_.primaryEvents().size(), 1u) << "only signals the engine accepts";
 
-    hearFor(kId, -60, 61);
+    hearFor(kProbedKivoId, -60, 61);
     const QByteArray log = home_.readLog();
     const auto rates = log.indexOf("Advert rate over");
     const auto summary = log.indexOf("Two-scanner probe: second=0 primary=");

@@ -43,7 +43,7 @@ private:
     TimerHandle fade_;
 };
 
-KivoFocusMoment moment(KivoFocusMoment::Kind kind, const char* kivoId = "K1", bool stop = false) {
+KivoFocusMoment panelMoment(KivoFocusMoment::Kind kind, const char* kivoId = "K1", bool stop = false) {
     KivoFocusMoment made;
     made.kind = kind;
     made.kivoId = kind == KivoFocusMoment::Kind::ended ? QString() : QString::fromLatin1(kivoId);
@@ -75,12 +75,12 @@ TEST_F(KivoFocusPanelTest, EachCardHidesAfterItsOwnDelay) {
         std::optional<double> delay;
     };
     const Case cases[] = {
-        {"running with stop", moment(Kind::running, "K1", true), std::nullopt},
-        {"running", moment(Kind::running), 8},
-        {"break", moment(Kind::breakTime), 60},
-        {"ended", moment(Kind::ended), 6},
-        {"not started", moment(Kind::notStarted), 8},
-        {"offer", moment(Kind::offer), 8},
+        {"running with stop", panelMoment(Kind::running, "K1", true), std::nullopt},
+        {"running", panelMoment(Kind::running), 8},
+        {"break", panelMoment(Kind::breakTime), 60},
+        {"ended", panelMoment(Kind::ended), 6},
+        {"not started", panelMoment(Kind::notStarted), 8},
+        {"offer", panelMoment(Kind::offer), 8},
     };
     for (const Case& c : cases) {
         panel_.show(c.shown);
@@ -101,11 +101,11 @@ TEST_F(KivoFocusPanelTest, EachCardHidesAfterItsOwnDelay) {
 }
 
 TEST_F(KivoFocusPanelTest, ASecondCardReplacesTheFirstInPlaceAndRestartsTheDelay) {
-    panel_.show(moment(KivoFocusMoment::Kind::running));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::running));
     loop_.advance(1);
     EXPECT_EQ(window_->placements, 1);
     loop_.advance(6);
-    panel_.show(moment(KivoFocusMoment::Kind::ended));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::ended));
     EXPECT_EQ(window_->placements, 1) << "a visible window keeps its place";
     loop_.advance(2);
     EXPECT_TRUE(shown()) << "the first card's timer does not hide the second";
@@ -114,18 +114,18 @@ TEST_F(KivoFocusPanelTest, ASecondCardReplacesTheFirstInPlaceAndRestartsTheDelay
 }
 
 TEST_F(KivoFocusPanelTest, ACardShownDuringTheFadeOutKeepsTheWindow) {
-    panel_.show(moment(KivoFocusMoment::Kind::running));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::running));
     loop_.advance(1);
     panel_.hide();
     loop_.advance(0.1);
-    panel_.show(moment(KivoFocusMoment::Kind::notStarted));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::notStarted));
     loop_.advance(0.5);
     EXPECT_TRUE(window_->visible);
     EXPECT_EQ(window_->alpha, 1);
 }
 
 TEST_F(KivoFocusPanelTest, HoveringHoldsTheCardAndLeavingHidesItFourSecondsLater) {
-    panel_.show(moment(KivoFocusMoment::Kind::breakTime));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::breakTime));
     panel_.setHovering(true);
     loop_.advance(120);
     EXPECT_TRUE(shown());
@@ -135,7 +135,7 @@ TEST_F(KivoFocusPanelTest, HoveringHoldsTheCardAndLeavingHidesItFourSecondsLater
     loop_.advance(0.1);
     EXPECT_FALSE(shown());
 
-    panel_.show(moment(KivoFocusMoment::Kind::running, "K1", true));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::running, "K1", true));
     panel_.setHovering(true);
     panel_.setHovering(false);
     loop_.advance(60);
@@ -143,19 +143,19 @@ TEST_F(KivoFocusPanelTest, HoveringHoldsTheCardAndLeavingHidesItFourSecondsLater
 }
 
 TEST_F(KivoFocusPanelTest, OnlyTheShownKivosCardIsTakenDown) {
-    panel_.show(moment(KivoFocusMoment::Kind::running, "K1", true));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::running, "K1", true));
     panel_.hide(QStringLiteral("K2"));
     EXPECT_TRUE(shown());
     panel_.hide(QStringLiteral("K1"));
     EXPECT_FALSE(shown());
-    panel_.show(moment(KivoFocusMoment::Kind::ended));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::ended));
     panel_.hide(QString());
     EXPECT_TRUE(shown()) << "an ended card belongs to no Kivo";
 }
 
 TEST_F(KivoFocusPanelTest, TheWindowFollowsTheContentHeightBeyondHalfAPoint) {
     panel_.updateHeight(120);
-    panel_.show(moment(KivoFocusMoment::Kind::ended));
+    panel_.show(panelMoment(KivoFocusMoment::Kind::ended));
     panel_.updateHeight(150.4);
     EXPECT_EQ(window_->resizes, 0);
     panel_.updateHeight(170);

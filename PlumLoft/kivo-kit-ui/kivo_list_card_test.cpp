@@ -10,7 +10,7 @@ namespace plumloft {
 namespace {
 
 using namespace viewkit;
-using Kind = KivoSelectionSummaryLine::Kind;
+using SummaryKind = KivoSelectionSummaryLine::Kind;
 using viewkit::testing::HeadlessHost;
 
 Kivo kivoWith(int sites, int apps, bool allowList = false) {
@@ -48,15 +48,15 @@ TEST_F(KivoListCardTest, TheSummaryTakesTheFirstLineThatFits) {
         KivoSelectionSummaryLine line;
     };
     const Case cases[] = {
-        {"allow list ignores everything else", kivoWith(0, 0, true), 500, {Kind::allowList}},
-        {"nothing chosen", kivoWith(0, 0), 500, {Kind::noneSelected}},
-        {"apps only", kivoWith(0, 3), 500, {Kind::appsOnly}},
-        {"wide: eight chips", twelve, eight, {Kind::chips, 8}},
-        {"a little narrower drops one", twelve, eight - 1, {Kind::chips, 7}},
-        {"one chip still fits", twelve, one, {Kind::chips, 1}},
-        {"not even one chip", twelve, one - 1, {Kind::siteCount}},
-        {"one site that fits", kivoWith(1, 0), 500, {Kind::chips, 1}},
-        {"one site that does not", kivoWith(1, 0), 10, {Kind::siteCount}},
+        {"allow list ignores everything else", kivoWith(0, 0, true), 500, {SummaryKind::allowList}},
+        {"nothing chosen", kivoWith(0, 0), 500, {SummaryKind::noneSelected}},
+        {"apps only", kivoWith(0, 3), 500, {SummaryKind::appsOnly}},
+        {"wide: eight chips", twelve, eight, {SummaryKind::chips, 8}},
+        {"a little narrower drops one", twelve, eight - 1, {SummaryKind::chips, 7}},
+        {"one chip still fits", twelve, one, {SummaryKind::chips, 1}},
+        {"not even one chip", twelve, one - 1, {SummaryKind::siteCount}},
+        {"one site that fits", kivoWith(1, 0), 500, {SummaryKind::chips, 1}},
+        {"one site that does not", kivoWith(1, 0), 10, {SummaryKind::siteCount}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kivoSelectionSummaryLine(c.kivo, c.width), c.line) << c.name;

@@ -15,8 +15,8 @@ namespace {
 using viewkit::testing::HeadlessHost;
 using viewkit::testing::Query;
 
-KivoMemberDisplay device(const char* id, const char* user, const char* name, const char* platform, bool owner = false,
-                         bool thisDevice = false) {
+KivoMemberDisplay memberDevice(const char* id, const char* user, const char* name, const char* platform, bool owner = false,
+                               bool thisDevice = false) {
     return {QString::fromLatin1(id),
             QString::fromLatin1(user),
             QString::fromUtf8(name),
@@ -78,7 +78,8 @@ TEST_F(KivoMemberViewsTest, TheInviteQrCodeReadsBackAsTheLink) {
 
 TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
     const auto groups = memberGroups(
-        {device("a-mac", "A", "Ann Marie Lee", "macos", true, true), device("b-phone", "B", "bo", "ios")}, std::nullopt);
+        {memberDevice("a-mac", "A", "Ann Marie Lee", "macos", true, true), memberDevice("b-phone", "B", "bo", "ios")},
+        std::nullopt);
     HeadlessHost grid(
         [&] {
             return viewkit::HStack(viewkit::VerticalAlignment::top(), 16,
@@ -97,10 +98,11 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
 }
 
 TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
-    const auto group = memberGroups({device("laptop", "A", "Ann Lee", "MacOS", true, true), device("pc", "A", "Ann", "Windows"),
-                                     device("phone", "A", "Ann", "ios"), device("tablet", "A", "Ann", "ipados")},
-                                    std::nullopt)
-                           .front();
+    const auto group =
+        memberGroups({memberDevice("laptop", "A", "Ann Lee", "MacOS", true, true), memberDevice("pc", "A", "Ann", "Windows"),
+                      memberDevice("phone", "A", "Ann", "ios"), memberDevice("tablet", "A", "Ann", "ipados")},
+                     std::nullopt)
+            .front();
     const std::map<QString, DeviceStatusValue> values = {{"laptop", DeviceStatusValue::outside},
                                                          {"pc", DeviceStatusValue::inside},
                                                          {"phone", DeviceStatusValue::bluetoothDisabled}};

@@ -17,7 +17,7 @@ using testing::FakeMembersSource;
 using viewkit::testing::HeadlessHost;
 using viewkit::testing::Query;
 
-KivoMemberDisplay device(const char* id, const char* user, const char* name, bool owner = false, bool thisDevice = false) {
+KivoMemberDisplay memberDevice(const char* id, const char* user, const char* name, bool owner = false, bool thisDevice = false) {
     return {QString::fromLatin1(id),
             QString::fromLatin1(user),
             QString::fromLatin1(name),
@@ -40,7 +40,8 @@ protected:
         kivo.cloudDocId = QStringLiteral("doc");
         source_->stored = kivo;
         source_->user = QStringLiteral("A");
-        source_->rows = {device("a", "A", "Ann Lee", true, true), device("b", "B", "Bo Ray"), device("c", "C", "Cy")};
+        source_->rows = {memberDevice("a", "A", "Ann Lee", true, true), memberDevice("b", "B", "Bo Ray"),
+                         memberDevice("c", "C", "Cy")};
         source_->statuses = {{"a", DeviceStatusValue::inside}, {"b", DeviceStatusValue::outside}};
     }
     HeadlessHost& open() {

@@ -9,7 +9,7 @@ namespace {
 
 using testing::makeKivo;
 using testing::testWindow;
-using Outcome = KivoScheduleEdit::Outcome;
+using EditOutcome = KivoScheduleEdit::Outcome;
 
 std::vector<QString> ids(const std::optional<std::vector<ScheduleInterval>>& windows) {
     std::vector<QString> out;
@@ -31,17 +31,17 @@ TEST(KivoScheduleEditsTest, SavesWhileUnlocked) {
     const Kivo kivo = nightKivo();
     const auto added =
         saveScheduleWindow(kivo, false, ScheduleKind::breakTime, testWindow(900, 960, DayFlags::monday, "tea"), true);
-    ASSERT_EQ(added.outcome, Outcome::store);
+    ASSERT_EQ(added.outcome, EditOutcome::store);
     EXPECT_EQ(ids(added.record->breakIntervalsRaw), (std::vector<QString>{"lunch", "tea"}));
 
     auto later = testWindow(1380, 420, DayFlags::everyDay, "night");
     const auto edited = saveScheduleWindow(kivo, false, ScheduleKind::strict, later, false);
-    ASSERT_EQ(edited.outcome, Outcome::store);
+    ASSERT_EQ(edited.outcome, EditOutcome::store);
     EXPECT_EQ(edited.record->blockIntervalsRaw, std::vector{later});
     EXPECT_EQ(edited.record->breakIntervalsRaw, kivo.breakIntervalsRaw);
 
     EXPECT_EQ(saveScheduleWindow(kivo, false, ScheduleKind::strict, testWindow(0, 60, DayFlags::everyDay, "gone"), false).outcome,
-              Outcome::unchanged)
+              EditOutcome::unchanged)
         << "a window deleted meanwhile is not brought back";
 
     Kivo bare = makeKivo();
@@ -61,29 +61,29 @@ TEST(KivoScheduleEditsTest, WhileLockedOnlyAWindowThatAddsBlockedTimeIsSaved) {
         ScheduleKind kind;
         ScheduleInterval window;
         bool isNew;
-        Outcome outcome;
+        EditOutcome outcome;
     };
     const Case cases[] = {
         {"another full block", nightKivo(), ScheduleKind::strict, testWindow(540, 600, DayFlags::monday, "n"), true,
-         Outcome::store},
+         EditOutcome::store},
         {"editing a full block", nightKivo(), ScheduleKind::strict, testWindow(1380, 420, DayFlags::everyDay, "night"), false,
-         Outcome::refusedByLock},
+         EditOutcome::refusedByLock},
         {"editing a break", nightKivo(), ScheduleKind::breakTime, testWindow(720, 840, DayFlags::everyDay, "lunch"), false,
-         Outcome::refusedByLock},
+         EditOutcome::refusedByLock},
         {"a new break", nightKivo(), ScheduleKind::breakTime, testWindow(900, 960, DayFlags::everyDay, "n"), true,
-         Outcome::refusedByLock},
+         EditOutcome::refusedByLock},
         {"the first window of a Kivo that blocks all day", makeKivo(), ScheduleKind::strict, testWindow(540, 600), true,
-         Outcome::refusedByLock},
+         EditOutcome::refusedByLock},
         {"stored windows without days block all day too", allDayByDefault, ScheduleKind::strict, testWindow(540, 600), true,
-         Outcome::refusedByLock},
+         EditOutcome::refusedByLock},
         {"a window without days changes nothing", makeKivo(), ScheduleKind::strict, testWindow(540, 600, DayFlags()), true,
-         Outcome::store},
-        {"a focus Kivo gains blocked time", focusOnly, ScheduleKind::strict, testWindow(540, 600), true, Outcome::store},
+         EditOutcome::store},
+        {"a focus Kivo gains blocked time", focusOnly, ScheduleKind::strict, testWindow(540, 600), true, EditOutcome::store},
     };
     for (const Case& c : cases) {
         const auto edit = saveScheduleWindow(c.kivo, true, c.kind, c.window, c.isNew);
         EXPECT_EQ(edit.outcome, c.outcome) << c.name;
-        EXPECT_EQ(edit.record.has_value(), c.outcome == Outcome::store) << c.name;
+        EXPECT_EQ(edit.record.has_value(), c.outcome == EditOutcome::store) << c.name;
     }
 }
 
@@ -100,24 +100,24 @@ TEST(KivoScheduleEditsTest, Deleting) {
         bool locked;
         ScheduleKind kind;
         const char* id;
-        Outcome outcome;
+        EditOutcome outcome;
         std::vector<QString> blocksAfter;
         std::vector<QString> breaksAfter;
     };
     const Case cases[] = {
-        {"a break, locked", nightKivo(), true, ScheduleKind::breakTime, "lunch", Outcome::store, {"night"}, {}},
-        {"one of two full blocks", twoNights, false, ScheduleKind::strict, "night", Outcome::store, {"sat"}, {"lunch"}},
-        {"a full block while locked", twoNights, true, ScheduleKind::strict, "night", Outcome::refusedByLock, {}, {}},
-        {"the last full block", nightKivo(), false, ScheduleKind::strict, "night", Outcome::unchanged, {}, {}},
+        {"a break, locked", nightKivo(), true, ScheduleKind::breakTime, "lunch", EditOutcome::store, {"night"}, {}},
+        {"one of two full blocks", twoNights, false, ScheduleKind::strict, "night", EditOutcome::store, {"sat"}, {"lunch"}},
+        {"a full block while locked", twoNights, true, ScheduleKind::strict, "night", EditOutcome::refusedByLock, {}, {}},
+        {"the last full block", nightKivo(), false, ScheduleKind::strict, "night", EditOutcome::unchanged, {}, {}},
         {"the last full block of a cloud focus Kivo",
          cloudFocus,
          false,
          ScheduleKind::strict,
          "night",
-         Outcome::store,
+         EditOutcome::store,
          {},
          {"lunch"}},
-        {"a break that is gone", nightKivo(), false, ScheduleKind::breakTime, "tea", Outcome::unchanged, {}, {}},
+        {"a break that is gone", nightKivo(), false, ScheduleKind::breakTime, "tea", EditOutcome::unchanged, {}, {}},
     };
     for (const Case& c : cases) {
         const auto edit = deleteScheduleWindow(c.kivo, c.locked, c.kind, QString::fromLatin1(c.id));

@@ -20,7 +20,7 @@ namespace {
 using viewkit::Key;
 using viewkit::testing::HeadlessHost;
 
-InstalledApplication installed(const char* id, const char* name) {
+InstalledApplication installedApp(const char* id, const char* name) {
     return {QString::fromUtf8(id), QString::fromUtf8(name),
             QStringLiteral("/usr/share/applications/") + QString::fromUtf8(id) + QStringLiteral(".desktop"),
             QStringLiteral("icon")};
@@ -38,12 +38,13 @@ protected:
     ApplicationPickerViewTest() {
         viewkit::qt::registerApplicationResources();
         registerDesignIcons(viewkit::ImageCatalog::shared());
-        for (const auto& application : {installed("org.example.Mail", "Mail"), installed("com.google.Chrome", "Google Chrome"),
-                                        installed("org.example.Notes", "Notes")}) {
+        for (const auto& application :
+             {installedApp("org.example.Mail", "Mail"), installedApp("com.google.Chrome", "Google Chrome"),
+              installedApp("org.example.Notes", "Notes")}) {
             workspace_.addInstalled(application);
         }
-        workspace_.setIcon(installed("org.example.Mail", "").location, square(QColor(0x3B, 0x82, 0xF6)));
-        workspace_.setIcon(installed("com.google.Chrome", "").location, square(QColor(0xF5, 0x9E, 0x0B)));
+        workspace_.setIcon(installedApp("org.example.Mail", "").location, square(QColor(0x3B, 0x82, 0xF6)));
+        workspace_.setIcon(installedApp("com.google.Chrome", "").location, square(QColor(0xF5, 0x9E, 0x0B)));
         model_ = std::make_shared<ApplicationPickerModel>(
             workspace_, [this](std::optional<BlockedAppInfo> chosen) { answers_.push_back(std::move(chosen)); });
         host_ = std::make_unique<HeadlessHost>(
@@ -106,7 +107,7 @@ TEST_F(ApplicationPickerViewTest, NoMatchLeavesNothingToChooseAndEscapeCancels) 
 }
 
 TEST_F(ApplicationPickerViewTest, ADesktopFileIsChosenByItsPathAndACancelledDialogKeepsThePicker) {
-    InstalledApplication tool = installed("org.example.Tool", "Tool");
+    InstalledApplication tool = installedApp("org.example.Tool", "Tool");
     tool.location = QStringLiteral("/opt/tool/org.example.Tool.desktop");
     workspace_.addUnlistedDesktopFile(tool);
 

@@ -14,7 +14,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::texts;
 
-std::vector<QString> labels(const std::vector<WebsitesOption>& options) {
+std::vector<QString> optionLabels(const std::vector<WebsitesOption>& options) {
     std::vector<QString> result;
     for (const auto& option : options) {
         result.push_back(option.label);
@@ -208,10 +208,10 @@ TEST_F(GlobalSettingsTest, StoredIndexesChooseTheirTableEntries) {
 
 TEST_F(GlobalSettingsTest, DurationPickersAndLabels) {
     auto settings = restart();
-    EXPECT_EQ(labels(settings->disableBlockingTimeLabels()),
+    EXPECT_EQ(optionLabels(settings->disableBlockingTimeLabels()),
               texts({"2 minutes", "5 minutes", "10 minutes", "15 minutes", "30 minutes", "60 minutes", "2 hours", "3 hours",
                      "6 hours", "12 hours", "24 hours"}));
-    EXPECT_EQ(labels(settings->lockQuickDisableTimeLabels()),
+    EXPECT_EQ(optionLabels(settings->lockQuickDisableTimeLabels()),
               texts({"15 seconds", "30 seconds", "45 seconds", "60 seconds", "2 minutes", "5 minutes", "10 minutes", "15 minutes",
                      "30 minutes", "1 hour", "2 hours", "3 hours"}));
     const std::pair<int, const char*> chosen[] = {{0, "2 minutes"}, {4, "30 minutes"}, {5, "1 hour"}, {10, "24 hours"}};

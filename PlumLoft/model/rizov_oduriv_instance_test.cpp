@@ -22,7 +22,7 @@ MatchedSiteInfo rule(const char* pattern, RuleAction action = RuleAction::block)
     return MatchedSiteInfo::make(URLRuleType::contains, QString::fromUtf8(pattern), action);
 }
 
-BlockedAppInfo app(const char* name) {
+BlockedAppInfo blockedApp(const char* name) {
     return BlockedAppInfo::make(QStringLiteral("/apps/") + QString::fromUtf8(name), QString::fromUtf8(name),
                                 QStringLiteral("org.example.") + QString::fromUtf8(name));
 }
@@ -85,7 +85,7 @@ TEST(RizovOdurivInstanceTest, SummaryTextKeepsItsBlanks) {
     for (const Case& c : cases) {
         RizovOdurivInstance group;
         for (int i = 0; i < c.apps; ++i) {
-            group.apps.push_back(app("a"));
+            group.apps.push_back(blockedApp("a"));
         }
         for (int i = 0; i < c.sites; ++i) {
             group.customSites.push_back(rule("s", i % 2 ? RuleAction::allow : RuleAction::block));
@@ -178,7 +178,7 @@ TEST(DerivedGroupValuesTest, BlankGroupsHaveNothingButWhiteSpace) {
     EXPECT_TRUE(group.isBlank());
     for (auto fill : {+[](RizovOdurivInstance& g) { g.bool1 = true; }, +[](RizovOdurivInstance& g) { g.bool9 = true; },
                       +[](RizovOdurivInstance& g) { g.groupName = QStringLiteral(" x "); },
-                      +[](RizovOdurivInstance& g) { g.apps.push_back(app("a")); },
+                      +[](RizovOdurivInstance& g) { g.apps.push_back(blockedApp("a")); },
                       +[](RizovOdurivInstance& g) { g.customSites.push_back(rule("a", RuleAction::allow)); }}) {
         RizovOdurivInstance filled = group;
         fill(filled);
@@ -189,13 +189,13 @@ TEST(DerivedGroupValuesTest, BlankGroupsHaveNothingButWhiteSpace) {
 TEST(DerivedGroupValuesTest, DefaultNameUsesListModePatternsAndAppNames) {
     RizovOdurivInstance group;
     group.customSites = {rule("youtube.com"), rule("allowed.test", RuleAction::allow)};
-    group.apps = {app("Mail")};
+    group.apps = {blockedApp("Mail")};
     EXPECT_EQ(group.defaultName(), GroupNaming::defaultName(texts({"youtube.com"}), texts({"Mail"}), false, false));
 }
 
 TEST(DerivedGroupValuesTest, RuleInputsReadTablesAndClampStrayIndexes) {
     RizovOdurivInstance group;
-    group.apps = {app("a"), app("b")};
+    group.apps = {blockedApp("a"), blockedApp("b")};
     group.bool1 = true;
     group.alternativeExerciseIndex = 3;
     GroupRuleInputs inputs = group.ruleInputs(false);
@@ -306,7 +306,7 @@ TEST(DerivedGroupValuesTest, SeveralItemsCountsBlockRulesAndAppsTogether) {
     EXPECT_FALSE(group.coversSeveralItems());
     group.customSites = {rule("a"), rule("b", RuleAction::allow)};
     EXPECT_FALSE(group.coversSeveralItems()) << "an allow rule is not an item";
-    group.apps = {app("x")};
+    group.apps = {blockedApp("x")};
     EXPECT_TRUE(group.coversSeveralItems());
     RizovOdurivInstance flagged;
     flagged.bool1 = true;

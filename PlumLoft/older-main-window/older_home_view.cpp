@@ -131,7 +131,8 @@ OlderHomeView::OlderHomeView(std::shared_ptr<OlderHomeModel> model, RizovOdurivS
       engine_(this, unowned(*engine)),
       settings_(this, unowned(*settings)),
       gate_(this, unowned(*gate)),
-      pages_(std::move(pages)) {}
+      pages_(std::move(pages)),
+      kivoChanges_(this, pages_.kivoChanges) {}
 
 View OlderHomeView::sidebar() {
     const auto& s = style();
@@ -405,7 +406,8 @@ View OlderHomeView::body() {
     OlderHomeModel* model = model_.get().get();
     View window;
     if (model->showingAlwaysOn.get() && pages_.alwaysOnPrompt) {
-        window = VStack({Spacer(), HStack({Spacer(), pages_.alwaysOnPrompt(flag(model->showingAlwaysOn)), Spacer()}), Spacer()});
+        window = VStack({Spacer(), HStack({Spacer(), pages_.alwaysOnPrompt(flag(model->showingAlwaysOn)), Spacer()}), Spacer()})
+                     .background(View(*themeOf(environment()).mainThemeBackgroundColor).ignoresSafeArea());
     } else {
         window = HStack(VerticalAlignment::top(), 0, {sidebar(), detail()});
     }

@@ -29,6 +29,8 @@ public:
         // The browser-access panel under "Check Browser Permissions".
         std::function<viewkit::View()> permissionsPanel{};
         std::function<std::vector<OlderKivoRow>()> kivoRows{};
+        // Announces changes of what the Kivo rows show.
+        std::shared_ptr<ObservableObject> kivoChanges{};
     };
 
     // The engine, the settings and the gate outlive the view.
@@ -48,6 +50,7 @@ private:
     viewkit::ObservedObject<RizovOdurivGlobalSettings> settings_;
     viewkit::ObservedObject<PasswordGateManager> gate_;
     Pages pages_;
+    viewkit::ObservedObject<ObservableObject> kivoChanges_;
     viewkit::State<bool> appeared_{this, false};
 };
 

@@ -21,7 +21,8 @@
 namespace plumloft {
 namespace {
 
-const RunningApplication kEditor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt, std::nullopt};
+const RunningApplication kEditorApp{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt,
+                                    std::nullopt};
 const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt,
                                  std::nullopt};
 
@@ -66,10 +67,10 @@ TEST_F(AppServicesTest, AnApplicationInFrontReachesTheEngineAndItsTimeIsRecorded
     EXPECT_TRUE(ScreenTimeRecorder::hasShared());
     EXPECT_TRUE(DailyGoalModel::hasShared());
 
-    workspace_->userActivates(kEditor);
+    workspace_->userActivates(kEditorApp);
     loop_.advance(ScreenTimeRecorder::kSampleInterval * 3);
 
-    EXPECT_THAT(opened, ::testing::Contains(kEditor.bundleIdentifier));
+    EXPECT_THAT(opened, ::testing::Contains(kEditorApp.bundleIdentifier));
     const ScreenTimeDayLog& today = services_->recorder().today();
     ASSERT_FALSE(today.runs.empty());
     EXPECT_EQ(today.keys.at(static_cast<size_t>(today.runs.back().key)), QStringLiteral("app:org.example.Editor"));

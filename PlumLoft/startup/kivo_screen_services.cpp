@@ -12,13 +12,14 @@
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
-#include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "PlumLoft/kivo-settings-ui/kivo_detail_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
 #include "PlumLoft/kivo-settings-ui/kivo_sidebar_status.h"
 #include "PlumLoft/kivo-setup-ui/kivo_mac_setup_engine.h"
 #include "PlumLoft/kivo-setup-ui/kivo_range_views.h"
 #include "PlumLoft/legacy-settings/application_picker.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/kivo_list_screens.h"
 #include "platform/foundation/calendar.h"
@@ -49,10 +50,10 @@ std::vector<KivoMemberDisplay> membersOf(const KivoCloudService& cloud, const QS
 
 }  // namespace
 
-class KivoScreenServices::SettingsEngine final : public KivoSettingsEngine {
+class KivoScreenServices::SettingsEngine final : public KivoDetailEngine {
 public:
     explicit SettingsEngine(const Environment& environment)
-        : env_(environment), forwarded_(forwardChanges(*this, {environment.engine, environment.cloud})) {}
+        : env_(environment), forwarded_(forwardChanges(*this, {environment.engine, environment.cloud, environment.settings})) {}
 
     std::optional<Kivo> kivo(const QString& kivoId) const override { return env_.engine->kivo(kivoId); }
     std::vector<Kivo> kivos() const override { return env_.engine->kivos(); }
@@ -89,6 +90,11 @@ public:
     void unlockWithPasscode(const QString& kivoId) override { env_.engine->unlockWithPasscode(kivoId); }
     bool isSessionUnlocked(const QString& kivoId) const override { return env_.engine->sessionUnlockedKivoIds->contains(kivoId); }
     void setSessionUnlocked(const QString& kivoId, bool unlocked) override { env_.engine->setSessionUnlocked(kivoId, unlocked); }
+
+    bool hideStreaks() const override { return env_.settings && *env_.settings->hideStreaks; }
+    void startBreak(const QString& kivoId, double seconds) override { env_.engine->startBreak(kivoId, seconds); }
+    void disableKivo(const QString& kivoId) override { env_.engine->disableKivo(kivoId); }
+    void removeKivo(const QString& kivoId) override { env_.engine->removeKivo(kivoId); }
 
 private:
     Environment env_;
@@ -160,6 +166,10 @@ std::shared_ptr<KivoSettingsEngine> KivoScreenServices::settingsEngine() const {
     return settings_;
 }
 
+std::shared_ptr<KivoDetailEngine> KivoScreenServices::detailEngine() const {
+    return settings_;
+}
+
 std::shared_ptr<KivoMembersSource> KivoScreenServices::membersSource() const {
     return members_;
 }
@@ -209,6 +219,7 @@ std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, st
                                                        Workspace* workspace, KivoFocusMac* focus) {
     KivoScreenServices::Environment environment;
     environment.engine = &engine;
+    environment.settings = settings;
     environment.cloud = &KivoCloudService::shared();
     environment.memberStatuses = &KivoMemberStatusStore::shared();
     environment.account = &AccountIdentity::shared();

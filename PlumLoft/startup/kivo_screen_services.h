@@ -14,6 +14,7 @@ namespace plumloft {
 
 class AccountIdentity;
 class KivoCloudService;
+class KivoDetailEngine;
 class KivoFocusMac;
 class KivoListEngine;
 class KivoMacEngine;
@@ -38,6 +39,8 @@ public:
         KivoCloudService* cloud = nullptr;
         KivoMemberStatusStore* memberStatuses = nullptr;
         AccountIdentity* account = nullptr;
+        // The app-wide settings (whether streaks are hidden); none hides nothing.
+        RizovOdurivGlobalSettings* settings = nullptr;
         // Explains a refused edit; the main window shows its Kivo-lock prompt.
         std::function<void(const Kivo&)> showKivoLockPrompt;
         // The sign-in panel the members sheet opens; `done` runs when it closes itself.
@@ -57,6 +60,8 @@ public:
     KivoScreenServices& operator=(const KivoScreenServices&) = delete;
 
     std::shared_ptr<KivoSettingsEngine> settingsEngine() const;
+    // The same engine with what the older detail page needs besides.
+    std::shared_ptr<KivoDetailEngine> detailEngine() const;
     std::shared_ptr<KivoMembersSource> membersSource() const;
 
     // The paired Kivos' ids and sidebar rows, in the engine's order.

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PlumLoft/startup/trigger_always_on.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/manual_run_loop.h"
@@ -113,38 +112,6 @@ TEST_F(LaunchAtLoginStatusCheckTest, WithoutItsOwnLoginItemItUsesTheSharedLayers
     status.check(true, QStringLiteral("active"));
     ServiceManagement::setShared(nullptr);
     EXPECT_EQ(status.status.get(), ServiceStatus::enabled);
-}
-
-}  // namespace
-}  // namespace plumloft
-
-namespace plumloft {
-namespace {
-
-// The panel's answers: appearing switches launch at login off; only "Allow" switches it on.
-TEST(TriggerAlwaysOnTest, LaunchAtLoginIsOnOnlyAfterAllow) {
-    testing::TemporaryHome home;
-    FakeProfileAnalyticsClient profile;
-    FakeSelfHostedAnalyticsClient selfHosted;
-    Logger::setClients(&profile, &selfHosted);
-    FakeAppService loginItem;
-    loginItem.setStatus(ServiceStatus::enabled);
-    int dismissed = 0;
-    TriggerAlwaysOn panel(loginItem, [&] { ++dismissed; });
-
-    panel.appeared();
-    EXPECT_EQ(loginItem.status(), ServiceStatus::notRegistered) << "closing the window without an answer leaves it off";
-    panel.notNow();
-    EXPECT_EQ(loginItem.status(), ServiceStatus::notRegistered);
-    panel.appeared();
-    panel.allow();
-    EXPECT_EQ(loginItem.status(), ServiceStatus::enabled);
-    EXPECT_EQ(dismissed, 2);
-    EXPECT_EQ(eventNames(selfHosted.events()),
-              (std::vector<QString>{
-                  QStringLiteral("onboardingOnAppearLaunchAtLogin"), QStringLiteral("onboardingCanceledLaunchAtLogin"),
-                  QStringLiteral("onboardingOnAppearLaunchAtLogin"), QStringLiteral("onboardingEnabledLaunchAtLogin")}));
-    Logger::setClients(nullptr, nullptr);
 }
 
 }  // namespace

@@ -35,20 +35,20 @@ public:
     int settingsOpened = 0;
 };
 
-constexpr ProcessId kOwnPid = 4242;
+constexpr ProcessId kHelperOwnPid = 4242;
 const QString kBuild = QStringLiteral("42");
 
-QString key(const char* name) {
+QString suiteKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
 // The registration with fakes around it, a temporary home for the suites and the log, and this copy's helper
 // program as a real file (its modification time decides whether a running helper is current).
 struct Harness {
-    Harness() : relaunch(Defaults::suite(key(relaunch_suite::kSuiteName))) {
+    Harness() : relaunch(Defaults::suite(suiteKey(relaunch_suite::kSuiteName))) {
         Logger::setClients(&profile, &selfHosted);
-        processes.setCurrentProcessId(kOwnPid);
-        processes.add(kOwnPid, home.path() + QStringLiteral("/app/plumloft"), ownStart);
+        processes.setCurrentProcessId(kHelperOwnPid);
+        processes.add(kHelperOwnPid, home.path() + QStringLiteral("/app/plumloft"), ownStart);
         testing::writeFile(helperPath(), "helper");
         setHelperModified(loop.now() - 3600.0);
     }
@@ -103,21 +103,21 @@ struct Harness {
 
 TEST(RelaunchHelperRegistrationTest, LaunchAfterAForceQuitMarksTheInstanceRegistersAndStartsTheHelper) {
     Harness h;
-    h.relaunch.setDouble(key(relaunch_suite::kSessionEndQuitAt), 5.0);
-    h.relaunch.setInteger(key(relaunch_suite::kMainAppPID), 999);
-    h.relaunch.setBool(key(relaunch_suite::kCleanShutdown), false);
+    h.relaunch.setDouble(suiteKey(relaunch_suite::kSessionEndQuitAt), 5.0);
+    h.relaunch.setInteger(suiteKey(relaunch_suite::kMainAppPID), 999);
+    h.relaunch.setBool(suiteKey(relaunch_suite::kCleanShutdown), false);
     h.make();
     h.registration->startAtLaunch();
 
-    EXPECT_FALSE(h.relaunch.contains(key(relaunch_suite::kSessionEndQuitAt)));
-    EXPECT_EQ(h.relaunch.integerForKey(key(relaunch_suite::kMainAppPID)), kOwnPid);
-    EXPECT_DOUBLE_EQ(h.relaunch.doubleForKey(key(relaunch_suite::kMainAppStartedAt)), h.ownStart.timeIntervalSince1970());
-    EXPECT_TRUE(h.relaunch.contains(key(relaunch_suite::kCleanShutdown)));
-    EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kCleanShutdown)));
+    EXPECT_FALSE(h.relaunch.contains(suiteKey(relaunch_suite::kSessionEndQuitAt)));
+    EXPECT_EQ(h.relaunch.integerForKey(suiteKey(relaunch_suite::kMainAppPID)), kHelperOwnPid);
+    EXPECT_DOUBLE_EQ(h.relaunch.doubleForKey(suiteKey(relaunch_suite::kMainAppStartedAt)), h.ownStart.timeIntervalSince1970());
+    EXPECT_TRUE(h.relaunch.contains(suiteKey(relaunch_suite::kCleanShutdown)));
+    EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kCleanShutdown)));
     EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("reloadAppAfterForceQuit")))
         << "relaunch is on unless the user turned it off";
     EXPECT_EQ(h.agent().registerCalls, 1);
-    EXPECT_TRUE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
+    EXPECT_TRUE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)));
     ASSERT_EQ(h.services.kickstarts.size(), 1u);
     EXPECT_EQ(h.services.kickstarts[0].label, QStringLiteral("com.quenbrook.plumloftapp.helper"));
     EXPECT_EQ(h.status.state.get(), State::starting);
@@ -135,10 +135,10 @@ TEST(RelaunchHelperRegistrationTest, LaunchWithTheSettingOffUnregistersTheHelper
     Harness h;
     h.setSetting(false);
     h.agent().setStatus(ServiceStatus::enabled);
-    h.relaunch.setBool(key(relaunch_suite::kRelaunchEnabled), true);
+    h.relaunch.setBool(suiteKey(relaunch_suite::kRelaunchEnabled), true);
     h.make();
     h.registration->startAtLaunch();
-    EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
+    EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)));
     EXPECT_EQ(h.agent().unregisterCalls, 1);
     EXPECT_EQ(h.status.state.get(), State::disabled);
     EXPECT_TRUE(h.services.kickstarts.empty());
@@ -154,15 +154,16 @@ TEST(RelaunchHelperRegistrationTest, TerminationTellsTheHelperWhetherToStayAway)
         h.registration->recordTermination(endingSession);
         // What the helper, another process, reads.
         Defaults file(h.relaunch.suiteName(), h.relaunch.filePath());
-        EXPECT_EQ(file.boolForKey(key(relaunch_suite::kCleanShutdown)), !endingSession);
-        EXPECT_EQ(file.contains(key(relaunch_suite::kSessionEndQuitAt)), endingSession);
+        EXPECT_EQ(file.boolForKey(suiteKey(relaunch_suite::kCleanShutdown)), !endingSession);
+        EXPECT_EQ(file.contains(suiteKey(relaunch_suite::kSessionEndQuitAt)), endingSession);
         if (endingSession) {
-            EXPECT_DOUBLE_EQ(file.doubleForKey(key(relaunch_suite::kSessionEndQuitAt)), h.loop.now().timeIntervalSince1970());
+            EXPECT_DOUBLE_EQ(file.doubleForKey(suiteKey(relaunch_suite::kSessionEndQuitAt)),
+                             h.loop.now().timeIntervalSince1970());
             EXPECT_THAT(h.logText(), HasSubstr("{ APP} Mark relaunch session end\n"));
         } else {
             EXPECT_THAT(h.logText(), HasSubstr("{ APP} Mark relaunch clean shutdown = true\n"));
         }
-        EXPECT_EQ(file.integerForKey(key(relaunch_suite::kMainAppPID)), kOwnPid);
+        EXPECT_EQ(file.integerForKey(suiteKey(relaunch_suite::kMainAppPID)), kHelperOwnPid);
     }
 }
 
@@ -231,7 +232,7 @@ TEST(RelaunchHelperRegistrationTest, RegistrationOutcomeDecidesStateAndStart) {
         h.loop.runUntilIdle();
 
         EXPECT_EQ(h.status.state.get(), c.state) << c.name;
-        EXPECT_EQ(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)), c.relaunchEnabled) << c.name;
+        EXPECT_EQ(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)), c.relaunchEnabled) << c.name;
         EXPECT_EQ(h.services.kickstarts.size(), c.started ? 1u : 0u) << c.name;
         EXPECT_EQ(h.agent().registerCalls,
                   c.before == ServiceStatus::notRegistered || c.before == ServiceStatus::notFound ? 1 : 0)
@@ -272,7 +273,7 @@ TEST(RelaunchHelperRegistrationTest, ApprovalAlertFromTheSettingsToggle) {
             EXPECT_FALSE(sharedDefaults().boolForKey(QStringLiteral("reloadAppAfterForceQuit")));
             EXPECT_EQ(h.host.settingTurnedOff, 1);
             EXPECT_EQ(h.agent().unregisterCalls, 1) << "an agent waiting for approval is unregistered";
-            EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
+            EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)));
             EXPECT_THAT(h.logText(), HasSubstr("{ APP} User declined relaunch helper approval — turning setting back off\n"));
         }
         EXPECT_EQ(h.logCount("Showing relaunch helper approval alert"), 1);
@@ -300,7 +301,7 @@ TEST(RelaunchHelperRegistrationTest, StartThatCannotRunOrDoesNotHoldIsCheckedFro
         h.agent().setStatus(ServiceStatus::notRegistered);
         h.finishLastKickstart(1, QStringLiteral("Unit not found."));
         EXPECT_EQ(h.status.state.get(), State::failed);
-        EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
+        EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)));
         EXPECT_THAT(h.logText(), HasSubstr("{ APP} Relaunch kickstart: exit=1 Unit not found.\n"));
         EXPECT_THAT(h.logText(), HasSubstr("{ APP} Relaunch helper not registered after start; status=0\n"));
     }
@@ -333,7 +334,7 @@ TEST(RelaunchHelperRegistrationTest, DisableRightAfterEnableSilencesTheFirstStar
     h.finishLastKickstart(0);
     h.loop.advance(10.0);
     EXPECT_EQ(h.status.state.get(), State::disabled);
-    EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled)));
+    EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)));
     EXPECT_EQ(h.logCount("Relaunch kickstart"), 0);
 }
 
@@ -354,12 +355,13 @@ TEST(RelaunchHelperRegistrationTest, DisableUnregistersOnlyWhatIsRegisteredAndRe
         Harness h;
         h.agent().setStatus(c.status);
         h.agent().unregisterError = c.error ? std::optional(ServiceError{*c.error}) : std::nullopt;
-        h.relaunch.setBool(key(relaunch_suite::kRelaunchEnabled), true);
+        h.relaunch.setBool(suiteKey(relaunch_suite::kRelaunchEnabled), true);
         h.make();
         h.registration->disableForceQuitRelaunch();
         EXPECT_EQ(h.agent().unregisterCalls, c.unregisterCalls) << static_cast<int>(c.status);
         EXPECT_EQ(h.status.state.get(), c.state) << static_cast<int>(c.status);
-        EXPECT_FALSE(h.relaunch.boolForKey(key(relaunch_suite::kRelaunchEnabled))) << "the helper reopens nothing either way";
+        EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)))
+            << "the helper reopens nothing either way";
         if (c.error) {
             EXPECT_THAT(h.logText(), HasSubstr("{ APP} Failed to unregister relaunch helper: Access denied\n"));
         }
@@ -413,14 +415,14 @@ TEST(RelaunchHelperRegistrationTest, BackgroundLaunchStampCountsForAMinuteAndOnl
         Harness h;
         h.make();
         if (c.age) {
-            h.relaunch.setDouble(key(relaunch_suite::kBackgroundLaunchAt), h.loop.now().timeIntervalSince1970() - *c.age);
+            h.relaunch.setDouble(suiteKey(relaunch_suite::kBackgroundLaunchAt), h.loop.now().timeIntervalSince1970() - *c.age);
         }
         EXPECT_EQ(h.registration->consumeBackgroundLaunchStamp(), c.background) << c.name;
-        EXPECT_FALSE(h.relaunch.contains(key(relaunch_suite::kBackgroundLaunchAt))) << c.name;
+        EXPECT_FALSE(h.relaunch.contains(suiteKey(relaunch_suite::kBackgroundLaunchAt))) << c.name;
         EXPECT_FALSE(h.registration->consumeBackgroundLaunchStamp()) << c.name << ": a second launch opens a window";
     }
     Harness h;
-    h.relaunch.setDouble(key(relaunch_suite::kBackgroundLaunchAt), h.loop.now().timeIntervalSince1970());
+    h.relaunch.setDouble(suiteKey(relaunch_suite::kBackgroundLaunchAt), h.loop.now().timeIntervalSince1970());
     h.make(false);
     EXPECT_FALSE(h.registration->consumeBackgroundLaunchStamp()) << "without the suite";
 }
@@ -436,11 +438,11 @@ TEST(RelaunchHelperRegistrationTest, ReopenFromTheHelperIsIgnoredAndAnyOtherOpen
     };
     const Case cases[] = {{700, true}, {701, false}, {702, false}, {0, false}, {-700, false}, {std::nullopt, false}};
     for (const Case& c : cases) {
-        h.relaunch.setDouble(key(relaunch_suite::kBackgroundLaunchAt), 1.0);
+        h.relaunch.setDouble(suiteKey(relaunch_suite::kBackgroundLaunchAt), 1.0);
         const int opened = h.host.settingsOpened;
         EXPECT_FALSE(h.registration->handleReopenRequest(c.sender));
         EXPECT_EQ(h.host.settingsOpened - opened, c.fromHelper ? 0 : 1) << c.sender.value_or(-1);
-        EXPECT_EQ(h.relaunch.contains(key(relaunch_suite::kBackgroundLaunchAt)), !c.fromHelper) << c.sender.value_or(-1);
+        EXPECT_EQ(h.relaunch.contains(suiteKey(relaunch_suite::kBackgroundLaunchAt)), !c.fromHelper) << c.sender.value_or(-1);
     }
     EXPECT_EQ(h.logCount("Ignoring reopen from the relaunch helper"), 1);
 }

@@ -24,7 +24,7 @@
 #include "PlumLoft/legacy-settings/application_picker_view.h"
 #include "PlumLoft/legacy-settings/legacy_settings_gallery.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
-#include "PlumLoft/older-main-window/older_home_pages.h"
+#include "PlumLoft/older-main-window/older_home_gallery.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
@@ -254,14 +254,9 @@ int runScreenGallery(const QString& initialScreen) {
         entries.push_back(std::move(entry));
     }
     entries.push_back(applicationPickerEntry(workspace));
-    // The older main window over the sample groups, its pages the classic group page and the URL tester.
-    const auto olderHome = std::make_shared<OlderHomeModel>(
-        OlderHomeModel::Services{&engine, settings.get(), &gate, &sharedDefaults(), &center, {}, {}, {}, {}});
-    entries.push_back({QStringLiteral("Older main window"), [olderHome, &engine, settings, &gate, &center] {
-                           return Make<OlderHomeView>(olderHome, &engine, settings.get(), &gate,
-                                                      olderHomePages(engine, *settings, gate, {}, &center))
-                               .frame({.width = 1100, .height = 760});
-                       }});
+    for (GalleryEntry& entry : olderHomeGalleryEntries(engine, *settings, gate, center, sharedDefaults())) {
+        entries.push_back(std::move(entry));
+    }
     for (GalleryEntry& entry : kivoScreensGalleryEntries()) {
         entries.push_back(std::move(entry));
     }

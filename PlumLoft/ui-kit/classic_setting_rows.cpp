@@ -144,10 +144,14 @@ View ExpandableSettingTopView(const QString& text, const QString& explanation, V
     return Make<ExpandableRow>(text, explanation, std::move(control));
 }
 
-View SettingToggleView(Binding<bool> isOn) {
+std::shared_ptr<const ToggleStyle> ClassicSwitchStyle() {
     static const auto style = std::make_shared<ClassicSwitch>();
+    return style;
+}
+
+View SettingToggleView(Binding<bool> isOn) {
     const auto& s = switchStyle();
-    return handCursor(Toggle(QString(), std::move(isOn)).toggleStyle(style).labelsHidden())
+    return handCursor(Toggle(QString(), std::move(isOn)).toggleStyle(ClassicSwitchStyle()).labelsHidden())
         .padding(EdgeInsets{0, s.leadingPadding, 0, s.trailingPadding});
 }
 

@@ -8,8 +8,10 @@
 //                            SettingToggleView(passcodeEnabledBinding))
 
 #include <QString>
+#include <memory>
 
 #include "viewkit/binding.h"
+#include "viewkit/controls.h"
 #include "viewkit/view.h"
 
 namespace plumloft {
@@ -21,6 +23,8 @@ viewkit::View ExpandableSettingTopView(const QString& text, const QString& expla
 // A switch without a visible label tinted mainThemeForegroundColor, with the hand cursor, 28 points in on the
 // leading side and 8 on the trailing one.
 viewkit::View SettingToggleView(viewkit::Binding<bool> isOn);
+// That switch's look alone, for a switch placed without the row's insets.
+std::shared_ptr<const viewkit::ToggleStyle> ClassicSwitchStyle();
 
 // The round info symbol (`size` square, mainThemeForegroundColor while `isPressed`, lightGrayColor otherwise). A press
 // grows it to 1.15 for 0.12 s, then sends "expandSettingInfo" with {"text": `labelText`}, flips `isPressed` over

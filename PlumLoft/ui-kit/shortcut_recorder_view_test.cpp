@@ -18,7 +18,7 @@ using viewkit::KeyPress;
 using viewkit::testing::HeadlessHost;
 namespace mods = viewkit::modifiers;
 
-constexpr uint32_t kCommand = 256, kShift = 512, kOption = 2048, kControl = 4096;
+constexpr uint32_t kCommandMask = 256, kShiftMask = 512, kOptionMask = 2048, kControlMask = 4096;
 
 KeyPress onKeypad(KeyPress press) {
     press.keypad = true;
@@ -32,24 +32,24 @@ TEST(ShortcutRecorderKeysTest, KeyPressesBecomeStoredKeyCodesAndMasks) {
         std::optional<RecordedKey> key;
     } cases[] = {
         {"a letter with Option and Shift", KeyPress::character(QStringLiteral("S"), mods::option | mods::shift),
-         RecordedKey{1, kOption | kShift}},
-        {"a letter with the command key", KeyPress::character(QStringLiteral("q"), mods::command), RecordedKey{12, kCommand}},
+         RecordedKey{1, kOptionMask | kShiftMask}},
+        {"a letter with the command key", KeyPress::character(QStringLiteral("q"), mods::command), RecordedKey{12, kCommandMask}},
         {"a shifted digit is its digit's key", KeyPress::character(QStringLiteral("!"), mods::shift | mods::command),
-         RecordedKey{18, kShift | kCommand}},
-        {"the control key", KeyPress::character(QStringLiteral("k"), mods::control), RecordedKey{40, kControl}},
-        {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kCommand}},
-        {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kControl}},
-        {"Space", KeyPress::special(viewkit::Key::Space, mods::option), RecordedKey{49, kOption}},
-        {"F1", KeyPress::special(viewkit::Key::F1, mods::control), RecordedKey{122, kControl}},
-        {"F12", KeyPress::special(viewkit::Key::F12, mods::command), RecordedKey{111, kCommand}},
+         RecordedKey{18, kShiftMask | kCommandMask}},
+        {"the control key", KeyPress::character(QStringLiteral("k"), mods::control), RecordedKey{40, kControlMask}},
+        {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kCommandMask}},
+        {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kControlMask}},
+        {"Space", KeyPress::special(viewkit::Key::Space, mods::option), RecordedKey{49, kOptionMask}},
+        {"F1", KeyPress::special(viewkit::Key::F1, mods::control), RecordedKey{122, kControlMask}},
+        {"F12", KeyPress::special(viewkit::Key::F12, mods::command), RecordedKey{111, kCommandMask}},
         {"a keypad digit is not the main row's digit", onKeypad(KeyPress::character(QStringLiteral("5"), mods::option)),
-         RecordedKey{87, kOption}},
-        {"the main row's digit", KeyPress::character(QStringLiteral("5"), mods::option), RecordedKey{23, kOption}},
+         RecordedKey{87, kOptionMask}},
+        {"the main row's digit", KeyPress::character(QStringLiteral("5"), mods::option), RecordedKey{23, kOptionMask}},
         {"the keypad's decimal key", onKeypad(KeyPress::character(QStringLiteral("."), mods::command)),
-         RecordedKey{65, kCommand}},
+         RecordedKey{65, kCommandMask}},
         {"the keypad's Enter is not Return", onKeypad(KeyPress::special(viewkit::Key::Return, mods::command)),
-         RecordedKey{76, kCommand}},
-        {"the keypad's Clear", onKeypad(KeyPress::special(viewkit::Key::Clear, mods::command)), RecordedKey{71, kCommand}},
+         RecordedKey{76, kCommandMask}},
+        {"the keypad's Clear", onKeypad(KeyPress::special(viewkit::Key::Clear, mods::command)), RecordedKey{71, kCommandMask}},
         {"no modifiers", KeyPress::character(QStringLiteral("s")), RecordedKey{1, 0}},
         {"a character without a key", KeyPress::character(QStringLiteral("\u00E9"), mods::command), std::nullopt},
         {"no text", KeyPress::character(QString(), mods::command), std::nullopt},
@@ -104,7 +104,7 @@ TEST_F(ShortcutRecorderViewTest, RecordsAComboThatPassesTheChecks) {
     host->pressShortcut(QStringLiteral("q"), mods::command | mods::option);
     EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u2318Q"));
     EXPECT_FALSE(host->findId(shortcutrecorderids::message)) << "an accepted combination clears the message";
-    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{12, kOption | kCommand}}));
+    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{12, kOptionMask | kCommandMask}}));
     EXPECT_FALSE(host->pressShortcut(QStringLiteral("w"), mods::command)) << "keys go on once the recording ends";
 }
 

@@ -67,7 +67,7 @@ protected:
         const size_t before = server.sessionCount();
         auto connection = WebSocketTestClient::connect(*server.port());
         EXPECT_EQ(connection.status, 101);
-        EXPECT_TRUE(testing::waitFor([&] { return server.sessionCount() != before; }));
+        EXPECT_TRUE(::plumloft::testing::waitFor([&] { return server.sessionCount() != before; }));
         return std::move(connection.client);
     }
 

@@ -1,4 +1,4 @@
-#include "PlumLoft/startup/trigger_always_on.h"
+#include "PlumLoft/older-main-window/trigger_always_on.h"
 
 #include "platform/analytics/logger.h"
 #include "platform/foundation/text_logger.h"
