@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -101,6 +103,118 @@ inline std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
         }
     }
     return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
+}
+
+// A word that OCR read on the screen, with where it lies in screen pixels.
+struct ScreenWord {
+    QString text;
+    QRect rect;
+};
+
+// The words that tesseract reads in `area` of a screenshot, in reading order. The area is enlarged and made dark
+// on light first, which is what the reader was trained on; small interface text reads reliably that way. Sparse
+// reading finds words scattered over a window; reading as one block suits a small area of rows.
+enum class OcrLayout { sparse, block };
+
+// The words tesseract reads in `page`, an enlarged grey image of the screen area whose top-left is `origin`.
+inline std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, OcrLayout layout) {
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("shot.png"));
+    if (!page.save(input)) {
+        return {};
+    }
+    QProcess ocr;
+    // Its worker threads only contend with each other on a busy machine; one reads a screen in about a second.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    ocr.setProcessEnvironment(environment);
+    ocr.start(QStringLiteral("tesseract"), {input, QStringLiteral("stdout"), QStringLiteral("--psm"),
+                                            layout == OcrLayout::sparse ? QStringLiteral("11") : QStringLiteral("6"),
+                                            QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("tsv")});
+    if (!ocr.waitForFinished(60000) || ocr.exitCode() != 0) {
+        return {};
+    }
+    // level page_num block_num par_num line_num word_num left top width height conf text
+    std::vector<ScreenWord> words;
+    for (const QByteArray& line : ocr.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() < 12 || f[0] != "5" || f[11].trimmed().isEmpty()) {
+            continue;
+        }
+        const QRect r(f[6].toInt() / scale, f[7].toInt() / scale, f[8].toInt() / scale, f[9].toInt() / scale);
+        words.push_back({QString::fromUtf8(f[11].trimmed()), r.translated(origin)});
+    }
+    return words;
+}
+
+inline std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse) {
+    constexpr int kScale = 2;
+    const QRect crop = area.intersected(shot.rect());
+    if (crop.isEmpty()) {
+        return {};
+    }
+    const QImage gray = shot.copy(crop)
+                            .convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(crop.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage page = gray;
+    QImage bright = gray;
+    qint64 sum = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        uchar* ink = bright.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            sum += line[x];
+            // White text on a coloured button reads as its only ink.
+            ink[x] = line[x] >= 200 ? 0 : 255;
+        }
+    }
+    if (sum < qint64(gray.width()) * gray.height() * 128) {
+        page.invertPixels();
+    }
+    std::vector<ScreenWord> words = ocrWords(page, kScale, crop.topLeft(), layout);
+    if (layout == OcrLayout::sparse) {
+        const auto onButtons = ocrWords(bright, kScale, crop.topLeft(), layout);
+        words.insert(words.end(), onButtons.begin(), onButtons.end());
+    }
+    return words;
+}
+
+// The words read in `area`, as one block of rows, joined by single blanks: the text a person sees there.
+inline QString textIn(const QImage& shot, const QRect& area) {
+    QStringList all;
+    for (const ScreenWord& w : wordsIn(shot, area, OcrLayout::block)) {
+        all << w.text;
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+// Where the words of `phrase` stand one after the other in `area`: the rectangle around them, or none. Of several,
+// the lowest, which is the button when a title above it says the same word.
+inline std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase) {
+    const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const size_t count = size_t(wanted.size());
+    const auto words = wordsIn(shot, area);
+    std::optional<QRect> last;
+    for (size_t i = 0; count > 0 && i + count <= words.size(); ++i) {
+        QRect found;
+        bool all = true;
+        for (size_t k = 0; k < count && all; ++k) {
+            all = words[i + k].text == wanted[qsizetype(k)];
+            found |= words[i + k].rect;
+        }
+        if (all && (!last || found.top() > last->top())) {
+            last = found;
+        }
+    }
+    return last;
+}
+
+// Waits until `phrase` can be read on the screen in `area`; where it stands.
+inline std::optional<QRect> waitForPhrase(XvfbSession& session, const QRect& area, const QString& phrase,
+                                          int milliseconds = 30000) {
+    std::optional<QRect> found;
+    eventually([&] { return (found = phraseIn(session.screenshot(), area, phrase)).has_value(); }, milliseconds);
+    return found;
 }
 
 // A user past the first run who may quit: the main window opens on the Websites page, and nothing relaunches the

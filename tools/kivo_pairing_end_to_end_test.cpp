@@ -1,10 +1,15 @@
 // The real `plumloft` on a private X11 desktop with no Kivo paired and its radio played from a recorded
-// advertisement file: the main window's Kivo page offers pairing, and its pairing sheet lists the Kivo heard on
-// the desk and starts its set-up when it is chosen. No cloud is configured, so pairing asks for no sign-in.
+// advertisement file: the main window's Kivo page offers pairing, its pairing sheet lists the Kivo heard on the
+// desk, and choosing it walks the set-up wizard to its end: this computer's calibration and the spot measurement
+// from the recorded signal, a blocked site, a schedule, and the finish, after which the Kivo is stored and the
+// sidebar lists it. No cloud is configured, so pairing asks for no sign-in. Buttons are found by the words on
+// them (OCR); screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "platform/foundation/defaults.h"
@@ -16,6 +21,7 @@ namespace {
 
 using testing::eventually;
 using testing::Geometry;
+using testing::phraseIn;
 using testing::XvfbSession;
 
 constexpr QRgb kPrimaryPill = 0x6672FF;
@@ -70,6 +76,9 @@ protected:
     }
 
     void TearDown() override {
+        if (HasFailure()) {
+            keep(session_.screenshot(), QStringLiteral("failure"));
+        }
         testing::endApplication(app_);
         if (HasFailure()) {
             std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAll().constData(),
@@ -113,6 +122,26 @@ protected:
         return testing::pillBand(shot, QRect(sheet.x, sheet.y + kBelowProgress, sheet.width, sheet.height - kBelowProgress),
                                  {kPrimaryPill}, kPillMinWidth, kPillMinHeight);
     }
+    // The paired Kivos as the application stored them: a data value of the shared suite's file.
+    QByteArray storedKivos() const {
+        const QJsonObject suite =
+            QJsonDocument::fromJson(
+                plumloft::testing::readFile(home_.configHome() + QStringLiteral("/PlumLoft/group.PlumLoft.macos.json")))
+                .object();
+        const QJsonValue value = suite.value(QStringLiteral("macKivos_v1"));
+        for (const QJsonValue& field : value.toObject()) {
+            return QByteArray::fromBase64(field.toString().toLatin1());
+        }
+        return value.toString().toUtf8();
+    }
+    std::optional<QRect> waitForPhrase(const QRect& area, const QString& phrase, int milliseconds = 30000) {
+        return testing::waitForPhrase(session_, area, phrase, milliseconds);
+    }
+    // Clicks `phrase` once it can be read in `area`.
+    bool clickPhrase(const QRect& area, const QString& phrase) {
+        const auto found = waitForPhrase(area, phrase);
+        return found && click(found->center());
+    }
     bool click(QPoint at) { return testing::click(session_, at); }
     void keep(const QImage& shot, const QString& name) { shot.save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
 
@@ -122,7 +151,7 @@ protected:
     QString shots_;
 };
 
-TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSetUp) {
+TEST_F(KivoPairingEndToEndTest, TheKivoHeardNearbyIsSetUpThroughTheWizardAndListedInTheSidebar) {
     app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
     ASSERT_TRUE(app_.waitForStarted(10000));
     ASSERT_TRUE(waitForLog("Playing Bluetooth recording"));
@@ -178,12 +207,62 @@ TEST_F(KivoPairingEndToEndTest, TheKivoPageListsTheKivoHeardNearbyAndStartsItsSe
         }
         testing::runEventsFor(800);
     };
+    // The Desk tile; the Kivo takes its name.
     step(QStringLiteral("location"), QPoint(170, 315));
     step(QStringLiteral("floors"), QPoint(320, 110));
-    // This computer's calibration comes next; its pill asks for it.
-    std::optional<QPoint> calibrate;
-    EXPECT_TRUE(eventually([&] { return (calibrate = pill(session_.screenshot(), *sheet)).has_value(); }, 10000));
-    keep(session_.screenshot(), QStringLiteral("wizard_calibration"));
+    // This computer's calibration comes next: twenty seconds of the Kivo on the desk.
+    const QRect area(sheet->x, sheet->y, sheet->width, sheet->height);
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Calibrate"))) << "no Calibrate on the calibration step";
+    ASSERT_TRUE(waitForLog("Computer calibration started with PL-A1B2C3D4E5F6")) << "Calibrate started no calibration";
+    keep(session_.screenshot(), QStringLiteral("wizard_calibrating"));
+    ASSERT_TRUE(waitForLog("Computer calibration applied", 60000)) << "the calibration did not succeed";
+    ASSERT_TRUE(waitForPhrase(area, QStringLiteral("calibrated"))) << "the step does not show the calibration's success";
+    keep(session_.screenshot(), QStringLiteral("wizard_calibrated"));
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+
+    // Three pages of placement advice.
+    for (const char* button : {"Next", "Next", "Continue"}) {
+        ASSERT_TRUE(clickPhrase(area, QLatin1String(button))) << "no " << button << " in the placement advice";
+        testing::runEventsFor(500);
+    }
+
+    // The spot measurement: fifteen seconds, then the range it sets.
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Measure"))) << "no Measure on the measurement step";
+    ASSERT_TRUE(waitForLog("Calibration started for PL-A1B2C3D4E5F6")) << "Measure started no measurement";
+    keep(session_.screenshot(), QStringLiteral("wizard_measuring"));
+    ASSERT_TRUE(waitForPhrase(area, QStringLiteral("Range set to about"), 60000)) << "the measurement set no range";
+    keep(session_.screenshot(), QStringLiteral("wizard_measured"));
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+
+    // Blocking style: block what is listed, here one site typed into the websites field.
+    const auto field = waitForPhrase(area, QStringLiteral("ex:"));
+    ASSERT_TRUE(field) << "no website field on the apps step";
+    ASSERT_TRUE(click(field->center()));
+    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                         QStringLiteral("video.example")}));
+    keep(session_.screenshot(), QStringLiteral("wizard_apps"));
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+
+    // The schedule: all the time.
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("All the time"))) << "no schedule step";
+    keep(session_.screenshot(), QStringLiteral("wizard_schedule"));
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+
+    // The summary; its Continue pairs the Kivo and closes the sheet.
+    ASSERT_TRUE(waitForPhrase(area, QStringLiteral("You're all set!"))) << "no completion step";
+    keep(session_.screenshot(), QStringLiteral("wizard_completion"));
+    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForLog("kivoSetupCompleted")) << "the wizard did not finish";
+    EXPECT_TRUE(eventually([&] { return !sheetWindow(); })) << "the pairing sheet stayed open";
+    const QByteArray stored = storedKivos();
+    EXPECT_TRUE(stored.contains("\"PL-A1B2C3D4E5F6\"")) << "the paired Kivo is not stored: " << stored.constData();
+    EXPECT_TRUE(stored.contains("video.example")) << "the typed site is not stored with the Kivo";
+
+    // The main window's sidebar lists the paired Kivo under "Kivos".
+    const QRect sidebar(frame->x, frame->y, 260, frame->height);
+    EXPECT_TRUE(waitForPhrase(sidebar, QStringLiteral("KIVOS"))) << "no Kivos section in the sidebar";
+    EXPECT_TRUE(phraseIn(session_.screenshot(), sidebar, QStringLiteral("Desk"))) << "the paired Kivo is not in the sidebar";
+    keep(session_.screenshot(), QStringLiteral("paired"));
 }
 
 }  // namespace

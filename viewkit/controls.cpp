@@ -602,9 +602,14 @@ View ProgressView(std::optional<double> fraction, QString label) {
 }
 
 View Menu(View label, MenuBuilder items) {
+    return Menu(std::move(label), std::move(items), Edge::Bottom);
+}
+
+View Menu(View label, MenuBuilder items, Edge edge) {
     auto n = std::make_shared<MenuButtonNode>();
     n->label = std::move(label);
     n->items = std::move(items);
+    n->edge = edge;
     return View(n).accessibilityAddTraits(traits::button);
 }
 

@@ -111,6 +111,8 @@ View ProgressView(std::optional<double> fraction = std::nullopt, QString label =
 
 // A button that opens a pop-up menu built when it opens.
 View Menu(View label, MenuBuilder items);
+// A menu that opens off the button's `edge` (top or bottom) when the screen has room there, else off the other.
+View Menu(View label, MenuBuilder items, Edge edge);
 View Menu(QString title, MenuBuilder items);
 
 // A title with an icon before it.

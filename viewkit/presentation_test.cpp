@@ -308,6 +308,34 @@ TEST(MenuTest, AClickOnAButtonInTheLabelOpensTheMenu) {
     EXPECT_EQ(labelPresses, 0);
 }
 
+TEST(MenuTest, OpensOffTheButtonsPreferredEdge) {
+    for (const Edge edge : {Edge::Bottom, Edge::Top}) {
+        SCOPED_TRACE(edge == Edge::Top ? "top" : "bottom");
+        HeadlessHost host(
+            [edge] {
+                return VStack({Spacer(),
+                               Menu(
+                                   Text(QStringLiteral("More")),
+                                   [] { return std::vector<MenuItem>{MenuItem::item(QStringLiteral("Tool"), [] {})}; }, edge),
+                               Spacer()});
+            },
+            QSizeF(300, 400));
+        const QRectF button = host.findText(QStringLiteral("More")).frame();
+        host.tap(button.center());
+        const Layer* menu = nullptr;
+        for (const auto& layer : host.graph().layers()) {
+            menu = layer->kind == LayerKind::Menu ? layer.get() : menu;
+        }
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->arrowEdge, edge);
+        if (edge == Edge::Top) {
+            EXPECT_LE(menu->frame.bottom(), button.top());
+        } else {
+            EXPECT_GE(menu->frame.top(), button.bottom());
+        }
+    }
+}
+
 class Extras : public Component {
 public:
     explicit Extras(Log log) : log_(std::move(log)) {}

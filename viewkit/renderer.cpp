@@ -970,7 +970,8 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
         }
         QRectF box(layer.anchor.left(), layer.anchor.bottom() + 4, width, rowHeight * double(rows.size()) + 10);
         box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, window.width() - box.width())));
-        if (box.bottom() > window.height()) {
+        const bool roomAbove = layer.anchor.top() - 4 - box.height() >= 0;
+        if (box.bottom() > window.height() || (layer.arrowEdge == Edge::Top && roomAbove)) {
             box.moveBottom(layer.anchor.top() - 4);
         }
         QPainterPath path;

@@ -1144,9 +1144,11 @@ bool ViewGraph::openMenu(Element* element) {
         return false;
     }
     MenuBuilder builder;
+    Edge edge = Edge::Bottom;
     for (Element* e = element; e && !builder; e = e->parent) {
         if (e->kind() == NodeKind::MenuButton) {
             builder = as<MenuButtonNode>(*e->node).items;
+            edge = as<MenuButtonNode>(*e->node).edge;
             element = e;
         } else if (const auto* c = e->firstAttr<ContextMenuAttr>(AttrKind::ContextMenu)) {
             builder = c->items;
@@ -1161,10 +1163,13 @@ bool ViewGraph::openMenu(Element* element) {
     layer->key = reinterpret_cast<uintptr_t>(element) ^ 0x3E3Eu;
     layer->presenter = element->weak_from_this();
     layer->anchor = element->frame;
+    layer->arrowEdge = edge;
     layer->colorScheme = element->env->colorScheme;
     // Built now, so it shows the state of this moment.
     layer->items = builder();
-    layer->frame = QRectF(element->frame.bottomLeft() + QPointF(0, 4), QSizeF(200, 22.0 * double(layer->items.size()) + 8));
+    const QSizeF size(200, 22.0 * double(layer->items.size()) + 8);
+    layer->frame = edge == Edge::Top ? QRectF(element->frame.topLeft() - QPointF(0, 4 + size.height()), size)
+                                     : QRectF(element->frame.bottomLeft() + QPointF(0, 4), size);
     layers_.push_back(std::move(layer));
     update();
     return true;

@@ -227,6 +227,7 @@ struct ToggleNode : NodeOf<NodeKind::Toggle> {
 struct MenuButtonNode : NodeOf<NodeKind::MenuButton> {
     View label;
     MenuBuilder items;
+    Edge edge = Edge::Bottom;  // the button's edge the menu opens off when there is room there
 };
 
 struct GroupNode : NodeOf<NodeKind::Group> {

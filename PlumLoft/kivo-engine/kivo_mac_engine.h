@@ -174,6 +174,8 @@ public:
     // A passcode lock without a passcode could never be lifted, so it does not hold.
     bool isSettingsLocked(const Kivo& kivo) const;
     void setSessionUnlocked(const QString& kivoId, bool unlocked);
+    // The Kivo's passcode was typed: its passcode lock is lifted for this visit, and that is reported.
+    void unlockWithPasscode(const QString& kivoId);
 
     // --- Cloud sync ---
     void scheduleSettingsPush(const QString& kivoId);

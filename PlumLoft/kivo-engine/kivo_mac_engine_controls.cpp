@@ -144,6 +144,11 @@ void KivoMacEngine::setSessionUnlocked(const QString& kivoId, bool unlocked) {
     });
 }
 
+void KivoMacEngine::unlockWithPasscode(const QString& kivoId) {
+    setSessionUnlocked(kivoId, true);
+    Logger::logEvent(QStringLiteral("kivoLockUnlocked"), {{QStringLiteral("method"), QStringLiteral("passcode")}});
+}
+
 // --- Calibration ---
 
 std::optional<double> kivoCalibrationOffset(const std::vector<double>& samples) {

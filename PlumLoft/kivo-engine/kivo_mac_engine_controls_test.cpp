@@ -1,4 +1,6 @@
 #include "PlumLoft/kivo-engine/testing/kivo_engine_fixture.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
 
 namespace plumloft {
 namespace {
@@ -80,6 +82,29 @@ TEST_F(KivoSettingsLockTest, PasscodeAndTimerLocksHoldUntilUnlockedAndNeverOnABr
     pair(lockedKivo("inside", QStringLiteral("Passcode")));
     EXPECT_FALSE(locked()) << "\"Passcode\" is not the passcode type: the presence rule, out of range";
     EXPECT_TRUE(log().contains("Break for PL-000000000001 refused: settings lock holds"));
+}
+
+TEST_F(KivoSettingsLockTest, ATypedPasscodeLiftsTheLockForTheVisitAndIsReported) {
+    struct Analytics {
+        Analytics() { Logger::setClients(&profile, &selfHosted); }
+        ~Analytics() { Logger::setClients(nullptr, nullptr); }
+        FakeProfileAnalyticsClient profile;
+        FakeSelfHostedAnalyticsClient selfHosted;
+    } analytics;
+    Kivo locking = lockedKivo("inside", QStringLiteral("passcode"));
+    locking.lockPasscode = QStringLiteral("2468");
+    pair(locking);
+    ASSERT_TRUE(locked());
+
+    engine().unlockWithPasscode(kId);
+    EXPECT_FALSE(locked());
+    const auto sent = analytics.profile.events();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().name, QStringLiteral("kivoLockUnlocked"));
+    ASSERT_TRUE(sent.back().properties);
+    EXPECT_EQ(*sent.back().properties, (QVariantMap{{QStringLiteral("method"), QStringLiteral("passcode")}}));
+    engine().setSessionUnlocked(kId, false);
+    EXPECT_TRUE(locked()) << "leaving the page locks again";
 }
 
 TEST_F(KivoSettingsLockTest, APasscodeLockWithoutAPasscodeIsNotEngaged) {

@@ -12,8 +12,8 @@ namespace {
 
 using viewkit::testing::HeadlessHost;
 
-KivoMemberDisplay device(const char* id, const char* user, const char* name, const char* platform = "ios", bool owner = false,
-                         bool thisDevice = false) {
+KivoMemberDisplay detailDevice(const char* id, const char* user, const char* name, const char* platform = "ios",
+                               bool owner = false, bool thisDevice = false) {
     return {QString::fromLatin1(id),
             QString::fromLatin1(user),
             QString::fromUtf8(name),
@@ -39,16 +39,16 @@ TEST(KivoDetailMemberGroupsTest, PeopleAreOrderedOwnerThenThisPersonThenByName) 
     };
     const Case cases[] = {
         {"an owner before a member, whatever the names",
-         {device("1", "A", "Ann"), device("2", "Z", "Zed", "ios", true)},
+         {detailDevice("1", "A", "Ann"), detailDevice("2", "Z", "Zed", "ios", true)},
          {"Zed", "Ann"}},
         {"among members, the one with this computer first",
-         {device("1", "A", "Ann"), device("2", "B", "Bo", "macos", false, true)},
+         {detailDevice("1", "A", "Ann"), detailDevice("2", "B", "Bo", "macos", false, true)},
          {"Bo", "Ann"}},
         {"otherwise by name, upper case before lower case",
-         {device("1", "a", "adam"), device("2", "Z", "Zoe"), device("3", "B", "Bea")},
+         {detailDevice("1", "a", "adam"), detailDevice("2", "Z", "Zoe"), detailDevice("3", "B", "Bea")},
          {"Bea", "Zoe", "adam"}},
         {"a name typed decomposed sorts as its composed form",
-         {device("1", "E", "E\xcc\x81mile"), device("2", "F", "Fay")},
+         {detailDevice("1", "E", "E\xcc\x81mile"), detailDevice("2", "F", "Fay")},
          {"Fay", "\xc3\x89mile"}},
     };
     for (const Case& c : cases) {
@@ -61,9 +61,9 @@ TEST(KivoDetailMemberGroupsTest, PeopleAreOrderedOwnerThenThisPersonThenByName) 
 }
 
 TEST(KivoDetailMemberGroupsTest, DevicesOfOnePersonMakeOneGroupInTheCloudsOrder) {
-    const auto groups =
-        kivoDetailMemberGroups({device("p1", "A", "Ann"), device("m1", "B", "Bo"), device("p2", "A", "Ann L"),
-                                device("m2", "A", "Ann", "macos", false, true), device("o1", "C", "Cy", "ios", true)});
+    const auto groups = kivoDetailMemberGroups(
+        {detailDevice("p1", "A", "Ann"), detailDevice("m1", "B", "Bo"), detailDevice("p2", "A", "Ann L"),
+         detailDevice("m2", "A", "Ann", "macos", false, true), detailDevice("o1", "C", "Cy", "ios", true)});
     ASSERT_EQ(groups.size(), 3u) << "three people, five devices";
     EXPECT_EQ(groups[0].id, QStringLiteral("C"));
     EXPECT_TRUE(groups[0].isOwner);
@@ -175,8 +175,8 @@ TEST_F(KivoDetailMembersCardTest, NotesShowOneAtATime) {
 
 TEST_F(KivoDetailMembersCardTest, PeopleOpenOntoTheirDevices) {
     KivoDetailMembersInput input{synced()};
-    input.members = {device("p1", "A", "Ann Lee", "ios"), device("m1", "A", "Ann Lee", "macos", false, true),
-                     device("o1", "B", "Bo Ray", "ios", true), device("x1", "C", "Cy", "")};
+    input.members = {detailDevice("p1", "A", "Ann Lee", "ios"), detailDevice("m1", "A", "Ann Lee", "macos", false, true),
+                     detailDevice("o1", "B", "Bo Ray", "ios", true), detailDevice("x1", "C", "Cy", "")};
     input.isBusy = true;
     HeadlessHost& host = show(input);
     EXPECT_TRUE(host.findText(QStringLiteral("MEMBERS  3"))) << "people, not devices";

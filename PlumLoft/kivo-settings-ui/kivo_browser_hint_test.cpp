@@ -13,7 +13,7 @@ namespace {
 
 using viewkit::testing::HeadlessHost;
 
-BlockedAppInfo app(const char* bundle, const char* name = "App") {
+BlockedAppInfo hintApp(const char* bundle, const char* name = "App") {
     return BlockedAppInfo::make(QString(), QString::fromLatin1(name), QString::fromLatin1(bundle));
 }
 
@@ -25,10 +25,10 @@ TEST(KivoBrowserTest, OnlyAKnownBrowserIdSpelledExactlyCounts) {
     };
     const Case cases[] = {
         {{}, false, "nothing allowed"},
-        {{app("org.example.Notes"), app("com.apple.Safari")}, true, "a known browser among others"},
-        {{app("org.mozilla.firefox")}, true, "the extension browser"},
-        {{app("com.apple.safari")}, false, "another spelling"},
-        {{app("org.gnome.Epiphany")}, false, "a browser the list does not know"},
+        {{hintApp("org.example.Notes"), hintApp("com.apple.Safari")}, true, "a known browser among others"},
+        {{hintApp("org.mozilla.firefox")}, true, "the extension browser"},
+        {{hintApp("com.apple.safari")}, false, "another spelling"},
+        {{hintApp("org.gnome.Epiphany")}, false, "a browser the list does not know"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(appsIncludeBrowser(c.apps), c.includesBrowser) << c.why;
@@ -79,8 +79,9 @@ protected:
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 
-    std::vector<BlockedAppInfo> allowed_{app("org.example.Notes", "Notes")};
-    std::vector<BlockedAppInfo> installed_{app("com.google.Chrome", "Google Chrome"), app("org.mozilla.firefox", "Firefox")};
+    std::vector<BlockedAppInfo> allowed_{hintApp("org.example.Notes", "Notes")};
+    std::vector<BlockedAppInfo> installed_{hintApp("com.google.Chrome", "Google Chrome"),
+                                           hintApp("org.mozilla.firefox", "Firefox")};
     int writes_ = 0;
     std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
 };

@@ -12,7 +12,7 @@
 namespace plumloft {
 namespace {
 
-qint64 seconds(Date date) {
+qint64 secondsOf(Date date) {
     return qint64(date.timeIntervalSince1970());
 }
 
@@ -37,7 +37,7 @@ protected:
         Kivo kivo = makeKivo();
         kivo.cloudDocId = QStringLiteral("doc");
         kivo.isCloudOwner = true;
-        kivo.streakStartDate = seconds(at(2, 20, 9));
+        kivo.streakStartDate = secondsOf(at(2, 20, 9));
         engine_->put(kivo);
         engine_->settings.positionTexts[QStringLiteral("K1")] = QStringLiteral("You're inside");
         members_->rows = {device("m1", "A", "Ann Lee", true, true)};
@@ -176,7 +176,7 @@ TEST_F(KivoDetailViewTest, TheSwitchAsksBeforeABreakAndReenableEndsIt) {
     page.findLabel(QStringLiteral("Take a break for 1 hour")).tap();
     page.update();
     EXPECT_EQ(page.sheetCount(), 0u);
-    EXPECT_EQ(stored().disabledUntil, seconds(at(3, 4, 16)));
+    EXPECT_EQ(stored().disabledUntil, secondsOf(at(3, 4, 16)));
     EXPECT_TRUE(page.findText(QStringLiteral("Kivo disabled until %1.\nRe-enable now to turn blocks back on.")
                                   .arg(QLocale().toString(QTime(16, 0), QLocale::ShortFormat))));
     expectGolden(page, "kivo_detail_on_break");
@@ -228,18 +228,18 @@ TEST_F(KivoDetailViewTest, SwitchStreakAndExitRules) {
     Kivo kivo = makeKivo();
     const Date now = at(3, 4, 15);
     EXPECT_TRUE(KivoDetailView::isEnabledSwitchOn(kivo, now));
-    kivo.disabledUntil = seconds(now + 60);
+    kivo.disabledUntil = secondsOf(now + 60);
     EXPECT_FALSE(KivoDetailView::isEnabledSwitchOn(kivo, now));
-    kivo.disabledUntil = seconds(now);
+    kivo.disabledUntil = secondsOf(now);
     EXPECT_TRUE(KivoDetailView::isEnabledSwitchOn(kivo, now)) << "a break ends at its end";
     kivo.isDisabled = true;
     EXPECT_FALSE(KivoDetailView::isEnabledSwitchOn(kivo, now));
 
     Kivo streak = makeKivo();
     EXPECT_FALSE(KivoDetailView::streakText(streak, false, now));
-    streak.streakStartDate = seconds(at(3, 4, 9));
+    streak.streakStartDate = secondsOf(at(3, 4, 9));
     EXPECT_FALSE(KivoDetailView::streakText(streak, false, now)) << "started today";
-    streak.streakStartDate = seconds(at(3, 3, 9));
+    streak.streakStartDate = secondsOf(at(3, 3, 9));
     EXPECT_EQ(KivoDetailView::streakText(streak, false, now), QStringLiteral("Streak: 1 day"));
     EXPECT_FALSE(KivoDetailView::streakText(streak, true, now));
 

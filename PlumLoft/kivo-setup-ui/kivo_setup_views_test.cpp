@@ -97,7 +97,19 @@ TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     tap(QStringLiteral("Floor below"));
     tap(QStringLiteral("Continue"));
     EXPECT_EQ(wizard->modelForTesting().step(), Step::calibrate);
-    tap(QStringLiteral("Skip"));
+    // This computer is calibrated in place: the countdown, then the result and the way on.
+    engine_.calibrationSamples = 20;
+    engine_.calibrationResult = KivoSetupEngine::ComputerCalibrationResult{-4, 1.0, 8};
+    tap(QStringLiteral("Calibrate"));
+    EXPECT_EQ(engine_.calibrationKivo, QStringLiteral("PL-0A1B2C3D4E5F"));
+    host.advance(1);
+    EXPECT_TRUE(host.findText(QStringLiteral("19")).exists());
+    EXPECT_FALSE(host.findText(QStringLiteral("Skip")).exists()) << "no way on while calibrating";
+    host.advance(19);
+    EXPECT_TRUE(host.findText(QStringLiteral("This Mac is calibrated")).exists());
+    EXPECT_EQ(engine_.applied.size(), 1u);
+    EXPECT_EQ(wizard->modelForTesting().step(), Step::calibrate) << "a finished calibration keeps its step";
+    tap(QStringLiteral("Continue"));
     EXPECT_TRUE(host.findText(QStringLiteral("Kivo works through walls")).exists());
     EXPECT_TRUE(host.find(Query::textContaining(QStringLiteral("passes through floors too"))).exists());
     tap(QStringLiteral("Next"));

@@ -262,9 +262,10 @@ View RedesignSidebar::body() {
                              })
                        .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
             .frame({.maxHeight = kInfinity});
-    const View more = Menu(ShellSidebarButton(dsicon::assetName(DSIcon::line3Horizontal), std::nullopt, QStringLiteral("More"),
-                                              std::nullopt, false, [] {}),
-                           [this] { return moreItems(); })
+    const View more = Menu(
+                          ShellSidebarButton(dsicon::assetName(DSIcon::line3Horizontal), std::nullopt, QStringLiteral("More"),
+                                             std::nullopt, false, [] {}),
+                          [this] { return moreItems(); }, Edge::Top)
                           .buttonStyle(buttonstyles::plain())
                           .accessibilityLabel(QStringLiteral("More"));
     const View settings =

@@ -87,7 +87,7 @@ public:
             env_.showKivoLockPrompt(kivo);
         }
     }
-    void unlockWithPasscode(const QString& kivoId) override { env_.engine->setSessionUnlocked(kivoId, true); }
+    void unlockWithPasscode(const QString& kivoId) override { env_.engine->unlockWithPasscode(kivoId); }
     bool isSessionUnlocked(const QString& kivoId) const override { return env_.engine->sessionUnlockedKivoIds->contains(kivoId); }
     void setSessionUnlocked(const QString& kivoId, bool unlocked) override { env_.engine->setSessionUnlocked(kivoId, unlocked); }
 

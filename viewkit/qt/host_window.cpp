@@ -652,7 +652,11 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         });
         entry->window = menu;
         const QRect anchor = globalRect(layer.anchor, layer.presenter.lock().get());
-        menu->popup(anchor.bottomLeft() + QPoint(0, 4));
+        const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+        screen = screen ? screen : QGuiApplication::primaryScreen();
+        menu->ensurePolished();
+        menu->popup(screen ? menuPopupPosition(anchor, menu->sizeHint(), screen->availableGeometry(), layer.arrowEdge)
+                           : anchor.bottomLeft() + QPoint(0, 4));
         break;
     }
     case LayerKind::FileImporter: {

@@ -140,4 +140,26 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice&
     }
 }
 
+QPoint menuPopupPosition(const QRect& anchor, QSize size, const QRect& available, Edge preferred) {
+    constexpr int kGap = 4;
+    const int screenBottom = available.top() + available.height();
+    const int below = anchor.top() + anchor.height() + kGap;
+    const int above = anchor.top() - kGap - size.height();
+    const bool fitsBelow = below + size.height() <= screenBottom;
+    const bool fitsAbove = above >= available.top();
+    int y = 0;
+    if (preferred == Edge::Top ? fitsAbove : !fitsBelow && fitsAbove) {
+        y = above;
+    } else if (fitsBelow) {
+        y = below;
+    } else {
+        // Neither side has room: the side with more, kept on the screen.
+        const bool roomierBelow = screenBottom - below >= anchor.top() - kGap - available.top();
+        y = std::clamp(roomierBelow ? below : above, available.top(), std::max(available.top(), screenBottom - size.height()));
+    }
+    const int x = std::clamp(anchor.left(), available.left(),
+                             std::max(available.left(), available.left() + available.width() - size.width()));
+    return QPoint(x, y);
+}
+
 }  // namespace plumloft::viewkit::qt

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <functional>
 
+#include "viewkit/geometry.h"
 #include "viewkit/presentation.h"
 
 namespace plumloft::viewkit::qt {
@@ -16,5 +17,11 @@ using MenuChoice = std::function<void(const QStringList& path, const MenuItem& i
 
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice& chosen, const QStringList& prefix = {});
 QKeySequence keySequenceFor(const KeyboardShortcut& shortcut);
+
+// The top-left corner, on screen, of a menu of `size` that a control at `anchor` pops up on a screen whose free
+// area is `available`: 4 points off the control's `preferred` edge (top or bottom), or off the other one when
+// only that has room, so that the menu never covers the control that opened it (a release of the opening click
+// over an item would choose it); clamped into the screen when neither side has room.
+QPoint menuPopupPosition(const QRect& anchor, QSize size, const QRect& available, Edge preferred = Edge::Bottom);
 
 }  // namespace plumloft::viewkit::qt

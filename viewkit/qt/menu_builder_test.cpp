@@ -48,5 +48,39 @@ TEST(MenuBuilderTest, DestructiveItemsAreDrawnInTheNegativeColourOfEitherAppeara
     }
 }
 
+// A 1280 x 800 screen with a 24-point panel at its top, a 100 x 40 button and a 200 x 120 menu.
+TEST(MenuBuilderTest, MenuOpensOffItsButtonWhereTheScreenHasRoomAndNeverCoversIt) {
+    const QRect screen(0, 24, 1280, 776);
+    const QSize menu(200, 120);
+    struct Case {
+        const char* name;
+        QRect button;
+        Edge preferred;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room under the button", QRect(300, 200, 100, 40), Edge::Bottom, QPoint(300, 244)},
+        {"no room under it: over it", QRect(300, 700, 100, 40), Edge::Bottom, QPoint(300, 576)},
+        {"asked to open over it", QRect(300, 400, 100, 40), Edge::Top, QPoint(300, 276)},
+        {"asked to open over it, no room there: under it", QRect(300, 60, 100, 40), Edge::Top, QPoint(300, 104)},
+        {"at the right edge: moved left onto the screen", QRect(1220, 200, 60, 40), Edge::Bottom, QPoint(1080, 244)},
+        {"left of the screen: moved right onto it", QRect(-30, 200, 60, 40), Edge::Bottom, QPoint(0, 244)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = menuPopupPosition(c.button, menu, screen, c.preferred);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_FALSE(QRect(at, menu).intersects(c.button)) << "the menu covers its button";
+        EXPECT_TRUE(screen.contains(QRect(at, menu)));
+    }
+}
+
+TEST(MenuBuilderTest, MenuTallerThanEitherSideStaysOnTheScreenOnTheRoomierSide) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize tall(200, 500);
+    EXPECT_EQ(menuPopupPosition(QRect(10, 300, 100, 40), tall, screen), QPoint(10, 300));
+    EXPECT_EQ(menuPopupPosition(QRect(10, 460, 100, 40), tall, screen), QPoint(10, 0));
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit::qt

@@ -284,5 +284,34 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
     EXPECT_TRUE(plumloft::testing::waitFor([&] { return session_.wmState(panelId) != 1; })) << "the panel is still shown";
 }
 
+// A menu whose button stands at the foot of the screen opens over the button, on the screen; the release of the
+// click that opened it chooses nothing, and the next click on an item runs that item.
+TEST_F(QtHostDesktopTest, MenuWithoutRoomUnderItsButtonOpensOverItAndTakesTheNextClick) {
+    Probe probe(session_, {QStringLiteral("menu")});
+    const auto window = probe.take(QStringLiteral("window "));
+    ASSERT_TRUE(window) << probe.errors().toStdString();
+    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+    ASSERT_TRUE(
+        plumloft::testing::waitFor([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
+    const auto button = probe.settledWhere(QStringLiteral("menu.button"));
+    ASSERT_TRUE(button);
+    probe.send(QStringLiteral("where menu.button"));
+    const auto where = probe.take(QStringLiteral("at menu.button "));
+    ASSERT_TRUE(where);
+    const int buttonTop = where->section(QLatin1Char(' '), 4, 4).toInt();
+
+    ASSERT_TRUE(click(session_, *button));
+    const auto shown = probe.take(QStringLiteral("menu "));
+    ASSERT_TRUE(shown) << probe.transcript();
+    const QStringList p = shown->split(QLatin1Char(' '));
+    const QRect menu(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
+    EXPECT_LE(menu.y() + menu.height(), buttonTop) << "the menu covers its button: " << shown->toStdString();
+    EXPECT_GE(menu.y(), 0);
+    EXPECT_FALSE(probe.take(QStringLiteral("chose "), 800)) << "the click that opened the menu chose an item";
+
+    ASSERT_TRUE(click(session_, QPoint(menu.center().x(), menu.y() + menu.height() / 6)));
+    EXPECT_TRUE(probe.take(QStringLiteral("chose First"))) << probe.transcript();
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit::qt

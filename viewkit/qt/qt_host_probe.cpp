@@ -10,11 +10,14 @@
 //                           "click primary|secondary".
 //   qt_host_probe panel     a focused front window and the floating panel; "show" and "hide" fade the panel
 //                           ("faded in", "faded out"), its button reports "panel clicked".
+//   qt_host_probe menu      a window at the foot of the screen with a menu button; reports "menu <x> <y> <w> <h>"
+//                           when its menu shows and "chose <title>" when an item runs; answers "where <id>".
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -208,6 +211,73 @@ int runPanel(QApplication& app) {
     return QApplication::exec();
 }
 
+// Reports where a menu shows on screen.
+class MenuReporter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* menu = qobject_cast<QMenu*>(watched)) {
+                const QRect r = menu->geometry();
+                say(QStringLiteral("menu %1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+            }
+        }
+        return false;
+    }
+};
+
+// A window whose menu button sits at the foot of the screen, where a menu has no room under it.
+int runMenu(QApplication& app) {
+    MenuReporter menus;
+    app.installEventFilter(&menus);
+    qt::WindowOptions options;
+    options.identifier = QStringLiteral("menu");
+    options.title = QStringLiteral("menu");
+    options.contentSize = QSizeF(300, 120);
+    qt::HostWindow window(
+        [] {
+            const auto item = [](const QString& title) {
+                return MenuItem::item(title, [title] { say(QStringLiteral("chose ") + title); });
+            };
+            return VStack({Spacer(), Menu(QStringLiteral("Actions"),
+                                          [item] {
+                                              return std::vector<MenuItem>{item(QStringLiteral("First")),
+                                                                           item(QStringLiteral("Second")),
+                                                                           item(QStringLiteral("Third"))};
+                                          })
+                                         .accessibilityIdentifier(QStringLiteral("menu.button"))
+                                         .padding(10)})
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        },
+        options);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setTopLeft(QPoint(200, screen.bottom() - 160));
+    window.makeKeyAndOrderFront();
+    QMetaObject::invokeMethod(
+        &app,
+        [&] {
+            say(QStringLiteral("window %1").arg(window.widget()->winId()));
+            say(QStringLiteral("ready"));
+        },
+        Qt::QueuedConnection);
+    onCommands(&app, [&](const QString& line) {
+        if (line.startsWith(QLatin1String("where "))) {
+            const QString id = line.section(QLatin1Char(' '), 1);
+            if (Element* e = qt::testsupport::findIdentifier(window.graph(), id)) {
+                const QRect r = window.globalRect(e->frame, e);
+                say(QStringLiteral("at %1 %2 %3 %4 %5")
+                        .arg(id)
+                        .arg(r.center().x())
+                        .arg(r.center().y())
+                        .arg(r.top())
+                        .arg(r.bottom()));
+            }
+        } else if (line == QLatin1String("quit")) {
+            QApplication::quit();
+        }
+    });
+    return QApplication::exec();
+}
+
 int runTray(QApplication& app) {
     qt::StatusItem item(QStringLiteral("PlumLoft"));
     // The gallery's glyph stands in for the application's logo.
@@ -254,8 +324,10 @@ int main(int argc, char** argv) {
         status = runTray(app);
     } else if (mode == QLatin1String("panel")) {
         status = runPanel(app);
+    } else if (mode == QLatin1String("menu")) {
+        status = runMenu(app);
     } else {
-        std::fprintf(stderr, "usage: %s gallery|tray|panel\n", argv[0]);
+        std::fprintf(stderr, "usage: %s gallery|tray|panel|menu\n", argv[0]);
     }
     RunLoop::setMain(nullptr);
     return status;
