@@ -154,6 +154,10 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
     services.engine = listEngine;
     services.openURL = [&workspace](const QUrl& address) { workspace.openURL(address); };
     services.shopHost = serviceSetting(QStringLiteral("kivo_shop_host"));
+    // The list's report card hands over to the main window's bug report.
+    if (const auto tool = shell.tools.find(ShellTool::reportBug); tool != shell.tools.end()) {
+        services.reportFlow = tool->second;
+    }
     services.pairingSheet = [setupEngine, openURL = services.openURL, shopHost = services.shopHost](
                                 std::function<void(const QString&)> onPaired, std::function<void()> onClose) {
         KivoCloudService& cloud = KivoCloudService::shared();
