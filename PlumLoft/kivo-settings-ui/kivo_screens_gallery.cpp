@@ -139,8 +139,10 @@ std::vector<GalleryEntry> kivoScreensGalleryEntries() {
     for (const auto& [title, id] : {std::pair{QStringLiteral("Kivo settings page"), QStringLiteral("desk")},
                                     std::pair{QStringLiteral("Kivo settings page, locked"), QStringLiteral("study")},
                                     std::pair{QStringLiteral("Kivo settings page, allow list"), QStringLiteral("lounge")}}) {
+        // A named copy: clang does not capture structured bindings.
+        const QString kivoId = id;
         screens.push_back(
-            {title, [services, id] {
+            {title, [services, id = kivoId] {
                  return Make<KivoSettingsPage>(id, std::function<void()>([] {}), services).frame({.width = 760, .height = 760});
              }});
     }
