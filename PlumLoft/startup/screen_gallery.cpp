@@ -132,7 +132,7 @@ GalleryEntry launchPromptsEntry(std::shared_ptr<AppConfig> theme) {
                 };
                 Views buttons;
                 for (const auto& [title, alert] : prompts) {
-                    buttons.push_back(Button(title, [alert] {
+                    buttons.push_back(Button(title, [alert = alert] {
                                           static MessageBoxAlerts alerts;
                                           alerts.runModal(alert, {});
                                       }).buttonStyle(buttonstyles::bordered()));
