@@ -182,7 +182,9 @@ struct WebSocketServer::Impl {
     std::atomic<uint64_t> refreshBroadcasts{0};
     // Only the accepting handler counts; one accept runs at a time.
     uint64_t lastSessionId = 0;
+    // Listening; start() is tried again until it is.
     bool started = false;
+    std::optional<StartFailure> lastFailure;
     bool stopped = false;
     std::vector<std::shared_ptr<Session>> sessions;  // only on sessionsQueue
     // Declared after `sessions` so that it drains before the list goes.
@@ -600,10 +602,9 @@ void WebSocketServer::setBridge(ExtensionBrowserScripting* bridge) {
 
 bool WebSocketServer::start() {
     Impl& impl = *impl_;
-    if (impl.started) {
-        return impl.boundPort != 0;
+    if (impl.started || impl.stopped) {
+        return impl.started;
     }
-    impl.started = true;
     beast::error_code ec;
     const tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), impl.requestedPort);
     impl.acceptor.emplace(*impl.acceptStrand);
@@ -625,11 +626,21 @@ bool WebSocketServer::start() {
     if (ec) {
         const QString message = QStringLiteral("Server start error: ") + fromStd(ec.message());
         ConsoleTrace::write(message);
-        log(LogCategory::APP, message);
+        // Written once for a run of the same failure: a caller may try again every few seconds.
+        if (!impl.lastFailure || impl.lastFailure->description != fromStd(ec.message())) {
+            log(LogCategory::APP, message);
+        }
+        impl.lastFailure = StartFailure{ec == net::error::address_in_use, fromStd(ec.message())};
         beast::error_code ignored;
         impl.acceptor->close(ignored);
+        impl.acceptor.reset();
         return false;
     }
+    if (impl.lastFailure) {
+        log(LogCategory::APP, QStringLiteral("Server has started at port %1 after all").arg(bound.port()));
+    }
+    impl.lastFailure.reset();
+    impl.started = true;
     impl.boundPort = bound.port();
     // Taken before the threads run: the accept strand is the only user afterwards.
     impl.refillReserve();
@@ -665,6 +676,10 @@ void WebSocketServer::stop() {
     impl.sessionsQueue.sync([&impl] { impl.sessions.clear(); });
     impl.acceptStrand.reset();
     impl.ioc.reset();
+}
+
+std::optional<WebSocketServer::StartFailure> WebSocketServer::lastStartFailure() const {
+    return impl_->lastFailure;
 }
 
 std::optional<uint16_t> WebSocketServer::port() const {

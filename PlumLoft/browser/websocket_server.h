@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,9 +49,17 @@ public:
     // The browser bridge that the extension's connections serve; before `start`.
     void setBridge(ExtensionBrowserScripting* bridge);
 
-    // Starts listening. On failure (the port is taken, say) writes "Server start error: ..." and returns false:
-    // the program runs on and pages simply cannot connect. Call once.
+    // Starts listening. On failure (the port is taken, say) writes "Server start error: ..." (once for a run of the
+    // same failure) and returns false: pages cannot connect until a later call succeeds. Once listening, or after
+    // stop(), it does nothing more.
     bool start();
+    struct StartFailure {
+        // The port is taken by another socket.
+        bool addressInUse = false;
+        QString description;
+    };
+    // Why the last start failed; none once listening.
+    std::optional<StartFailure> lastStartFailure() const;
     // Closes every connection and stops the threads; also done by the destructor.
     void stop();
     // The port actually bound; none before a successful start.
