@@ -294,10 +294,13 @@ TEST(DefaultsTest, AHeldLockHoldsUpNeitherWritesNorReadsAndTheWriteLandsOnceItIs
 
     held.release();
     ASSERT_TRUE(testing::waitFor([&] { return fileContent(suite).value(QStringLiteral("a")).toInt() == 2; }));
+    // The worker logs once it has written.
+    ASSERT_TRUE(testing::waitFor([&] { return home.readLog().contains("Defaults suite test.suite written after waiting"); }));
     const std::string logText = home.readLog().toStdString();
     EXPECT_THAT(logText, ::testing::HasSubstr("Defaults suite test.suite not written yet: another program holds"));
-    EXPECT_THAT(logText, ::testing::HasSubstr("Defaults suite test.suite written after waiting"));
     EXPECT_THAT(logText, ::testing::HasSubstr("while the lock is held"));
+    // Its worker ends before the log it writes to does.
+    Defaults::resetAllForTesting();
 }
 
 // At the end nothing comes later: a lock still held after its wait does not keep the last write from the file.
