@@ -353,8 +353,11 @@ TEST(SiteBlockerServerTest, APortHeldByAnotherProgramIsTriedAgainUntilItIsFree) 
     environment.insert(QStringLiteral("PLUMLOFT_TEST_HOLD_PORT"), QString::number(port));
     holder.setProcessEnvironment(environment);
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PortHolderChild.HoldPort")});
-    ASSERT_TRUE(holder.waitForReadyRead(30000));
-    ASSERT_TRUE(holder.readAll().contains("holding"));
+    QByteArray output;
+    while (!output.contains("holding") && holder.waitForReadyRead(30000)) {
+        output += holder.readAll();
+    }
+    ASSERT_TRUE(output.contains("holding")) << output.constData();
 
     SiteBlocker blocker(workspace, scripting, port, center);
     EXPECT_FALSE(blocker.server().port());
