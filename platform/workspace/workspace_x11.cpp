@@ -28,11 +28,11 @@ namespace {
 
 // ICCCM: the state a client asks for with WM_CHANGE_STATE to be iconified.
 constexpr uint32_t kIconicState = 3;
-void logBackendOnce(const QString& message) {
+void logWorkspaceBackendOnce(const QString& message) {
     logOnce(LogCategory::APP, QStringLiteral("Workspace backend"), message);
 }
 
-bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
+bool isSameApplicationOrUnknownProcess(const RunningApplication& a, const RunningApplication& b) {
     return a.bundleIdentifier == b.bundleIdentifier &&
            (a.processIdentifier == 0 || b.processIdentifier == 0 || a.processIdentifier == b.processIdentifier);
 }
@@ -109,8 +109,8 @@ void WorkspaceX11::connect() {
     }
     refreshClients(false);
     refreshActiveWindow(false);
-    logBackendOnce(QStringLiteral("Workspace backend: X11 (display ") + x_->displayName() + QStringLiteral(", window manager ") +
-                   windowManager + QLatin1Char(')'));
+    logWorkspaceBackendOnce(QStringLiteral("Workspace backend: X11 (display ") + x_->displayName() +
+                            QStringLiteral(", window manager ") + windowManager + QLatin1Char(')'));
 }
 
 void WorkspaceX11::becomeUnavailable(const QString& reason) {
@@ -346,7 +346,7 @@ std::vector<uint32_t> WorkspaceX11::windowsOf(const RunningApplication& applicat
     for (const uint32_t window : clientOrder_) {
         auto client = clients_.find(window);
         if (client != clients_.end() && !application.bundleIdentifier.isEmpty() &&
-            isSameApplication(client->second.application, application)) {
+            isSameApplicationOrUnknownProcess(client->second.application, application)) {
             windows.push_back(window);
         }
     }
@@ -361,7 +361,7 @@ bool WorkspaceX11::hide(const RunningApplication& application) {
     for (const uint32_t window : windows) {
         x_->sendRootMessage(window, x_->atom("WM_CHANGE_STATE"), {kIconicState, 0, 0, 0, 0});
     }
-    if (!windows.empty() && activeApplication_ && isSameApplication(*activeApplication_, application)) {
+    if (!windows.empty() && activeApplication_ && isSameApplicationOrUnknownProcess(*activeApplication_, application)) {
         tracker_.forgetFront();
     }
     return !windows.empty();
