@@ -76,31 +76,29 @@ protected:
     std::vector<uint32_t> windows() { return testing::visibleWindowsOf(session_, app_.processId()); }
     void keep(const QString& name) { session_.screenshot().save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
 
-    // Clicks the tray icon until a window of the app opens under it (a click right after the popover closed is
-    // ignored); where the popover lies.
+    // Clicks the tray icon until the app opens its popover (a click right after the popover closed is ignored, and
+    // logs nothing); where the popover lies.
     std::optional<Geometry> openPopover(const Geometry& tray) {
         const std::vector<uint32_t> before = windows();
-        std::optional<Geometry> popover;
+        const QByteArray opening = "Opening menu bar popover";
+        const qsizetype opened = log().count(opening);
         eventually(
             [&] {
-                if (!running() || !testing::click(session_, QPoint(tray.x + tray.width / 2, tray.y + tray.height / 2))) {
-                    return true;
-                }
-                return eventually(
-                    [&] {
-                        for (const uint32_t window : windows()) {
-                            const auto where = testing::geometryOnRoot(session_, window);
-                            if (std::find(before.begin(), before.end(), window) == before.end() && where &&
-                                where->y + where->height > tray.y + tray.height) {
-                                popover = where;
-                                return true;
-                            }
-                        }
-                        return false;
-                    },
-                    3000);
+                return !running() || !testing::click(session_, QPoint(tray.x + tray.width / 2, tray.y + tray.height / 2)) ||
+                       eventually([&] { return log().count(opening) > opened || !running(); }, 10000);
             },
             60000);
+        std::optional<Geometry> popover;
+        eventually([&] {
+            for (const uint32_t window : windows()) {
+                const auto where = testing::geometryOnRoot(session_, window);
+                if (std::find(before.begin(), before.end(), window) == before.end() && where &&
+                    where->y + where->height > tray.y + tray.height) {
+                    popover = where;
+                }
+            }
+            return popover || !running();
+        });
         return popover;
     }
 
