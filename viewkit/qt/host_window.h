@@ -120,7 +120,8 @@ private:
     void applyFlags();
     void showWithLevel(bool activate);
     void syncPresentations();
-    void present(const Layer& layer, QWidget* over);
+    void syncPresentationsOnce();
+    Presented& present(const Layer& layer, QWidget* over);
     void syncTooltip();
     QWidget* topWindow() const;
     GraphSurface* surfaceShowing(const Element* element) const;
@@ -130,17 +131,18 @@ private:
     bool closeRequested(bool byUser);
 
     WindowOptions options_;
-    std::unique_ptr<GraphHost> host_;
+    std::shared_ptr<GraphHost> host_;
     std::unique_ptr<HostWindowWidget> widget_;
     GraphSurface* surface_ = nullptr;
     QWidget* titleStrip_ = nullptr;
     HostWindowDelegate* delegate_ = nullptr;
-    std::vector<std::unique_ptr<Presented>> presented_;
+    std::vector<std::shared_ptr<Presented>> presented_;
     std::optional<Tooltip> tooltip_;
     Subscription updated_;
     ColorScheme paintedScheme_ = ColorScheme::Light;
     bool wasKey_ = false;
     bool syncing_ = false;
+    bool resyncWanted_ = false;
     bool closingInCode_ = false;
 };
 
