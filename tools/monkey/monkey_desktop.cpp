@@ -95,11 +95,15 @@ std::vector<QPoint> clickablePlaces(const QImage& shot, const QRect& area) {
     if (bounded.isEmpty()) {
         return {};
     }
+    const QImage image = shot.format() == QImage::Format_RGB32 || shot.format() == QImage::Format_ARGB32
+                             ? shot
+                             : shot.convertToFormat(QImage::Format_RGB32);
+    const auto pixel = [&image](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
     // The background: the most common colour, by 4 bits a channel.
     QHash<uint32_t, int> counts;
     for (int y = bounded.top(); y <= bounded.bottom(); y += kStep) {
         for (int x = bounded.left(); x <= bounded.right(); x += kStep) {
-            const QRgb p = shot.pixel(x, y);
+            const QRgb p = pixel(x, y);
             ++counts[((qRed(p) >> 4) << 8) | ((qGreen(p) >> 4) << 4) | (qBlue(p) >> 4)];
         }
     }
@@ -117,13 +121,33 @@ std::vector<QPoint> clickablePlaces(const QImage& shot, const QRect& area) {
     std::vector<QPoint> places;
     for (int y = bounded.top(); y <= bounded.bottom(); y += kStep) {
         for (int x = bounded.left(); x <= bounded.right(); x += kStep) {
-            const QRgb p = shot.pixel(x, y);
+            const QRgb p = pixel(x, y);
             if (std::abs(qRed(p) - r) + std::abs(qGreen(p) - g) + std::abs(qBlue(p) - b) > kContrast) {
                 places.emplace_back(x, y);
             }
         }
     }
     return places;
+}
+
+QImage grab(X11Connection& x11, const QRect& area) {
+    const QRect screen(0, 0, x11.screen()->width_in_pixels, x11.screen()->height_in_pixels);
+    const QRect bounded = area.intersected(screen);
+    if (bounded.isEmpty()) {
+        return {};
+    }
+    xcb_connection_t* c = x11.raw();
+    xcb_get_image_reply_t* reply =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x11.root(), int16_t(bounded.x()), int16_t(bounded.y()),
+                                          uint16_t(bounded.width()), uint16_t(bounded.height()), ~0u),
+                            nullptr);
+    if (!reply) {
+        return {};
+    }
+    QImage image = QImage(xcb_get_image_data(reply), bounded.width(), bounded.height(), QImage::Format_RGB32).copy();
+    free(reply);
+    return image;
 }
 
 std::unique_ptr<WindowPinger> WindowPinger::open(const QByteArray& displayName) {

@@ -37,6 +37,9 @@ std::vector<AppWindow> applicationWindows(testing::XvfbSession& session, int64_t
 // controls, icons and rows, where a click most likely does something. On a 3-pixel grid, in reading order.
 std::vector<QPoint> clickablePlaces(const QImage& shot, const QRect& area);
 
+// The pixels of `area` of the screen (clipped to it); a null image when the server would not give them.
+QImage grab(X11Connection& x11, const QRect& area);
+
 // _NET_WM_PING as a window manager sends it: the application answers from its main thread, so a ping without an
 // answer means that thread is stuck. Answers arrive through the Qt event loop of the caller.
 class WindowPinger {

@@ -221,6 +221,7 @@ private:
             arguments << QStringLiteral("--gallery") << QStringLiteral("--gallery-page") << options_.galleryPage;
         }
         decidedBefore_ = log().count(kDecidedToEnd);
+        said_.clear();
         app_->start(program_, arguments);
         if (!app_->waitForStarted(10000)) {
             return QStringLiteral("the application did not start: ") + app_->errorString();
@@ -309,6 +310,7 @@ private:
         if (app_) {
             const QByteArray said = app_->readAll();
             if (!said.isEmpty()) {
+                said_ += said;
                 outputFile_.write(said);
                 outputFile_.flush();
                 if (const auto report = scanner_.feed(said)) {
@@ -342,7 +344,9 @@ private:
             if (app_->exitCode() != 0) {
                 return QStringLiteral("exited with status %1").arg(app_->exitCode());
             }
-            const bool decided = application() ? log().count(kDecidedToEnd) > decidedBefore_ : true;
+            // Its log says so, unless its settings (and with them the log) were just erased; what it printed says
+            // so too.
+            const bool decided = !application() || log().count(kDecidedToEnd) > decidedBefore_ || said_.contains(kDecidedToEnd);
             if (!decided) {
                 return QStringLiteral("went away: exited with status 0 without deciding to quit");
             }
@@ -437,6 +441,7 @@ private:
     // --- Actions ---
 
     X11Connection& x11() { return session_.inspector(); }
+    QSize x11size() { return QSize(x11().screen()->width_in_pixels, x11().screen()->height_in_pixels); }
 
     std::optional<QByteArray> xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments); }
 
@@ -469,11 +474,13 @@ private:
 
     // The place `pick` of the way through the clickable places of `rect`; the action's own point when there are none.
     QPoint clickablePoint(const QRect& rect, const Action& a) {
-        const std::vector<QPoint> places = clickablePlaces(session_.screenshot(), rect);
+        const QImage shot = grab(x11(), rect);
+        const std::vector<QPoint> places = clickablePlaces(shot, shot.rect());
         if (places.empty()) {
             return pointIn(rect, a.x, a.y);
         }
-        return places[std::min(places.size() - 1, size_t(a.x * double(places.size())))];
+        return rect.intersected(QRect(QPoint(0, 0), x11size())).topLeft() +
+               places[std::min(places.size() - 1, size_t(a.x * double(places.size())))];
     }
 
     QString describe(const AppWindow& window) const {
@@ -484,13 +491,18 @@ private:
             .arg(window.overrideRedirect ? QStringLiteral(" (popup)") : QString());
     }
 
+    // The tray's panel, which holds only the application's icon; it stays where it is, so it is looked up once.
     std::optional<QRect> trayIcon() {
-        const uint32_t panel = session_.clientWindow(QStringLiteral("panel"));
-        const auto frame = panel ? testing::geometryOnRoot(session_, panel) : std::nullopt;
-        if (!frame) {
+        if (!application()) {
             return std::nullopt;
         }
-        return QRect(frame->x, frame->y, frame->width, frame->height);
+        if (!tray_) {
+            const uint32_t panel = session_.clientWindow(QStringLiteral("panel"));
+            if (const auto frame = panel ? testing::geometryOnRoot(session_, panel) : std::nullopt) {
+                tray_ = QRect(frame->x, frame->y, frame->width, frame->height);
+            }
+        }
+        return tray_;
     }
 
     std::optional<AppWindow> mainWindow(const std::vector<AppWindow>& windows) const {
@@ -775,6 +787,8 @@ private:
     int64_t pid_ = 0;
     int64_t startedAt_ = 0;
     qsizetype decidedBefore_ = 0;
+    // What the running application printed since it started.
+    QByteArray said_;
     // Once the run has ended the application itself, its exit says nothing.
     bool crashReportsOnly_ = false;
     QSet<pid_t> knownChildren_;
@@ -786,6 +800,7 @@ private:
     std::optional<QString> socketFault_;
     int64_t lastProbe_ = 0;
     uint64_t pingTurn_ = 0;
+    std::optional<QRect> tray_;
     QFile actionsFile_;
     QFile outputFile_;
     QElapsedTimer runClock_;
