@@ -306,7 +306,15 @@ private:
 
     // --- What counts as a fault ---
 
+    // The first fault found, every time once found: what finds it (new output, a new file) finds it once only.
     std::optional<QString> fault() {
+        if (!fault_) {
+            fault_ = newFault();
+        }
+        return fault_;
+    }
+
+    std::optional<QString> newFault() {
         if (app_) {
             const QByteArray said = app_->readAll();
             if (!said.isEmpty()) {
@@ -756,7 +764,7 @@ private:
             testing::endApplication(*app_);
             // What it reports on the way out (a leak, a fault in its teardown) counts too; how it ended does not.
             crashReportsOnly_ = true;
-            if (const auto found = fault(); found && reason.isEmpty()) {
+            if (const auto found = newFault(); found && reason.isEmpty()) {
                 reason = QStringLiteral("at exit: ") + *found;
             }
         }
@@ -798,6 +806,7 @@ private:
     std::unique_ptr<testing::WebSocketTestClient> socket_;
     std::optional<int64_t> socketAnsweredAt_;
     std::optional<QString> socketFault_;
+    std::optional<QString> fault_;
     int64_t lastProbe_ = 0;
     uint64_t pingTurn_ = 0;
     std::optional<QRect> tray_;
