@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cctype>
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/x11/testing/xvfb_session.h"
@@ -30,6 +31,10 @@ const Replay kReplays[] = {
     {"crash in the tray popover's surface on a Leave event after the popover released its view graph", Target::application, "", 1,
      20},
     {"crash presenting over a sheet: an empty entry among the window's presentations", Target::application, "", 6, 25},
+    // An illustration was rendered at its frame's width over 16 times its natural size: thousands of pixels a side,
+    // seconds a paint.
+    {"hang rendering the walkthrough's illustration", Target::gallery, "Kivo set-up: placement", 1, 20},
+    {"hang rendering the empty Kivo page's illustration", Target::gallery, "Kivo empty page", 1, 20},
 };
 
 class MonkeyReplayDesktopTest : public ::testing::TestWithParam<Replay> {};
@@ -59,8 +64,14 @@ TEST_P(MonkeyReplayDesktopTest, RunsToItsEndWithoutAFault) {
 
 INSTANTIATE_TEST_SUITE_P(FoundFaults, MonkeyReplayDesktopTest, ::testing::ValuesIn(kReplays),
                          [](const ::testing::TestParamInfo<Replay>& info) {
-                             return "Seed" + std::to_string(info.param.seed) +
-                                    (info.param.target == Target::gallery ? "Gallery" : "Application");
+                             std::string name = "Seed" + std::to_string(info.param.seed);
+                             if (info.param.target == Target::application) {
+                                 return name + "Application";
+                             }
+                             for (const char* c = info.param.page; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
                          });
 
 }  // namespace
