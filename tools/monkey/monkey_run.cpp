@@ -328,6 +328,9 @@ private:
         }
         for (const auto& logs : sanitizerLogs_) {
             if (const auto file = logs->next()) {
+                // Written into the profile, which goes with the run: the records keep it.
+                testing::runEventsFor(500);
+                keepFile(*file);
                 const QByteArray text = testing::readFile(*file);
                 SanitizerScanner scanner;
                 return QStringLiteral("sanitizer report in %1: %2").arg(*file, scanner.feed(text).value_or(reportSummary(text)));
