@@ -135,6 +135,39 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
         << "the activation of xlogo was not announced";
 }
 
+// xeyes takes no keyboard input, so the window manager never makes it the active window: when the active window
+// goes and xeyes is what is left on the screen, Openbox keeps naming the window that went. The front is then the
+// window shown on top, and it follows that window as it is hidden and brought back.
+TEST_F(WorkspaceX11DesktopTest, WhenTheActiveWindowGoesTheWindowShownOnTopIsInFront) {
+    if (auto missing = XvfbSession::missingPrograms({"xeyes"})) {
+        GTEST_SKIP() << missing->toStdString();
+    }
+    startAndWait(QStringLiteral("xeyes"), QStringLiteral("XEyes"));
+    QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
+    activateWithXdotool(QStringLiteral("xcalc"));
+    const auto frontIs = [&](const char* bundleId) {
+        return testing::waitFor([&] {
+            const auto front = workspace_->frontmostApplication();
+            return bundleId ? front && front->bundleIdentifier == QLatin1String(bundleId) : !front;
+        });
+    };
+    ASSERT_TRUE(frontIs("XCalc"));
+    const uint32_t eyes = session_.clientWindow(QStringLiteral("xeyes"));
+    activated_.clear();
+
+    calc->kill();
+    EXPECT_TRUE(frontIs("XEyes")) << "the application that went is still in front";
+    EXPECT_NE(session_.activeWindow(), eyes) << "the window manager made xeyes active: nothing here is tested";
+    EXPECT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XEyes"; }))
+        << "the application now in front was not announced";
+
+    const RunningApplication xeyes = *workspace_->frontmostApplication();
+    ASSERT_TRUE(workspace_->hide(xeyes));
+    EXPECT_TRUE(frontIs(nullptr)) << "an iconified window is not in front";
+    ASSERT_TRUE(workspace_->activate(xeyes));
+    EXPECT_TRUE(frontIs("XEyes")) << "the window brought back is not in front";
+}
+
 TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
     QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
     ASSERT_EQ(launched_.size(), 1u);
