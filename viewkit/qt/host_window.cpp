@@ -279,8 +279,18 @@ QWidget* HostWindow::widget() const {
 
 void HostWindow::applyFlags() {
     const bool wasVisible = widget_->isVisible();
-    widget_->setWindowFlags(
-        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr));
+    const Qt::WindowFlags flags =
+        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr);
+    QWindow* native = widget_->windowHandle();
+    if (native && !((flags ^ widget_->windowFlags()) & Qt::X11BypassWindowManagerHint)) {
+        // Changed in place. New flags on a widget make Qt replace its native window, which the window manager takes
+        // for one window closing and another opening: the focus stays with the window that went, and what is
+        // shown over it (a sheet, an alert) is left over nothing and falls behind the new window.
+        widget_->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        widget_->setWindowFlags(flags);
+    }
     if (wasVisible) {
         showWithLevel(false);
     }
@@ -343,11 +353,25 @@ void HostWindow::showWithLevel(bool activate) {
     widget_->show();
     widget_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     widget_->raise();
+    keepPresentationsAbove();
     if (activate) {
         widget_->activateWindow();
     }
     if (options_.level == HostWindowLevel::Status) {
         setOnAllWorkspaces(widget_->windowHandle(), true);
+    }
+}
+
+void HostWindow::keepPresentationsAbove() {
+    // Qt's X11 backend replaces a window's native window when it is shown after its stay-on-top hint changed (the
+    // main window's level changes with the application's activation); what it shows over the old one would stay
+    // over a window that is gone, under the new one and, when modal, blocking it unseen.
+    for (const auto& p : presented_) {
+        QWidget* w = p->window;
+        if (w && w->isWindow() && w->isVisible() && w->parentWidget() == widget_.get()) {
+            keepTransientFor(w->windowHandle(), widget_->windowHandle());
+            w->raise();
+        }
     }
 }
 

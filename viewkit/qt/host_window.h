@@ -119,6 +119,9 @@ private:
 
     void applyFlags();
     void showWithLevel(bool activate);
+    // Puts the windows shown over this one (sheets, alerts, dialogs) back over its native window, which showing it
+    // may have replaced.
+    void keepPresentationsAbove();
     void syncPresentations();
     void present(const Layer& layer, QWidget* over);
     void syncTooltip();
