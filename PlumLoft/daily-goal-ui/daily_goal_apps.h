@@ -29,7 +29,8 @@ public:
     const Workspace& workspace() const { return workspace_; }
     const QString& ownBundleId() const { return ownBundleId_; }
 
-    // The entry's name without a final ".app"; the identifier itself when no such application is installed.
+    // The entry's name without a final ".app"; for an application without an entry, the name it runs under; the
+    // identifier itself when neither is known.
     QString displayName(const QString& bundleId);
     // The desktop entry of the installed application, asked afresh every time.
     std::optional<QString> location(const QString& bundleId) const;
