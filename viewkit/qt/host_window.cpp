@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <utility>
 
 #include "platform/foundation/text_logger.h"
 #include "platform/workspace/window_level.h"
@@ -155,6 +156,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), owner_.options_.background.resolved(owner_.graph().colorScheme()));
+        owner_.didPaint();
     }
 
 private:
@@ -359,6 +361,28 @@ void HostWindow::showWithLevel(bool activate) {
     }
     if (options_.level == HostWindowLevel::Status) {
         setOnAllWorkspaces(widget_->windowHandle(), true);
+    }
+}
+
+void HostWindow::whenPainted(std::function<void()> painted) {
+    if (!painted) {
+        return;
+    }
+    if (painted_) {
+        QTimer::singleShot(0, widget_.get(), std::move(painted));
+        return;
+    }
+    whenPainted_.push_back(std::move(painted));
+}
+
+void HostWindow::didPaint() {
+    if (painted_) {
+        return;
+    }
+    painted_ = true;
+    // The window and its views are painted in one pass and flushed to the display after it: the next turn.
+    for (auto& painted : std::exchange(whenPainted_, {})) {
+        QTimer::singleShot(0, widget_.get(), std::move(painted));
     }
 }
 

@@ -102,6 +102,9 @@ public:
     void performClose();
     bool isVisible() const;
     bool isKeyWindow() const;
+    // Runs `painted` once the window has been drawn for the first time, after that picture reached the display;
+    // on the next turn of the loop when it already was.
+    void whenPainted(std::function<void()> painted);
 
     // The service that raises windows of the highest level above everything (chosen at start-up); without
     // one, Qt's own stay-on-top flags are all that apply.
@@ -130,6 +133,7 @@ private:
     void dismissLayer(uint64_t key);
     void dismissTopAlert();
     void activationChanged(bool active);
+    void didPaint();
     bool closeRequested(bool byUser);
 
     WindowOptions options_;
@@ -145,6 +149,8 @@ private:
     bool wasKey_ = false;
     bool syncing_ = false;
     bool closingInCode_ = false;
+    bool painted_ = false;
+    std::vector<std::function<void()>> whenPainted_;
 };
 
 }  // namespace plumloft::viewkit::qt
