@@ -4,6 +4,7 @@
 
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_notification_rows_content.h"
 #include "PlumLoft/daily-goal-ui/testing/daily_goal_screen_fixture.h"
 #include "PlumLoft/model/websites_group_store.h"
 
@@ -142,6 +143,35 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     EXPECT_FALSE(pageModel_->showsSettings());
     EXPECT_EQ(screen->sheetCount(), 0u);
     EXPECT_EQ(settings().goalMinutes(), 240);
+}
+
+// Without a notification service on the desktop the warning and the morning report cannot do what they say: the
+// rows wait, and a line under them says why, until a service starts.
+TEST_F(DailyGoalPageTest, WithoutANotificationServiceTheNotificationRowsSaySoAndWait) {
+    auto screen = page();
+    screen->findLabel("Daily goal settings").tap();
+    ASSERT_EQ(screen->sheetCount(), 1u);
+    const QString note = QString::fromUtf8(DailyGoalNotificationRowsContent::kUnavailableNote);
+    const auto morningSwitch = [&] {
+        return screen->findAll(viewkit::testing::Query::label(QStringLiteral("Morning report"))).back();
+    };
+    EXPECT_FALSE(screen->findText(note)) << "said while notifications can be shown";
+
+    testing::DailyGoalUiFixture::center_.setAvailabilityForTesting(UserNotificationCenter::Availability::unavailable);
+    screen->advance(0);
+    EXPECT_TRUE(screen->findText(note));
+    EXPECT_FALSE(morningSwitch().isEnabled());
+    morningSwitch().tap();
+    EXPECT_TRUE(settings().morningReport()) << "a waiting row changed its setting";
+    morningSwitch().scroll(400);
+    expectGolden(*screen, __FILE__, QStringLiteral("settings_sheet_no_notifications_dark"));
+
+    testing::DailyGoalUiFixture::center_.setAvailabilityForTesting(UserNotificationCenter::Availability::available);
+    screen->advance(0);
+    EXPECT_FALSE(screen->findText(note));
+    EXPECT_TRUE(morningSwitch().isEnabled());
+    morningSwitch().tap();
+    EXPECT_FALSE(settings().morningReport());
 }
 
 // "Block" on a row: the group sheet lists the groups that can take a site, and the chosen group gets the site.
