@@ -19,6 +19,7 @@
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/main-window/shell_gate_presenter.h"
 #include "PlumLoft/main-window/shell_gate_prompt.h"
+#include "PlumLoft/main-window/shell_notices.h"
 #include "PlumLoft/main-window/shell_window_session.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
@@ -37,6 +38,7 @@
 #include "PlumLoft/websites-home/websites_home_view.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/service-management/service_management.h"
 
 namespace plumloft {
@@ -97,6 +99,7 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     shell_->gatePresenter = gatePresenter_;
     shell_->companionExtension = std::shared_ptr<TrimlyExtensionStatus>(std::shared_ptr<void>(), &services.extensionStatus());
     shell_->workspace = &services.workspace();
+    shell_->notices = std::make_shared<ShellNotices>(SetAsideFiles::shared());
     // The settings window shows the lock's options; it opens at its current page.
     websites_->openLockCustomization = [shell = shell_.get()] { shell->openSettings(); };
     shell_->groupEditor = [this](const QUuid& groupId, std::function<void()> onBack) {
