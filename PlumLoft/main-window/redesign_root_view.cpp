@@ -27,8 +27,8 @@ namespace {
 // Where the window's own title-bar buttons end; the floating sidebar toggle sits right of them.
 constexpr double kControlsMaxX = 68;
 constexpr double kControlsCenterY = 14;
-// The notices' distance from the window's top (below its title-bar buttons) and sides.
-constexpr double kNoticesTopInset = 30;
+// The notices' distance from the top of the content (below the window's title-bar buttons) and from the sides.
+constexpr double kNoticesTopInset = 8;
 constexpr double kNoticesSideInset = 16;
 
 // A button nobody sees that carries a window shortcut.
