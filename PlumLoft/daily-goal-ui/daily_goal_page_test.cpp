@@ -145,6 +145,30 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     EXPECT_EQ(settings().goalMinutes(), 240);
 }
 
+// "Add app" opens the application chooser the groups use (no bare file dialog), and the chosen application, an
+// open program without a desktop entry too, counts as productive. Without a chooser "Add app" is not offered.
+TEST_F(DailyGoalPageTest, AddAppOpensTheApplicationChooserOfTheGroups) {
+    std::vector<std::function<void(std::optional<QString>)>> asked;
+    apps_.setApplicationChooser([&](std::function<void(std::optional<QString>)> chosen) { asked.push_back(std::move(chosen)); });
+    auto screen = page();
+    screen->findLabel("Daily goal settings").tap();
+    screen->findText("Productive").tap();
+    ASSERT_EQ(screen->sheetCount(), 2u);
+    screen->findText("Add app").tap();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(screen->fileImporter());
+    asked[0](QStringLiteral("XEyes"));
+    screen->advance(0);
+    EXPECT_TRUE(settings().productiveApps().contains(QStringLiteral("XEyes")));
+    EXPECT_TRUE(screen->findLabel("XEyes")) << "the chosen application's tile";
+
+    apps_.setApplicationChooser(nullptr);
+    screen->findText("Done").tap();
+    screen->findText("Productive").tap();
+    ASSERT_EQ(screen->sheetCount(), 2u);
+    EXPECT_FALSE(screen->findText("Add app"));
+}
+
 // Without a notification service on the desktop the warning and the morning report cannot do what they say: the
 // rows wait, and a line under them says why, until a service starts.
 TEST_F(DailyGoalPageTest, WithoutANotificationServiceTheNotificationRowsSaySoAndWait) {

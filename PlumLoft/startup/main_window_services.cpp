@@ -123,9 +123,14 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         editor.websiteTester = [engine] { return URLTesterPage(*engine); };
         return viewkit::Make<GroupEditorView>(std::move(editor), groupId, std::move(onBack));
     };
-    dailyGoal_ = std::make_unique<DailyGoalAppPage>(
-        DailyGoalAppPage::Environment{services.dailyGoal(), DailyGoalSettings::shared(), services.engine(), *gate_,
-                                      services.workspace(), QStringLiteral("com.quenbrook.plumloftapp")});
+    dailyGoal_ = std::make_unique<DailyGoalAppPage>(DailyGoalAppPage::Environment{
+        services.dailyGoal(), DailyGoalSettings::shared(), services.engine(), *gate_, services.workspace(),
+        QStringLiteral("com.quenbrook.plumloftapp"), [](std::function<void(std::optional<QString>)> chosen) {
+            // The chooser the groups use.
+            presentApplicationPicker([chosen = std::move(chosen)](std::optional<BlockedAppInfo> app) {
+                chosen(app ? std::optional<QString>(app->appBundle) : std::nullopt);
+            });
+        }});
     shell_->dailyGoalPage = [page = dailyGoal_.get()](std::function<void(const QUuid&)> onOpenGroup,
                                                       std::function<std::optional<QUuid>()> onAddGroup) {
         return page->page(std::move(onOpenGroup), std::move(onAddGroup));

@@ -346,6 +346,9 @@ RunningApplication WorkspaceX11::resolveWindow(uint32_t window) {
     // No desktop entry: the window class names the application, as window managers group it.
     RunningApplication application;
     application.processIdentifier = pid;
+    if (process && !process->executable.isEmpty()) {
+        application.executableLocation = process->executable;
+    }
     if (!windowClass.isEmpty()) {
         application.bundleIdentifier = windowClass;
         application.localizedName = windowClass;
@@ -494,16 +497,44 @@ std::vector<InstalledApplication> WorkspaceX11::installedApplications() const {
 
 std::optional<InstalledApplication> WorkspaceX11::installedApplicationAt(const QString& location) const {
     const QString path = QFileInfo(location).absoluteFilePath();
-    auto entry = readEntryFile(path, localeKeys_);
-    if (!entry || !entry->isApplication() || entry->hidden) {
+    // A program may be large and is never read.
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        auto entry = readEntryFile(path, localeKeys_);
+        if (!entry || !entry->isApplication() || entry->hidden) {
+            return std::nullopt;
+        }
+        entry->id = desktopIdOfPath(path, applicationDirs_);
+        const RunningApplication identity = identityForEntry(*entry, 0);
+        return InstalledApplication{identity.bundleIdentifier, identity.localizedName, path, entry->icon};
+    }
+    const QFileInfo program(path);
+    if (!program.isFile() || !program.isExecutable()) {
         return std::nullopt;
     }
-    entry->id = desktopIdOfPath(path, applicationDirs_);
-    const RunningApplication identity = identityForEntry(*entry, 0);
-    return InstalledApplication{identity.bundleIdentifier, identity.localizedName, path, entry->icon};
+    const QString canonical = program.canonicalFilePath();
+    if (const auto entry = index_->entryForExecutable(canonical)) {
+        const RunningApplication identity = identityForEntry(*entry, 0);
+        return InstalledApplication{identity.bundleIdentifier, identity.localizedName, entry->path, entry->icon};
+    }
+    for (const uint32_t window : clientOrder_) {
+        const auto client = clients_.find(window);
+        if (client == clients_.end()) {
+            continue;
+        }
+        const RunningApplication& application = client->second.application;
+        if (!application.bundleIdentifier.isEmpty() && application.executableLocation &&
+            QFileInfo(*application.executableLocation).canonicalFilePath() == canonical) {
+            return InstalledApplication{application.bundleIdentifier, application.localizedName, path, QString()};
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<QIcon> WorkspaceX11::iconForFile(const QString& location) const {
+    // Only desktop entries name icons; a program is never read.
+    if (!location.endsWith(QLatin1String(".desktop"))) {
+        return std::nullopt;
+    }
     const auto entry = readEntryFile(location, {});
     if (!entry || entry->icon.isEmpty()) {
         return std::nullopt;

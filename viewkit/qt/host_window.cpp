@@ -714,6 +714,9 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));
+        if (!layer.fileRequest.title.isEmpty()) {
+            dialog->setWindowTitle(layer.fileRequest.title);
+        }
         QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, raw](int result) {
             if (raw->answered) {
                 return;
@@ -780,9 +783,12 @@ QStringList fileDialogFilters(const QStringList& allowedTypes) {
         {QStringLiteral("public.application"), QStringLiteral("*.desktop")},
     };
     QStringList patterns;
+    QStringList named;
     bool any = allowedTypes.isEmpty();
     for (const QString& type : allowedTypes) {
-        if (auto it = kTypes.find(type); it != kTypes.end()) {
+        if (type.contains(QLatin1Char('(')) && type.endsWith(QLatin1Char(')'))) {
+            named << type;
+        } else if (auto it = kTypes.find(type); it != kTypes.end()) {
             patterns << it->second;
         } else if (type.contains(QLatin1Char('*'))) {
             patterns << type;
@@ -796,6 +802,7 @@ QStringList fileDialogFilters(const QStringList& allowedTypes) {
     if (!patterns.isEmpty()) {
         filters << QStringLiteral("Supported files (%1)").arg(patterns.join(QLatin1Char(' ')));
     }
+    filters << named;
     if (any || filters.isEmpty()) {
         filters << QStringLiteral("All files (*)");
     }

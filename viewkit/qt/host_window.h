@@ -56,7 +56,8 @@ Qt::WindowFlags windowFlagsFor(const WindowStyleMask& style, bool transparentTit
                                bool highestLevelServiceAvailable);
 
 // Name filters of a file dialog for the allowed types of a file importer: the platform's type names
-// ("public.image"), patterns ("*.json") and bare extensions; types that stand for any file add "All files".
+// ("public.image"), patterns ("*.json") and bare extensions, gathered into one filter; named filters ("Programs
+// (*)") each as they are, after it; types that stand for any file add "All files".
 QStringList fileDialogFilters(const QStringList& allowedTypes);
 
 class HostWindowDelegate {
