@@ -78,9 +78,21 @@ void RelaunchHelperRegistration::writeRelaunchEnabled(bool enabled) {
 
 // --- launch and termination ---
 
+void RelaunchHelperRegistration::settle() {
+    settledState_ = agent().localState();
+}
+
 void RelaunchHelperRegistration::startAtLaunch() {
     markRelaunchCleanShutdown(false);
     host_.applyRelaunchDefault(environment_.sharedDefaults);
+    launchRegistrationPending_ = true;
+}
+
+void RelaunchHelperRegistration::registerAfterLaunch() {
+    if (!launchRegistrationPending_) {
+        return;
+    }
+    launchRegistrationPending_ = false;
     if (relaunchSettingIsOn()) {
         helperFreshness_ = HelperFreshness::unchecked;
         enableForceQuitRelaunch(false);
@@ -154,13 +166,20 @@ void RelaunchHelperRegistration::disableForceQuitRelaunch() {
             environment_.status.state.set(RelaunchStatus::State::removalFailed);
         }
     }
+    settle();
 }
 
 void RelaunchHelperRegistration::ensureRelaunchHelperRegistered() {
-    if (!relaunchSettingIsOn() || helperStartTask_) {
+    if (!relaunchSettingIsOn() || helperStartTask_ || launchRegistrationPending_) {
+        return;
+    }
+    // Every activation comes here (each time the tray menu opens, too); reading files costs nothing, asking the
+    // service manager starts a program.
+    if (settledState_ && agent().localState() == settledState_) {
         return;
     }
     if (environment_.status.state.get() == RelaunchStatus::State::enabled && agent().status() == ServiceStatus::enabled) {
+        settle();
         return;
     }
     enableForceQuitRelaunch(false);
@@ -186,6 +205,7 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
     case ServiceStatus::requiresApproval:
         writeRelaunchEnabled(true);
         environment_.status.state.set(RelaunchStatus::State::requiresApproval);
+        settle();
         if (showApprovalAlert) {
             showRelaunchApprovalAlert();
         }
@@ -195,6 +215,7 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
     default:
         environment_.status.state.set(RelaunchStatus::State::failed);
         logApp(QStringLiteral("Relaunch helper is unavailable; status=") + statusNumber(status));
+        settle();
         return false;
     }
 }
@@ -260,6 +281,7 @@ void RelaunchHelperRegistration::kickstartRelaunchHelper() {
 void RelaunchHelperRegistration::verifyRelaunchHelper() {
     assertMainThread("verifyRelaunchHelper");
     const ServiceStatus status = agent().status();
+    settle();
     if (status != ServiceStatus::enabled) {
         environment_.status.state.set(RelaunchStatus::State::failed);
         writeRelaunchEnabled(false);

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/text_logger.h"
 #include "platform/workspace/window_level.h"
@@ -156,6 +157,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), owner_.options_.background.resolved(owner_.graph().colorScheme()));
+        owner_.didPaint();
     }
 
 private:
@@ -283,8 +285,18 @@ QWidget* HostWindow::widget() const {
 
 void HostWindow::applyFlags() {
     const bool wasVisible = widget_->isVisible();
-    widget_->setWindowFlags(
-        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr));
+    const Qt::WindowFlags flags =
+        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr);
+    QWindow* native = widget_->windowHandle();
+    if (native && !((flags ^ widget_->windowFlags()) & Qt::X11BypassWindowManagerHint)) {
+        // Changed in place. New flags on a widget make Qt replace its native window, which the window manager takes
+        // for one window closing and another opening: the focus stays with the window that went, and what is
+        // shown over it (a sheet, an alert) is left over nothing and falls behind the new window.
+        widget_->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        widget_->setWindowFlags(flags);
+    }
     if (wasVisible) {
         showWithLevel(false);
     }
@@ -347,11 +359,47 @@ void HostWindow::showWithLevel(bool activate) {
     widget_->show();
     widget_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     widget_->raise();
+    keepPresentationsAbove();
     if (activate) {
         widget_->activateWindow();
     }
     if (options_.level == HostWindowLevel::Status) {
         setOnAllWorkspaces(widget_->windowHandle(), true);
+    }
+}
+
+void HostWindow::whenPainted(std::function<void()> painted) {
+    if (!painted) {
+        return;
+    }
+    if (painted_) {
+        QTimer::singleShot(0, widget_.get(), std::move(painted));
+        return;
+    }
+    whenPainted_.push_back(std::move(painted));
+}
+
+void HostWindow::didPaint() {
+    if (painted_) {
+        return;
+    }
+    painted_ = true;
+    // The window and its views are painted in one pass and flushed to the display after it: the next turn.
+    for (auto& painted : std::exchange(whenPainted_, {})) {
+        QTimer::singleShot(0, widget_.get(), std::move(painted));
+    }
+}
+
+void HostWindow::keepPresentationsAbove() {
+    // Qt's X11 backend replaces a window's native window when it is shown after its stay-on-top hint changed (the
+    // main window's level changes with the application's activation); what it shows over the old one would stay
+    // over a window that is gone, under the new one and, when modal, blocking it unseen.
+    for (const auto& p : presented_) {
+        QWidget* w = p->window;
+        if (w && w->isWindow() && w->isVisible() && w->parentWidget() == widget_.get()) {
+            keepTransientFor(w->windowHandle(), widget_->windowHandle());
+            w->raise();
+        }
     }
 }
 
@@ -714,6 +762,9 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));
+        if (!layer.fileRequest.title.isEmpty()) {
+            dialog->setWindowTitle(layer.fileRequest.title);
+        }
         QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, weak](int result) {
             const auto entry = weak.lock();
             if (!entry || entry->answered) {
@@ -782,9 +833,12 @@ QStringList fileDialogFilters(const QStringList& allowedTypes) {
         {QStringLiteral("public.application"), QStringLiteral("*.desktop")},
     };
     QStringList patterns;
+    QStringList named;
     bool any = allowedTypes.isEmpty();
     for (const QString& type : allowedTypes) {
-        if (auto it = kTypes.find(type); it != kTypes.end()) {
+        if (type.contains(QLatin1Char('(')) && type.endsWith(QLatin1Char(')'))) {
+            named << type;
+        } else if (auto it = kTypes.find(type); it != kTypes.end()) {
             patterns << it->second;
         } else if (type.contains(QLatin1Char('*'))) {
             patterns << type;
@@ -798,6 +852,7 @@ QStringList fileDialogFilters(const QStringList& allowedTypes) {
     if (!patterns.isEmpty()) {
         filters << QStringLiteral("Supported files (%1)").arg(patterns.join(QLatin1Char(' ')));
     }
+    filters << named;
     if (any || filters.isEmpty()) {
         filters << QStringLiteral("All files (*)");
     }

@@ -74,6 +74,8 @@ TEST(FileDialogFiltersTest, TypesBecomePatterns) {
          {QStringLiteral("Supported files (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tiff *.heic)"),
           QStringLiteral("All files (*)")}},
         {{}, {QStringLiteral("All files (*)")}},
+        {{QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")},
+         {QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fileDialogFilters(c.types), c.filters) << c.types.join(QLatin1Char(',')).toStdString();
