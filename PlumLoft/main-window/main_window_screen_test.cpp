@@ -4,10 +4,14 @@
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/main-window/first_run.h"
+#include "PlumLoft/main-window/sidebar_status.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
 #include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
+#include "PlumLoft/websites-home/add_websites_choice_sheet.h"
+#include "PlumLoft/websites-home/quick_disable_drawer_state.h"
 #include "viewkit/controls.h"
 
 namespace plumloft {
@@ -120,6 +124,46 @@ TEST_F(WorkingWindowTest, TheKivoPagesListThePairedKivosInTheSidebar) {
     EXPECT_TRUE(host.findLabel(QStringLiteral("Desk")).accessibilityTraits() & viewkit::traits::selected);
     host.findText(QStringLiteral("Settings of K1")).tap();
     EXPECT_TRUE(host.findText(QStringLiteral("Kivo list")));
+}
+
+// The Daily goal row tells how much of today's goal is left or how far it is passed, and follows today's use and
+// the goal as they change.
+TEST_F(WorkingWindowTest, TheDailyGoalRowShowsWhatIsLeftOfTodaysGoal) {
+    struct TodaysUse final : ObservableObject {
+        Published<double> seconds{this, 0};
+    };
+    auto use = std::make_shared<TodaysUse>();
+    auto goal = std::make_shared<DailyGoalSettings>(sharedDefaults());
+    shell_->dailyGoalPage = [](std::function<void(const QUuid&)>, std::function<std::optional<QUuid>()>) {
+        return viewkit::Text(QStringLiteral("Goal page"));
+    };
+    shell_->dailyGoalMeta = [use, goal] {
+        return dailyGoalSidebarMeta(goal->isOnboarded(), *use->seconds, int(goal->goalMinutes()));
+    };
+    shell_->dailyGoalModel = use;
+    shell_->dailyGoalSettings = goal;
+    auto& host = mountRoot();
+    const auto meta = [&host] { return host.findLabel(QStringLiteral("Daily goal")).accessibilityValue(); };
+    EXPECT_EQ(meta(), QString()) << "no meta before the goal is set up";
+
+    goal->setIsOnboarded(true);
+    goal->setGoalMinutes(240);
+    use->seconds.set(3570);
+    host.advance(0);
+    EXPECT_EQ(meta(), QStringLiteral("3h left"));
+    EXPECT_TRUE(host.findText(QStringLiteral("3h left")));
+
+    use->seconds.set(5 * 3600);
+    host.advance(0);
+    EXPECT_EQ(meta(), QStringLiteral("1h over"));
+    goal->setGoalMinutes(375);
+    host.advance(0);
+    EXPECT_EQ(meta(), QStringLiteral("1h 15m left"));
+
+    host.findLabel(QStringLiteral("Daily goal")).tap();
+    EXPECT_TRUE(host.findText(QStringLiteral("Goal page")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Daily goal")).accessibilityTraits() & viewkit::traits::selected);
+    EXPECT_EQ(meta(), QStringLiteral("1h 15m left"));
 }
 
 TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {

@@ -239,14 +239,19 @@ View RedesignSidebar::body() {
                                                 [root] { root->setRoute(RedesignRoute::kivo()); }));
     }
     if (shell.dailyGoalPage) {
-        navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt, QStringLiteral("Daily goal"),
-                                                std::nullopt, route == RedesignRoute::dailyGoal(),
-                                                [root, request = shell.requestDailyGoalOverview] {
-                                                    if (request) {
-                                                        request();
-                                                    }
-                                                    root->setRoute(RedesignRoute::dailyGoal());
-                                                }));
+        // Redrawn on its own when today's use or the goal changes.
+        navigation.push_back(Observing(shell.dailyGoalModel.get(), shell.dailyGoalSettings.get(), nullptr,
+                                       [root, selected = route == RedesignRoute::dailyGoal(), meta = shell.dailyGoalMeta,
+                                        request = shell.requestDailyGoalOverview] {
+                                           return ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt,
+                                                                     QStringLiteral("Daily goal"), meta ? meta() : std::nullopt,
+                                                                     selected, [root, request] {
+                                                                         if (request) {
+                                                                             request();
+                                                                         }
+                                                                         root->setRoute(RedesignRoute::dailyGoal());
+                                                                     });
+                                       }));
     }
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
     const bool showsKivos = route.kind == RedesignRoute::Kind::kivo || route.kind == RedesignRoute::Kind::kivoSettings;

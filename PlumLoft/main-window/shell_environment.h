@@ -69,6 +69,11 @@ public:
     DailyGoalFactory dailyGoalPage;
     // Asks the daily-goal page for its overview; the sidebar's entry calls it before it shows the page's route.
     std::function<void()> requestDailyGoalOverview;
+    // The Daily goal row's meta now ("3h left", "1h 15m over"; none before the goal is set up), and the objects
+    // whose changes redraw it (the goal model with today's use, the goal's settings); empty: no meta.
+    std::function<std::optional<QString>()> dailyGoalMeta;
+    std::shared_ptr<ObservableObject> dailyGoalModel;
+    std::shared_ptr<ObservableObject> dailyGoalSettings;
     KivoPageFactory kivoPage;
     KivoSettingsFactory kivoSettingsPage;
     // The companion extension's status and the workspace its store page opens with; none: no sidebar row.

@@ -21,7 +21,9 @@
 #include "PlumLoft/main-window/shell_gate_prompt.h"
 #include "PlumLoft/main-window/shell_notices.h"
 #include "PlumLoft/main-window/shell_window_session.h"
+#include "PlumLoft/main-window/sidebar_status.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
@@ -138,6 +140,14 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         return page->page(std::move(onOpenGroup), std::move(onAddGroup));
     };
     shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
+    DailyGoalModel* goalModel = &services.dailyGoal();
+    DailyGoalSettings* goalSettings = &DailyGoalSettings::shared();
+    shell_->dailyGoalMeta = [goalModel, goalSettings] {
+        return dailyGoalSidebarMeta(goalSettings->isOnboarded(), double(goalModel->today().usedSeconds),
+                                    int(goalSettings->goalMinutes()));
+    };
+    shell_->dailyGoalModel = std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), goalModel);
+    shell_->dailyGoalSettings = std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), goalSettings);
     shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
     reportBug_ = std::make_shared<ReportBugViewModel>();
     shell_->tools[ShellTool::reportBug] = [this] {
