@@ -60,6 +60,8 @@ public:
     // Opens the feedback form in the user's browser; empty: no "Share feedback" item.
     std::function<void()> openFeedbackForm;
     std::function<std::vector<QString>()> pairedKivoIds;
+    // Hands every new list of the paired Kivos' ids to the slot while the subscription lives.
+    std::function<Subscription(std::function<void(const std::vector<QString>&)>)> observePairedKivoIds;
     // The paired Kivos' sidebar rows at a moment, in the engine's order.
     std::function<std::vector<KivoSidebarEntry>(Date now)> kivoSidebarEntries;
     // Announces changes of the paired Kivos and their states; the sidebar's Kivo rows redraw on it.
