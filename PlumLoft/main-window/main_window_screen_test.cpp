@@ -247,10 +247,39 @@ TEST_F(WorkingWindowTest, MenuBarRequestOpensTheDrawerOnceTheWindowIsKey) {
     host.advance(1);
     EXPECT_EQ(host.sheetCount(), 0u);
     EXPECT_TRUE(*state().isRequested);
+    host.advance(5);
+    EXPECT_TRUE(*state().isRequested) << "pending while the window is in the background";
     window_->key = true;
-    host.advance(1);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kMainWindowBecameKeyNotification));
+    host.advance(0);
     EXPECT_EQ(host.sheetCount(), 1u);
     EXPECT_FALSE(*state().isRequested);
+}
+
+// The wait of a locked quick-disable button is owed each time the application is opened, and a menu-bar request
+// during it is refused on the spot rather than opening the drawer on its own when the wait ends.
+TEST_F(WorkingWindowTest, TheQuickDisableWaitRestartsOnEachOpeningAndRefusesRequests) {
+    settings_->lockQuickDisableButtonEnabled.set(true);
+    settings_->lockQuickDisableTimesIndex.set(0);
+    auto& host = mountRoot();
+    const auto waiting = [&host] { return host.find(Query::textContaining(QStringLiteral("Opens in"))).exists(); };
+    ASSERT_TRUE(host.findText(QStringLiteral("Opens in 00:15")));
+    host.advance(20);
+    ASSERT_FALSE(waiting());
+
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
+    host.advance(0);
+    EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:15"))) << "the application was opened again";
+    host.advance(5);
+    EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:10")));
+
+    state().requestFromMenuBar({});
+    host.advance(1);
+    EXPECT_FALSE(*state().isRequested) << "taken and refused during the wait";
+    EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:09"))) << "the wait goes on unchanged";
+    host.advance(15);
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(host.sheetCount(), 0u) << "the drawer does not open by itself";
 }
 
 TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) {

@@ -19,8 +19,10 @@
 #include "PlumLoft/startup/show_window_hotkey.h"
 #include "PlumLoft/startup/silent_update_installer.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/websites-home/quick_disable_drawer_state.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
 #include "relaunch-helper/relaunch_suite.h"
@@ -315,6 +317,7 @@ void AppDelegate::applicationDidBecomeActive() {
     if (quit_->isUninstalling) {
         return;
     }
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
     LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
     startRemoteConfigFetch();
     const LivenessToken::Watch alive = liveness_.watch();
