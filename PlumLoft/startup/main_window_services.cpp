@@ -33,6 +33,7 @@
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/site_icons.h"
 #include "PlumLoft/url-tester/url_tester_view.h"
 #include "PlumLoft/websites-home/host_window_state.h"
@@ -86,8 +87,8 @@ private:
 }  // namespace
 
 MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& application,
-                                       std::shared_ptr<PasswordGateManager> gate)
-    : services_(services), gate_(std::move(gate)) {
+                                       std::shared_ptr<PasswordGateManager> gate, std::shared_ptr<AppConfig> theme)
+    : services_(services), gate_(std::move(gate)), theme_(std::move(theme)) {
     session_ = std::make_unique<ShellWindowSession>(*gate_, services.settings(), NotificationCenter::defaultCenter());
     gatePresenter_ =
         std::make_shared<ShellGatePresenter>(*gate_, services.settings(), std::make_shared<RegisteredGateWindow>(application));
@@ -162,14 +163,19 @@ void MainWindowServices::setOpenLockCustomization(std::function<void()> open) {
     websites_->openLockCustomization = std::move(open);
 }
 
-void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
+viewkit::EnvironmentValues MainWindowServices::rootEnvironment() const {
     viewkit::EnvironmentValues environment;
     environment.setObject(typeid(WebsitesEnvironment), websites_);
     environment.setObject(typeid(ShellEnvironment), shell_);
+    environment.setObject(typeid(AppConfig), theme_);
+    return environment;
+}
+
+void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
     ShellWindowSession* session = session_.get();
     windows.setMainWindowRoot(
         [presenter = gatePresenter_] { return viewkit::Make<ShellGateSheetHost>(presenter, viewkit::Make<RedesignRootView>()); },
-        environment,
+        rootEnvironment(),
         HostAppWindow::Events{[session] { session->windowBecameKey(); }, [session] { session->applicationResignedActive(); },
                               [session] { session->windowClosed(); }});
     RizovOdurivState* engine = &services_.engine();

@@ -151,7 +151,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_, appConfig_);
     kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(),
                                       &services_->workspace(), &kivo_->focus());
     installKivoListScreens(mainWindow_->shell(), kivo_->engine(), kivo_->focus(), services_->settings(), mainWindow_->gate(),
