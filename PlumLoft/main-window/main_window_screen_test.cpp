@@ -64,6 +64,41 @@ TEST_F(MainWindowScreenTest, BackOnTheBrowserStepKeepsThePicks) {
     EXPECT_TRUE(host.findLabel(QStringLiteral("twitch.tv")).accessibilityTraits() & viewkit::traits::selected);
 }
 
+// A group row shows what the group holds: its sites' icons, each site once, then its apps' icons; so an unnamed
+// group of apps alone is not a blank row. Its card names the apps.
+TEST_F(MainWindowScreenTest, GroupRowsAndCardsShowTheGroupsSitesAndApps) {
+    RizovOdurivInstance apps;
+    apps.apps = {BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("chat.desktop")),
+                 BlockedAppInfo::make(QString(), QStringLiteral("Mail"), QStringLiteral("mail.desktop"))};
+    const RizovOdurivInstance sites =
+        groupWithSites({QStringLiteral("a.example"), QStringLiteral("b.example"), QStringLiteral("a.example"),
+                        QStringLiteral("c.example"), QStringLiteral("d.example")});
+    startWindow({apps, sites});
+    sharedDefaults().setBool(QStringLiteral("onboardingSettings"), true);
+    auto& host = mountRoot();
+    host.advance(1);
+    const auto images = [](const viewkit::testing::Node& row) {
+        int count = 0;
+        const std::function<void(const viewkit::Element&)> visit = [&](const viewkit::Element& e) {
+            count += e.kind() == viewkit::NodeKind::Image ? 1 : 0;
+            for (const auto& child : e.children) {
+                visit(*child);
+            }
+        };
+        visit(*row.element());
+        return count;
+    };
+    const auto appsRow = host.findLabel(apps.defaultName());
+    ASSERT_TRUE(appsRow);
+    EXPECT_EQ(images(appsRow), 2) << "one icon per app";
+    const auto sitesRow = host.findLabel(sites.defaultName());
+    ASSERT_TRUE(sitesRow);
+    EXPECT_TRUE(sitesRow.find(Query::text(QStringLiteral("+1")))) << "four sites: three icons and +1";
+    EXPECT_TRUE(host.findText(QStringLiteral("Chat")) && host.findText(QStringLiteral("Mail"))) << "the card names its apps";
+    EXPECT_FALSE(host.findText(QStringLiteral("2 apps")));
+    expectGolden(QStringLiteral("sidebar_group_rows"));
+}
+
 class WorkingWindowTest : public testing::MainWindowFixture {
 protected:
     WorkingWindowTest() {
