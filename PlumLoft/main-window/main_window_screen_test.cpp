@@ -99,6 +99,34 @@ TEST_F(MainWindowScreenTest, GroupRowsAndCardsShowTheGroupsSitesAndApps) {
     expectGolden(QStringLiteral("sidebar_group_rows"));
 }
 
+// The add-websites sheet fits its list as measured, up to 520 points, and scrolls beyond.
+TEST_F(MainWindowScreenTest, AddWebsitesSheetFitsItsListUpToItsLimit) {
+    startWindow();
+    for (const size_t count : {size_t(1), size_t(2), size_t(12)}) {
+        SCOPED_TRACE(count);
+        std::vector<RizovOdurivInstance> groups;
+        for (size_t i = 0; i < count; ++i) {
+            groups.push_back(groupWithSites({QStringLiteral("site%1.example").arg(i)}, QStringLiteral("Group %1").arg(i)));
+        }
+        auto& host = mount(
+            [groups] {
+                return viewkit::Make<AddWebsitesChoiceSheet>(
+                    QStringLiteral("Add websites"), QStringLiteral("With their own rules"), groups, true,
+                    [](const AddWebsitesChoice&) {}, [] {});
+            },
+            QSizeF(420, 900));
+        host.advance(0);
+        const QRectF sheet = host.find(Query::component<AddWebsitesChoiceSheet>()).frame();
+        if (count > 5) {
+            const double header = host.findLabel(QStringLiteral("Close")).frame().bottom() + 14 - sheet.top();
+            EXPECT_NEAR(sheet.height(), header + 520, 0.5) << "a long list scrolls";
+            continue;
+        }
+        const QRectF last = host.findLabel(QStringLiteral("Group %1").arg(count - 1)).frame();
+        EXPECT_NEAR(sheet.bottom() - last.bottom(), 24, 0.5) << "the list ends its bottom inset below the last row";
+    }
+}
+
 class WorkingWindowTest : public testing::MainWindowFixture {
 protected:
     WorkingWindowTest() {

@@ -3,6 +3,7 @@
 #include "PlumLoft/model/days_between.h"
 #include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "PlumLoft/model/time_window_editing.h"
+#include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
 #include "PlumLoft/ui-kit/site_icon_views.h"
@@ -68,15 +69,6 @@ View appChip(const BlockedAppInfo& app) {
         .background(View(RoundedRectangle(6)).foregroundColor(DSColor::bgTertiary()));
 }
 
-View streakBadge(int days) {
-    return HStack(VerticalAlignment::center(), 4,
-                  {designIcon(QStringLiteral("ds-flame-fill"), 16, DSColor::fgFlameTop()),
-                   Text(QString::number(days)).font(DSFont::medium14()).foregroundColor(DSColor::fgPrimary())})
-        .fixedSize()
-        .accessibilityElement(AccessibilityChildBehavior::Ignore)
-        .accessibilityLabel(QStringLiteral("%1 day streak").arg(days));
-}
-
 }  // namespace
 
 View WebsitesSelectionLine(const RizovOdurivInstance& g, int maxChips) {
@@ -133,7 +125,7 @@ View WebsitesGroupCard(const RizovOdurivInstance& g, bool countOpensPerSite, int
         if (lineVisible(g) || streak) {
             Views row{fillWidth(WebsitesSelectionLine(g, 3))};
             if (streak) {
-                row.push_back(streakBadge(*streak));
+                row.push_back(PLStreak(*streak, 16).fixedSize());
             }
             column.push_back(HStack(VerticalAlignment::center(), 8, std::move(row)).padding(edges::leading, contentIndent));
         }
@@ -143,7 +135,7 @@ View WebsitesGroupCard(const RizovOdurivInstance& g, bool countOpensPerSite, int
             lineVisible(g) ? WebsitesSelectionLine(g, 3)
                            : Text(g.defaultName()).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1)));
         if (streak) {
-            row.push_back(streakBadge(*streak));
+            row.push_back(PLStreak(*streak, 16).fixedSize());
         }
         column.push_back(HStack(VerticalAlignment::center(), 8, std::move(row)));
     }
