@@ -270,7 +270,7 @@ View SystemGeneralSettings::body() {
         general.push_back(SystemStatusNote(note->text, note->actionTitle, note->action));
     }
     general.push_back(SystemCardDivider());
-    general.push_back(toggleRow(QStringLiteral("Hide timer in menu bar"), std::nullopt, *settings.hideUnlockTimer,
+    general.push_back(toggleRow(QStringLiteral("Hide timer in the tray"), std::nullopt, *settings.hideUnlockTimer,
                                 [model](bool on) { model->setHideUnlockTimer(on); }));
     general.push_back(SystemCardDivider());
     general.push_back(SystemValueRow(
@@ -288,8 +288,8 @@ View SystemGeneralSettings::body() {
 
     page.push_back(caption(QStringLiteral("Protection")).id(QString::fromLatin1(kProtectionAnchorId)));
     Views protection;
-    protection.push_back(toggleRow(QStringLiteral("Disable Quit in menu bar"),
-                                   QStringLiteral("Disables 'Quit PlumLoft' in the menu bar."), *settings.disableQuit,
+    protection.push_back(toggleRow(QStringLiteral("Disable Quit in the tray"),
+                                   QStringLiteral("Disables 'Quit PlumLoft' in the tray menu."), *settings.disableQuit,
                                    [model](bool on) { model->setDisableQuit(on); }));
     if (*settings.disableQuit) {
         protection.push_back(SystemCardDivider());

@@ -60,16 +60,17 @@ std::optional<QUrl> LaunchPrompts::feedbackSurveyURL() {
 }
 
 AlertSpec LaunchPrompts::feedbackPromptAlert() {
-    return {QStringLiteral("How is PlumLoft working on your Mac?"),
+    return {QStringLiteral("How is PlumLoft working on your computer?"),
             QStringLiteral("The survey opens in your browser."),
             {QStringLiteral("Share feedback"), QStringLiteral("No thanks")}};
 }
 
 AlertSpec LaunchPrompts::directDownloadReminderAlert() {
-    return {QStringLiteral("Download PlumLoft for Mac from ") + productSiteDomain(),
-            QStringLiteral("PlumLoft for Mac is moving from the App Store to a download. The App Store version won't get further "
-                           "updates. The downloaded version uses your current groups and settings."),
-            {QStringLiteral("Download"), QStringLiteral("Later")}};
+    return {
+        QStringLiteral("Download PlumLoft for Linux from ") + productSiteDomain(),
+        QStringLiteral("PlumLoft for Linux is moving from the App Store to a download. The App Store version won't get further "
+                       "updates. The downloaded version uses your current groups and settings."),
+        {QStringLiteral("Download"), QStringLiteral("Later")}};
 }
 
 AlertSpec LaunchPrompts::installDownloadedVersionAlert() {

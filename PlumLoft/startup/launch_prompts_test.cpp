@@ -140,7 +140,7 @@ TEST_F(LaunchPromptsTest, TheDirectDownloadFlowShowsOnlyUnderItsOverride) {
     Defaults::standard().setString(QStringLiteral("directDownload.override"), QStringLiteral("on"));
     prompts_->showDirectDownloadReminderIfDue();
     ASSERT_EQ(alerts_.pending.size(), 1u);
-    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Download PlumLoft for Mac from plumloft.example"));
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Download PlumLoft for Linux from plumloft.example"));
     alerts_.answer(0);  // Download
     EXPECT_EQ(workspace_.openedURLs(), std::vector<QUrl>{QUrl(QStringLiteral("https://plumloft.example/PlumLoft.dmg"))});
     loop_.runUntilIdle();
