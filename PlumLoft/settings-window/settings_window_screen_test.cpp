@@ -316,8 +316,16 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Check again")));
     EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
+    // No store page in this install: no button that could not act, and the card says why.
+    EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
+    EXPECT_TRUE(host.findText(QStringLiteral("No store link in this install")));
+
+    qputenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL", "https://store.example.org/detail/x");
+    host.graph().invalidate();
+    host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Add to Chrome")));
     expectGolden(QStringLiteral("settings_browsers"));
+    qunsetenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL");
 
     companion->installedIn.set({TrimlyExtension::browsers().front()});
     host.update();

@@ -363,7 +363,12 @@ View TrimlySettingsCard::body() {
     Workspace* workspace = workspace_;
     const auto& installedIn = *status->installedIn;
     View trailing;
-    if (installedIn.empty()) {
+    if (installedIn.empty() && !TrimlyExtension::storePageURL()) {
+        // Without a store page there is nowhere to add it from: say so rather than offer a button that cannot act.
+        trailing = Text(QStringLiteral("No store link in this install"))
+                       .font(designFontOf(13, Font::Weight::Regular))
+                       .foregroundColor(DSColor::fgSecondary());
+    } else if (installedIn.empty()) {
         trailing = pillButton(QStringLiteral("Add to Chrome"), [workspace] {
             if (workspace) {
                 TrimlyExtension::openStore(*workspace, QStringLiteral("settings"));
