@@ -143,6 +143,11 @@ void LaunchPrompts::showFeedbackPromptIfDue() {
         (environment_.isShowingOnboarding && environment_.isShowingOnboarding())) {
         return;
     }
+    // Without a survey address in this install "Share feedback" could open nothing: the prompt is not offered.
+    const std::optional<QUrl> survey = feedbackSurveyURL();
+    if (!survey || survey->scheme() != QLatin1String("https")) {
+        return;
+    }
     const std::shared_ptr<AppWindow> window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings));
     const bool active = environment_.isApplicationActive && environment_.isApplicationActive();
     if (!active || !canHostPrompt(window) || !window->isKeyWindow()) {
