@@ -130,7 +130,8 @@ View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status
         if (title) {
             const Color color =
                 isSelected ? DSColor::fgPrimary() : (hasContent ? DSColor::fgPrimary().opacity(0.84) : DSColor::fgTertiary());
-            row.push_back(Text(*title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1));
+            // The name takes the room the icons and the meta leave before the spacer does.
+            row.push_back(Text(*title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1).layoutPriority(1));
         }
         return rowChrome(std::move(row), 4, meta, isSelected);
     };
