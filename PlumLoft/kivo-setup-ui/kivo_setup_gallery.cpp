@@ -44,32 +44,6 @@ KivoSetupSample wizardSample(KivoSetupEngine& engine, const QString& title, cons
             }};
 }
 
-// Moves the wizard on to `target`, answering each step on the way.
-void walkTo(KivoSetupWizardModel& model, Step target) {
-    for (int guard = 0; guard < 20 && model.step() != target; ++guard) {
-        switch (model.step()) {
-        case Step::location:
-            if (!model.location()) {
-                model.chooseLocation(KivoSetupLocation::bedroom);
-            }
-            model.advance();
-            break;
-        case Step::adjacentFloors:
-            model.chooseFloors(KivoSetupWizardModel::floorChoices().front());
-            model.advance();
-            break;
-        case Step::walkthrough:
-            model.nextWalkthroughPage();
-            break;
-        case Step::apps:
-            model.continueFromApps();
-            break;
-        default:
-            model.advance();
-        }
-    }
-}
-
 // The pairing sheet over `engine` with these claim states, signed in, after `prepare`.
 KivoSetupSample pairingSample(KivoSetupEngine& engine, const QString& title, const QString& file,
                               std::map<QString, KivoClaimState> claims, std::function<void(KivoPairingModel&)> prepare) {
@@ -100,6 +74,31 @@ KivoCloudRecord claimedRecord(const QString& id, const QString& name) {
 }
 
 }  // namespace
+
+void walkKivoWizardTo(KivoSetupWizardModel& model, Step target) {
+    for (int guard = 0; guard < 20 && model.step() != target; ++guard) {
+        switch (model.step()) {
+        case Step::location:
+            if (!model.location()) {
+                model.chooseLocation(KivoSetupLocation::bedroom);
+            }
+            model.advance();
+            break;
+        case Step::adjacentFloors:
+            model.chooseFloors(KivoSetupWizardModel::floorChoices().front());
+            model.advance();
+            break;
+        case Step::walkthrough:
+            model.nextWalkthroughPage();
+            break;
+        case Step::apps:
+            model.continueFromApps();
+            break;
+        default:
+            model.advance();
+        }
+    }
+}
 
 Kivo sampleRangeKivo() {
     Kivo kivo;
@@ -132,52 +131,52 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: floors"), QStringLiteral("wizard_floors"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::adjacentFloors);
+                         walkKivoWizardTo(m, Step::adjacentFloors);
                          m.chooseFloors(QStringLiteral("Floor above"));
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: placement"), QStringLiteral("wizard_walkthrough"),
-                     [](KivoSetupWizardModel& m) { walkTo(m, Step::walkthrough); }),
+                     [](KivoSetupWizardModel& m) { walkKivoWizardTo(m, Step::walkthrough); }),
         wizardSample(engine, QStringLiteral("Kivo set-up: placement, last page"), QStringLiteral("wizard_walkthrough_last"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::walkthrough);
+                         walkKivoWizardTo(m, Step::walkthrough);
                          m.nextWalkthroughPage();
                          m.nextWalkthroughPage();
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: measure"), QStringLiteral("wizard_measure"),
-                     [](KivoSetupWizardModel& m) { walkTo(m, Step::measure); }),
+                     [](KivoSetupWizardModel& m) { walkKivoWizardTo(m, Step::measure); }),
         wizardSample(engine, QStringLiteral("Kivo set-up: measuring"), QStringLiteral("wizard_measuring"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::measure);
+                         walkKivoWizardTo(m, Step::measure);
                          m.startMeasuring();
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: apps and websites"), QStringLiteral("wizard_apps_block"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::apps);
+                         walkKivoWizardTo(m, Step::apps);
                          m.addApp(sampleApp("org.example.Chat", "Chat"));
                          m.setNewBlockedSite(QStringLiteral("news.example.com"));
                          m.addBlockedSite();
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: allowed apps"), QStringLiteral("wizard_apps_allow"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::apps);
+                         walkKivoWizardTo(m, Step::apps);
                          m.setAllowList(true);
                          m.addSuggestedSite(KivoSetupWizardModel::allowedSiteSuggestions().front());
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: where away"), QStringLiteral("wizard_difficulty"),
                      [](KivoSetupWizardModel& m) {
                          m.chooseLocation(KivoSetupLocation::scrollChair);
-                         walkTo(m, Step::difficulty);
+                         walkKivoWizardTo(m, Step::difficulty);
                          m.setAwayScope(KivoMacAwayScope::nearby);
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: schedule"), QStringLiteral("wizard_schedule"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::schedule);
+                         walkKivoWizardTo(m, Step::schedule);
                          m.chooseSpecificTimes();
                          m.setSelectedDays(DayFlags::weekdays);
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: done"), QStringLiteral("wizard_completion"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::schedule);
+                         walkKivoWizardTo(m, Step::schedule);
                          m.chooseRecommendedSchedule();
                          m.advance();
                      }),

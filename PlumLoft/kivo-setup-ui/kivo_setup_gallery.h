@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlumLoft/kivo-setup-ui/kivo_block_status_display.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/model/kivo.h"
 #include "PlumLoft/ui-kit/gallery_entry.h"
 
@@ -26,5 +27,7 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine);
 Kivo sampleRangeKivo();
 KivoPresenceFacts sampleRangeFacts();
 std::vector<GalleryEntry> kivoSetupGalleryEntries();
+// Moves the wizard on to `target`, answering each step on the way as a person would.
+void walkKivoWizardTo(KivoSetupWizardModel& model, KivoSetupWizardModel::Step target);
 
 }  // namespace plumloft
