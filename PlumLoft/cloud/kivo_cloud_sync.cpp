@@ -141,6 +141,11 @@ void KivoCloudService::retryNext(std::shared_ptr<RetryRun> run) {
         return;
     }
     const Kivo& kivo = run->due[run->next++];
+    // A push started or succeeded while the ones before ran.
+    if (!pendingSyncIds->count(kivo.id) || pushesRunning_.count(kivo.id)) {
+        retryNext(std::move(run));
+        return;
+    }
     pushSettings(kivo, run->userId, guarded([this, run, kivoId = kivo.id](std::optional<qint64> version) {
                      if (version && run->pushed) {
                          run->pushed(kivoId, *version);
