@@ -143,12 +143,16 @@ void KivoMacListEngine::startFocus(const QString& kivoId, qint64 lengthMinutes, 
     focus_.startFocus(kivoId, lengthMinutes, channel);
 }
 
+std::shared_ptr<KivoMacSetupEngine> makeKivoSetupEngine(KivoMacEngine& engine, const PasswordGateManager& gate) {
+    return std::make_shared<KivoMacSetupEngine>(engine, [&gate] { return gate.isLocked(); });
+}
+
 void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, KivoFocusMac& focus,
                             RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, Workspace& workspace) {
     auto listEngine =
         std::make_shared<KivoMacListEngine>(engine, focus, KivoCloudService::shared(), KivoMemberStatusStore::shared(), settings,
                                             [&gate](const Kivo& kivo) { gate.requestAccessCheckingKivoLock(kivo, [] {}); });
-    auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine);
+    auto setupEngine = makeKivoSetupEngine(engine, gate);
 
     KivoPageServices services;
     services.engine = listEngine;
