@@ -158,10 +158,8 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
     services.engine = listEngine;
     services.openURL = [&workspace](const QUrl& address) { workspace.openURL(address); };
     services.shopHost = serviceSetting(QStringLiteral("kivo_shop_host"));
-    // The list's report card hands over to the main window's bug report.
-    if (const auto tool = shell.tools.find(ShellTool::reportBug); tool != shell.tools.end()) {
-        services.reportFlow = tool->second;
-    }
+    // The list's report card starts a report of its own: the main window's may be half filled in or sent already.
+    services.reportFlow = shell.newBugReport;
     services.pairingSheet = [setupEngine, openURL = services.openURL, shopHost = services.shopHost](
                                 std::function<void(const QString&)> onPaired, std::function<void()> onClose) {
         KivoCloudService& cloud = KivoCloudService::shared();
