@@ -48,16 +48,7 @@ KivoSetupSample wizardSample(KivoSetupEngine& engine, const QString& title, cons
 KivoSetupSample pairingSample(KivoSetupEngine& engine, const QString& title, const QString& file,
                               std::map<QString, KivoClaimState> claims, std::function<void(KivoPairingModel&)> prepare) {
     return {title, file, QSizeF(640, 560), [&engine, claims, prepare] {
-                KivoPairingModel::Environment environment;
-                environment.engine = &engine;
-                environment.claimStates = [claims] { return claims; };
-                environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
-                environment.isSignedIn = [] { return true; };
-                environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
-                environment.onPaired = [](const QString&) {};
-                environment.dismiss = [] {};
-                environment.openURL = [](const QUrl&) {};
-                auto model = std::make_shared<KivoPairingModel>(std::move(environment));
+                auto model = sampleKivoPairingModel(engine, claims);
                 prepare(*model);
                 KivoPairingView::Services services;
                 services.engine = &engine;
@@ -98,6 +89,19 @@ void walkKivoWizardTo(KivoSetupWizardModel& model, Step target) {
             model.advance();
         }
     }
+}
+
+std::shared_ptr<KivoPairingModel> sampleKivoPairingModel(KivoSetupEngine& engine, std::map<QString, KivoClaimState> claims) {
+    KivoPairingModel::Environment environment;
+    environment.engine = &engine;
+    environment.claimStates = [claims = std::move(claims)] { return claims; };
+    environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
+    environment.isSignedIn = [] { return true; };
+    environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
+    environment.onPaired = [](const QString&) {};
+    environment.dismiss = [] {};
+    environment.openURL = [](const QUrl&) {};
+    return std::make_shared<KivoPairingModel>(std::move(environment));
 }
 
 Kivo sampleRangeKivo() {

@@ -152,18 +152,6 @@ TEST_F(KivoSetupViewsTest, AnAppChosenAfterTheSheetIsGoneIsDropped) {
     };
     std::function<void(std::optional<BlockedAppInfo>)> answer;
     const KivoAppPicker keepOpen = [&](std::function<void(std::optional<BlockedAppInfo>)> done) { answer = std::move(done); };
-    const auto pairingModel = [&] {
-        KivoPairingModel::Environment environment;
-        environment.engine = &engine_;
-        environment.claimStates = [] { return std::map<QString, KivoClaimState>{}; };
-        environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
-        environment.isSignedIn = [] { return true; };
-        environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
-        environment.onPaired = [](const QString&) {};
-        environment.dismiss = [] {};
-        environment.openURL = [](const QUrl&) {};
-        return std::make_shared<KivoPairingModel>(std::move(environment));
-    };
     struct Case {
         const char* sheet;
         // The sheet at its app list, and a watch on the state the answer would be written to.
@@ -183,7 +171,7 @@ TEST_F(KivoSetupViewsTest, AnAppChosenAfterTheSheetIsGoneIsDropped) {
          }},
         {"joining a claimed Kivo",
          [&] {
-             auto model = pairingModel();
+             auto model = sampleKivoPairingModel(engine_, {});
              KivoCloudRecord record;
              record.id = QStringLiteral("PL-1B2C3D4E5F60");
              record.displayName = QStringLiteral("Family room");
