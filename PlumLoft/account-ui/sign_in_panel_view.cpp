@@ -31,6 +31,16 @@ const SignInStyle& style() {
     return shared;
 }
 
+// Why no sign-in is offered, where a sign-in button would be.
+View unavailableNote(const QString& reason, TextAlignment alignment) {
+    return Text(reason)
+        .font(style().small)
+        .foregroundColor(style().secondary)
+        .multilineTextAlignment(alignment)
+        .fixedSize(false, true)
+        .accessibilityIdentifier(QStringLiteral("signInUnavailable"));
+}
+
 bool anyWindowHasFocus() {
     return QGuiApplication::focusWindow() != nullptr;
 }
@@ -86,12 +96,7 @@ View SignInPanelView::body() {
     }
     if (const auto unavailable = session.signInUnavailableReason()) {
         // Nothing to press that could not work: the reason instead of the buttons.
-        items.push_back(Text(*unavailable)
-                            .font(style().small)
-                            .foregroundColor(style().secondary)
-                            .multilineTextAlignment(TextAlignment::Center)
-                            .fixedSize(false, true)
-                            .accessibilityIdentifier(QStringLiteral("signInUnavailable")));
+        items.push_back(unavailableNote(*unavailable, TextAlignment::Center));
     } else {
         items.push_back(VStack(HorizontalAlignment::center(), 10, std::move(buttons)).padding(edges::top, 4));
     }
@@ -150,12 +155,7 @@ View AccountStatusView::body() {
     } else {
         Views items{Text(QStringLiteral("Not signed in")).font(style().body).foregroundColor(style().secondary), Spacer()};
         if (const auto unavailable = session_->signInUnavailableReason()) {
-            items.push_back(Text(*unavailable)
-                                .font(style().small)
-                                .foregroundColor(style().secondary)
-                                .multilineTextAlignment(TextAlignment::Trailing)
-                                .fixedSize(false, true)
-                                .accessibilityIdentifier(QStringLiteral("signInUnavailable")));
+            items.push_back(unavailableNote(*unavailable, TextAlignment::Trailing));
         } else {
             items.push_back(Button(QStringLiteral("Sign in"), [this] { showingSignIn_ = true; })
                                 .font(style().body)
