@@ -32,8 +32,8 @@ uint32_t insert(std::vector<BuildNode>& nodes, QStringView pattern) {
     return node;
 }
 
-bool keyLess(QStringView a, QStringView b) {
-    return a.compare(b) < 0;
+uint32_t hashOf(QStringView key) {
+    return static_cast<uint32_t>(qHash(key, 0));
 }
 
 // The position of `node` in a sorted list of nodes that holds it.
@@ -47,7 +47,7 @@ constexpr char16_t asciiLower(char16_t c) {
 
 }  // namespace
 
-int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
+inline int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
     const uint32_t begin = firstChild[node];
     const uint32_t end = firstChild[node + 1];
     if (end - begin <= 16) {
@@ -173,12 +173,18 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
             case URLRuleType::specific: {
                 hasSpecific_ = true;
                 const QString normalized = URLMatcher::normalizedURL(rule.pattern);
-                specificByNormalized_.emplace_back(normalized, ref);
-                if (auto page = URLMatcher::pageComponents(rule.pattern)) {
-                    specificByPageKey_.push_back(
-                        {std::move(page->pageKey), ref, std::move(page->query), std::move(page->fragment)});
+                specificByNormalized_.push_back(keyed(normalized, ref));
+                if (const auto page = URLMatcher::pageComponents(rule.pattern)) {
+                    SpecificRule specific{keyed(page->pageKey, ref), 0, 0, {}};
+                    specific.queryBegin = static_cast<uint32_t>(queryItems_.size());
+                    for (const auto& [key, value] : page->query.value_or(std::map<QString, QString>{})) {
+                        queryItems_.push_back({store(key), store(value)});
+                    }
+                    specific.queryEnd = static_cast<uint32_t>(queryItems_.size());
+                    specific.fragment = store(page->fragment.value_or(QString()));
+                    specificByPageKey_.push_back(specific);
                 } else {
-                    unparsedSpecificByNormalized_.emplace_back(normalized, ref);
+                    unparsedSpecificByNormalized_.push_back(specificByNormalized_.back());
                 }
                 break;
             }
@@ -191,13 +197,45 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
     contains_ = buildTrie(contains, {});
     prefixes_ = buildTrie(prefixes, exacts);
     suffixes_ = buildTrie(suffixes, {});
+    // By hash, then key, so that the entries of one key are together.
+    const auto before = [&](const KeyedRef& a, const KeyedRef& b) {
+        return a.hash != b.hash ? a.hash < b.hash : view(a.key) < view(b.key);
+    };
     std::stable_sort(specificByPageKey_.begin(), specificByPageKey_.end(),
-                     [](const SpecificRule& a, const SpecificRule& b) { return keyLess(a.pageKey, b.pageKey); });
-    for (KeyedRefs* table : {&specificByNormalized_, &unparsedSpecificByNormalized_}) {
-        std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
+                     [&](const SpecificRule& a, const SpecificRule& b) { return before(a.page, b.page); });
+    for (auto* table : {&specificByNormalized_, &unparsedSpecificByNormalized_}) {
+        std::stable_sort(table->begin(), table->end(), before);
         table->shrink_to_fit();
     }
     specificByPageKey_.shrink_to_fit();
+    queryItems_.shrink_to_fit();
+    text_.shrink_to_fit();
+}
+
+RuleIndex::TextRef RuleIndex::store(QStringView text) {
+    const TextRef stored{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
+    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
+    return stored;
+}
+
+RuleIndex::KeyedRef RuleIndex::keyed(QStringView key, uint32_t ref) {
+    return {hashOf(key), store(key), ref};
+}
+
+template <typename Entry, typename KeyOf>
+std::span<const Entry> RuleIndex::lookUp(const std::vector<Entry>& table, QStringView key, KeyOf keyOf) const {
+    const uint32_t hash = hashOf(key);
+    auto first = std::lower_bound(table.begin(), table.end(), hash,
+                                  [&](const Entry& entry, uint32_t value) { return keyOf(entry).hash < value; });
+    // Entries of one hash with another key are rare; the matching ones are the run that equals the key.
+    while (first != table.end() && keyOf(*first).hash == hash && view(keyOf(*first).key) != key) {
+        ++first;
+    }
+    auto last = first;
+    while (last != table.end() && keyOf(*last).hash == hash && view(keyOf(*last).key) == key) {
+        ++last;
+    }
+    return {first, last};
 }
 
 template <typename Visit>
@@ -262,11 +300,10 @@ void RuleIndex::matchSuffixes(QStringView address, Visit& visit) const {
 
 template <typename Visit>
 void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme, Visit& visit) const {
-    const auto offerAll = [&](const KeyedRefs& table, const QString& key) {
-        const auto [first, last] = std::equal_range(table.begin(), table.end(), std::pair<QString, uint32_t>(key, 0),
-                                                    [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
-        for (auto entry = first; entry != last; ++entry) {
-            visit(entry->second);
+    const auto keyOfRef = [](const KeyedRef& entry) -> const KeyedRef& { return entry; };
+    const auto offerAll = [&](const std::vector<KeyedRef>& table, const QString& key) {
+        for (const KeyedRef& entry : lookUp(table, key, keyOfRef)) {
+            visit(entry.ref);
         }
     };
     // A plain address (see visitMatches) is parsed in place; any other the way the rules were.
@@ -286,18 +323,11 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
     if (!unparsedSpecificByNormalized_.empty()) {
         offerAll(unparsedSpecificByNormalized_, URLMatcher::normalizedURL(address.toString()));
     }
-    const auto [first, last] =
-        std::equal_range(specificByPageKey_.begin(), specificByPageKey_.end(), page->pageKey, [](const auto& a, const auto& b) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, SpecificRule>) {
-                return keyLess(a.pageKey, b);
-            } else {
-                return keyLess(a, b.pageKey);
-            }
-        });
+    const auto rules = lookUp(specificByPageKey_, page->pageKey, [](const SpecificRule& rule) -> const KeyedRef& { return rule.page; });
     // The address's query items are only split out when a rule for this page asks for some.
     std::optional<std::optional<std::map<QString, QString>>> query;
-    for (auto rule = first; rule != last; ++rule) {
-        if (rule->query) {
+    for (const SpecificRule& rule : rules) {
+        if (rule.queryBegin != rule.queryEnd) {
             if (!query) {
                 query = page->encodedQuery ? URLMatcher::queryItems(page->encodedQuery->toString()) : std::nullopt;
             }
@@ -305,18 +335,21 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
                 continue;
             }
             const auto& items = **query;
-            const bool allPresent = std::all_of(rule->query->begin(), rule->query->end(), [&](const auto& item) {
-                const auto value = items.find(item.first);
-                return value != items.end() && value->second == item.second;
-            });
+            const bool allPresent = std::all_of(queryItems_.begin() + rule.queryBegin, queryItems_.begin() + rule.queryEnd,
+                                                [&](const QueryItem& item) {
+                                                    const auto value = std::find_if(items.begin(), items.end(), [&](const auto& entry) {
+                                                        return entry.first == view(item.key);
+                                                    });
+                                                    return value != items.end() && value->second == view(item.value);
+                                                });
             if (!allPresent) {
                 continue;
             }
         }
-        if (rule->fragment && (!page->fragment || *page->fragment != *rule->fragment)) {
+        if (rule.fragment.size > 0 && (!page->fragment || *page->fragment != view(rule.fragment))) {
             continue;
         }
-        visit(rule->ref);
+        visit(rule.page.ref);
     }
 }
 

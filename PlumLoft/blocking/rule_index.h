@@ -75,18 +75,39 @@ private:
         template <typename Visit>
         void visitExactOutputs(uint32_t node, Visit& visit) const;
     };
-    struct SpecificRule {
-        QString pageKey;
-        uint32_t ref;
-        std::optional<std::map<QString, QString>> query;
-        std::optional<QString> fragment;
+    // A piece of the index's text pool.
+    struct TextRef {
+        uint32_t offset = 0;
+        uint32_t size = 0;
     };
-    // Rule references under a text key, sorted by key.
-    using KeyedRefs = std::vector<std::pair<QString, uint32_t>>;
+    // A text key under its hash; tables of them are sorted by hash, then key.
+    struct KeyedRef {
+        uint32_t hash;
+        TextRef key;
+        uint32_t ref;
+    };
+    // A specific-page rule by its pattern's page key, with the query items it asks for (none when
+    // queryBegin == queryEnd) and its fragment (none when empty).
+    struct SpecificRule {
+        KeyedRef page;
+        uint32_t queryBegin;
+        uint32_t queryEnd;
+        TextRef fragment;
+    };
+    struct QueryItem {
+        TextRef key;
+        TextRef value;
+    };
 
     static Trie buildTrie(const std::vector<std::pair<QString, uint32_t>>& patterns,
                           const std::vector<std::pair<QString, uint32_t>>& exactPatterns);
     // Calls `visit` with the reference of every matching rule.
+    TextRef store(QStringView text);
+    QStringView view(TextRef text) const { return QStringView(text_.data() + text.offset, text.size); }
+    KeyedRef keyed(QStringView key, uint32_t ref);
+    // The entries of a sorted table whose key is `key`.
+    template <typename Entry, typename KeyOf>
+    std::span<const Entry> lookUp(const std::vector<Entry>& table, QStringView key, KeyOf keyOf) const;
     template <typename Visit>
     void visitMatches(QStringView address, Visit&& visit) const;
     template <typename Visit>
@@ -104,9 +125,12 @@ private:
     Trie prefixes_;
     Trie suffixes_;
     bool hasSpecific_ = false;
+    // The keys, query items and fragments of the specific-page rules, one after another.
+    std::vector<char16_t> text_;
     std::vector<SpecificRule> specificByPageKey_;
-    KeyedRefs unparsedSpecificByNormalized_;
-    KeyedRefs specificByNormalized_;
+    std::vector<QueryItem> queryItems_;
+    std::vector<KeyedRef> unparsedSpecificByNormalized_;
+    std::vector<KeyedRef> specificByNormalized_;
 };
 
 }  // namespace plumloft
