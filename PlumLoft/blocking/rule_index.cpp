@@ -306,12 +306,13 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
             visit(entry.ref);
         }
     };
-    // A plain address (see visitMatches) is parsed in place; any other the way the rules were.
+    // An ASCII address is parsed in place; any other the way the rules were.
     URLMatcher::PageKeyBuffer keyBuffer;
+    QString fragmentBuffer;
     std::optional<URLMatcher::PageAddress> parsed;
     std::optional<URLMatcher::PageAddressView> page;
     if (!loweredWithScheme.isNull()) {
-        page = URLMatcher::pageAddressView(loweredWithScheme, keyBuffer);
+        page = URLMatcher::pageAddressView(loweredWithScheme, keyBuffer, fragmentBuffer);
     } else if ((parsed = URLMatcher::pageAddress(address.toString()))) {
         page = URLMatcher::PageAddressView{parsed->pageKey, parsed->encodedQuery, parsed->fragment};
     }
@@ -323,7 +324,8 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
     if (!unparsedSpecificByNormalized_.empty()) {
         offerAll(unparsedSpecificByNormalized_, URLMatcher::normalizedURL(address.toString()));
     }
-    const auto rules = lookUp(specificByPageKey_, page->pageKey, [](const SpecificRule& rule) -> const KeyedRef& { return rule.page; });
+    const auto rules =
+        lookUp(specificByPageKey_, page->pageKey, [](const SpecificRule& rule) -> const KeyedRef& { return rule.page; });
     // The address's query items are only split out when a rule for this page asks for some.
     std::optional<std::optional<std::map<QString, QString>>> query;
     for (const SpecificRule& rule : rules) {
@@ -335,13 +337,12 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
                 continue;
             }
             const auto& items = **query;
-            const bool allPresent = std::all_of(queryItems_.begin() + rule.queryBegin, queryItems_.begin() + rule.queryEnd,
-                                                [&](const QueryItem& item) {
-                                                    const auto value = std::find_if(items.begin(), items.end(), [&](const auto& entry) {
-                                                        return entry.first == view(item.key);
-                                                    });
-                                                    return value != items.end() && value->second == view(item.value);
-                                                });
+            const bool allPresent = std::all_of(
+                queryItems_.begin() + rule.queryBegin, queryItems_.begin() + rule.queryEnd, [&](const QueryItem& item) {
+                    const auto value = std::find_if(items.begin(), items.end(),
+                                                    [&](const auto& entry) { return entry.first == view(item.key); });
+                    return value != items.end() && value->second == view(item.value);
+                });
             if (!allPresent) {
                 continue;
             }
@@ -356,12 +357,7 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
 template <typename Visit>
 void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
     const bool wantsLowered = !contains_.empty() || hasSpecific_;
-    bool ascii = true;
-    bool escaped = false;
-    for (const QChar c : address) {
-        ascii = ascii && c.unicode() < 0x80;
-        escaped = escaped || c == u'%';
-    }
+    const bool ascii = std::all_of(address.begin(), address.end(), [](QChar c) { return c.unicode() < 0x80; });
     // ASCII lower-cases in place, character for character; anything else takes Unicode's lower case, which
     // may change the length.
     QVarLengthArray<char16_t, 256> loweredBuffer;
@@ -392,7 +388,7 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
         matchSuffixes(address, visit);
     }
     if (hasSpecific_) {
-        matchSpecific(address, ascii && !escaped ? loweredWithScheme : QStringView(), visit);
+        matchSpecific(address, ascii ? loweredWithScheme : QStringView(), visit);
     }
 }
 

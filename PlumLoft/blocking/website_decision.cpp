@@ -46,15 +46,34 @@ QString actionName(RuleAction action) {
 }
 
 // Whether the address may have one of the program's own hosts; a plain address that spells neither can skip
-// the host parse. Escapes and characters beyond ASCII can hide a host's spelling, so those are always parsed.
+// the host parse. Escapes and characters beyond ASCII in the part that can hold the host (up to the first "/",
+// "?" or "#" after the scheme) can hide a host's spelling, so those are always parsed. Otherwise the host is
+// that part's ASCII lower case, so an own host is spelt there, ignoring ASCII case.
 bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
-    for (const QChar c : address) {
+    const qsizetype schemeEnd = address.indexOf(u"://");
+    const qsizetype hostStart = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const QChar c = address[i];
+        if (i >= hostStart && (c == u'/' || c == u'?' || c == u'#')) {
+            break;
+        }
         if (c == u'%' || c.unicode() > 0x7F) {
             return true;
         }
     }
-    return address.contains(QLatin1String(SiteHosts::productWebDomain), Qt::CaseInsensitive) ||
-           (!surveyHost.isEmpty() && address.contains(surveyHost, Qt::CaseInsensitive));
+    // A survey host beyond ASCII keeps Unicode's case folding.
+    const auto containsIgnoringCase = [&](QStringView needle) {
+        const bool asciiNeedle = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() <= 0x7F; });
+        if (!asciiNeedle) {
+            return address.contains(needle, Qt::CaseInsensitive);
+        }
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+        const auto found = std::search(address.begin(), address.end(), needle.begin(), needle.end(),
+                                       [&](QChar a, QChar b) { return lower(a.unicode()) == lower(b.unicode()); });
+        return found != address.end();
+    };
+    static const QString productDomain = QString::fromLatin1(SiteHosts::productWebDomain);
+    return containsIgnoringCase(productDomain) || (!surveyHost.isEmpty() && containsIgnoringCase(surveyHost));
 }
 
 void trace(const char* prefix, const QString& text) {

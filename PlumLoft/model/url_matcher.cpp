@@ -295,21 +295,35 @@ std::optional<PageAddress> pageAddress(const QString& address) {
     return page;
 }
 
-std::optional<PageAddressView> pageAddressView(QStringView lowered, PageKeyBuffer& keyBuffer) {
+std::optional<PageAddressView> pageAddressView(QStringView lowered, PageKeyBuffer& keyBuffer, QString& fragmentBuffer) {
     const auto parts = split(lowered);
     if (!parts) {
         return std::nullopt;
     }
+    // Escapes are rare in paths and fragments; only they cost a decoded copy.
+    std::optional<QString> decodedPath;
+    if (parts->path.contains(u'%') && !(decodedPath = percentDecoded(parts->path))) {
+        return std::nullopt;
+    }
+    std::optional<QStringView> fragment = parts->fragment;
+    if (fragment && fragment->contains(u'%')) {
+        auto decoded = percentDecoded(*fragment);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        fragmentBuffer = std::move(*decoded);
+        fragment = fragmentBuffer;
+    }
     const QStringView host = pageHost(parts->host);
-    const QStringView path = pagePath(parts->path);
+    const QStringView path = pagePath(decodedPath ? QStringView(*decodedPath) : parts->path);
     keyBuffer.clear();
     keyBuffer.append(host.utf16(), host.size());
     keyBuffer.append(path.utf16(), path.size());
     PageAddressView page;
     page.pageKey = QStringView(keyBuffer.constData(), keyBuffer.size());
     page.encodedQuery = parts->query;
-    if (parts->fragment && !parts->fragment->isEmpty()) {
-        page.fragment = parts->fragment;
+    if (fragment && !fragment->isEmpty()) {
+        page.fragment = fragment;
     }
     return page;
 }

@@ -80,10 +80,10 @@ bool isSamePage(const QString& pattern, const QString& address);
 // without "http://" or "https://").
 std::optional<PageComponents> pageComponents(const QString& address);
 std::optional<PageAddress> pageAddress(const QString& address);
-// pageAddress of an address of ASCII characters without percent escapes (for which lower-casing keeps the
-// length and nothing decodes), from its lower case with "https://" put in front when it had neither "http://"
-// nor "https://"; the page key is written to `keyBuffer`, the rest are views into `lowered`.
-std::optional<PageAddressView> pageAddressView(QStringView lowered, PageKeyBuffer& keyBuffer);
+// pageAddress of an ASCII address (whose lower case is as long as it is), from that lower case with "https://"
+// put in front when it had neither "http://" nor "https://". The page key is written to `keyBuffer`, a fragment
+// with escapes is decoded into `fragmentBuffer`, the rest are views into `lowered`.
+std::optional<PageAddressView> pageAddressView(QStringView lowered, PageKeyBuffer& keyBuffer, QString& fragmentBuffer);
 // The fallback form: lower-cased, trimmed, with a scheme, without "www." after it, without one final "/" on a
 // text of nine characters or more unless it ends in "//".
 QString normalizedURL(const QString& address);
