@@ -568,7 +568,7 @@ void AppDelegate::standardUserDriverWillFinishUpdateSession() {
     menuBar_->hideUpdateAvailableItem();
 }
 
-bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) {
+bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void(bool userAsked)> installNow) {
     if (!SilentUpdateInstaller::silentUpdatesEnabled()) {
         return false;
     }
@@ -579,7 +579,8 @@ bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::fu
             // Nobody asked for this relaunch: the new run opens no window.
             relaunch_->stampBackgroundLaunch();
         }
-        installNow();
+        // Installed in the background nobody asked for it; otherwise the user chose it and sees what goes wrong.
+        installNow(!relaunchInBackground);
     });
     return true;
 }

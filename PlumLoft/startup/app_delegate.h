@@ -165,7 +165,7 @@ public:
     void standardUserDriverWillHandleShowingUpdate(bool handleShowing, const UpdateItem& item) override;
     void standardUserDriverDidReceiveUserAttention(const UpdateItem& item) override;
     void standardUserDriverWillFinishUpdateSession() override;
-    bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) override;
+    bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void(bool userAsked)> installNow) override;
     void updaterWillRelaunchApplication() override;
 
 private:

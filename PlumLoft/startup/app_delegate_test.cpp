@@ -484,8 +484,11 @@ TEST_F(AppDelegateTest, UpdatesAreAnnouncedInTheTrayAndInstalledWhenIdleOrAsked)
 
     // A downloaded update waits for a quiet moment, then relaunches in the background.
     int installs = 0;
-    EXPECT_TRUE(
-        delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.2.0"), QStringLiteral("1.2.0")}, [&] { ++installs; }));
+    std::vector<bool> userAsked;
+    EXPECT_TRUE(delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.2.0"), QStringLiteral("1.2.0")}, [&](bool user) {
+        ++installs;
+        userAsked.push_back(user);
+    }));
     EXPECT_EQ(installs, 0);
     input_->setIdleSeconds(601);
     loop_.advance(60);
@@ -495,13 +498,17 @@ TEST_F(AppDelegateTest, UpdatesAreAnnouncedInTheTrayAndInstalledWhenIdleOrAsked)
     // Asked for: the waiting update installs at once and the next start opens its window.
     relaunchSuite_.remove(key(relaunch_suite::kBackgroundLaunchAt));
     input_->setIdleSeconds(0);
-    delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.3.0"), QStringLiteral("1.3.0")}, [&] { ++installs; });
+    delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.3.0"), QStringLiteral("1.3.0")}, [&](bool user) {
+        ++installs;
+        userAsked.push_back(user);
+    });
     center_.post(QStringLiteral("CheckForUpdatesNotification"));
     loop_.runUntilIdle();
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("PlumLoft 1.3.0 is ready to install"));
     alerts_.answer(0);
     EXPECT_EQ(installs, 2);
+    EXPECT_EQ(userAsked, (std::vector<bool>{false, true})) << "only the install the user chose shows what goes wrong";
     EXPECT_FALSE(relaunchSuite_.contains(key(relaunch_suite::kBackgroundLaunchAt)));
     delegate_->installPendingUpdate();
     EXPECT_EQ(updater_.userChecks, 1) << "nothing waits: the updater checks with its own alerts";
