@@ -431,7 +431,10 @@ TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
     EXPECT_EQ(shell_.quits, 1) << "quits a second later, quit protection notwithstanding";
 }
 
-TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
+// The trash refuses the folder: the user is told what was and was not removed, the application stays until they
+// have read it, and then the file manager shows the folder and the application quits. No notification claims an
+// uninstall that did not happen.
+TEST_F(AppDelegateTest, AnUninstallThatCannotTrashStaysUntilTheUserHasSeenItAndShowsTheFolder) {
     prefix_ = home_.path() + QStringLiteral("/opt/plumloft");
     trashError_ = QStringLiteral("no trash here");
     make();
@@ -439,9 +442,18 @@ TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
     delegate_->uninstall();
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Drag PlumLoft to the Trash"));
+    const std::string text = alerts_.pending[0].alert.informativeText.toStdString();
+    EXPECT_THAT(text, HasSubstr("Removed the relaunch helper's user service, the autostart entry"));
+    EXPECT_THAT(text, HasSubstr("Not removed: " + prefix_->toStdString()));
+    EXPECT_TRUE(notified_.empty()) << "nothing says PlumLoft was uninstalled";
+    EXPECT_EQ(selfHosted_.events().back().properties->value(QStringLiteral("trashed")), false);
+
+    loop_.advance(60);
+    EXPECT_EQ(shell_.quits, 0) << "the alert stays up: the application does not quit under it";
+    EXPECT_TRUE(revealed_.empty());
     alerts_.answer(0);
     EXPECT_EQ(revealed_, std::vector<QString>{*prefix_});
-    EXPECT_EQ(selfHosted_.events().back().properties->value(QStringLiteral("trashed")), false);
+    EXPECT_EQ(shell_.quits, 1);
 
     // Run from a build tree, only the entries go.
     prefix_.reset();
@@ -450,6 +462,16 @@ TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
     delegate_->uninstall();
     EXPECT_TRUE(trashed_.empty());
     EXPECT_THAT(logText(), HasSubstr("Uninstall: PlumLoft runs from a build tree; only its entries were removed"));
+
+    // Entries that stay are named, and the notification does not call that an uninstall.
+    notified_.clear();
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    serviceManagement_.fakeMainApp().unregisterError = ServiceError{QStringLiteral("read-only autostart folder")};
+    make();
+    delegate_->uninstall();
+    ASSERT_EQ(notified_.size(), 1u);
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("PlumLoft was partly uninstalled: "));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("Not removed: the autostart entry."));
 }
 
 TEST_F(AppDelegateTest, EraseRelaunchStartsTheNewInstanceAfterThisOneEnds) {
