@@ -155,10 +155,12 @@ TEST_F(SystemBrowserAccessTest, ObservingRefreshesOnlyForBrowsers) {
     settle();
     const size_t afterStart = scripting_.permissionQueries().size();
     EXPECT_EQ(afterStart, 2u) << "each call refreshes";
-    workspace_.launch({QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 4, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 4, std::nullopt, std::nullopt, std::nullopt});
     settle();
     EXPECT_EQ(scripting_.permissionQueries().size(), afterStart);
-    workspace_.launch({QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 5, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 5, std::nullopt, std::nullopt, std::nullopt});
     settle();
     EXPECT_EQ(scripting_.permissionQueries().size(), afterStart + 1) << "observers are installed once";
 }
