@@ -12,6 +12,7 @@
 #include "PlumLoft/ui-kit/system_browser_card.h"
 #include "PlumLoft/websites-home/add_websites_choice_sheet.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/controls.h"
 
 namespace plumloft {
@@ -370,8 +371,30 @@ TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) 
     const auto add = host.findLabel(QStringLiteral("Add extension to ") + browsers[1].name);
     ASSERT_TRUE(add);
     expectGolden(QStringLiteral("browser_access"));
+    SystemBrowserAccess::setExtensionFolderForTesting(
+        QStringLiteral("/opt/plumloft/share/plumloft/Resources/PlumLoftFirefoxExtension"));
     add.tap();
     EXPECT_TRUE(log().contains(QStringLiteral("Browser access: allow ") + browsers[1].name));
+
+    // The browser opens on its extensions page, and the page says so and which folder to load, copyable.
+    host.advance(0);
+    ASSERT_FALSE(workspace_.openedApplications().empty());
+    EXPECT_EQ(workspace_.openedApplications().back().urls, QList<QUrl>{QUrl(QStringLiteral("chrome://extensions"))});
+    const auto help = host.findId(QString::fromLatin1(systembrowserids::extensionHelp));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(
+        help.text().startsWith(QStringLiteral("PlumLoft opened ") + browsers[1].name + QStringLiteral(" on chrome://extensions")))
+        << help.text().toStdString();
+    EXPECT_TRUE(help.text().contains(QStringLiteral("\"Load unpacked\"")));
+    const QString folder = SystemBrowserAccess::extensionFolder();
+    EXPECT_EQ(host.findId(QString::fromLatin1(systembrowserids::extensionFolder)).text(), folder);
+    {
+        FakePasteboard pasteboard;
+        host.findLabel(QStringLiteral("Copy the extension's folder")).tap();
+        EXPECT_EQ(pasteboard.string(), folder);
+    }
+    expectGolden(QStringLiteral("browser_access_extension_help"));
+    SystemBrowserAccess::setExtensionFolderForTesting(std::nullopt);
 }
 
 // While the browsers cannot reach PlumLoft, whichever page shows is headed by why websites are not being paused.

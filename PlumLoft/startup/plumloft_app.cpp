@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "PlumLoft/blocking/block_window_manager.h"
@@ -133,7 +134,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
             }
             return QStringLiteral("the desktop's trash did not take %1").arg(path);
         },
-        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+        // The folder that holds the path, where the user can take it to the trash.
+        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); },
         [prefix = FeedUpdater::installPrefixOf(executable)] {
             return prefix ? removeDesktopIntegration(*prefix, locations::dataHome()) : QStringList();
         },
