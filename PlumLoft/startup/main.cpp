@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QGuiApplication>
+#include <cstdio>
 
+#include "PlumLoft/startup/gallery_arguments.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
@@ -27,6 +29,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PLUMLOFT_VERSION));
     qtApplication.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
+    const GalleryArguments galleryRequest = galleryArgumentsFrom(QApplication::arguments());
+    if (!galleryRequest.error.isEmpty()) {
+        std::fprintf(stderr, "plumloft: %s\n", qPrintable(galleryRequest.error));
+        return 2;
+    }
 
     // Only the folder is found here; the handler itself does nothing a signal handler may not.
     installFatalSignalReport(fatalSignalReportFolder(), "PlumLoft");
@@ -43,7 +50,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    const bool gallery = QApplication::arguments().contains(QStringLiteral("--gallery"));
+    const bool gallery = galleryRequest.requested;
     if (gallery) {
         // Before anything reads the settings: the gallery's buttons act on a home of their own.
         useScratchHomeForGallery();
@@ -54,10 +61,7 @@ int main(int argc, char** argv) {
     registerDesignIcons(viewkit::ImageCatalog::shared());
     if (gallery) {
         // The view framework's gallery and the application's screens in a real window, and nothing else.
-        // `--gallery-page <title>` opens one screen.
-        const QStringList arguments = QApplication::arguments();
-        const qsizetype page = arguments.indexOf(QStringLiteral("--gallery-page"));
-        const int status = runScreenGallery(page >= 0 && page + 1 < arguments.size() ? arguments.at(page + 1) : QString());
+        const int status = runScreenGallery(galleryRequest.page);
         RunLoop::setMain(nullptr);
         return status;
     }

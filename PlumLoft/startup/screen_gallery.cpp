@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -44,6 +45,7 @@
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/text_logger.h"
 #include "platform/input-state/fake_input_state.h"
 #include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
@@ -273,6 +275,19 @@ int runScreenGallery(const QString& initialScreen) {
         if (entries[index].title == initialScreen) {
             initial = static_cast<int>(index);
         }
+    }
+    if (!initialScreen.isEmpty() && initial < 0) {
+        QString titles;
+        for (const GalleryEntry& entry : entries) {
+            titles += QStringLiteral("  ") + entry.title + QLatin1Char('\n');
+        }
+        log(LogCategory::APP, QStringLiteral("The gallery has no page titled \"%1\"").arg(initialScreen));
+        std::fprintf(stderr,
+                     "plumloft: the gallery has no page titled \"%s\". The titles are those of the Screen menu of "
+                     "plumloft --gallery:\n%s",
+                     qPrintable(initialScreen), qPrintable(titles));
+        DailyGoalModel::setShared(nullptr);
+        return 2;
     }
 
     qt::WindowOptions window;
