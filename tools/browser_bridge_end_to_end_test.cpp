@@ -26,6 +26,7 @@
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
 #include "platform/x11/testing/xvfb_session.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
@@ -98,6 +99,7 @@ protected:
                 app_.waitForFinished(5000);
             }
         }
+        testing::expectNoSanitizerReport(app_);
         if (HasFailure()) {
             output_ += app_.readAll();
             std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", output_.right(6000).constData(),
@@ -110,6 +112,7 @@ protected:
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        testing::writeSanitizerReportsTo(environment, home_.path() + QStringLiteral("/sanitizer"));
         app_.setProcessEnvironment(environment);
         app_.setProcessChannelMode(QProcess::MergedChannels);
         app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});

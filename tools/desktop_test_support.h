@@ -3,10 +3,13 @@
 // What the desktop tests of the real application share: waiting on the desktop, the environment the application
 // runs in, how it is ended, where a window lies on the screen, clicks, and buttons found by their colour.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -42,6 +45,45 @@ inline bool startTray(XvfbSession& session, const QString& edge, const QString& 
     return eventually([&] { return session.clientWindow(QStringLiteral("panel")) != 0; });
 }
 
+// Where a program started with `environment` writes what the sanitizers find, one file per process named
+// `prefix`.<pid>: an instrumented build then reports there rather than on a standard error a test may not read.
+inline void writeSanitizerReportsTo(QProcessEnvironment& environment, const QString& prefix) {
+    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+        const QString options = environment.value(name);
+        environment.insert(name,
+                           (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("log_path=") + prefix);
+    }
+}
+
+// The reports the sanitizers wrote about programs started with `environment`; empty when there are none (always
+// in a build without them).
+inline QByteArray sanitizerReports(const QProcessEnvironment& environment) {
+    QString prefix;
+    for (const QString& option : environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'))) {
+        if (option.startsWith(QStringLiteral("log_path="))) {
+            prefix = option.mid(9);
+        }
+    }
+    if (prefix.isEmpty()) {
+        return {};
+    }
+    const QFileInfo info(prefix);
+    QByteArray reports;
+    for (const QFileInfo& file : info.dir().entryInfoList({info.fileName() + QStringLiteral(".*")}, QDir::Files, QDir::Name)) {
+        QFile f(file.filePath());
+        if (f.open(QIODevice::ReadOnly)) {
+            reports += f.readAll();
+        }
+    }
+    return reports;
+}
+
+// Fails the running test with what the sanitizers reported about `app`, if anything.
+inline void expectNoSanitizerReport(const QProcess& app) {
+    const QByteArray reports = sanitizerReports(app.processEnvironment());
+    EXPECT_TRUE(reports.isEmpty()) << "the sanitizers reported about the application:\n" << reports.toStdString();
+}
+
 // The session's environment on its display only (no session bus, no Wayland, no forced Qt platform), with a
 // `systemctl` in `home`/bin ahead of the PATH that
 // refuses everything (no user service manager: no relaunch after a forced quit); none when it cannot be written.
@@ -56,20 +98,24 @@ inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& se
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    writeSanitizerReportsTo(environment, home + QStringLiteral("/sanitizer"));
     return environment;
 }
 
 // Ends the application as a session does, with SIGTERM (so that what it wrote reaches us), and kills it when it
-// has not ended five seconds later.
+// has not ended in time (an instrumented build checks for leaks on the way out, which takes a while); the test
+// fails when the sanitizers reported anything about it.
 inline void endApplication(QProcess& app) {
-    if (app.state() == QProcess::NotRunning) {
-        return;
+    if (app.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+        const bool checksLeaks =
+            app.processEnvironment().value(QStringLiteral("ASAN_OPTIONS")).contains(QStringLiteral("detect_leaks=1"));
+        if (!app.waitForFinished(checksLeaks ? 60000 : 5000)) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
     }
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    if (!app.waitForFinished(5000)) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
+    expectNoSanitizerReport(app);
 }
 
 struct Geometry {
@@ -207,6 +253,53 @@ inline std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, cons
         }
     }
     return last;
+}
+
+// Where the words of a control's `title` stand one after the other in `area`, each compared without the
+// punctuation around it, which OCR reads one way or another ("blocking…", "passcode?"); the lowest of several.
+inline std::optional<QRect> titleIn(const QImage& shot, const QRect& area, const QString& title) {
+    const auto bare = [](QString word) {
+        while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
+            word.chop(1);
+        }
+        while (!word.isEmpty() && !word.front().isLetterOrNumber()) {
+            word.remove(0, 1);
+        }
+        return word;
+    };
+    QStringList wanted;
+    for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        wanted << bare(word);
+    }
+    const auto words = wordsIn(shot, area);
+    std::optional<QRect> last;
+    for (size_t i = 0; !wanted.isEmpty() && i + size_t(wanted.size()) <= words.size(); ++i) {
+        QRect found;
+        bool all = true;
+        for (qsizetype k = 0; k < wanted.size() && all; ++k) {
+            all = bare(words[i + size_t(k)].text) == wanted[k];
+            found |= words[i + size_t(k)].rect;
+        }
+        if (all && (!last || found.top() > last->top())) {
+            last = found;
+        }
+    }
+    return last;
+}
+
+// The visible windows of the process `pid` on the session's display, popups included.
+inline std::vector<uint32_t> visibleWindowsOf(XvfbSession& session, qint64 pid) {
+    // Every condition must hold (xdotool's default is any one of them).
+    const auto out = session.run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral(".*")});
+    std::vector<uint32_t> windows;
+    for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
+        if (const uint32_t window = line.trimmed().toUInt()) {
+            windows.push_back(window);
+        }
+    }
+    return windows;
 }
 
 // Waits until `phrase` can be read on the screen in `area`; where it stands.

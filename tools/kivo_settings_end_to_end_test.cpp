@@ -17,6 +17,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -25,7 +26,9 @@ using testing::eventually;
 using testing::Geometry;
 using testing::XvfbSession;
 
-const QString kKivoId = QStringLiteral("PL-A1B2C3D4E5F6");
+using testing::deskKivo;
+using testing::kDeskKivoId;
+
 constexpr char kPasscode[] = "2580";
 
 // The sidebar's first navigation row (Websites); the Kivo row is the next one.
@@ -56,29 +59,6 @@ constexpr int kWheelTurns = 15;
 constexpr int kBannerReach = 200;
 // The page's top bar with the back button, the title and the options menu.
 constexpr int kTopBarHeight = 80;
-
-ScheduleInterval window(const char* id, uint16_t start, uint16_t end, uint8_t days) {
-    ScheduleInterval interval;
-    interval.id = QString::fromLatin1(id);
-    interval.startMinute = start;
-    interval.endMinute = end;
-    interval.days = DayFlags(days);
-    interval.label = QStringLiteral("Custom");
-    interval.iconName = QStringLiteral("clock");
-    return interval;
-}
-
-// The Kivo of the recording, owned here, with two full-block windows (so either may be deleted) and no break
-// that could lift its lock at the time the test runs.
-Kivo deskKivo() {
-    Kivo kivo;
-    kivo.id = kKivoId;
-    kivo.name = QStringLiteral("Desk");
-    kivo.modeRaw = QStringLiteral("inside");
-    kivo.radiusMeters = 2.4;
-    kivo.blockIntervalsRaw = std::vector{window("night", 1320, 480, 127), window("weekend", 540, 720, 65)};
-    return kivo;
-}
 
 // A connected patch of pixels that a predicate picks.
 struct Blob {
@@ -154,8 +134,7 @@ protected:
         ASSERT_TRUE(testing::startTray(session_, QStringLiteral("bottom"), QStringLiteral("left")));
         auto environment = testing::applicationEnvironment(session_, home_.path());
         ASSERT_TRUE(environment);
-        environment->insert(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"),
-                            plumloft::testing::sourceDir() + QStringLiteral("/PlumLoft/kivo-engine/testdata/kivo_on_desk.jsonl"));
+        testing::hearDeskKivo(*environment);
         environment_ = *environment;
 
         Defaults& shared = sharedDefaults();
@@ -186,25 +165,9 @@ protected:
         }
     }
 
-    void seed(const Kivo& kivo) {
-        sharedDefaults().setData(QString::fromLatin1(kKivoListDefaultsKey), encodeKivoList({kivo}));
-        ASSERT_TRUE(sharedDefaults().synchronize());
-    }
+    void seed(const Kivo& kivo) { ASSERT_TRUE(testing::seedPairedKivos(sharedDefaults(), {kivo})); }
     // The paired Kivo as the application stored it.
-    std::optional<Kivo> stored() {
-        sharedDefaults().synchronize();
-        const auto list =
-            decodeKivoList(sharedDefaults().dataForKey(QString::fromLatin1(kKivoListDefaultsKey)).value_or(QByteArray()));
-        if (!list) {
-            return std::nullopt;
-        }
-        for (const Kivo& kivo : *list) {
-            if (kivo.id == kKivoId) {
-                return kivo;
-            }
-        }
-        return std::nullopt;
-    }
+    std::optional<Kivo> stored() { return testing::storedKivo(sharedDefaults(), kDeskKivoId); }
 
     void startApplication() {
         app_.setProcessEnvironment(environment_);

@@ -5,6 +5,8 @@
 #include "PlumLoft/main-window/launch_at_login.h"
 #include "PlumLoft/main-window/redesign_sidebar.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/main-window/shell_notices_view.h"
+#include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
@@ -26,6 +28,9 @@ namespace {
 // Where the window's own title-bar buttons end; the floating sidebar toggle sits right of them.
 constexpr double kControlsMaxX = 68;
 constexpr double kControlsCenterY = 14;
+// The notices' distance from the top of the content (below the window's title-bar buttons) and from the sides.
+constexpr double kNoticesTopInset = 8;
+constexpr double kNoticesSideInset = 16;
 
 // A button nobody sees that carries a window shortcut.
 View shortcutCarrier(KeyboardShortcut shortcut, std::function<void()> action) {
@@ -107,8 +112,9 @@ View RedesignRootView::workingLayout() {
     if (sidebar) {
         row.push_back(Make<RedesignSidebar>(model_.get(), kControlsCenterY));
     }
-    row.push_back(detailPage()
-                      .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+    // Above whichever page shows: while it is there, no website is paused or blocked.
+    const View detail = Make<BrowserConnectionBanner>(shell_->browserConnection, detailPage(), EdgeInsets{16, 24, 0, 24}, 0);
+    row.push_back(detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                       .padding(edges::leading, sidebar ? 0 : kControlsMaxX + 12 + 30 + 8)
                       .background(View(DSColor::bgPrimary()).ignoresSafeArea()));
     View layout = HStack(VerticalAlignment::center(), 0, std::move(row)).animation(Animation::easeInOut(0.2), sidebar);
@@ -131,6 +137,17 @@ View RedesignRootView::body() {
         content = workingLayout();
     }
     ShellEnvironment* shell = shell_.get().get();
+    if (shell->notices) {
+        std::function<void()> reportBug;
+        if (shell->tools.count(ShellTool::reportBug)) {
+            reportBug = [model] { model->tool.set(ShellTool::reportBug); };
+        }
+        // Above whatever the window shows, the first run included: a user whose groups were set aside sees it.
+        content = VStack(HorizontalAlignment::center(), 0,
+                         {Make<ShellNoticesView>(shell->notices, shell->workspace, std::move(reportBug))
+                              .padding(EdgeInsets{kNoticesTopInset, kNoticesSideInset, 0, kNoticesSideInset}),
+                          content.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})});
+    }
     const View shortcuts =
         ZStack({shortcutCarrier(KeyboardShortcut::of(QStringLiteral(","), modifiers::command),
                                 [model, shell] {

@@ -16,7 +16,9 @@ namespace plumloft {
 
 class AppService;
 class ShellGatePresenter;
+class ShellNotices;
 class SystemBrowserAccess;
+class BrowserConnectionStatus;
 class TrimlyExtensionStatus;
 class Workspace;
 
@@ -72,8 +74,12 @@ public:
     // The companion extension's status and the workspace its store page opens with; none: no sidebar row.
     std::shared_ptr<TrimlyExtensionStatus> companionExtension;
     Workspace* workspace = nullptr;
+    // Whether the browsers can reach PlumLoft; a banner above every page says why websites are not being paused.
+    std::shared_ptr<BrowserConnectionStatus> browserConnection;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
+    // What the window tells the user above its content (documents set aside, a crash report); none: nothing.
+    std::shared_ptr<ShellNotices> notices;
 
     // Opens the settings window (logged); a prompt its gate asks for meanwhile is not the main window's.
     void openSettings() const;

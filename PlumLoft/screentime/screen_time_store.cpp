@@ -12,6 +12,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft::ScreenTimeStore {
@@ -30,6 +31,10 @@ QString dayLogPath(const QString& folder, const QString& day) {
 void keepAside(const QString& path, const QString& reason) {
     if (const QString target = keepFileAside(path); !target.isEmpty()) {
         log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
+        const QString name = QFileInfo(path).fileName();
+        SetAsideFiles::shared().add({name == kLedgerName ? QStringLiteral("Your daily goal history")
+                                                         : QStringLiteral("Screen time of ") + QFileInfo(path).completeBaseName(),
+                                     target, QString(), reason});
     } else {
         log(LogCategory::APP,
             QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside").arg(path, reason));
@@ -190,10 +195,17 @@ std::vector<QString> loggedDays() {
 void pruneDayLogs(Date now) {
     const Calendar calendar = Calendar::current();
     const QString cutoff = calendar.dayKey(calendar.dateByAddingDays(-kRetainedPastDays, now));
+    const QString latest = calendar.dayKey(calendar.dateByAddingDays(kFutureMarginDays, now));
     const QString folder = folderPath();
     for (const QString& day : loggedDays()) {
+        const QString path = dayLogPath(folder, day);
         if (day < cutoff) {
-            QFile::remove(dayLogPath(folder, day));
+            QFile::remove(path);
+        } else if (day > latest) {
+            const QString target = keepFileAside(path, QStringLiteral("future"));
+            log(LogCategory::APP,
+                target.isEmpty() ? QStringLiteral("Screen time file %1 lies after today and could not be set aside").arg(path)
+                                 : QStringLiteral("Screen time file %1 lies after today; set aside as %2").arg(path, target));
         }
     }
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
@@ -50,7 +52,15 @@ int main(int argc, char** argv) {
         }
     });
 
-    const bool gallery = galleryRequest.requested;
+    const bool galleryList = QApplication::arguments().contains(QStringLiteral("--gallery-list"));
+    const bool gallery = galleryList || galleryRequest.requested;
+    FILE* titles = nullptr;
+    if (galleryList) {
+        // Standard output holds the titles only: the log's echo goes to standard error meanwhile.
+        std::fflush(stdout);
+        titles = ::fdopen(::dup(STDOUT_FILENO), "w");
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
     if (gallery) {
         // Before anything reads the settings: the gallery's buttons act on a home of their own.
         useScratchHomeForGallery();
@@ -61,6 +71,12 @@ int main(int argc, char** argv) {
     registerDesignIcons(viewkit::ImageCatalog::shared());
     if (gallery) {
         // The view framework's gallery and the application's screens in a real window, and nothing else.
+        // `--gallery-page <title>` opens one screen; `--gallery-list` prints their titles.
+        if (galleryList) {
+            const int status = titles ? printScreenGalleryTitles(titles) : 1;
+            RunLoop::setMain(nullptr);
+            return status;
+        }
         const int status = runScreenGallery(galleryRequest.page);
         RunLoop::setMain(nullptr);
         return status;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -61,6 +62,9 @@ using namespace viewkit;
 
 namespace {
 
+// The page the gallery opens on when no screen is named: the view framework's own.
+const QString kPrimitivesTitle = QStringLiteral("viewkit primitives");
+
 struct ScreenGalleryStyle {
     Color bar = Color::dynamic(Color::white(), Color::hex(0x1E1E1E));
     double spacing = 10;
@@ -82,7 +86,7 @@ public:
 
     View body() override {
         const ScreenGalleryStyle& s = style();
-        std::vector<PickerOption<int>> options{{-1, QStringLiteral("viewkit primitives")}};
+        std::vector<PickerOption<int>> options{{-1, kPrimitivesTitle}};
         for (size_t index = 0; index < entries_.size(); ++index) {
             options.push_back({static_cast<int>(index), entries_[index].title});
         }
@@ -175,7 +179,11 @@ QString useScratchHomeForGallery() {
     return scratch.path();
 }
 
-int runScreenGallery(const QString& initialScreen) {
+namespace {
+
+// Builds every screen's entry over backing services of its own; with `listOnly` it prints the titles there and returns,
+// else it shows `initialScreen` and runs until the window is closed.
+int screenGallery(const QString& initialScreen, FILE* listOnly) {
     testing::registerGalleryImages();
     NotificationCenter center;
     FakeWorkspace workspace;
@@ -270,13 +278,24 @@ int runScreenGallery(const QString& initialScreen) {
             entries.push_back({page.title, page.make});
         }
     }
+    if (listOnly) {
+        QTextStream out(listOnly);
+        out << kPrimitivesTitle << '\n';
+        for (const GalleryEntry& entry : entries) {
+            out << entry.title << '\n';
+        }
+        out.flush();
+        std::fflush(listOnly);
+        DailyGoalModel::setShared(nullptr);
+        return 0;
+    }
     int initial = -1;
     for (size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].title == initialScreen) {
             initial = static_cast<int>(index);
         }
     }
-    if (!initialScreen.isEmpty() && initial < 0) {
+    if (!initialScreen.isEmpty() && initialScreen != kPrimitivesTitle && initial < 0) {
         QString titles;
         for (const GalleryEntry& entry : entries) {
             titles += QStringLiteral("  ") + entry.title + QLatin1Char('\n');
@@ -284,7 +303,7 @@ int runScreenGallery(const QString& initialScreen) {
         log(LogCategory::APP, QStringLiteral("The gallery has no page titled \"%1\"").arg(initialScreen));
         std::fprintf(stderr,
                      "plumloft: the gallery has no page titled \"%s\". The titles are those of the Screen menu of "
-                     "plumloft --gallery:\n%s",
+                     "plumloft --gallery (plumloft --gallery-list prints them alone):\n%s",
                      qPrintable(initialScreen), qPrintable(titles));
         DailyGoalModel::setShared(nullptr);
         return 2;
@@ -306,6 +325,16 @@ int runScreenGallery(const QString& initialScreen) {
     const int result = QApplication::exec();
     DailyGoalModel::setShared(nullptr);
     return result;
+}
+
+}  // namespace
+
+int runScreenGallery(const QString& initialScreen) {
+    return screenGallery(initialScreen, nullptr);
+}
+
+int printScreenGalleryTitles(FILE* out) {
+    return screenGallery(QString(), out);
 }
 
 }  // namespace plumloft
