@@ -52,6 +52,24 @@ const TitleStripStyle& titleStripStyle() {
     return s;
 }
 
+// A sheet's window: frameless, so a thin rim tells it from the window under it.
+struct SheetStyle {
+    int rimWidth = 1;
+    Color rim = Color::dynamic(Color::black().opacity(0.22), Color::white(1, 0.16));
+};
+
+const SheetStyle& sheetStyle() {
+    static const SheetStyle s;
+    return s;
+}
+
+// Sizes a sheet's window for content of `size` inside its rim.
+void placeSheetContent(QWidget* sheet, QWidget* content, QSize size) {
+    const int rim = sheetStyle().rimWidth;
+    sheet->setFixedSize(size + QSize(2 * rim, 2 * rim));
+    content->setGeometry(QRect(QPoint(rim, rim), size));
+}
+
 // Moves a window so that its client area is centred over `over`'s, whatever their frames.
 void centreOver(QWidget* window, const QWidget* over) {
     window->move(window->pos() + over->geometry().center() - window->geometry().center());
@@ -70,8 +88,17 @@ public:
     PresentationWindow(QWidget* parent, Qt::WindowFlags flags, std::function<void()> closeRequested)
         : QWidget(parent, flags), closeRequested_(std::move(closeRequested)) {}
     bool closingInCode = false;
+    // A line around the window, drawn in the margin its content leaves (a frameless sheet has no other edge).
+    std::optional<QColor> rim;
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        if (rim) {
+            QPainter p(this);
+            p.setPen(*rim);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
     void closeEvent(QCloseEvent* event) override {
         if (closingInCode) {
             event->accept();
@@ -668,9 +695,8 @@ void HostWindow::syncPresentationsOnce() {
         } else if (layer->kind == LayerKind::Sheet) {
             // A sheet follows the size its content takes.
             const QSize size = layer->frame.size().toSize().expandedTo(QSize(1, 1));
-            if (entry->window->size() != size) {
-                entry->window->setFixedSize(size);
-                entry->surface->setGeometry(QRect(QPoint(0, 0), size));
+            if (entry->surface->size() != size) {
+                placeSheetContent(entry->window, entry->surface, size);
                 centreOver(entry->window, over);
             }
         } else if (layer->kind == LayerKind::Popover) {
@@ -707,10 +733,10 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
         QPalette palette = paletteFor(layer.colorScheme);
         palette.setColor(QPalette::Window, options_.background.resolved(layer.colorScheme));
         sheet->setPalette(palette);
+        sheet->rim = sheetStyle().rim.resolved(layer.colorScheme);
         auto* surface = new GraphSurface(host_, key, sheet);
         const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
-        sheet->setFixedSize(size);
-        surface->setGeometry(QRect(QPoint(0, 0), size));
+        placeSheetContent(sheet, surface, size);
         centreOver(sheet, over);
         sheet->show();
         // The frame is known once shown: centre again by the client areas.
