@@ -185,7 +185,7 @@ void GlobalHotKeyX11::unregisterHotKey() {
         for (const uint16_t variant : keyboard_->lockVariants()) {
             xcb_ungrab_key(x_->raw(), grab_->keycode, x_->root(), grab_->modifiers | variant);
         }
-        x_->flush();
+        x_->sync();  // released before we return: another client may grab it next
     }
     grab_.reset();
 }

@@ -60,11 +60,11 @@ void collect(X11Connection& x11, xcb_window_t window, int64_t pid, int depth, bo
     }
 }
 
+}  // namespace
+
 int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
-
-}  // namespace
 
 std::vector<AppWindow> applicationWindows(testing::XvfbSession& session, int64_t pid, bool viewable) {
     X11Connection& x11 = session.inspector();

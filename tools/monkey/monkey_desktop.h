@@ -31,6 +31,9 @@ struct AppWindow {
 
 // The windows of process `pid` on the display, topmost first: `viewable` ones only (mapped, at least 16 pixels
 // each way), or every window of the process, mapped or not (what may be pinged).
+// Milliseconds since the epoch, for the deadlines of a run.
+int64_t nowMs();
+
 std::vector<AppWindow> applicationWindows(testing::XvfbSession& session, int64_t pid, bool viewable = true);
 
 // Points of `area` in `shot` whose colour stands out from the area's background (its most common colour): text,
