@@ -1,9 +1,9 @@
 // The real `plumloft` on a private X11 desktop (Xvfb, Openbox and a tray), driven with xdotool: the main window
 // moves when its top area is dragged, a sheet opens attached to it with no title bar of the window manager, the
-// tray icon is drawn in dark ink on the tray's light panel, the tray menu is dark, the quit-refused alert is dark
-// and reads as a paragraph, and the settings window the alert opens
-// is dark too. Run on the plain desktop and on one whose colour scheme and style are light, which must not leak
-// into anything the application shows. Screenshots are kept in the build tree.
+// tray icon is drawn in dark ink on the tray's light panel, Ctrl+click on it opens the tray menu, which is dark, the
+// quit-refused alert is dark and reads as a paragraph, and the settings window the alert opens is dark too. Run on
+// the plain desktop and on one whose colour scheme and style are light, which must not leak into anything the
+// application shows. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -201,9 +201,11 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
         << "the tray icon does not stand out from the light panel";
     keep(QStringLiteral("tray_icon"));
     const std::vector<uint32_t> beforeMenu = windows();
+    // Ctrl with the primary button opens the tray menu, as the secondary button does.
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(tray->x + tray->width / 2),
                          QString::number(tray->y + tray->height / 2), QStringLiteral("sleep"), QStringLiteral("0.2"),
-                         QStringLiteral("click"), QStringLiteral("3")}));
+                         QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("1"),
+                         QStringLiteral("keyup"), QStringLiteral("ctrl")}));
     const auto menu = newWindow(beforeMenu);
     ASSERT_TRUE(menu) << "no tray menu";
     ASSERT_TRUE(waitForTitle(rectOf(menu->second), QStringLiteral("Quit"))) << "the tray menu has no Quit";
