@@ -52,7 +52,7 @@ const TitleStripStyle& titleStripStyle() {
     return s;
 }
 
-// A sheet's window: frameless, so a thin rim tells it from the window under it.
+// A sheet's window: a thin rim tells it from the window under it, which is as dark.
 struct SheetStyle {
     int rimWidth = 1;
     Color rim = Color::dynamic(Color::black().opacity(0.22), Color::white(1, 0.16));
@@ -723,9 +723,11 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
     const std::weak_ptr<Presented> weak = entry;
     switch (layer.kind) {
     case LayerKind::Sheet: {
-        // Attached to the window it is shown over (transient for it) and drawn only by its views, which carry its
-        // title and close button: a frame of the window manager would add a second title bar and close button.
-        auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::FramelessWindowHint, [this, key] { dismissLayer(key); });
+        // Attached to the window it is shown over (transient for it). A frameless sheet would drop the window
+        // manager's second title bar, but Openbox then stacks the windows shown over the sheet (the application
+        // chooser) under it, so the sheet keeps its frame for now.
+        auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                             [this, key] { dismissLayer(key); });
         sheet->setWindowModality(Qt::WindowModal);
         sheet->setObjectName(QStringLiteral("sheet"));
         sheet->setWindowTitle(options_.title);

@@ -179,9 +179,8 @@ TEST_F(HostWindowTest, SheetIsAModalChildWindowCentredOverItsParent) {
     EXPECT_EQ(sheet->parentWidget(), window_->widget());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_LE((sheet->geometry().center() - window_->widget()->geometry().center()).manhattanLength(), 2);
-    // Attached to its window and framed only by its views: no title bar of the window manager over their own.
+    // Attached to its window.
     EXPECT_EQ(sheet->windowType(), Qt::Dialog);
-    EXPECT_TRUE(sheet->windowFlags() & Qt::FramelessWindowHint);
     ASSERT_NE(sheet->windowHandle(), nullptr);
     EXPECT_EQ(sheet->windowHandle()->transientParent(), window_->widget()->windowHandle());
 
