@@ -243,5 +243,17 @@ TEST_F(DailyGoalPageTest, MenuBarRow) {
     EXPECT_EQ(dailyGoalMenuBarTitle(settings(), model()), QStringLiteral(" 2.6h"));
 }
 
+// In the tray's popover the row is 284 wide: with a long streak and a goal of hours and minutes, each of its two
+// lines still reads on one line.
+TEST_F(DailyGoalPageTest, MenuBarRowLinesDoNotWrapInThePopover) {
+    sealPastDays();
+    settings().setGoalMinutes(225);
+    auto screen = host([] { return viewkit::Make<DailyGoalMenuBarRow>([] {}); }, QSizeF(284, 80));
+    const auto goal = screen->findText("Daily goal 3h 45m");
+    ASSERT_TRUE(goal);
+    EXPECT_LT(goal.frame().height(), 20) << "one line of 13-point text";
+    EXPECT_LE(goal.frame().right(), 284);
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -15,6 +15,7 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
 #include "viewkit/qt/application_resources.h"
+#include "viewkit/qt/palette.h"
 #include "viewkit/views.h"
 
 using namespace plumloft;
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PLUMLOFT_VERSION));
     qtApplication.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Dark only: what Qt draws itself (alerts, menus, pickers) must not take the desktop's light colours.
+    viewkit::qt::useAppearance(viewkit::ColorScheme::Dark);
     const GalleryArguments galleryRequest = galleryArgumentsFrom(QApplication::arguments());
     if (!galleryRequest.error.isEmpty()) {
         std::fprintf(stderr, "plumloft: %s\n", qPrintable(galleryRequest.error));
