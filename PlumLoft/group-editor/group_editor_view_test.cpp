@@ -133,7 +133,10 @@ TEST_F(GroupEditorViewTest, TheAdvancedRuleSheetAddsAndEditsRules) {
     EXPECT_FALSE(host->findLabel("Done").isEnabled());
     host->findId("rule.pattern").typeText(QStringLiteral("  Forum.example/today "));
     host->findLabel("Specific page").tap();
+    const auto sheetHeight = [&host] { return host->layers(viewkit::LayerKind::Sheet).front()->frame.height(); };
+    const double closedPanels = sheetHeight();
     host->findLabel("Examples").tap();
+    EXPECT_GT(sheetHeight(), closedPanels) << "the sheet grows with its content";
     expectGolden(*host, "advanced_rule_sheet");
     host->pressKey(viewkit::Key::Return);
     settle(*host);
