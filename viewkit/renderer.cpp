@@ -250,6 +250,31 @@ QPainterPath shapePathOf(const std::optional<Shape>& shape, const QRectF& frame)
     p.addRect(frame);
     return p;
 }
+
+// The outline of the shape a screen draws behind a plain field: the nearest background shape among the
+// wrappers (padding, frames, backgrounds) around the field, before any container with other content.
+std::optional<QPainterPath> enclosingFieldShape(const Element& field) {
+    const Element* inner = &field;
+    for (const Element* e = field.parent; e; inner = e, e = e->parent) {
+        const NodeKind kind = e->kind();
+        if (kind == NodeKind::Overlay) {
+            if (!as<OverlayNode>(*e->node).isBackground) {
+                continue;
+            }
+            for (const auto& child : e->children) {
+                if (child.get() != inner && child->kind() == NodeKind::Shape) {
+                    return shapePathOf(as<ShapeNode>(*child->node).shape, child->frame);
+                }
+            }
+            continue;
+        }
+        if (kind != NodeKind::Padding && kind != NodeKind::Frame && kind != NodeKind::FlexFrame && kind != NodeKind::FixedSize &&
+            kind != NodeKind::Environment && kind != NodeKind::Attribute) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme) {
@@ -655,16 +680,35 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             p.fillPath(box, q(c.fieldBackground));
             p.strokePath(box, QPen(q(c.fieldBorder), 1));
         }
-        // A plain field sits inside a shape the screen draws, so a ring of the field's own shape would not match it.
-        if (isFocused && bordered) {
+        // A plain field sits inside a shape the screen draws: its ring and its veil follow that shape, so that
+        // focus shows where the screen shows the field and a disabled field dims no square patch inside it.
+        const std::optional<QPainterPath> outline = bordered ? std::nullopt : enclosingFieldShape(e);
+        if (isFocused) {
             QPainterPath ring;
-            ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
+            if (bordered) {
+                ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
+            } else if (outline) {
+                ring = *outline;
+            } else {
+                ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
+            }
             p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
         }
-        if (!options_.drawTextInputContent) {
-            if (!env.isEnabled) {
-                p.fillRect(f, q(c.disabledVeil));
+        const auto veil = [&] {
+            if (env.isEnabled) {
+                return;
             }
+            if (bordered) {
+                QPainterPath box;
+                box.addRoundedRect(f, env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0,
+                                   env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0);
+                p.fillPath(box, q(c.disabledVeil));
+            } else if (outline) {
+                p.fillPath(*outline, q(c.disabledVeil));
+            }
+        };
+        if (!options_.drawTextInputContent) {
+            veil();
             break;
         }
         const TextStyle style = TextStyle::from(env);
@@ -688,9 +732,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             y += layout.lineHeight + layout.lineSpacing;
         }
         p.restore();
-        if (!env.isEnabled) {
-            p.fillRect(f, q(c.disabledVeil));
-        }
+        veil();
         break;
     }
     case NodeKind::Slider: {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/daily-goal-ui/daily_goal_debug_card_model.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_notification_rows_content.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_settings_sheet.h"
 #include "PlumLoft/daily-goal-ui/testing/daily_goal_screen_fixture.h"
 #include "PlumLoft/model/websites_group_store.h"
 
@@ -143,6 +145,20 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     EXPECT_FALSE(pageModel_->showsSettings());
     EXPECT_EQ(screen->sheetCount(), 0u);
     EXPECT_EQ(settings().goalMinutes(), 240);
+}
+
+// The developer tools sit in a dashed outline on the sheet's own background, not on a card.
+TEST_F(DailyGoalPageTest, TheDebugCardIsADashedOutline) {
+    auto screen = host([] { return viewkit::Make<DailyGoalDebugCard>().padding(24); }, QSizeF(520, 440));
+    const QRectF title = screen->findText(QString::fromUtf8(DailyGoalDebugCardModel::kTitle)).frame();
+    const QImage image = screen->snapshot(1.0);
+    // In the outline's 16-point padding, left of the title.
+    EXPECT_EQ(image.pixelColor(int(title.left()) - 8, int(title.center().y())).rgb(),
+              DSColor::bgPrimary().resolved(viewkit::ColorScheme::Dark).rgb());
+    const QRectF seed = screen->findLabel(QStringLiteral("Seed 14 days of history")).frame();
+    EXPECT_EQ(seed.height(), 32);
+    EXPECT_NEAR(seed.top() - title.bottom(), 10, 0.5);
+    expectGolden(*screen, __FILE__, QStringLiteral("debug_card_dark"));
 }
 
 // "Add app" opens the application chooser the groups use (no bare file dialog), and the chosen application, an
