@@ -121,7 +121,9 @@ QByteArray Desktop::log() const {
 }
 
 QByteArray Desktop::output() {
-    output_ += app_.readAll();
+    if (app_.isOpen()) {
+        output_ += app_.readAll();
+    }
     return output_;
 }
 
@@ -254,7 +256,15 @@ bool Desktop::waitForChange(const QImage& before, const QRect& area) {
 
 std::optional<QRect> Desktop::waitForPhrase(const QRect& area, const QString& phrase, int milliseconds) {
     std::optional<QRect> found;
-    eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds);
+    if (!eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds)) {
+        // What could be read instead, for the failure's message.
+        QStringList read;
+        for (const ScreenWord& word : wordsIn(screenshot(), area)) {
+            read << word.text;
+        }
+        std::fprintf(stderr, "No \"%s\" in (%d,%d %dx%d); read there: %s\n", qPrintable(phrase), area.x(), area.y(), area.width(),
+                     area.height(), qPrintable(read.join(QLatin1Char(' '))));
+    }
     return found;
 }
 
@@ -325,6 +335,12 @@ WindowTest sheetOf(const Window& parent) {
 
 QRect sidebarOf(const QRect& mainFrame) {
     return QRect(mainFrame.topLeft(), QSize(kSidebarWidth, mainFrame.height()));
+}
+
+QPoint sidebarRow(const QRect& mainFrame, int index) {
+    constexpr QPoint kFirstRow{80, 97};
+    constexpr int kRowPitch = 36;
+    return mainFrame.topLeft() + kFirstRow + QPoint(0, index * kRowPitch);
 }
 
 bool isFocusPanel(const Window& window) {
@@ -426,6 +442,41 @@ std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, O
     return words;
 }
 
+// The pixels that stand out from their surroundings, black on white: text on a card or a row of its own shade,
+// which the reader otherwise takes for a picture and skips.
+QImage localInk(const QImage& gray) {
+    constexpr int kRadius = 14;
+    constexpr int kContrast = 35;
+    const int w = gray.width();
+    const int h = gray.height();
+    // Sums over every rectangle from the origin, for the mean around each pixel.
+    std::vector<qint64> sums(size_t(w + 1) * size_t(h + 1), 0);
+    const auto at = [&](int x, int y) -> qint64& { return sums[size_t(y) * size_t(w + 1) + size_t(x)]; };
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = gray.constScanLine(y);
+        qint64 row = 0;
+        for (int x = 0; x < w; ++x) {
+            row += line[x];
+            at(x + 1, y + 1) = at(x + 1, y) + row;
+        }
+    }
+    QImage ink(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = gray.constScanLine(y);
+        uchar* out = ink.scanLine(y);
+        const int top = std::max(0, y - kRadius);
+        const int bottom = std::min(h, y + kRadius + 1);
+        for (int x = 0; x < w; ++x) {
+            const int left = std::max(0, x - kRadius);
+            const int right = std::min(w, x + kRadius + 1);
+            const qint64 total = at(right, bottom) - at(left, bottom) - at(right, top) + at(left, top);
+            const int mean = int(total / (qint64(right - left) * (bottom - top)));
+            out[x] = std::abs(int(line[x]) - mean) > kContrast ? 0 : 255;
+        }
+    }
+    return ink;
+}
+
 }  // namespace
 
 // The area is enlarged and made dark on light first, which is what the reader was trained on; small interface text
@@ -454,21 +505,37 @@ std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout
     if (sum < qint64(gray.width()) * gray.height() * 128) {
         page.invertPixels();
     }
-    std::vector<ScreenWord> words = ocrWords(page, kScale, crop.topLeft(), layout);
-    if (layout == OcrLayout::sparse) {
-        const auto onButtons = ocrWords(bright, kScale, crop.topLeft(), layout);
-        words.insert(words.end(), onButtons.begin(), onButtons.end());
+    std::vector<ScreenWord> words;
+    for (const QImage& each : {page, bright, localInk(gray)}) {
+        const auto read = ocrWords(each, kScale, crop.topLeft(), layout);
+        words.insert(words.end(), read.begin(), read.end());
     }
     return words;
 }
 
-QString textIn(const QImage& shot, const QRect& area) {
+QString textIn(const QImage& shot, const QRect& area, OcrLayout layout) {
     QStringList all;
-    for (const ScreenWord& w : wordsIn(shot, area, OcrLayout::block)) {
+    for (const ScreenWord& w : wordsIn(shot, area, layout)) {
         all << w.text;
     }
     return all.join(QLatin1Char(' '));
 }
+
+namespace {
+
+// A word as read without the edges of a box around it, which OCR takes for brackets and bars ("[Enter").
+QString withoutBoxEdges(QString word) {
+    static const QString edges = QStringLiteral("[]|{}");
+    while (!word.isEmpty() && edges.contains(word.front())) {
+        word.remove(0, 1);
+    }
+    while (!word.isEmpty() && edges.contains(word.back())) {
+        word.chop(1);
+    }
+    return word;
+}
+
+}  // namespace
 
 std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase) {
     const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -479,7 +546,7 @@ std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QStri
         QRect found;
         bool all = true;
         for (size_t k = 0; k < count && all; ++k) {
-            all = words[i + k].text == wanted[qsizetype(k)];
+            all = withoutBoxEdges(words[i + k].text) == wanted[qsizetype(k)];
             found |= words[i + k].rect;
         }
         if (all && (!last || found.top() > last->top())) {

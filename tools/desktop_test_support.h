@@ -26,8 +26,6 @@
 // - Desktop also works outside a GoogleTest test: a tool that drives the application holds one and calls start().
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QImage>
@@ -43,9 +41,7 @@
 #include <vector>
 
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/testing/xvfb_session.h"
-#include "platform/x11/x11_connection.h"
 
 namespace plumloft {
 class Defaults;
@@ -172,9 +168,11 @@ WindowTest sheetOf(const Window& parent);
 // application after the test ends it.
 void seedReturningUser(Defaults& shared);
 
-// The main window's sidebar, at its left edge.
+// The main window's sidebar, at its left edge, and the middle of its navigation row `index` (0 Websites, 1 Kivo,
+// 2 Daily goal).
 inline constexpr int kSidebarWidth = 248;
 QRect sidebarOf(const QRect& mainFrame);
+QPoint sidebarRow(const QRect& mainFrame, int index);
 // The floating focus panel of a Kivo's focus session: at the top right of the screen.
 bool isFocusPanel(const Window& window);
 // The recorded radio of a Kivo on the desk about a metre away, over and over, for PLUMLOFT_KIVO_SCANNER_REPLAY.
@@ -197,74 +195,14 @@ struct ScreenWord {
 };
 // Sparse reading finds words scattered over a window; reading as one block suits a small area of rows.
 enum class OcrLayout { sparse, block };
-// The words that tesseract reads in `area` of a screenshot, in reading order.
+// The words that tesseract reads in `area` of a screenshot, in reading order, once for each way of making the text
+// stand out (a phrase stands together in one of them).
 std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse);
-// The words read in `area`, as one block of rows, joined by single blanks: the text a person sees there.
-QString textIn(const QImage& shot, const QRect& area);
+// The words read in `area` (as one block of rows unless told otherwise), joined by single blanks: the text a person
+// sees there.
+QString textIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::block);
 // Where the words of `phrase` stand one after the other in `area`: the rectangle around them, or none. Of several,
 // the lowest, which is the button when a title above it says the same word.
 std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase);
-
-// Desktop pieces for tests that drive their XvfbSession directly.
-inline constexpr QPoint kSidebarFirstRow{80, 97};
-inline constexpr int kSidebarRowPitch = 36;
-inline bool startTray(XvfbSession& session, const QString& edge, const QString& align) {
-    session.startClient(QStringLiteral("trayer"),
-                        {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align, QStringLiteral("--widthtype"),
-                         QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-    return eventually([&] { return session.clientWindow(QStringLiteral("panel")) != 0; });
-}
-inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& session, const QString& home) {
-    const QString bin = home + QStringLiteral("/bin");
-    if (!writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n")) {
-        return std::nullopt;
-    }
-    QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = session.environment();
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    return environment;
-}
-inline void endApplication(QProcess& app) {
-    if (app.state() == QProcess::NotRunning) {
-        return;
-    }
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    if (!app.waitForFinished(5000)) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
-}
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-inline std::optional<Geometry> geometryOnRoot(XvfbSession& session, uint32_t window) {
-    xcb_connection_t* c = session.inspector().raw();
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    xcb_translate_coordinates_reply_t* origin =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session.inspector().root(), 0, 0), nullptr);
-    std::optional<Geometry> result;
-    if (geometry && origin) {
-        result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-    }
-    free(geometry);
-    free(origin);
-    return result;
-}
-inline std::optional<QRect> waitForPhrase(XvfbSession& session, const QRect& area, const QString& phrase,
-                                          int milliseconds = 30000) {
-    std::optional<QRect> found;
-    eventually([&] { return (found = phraseIn(session.screenshot(), area, phrase)).has_value(); }, milliseconds);
-    return found;
-}
-inline bool click(XvfbSession& session, QPoint at) {
-    return session
-        .run(QStringLiteral("xdotool"),
-             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-              QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")})
-        .has_value();
-}
 
 }  // namespace plumloft::testing

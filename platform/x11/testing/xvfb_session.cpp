@@ -66,11 +66,12 @@ bool XvfbSession::start(QString* error) {
         return false;
     }
     // -displayfd makes the server take the first free display number and tell it once it accepts clients, so
-    // tests running side by side never share a display. -fbdir keeps the screen in a file that screenshot() reads.
+    // tests running side by side never share a display. -fbdir keeps the screen in a file that screenshot() reads;
+    // without a drawn pointer it holds what the windows show, not where the last click was.
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                           QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                          QStringLiteral("-fbdir"), framebuffer_.path()});
+                          QStringLiteral("-fbdir"), framebuffer_.path(), QStringLiteral("-nocursor")});
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.start();
     if (!server_.waitForStarted(kDeadlineMs)) {
@@ -169,11 +170,12 @@ X11Connection& XvfbSession::inspector() {
     return *inspector_;
 }
 
-uint32_t XvfbSession::clientWindow(const QString& instance) {
+uint32_t XvfbSession::clientWindow(const QString& name) {
     auto list = inspector_->cardinalProperty(inspector_->root(), inspector_->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     for (const uint32_t window : list.value_or(std::vector<uint32_t>{})) {
-        auto hint = inspector_->byteProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-        if (hint && QString::fromLocal8Bit(hint->split('\0').value(0)) == instance) {
+        const QList<QByteArray> hint =
+            inspector_->byteProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).value_or(QByteArray()).split('\0');
+        if (QString::fromLocal8Bit(hint.value(0)) == name || QString::fromLocal8Bit(hint.value(1)) == name) {
             return window;
         }
     }

@@ -61,8 +61,8 @@ public:
 
     // A connection of its own for looking at windows, as another client would.
     X11Connection& inspector();
-    // The managed client window whose WM_CLASS instance is `instance`; 0 when none.
-    uint32_t clientWindow(const QString& instance);
+    // The first managed client window whose WM_CLASS instance or class is `name` ("xeyes", "Chromium"); 0 when none.
+    uint32_t clientWindow(const QString& name);
     std::vector<uint32_t> stackingOrder();
     uint32_t activeWindow();
     // The ICCCM WM_STATE of a client (1 normal, 3 iconic); 0 when it has none.
