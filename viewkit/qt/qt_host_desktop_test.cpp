@@ -196,6 +196,31 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 0")));
 }
 
+// A shown window moved between the normal and the floating level stays the same window, keeps the focus, and is
+// kept above the others while it floats: a new window in its place would flicker and come up without the focus.
+TEST_F(QtHostDesktopTest, AShownWindowChangesLevelInPlace) {
+    Probe probe(session_, {QStringLiteral("gallery")});
+    const auto announced = probe.take(QStringLiteral("window "));
+    ASSERT_TRUE(announced) << probe.errors().toStdString();
+    const uint32_t window = announced->section(QLatin1Char(' '), 1).toUInt();
+    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+    ASSERT_TRUE(plumloft::testing::eventually([&] { return session_.activeWindow() == window; }));
+    X11Connection& x = session_.inspector();
+    const auto above = [&] {
+        auto states = x.cardinalProperty(window, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+        return std::find(states.begin(), states.end(), x.atom("_NET_WM_STATE_ABOVE")) != states.end();
+    };
+    for (const bool floating : {true, false}) {
+        const QString level = floating ? QStringLiteral("floating") : QStringLiteral("normal");
+        SCOPED_TRACE(level.toStdString());
+        probe.send(QStringLiteral("level ") + level);
+        ASSERT_TRUE(probe.take(QStringLiteral("level ") + level)) << probe.transcript();
+        EXPECT_TRUE(plumloft::testing::eventually([&] { return session_.viewable(window) && above() == floating; }))
+            << "the window was replaced or its level did not reach the window manager";
+        EXPECT_EQ(session_.activeWindow(), window);
+    }
+}
+
 // The status item registers with a system tray when there is one, and otherwise shows as a window of its
 // own; either way the primary and the secondary click reach the application.
 TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
