@@ -19,8 +19,10 @@
 namespace plumloft::testing {
 namespace {
 
-// How long the application may take from its start to its ready line beside a full build on two cores.
+// How long the application may take from its start to its ready line beside a full build on two cores, and from
+// SIGTERM to its end (an instrumented build checks for leaks on the way).
 constexpr int kStartDeadlineMs = 120000;
+constexpr int kEndDeadlineMs = 60000;
 // How long the screen holds still once what an action set off has been drawn: longer than a frame of an animation
 // of a starved client.
 constexpr qint64 kStillMs = 300;
@@ -68,6 +70,13 @@ bool Desktop::start(QString* error) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    // An instrumented build writes what the sanitizers find into files of the profile, one a process, rather than
+    // to a standard error nobody may read.
+    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+        const QString options = environment.value(name);
+        environment.insert(name, (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("log_path=") +
+                                     sanitizerReportPrefix());
+    }
     for (const QString& name : environment_.keys()) {
         environment.insert(name, environment_.value(name));
     }
@@ -107,13 +116,28 @@ bool Desktop::endApplication() {
         return false;
     }
     ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-    const bool ended = app_.waitForFinished(kDeadlineMs);
+    // An instrumented build looks for leaks on the way out, which takes a while.
+    const bool ended = app_.waitForFinished(kEndDeadlineMs);
     if (!ended) {
         app_.kill();
         app_.waitForFinished(kDeadlineMs);
     }
     output();
     return ended && app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0;
+}
+
+QString Desktop::sanitizerReportPrefix() const {
+    return home_.path() + QStringLiteral("/sanitizer");
+}
+
+QByteArray Desktop::sanitizerReports() const {
+    const QFileInfo prefix(sanitizerReportPrefix());
+    QByteArray reports;
+    for (const QFileInfo& file :
+         prefix.dir().entryInfoList({prefix.fileName() + QStringLiteral(".*")}, QDir::Files, QDir::Name)) {
+        reports += readFile(file.filePath());
+    }
+    return reports;
 }
 
 QByteArray Desktop::log() const {
@@ -302,20 +326,24 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::TearDown() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
+    // The screen and the windows as they were when the test gave up.
+    const std::optional<QString> folder = HasFailure() ? std::optional(desktop_.saveFailureRecord(name)) : std::nullopt;
+    // An instrumented build reports what it found once the application has ended.
+    desktop_.endApplication();
+    const QByteArray reports = desktop_.sanitizerReports();
+    EXPECT_TRUE(reports.isEmpty()) << "the sanitizers reported about the application:\n" << reports.toStdString();
     if (!HasFailure()) {
         return;
     }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The screen and the windows as they were when the test gave up; the log and the output once the
-    // application has ended and written all it had to say.
-    const QString folder = desktop_.saveFailureRecord(QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') +
-                                                      QString::fromLatin1(test->name()));
-    desktop_.endApplication();
-    writeFile(QDir(folder).filePath(QStringLiteral("log.txt")), desktop_.log());
-    writeFile(QDir(folder).filePath(QStringLiteral("output.txt")), desktop_.output());
+    const QString saved = folder ? *folder : desktop_.saveFailureRecord(name);
+    // The log and the output once the application has written all it had to say.
+    writeFile(QDir(saved).filePath(QStringLiteral("log.txt")), desktop_.log());
+    writeFile(QDir(saved).filePath(QStringLiteral("output.txt")), desktop_.output());
     std::fprintf(stderr, "The application's output (end):\n%s\nIts log (end):\n%s\n",
                  desktop_.output().right(kPrintedTail).constData(), desktop_.log().right(kPrintedTail).constData());
-    std::fprintf(stderr, "The screen, the windows, the log and the output when the test failed are in %s\n", qPrintable(folder));
+    std::fprintf(stderr, "The screen, the windows, the log and the output when the test failed are in %s\n", qPrintable(saved));
 }
 
 bool isMainWindow(const Window& window) {
@@ -523,14 +551,13 @@ QString textIn(const QImage& shot, const QRect& area, OcrLayout layout) {
 
 namespace {
 
-// A word as read without the edges of a box around it, which OCR takes for brackets and bars ("[Enter").
-QString withoutBoxEdges(QString word) {
-    static const QString edges = QStringLiteral("[]|{}");
-    while (!word.isEmpty() && edges.contains(word.front())) {
-        word.remove(0, 1);
-    }
-    while (!word.isEmpty() && edges.contains(word.back())) {
+// A word without the punctuation around it, which OCR reads one way or another ("[Enter", "passcode?", "blocking…").
+QString bare(QString word) {
+    while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
         word.chop(1);
+    }
+    while (!word.isEmpty() && !word.front().isLetterOrNumber()) {
+        word.remove(0, 1);
     }
     return word;
 }
@@ -546,7 +573,7 @@ std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QStri
         QRect found;
         bool all = true;
         for (size_t k = 0; k < count && all; ++k) {
-            all = withoutBoxEdges(words[i + k].text) == wanted[qsizetype(k)];
+            all = bare(words[i + k].text) == bare(wanted[qsizetype(k)]);
             found |= words[i + k].rect;
         }
         if (all && (!last || found.top() > last->top())) {

@@ -95,6 +95,8 @@ public:
     QByteArray output();
     // Waits until `text` stands `count` times in the log or the output; false at once when the application ended.
     bool waitForLog(const QByteArray& text, int count = 1, int milliseconds = kDeadlineMs);
+    // What the sanitizers of an instrumented build reported about the application; empty without them.
+    QByteArray sanitizerReports() const;
 
     // The application's viewable windows (XvfbSession::windowsOf) and the first that `test` picks.
     std::vector<Window> windows();
@@ -136,6 +138,8 @@ public:
     QString saveFailureRecord(const QString& name);
 
 private:
+    QString sanitizerReportPrefix() const;
+
     DesktopOptions options_;
     TemporaryHome home_;
     XvfbSession session_;
@@ -144,8 +148,9 @@ private:
     QByteArray output_;
 };
 
-// The GoogleTest fixture of a desktop test: skips when a program is missing, starts the desktop before each test
-// and, when the test failed, saves and names its failure record. A fixture's own SetUp() calls this one last.
+// The GoogleTest fixture of a desktop test: skips when a program is missing, starts the desktop before each test,
+// ends the application after it (failing on a sanitizer's report) and, when the test failed, saves and names its
+// failure record. A fixture's own SetUp() calls this one last; its own TearDown(), when it has one, this one.
 class DesktopTest : public ::testing::Test {
 protected:
     explicit DesktopTest(DesktopOptions options = {}) : desktop_(std::move(options)) {}
@@ -201,8 +206,9 @@ std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout
 // The words read in `area` (as one block of rows unless told otherwise), joined by single blanks: the text a person
 // sees there.
 QString textIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::block);
-// Where the words of `phrase` stand one after the other in `area`: the rectangle around them, or none. Of several,
-// the lowest, which is the button when a title above it says the same word.
+// Where the words of `phrase` stand one after the other in `area`, each compared without the punctuation around it:
+// the rectangle around them, or none. Of several, the lowest, which is the button when a title above it says the
+// same word.
 std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase);
 
 }  // namespace plumloft::testing
