@@ -13,8 +13,6 @@
 #include <cstdio>
 
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/wait_for.h"
-#include "platform/x11/x11_connection.h"
 
 namespace plumloft::testing {
 namespace {

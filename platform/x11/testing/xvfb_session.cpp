@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/foundation/testing/wait_for.h"
@@ -328,7 +327,7 @@ QImage imageFromXwd(QByteArrayView file) {
     };
     constexpr uint32_t kZPixmap = 2;
     constexpr uint32_t kTrueColor = 4;
-    constexpr uint32_t kMostSignificantFirst = 1;
+    constexpr uint32_t kLeastSignificantFirst = 0;
     if (file.size() < fieldCount * 4) {
         return {};
     }
@@ -338,31 +337,17 @@ QImage imageFromXwd(QByteArrayView file) {
     const int w = int(field(width));
     const int h = int(field(height));
     const qint64 stride = field(bytesPerLine);
-    if (field(fileVersion) != 7 || field(pixmapFormat) != kZPixmap || field(visualClass) != kTrueColor ||
-        field(bitsPerPixel) != 32 || (field(depth) != 24 && field(depth) != 32) || w <= 0 || h <= 0 || stride < qint64(w) * 4 ||
-        pixels + stride * h > file.size()) {
+    // Xvfb's own layout on a little-endian machine, which is QImage's RGB32; anything else is not read.
+    const bool ours = field(fileVersion) == 7 && field(pixmapFormat) == kZPixmap && field(visualClass) == kTrueColor &&
+                      field(bitsPerPixel) == 32 && (field(depth) == 24 || field(depth) == 32) &&
+                      field(byteOrder) == kLeastSignificantFirst && QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+                      field(redMask) == 0xFF0000 && field(greenMask) == 0xFF00 && field(blueMask) == 0xFF;
+    if (!ours || w <= 0 || h <= 0 || stride < qint64(w) * 4 || pixels + stride * h > file.size()) {
         return {};
     }
     QImage image(w, h, QImage::Format_RGB32);
-    const uint32_t masks[3] = {field(redMask), field(greenMask), field(blueMask)};
-    const bool bigEndian = field(byteOrder) == kMostSignificantFirst;
-    if (!bigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian && masks[0] == 0xFF0000 && masks[1] == 0xFF00 &&
-        masks[2] == 0xFF) {
-        // Xvfb's own layout on this machine: QImage's.
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(image.scanLine(y), bytes + pixels + stride * y, size_t(w) * 4);
-        }
-        return image;
-    }
-    const auto shift = [](uint32_t mask) { return mask ? std::countr_zero(mask) : 0; };
     for (int y = 0; y < h; ++y) {
-        const uchar* row = bytes + pixels + stride * y;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = bigEndian ? qFromBigEndian<uint32_t>(row + x * 4) : qFromLittleEndian<uint32_t>(row + x * 4);
-            out[x] = qRgb(int((p & masks[0]) >> shift(masks[0])), int((p & masks[1]) >> shift(masks[1])),
-                          int((p & masks[2]) >> shift(masks[2])));
-        }
+        std::memcpy(image.scanLine(y), bytes + pixels + stride * y, size_t(w) * 4);
     }
     return image;
 }

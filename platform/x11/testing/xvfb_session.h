@@ -101,8 +101,8 @@ private:
 // held within `milliseconds`.
 bool eventually(const std::function<bool()>& condition, int milliseconds = XvfbSession::kDeadlineMs);
 
-// The image in an XWD file (the format of `Xvfb -fbdir` and `xwd`), for 24- and 32-bit TrueColor pixels; a null
-// image for anything else.
+// The image in an XWD file (the format of `Xvfb -fbdir` and `xwd`) laid out as Xvfb lays out its 24-bit screen on
+// this machine; a null image for any other layout.
 QImage imageFromXwd(QByteArrayView file);
 
 }  // namespace plumloft::testing
