@@ -207,6 +207,47 @@ void BM_BaselineEchoRoundTrip(benchmark::State& state) {
     roundTrips(state, servers().echo.port());
 }
 
+// A new connection's upgrade and first answer while another local program holds connections open: none (the
+// baseline), 300 that never send a request, or 200 upgraded ones that stay quiet. The server keeps its default
+// number of connections; each new one beyond that makes room by closing the longest idle one.
+void BM_ConnectAndAnswerAmidHeldConnections(benchmark::State& state) {
+    const int silent = static_cast<int>(state.range(0));
+    const int idle = static_cast<int>(state.range(1));
+    NotificationCenter center;
+    SnapshotEngine engine;
+    WebSocketServer server(0, center);
+    server.setEngine(&engine);
+    server.start();
+    const uint16_t port = *server.port();
+    net::io_context ioc;
+    std::vector<tcp::socket> held;
+    for (int i = 0; i < silent; ++i) {
+        held.emplace_back(ioc).connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port));
+    }
+    std::vector<std::unique_ptr<testing::WebSocketTestClient>> quiet;
+    for (int i = 0; i < idle; ++i) {
+        quiet.push_back(testing::WebSocketTestClient::connect(port).client);
+    }
+    const std::string request = R"({"type":"getConfig","url":"https://docs.unlisted-project.org/guide/install"})";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto connection = testing::WebSocketTestClient::connect(port);
+        if (!connection.client || !connection.client->sendText(request) || !connection.client->receive()) {
+            state.SkipWithError("no answer");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+BENCHMARK(BM_ConnectAndAnswerAmidHeldConnections)
+    ->Args({0, 0})
+    ->Args({300, 0})
+    ->Args({0, 200})
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_GetConfigRoundTrip)->Arg(1)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineEchoRoundTrip)->Arg(1)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #include "PlumLoft/blocking/daily_opens.h"
 
 #include <QJsonObject>
+#include <algorithm>
 #include <limits>
 
 #include "platform/foundation/defaults.h"
@@ -34,7 +35,7 @@ QByteArray encode(const DailyOpensTable& table) {
     return json::compact(days);
 }
 
-std::optional<DailyOpensTable> decode(const QByteArray& bytes, QString* error) {
+std::optional<DailyOpensTable> decode(const QByteArray& bytes, QString* error, qint64* clamped) {
     const auto fail = [&](const QString& message) -> std::optional<DailyOpensTable> {
         if (error) {
             *error = message;
@@ -58,7 +59,10 @@ std::optional<DailyOpensTable> decode(const QByteArray& bytes, QString* error) {
             if (!value) {
                 return fail(QStringLiteral("\"%1\".\"%2\" is not a whole number").arg(day.key(), item.key()));
             }
-            counts[item.key()] = *value;
+            if (*value < 0 && clamped) {
+                ++*clamped;
+            }
+            counts[item.key()] = std::max<qint64>(*value, 0);
         }
     }
     return table;
@@ -72,10 +76,13 @@ LoadResult load(Defaults& suite, const QString& key) {
     }
     result.error = QStringLiteral("not a data value");
     if (stored.typeId() == QMetaType::QByteArray) {
-        if (auto table = decode(stored.toByteArray(), &result.error)) {
+        if (auto table = decode(stored.toByteArray(), &result.error, &result.clampedCounts)) {
             result.status = LoadResult::Status::loaded;
             result.table = std::move(*table);
             result.error.clear();
+            if (result.clampedCounts > 0) {
+                result.backupKey = keepValueAside(suite, key, stored);
+            }
             return result;
         }
     }

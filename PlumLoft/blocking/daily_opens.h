@@ -27,8 +27,9 @@ qint64 count(const DailyOpensTable& table, const QString& day, const QString& it
 qint64 incremented(qint64 count);
 
 QByteArray encode(const DailyOpensTable& table);
-// A JSON object of objects of whole numbers; anything else fails the whole table.
-std::optional<DailyOpensTable> decode(const QByteArray& bytes, QString* error = nullptr);
+// A JSON object of objects of whole numbers; anything else fails the whole table. A negative count, which no
+// open can make, is read as 0 (an opens limit must not gain opens from it) and counted in `clamped`.
+std::optional<DailyOpensTable> decode(const QByteArray& bytes, QString* error = nullptr, qint64* clamped = nullptr);
 
 struct LoadResult {
     enum class Status {
@@ -41,10 +42,13 @@ struct LoadResult {
     DailyOpensTable table;
     QString backupKey;
     QString error;
+    // Loaded with this many negative counts read as 0; the value as found was kept under `backupKey`.
+    qint64 clampedCounts = 0;
 };
 
-// Reads one table. An unreadable value is first copied under "<key>.unreadable-yyyyMMdd-HHmmss" (the same
-// value found again reuses its copy), so the empty table that replaces it loses nothing.
+// Reads one table. An unreadable value, or one with negative counts, is first copied under
+// "<key>.unreadable-yyyyMMdd-HHmmss" (the same value found again reuses its copy), so the table that replaces it
+// loses nothing.
 LoadResult load(Defaults& suite, const QString& key);
 
 }  // namespace DailyOpens

@@ -37,6 +37,30 @@ TEST(DailyOpensTest, RefusesAnythingButDaysOfWholeCounts) {
     }
 }
 
+// A negative count would give an opens limit more opens than it allows: it reads as 0 and the other counts stay.
+TEST(DailyOpensTest, NegativeCountsReadAsZeroAndTheValueAsFoundIsKeptAside) {
+    testing::TemporaryHome home;
+    ManualRunLoop loop;
+    Defaults& suite = Defaults::suite(QStringLiteral("opens-test"));
+    const QString key = QString::fromLatin1(DailyOpens::kWebRulesKey);
+    const QByteArray stored = R"({"2024-01-01":{"g|a":-5,"g|b":2},"2024-01-02":{"g|a":-9223372036854775807}})";
+    suite.setData(key, stored);
+
+    const auto result = DailyOpens::load(suite, key);
+    ASSERT_EQ(result.status, DailyOpens::LoadResult::Status::loaded);
+    EXPECT_EQ(result.clampedCounts, 2);
+    const DailyOpensTable expected{{QStringLiteral("2024-01-01"), {{QStringLiteral("g|a"), 0}, {QStringLiteral("g|b"), 2}}},
+                                   {QStringLiteral("2024-01-02"), {{QStringLiteral("g|a"), 0}}}};
+    EXPECT_EQ(result.table, expected);
+    ASSERT_TRUE(result.backupKey.startsWith(key + QStringLiteral(".unreadable-")));
+    EXPECT_EQ(suite.dataForKey(result.backupKey), stored);
+
+    suite.setData(key, DailyOpens::encode(expected));
+    const auto clean = DailyOpens::load(suite, key);
+    EXPECT_EQ(clean.clampedCounts, 0);
+    EXPECT_TRUE(clean.backupKey.isEmpty());
+}
+
 TEST(DailyOpensTest, AnUnreadableTableIsKeptAsideOnceBeforeItIsReplaced) {
     testing::TemporaryHome home;
     ManualRunLoop loop;

@@ -253,6 +253,13 @@ void RizovOdurivState::loadDailyOpens() {
         case DailyOpens::LoadResult::Status::loaded:
             ConsoleTrace::write(QStringLiteral("Loaded ") + name + QStringLiteral(" daily opens: ") +
                                 QString::number(result.table.size()) + QStringLiteral(" days"));
+            if (result.clampedCounts > 0) {
+                log(LogCategory::STOR, QStringLiteral("Stored %1 daily opens held %2 negative counts, read as 0; the value as "
+                                                      "found is kept under \"%3\"")
+                                           .arg(name)
+                                           .arg(result.clampedCounts)
+                                           .arg(result.backupKey));
+            }
             break;
         case DailyOpens::LoadResult::Status::unreadable:
             ConsoleTrace::write(QStringLiteral("Failed to decode ") + name + QStringLiteral(" daily opens: ") + result.error);

@@ -22,6 +22,15 @@ protected:
     void SetUp() override {
         RizovOdurivInstance news = group(QStringLiteral("News"), {contains(QStringLiteral("news.example"))}, 1);
         news.pauseTimeIndex = 4;  // 30 seconds
+        // A Firefox profile of this user in which the bridge extension is installed under kOwnFirefoxInstallation.
+        const QString profiles = home_.path() + QStringLiteral("/.mozilla/firefox");
+        ASSERT_TRUE(testing::writeFile(profiles + QStringLiteral("/profiles.ini"),
+                                       QByteArrayLiteral("[Profile0]\nName=default\nIsRelative=1\nPath=p.default\n")));
+        ASSERT_TRUE(testing::writeFile(profiles + QStringLiteral("/p.default/prefs.js"),
+                                       QByteArrayLiteral("user_pref(\"extensions.webextensions.uuids\", "
+                                                         "\"{\\\"other@example.org\\\":\\\"0123-other\\\","
+                                                         "\\\"blocker@plumloft.app\\\":\\\"") +
+                                           kOwnFirefoxInstallation + QByteArrayLiteral("\\\"}\");\n")));
         start({news});
         port_ = *engine_->siteBlocker().server().port();
     }
@@ -40,6 +49,7 @@ protected:
         return WebSocketTestClient::connect(port_, options).status;
     }
 
+    static constexpr char kOwnFirefoxInstallation[] = "0b6b6a3e-3f2b-4f8e";
     uint16_t port_ = 0;
 };
 
@@ -95,8 +105,13 @@ TEST_F(WebSocketIntegrationTest, UpgradesFromWebPagesOrForeignHostsAreForbidden)
     EXPECT_EQ(statusWith(std::nullopt), 101);
     EXPECT_EQ(statusWith(std::string("null")), 101);
     EXPECT_EQ(statusWith(std::string(" NULL ")), 101);
-    EXPECT_EQ(statusWith(std::string("moz-extension://1234-abcd")), 101);
+    EXPECT_EQ(statusWith(std::string("moz-extension://") + kOwnFirefoxInstallation), 101);
+    EXPECT_EQ(statusWith(std::string(" MOZ-EXTENSION://0B6B6A3E-3F2B-4F8E ")), 101);
     EXPECT_EQ(statusWith(ownExtension), 101);
+    // Other Firefox extensions, installed in the profile or not, are turned away like web pages.
+    EXPECT_EQ(statusWith(std::string("moz-extension://0123-other")), 403);
+    EXPECT_EQ(statusWith(std::string("moz-extension://0123-any")), 403);
+    EXPECT_EQ(statusWith(std::string("moz-extension://")), 403);
     EXPECT_EQ(statusWith(std::string("https://evil.example")), 403);
     EXPECT_EQ(statusWith(std::string("chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")), 403);
 

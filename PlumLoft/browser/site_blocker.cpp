@@ -1,5 +1,7 @@
 #include "PlumLoft/browser/site_blocker.h"
 
+#include <algorithm>
+
 #include "PlumLoft/browser/block_page_address.h"
 #include "PlumLoft/browser/browser_notifications.h"
 #include "PlumLoft/browser/browser_scripts.h"
@@ -27,10 +29,11 @@ SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint
       scripting_(scripting),
       center_(center),
       blockPage_(blockPageURL()),
+      serverPort_(serverPort),
       server_(std::make_unique<WebSocketServer>(serverPort, center)),
       scriptQueue_(std::make_unique<SerialQueue>("com.plumloft.siteblocker.applescript")) {
     server_->setBridge(bridge);
-    server_->start();
+    startServer();
     const LivenessToken::Watch alive = liveness_.watch();
     appOpenedObserver_ = center_.addObserver(
         QString::fromLatin1(BrowserNotifications::appOpened),
@@ -53,6 +56,7 @@ SiteBlocker::SiteBlocker(Workspace& workspace, BrowserScripting& scripting, uint
 }
 
 SiteBlocker::~SiteBlocker() {
+    serverRetry_.cancel();
     engine_.store(nullptr);
     timer_.cancel();
     unLockTimer_.cancel();
@@ -61,6 +65,27 @@ SiteBlocker::~SiteBlocker() {
     liveness_.invalidate();
     scriptQueue_.reset();
     server_->stop();
+}
+
+void SiteBlocker::startServer() {
+    if (server_->start()) {
+        serverRetryDelay_ = 0;
+        if (connectionStatus_.problem->has_value()) {
+            log(LogCategory::APP, QStringLiteral("The browsers can connect again; websites are paused and blocked again"));
+            connectionStatus_.problem.set(std::nullopt);
+        }
+        return;
+    }
+    const auto failure = server_->lastStartFailure();
+    const QString problem = !failure || failure->addressInUse
+                                ? BrowserConnectionStatus::portTakenText(serverPort_, programHoldingPort(serverPort_))
+                                : BrowserConnectionStatus::listeningFailedText(serverPort_, failure->description);
+    if (*connectionStatus_.problem != problem) {
+        log(LogCategory::APP, QStringLiteral("Websites are not being paused: ") + problem);
+        connectionStatus_.problem.set(problem);
+    }
+    serverRetryDelay_ = std::clamp(serverRetryDelay_ * 2, kFirstServerRetry, kLastServerRetry);
+    serverRetry_ = RunLoop::main().scheduleOnce(serverRetryDelay_, [this] { startServer(); });
 }
 
 void SiteBlocker::setEngine(SiteBlockerEngine* engine) {

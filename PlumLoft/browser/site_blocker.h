@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "PlumLoft/browser/browser_connection_status.h"
 #include "PlumLoft/browser/front_tab_sink.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "platform/browser-bridge/browser_scripting.h"
@@ -27,7 +28,9 @@ class Workspace;
 // shows exactly that address. While quick disable suspends blocking it only reads tabs, at most every 2.5 s.
 //
 // It owns the local WebSocket server, closes the block page's tab when the page asks ("websiteCloseTab"), and
-// every 50 s tells connected pages when a group's schedule is about to end. All state is main-thread state;
+// every 50 s tells connected pages when a group's schedule is about to end. While the server cannot listen (another
+// program has its port, say), it tries again, 1 s after the first failure and then less often, at most every 15 s,
+// and publishes why websites are not being paused until it listens. All state is main-thread state;
 // the script queue hands results back through the main run loop.
 class SiteBlocker {
 public:
@@ -35,6 +38,8 @@ public:
     static constexpr TimeInterval kScheduleCheckInterval = 50.0;
     static constexpr TimeInterval kScreenTimeOnlyInterval = 2.5;
     static constexpr TimeInterval kSlowCheckWarning = 10.0;
+    static constexpr TimeInterval kFirstServerRetry = 1.0;
+    static constexpr TimeInterval kLastServerRetry = 15.0;
 
     // Starts the server on `serverPort` and the two timers on the main run loop. `bridge`, when the scripting is
     // done by the browser extension, is handed the extension's connections of the server.
@@ -49,6 +54,8 @@ public:
     void setTabSink(FrontTabSink* sink) { sink_ = sink; }
 
     WebSocketServer& server() { return *server_; }
+    const BrowserConnectionStatus& connectionStatus() const { return connectionStatus_; }
+    BrowserConnectionStatus& connectionStatus() { return connectionStatus_; }
     // The last front-tab read that returned an address.
     const std::optional<FrontTabReport>& lastTabReport() const { return lastTabReport_; }
 
@@ -65,6 +72,7 @@ public:
     void waitForScriptQueueForTesting();
 
 private:
+    void startServer();
     void checkFrontTab(const QString& scriptName, bool screenTimeOnly);
     void handleFrontTabResult(const BrowserScript& script, bool titlesWanted, const QString& scriptName, bool screenTimeOnly);
     void recordScreenTime(const FrontTabReport& report);
@@ -86,7 +94,11 @@ private:
     std::atomic<SiteBlockerEngine*> engine_{nullptr};
     FrontTabSink* sink_ = nullptr;
     const std::optional<QUrl> blockPage_;
+    const uint16_t serverPort_;
     std::unique_ptr<WebSocketServer> server_;
+    BrowserConnectionStatus connectionStatus_;
+    TimeInterval serverRetryDelay_ = 0;
+    TimerHandle serverRetry_;
     TimerHandle timer_;
     TimerHandle unLockTimer_;
     QString lastOpenedApp_;

@@ -1,8 +1,16 @@
 #include "PlumLoft/browser/site_blocker.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "PlumLoft/browser/testing/fake_site_blocker_engine.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
@@ -289,6 +297,85 @@ TEST_F(SiteBlockerTest, OneScheduleEndBroadcastASecondAfterTheCheck) {
     loop_.advance(1.0);
     EXPECT_EQ(connection.client->receive(), std::string(R"({"blockScheduleIsInactive":true})"));
     EXPECT_FALSE(connection.client->receive(std::chrono::milliseconds(200))) << "only one broadcast per check";
+}
+
+}  // namespace
+}  // namespace plumloft
+
+namespace plumloft {
+namespace {
+
+// Run as a child process by the port test: holds a listening socket on the port named in the environment until
+// its standard input closes.
+TEST(PortHolderChild, HoldPort) {
+    const QByteArray port = qgetenv("PLUMLOFT_TEST_HOLD_PORT");
+    if (port.isEmpty()) {
+        GTEST_SKIP() << "only runs as the child of SiteBlockerServerTest";
+    }
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port.toUInt()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    ::close(holder);
+}
+
+uint16_t freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// Another program holds the port when PlumLoft starts (a local connection given it as its own port, say): the
+// watcher says so, names the program, and keeps trying; once the port is free the browsers connect again.
+TEST(SiteBlockerServerTest, APortHeldByAnotherProgramIsTriedAgainUntilItIsFree) {
+    testing::TemporaryHome home;
+    ManualRunLoop loop;
+    NotificationCenter center;
+    FakeWorkspace workspace;
+    FakeBrowserScripting scripting;
+    const uint16_t port = freePort();
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLUMLOFT_TEST_HOLD_PORT"), QString::number(port));
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PortHolderChild.HoldPort")});
+    QByteArray output;
+    while (!output.contains("holding") && holder.waitForReadyRead(30000)) {
+        output += holder.readAll();
+    }
+    ASSERT_TRUE(output.contains("holding")) << output.constData();
+
+    SiteBlocker blocker(workspace, scripting, port, center);
+    EXPECT_FALSE(blocker.server().port());
+    // The kernel names a process by at most 15 characters of its program's name.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
+    EXPECT_EQ(*blocker.connectionStatus().problem, BrowserConnectionStatus::portTakenText(port, program));
+    loop.advance(SiteBlocker::kFirstServerRetry);
+    loop.advance(2 * SiteBlocker::kFirstServerRetry);
+    EXPECT_FALSE(blocker.server().port()) << "still held";
+    EXPECT_EQ(home.readLog().count("Server start error: "), 1) << "the same failure is logged once";
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    loop.advance(SiteBlocker::kLastServerRetry);
+    ASSERT_EQ(blocker.server().port(), port);
+    EXPECT_EQ(*blocker.connectionStatus().problem, std::nullopt);
+    EXPECT_EQ(testing::WebSocketTestClient::connect(port).status, 101);
+    EXPECT_TRUE(home.readLog().contains("The browsers can connect again"));
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,14 +47,19 @@ using tcp = net::ip::tcp;
 constexpr int kThreadCount = 2;
 // Lower than the user's applications: the server answers in microseconds and must never compete with them.
 constexpr int kThreadNiceness = 10;
-constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+// A browser on this computer sends its upgrade request the moment it has connected; a peer that has not done so
+// within this time only holds a place.
+constexpr auto kHandshakeTimeout = std::chrono::seconds(2);
 constexpr unsigned kMaxRequestHeaderBytes = 8 * 1024;
 // A page that does not read its frames is dropped rather than buffered without end.
 constexpr size_t kMaxQueuedFrames = 256;
-// Waits after an accept that failed for want of descriptors or memory: the waiting connection stays in the
-// backlog, and accepting again at once would only fail again, as fast as the thread can.
-constexpr auto kFirstAcceptBackOff = std::chrono::milliseconds(50);
+// Waits after an accept that failed for want of descriptors or memory and no reserve was left to free: the waiting
+// connection stays in the backlog, and accepting again at once would only fail again, as fast as the thread can.
+// The first wait is short: a descriptor taken by another thread of the program is mostly given back at once.
+constexpr auto kFirstAcceptBackOff = std::chrono::milliseconds(10);
 constexpr auto kLastAcceptBackOff = std::chrono::seconds(2);
+// How often the closing of connections at the limit is written to the log, however many are closed.
+constexpr auto kEvictionLogInterval = std::chrono::minutes(1);
 
 bool isResourceShortage(const beast::error_code& ec) {
     return ec == net::error::no_descriptors || ec == net::error::no_buffer_space || ec == net::error::no_memory ||
@@ -127,11 +135,21 @@ struct WebSocketServer::Impl {
 
     void accept();
     void onAccepted(beast::error_code ec, tcp::socket socket);
-    // A session ended: accepting goes on when it was held at the cap. Any thread.
-    void sessionEnded();
+    // Connections in the count of the limit, from their accept until they end or are closed to make room.
+    void track(const std::shared_ptr<Session>& session);
+    void untrack(uint64_t id);
+    // At the limit: closes the connection that has waited longest without upgrading, else the upgraded one that
+    // has been quiet longest, and then runs `closed` on the accept strand. False when there is none. Accept strand.
+    bool evictOne(std::function<void()> closed = {});
+    // A descriptor held in reserve, let go when accepting runs out of them so that the waiting connection can still
+    // be taken (and another one closed for it). Accept strand.
+    void refillReserve();
     // Whether a connection with this origin is the bridge extension: its fixed Chromium origin, or a Firefox
     // installation that a profile maps to its id.
     bool isBridgeOrigin(const std::optional<QString>& origin);
+    // The origins BrowserSocketOrigin lets in, except that of all Firefox extensions only the bridge's
+    // installations are: any installed extension could otherwise read the user's rules and unlock sites.
+    bool isOriginAllowed(const std::optional<QString>& origin);
     void addSession(const std::shared_ptr<Session>& session);
     void removeSession(const std::shared_ptr<Session>& session);
     void broadcast(const QByteArray& payload);
@@ -143,6 +161,9 @@ struct WebSocketServer::Impl {
     const size_t maxConnections;
     WebSocketMessageHandler handler;
     FirefoxExtensionOrigins firefoxOrigins{QString::fromLatin1(BrowserSocketOrigin::bridgeGeckoID)};
+    // Before the context: its sessions leave this list when they end.
+    std::mutex trackedMutex;
+    std::map<uint64_t, std::weak_ptr<Session>> tracked;  // by id, which grows with the time of accepting
     // Declared before everything that holds its sockets, so it is destroyed last. Destroying it also destroys
     // every pending handler and with them the sessions, which closes their connections.
     std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>(kThreadCount);
@@ -152,15 +173,18 @@ struct WebSocketServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> backOffTimer;
     std::chrono::milliseconds backOff{0};
-    bool acceptHeld = false;
-    std::atomic<size_t> liveSessions{0};
+    int reserveDescriptor = -1;
+    uint64_t evictedSinceLog = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastEvictionLog;
     std::atomic<bool> stopping{false};
     std::vector<std::thread> threads;
     std::atomic<uint16_t> boundPort{0};
     std::atomic<uint64_t> refreshBroadcasts{0};
     // Only the accepting handler counts; one accept runs at a time.
     uint64_t lastSessionId = 0;
+    // Listening; start() is tried again until it is.
     bool started = false;
+    std::optional<StartFailure> lastFailure;
     bool stopped = false;
     std::vector<std::shared_ptr<Session>> sessions;  // only on sessionsQueue
     // Declared after `sessions` so that it drains before the list goes.
@@ -170,7 +194,6 @@ struct WebSocketServer::Impl {
 class WebSocketServer::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, Impl& server, uint64_t id) : ws_(std::move(socket)), server_(server), id_(id) {
-        ++server_.liveSessions;
         beast::error_code ec;
         const auto remote = ws_.next_layer().socket().remote_endpoint(ec);
         description_ = ec ? QStringLiteral("unknown peer")
@@ -178,7 +201,23 @@ public:
         remotePort_ = ec ? 0 : remote.port();
     }
 
-    ~Session() { server_.sessionEnded(); }
+    ~Session() { server_.untrack(id_); }
+
+    uint64_t id() const { return id_; }
+    bool upgraded() const { return upgraded_.load(); }
+    // Steady-clock ticks of the upgrade or the last message received.
+    int64_t lastActive() const { return lastActive_.load(); }
+
+    // Closes the connection to make room for a new one, then runs `closed` (its descriptor is free by then) on the
+    // accept strand. Callable from any thread.
+    void evict(std::function<void()> closed) {
+        net::dispatch(ws_.get_executor(), [self = shared_from_this(), closed = std::move(closed)]() mutable {
+            self->closeSocket();
+            if (closed) {
+                net::post(*self->server_.acceptStrand, std::move(closed));
+            }
+        });
+    }
 
     void run() {
         net::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
@@ -247,7 +286,7 @@ private:
         if (const auto found = request.find(http::field::origin); found != request.end()) {
             origin = fromStd(toStd(found->value()));
         }
-        if (!BrowserSocketOrigin::isAllowed(origin)) {
+        if (!server_.isOriginAllowed(origin)) {
             ConsoleTrace::write(QStringLiteral("🚫 [WebSocket] Refused origin: ") + origin.value_or(QString()).left(256));
             respond(http::status::forbidden, "Forbidden\n");
             return;
@@ -283,6 +322,8 @@ private:
             return;
         }
         open_ = true;
+        touch();
+        upgraded_ = true;
         server_.addSession(shared_from_this());
         if (bridge_) {
             std::weak_ptr<Session> weak = shared_from_this();
@@ -316,6 +357,7 @@ private:
             ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
             return;
         }
+        touch();
         if (ws_.got_text()) {
             const auto data = buffer_.cdata();
             const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
@@ -347,6 +389,8 @@ private:
         }
     }
 
+    void touch() { lastActive_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+
     void closeSocket() {
         open_ = false;
         outbox_.clear();
@@ -366,18 +410,11 @@ private:
     bool open_ = false;
     // The bridge extension's connection; set before the upgrade.
     bool bridge_ = false;
+    std::atomic<bool> upgraded_{false};
+    std::atomic<int64_t> lastActive_{0};
 };
 
 void WebSocketServer::Impl::accept() {
-    if (liveSessions.load() >= maxConnections) {
-        // Held until a session ends; the waiting connections stay in the kernel's backlog meanwhile.
-        if (!acceptHeld) {
-            acceptHeld = true;
-            log(LogCategory::APP,
-                QStringLiteral("WebSocket connections at their limit of %1; new ones wait").arg(maxConnections));
-        }
-        return;
-    }
     acceptor->async_accept(net::make_strand(*ioc),
                            net::bind_executor(*acceptStrand, [this](beast::error_code ec, tcp::socket socket) {
                                onAccepted(ec, std::move(socket));
@@ -389,6 +426,22 @@ void WebSocketServer::Impl::onAccepted(beast::error_code ec, tcp::socket socket)
         return;
     }
     if (isResourceShortage(ec)) {
+        // Out of descriptors: the reserve makes room for this one connection at once; without it, the longest idle
+        // connection is closed and accepting goes on as soon as its descriptor is free.
+        if (reserveDescriptor >= 0) {
+            ::close(reserveDescriptor);
+            reserveDescriptor = -1;
+            accept();
+            return;
+        }
+        if (evictOne([this] {
+                if (!stopping && acceptor && acceptor->is_open()) {
+                    accept();
+                }
+            })) {
+            return;
+        }
+        // Nothing of ours to close: the descriptors went elsewhere.
         if (backOff.count() == 0) {
             log(LogCategory::APP, QStringLiteral("WebSocket accept failed (") + fromStd(ec.message()) +
                                       QStringLiteral("); waiting before the next connection"));
@@ -406,20 +459,82 @@ void WebSocketServer::Impl::onAccepted(beast::error_code ec, tcp::socket socket)
     backOff = std::chrono::milliseconds(0);
     if (!ec) {
         closeOnExec(socket.native_handle());
-        std::make_shared<Session>(std::move(socket), *this, ++lastSessionId)->run();
+        size_t count = 0;
+        {
+            std::lock_guard lock(trackedMutex);
+            count = tracked.size();
+        }
+        // A local program that opens connections and holds them must not shut the browsers out: at the limit the
+        // newest connection is served and the longest idle one makes room for it.
+        if (count >= maxConnections) {
+            evictOne();
+        }
+        auto session = std::make_shared<Session>(std::move(socket), *this, ++lastSessionId);
+        track(session);
+        session->run();
     }
+    refillReserve();
     accept();
 }
 
-void WebSocketServer::Impl::sessionEnded() {
-    const size_t left = --liveSessions;
-    if (left < maxConnections && !stopping) {
-        net::post(*acceptStrand, [this] {
-            if (acceptHeld && !stopping && acceptor && acceptor->is_open()) {
-                acceptHeld = false;
-                accept();
+void WebSocketServer::Impl::track(const std::shared_ptr<Session>& session) {
+    std::lock_guard lock(trackedMutex);
+    tracked.emplace(session->id(), session);
+}
+
+void WebSocketServer::Impl::untrack(uint64_t id) {
+    std::lock_guard lock(trackedMutex);
+    tracked.erase(id);
+}
+
+bool WebSocketServer::Impl::evictOne(std::function<void()> closed) {
+    std::shared_ptr<Session> victim;
+    // Let go only once the lock is: the last reference ends a session, and an ending session takes the lock.
+    std::vector<std::shared_ptr<Session>> looked;
+    {
+        std::lock_guard lock(trackedMutex);
+        looked.reserve(tracked.size());
+        std::shared_ptr<Session> quietest;
+        for (const auto& [id, weak] : tracked) {
+            auto session = weak.lock();
+            if (!session) {
+                continue;
             }
-        });
+            looked.push_back(session);
+            if (!session->upgraded()) {
+                victim = std::move(session);  // the first such is the one accepted longest ago
+                break;
+            }
+            if (!quietest || session->lastActive() < quietest->lastActive()) {
+                quietest = session;
+            }
+        }
+        if (!victim) {
+            victim = std::move(quietest);
+        }
+        if (!victim) {
+            return false;
+        }
+        // Out of the count at once, so that the next connection does not close another one for the same place.
+        tracked.erase(victim->id());
+    }
+    victim->evict(std::move(closed));
+    ++evictedSinceLog;
+    const auto now = std::chrono::steady_clock::now();
+    if (!lastEvictionLog || now - *lastEvictionLog >= kEvictionLogInterval) {
+        log(LogCategory::APP,
+            QStringLiteral("WebSocket connections at their limit of %1; closed %2 idle one(s) to serve new ones")
+                .arg(maxConnections)
+                .arg(evictedSinceLog));
+        lastEvictionLog = now;
+        evictedSinceLog = 0;
+    }
+    return true;
+}
+
+void WebSocketServer::Impl::refillReserve() {
+    if (reserveDescriptor < 0) {
+        reserveDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
 }
 
@@ -433,6 +548,14 @@ bool WebSocketServer::Impl::isBridgeOrigin(const std::optional<QString>& origin)
         return false;
     }
     return false;
+}
+
+bool WebSocketServer::Impl::isOriginAllowed(const std::optional<QString>& origin) {
+    if (!BrowserSocketOrigin::isAllowed(origin)) {
+        return false;
+    }
+    return BrowserSocketOrigin::sender(origin) != BrowserSocketOrigin::Sender::firefoxExtension ||
+           firefoxOrigins.isExtension(BrowserSocketOrigin::firefoxInstallationID(origin));
 }
 
 void WebSocketServer::Impl::addSession(const std::shared_ptr<Session>& session) {
@@ -479,10 +602,9 @@ void WebSocketServer::setBridge(ExtensionBrowserScripting* bridge) {
 
 bool WebSocketServer::start() {
     Impl& impl = *impl_;
-    if (impl.started) {
-        return impl.boundPort != 0;
+    if (impl.started || impl.stopped) {
+        return impl.started;
     }
-    impl.started = true;
     beast::error_code ec;
     const tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), impl.requestedPort);
     impl.acceptor.emplace(*impl.acceptStrand);
@@ -504,12 +626,24 @@ bool WebSocketServer::start() {
     if (ec) {
         const QString message = QStringLiteral("Server start error: ") + fromStd(ec.message());
         ConsoleTrace::write(message);
-        log(LogCategory::APP, message);
+        // Written once for a run of the same failure: a caller may try again every few seconds.
+        if (!impl.lastFailure || impl.lastFailure->description != fromStd(ec.message())) {
+            log(LogCategory::APP, message);
+        }
+        impl.lastFailure = StartFailure{ec == net::error::address_in_use, fromStd(ec.message())};
         beast::error_code ignored;
         impl.acceptor->close(ignored);
+        impl.acceptor.reset();
         return false;
     }
+    if (impl.lastFailure) {
+        log(LogCategory::APP, QStringLiteral("Server has started at port %1 after all").arg(bound.port()));
+    }
+    impl.lastFailure.reset();
+    impl.started = true;
     impl.boundPort = bound.port();
+    // Taken before the threads run: the accept strand is the only user afterwards.
+    impl.refillReserve();
     net::dispatch(*impl.acceptStrand, [&impl] { impl.accept(); });
     for (int i = 0; i < kThreadCount; ++i) {
         impl.threads.emplace_back([&impl] {
@@ -535,9 +669,17 @@ void WebSocketServer::stop() {
     impl.threads.clear();
     impl.backOffTimer.reset();
     impl.acceptor.reset();
+    if (impl.reserveDescriptor >= 0) {
+        ::close(impl.reserveDescriptor);
+        impl.reserveDescriptor = -1;
+    }
     impl.sessionsQueue.sync([&impl] { impl.sessions.clear(); });
     impl.acceptStrand.reset();
     impl.ioc.reset();
+}
+
+std::optional<WebSocketServer::StartFailure> WebSocketServer::lastStartFailure() const {
+    return impl_->lastFailure;
 }
 
 std::optional<uint16_t> WebSocketServer::port() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,15 +17,20 @@ class SiteBlockerEngine;
 // 127.0.0.1 only, one route "/websocket", text frames of JSON handled by WebSocketMessageHandler, and two
 // broadcasts to every connected page.
 //
-// An upgrade is refused with 403 unless its Origin is one BrowserSocketOrigin allows and its Host names this
+// An upgrade is refused with 403 unless its Origin is one BrowserSocketOrigin allows (of Firefox extensions, only
+// an installation that a Firefox profile of this user maps to the bridge extension's id) and its Host names this
 // server ("127.0.0.1" or "localhost" with the bound port), so a web page cannot reach it through DNS
 // rebinding. A message larger than 64 KiB closes its connection. The server runs on threads of its own; the
 // list of connected sessions is only touched on the serial queue "com.plumloft.websocket.sessions".
 //
-// Connections of the bridge extension (its fixed Chromium origin, or a Firefox installation that a profile of
-// this user maps to its id) are handed to the browser bridge as well; the bridge's messages are taken from those
-// connections only. At most a number of connections is served at once; further ones wait in the backlog until one
-// closes, and an accept that fails for want of descriptors waits (50 ms, doubling to 2 s) before the next.
+// Connections of the bridge extension (its fixed Chromium origin, or its Firefox installation) are handed to the
+// browser bridge as well; the bridge's messages are taken from those connections only.
+//
+// Any local program can connect, so connections it holds must not shut the browsers out. At most a number of
+// connections is kept; each new one beyond that closes the one that has waited longest without upgrading (a
+// connection has 2 s for its upgrade request), else the upgraded one that has been quiet longest. When accepting
+// runs out of descriptors, a descriptor kept in reserve takes the waiting connection and an idle one is closed
+// for the next; only when there is none to close does accepting wait (10 ms, doubling to 2 s).
 class WebSocketServer {
 public:
     static constexpr uint16_t kProductPort = 53412;
@@ -43,9 +49,17 @@ public:
     // The browser bridge that the extension's connections serve; before `start`.
     void setBridge(ExtensionBrowserScripting* bridge);
 
-    // Starts listening. On failure (the port is taken, say) writes "Server start error: ..." and returns false:
-    // the program runs on and pages simply cannot connect. Call once.
+    // Starts listening. On failure (the port is taken, say) writes "Server start error: ..." (once for a run of the
+    // same failure) and returns false: pages cannot connect until a later call succeeds. Once listening, or after
+    // stop(), it does nothing more.
     bool start();
+    struct StartFailure {
+        // The port is taken by another socket.
+        bool addressInUse = false;
+        QString description;
+    };
+    // Why the last start failed; none once listening.
+    std::optional<StartFailure> lastStartFailure() const;
     // Closes every connection and stops the threads; also done by the destructor.
     void stop();
     // The port actually bound; none before a successful start.

@@ -1,6 +1,7 @@
 #include "PlumLoft/browser/websocket_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
+#include "platform/foundation/text_logger.h"
 
 namespace plumloft {
 namespace {
@@ -146,31 +148,127 @@ double processCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-TEST(WebSocketServerLimitsTest, ConnectionsBeyondTheCapWaitUntilOneCloses) {
+// Served at once: a small part of the 2 s that a connection is given for its upgrade request, with room for a busy
+// machine (the server's threads run below normal priority). ThreadSanitizer makes every step many times slower.
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+constexpr auto kPromptly = std::chrono::milliseconds(1500);
+#else
+constexpr auto kPromptly = std::chrono::milliseconds(500);
+#endif
+
+// Any local program can open connections and hold them, silent or upgraded and idle. The extension connecting
+// meanwhile is served at once, not after the holder lets go or a handshake deadline frees a place.
+TEST(WebSocketServerLimitsTest, HeldConnectionsDoNotKeepTheExtensionOut) {
+    struct Case {
+        const char* name;
+        int silent;
+        int idle;
+    };
+    for (const Case& c : {Case{"silent", 300, 0}, Case{"upgraded and idle", 0, 200}, Case{"both", 150, 100}}) {
+        SCOPED_TRACE(c.name);
+        testing::TemporaryHome home;
+        ManualRunLoop loop;
+        NotificationCenter center;
+        testing::FakeSiteBlockerEngine engine;
+        constexpr size_t kLimit = 8;
+        WebSocketServer server(0, center, kLimit);
+        server.setEngine(&engine);
+        ASSERT_TRUE(server.start());
+        const uint16_t port = *server.port();
+        std::vector<int> silent = unconnectedSockets(c.silent);
+        for (const int socket : silent) {
+            connectTo(socket, port);
+        }
+        std::vector<std::unique_ptr<WebSocketTestClient>> idle;
+        for (int i = 0; i < c.idle; ++i) {
+            auto connection = WebSocketTestClient::connect(port);
+            ASSERT_EQ(connection.status, 101) << i;
+            idle.push_back(std::move(connection.client));
+        }
+
+        const auto started = std::chrono::steady_clock::now();
+        WebSocketTestClient::Options extension;
+        extension.origin = std::string("chrome-extension://") + "jpiahoepcepnapippjdfngjchjocaaig";
+        auto connection = WebSocketTestClient::connect(port, extension, kPromptly);
+        ASSERT_EQ(connection.status, 101);
+        ASSERT_TRUE(connection.client->sendText(R"({"type":"getConfig","url":"https://a.example/"})"));
+        EXPECT_EQ(connection.client->receive(kPromptly), std::string(R"({"isAccessible":true,"url":"https://a.example/"})"));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kPromptly);
+        EXPECT_LE(server.sessionCount(), kLimit);
+        EXPECT_TRUE(home.readLog().contains("WebSocket connections at their limit of 8; closed"));
+        for (const int socket : silent) {
+            ::close(socket);
+        }
+    }
+}
+
+// The connection that makes room is the one that has waited longest without upgrading, else the quietest upgraded
+// one: a page that talks keeps its connection.
+TEST(WebSocketServerLimitsTest, AtTheLimitTheLongestIdleConnectionMakesRoom) {
     testing::TemporaryHome home;
     ManualRunLoop loop;
     NotificationCenter center;
     WebSocketServer server(0, center, 2);
     ASSERT_TRUE(server.start());
-    auto first = WebSocketTestClient::connect(*server.port());
-    auto second = WebSocketTestClient::connect(*server.port());
+    const uint16_t port = *server.port();
+    const std::string request = R"({"type":"getConfig","url":"https://a.example/"})";
+    auto first = WebSocketTestClient::connect(port);
+    auto second = WebSocketTestClient::connect(port);
     ASSERT_EQ(first.status, 101);
     ASSERT_EQ(second.status, 101);
+    // The first talks after the second connected: the second is the quieter one.
+    ASSERT_TRUE(first.client->sendText(request));
+    ASSERT_TRUE(first.client->receive());
 
-    std::promise<int> thirdStatus;
-    std::thread third(
-        [&] { thirdStatus.set_value(WebSocketTestClient::connect(*server.port(), {}, std::chrono::seconds(10)).status); });
-    auto answer = thirdStatus.get_future();
-    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "served beyond the cap";
+    auto third = WebSocketTestClient::connect(port);
+    ASSERT_EQ(third.status, 101);
+    EXPECT_TRUE(second.client->waitForClose());
+    ASSERT_TRUE(first.client->sendText(request));
+    EXPECT_TRUE(first.client->receive());
+
+    // A connection that has not upgraded goes before any upgraded one, however quiet: the third now is.
+    ASSERT_TRUE(third.client->sendText(request));
+    ASSERT_TRUE(third.client->receive());
     first.client->close();
     first.client.reset();
-    EXPECT_EQ(answer.get(), 101) << "served once a connection closed";
-    third.join();
-    EXPECT_TRUE(home.readLog().contains("WebSocket connections at their limit of 2"));
+    const std::vector<int> silent = unconnectedSockets(1);
+    connectTo(silent[0], port);
+    auto fourth = WebSocketTestClient::connect(port);
+    ASSERT_EQ(fourth.status, 101);
+    timeval wait{5, 0};
+    ::setsockopt(silent[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const auto started = std::chrono::steady_clock::now();
+    char byte = 0;
+    EXPECT_EQ(::recv(silent[0], &byte, 1, 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "closed by its deadline, not for room";
+    ASSERT_TRUE(third.client->sendText(request));
+    EXPECT_TRUE(third.client->receive()) << "an upgraded connection was closed instead";
+    ::close(silent[0]);
 }
 
-// Idle connections that the descriptor limit cannot accept wait in the backlog; the server does not spin on them.
-TEST(WebSocketServerLimitsTest, AcceptingWithoutDescriptorsBacksOffInsteadOfSpinning) {
+// A peer that connects and sends nothing holds its place no longer than a local browser needs for its request.
+TEST(WebSocketServerLimitsTest, ASilentConnectionIsClosedAfterTheHandshakeDeadline) {
+    testing::TemporaryHome home;
+    ManualRunLoop loop;
+    NotificationCenter center;
+    WebSocketServer server(0, center);
+    ASSERT_TRUE(server.start());
+    const std::vector<int> silent = unconnectedSockets(1);
+    connectTo(silent[0], *server.port());
+    timeval wait{5, 0};
+    ::setsockopt(silent[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const auto started = std::chrono::steady_clock::now();
+    char byte = 0;
+    EXPECT_EQ(::recv(silent[0], &byte, 1, 0), 0);
+    const auto held = std::chrono::steady_clock::now() - started;
+    EXPECT_GT(held, std::chrono::milliseconds(1500));
+    EXPECT_LT(held, std::chrono::milliseconds(4000));
+    ::close(silent[0]);
+}
+
+// Out of descriptors, with idle connections in the backlog: the server neither spins on them nor stops serving. It
+// closes idle ones to take new ones, so the extension connecting afterwards is served at once.
+TEST(WebSocketServerLimitsTest, OutOfDescriptorsTheServerNeitherSpinsNorShutsTheExtensionOut) {
     testing::TemporaryHome home;
     ManualRunLoop loop;
     NotificationCenter center;
@@ -178,11 +276,20 @@ TEST(WebSocketServerLimitsTest, AcceptingWithoutDescriptorsBacksOffInsteadOfSpin
     ASSERT_TRUE(server.start());
     const std::vector<int> idle = unconnectedSockets(20);
     ASSERT_TRUE(std::all_of(idle.begin(), idle.end(), [](int socket) { return socket >= 0; }));
+    // Kept for the extension's client, which needs a few descriptors of its own in this same process.
+    std::vector<int> forTheClient;
+    for (int i = 0; i < 8; ++i) {
+        forTheClient.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
+    // The log and the settings it reads keep files open from their first use on, as they do in the app.
+    log(LogCategory::APP, QStringLiteral("Descriptors run out now"));
+    home.readLog();
     rlimit original{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
     // Room for nothing more: the server's accepts fail with "too many open files".
     rlimit tight = original;
-    tight.rlim_cur = static_cast<rlim_t>(*std::max_element(idle.begin(), idle.end()) + 1);
+    tight.rlim_cur = static_cast<rlim_t>(
+        std::max(*std::max_element(idle.begin(), idle.end()), *std::max_element(forTheClient.begin(), forTheClient.end())) + 1);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
     for (const int socket : idle) {
         connectTo(socket, *server.port());
@@ -190,11 +297,26 @@ TEST(WebSocketServerLimitsTest, AcceptingWithoutDescriptorsBacksOffInsteadOfSpin
     const double before = processCpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double used = processCpuSeconds() - before;
+    EXPECT_LT(used, 0.2) << "the accept loop spun";
+
+    for (const int descriptor : forTheClient) {
+        ::close(descriptor);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    auto connection = WebSocketTestClient::connect(*server.port(), {}, kPromptly);
+    std::optional<std::string> answer;
+    if (connection.client && connection.client->sendText(R"({"type":"getConfig","url":"https://a.example/"})")) {
+        answer = connection.client->receive(kPromptly);
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    connection.client.reset();
     setrlimit(RLIMIT_NOFILE, &original);
     for (const int socket : idle) {
         ::close(socket);
     }
-    EXPECT_LT(used, 0.2) << "the accept loop spun";
+    EXPECT_EQ(connection.status, 101);
+    EXPECT_EQ(answer, std::string(R"({"isAccessible":true,"url":"https://a.example/"})"));
+    EXPECT_LT(took, kPromptly);
 }
 
 }  // namespace

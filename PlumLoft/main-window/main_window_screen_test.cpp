@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/browser/browser_connection_status.h"
 #include "PlumLoft/browser/trimly_extension.h"
+#include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/main-window/first_run.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
 #include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
 #include "viewkit/controls.h"
 
@@ -233,6 +236,21 @@ TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) 
     expectGolden(QStringLiteral("browser_access"));
     add.tap();
     EXPECT_TRUE(log().contains(QStringLiteral("Browser access: allow ") + browsers[1].name));
+}
+
+// While the browsers cannot reach PlumLoft, whichever page shows is headed by why websites are not being paused.
+TEST_F(WorkingWindowTest, ABannerSaysWhyWebsitesAreNotPausedUntilTheBrowsersCanConnect) {
+    auto connection = std::make_shared<BrowserConnectionStatus>();
+    connection->problem.set(BrowserConnectionStatus::portTakenText(WebSocketServer::kProductPort, std::nullopt));
+    shell_->browserConnection = connection;
+    auto& host = mountRoot();
+    EXPECT_TRUE(host.findText(QString::fromLatin1(BrowserConnectionBanner::kTitle)));
+    EXPECT_TRUE(host.findText(*connection->problem.get()));
+    expectGolden(QStringLiteral("websites_home_not_connected"));
+
+    connection->problem.set(std::nullopt);
+    host.advance(0);
+    EXPECT_FALSE(host.findText(QString::fromLatin1(BrowserConnectionBanner::kTitle)));
 }
 
 TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtension) {

@@ -5,6 +5,7 @@
 #include "PlumLoft/main-window/launch_at_login.h"
 #include "PlumLoft/main-window/redesign_sidebar.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
@@ -107,8 +108,9 @@ View RedesignRootView::workingLayout() {
     if (sidebar) {
         row.push_back(Make<RedesignSidebar>(model_.get(), kControlsCenterY));
     }
-    row.push_back(detailPage()
-                      .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+    // Above whichever page shows: while it is there, no website is paused or blocked.
+    const View detail = Make<BrowserConnectionBanner>(shell_->browserConnection, detailPage(), EdgeInsets{16, 24, 0, 24}, 0);
+    row.push_back(detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                       .padding(edges::leading, sidebar ? 0 : kControlsMaxX + 12 + 30 + 8)
                       .background(View(DSColor::bgPrimary()).ignoresSafeArea()));
     View layout = HStack(VerticalAlignment::center(), 0, std::move(row)).animation(Animation::easeInOut(0.2), sidebar);

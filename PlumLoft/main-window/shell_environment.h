@@ -17,6 +17,7 @@ namespace plumloft {
 class AppService;
 class ShellGatePresenter;
 class SystemBrowserAccess;
+class BrowserConnectionStatus;
 class TrimlyExtensionStatus;
 class Workspace;
 
@@ -72,6 +73,8 @@ public:
     // The companion extension's status and the workspace its store page opens with; none: no sidebar row.
     std::shared_ptr<TrimlyExtensionStatus> companionExtension;
     Workspace* workspace = nullptr;
+    // Whether the browsers can reach PlumLoft; a banner above every page says why websites are not being paused.
+    std::shared_ptr<BrowserConnectionStatus> browserConnection;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
 

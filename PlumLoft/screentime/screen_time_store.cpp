@@ -190,10 +190,17 @@ std::vector<QString> loggedDays() {
 void pruneDayLogs(Date now) {
     const Calendar calendar = Calendar::current();
     const QString cutoff = calendar.dayKey(calendar.dateByAddingDays(-kRetainedPastDays, now));
+    const QString latest = calendar.dayKey(calendar.dateByAddingDays(kFutureMarginDays, now));
     const QString folder = folderPath();
     for (const QString& day : loggedDays()) {
+        const QString path = dayLogPath(folder, day);
         if (day < cutoff) {
-            QFile::remove(dayLogPath(folder, day));
+            QFile::remove(path);
+        } else if (day > latest) {
+            const QString target = keepFileAside(path, QStringLiteral("future"));
+            log(LogCategory::APP,
+                target.isEmpty() ? QStringLiteral("Screen time file %1 lies after today and could not be set aside").arg(path)
+                                 : QStringLiteral("Screen time file %1 lies after today; set aside as %2").arg(path, target));
         }
     }
 }

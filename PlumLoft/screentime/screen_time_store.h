@@ -20,6 +20,8 @@ namespace ScreenTimeStore {
 
 // Day logs of today and the 15 days before it are kept.
 inline constexpr int kRetainedPastDays = 15;
+// A day log may lie this many days after today: the time zone changed since it was written.
+inline constexpr int kFutureMarginDays = 1;
 
 // The folder, created on every call (a failure to create it is ignored).
 QString folderPath();
@@ -36,7 +38,10 @@ std::optional<ScreenTimeDayLog> readDayLog(const QString& day);
 void writeDayLog(const ScreenTimeDayLog& log);
 // Day keys that have a day log, ascending.
 std::vector<QString> loggedDays();
-// Deletes the day logs of days more than 15 days before the day of `now`. The ledger is never pruned.
+// Deletes the day logs of days more than 15 days before the day of `now`. The ledger is never pruned. A day log
+// dated more than a day after today was written while the clock ran ahead: it is set aside as
+// "<day>.json.future-yyyyMMdd-HHmmss" and logged, neither counted when its day comes nor kept without end among
+// the day logs, and not deleted, in case it is today's clock that is wrong.
 void pruneDayLogs(Date now);
 
 // Verdicts by day; when two share a day the later one in the file wins. Empty without a readable file.

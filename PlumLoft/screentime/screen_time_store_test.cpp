@@ -61,17 +61,28 @@ TEST_F(ScreenTimeStoreTest, DayKeysFollowTheCurrentTimeZone) {
     }
 }
 
-TEST_F(ScreenTimeStoreTest, PruningKeepsTodayAndTheFifteenDaysBefore) {
-    for (const char* day : {"2024-05-04", "2024-05-05", "2024-05-19", "2024-05-20"}) {
+// Today is 2024-05-20. Logs dated past tomorrow were written by a clock that ran ahead: when their day came they
+// would count against it, and no pruning would ever reach them.
+TEST_F(ScreenTimeStoreTest, PruningKeepsTodayTheFifteenDaysBeforeAndTomorrowAndSetsLaterDaysAside) {
+    for (const char* day : {"2024-05-04", "2024-05-05", "2024-05-19", "2024-05-20", "2024-05-21", "2024-05-22", "2031-01-01"}) {
         storeDayLog(day, {});
     }
     ScreenTimeStore::saveLedger({{"2024-04-01", verdict("2024-04-01", 5)}});
     writeFile(ScreenTimeStore::folderPath() + "/2024-01-01-copy.json", "{}");
+    const QByteArray future = readFile(dayLogFile("2031-01-01"));
     ScreenTimeStore::pruneDayLogs(loop_.now());
-    EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-05", "2024-05-19", "2024-05-20"));
+    EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-05", "2024-05-19", "2024-05-20", "2024-05-21"));
     EXPECT_THAT(folderEntries(), ::testing::Contains("ledger.json"));
     EXPECT_THAT(folderEntries(), ::testing::Contains("2024-01-01-copy.json"));
     EXPECT_EQ(ScreenTimeStore::loadLedger().size(), 1u);
+    const QStringList setAside = folderEntries().filter(".json.future-");
+    ASSERT_EQ(setAside.size(), 2) << folderEntries().join(' ').toStdString();
+    EXPECT_TRUE(setAside[0].startsWith("2024-05-22.json.future-"));
+    EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/" + setAside[1]), future) << "set aside, not deleted";
+    EXPECT_TRUE(home_.readLog().contains("2031-01-01.json lies after today; set aside as"));
+
+    ScreenTimeStore::pruneDayLogs(loop_.now());
+    EXPECT_EQ(folderEntries().filter(".json.future-").size(), 2) << "what was set aside stays as it is";
 }
 
 TEST_F(ScreenTimeStoreTest, LedgerKeepsTheLaterOfTwoVerdictsAndSavesInDayOrder) {

@@ -11,6 +11,7 @@
 namespace plumloft {
 
 class AccountSession;
+class BrowserConnectionStatus;
 class SystemBrowserAccess;
 class TrimlyExtensionStatus;
 class Workspace;
@@ -49,6 +50,8 @@ public:
     std::function<std::shared_ptr<AccountSession>()> account;
     std::shared_ptr<SystemBrowserAccess> browserAccess;
     std::shared_ptr<TrimlyExtensionStatus> companionExtension;
+    // Whether the browsers can reach PlumLoft; the Browsers page says why websites are not being paused.
+    std::shared_ptr<BrowserConnectionStatus> browserConnection;
     Workspace* workspace = nullptr;
     // The short version and the build, as the About page shows them; none when unknown.
     std::optional<QString> shortVersion;

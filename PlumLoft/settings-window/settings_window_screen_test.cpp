@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/browser/browser_connection_status.h"
 #include "PlumLoft/browser/trimly_extension.h"
+#include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/settings-window/settings_window_view.h"
 #include "PlumLoft/settings-window/system_general_settings_model.h"
 #include "PlumLoft/settings-window/testing/settings_window_fixture.h"
+#include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "viewkit/controls.h"
@@ -320,6 +323,25 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Installed in ") + TrimlyExtension::browsers().front().name));
     EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
+}
+
+// While the browsers cannot reach PlumLoft (another program holds its port) the Browsers page says so first, and
+// says no more once they can.
+TEST_F(SettingsWindowScreenTest, BrowsersPageSaysWhyWebsitesAreNotPausedUntilTheBrowsersCanConnect) {
+    auto connection = std::make_shared<BrowserConnectionStatus>();
+    connection->problem.set(BrowserConnectionStatus::portTakenText(WebSocketServer::kProductPort, QStringLiteral("ssh")));
+    services_->browserConnection = connection;
+    services_->companionExtension = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());
+
+    HeadlessHost& host = open(SystemSettingsSection::browsers);
+    EXPECT_TRUE(host.findText(QString::fromLatin1(BrowserConnectionBanner::kTitle)));
+    EXPECT_TRUE(host.findText(*connection->problem.get()));
+    expectGolden(QStringLiteral("settings_browsers_not_connected"));
+
+    connection->problem.set(std::nullopt);
+    host.update();
+    EXPECT_FALSE(host.findText(QString::fromLatin1(BrowserConnectionBanner::kTitle)));
+    EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
 }
 
 TEST_F(SettingsWindowScreenTest, AccountRowFollowsTheSession) {

@@ -10,6 +10,7 @@
 #include "PlumLoft/settings-window/settings_app_services.h"
 #include "PlumLoft/settings-window/system_general_settings_model.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/page_components.h"
@@ -216,7 +217,10 @@ View SystemSettingsPane::page() {
         if (services_->companionExtension) {
             parts.push_back(Make<TrimlySettingsCard>(services_->companionExtension, services_->workspace));
         }
-        return VStack(HorizontalAlignment::leading(), 24, std::move(parts));
+        constexpr double kSpacing = 24;
+        return Make<BrowserConnectionBanner>(services_->browserConnection,
+                                             VStack(HorizontalAlignment::leading(), kSpacing, std::move(parts)), EdgeInsets{},
+                                             kSpacing);
     }
     case SystemSettingsSection::advanced:
         return Make<SystemAdvancedSettings>();

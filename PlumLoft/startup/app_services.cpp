@@ -86,15 +86,10 @@ AppServices::AppServices(PlatformServices platform, Options options, GlobalSetti
     engineOptions.bridge = platform_.browserBridge;
     engine_ = std::make_unique<RizovOdurivState>(*platform_.workspace, *platform_.browserScripting, engineOptions);
     engine_->setGlobalSettings(settings_.get());
-    if (!engine_->siteBlocker().server().port()) {
-        // Most likely another user's PlumLoft on this machine holds the port: its browsers, not this user's,
-        // reach it. Said once per launch.
-        log(LogCategory::APP, QStringLiteral("The browser connection is not available; websites are not paused or blocked"));
+    // Said once per launch; the main window and the settings window's Browsers page show it until it is over.
+    if (const auto problem = *engine_->siteBlocker().connectionStatus().problem) {
         platform_.notifications->add({QStringLiteral("browserConnectionUnavailable"),
-                                      QStringLiteral("PlumLoft can't reach your browsers: another PlumLoft on this computer "
-                                                     "uses the browser connection. Websites are not paused or blocked "
-                                                     "until it quits."),
-                                      false, std::nullopt});
+                                      QStringLiteral("Websites are not being paused. ") + *problem, false, std::nullopt});
     }
 
     auto lookup = std::make_unique<VideoChannelLookup>(platform_.http.get());

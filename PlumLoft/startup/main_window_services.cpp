@@ -97,6 +97,8 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     shell_->gatePresenter = gatePresenter_;
     shell_->companionExtension = std::shared_ptr<TrimlyExtensionStatus>(std::shared_ptr<void>(), &services.extensionStatus());
     shell_->workspace = &services.workspace();
+    shell_->browserConnection =
+        std::shared_ptr<BrowserConnectionStatus>(std::shared_ptr<void>(), &services.engine().siteBlocker().connectionStatus());
     // The settings window shows the lock's options; it opens at its current page.
     websites_->openLockCustomization = [shell = shell_.get()] { shell->openSettings(); };
     shell_->groupEditor = [this](const QUuid& groupId, std::function<void()> onBack) {

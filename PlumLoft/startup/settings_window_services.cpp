@@ -110,6 +110,8 @@ SettingsWindowServices::SettingsWindowServices(AppServices& services, std::share
     app.account = [] { return sharedAccountSession(); };
     app.browserAccess = std::shared_ptr<SystemBrowserAccess>(std::shared_ptr<void>(), &services.browserAccess());
     app.companionExtension = std::shared_ptr<TrimlyExtensionStatus>(std::shared_ptr<void>(), &services.extensionStatus());
+    app.browserConnection =
+        std::shared_ptr<BrowserConnectionStatus>(std::shared_ptr<void>(), &services.engine().siteBlocker().connectionStatus());
     app.workspace = &services.workspace();
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/foundation/defaults_file.h"
 #include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft {
@@ -121,7 +123,13 @@ QVariant fromJson(const QJsonValue& value) {
 
 bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     QString reason;
-    if (auto values = decodeDefaultsFile(device.readAll(), &reason)) {
+    // Checked before a byte is read: parsing a file of hundreds of megabytes would hold up everything that waits
+    // for the settings, the browsers' connection included.
+    if (device.size() > Defaults::kMaxFileBytes) {
+        reason = QStringLiteral("%1 bytes, more than the %2 MiB a settings file can hold")
+                     .arg(device.size())
+                     .arg(Defaults::kMaxFileBytes / (1024 * 1024));
+    } else if (auto values = decodeDefaultsFile(device.readAll(), &reason)) {
         map = std::move(*values);
         return true;
     }
@@ -158,6 +166,17 @@ std::unique_ptr<QSettings> openSettings(const QString& filePath) {
     settings->setFallbacksEnabled(false);
     return settings;
 }
+
+QVariantMap currentValues(QSettings& settings) {
+    QVariantMap values;
+    for (const QString& key : settings.allKeys()) {
+        values.insert(key, settings.value(key));
+    }
+    return values;
+}
+
+// How often a writer looks again whether another program has let go of a suite's lock.
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
 
 struct Registry {
     std::mutex mutex;
@@ -235,12 +254,23 @@ Defaults::Defaults(const QString& suiteName, const QString& filePath) : suiteNam
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     writerLock_ = ::open(QFile::encodeName(filePath + QStringLiteral(".flock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     settings_ = openSettings(filePath);
+    values_ = currentValues(*settings_);
 }
 
 Defaults::~Defaults() {
     {
-        std::lock_guard lock(mutex_);
-        syncLocked();
+        std::lock_guard disk(diskMutex_);
+        closed_ = true;
+    }
+    closing_.notify_all();
+    retryQueue_.reset();
+    // The last chance to write: after waiting its time, it is written even without its turn (atomically, so no
+    // reader sees half a file) rather than lost.
+    if (!writeWithin(kSynchronizeWait)) {
+        std::lock_guard disk(diskMutex_);
+        if (settings_->isWritable()) {
+            settings_->sync();
+        }
     }
     if (writerLock_ >= 0) {
         ::close(writerLock_);
@@ -268,11 +298,8 @@ void Defaults::logPendingFailures() {
 
 QVariant Defaults::object(const QString& key) const {
     std::lock_guard lock(mutex_);
-    QVariant value = settings_->value(key);
-    if (!value.isValid()) {
-        value = registered_.value(key);
-    }
-    return value;
+    const auto stored = values_.constFind(key);
+    return stored != values_.constEnd() ? *stored : registered_.value(key);
 }
 
 bool Defaults::contains(const QString& key) const {
@@ -428,17 +455,30 @@ void Defaults::setDictionary(const QString& key, const QVariantMap& value) {
 }
 
 void Defaults::setObject(const QString& key, const QVariant& value) {
-    QString refusal;
-    {
-        std::lock_guard lock(mutex_);
-        if (mayWriteLocked(key, refusal)) {
-            if (value.isValid()) {
-                settings_->setValue(key, value);
-            } else {
-                settings_->remove(key);
-            }
-            syncLocked();
+    change(key, [&](QVariantMap& values, QSettings& settings) {
+        if (value.isValid()) {
+            values.insert(key, value);
+            settings.setValue(key, value);
+        } else {
+            values.remove(key);
+            settings.remove(key);
         }
+    });
+}
+
+void Defaults::change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& apply) {
+    QString refusal;
+    bool changed = false;
+    {
+        std::lock_guard disk(diskMutex_);
+        std::lock_guard lock(mutex_);
+        if (mayWriteLocked(what, refusal)) {
+            apply(values_, *settings_);
+            changed = true;
+        }
+    }
+    if (changed) {
+        writeWithin(0);
     }
     logRefusal(refusal);
     logPendingFailures();
@@ -453,19 +493,13 @@ void Defaults::removeAll() {
 }
 
 void Defaults::replaceAll(const QVariantMap& values) {
-    QString refusal;
-    {
-        std::lock_guard lock(mutex_);
-        if (mayWriteLocked(QStringLiteral("every key"), refusal)) {
-            settings_->clear();
-            for (auto it = values.begin(); it != values.end(); ++it) {
-                settings_->setValue(it.key(), it.value());
-            }
-            syncLocked();
+    change(QStringLiteral("every key"), [&](QVariantMap& memory, QSettings& settings) {
+        memory = values;
+        settings.clear();
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            settings.setValue(it.key(), it.value());
         }
-    }
-    logRefusal(refusal);
-    logPendingFailures();
+    });
 }
 
 void Defaults::sealWrites() {
@@ -503,14 +537,14 @@ void Defaults::logRefusal(const QString& refusal) {
 
 QStringList Defaults::allKeys() const {
     std::lock_guard lock(mutex_);
-    return settings_->allKeys();
+    return values_.keys();
 }
 
 QVariantMap Defaults::dictionaryRepresentation() const {
     std::lock_guard lock(mutex_);
     QVariantMap map = registered_;
-    for (const QString& key : settings_->allKeys()) {
-        map.insert(key, settings_->value(key));
+    for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) {
+        map.insert(it.key(), it.value());
     }
     return map;
 }
@@ -523,21 +557,76 @@ void Defaults::registerDefaults(const QVariantMap& values) {
 }
 
 bool Defaults::synchronize() {
-    bool ok = false;
-    {
-        std::lock_guard lock(mutex_);
-        ok = syncLocked();
-    }
+    const bool ok = writeWithin(kSynchronizeWait);
     logPendingFailures();
     return ok;
 }
 
-bool Defaults::syncLocked() {
+bool Defaults::writeWithin(double wait) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+    std::unique_lock disk(diskMutex_);
+    for (;;) {
+        if (writerLock_ < 0) {
+            return syncHoldingLock();  // no lock file to take turns through: write as QSettings alone would
+        }
+        if (::flock(writerLock_, LOCK_EX | LOCK_NB) == 0) {
+            const bool ok = syncHoldingLock();
+            ::flock(writerLock_, LOCK_UN);
+            return ok;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        // The lock is let go meanwhile: other writers of this process queue up their changes, readers never wait.
+        closing_.wait_for(disk, kLockPoll);
+    }
+    if (!retryRunning_ && !closed_) {
+        retryRunning_ = true;
+        if (!retryQueue_) {
+            retryQueue_ = std::make_unique<SerialQueue>("com.plumloft.defaults-retry");
+        }
+        retryQueue_->async([this] { retryUntilWritten(); });
+        std::lock_guard failuresLock(g_failuresMutex);
+        g_pendingFailures.push_back(QStringLiteral("Defaults suite %1 not written yet: another program holds %2.flock; "
+                                                   "the write is kept and retried until its turn comes")
+                                        .arg(suiteName_, filePath_));
+    }
+    return false;
+}
+
+void Defaults::retryUntilWritten() {
+    const auto started = std::chrono::steady_clock::now();
+    {
+        std::unique_lock disk(diskMutex_);
+        for (;;) {
+            if (closed_) {
+                retryRunning_ = false;
+                return;  // the destructor makes the last attempt
+            }
+            if (::flock(writerLock_, LOCK_EX | LOCK_NB) == 0) {
+                syncHoldingLock();
+                ::flock(writerLock_, LOCK_UN);
+                break;
+            }
+            closing_.wait_for(disk, kLockPoll);
+        }
+        retryRunning_ = false;
+    }
+    {
+        std::lock_guard failuresLock(g_failuresMutex);
+        g_pendingFailures.push_back(
+            QStringLiteral("Defaults suite %1 written after waiting %2 s for its turn")
+                .arg(suiteName_)
+                .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 0, 'f', 1));
+    }
+    logPendingFailures();
+}
+
+bool Defaults::syncHoldingLock() {
     // QSettings guards its writes with a lock file that a writer killed at the wrong moment leaves behind empty,
     // and every later writer then waits half a minute for it to go stale. Our writers also hold the flock, which
     // the system releases with its holder: a lock file found while holding it belongs to no live writer.
-    const bool locked = writerLock_ >= 0 && ::flock(writerLock_, LOCK_EX) == 0;
-    if (locked) {
+    if (writerLock_ >= 0) {
         QFile::remove(QFileInfo(filePath_).absoluteFilePath() + QStringLiteral(".lock"));
     }
     settings_->sync();
@@ -553,8 +642,11 @@ bool Defaults::syncLocked() {
         settings_->sync();
         status = settings_->status();
     }
-    if (locked) {
-        ::flock(writerLock_, LOCK_UN);
+    {
+        // What another program wrote is seen from here on; changes of this process are all in `settings_` already.
+        QVariantMap values = currentValues(*settings_);
+        std::lock_guard lock(mutex_);
+        values_.swap(values);
     }
     // Reported once for each run of failed writes: a suite that cannot be written fails at every change.
     if (status != QSettings::NoError && !writeFailureReported_) {

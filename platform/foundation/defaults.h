@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,14 +19,24 @@ Q_DECLARE_METATYPE(plumloft::Date)
 
 namespace plumloft {
 
+class SerialQueue;
+
 // A typed key-value suite persisted as one human-readable JSON file under <config home>/PlumLoft/, on top of
 // QSettings with a JSON format. Writes reach the file at once, atomically (a reader never sees half a file);
-// `synchronize()` picks up what another process wrote; writers of one suite take turns through a lock that the
-// system drops when its holder dies. A file that cannot be parsed is moved aside under a
-// dated name and logged before anything can write over it. Absent is distinct from false or 0.
-// Safe to use from any thread.
+// `synchronize()` picks up what another process wrote; writers of one suite take turns through a lock on
+// "<file>.flock" that the system drops when its holder dies. A file that cannot be parsed, or one far larger than
+// any real suite (kMaxFileBytes), is moved aside under a dated name and logged before anything can write over it.
+// Absent is distinct from false or 0. Safe to use from any thread.
+//
+// Reads never wait for the disk or another program: they are served from memory, under a lock that no disk work
+// holds. A write whose turn another program holds is not waited for: it is kept, logged, and retried on a worker
+// of the suite until the turn comes. `synchronize()` waits for its turn at most kSynchronizeWait seconds.
 class Defaults {
 public:
+    // The suites hold settings, group lists and daily open counts of a few kilobytes to a few megabytes after
+    // years of use; a file past this is not a suite the program wrote, and reading it would hold up the start.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr double kSynchronizeWait = 2.0;
     // The process-wide instance of a suite.
     static Defaults& suite(const QString& name);
     // The program's own standard suite (named by setStandardSuiteName; "com.quenbrook.plumloftapp" by default).
@@ -88,23 +100,38 @@ public:
 
 private:
     // False while writes are sealed; the first refusal also gets a text to log once the lock is released.
-    // Called with the lock held.
+    // Called with mutex_ held.
     bool mayWriteLocked(const QString& what, QString& refusal);
     static void logRefusal(const QString& refusal);
-    bool syncLocked();
+    // Applies `change` to the values in memory and to the pending writes, unless writes are sealed, then writes.
+    void change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& change);
+    // Writes what is pending and reads what others wrote, once the writers' lock is free; waits for it at most
+    // `wait` seconds. A write that did not get its turn is handed to the retry worker. No lock held on entry.
+    bool writeWithin(double wait);
+    // With diskMutex_ and the writers' lock held: the QSettings sync, then the values in memory from it.
+    bool syncHoldingLock();
+    void retryUntilWritten();
     static void logPendingFailures();
 
     const QString suiteName_;
     const QString filePath_;
+    // Guards what readers see; never held across disk work.
     mutable std::mutex mutex_;
-    std::unique_ptr<QSettings> settings_;
+    QVariantMap values_;
     QVariantMap registered_;
+    bool writesSealed_ = false;
+    bool sealedWriteLogged_ = false;
+    // Guards the QSettings object, the writers' lock and the retry state; taken before mutex_ when both are.
+    std::mutex diskMutex_;
+    std::condition_variable closing_;
+    bool closed_ = false;
+    std::unique_ptr<QSettings> settings_;
     // "<file>.flock", held around every write of the suite by any process; -1 when it could not be opened.
     int writerLock_ = -1;
     // The last write failed and was reported.
     bool writeFailureReported_ = false;
-    bool writesSealed_ = false;
-    bool sealedWriteLogged_ = false;
+    bool retryRunning_ = false;
+    std::unique_ptr<SerialQueue> retryQueue_;
 };
 
 // The suite of the application group, "group.PlumLoft.macos", used by every subsystem.

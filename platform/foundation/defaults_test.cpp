@@ -1,12 +1,16 @@
 #include "platform/foundation/defaults.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +21,8 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/foundation/text_logger.h"
 
 namespace plumloft {
 namespace {
@@ -236,6 +242,115 @@ TEST(DefaultsTest, AReaderNeverSeesAHalfWrittenFile) {
     done = true;
     reader.join();
     EXPECT_EQ(torn.load(), 0);
+}
+
+// Another program (here a descriptor of its own, which flock treats alike) holds the writers' lock of a suite.
+class HeldWritersLock {
+public:
+    explicit HeldWritersLock(const Defaults& suite)
+        : fd_(::open(QFile::encodeName(suite.filePath() + QStringLiteral(".flock")).constData(), O_RDWR | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldWritersLock() { release(); }
+    void release() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+QJsonObject fileContent(const Defaults& suite) {
+    return QJsonDocument::fromJson(testing::readFile(suite.filePath())).object();
+}
+
+// While another program holds the lock, writes neither wait for it nor are lost, and nothing that reads (the log,
+// the browsers' answers) waits either; the write lands once the lock is free.
+TEST(DefaultsTest, AHeldLockHoldsUpNeitherWritesNorReadsAndTheWriteLandsOnceItIsFree) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setInteger(QStringLiteral("a"), 1);
+    log(LogCategory::APP, QStringLiteral("before the lock is taken"));
+    HeldWritersLock held(suite);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    suite.setInteger(QStringLiteral("a"), 2);
+    EXPECT_LT(elapsed.elapsed(), 500) << "the write waited for the other program";
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("a")), 2) << "this process sees its own write at once";
+    std::thread logging([] { log(LogCategory::APP, QStringLiteral("while the lock is held")); });
+    logging.join();
+    EXPECT_LT(elapsed.elapsed(), 500) << "logging waited";
+    EXPECT_EQ(fileContent(suite).value(QStringLiteral("a")).toInt(), 1) << "written without its turn";
+
+    elapsed.restart();
+    EXPECT_FALSE(suite.synchronize());
+    EXPECT_GE(elapsed.elapsed(), static_cast<qint64>(Defaults::kSynchronizeWait * 1000) - 50);
+    EXPECT_LT(elapsed.elapsed(), static_cast<qint64>(Defaults::kSynchronizeWait * 1000) + 2000) << "no deadline";
+
+    held.release();
+    ASSERT_TRUE(testing::waitFor([&] { return fileContent(suite).value(QStringLiteral("a")).toInt() == 2; }));
+    // The worker logs once it has written.
+    ASSERT_TRUE(testing::waitFor([&] { return home.readLog().contains("Defaults suite test.suite written after waiting"); }));
+    const std::string logText = home.readLog().toStdString();
+    EXPECT_THAT(logText, ::testing::HasSubstr("Defaults suite test.suite not written yet: another program holds"));
+    EXPECT_THAT(logText, ::testing::HasSubstr("while the lock is held"));
+    // Its worker ends before the log it writes to does.
+    Defaults::resetAllForTesting();
+}
+
+// At the end nothing comes later: a lock still held after its wait does not keep the last write from the file.
+TEST(DefaultsTest, TheLastWriteAtTheEndLandsAfterABoundedWait) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setBool(QStringLiteral("cleanShutdown"), false);
+    HeldWritersLock held(suite);
+    suite.setBool(QStringLiteral("cleanShutdown"), true);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Defaults::resetAllForTesting();
+    EXPECT_LT(elapsed.elapsed(), static_cast<qint64>(Defaults::kSynchronizeWait * 1000) + 2000);
+    EXPECT_TRUE(QJsonDocument::fromJson(testing::readFile(home.configHome() + QStringLiteral("/PlumLoft/test.suite.json")))
+                    .object()
+                    .value(QStringLiteral("cleanShutdown"))
+                    .toBool());
+}
+
+// A file far past any real suite is not read at all: it would hold up the start for as long as parsing it takes.
+TEST(DefaultsTest, AFileFarLargerThanAnySuiteIsKeptAsideUnread) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QByteArray padding(Defaults::kMaxFileBytes, 'x');
+    for (const Case& c : {Case{"valid", QByteArrayLiteral("{\"a\":\"") + padding + QByteArrayLiteral("\"}")},
+                          Case{"garbage", padding + QByteArrayLiteral("!")}}) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
+        ASSERT_TRUE(testing::writeFile(path, c.content));
+        Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+        EXPECT_TRUE(suite.allKeys().isEmpty());
+        suite.setBool(QStringLiteral("b"), true);
+        const QStringList kept = QDir(home.configHome() + QStringLiteral("/PlumLoft"))
+                                     .entryList({QStringLiteral("test.suite.json.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(QFileInfo(home.configHome() + QStringLiteral("/PlumLoft/") + kept.first()).size(), c.content.size());
+        EXPECT_TRUE(fileContent(suite).value(QStringLiteral("b")).toBool()) << "the suite works again";
+        EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("more than the 16 MiB a settings file can hold"));
+    }
+    // One just within the bound is read.
+    TemporaryHome home;
+    const QByteArray within =
+        QByteArrayLiteral("{\"a\":\"") + QByteArray(Defaults::kMaxFileBytes - 8, 'y') + QByteArrayLiteral("\"}");
+    ASSERT_EQ(within.size(), Defaults::kMaxFileBytes);
+    ASSERT_TRUE(testing::writeFile(home.configHome() + QStringLiteral("/PlumLoft/test.suite.json"), within));
+    EXPECT_EQ(Defaults::suite(QStringLiteral("test.suite")).stringForKey(QStringLiteral("a"))->size(),
+              Defaults::kMaxFileBytes - 8);
 }
 
 }  // namespace

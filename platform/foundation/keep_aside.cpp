@@ -25,8 +25,9 @@ QString datedName(const QString& prefix, Taken taken) {
 
 }  // namespace
 
-QString keepFileAside(const QString& path) {
-    const QString target = datedName(path + kUnreadable, [](const QString& name) { return QFileInfo::exists(name); });
+QString keepFileAside(const QString& path, const QString& why) {
+    const QString prefix = path + QLatin1Char('.') + why + QLatin1Char('-');
+    const QString target = datedName(prefix, [](const QString& name) { return QFileInfo::exists(name); });
     return QFile::rename(path, target) ? target : QString();
 }
 

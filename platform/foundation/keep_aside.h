@@ -12,7 +12,8 @@ class Defaults;
 // on a clash. The caller logs what happened; these routines only keep.
 
 // Renames the file at `path` to its dated name in the same folder. The new path, or empty when the rename failed.
-QString keepFileAside(const QString& path);
+// `why` replaces "unreadable" in the name for a file set aside for another reason ("<name>.<why>-yyyyMMdd-…").
+QString keepFileAside(const QString& path, const QString& why = QStringLiteral("unreadable"));
 
 // Copies `value`, read from `key` of `suite`, to the dated key "<key>.unreadable-…" beside it; a dated key of
 // that key that already holds the same value is reused, so the same unreadable value found again on a later
