@@ -28,7 +28,7 @@ KindSpan defaultSpan(ScheduleKind kind) {
     return {480, 1200};
 }
 
-bool setError(QString* error, const QString& message) {
+bool failWith(QString* error, const QString& message) {
     if (error) {
         *error = message;
     }
@@ -39,11 +39,11 @@ bool setError(QString* error, const QString& message) {
 bool readMinute(const QJsonObject& object, const QString& key, uint16_t& out, QString* error) {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull()) {
-        return setError(error, QStringLiteral("missing \"%1\"").arg(key));
+        return failWith(error, QStringLiteral("missing \"%1\"").arg(key));
     }
     const auto number = json::toInt64(value);
     if (!number || *number < 0 || *number > 65535) {
-        return setError(error, QStringLiteral("\"%1\" is not a minute from 0 to 65535").arg(key));
+        return failWith(error, QStringLiteral("\"%1\" is not a minute from 0 to 65535").arg(key));
     }
     out = static_cast<uint16_t>(*number);
     return true;
@@ -52,10 +52,10 @@ bool readMinute(const QJsonObject& object, const QString& key, uint16_t& out, QS
 bool readRequiredString(const QJsonObject& object, const QString& key, QString& out, QString* error) {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull()) {
-        return setError(error, QStringLiteral("missing \"%1\"").arg(key));
+        return failWith(error, QStringLiteral("missing \"%1\"").arg(key));
     }
     if (!value.isString()) {
-        return setError(error, QStringLiteral("\"%1\" is not a string").arg(key));
+        return failWith(error, QStringLiteral("\"%1\" is not a string").arg(key));
     }
     out = value.toString();
     return true;
@@ -132,7 +132,7 @@ QJsonObject ScheduleInterval::toJson() const {
 
 std::optional<ScheduleInterval> ScheduleInterval::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        setError(error, QStringLiteral("a time window must be an object"));
+        failWith(error, QStringLiteral("a time window must be an object"));
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
@@ -144,7 +144,7 @@ std::optional<ScheduleInterval> ScheduleInterval::fromJson(const QJsonValue& val
     }
     const QJsonValue days = object.value(QStringLiteral("days"));
     if (days.isUndefined() || days.isNull()) {
-        setError(error, QStringLiteral("missing \"days\""));
+        failWith(error, QStringLiteral("missing \"days\""));
         return std::nullopt;
     }
     const auto flags = DayFlags::fromJson(days, error);
@@ -158,7 +158,7 @@ std::optional<ScheduleInterval> ScheduleInterval::fromJson(const QJsonValue& val
     const QJsonValue icon = object.value(QStringLiteral("iconName"));
     if (!icon.isUndefined() && !icon.isNull()) {
         if (!icon.isString()) {
-            setError(error, QStringLiteral("\"iconName\" is not a string"));
+            failWith(error, QStringLiteral("\"iconName\" is not a string"));
             return std::nullopt;
         }
         interval.iconName = icon.toString();
@@ -166,14 +166,14 @@ std::optional<ScheduleInterval> ScheduleInterval::fromJson(const QJsonValue& val
     const QJsonValue extra = object.value(QStringLiteral("extra"));
     if (!extra.isUndefined() && !extra.isNull()) {
         if (!extra.isObject()) {
-            setError(error, QStringLiteral("\"extra\" is not an object"));
+            failWith(error, QStringLiteral("\"extra\" is not an object"));
             return std::nullopt;
         }
         std::map<QString, QString> strings;
         const QJsonObject extraObject = extra.toObject();
         for (auto it = extraObject.constBegin(); it != extraObject.constEnd(); ++it) {
             if (!it->isString()) {
-                setError(error, QStringLiteral("\"extra\" holds a value that is not a string"));
+                failWith(error, QStringLiteral("\"extra\" holds a value that is not a string"));
                 return std::nullopt;
             }
             strings.emplace(it.key(), it->toString());

@@ -68,13 +68,6 @@ bool Desktop::start(QString* error) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    // An instrumented build writes what the sanitizers find into files of the profile, one a process, rather than
-    // to a standard error nobody may read.
-    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
-        const QString options = environment.value(name);
-        environment.insert(name, (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("log_path=") +
-                                     sanitizerReportPrefix());
-    }
     for (const QString& name : environment_.keys()) {
         environment.insert(name, environment_.value(name));
     }
@@ -97,11 +90,23 @@ void Desktop::setEnvironment(const QString& name, const QString& value) {
     environment_.insert(name, value);
 }
 
+QProcessEnvironment Desktop::applicationEnvironment() const {
+    // An instrumented build writes what the sanitizers find into files of the profile, one a process, rather than
+    // to a standard error nobody may read; also when the caller chose sanitizer options of its own.
+    QProcessEnvironment environment = environment_;
+    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+        const QString options = environment.value(name);
+        environment.insert(name, (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("log_path=") +
+                                     sanitizerReportPrefix());
+    }
+    return environment;
+}
+
 bool Desktop::startApplication(const QStringList& arguments, const QByteArray& readyLine) {
     endApplication();
-    app_.setProcessEnvironment(environment_);
+    app_.setProcessEnvironment(applicationEnvironment());
     const qsizetype before = (log() + output()).count(readyLine);
-    app_.start(binaryDir() + QStringLiteral("/bin/plumloft"), arguments);
+    app_.start(options_.program.isEmpty() ? binaryDir() + QStringLiteral("/bin/plumloft") : options_.program, arguments);
     if (!app_.waitForStarted(kStartDeadlineMs)) {
         return false;
     }
@@ -190,6 +195,10 @@ std::optional<Window> Desktop::focusWindow(const WindowTest& test, int milliseco
     return std::nullopt;
 }
 
+bool Desktop::waitUntilGone(const Window& window, int milliseconds) {
+    return eventually([&] { return !windowWhere([&](const Window& w) { return w.id == window.id; }); }, milliseconds);
+}
+
 bool Desktop::focus(uint32_t window) {
     return session_.activate(window);
 }
@@ -217,6 +226,12 @@ QString Desktop::windowList() {
 
 bool Desktop::click(QPoint at, int button) {
     return session_.click(at, button);
+}
+
+bool Desktop::move(QPoint to) {
+    return session_
+        .run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())})
+        .has_value();
 }
 
 bool Desktop::drag(QPoint from, QPoint to) {
@@ -352,6 +367,13 @@ WindowTest named(const QString& name) {
     return [name](const Window& window) { return window.name == name; };
 }
 
+WindowTest newSince(std::vector<Window> before, WindowTest test) {
+    return [before = std::move(before), test = std::move(test)](const Window& window) {
+        return std::none_of(before.begin(), before.end(), [&](const Window& old) { return old.id == window.id; }) &&
+               (!test || test(window));
+    };
+}
+
 WindowTest sheetOf(const Window& parent) {
     return [parent](const Window& window) {
         return window.id != parent.id && window.frame.width() < parent.frame.width() && window.frame.height() > 100 &&
@@ -373,10 +395,6 @@ bool isFocusPanel(const Window& window) {
     constexpr int kPanelWidth = 364;
     constexpr int kScreenRight = 1280;
     return window.frame.width() == kPanelWidth && window.frame.x() + window.frame.width() >= kScreenRight;
-}
-
-QString kivoOnDeskRecording() {
-    return sourceDir() + QStringLiteral("/PlumLoft/kivo-engine/testdata/kivo_on_desk.jsonl");
 }
 
 void seedReturningUser(Defaults& shared) {

@@ -58,7 +58,9 @@ enum class TrayPlace { none, topRight, bottomLeft };
 struct DesktopOptions {
     TrayPlace tray = TrayPlace::none;
     // Programs the test needs besides Xvfb, openbox, xdotool and, with a tray, trayer ("xeyes", "tesseract").
-    QStringList programs;
+    QStringList programs = {};
+    // The application's program; the build's own `bin/plumloft` when empty.
+    QString program = {};
 };
 
 // The private desktop, the application's profile and the application on it. Ending it ends the application
@@ -84,6 +86,10 @@ public:
 
     // Sets a variable of the application's environment for its next start.
     void setEnvironment(const QString& name, const QString& value);
+    // The environment the application starts in next: the desktop's display only (no session bus, no Wayland, no
+    // forced Qt platform), a `systemctl` that refuses everything ahead of the PATH, the variables set, and the
+    // sanitizers' log_path in the profile.
+    QProcessEnvironment applicationEnvironment() const;
     // Starts `plumloft` with `arguments` and waits until `readyLine` is in its log or its output (no wait for an
     // empty line); false when it did not start, ended, or did not get ready.
     bool startApplication(const QStringList& arguments = {}, const QByteArray& readyLine = kReadyLine);
@@ -104,6 +110,8 @@ public:
     std::optional<Window> waitForWindow(const WindowTest& test, int milliseconds = kDeadlineMs);
     // Waits for the window that `test` picks and makes it the active window; it, once active.
     std::optional<Window> focusWindow(const WindowTest& test, int milliseconds = kDeadlineMs);
+    // Waits until `window` is no longer shown; whether it went.
+    bool waitUntilGone(const Window& window, int milliseconds = kDeadlineMs);
     // Makes another client's window (xeyes, a browser) the active one; whether it became active.
     bool focus(uint32_t window);
     // The tray's panel on the screen; absent without a tray.
@@ -114,6 +122,8 @@ public:
     // A user's hands: xdotool on the desktop. type() and key() reach the active window; `keys` is one key or
     // several separated by blanks, as xdotool names them ("Escape", "alt+shift+s", "Down Return").
     bool click(QPoint at, int button = 1);
+    // Moves the pointer to `to`, as a hand passes over the screen.
+    bool move(QPoint to);
     bool drag(QPoint from, QPoint to);
     bool type(const QString& text);
     bool key(const QString& keys);
@@ -166,6 +176,8 @@ private:
 bool isMainWindow(const Window& window);
 // A window of exactly this name.
 WindowTest named(const QString& name);
+// A window that is not among `before` (one that an action opened) and that `test`, when given, picks too.
+WindowTest newSince(std::vector<Window> before, WindowTest test = {});
 // A sheet over `parent`: another window of the application, smaller, over its middle part.
 WindowTest sheetOf(const Window& parent);
 
@@ -180,8 +192,6 @@ QRect sidebarOf(const QRect& mainFrame);
 QPoint sidebarRow(const QRect& mainFrame, int index);
 // The floating focus panel of a Kivo's focus session: at the top right of the screen.
 bool isFocusPanel(const Window& window);
-// The recorded radio of a Kivo on the desk about a metre away, over and over, for PLUMLOFT_KIVO_SCANNER_REPLAY.
-QString kivoOnDeskRecording();
 
 // How many pixels of `image` (within `area`, when given) are exactly `color`.
 int pixelsOf(const QImage& image, QRgb color, const QRect& area = {});

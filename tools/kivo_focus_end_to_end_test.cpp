@@ -23,6 +23,7 @@
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/network/curl_http_client.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -60,7 +61,7 @@ protected:
 
     void SetUp() override {
         // The Kivo on the desk about a metre away, over and over.
-        desktop().setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), testing::kivoOnDeskRecording());
+        testing::hearDeskKivo(desktop());
         // The cloud services of this test: the authentication service and the document database on 127.0.0.1.
         const RestCloudAuth::Options auth = authService_.options();
         desktop().setEnvironment(QStringLiteral("PLUMLOFT_CLOUD_PROJECT_ID"), database_.projectId());

@@ -14,6 +14,7 @@
 #include "PlumLoft/model/kivo.h"
 #include "platform/foundation/defaults.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -21,7 +22,9 @@ namespace {
 using testing::eventually;
 using testing::Window;
 
-const QString kKivoId = QStringLiteral("PL-A1B2C3D4E5F6");
+using testing::deskKivo;
+using testing::kDeskKivoId;
+
 constexpr char kPasscode[] = "2580";
 
 // Only the page right of the sidebar is searched for the schedule's dots.
@@ -49,29 +52,6 @@ constexpr int kBannerReach = 200;
 constexpr int kTopBarHeight = 80;
 // How long a tap has to open something before it counts as one that opened nothing.
 constexpr int kNothingOpensMs = 5000;
-
-ScheduleInterval window(const char* id, uint16_t start, uint16_t end, uint8_t days) {
-    ScheduleInterval interval;
-    interval.id = QString::fromLatin1(id);
-    interval.startMinute = start;
-    interval.endMinute = end;
-    interval.days = DayFlags(days);
-    interval.label = QStringLiteral("Custom");
-    interval.iconName = QStringLiteral("clock");
-    return interval;
-}
-
-// The Kivo of the recording, owned here, with two full-block windows (so either may be deleted) and no break
-// that could lift its lock at the time the test runs.
-Kivo deskKivo() {
-    Kivo kivo;
-    kivo.id = kKivoId;
-    kivo.name = QStringLiteral("Desk");
-    kivo.modeRaw = QStringLiteral("inside");
-    kivo.radiusMeters = 2.4;
-    kivo.blockIntervalsRaw = std::vector{window("night", 1320, 480, 127), window("weekend", 540, 720, 65)};
-    return kivo;
-}
 
 // A connected patch of pixels that a predicate picks.
 struct Blob {
@@ -142,32 +122,16 @@ protected:
         : DesktopTest({.tray = testing::TrayPlace::bottomLeft, .programs = {QStringLiteral("tesseract")}}) {}
 
     void SetUp() override {
-        desktop().setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), testing::kivoOnDeskRecording());
+        testing::hearDeskKivo(desktop());
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
         DesktopTest::SetUp();
     }
 
-    void seed(const Kivo& kivo) {
-        sharedDefaults().setData(QString::fromLatin1(kKivoListDefaultsKey), encodeKivoList({kivo}));
-        ASSERT_TRUE(sharedDefaults().synchronize());
-    }
+    void seed(const Kivo& kivo) { ASSERT_TRUE(testing::seedPairedKivos(sharedDefaults(), {kivo})); }
     // The paired Kivo as the application stored it.
-    std::optional<Kivo> stored() {
-        sharedDefaults().synchronize();
-        const auto list =
-            decodeKivoList(sharedDefaults().dataForKey(QString::fromLatin1(kKivoListDefaultsKey)).value_or(QByteArray()));
-        if (!list) {
-            return std::nullopt;
-        }
-        for (const Kivo& kivo : *list) {
-            if (kivo.id == kKivoId) {
-                return kivo;
-            }
-        }
-        return std::nullopt;
-    }
+    std::optional<Kivo> stored() { return testing::storedKivo(sharedDefaults(), kDeskKivoId); }
 
     void startApplication() {
         ASSERT_TRUE(desktop().startApplication());

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
 }
 
 TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {
-    desktop().setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), testing::kivoOnDeskRecording());
+    testing::hearDeskKivo(desktop());
     openGallery(QStringLiteral("Kivo scan: live"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(eventually([&] { return boundsOf(screenshot(), kScanningText, 5).has_value(); }))

@@ -57,11 +57,6 @@ protected:
     }
 
     // The first window of the application that was not among `before` and that `test` picks.
-    std::optional<Window> newWindow(const std::vector<Window>& before, const testing::WindowTest& test) {
-        return desktop().waitForWindow([&](const Window& w) {
-            return test(w) && std::none_of(before.begin(), before.end(), [&](const Window& old) { return old.id == w.id; });
-        });
-    }
     std::string windows() { return desktop().windowList().toStdString(); }
 
     std::unique_ptr<DevToolsBrowser> browser_;
@@ -80,7 +75,7 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
     const std::vector<Window> before = desktop.windows();
     ASSERT_TRUE(desktop.click(tray->center()));
     ASSERT_TRUE(desktop.waitForLog("Opening menu bar popover")) << "the click did not open the popover";
-    const auto popover = newWindow(before, [](const Window&) { return true; });
+    const auto popover = desktop.waitForWindow(testing::newSince(before));
     ASSERT_TRUE(popover) << "no popover window\n" << windows();
     const QRect underTray(0, tray->bottom() + 1, desktop.screenshot().width(), 300);
     EXPECT_TRUE(eventually([&] { return pixelsOf(desktop.screenshot(), kAccent, underTray) >= 4; }))
@@ -92,12 +87,10 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
 
     // With quitting disabled, the tray menu's "Quit" explains why and offers the settings window.
     ASSERT_TRUE(desktop.click(tray->center(), 3));
-    ASSERT_TRUE(newWindow(before, [](const Window&) { return true; })) << "no tray menu\n" << windows();
+    ASSERT_TRUE(desktop.waitForWindow(testing::newSince(before))) << "no tray menu\n" << windows();
     ASSERT_TRUE(desktop.key(QStringLiteral("Up Return")));
-    const auto alert = desktop.focusWindow([&](const Window& w) {
-        return w.id != main->id && w.frame.height() > 60 &&
-               std::none_of(before.begin(), before.end(), [&](const Window& old) { return old.id == w.id; });
-    });
+    const auto alert = desktop.focusWindow(
+        testing::newSince(before, [&](const Window& w) { return w.id != main->id && w.frame.height() > 60; }));
     ASSERT_TRUE(alert) << "no alert after Quit\n" << windows();
     desktop.keep(desktop.stillScreen(alert->frame), QStringLiteral("quit_alert"));
     ASSERT_TRUE(desktop.key(QStringLiteral("Tab space")));

@@ -93,10 +93,13 @@ public:
 
 using MenuBuilder = std::function<std::vector<MenuItem>()>;
 
-// File types by filename pattern or the platform's type names ("public.image", "public.file-url").
+// File types by filename pattern or the platform's type names ("public.image", "public.file-url"), or as named
+// filters ("Programs (*)") shown as they are.
 struct FileImporterRequest {
     QStringList allowedTypes;
     bool allowsMultipleSelection = false;
+    // What the dialog asks for, as its title; empty: the platform's own.
+    QString title;
 };
 
 // The result of a file importer: the chosen files, or empty when the user cancelled.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "viewkit/picture_scale.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -638,8 +639,10 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             }
             break;
         }
-        QImage pixels =
-            img.pixels.isNull() ? ImageCatalog::shared().image(img.name, scale * std::max(1.0, f.width() / 16.0)) : img.pixels;
+        const auto natural = img.pixels.isNull() ? ImageCatalog::shared().naturalSize(img.name) : std::nullopt;
+        QImage pixels = !img.pixels.isNull() ? img.pixels
+                        : natural            ? ImageCatalog::shared().image(img.name, pictureRenderScale(*natural, f, scale))
+                                             : QImage();
         if (pixels.isNull()) {
             p.setPen(QPen(tint, 1));
             p.drawRect(f.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -31,10 +31,6 @@ bool isWrapperChain(const ViewNode& n) {
     return n.kind == NodeKind::Environment || n.kind == NodeKind::Attribute;
 }
 
-const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) {
-    return static_cast<const AttrNode&>(*n);
-}
-
 template <typename T>
 T* firstAncestor(T* e, const std::function<bool(const Element&)>& pred) {
     for (; e; e = e->parent) {

@@ -13,10 +13,6 @@
 namespace plumloft::viewkit {
 
 namespace {
-const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) {
-    return static_cast<const AttrNode&>(*n);
-}
-
 bool isContentLeaf(const Element& e) {
     switch (e.kind()) {
     case NodeKind::Text:

@@ -290,6 +290,11 @@ struct AttrNode : ViewNode {
     View content;
 };
 
+// The attribute node behind a node whose kind is NodeKind::Attribute.
+inline const AttrNode& attrOf(const std::shared_ptr<const ViewNode>& n) {
+    return static_cast<const AttrNode&>(*n);
+}
+
 template <AttrKind K>
 struct AttrOf : AttrNode {
     AttrOf() : AttrNode(K) {}

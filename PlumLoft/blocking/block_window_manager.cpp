@@ -3,7 +3,7 @@
 namespace plumloft {
 namespace {
 
-BlockWindowManager*& installed() {
+BlockWindowManager*& installedManager() {
     static BlockWindowManager* manager = nullptr;
     return manager;
 }
@@ -12,12 +12,12 @@ BlockWindowManager*& installed() {
 
 BlockWindowManager& BlockWindowManager::shared() {
     static NoBlockWindows none;
-    BlockWindowManager* manager = installed();
+    BlockWindowManager* manager = installedManager();
     return manager ? *manager : none;
 }
 
 void BlockWindowManager::setShared(BlockWindowManager* manager) {
-    installed() = manager;
+    installedManager() = manager;
 }
 
 }  // namespace plumloft

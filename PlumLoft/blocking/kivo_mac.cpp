@@ -5,7 +5,7 @@
 namespace plumloft {
 namespace {
 
-std::atomic<KivoMac*>& installed() {
+std::atomic<KivoMac*>& installedKivoMac() {
     static std::atomic<KivoMac*> kivo{nullptr};
     return kivo;
 }
@@ -14,12 +14,12 @@ std::atomic<KivoMac*>& installed() {
 
 KivoMac& KivoMac::shared() {
     static NoKivoPaired none;
-    KivoMac* kivo = installed().load();
+    KivoMac* kivo = installedKivoMac().load();
     return kivo ? *kivo : none;
 }
 
 void KivoMac::setShared(KivoMac* kivo) {
-    installed().store(kivo);
+    installedKivoMac().store(kivo);
 }
 
 }  // namespace plumloft

@@ -10,7 +10,7 @@ public:
     bool isSignInFlowURL(const QString&) const override { return false; }
 };
 
-std::atomic<SignInFlow*>& installed() {
+std::atomic<SignInFlow*>& installedFlow() {
     static std::atomic<SignInFlow*> flow{nullptr};
     return flow;
 }
@@ -19,12 +19,12 @@ std::atomic<SignInFlow*>& installed() {
 
 SignInFlow& SignInFlow::shared() {
     static NoSignInFlow none;
-    SignInFlow* flow = installed().load();
+    SignInFlow* flow = installedFlow().load();
     return flow ? *flow : none;
 }
 
 void SignInFlow::setShared(SignInFlow* flow) {
-    installed().store(flow);
+    installedFlow().store(flow);
 }
 
 }  // namespace plumloft

@@ -81,6 +81,19 @@ std::optional<QByteArray> combineCrashReports(std::vector<CrashReportFile> repor
     return output.isEmpty() ? std::nullopt : std::optional<QByteArray>(output);
 }
 
+std::optional<OwnCrashReport> newestOwnCrashReport(Date now, std::optional<Date> after, const QString& folder) {
+    const QDir dir(folder);
+    std::optional<OwnCrashReport> newest;
+    for (const QString& name : dir.entryList({QStringLiteral("PlumLoft*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const std::optional<CrashReportFile> candidate = crashReportCandidate(dir.filePath(name), now - kAgeWindow);
+        if (!candidate || (after && candidate->modifiedAt <= *after) || (newest && candidate->modifiedAt <= newest->writtenAt)) {
+            continue;
+        }
+        newest = OwnCrashReport{dir.filePath(name), candidate->modifiedAt};
+    }
+    return newest;
+}
+
 std::optional<QByteArray> collectCrashReports(Date now, const QStringList& folders, SystemCrashLog* system) {
     const Date cutOff = now - kAgeWindow;
     std::vector<CrashReportFile> reports;

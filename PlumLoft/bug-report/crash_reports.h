@@ -30,6 +30,18 @@ std::optional<CrashReportFile> crashReportCandidate(const QString& path, Date cu
 // too large for the room left is passed over (and does not count), so older, smaller ones may still go in.
 std::optional<QByteArray> combineCrashReports(std::vector<CrashReportFile> reports);
 
+// A report the application wrote itself when it crashed.
+struct OwnCrashReport {
+    QString path;
+    Date writtenAt;
+    bool operator==(const OwnCrashReport&) const = default;
+};
+
+// The newest report the application (not its helper) wrote into `folder` on a crash, of those a bug report would
+// take (the 14 days before `now`) and written after `after`; none without one.
+std::optional<OwnCrashReport> newestOwnCrashReport(Date now, std::optional<Date> after,
+                                                   const QString& folder = fatalSignalReportFolder());
+
 // The application's and the relaunch helper's recent crashes: the reports in `folders` (where the fatal-signal
 // handler writes them, by default) and those `system` kept (none without one). None when there are none.
 std::optional<QByteArray> collectCrashReports(Date now, const QStringList& folders = {fatalSignalReportFolder()},

@@ -68,6 +68,24 @@ TEST_F(CrashReportsTest, SystemCrashesJoinTheFolderReportsUnderOurNames) {
                                                                        "===== PlumLoft-5.crash\nfolder\n"));
 }
 
+// The report the main window offers after a crash: PlumLoft's own, the newest a bug report would still take, and
+// only one the user has not been told about.
+TEST_F(CrashReportsTest, TheNewestOwnReportNotToldYetIsTheOneToTell) {
+    EXPECT_FALSE(newestOwnCrashReport(kNow, std::nullopt, main())) << "no folder";
+    report(main(), QStringLiteral("PlumLoft-20.crash"), 20);
+    report(main(), QStringLiteral("Lazarine-1.crash"), 1);
+    report(main(), QStringLiteral("PlumLoft.log"), 1);
+    EXPECT_FALSE(newestOwnCrashReport(kNow, std::nullopt, main())) << "too old for a bug report, or not PlumLoft's";
+
+    report(main(), QStringLiteral("PlumLoft-3.crash"), 3);
+    report(main(), QStringLiteral("PlumLoft-2.crash"), 2);
+    const auto newest = newestOwnCrashReport(kNow, std::nullopt, main());
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->path, QDir(main()).filePath(QStringLiteral("PlumLoft-2.crash")));
+    EXPECT_EQ(newestOwnCrashReport(kNow, kNow - 2.5 * kDay, main()), newest) << "written after the one told";
+    EXPECT_FALSE(newestOwnCrashReport(kNow, newest->writtenAt, main())) << "told already";
+}
+
 TEST(CombineCrashReportsTest, KeepsTheNewestFiveThatFitUnderTheCap) {
     const auto file = [](const QString& name, double age, qint64 listedSize, qint64 realSize) {
         return CrashReportFile{name, kNow - age * kDay, listedSize,

@@ -10,7 +10,7 @@
 namespace plumloft {
 namespace {
 
-std::atomic<AccountIdentity*> installed{nullptr};
+std::atomic<AccountIdentity*> installedAccount{nullptr};
 
 std::optional<AccountInfo> signedInAccount() {
     return AccountSession::shared().state->account;
@@ -20,12 +20,12 @@ std::optional<AccountInfo> signedInAccount() {
 
 AccountIdentity& AccountIdentity::shared() {
     static SessionAccount session;
-    AccountIdentity* account = installed.load();
+    AccountIdentity* account = installedAccount.load();
     return account ? *account : session;
 }
 
 void AccountIdentity::setShared(AccountIdentity* account) {
-    installed.store(account);
+    installedAccount.store(account);
 }
 
 bool SessionAccount::isSignedIn() const {

@@ -18,10 +18,9 @@ namespace plumloft {
 namespace {
 
 const QString kDeviceIdKey = QStringLiteral("macDeviceId");
-const QString kPendingSyncKey = QStringLiteral("macKivoPendingSyncIds");
 const QString kPlatform = QStringLiteral("macos");
 
-std::atomic<KivoCloudService*> installed{nullptr};
+std::atomic<KivoCloudService*> installedService{nullptr};
 
 void logNet(const QString& message) {
     log(LogCategory::NET, message);
@@ -33,6 +32,8 @@ QString hostDeviceName() {
 }
 
 }  // namespace
+
+const QString KivoCloudService::kPendingSyncKey = QStringLiteral("macKivoPendingSyncIds");
 
 QString KivoClaimState::description() const {
     switch (state) {
@@ -61,11 +62,11 @@ KivoCloudService::KivoCloudService(Environment environment)
 KivoCloudService::~KivoCloudService() {
     liveness_.invalidate();
     KivoCloudService* self = this;
-    installed.compare_exchange_strong(self, nullptr);
+    installedService.compare_exchange_strong(self, nullptr);
 }
 
 KivoCloudService& KivoCloudService::shared() {
-    if (KivoCloudService* service = installed.load()) {
+    if (KivoCloudService* service = installedService.load()) {
         return *service;
     }
     // Created once and kept for the life of the process, like the other process-wide objects.
@@ -77,12 +78,12 @@ KivoCloudService& KivoCloudService::shared() {
         environment.database = makeProcessDocumentDatabase();
         created = new KivoCloudService(std::move(environment));
     }
-    installed.store(created);
+    installedService.store(created);
     return *created;
 }
 
 void KivoCloudService::setShared(KivoCloudService* service) {
-    installed.store(service);
+    installedService.store(service);
 }
 
 QString KivoCloudService::macDeviceId() {

@@ -172,6 +172,8 @@ public:
     std::set<QString> listenedKivoIds() const;
 
 private:
+    // The defaults key of the Kivo ids whose settings have yet to reach the cloud.
+    static const QString kPendingSyncKey;
     AccountIdentity& account() const;
     Defaults& defaults() const;
     struct RetryRun;

@@ -13,11 +13,10 @@
 namespace plumloft {
 namespace {
 
-const QString kPendingSyncKey = QStringLiteral("macKivoPendingSyncIds");
 const QString kDidSignIn = QStringLiteral("didSignIn");
 const QString kDidSignOut = QStringLiteral("didSignOut");
 
-void logNet(const QString& message) {
+void logSync(const QString& message) {
     log(LogCategory::NET, message);
 }
 
@@ -45,7 +44,7 @@ void KivoCloudService::pushSettings(const Kivo& kivo, const std::optional<QStrin
         return;
     }
     if (kivo.isCloudOwner == false) {
-        logNet(QStringLiteral("Kivo %1 settings push skipped: not the owner").arg(kivo.id));
+        logSync(QStringLiteral("Kivo %1 settings push skipped: not the owner").arg(kivo.id));
         // A member's edits stay on this computer; the owner's settings come back with the next refresh.
         markPendingOnMain(kivo.id, false);
         completion(std::nullopt);
@@ -62,17 +61,17 @@ void KivoCloudService::pushSettings(const Kivo& kivo, const std::optional<QStrin
     };
     const auto failed = guarded([this, kivoId, finish](const CloudError& error) {
         if (kivoDatabaseErrorCase(error) == KivoDatabaseErrorCase::notOwner) {
-            logNet(QStringLiteral("Kivo %1 settings push refused: not the owner").arg(kivoId));
+            logSync(QStringLiteral("Kivo %1 settings push refused: not the owner").arg(kivoId));
             markPendingOnMain(kivoId, false);
         } else {
             markPendingOnMain(kivoId, true);
-            logNet(QStringLiteral("Kivo %1 settings push failed, will retry: %2").arg(kivoId, error.description));
+            logSync(QStringLiteral("Kivo %1 settings push failed, will retry: %2").arg(kivoId, error.description));
         }
         finish(std::nullopt);
     });
     const auto succeeded = guarded([this, kivoId, user, finish](qint64 version) {
         markPendingOnMain(kivoId, false);
-        logNet(QStringLiteral("Kivo %1 settings pushed by %2 (v%3)").arg(kivoId, user).arg(version));
+        logSync(QStringLiteral("Kivo %1 settings pushed by %2 (v%3)").arg(kivoId, user).arg(version));
         Logger::logEvent(QStringLiteral("kivoSettingsPushed"), {{QStringLiteral("version"), version}});
         finish(version);
     });
@@ -176,8 +175,8 @@ void KivoCloudService::reportPresence(const QString& kivoId, const QString& devi
                                       std::function<void()> done) {
     database_.updatePresence(kivoId, deviceId, status, [kivoId, status, done](CloudStatus result) {
         if (!result.ok()) {
-            logNet(QStringLiteral("Kivo %1 presence report (%2) failed: %3")
-                       .arg(kivoId, rawValue(status), result.error().description));
+            logSync(QStringLiteral("Kivo %1 presence report (%2) failed: %3")
+                        .arg(kivoId, rawValue(status), result.error().description));
         }
         if (done) {
             done();
@@ -191,9 +190,9 @@ void KivoCloudService::resetStreak(const QString& kivoId, const std::optional<QS
     }
     database_.resetStreak(kivoId, kivochain::nowSeconds(), [kivoId](CloudStatus result) {
         if (result.ok()) {
-            logNet(QStringLiteral("Kivo %1 streak reset in cloud").arg(kivoId));
+            logSync(QStringLiteral("Kivo %1 streak reset in cloud").arg(kivoId));
         } else {
-            logNet(QStringLiteral("Kivo %1 streak reset failed: %2").arg(kivoId, result.error().description));
+            logSync(QStringLiteral("Kivo %1 streak reset failed: %2").arg(kivoId, result.error().description));
         }
     });
 }
@@ -205,9 +204,9 @@ void KivoCloudService::unregister(const QString& kivoId, const std::optional<QSt
     const QString device = deviceId();
     database_.leave(device, kivoId, device, guarded([this, kivoId](CloudStatus result) {
                         if (result.ok()) {
-                            logNet(QStringLiteral("Kivo %1 device unregistered").arg(kivoId));
+                            logSync(QStringLiteral("Kivo %1 device unregistered").arg(kivoId));
                         } else {
-                            logNet(QStringLiteral("Kivo %1 unregister failed: %2").arg(kivoId, result.error().description));
+                            logSync(QStringLiteral("Kivo %1 unregister failed: %2").arg(kivoId, result.error().description));
                         }
                         membersByKivo.modify([&](auto& rows) { rows.erase(kivoId); });
                     }));
@@ -248,7 +247,7 @@ void KivoCloudService::syncKivoListeners() {
             continue;
         }
         const auto onError = guarded([this, kivoId](const CloudError& error) {
-            logNet(QStringLiteral("Kivo %1 listener stopped: %2").arg(kivoId, error.description));
+            logSync(QStringLiteral("Kivo %1 listener stopped: %2").arg(kivoId, error.description));
             // Our database keeps a failed listener registered, so it is removed here; the next resync attaches anew.
             focusListeners_.erase(kivoId);
         });

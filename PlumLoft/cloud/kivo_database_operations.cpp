@@ -14,7 +14,7 @@ using kivochain::orIgnore;
 
 namespace {
 
-bool contains(const std::vector<QString>& ids, const QString& id) {
+bool containsId(const std::vector<QString>& ids, const QString& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -58,7 +58,7 @@ std::optional<QVariant> pushSettingsTransaction(Transaction& transaction, std::o
         return refuse(error, 3);
     }
     const QString pusher = kivofields::string(device->data, QStringLiteral("userId")).value_or(QString());
-    if (!contains(owners(kivo->data), pusher)) {
+    if (!containsId(owners(kivo->data), pusher)) {
         return refuse(error, 4);
     }
     // Keys only other clients write (the phone's focus lengths, say) survive inside each section.
@@ -107,7 +107,7 @@ std::optional<QVariant> removeDeviceTransaction(Transaction& transaction, std::o
         return refuse(error, 2);
     }
     const QString requestingUser = kivofields::string(requester->data, QStringLiteral("userId")).value_or(QString());
-    if (requestedBy != deviceId && !contains(owners(kivo->data), requestingUser)) {
+    if (requestedBy != deviceId && !containsId(owners(kivo->data), requestingUser)) {
         return refuse(error, 4);
     }
     log(LogCategory::NET,
@@ -211,7 +211,7 @@ void KivoDatabaseService::leave(const QString& requestingDeviceId, const QString
                                   QVariantMap update{{QStringLiteral("memberUserIds"), FieldValue::arrayRemove({userId})},
                                                      {QStringLiteral("updatedAt"), now}};
                                   const auto currentOwners = owners(kivo.data);
-                                  if (contains(currentOwners, userId) && currentOwners.size() >= 2) {
+                                  if (containsId(currentOwners, userId) && currentOwners.size() >= 2) {
                                       update.insert(QStringLiteral("ownerUserIds"), FieldValue::arrayRemove({userId}));
                                   }
                                   database->updateData(

@@ -26,7 +26,7 @@ namespace {
 
 const QString kKivos = QStringLiteral("kivos");
 const QString kUserDevices = QStringLiteral("userDevices");
-const QString kUsers = QStringLiteral("pl_users");
+const QString kUsersCollection = QStringLiteral("pl_users");
 constexpr int kUsersPerQuery = 10;
 
 Date dateOf(qint64 seconds) {
@@ -170,7 +170,7 @@ void fetchUserChunks(std::shared_ptr<DocumentDatabase> database, std::vector<QVa
         completion(std::move(found));
         return;
     }
-    const Query query = Query(CollectionRef(kUsers)).whereIn(QStringLiteral("id"), chunks[index]);
+    const Query query = Query(CollectionRef(kUsersCollection)).whereIn(QStringLiteral("id"), chunks[index]);
     database->getDocuments(query,
                            onSuccess<QuerySnapshot>(completion, [=, found = std::move(found)](QuerySnapshot snapshot) mutable {
                                for (const DocumentSnapshot& document : snapshot.documents) {
@@ -250,7 +250,7 @@ DocumentRef KivoDatabaseService::deviceDocument(const QString& kivoId, const QSt
 }
 
 DocumentRef KivoDatabaseService::userDocument(const QString& userId) {
-    return CollectionRef(kUsers).document(userId);
+    return CollectionRef(kUsersCollection).document(userId);
 }
 
 QVariantMap KivoDatabaseService::makeDeviceDocument(const QString& userId, const QString& platform, const QString& deviceName) {

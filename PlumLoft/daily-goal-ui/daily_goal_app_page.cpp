@@ -32,6 +32,7 @@ private:
 DailyGoalAppPage::DailyGoalAppPage(Environment environment)
     : environment_(std::move(environment)),
       apps_(std::make_unique<DailyGoalApps>(environment_.workspace, environment_.ownBundleId)) {
+    apps_->setApplicationChooser(environment_.chooseApplication);
     DailyGoalApps::setShared(apps_.get());
 }
 

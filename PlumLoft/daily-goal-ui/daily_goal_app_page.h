@@ -30,6 +30,8 @@ public:
         PasswordGateManager& gate;
         const Workspace& workspace;
         QString ownBundleId;
+        // The application chooser the groups use; none: "Add app" is not offered.
+        std::function<void(std::function<void(std::optional<QString> bundleId)>)> chooseApplication;
     };
 
     explicit DailyGoalAppPage(Environment environment);

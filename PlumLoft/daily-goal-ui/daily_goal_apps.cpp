@@ -31,6 +31,15 @@ QString DailyGoalApps::displayName(const QString& bundleId) {
         if (name.endsWith(QLatin1String(".app"))) {
             name.chop(4);
         }
+    } else {
+        // No desktop entry (PlumLoft run from where it was built, a program known by its window class): the name it
+        // runs under.
+        for (const RunningApplication& running : workspace_.runningApplications(bundleId)) {
+            if (!running.localizedName.isEmpty()) {
+                name = running.localizedName;
+                break;
+            }
+        }
     }
     return names_.emplace(bundleId, std::move(name)).first->second;
 }

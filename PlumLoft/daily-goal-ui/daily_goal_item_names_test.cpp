@@ -83,6 +83,17 @@ TEST_F(DailyGoalItemNamesTest, LooksAnApplicationUpOnce) {
     EXPECT_EQ(workspace_.applicationLookups, before + 1);
 }
 
+// PlumLoft itself and programs known by their window class have no desktop entry to name them: they are named as
+// they run, like every other application, not by their identifier.
+TEST_F(DailyGoalItemNamesTest, AnApplicationWithoutADesktopEntryIsNamedAsItRuns) {
+    workspace_.launch(
+        {QStringLiteral("com.quenbrook.plumloftapp"), QStringLiteral("PlumLoft"), 4242, std::nullopt, std::nullopt});
+    workspace_.launch({QStringLiteral("XEyes"), QStringLiteral("XEyes"), 4343, std::nullopt, std::nullopt});
+    EXPECT_EQ(dailyGoalItemName(ScreenTimeItem::app("com.quenbrook.plumloftapp")), "PlumLoft");
+    EXPECT_EQ(dailyGoalItemName(ScreenTimeItem::app("XEyes")), "XEyes");
+    EXPECT_EQ(dailyGoalItemName(ScreenTimeItem::app("org.example.Gone")), "org.example.Gone");
+}
+
 TEST_F(DailyGoalItemNamesTest, WithoutApplicationsInstalledNamesByIdentifier) {
     install("org.gnome.Terminal", "Terminal");
     DailyGoalApps::setShared(nullptr);

@@ -67,7 +67,8 @@ using DailyGoalSettingsOptionsTest = testing::DailyGoalUiFixture;
 
 TEST_F(DailyGoalSettingsOptionsTest, ChoosingWritesTheSettingAtOnce) {
     const QString warningKey = QString::fromLatin1(daily_goal_keys::warningMinutes);
-    DailyGoalNotificationRowsContent rows = DailyGoalNotificationRowsContent::make(settings());
+    DailyGoalNotificationRowsContent rows =
+        DailyGoalNotificationRowsContent::make(settings(), UserNotificationCenter::Availability::available);
     EXPECT_EQ(rows.warning.labels[rows.warning.selection], "30m before") << "the default";
     EXPECT_TRUE(rows.morningReport);
     EXPECT_TRUE(rows.showInMenuBar);

@@ -4,8 +4,10 @@
 
 namespace plumloft {
 
-DailyGoalNotificationRowsContent DailyGoalNotificationRowsContent::make(const DailyGoalSettings& settings) {
-    return {dailyGoalWarningOptions(settings.warningMinutes()), settings.morningReport(), settings.showInMenuBar()};
+DailyGoalNotificationRowsContent DailyGoalNotificationRowsContent::make(const DailyGoalSettings& settings,
+                                                                        UserNotificationCenter::Availability notifications) {
+    return {dailyGoalWarningOptions(settings.warningMinutes()), settings.morningReport(), settings.showInMenuBar(),
+            notifications == UserNotificationCenter::Availability::unavailable};
 }
 
 void chooseDailyGoalWarning(DailyGoalSettings& settings, int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_options.h"
+#include "platform/notifications/user_notification_center.h"
 
 namespace plumloft {
 
@@ -15,12 +16,19 @@ struct DailyGoalNotificationRowsContent {
     static constexpr char kMorningReportTitle[] = "Morning report";
     static constexpr char kMorningReportSubtitle[] = "Yesterday\u2019s total and your streak, at 8:00";
     static constexpr char kMenuBarTitle[] = "Show time left in the menu bar";
+    // Under the card while the desktop cannot show notifications; the two notification rows wait meanwhile.
+    static constexpr char kUnavailableNote[] =
+        "Notifications can\u2019t be shown: no notification service is running on this desktop. The warning and the "
+        "morning report work once one runs.";
 
     DailyGoalMenuOptions warning;
     bool morningReport = true;
     bool showInMenuBar = true;
+    // The desktop is known to show no notifications now.
+    bool notificationsUnavailable = false;
 
-    static DailyGoalNotificationRowsContent make(const DailyGoalSettings& settings);
+    static DailyGoalNotificationRowsContent make(const DailyGoalSettings& settings,
+                                                 UserNotificationCenter::Availability notifications);
 };
 
 // The warning picker's choice: stores the lead time of the option at `index`; nothing outside the list.

@@ -15,6 +15,12 @@ namespace plumloft {
 inline std::shared_ptr<DailyGoalModel> observedDailyGoalModel() {
     return std::shared_ptr<DailyGoalModel>(std::shared_ptr<void>(), &DailyGoalModel::shared());
 }
+// The model's notifier, which says whether notifications can be shown; null before a model is installed.
+inline std::shared_ptr<DailyGoalNotifier> observedDailyGoalNotifier() {
+    return DailyGoalModel::hasShared()
+               ? std::shared_ptr<DailyGoalNotifier>(std::shared_ptr<void>(), &DailyGoalModel::shared().notifier())
+               : nullptr;
+}
 inline std::shared_ptr<DailyGoalSettings> observedDailyGoalSettings() {
     return std::shared_ptr<DailyGoalSettings>(std::shared_ptr<void>(), &DailyGoalSettings::shared());
 }

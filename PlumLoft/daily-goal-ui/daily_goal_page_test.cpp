@@ -4,6 +4,7 @@
 
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_notification_rows_content.h"
 #include "PlumLoft/daily-goal-ui/testing/daily_goal_screen_fixture.h"
 #include "PlumLoft/model/websites_group_store.h"
 
@@ -142,6 +143,59 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     EXPECT_FALSE(pageModel_->showsSettings());
     EXPECT_EQ(screen->sheetCount(), 0u);
     EXPECT_EQ(settings().goalMinutes(), 240);
+}
+
+// "Add app" opens the application chooser the groups use (no bare file dialog), and the chosen application, an
+// open program without a desktop entry too, counts as productive. Without a chooser "Add app" is not offered.
+TEST_F(DailyGoalPageTest, AddAppOpensTheApplicationChooserOfTheGroups) {
+    std::vector<std::function<void(std::optional<QString>)>> asked;
+    apps_.setApplicationChooser([&](std::function<void(std::optional<QString>)> chosen) { asked.push_back(std::move(chosen)); });
+    auto screen = page();
+    screen->findLabel("Daily goal settings").tap();
+    screen->findText("Productive").tap();
+    ASSERT_EQ(screen->sheetCount(), 2u);
+    screen->findText("Add app").tap();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(screen->fileImporter());
+    asked[0](QStringLiteral("XEyes"));
+    screen->advance(0);
+    EXPECT_TRUE(settings().productiveApps().contains(QStringLiteral("XEyes")));
+    EXPECT_TRUE(screen->findLabel("XEyes")) << "the chosen application's tile";
+
+    apps_.setApplicationChooser(nullptr);
+    screen->findText("Done").tap();
+    screen->findText("Productive").tap();
+    ASSERT_EQ(screen->sheetCount(), 2u);
+    EXPECT_FALSE(screen->findText("Add app"));
+}
+
+// Without a notification service on the desktop the warning and the morning report cannot do what they say: the
+// rows wait, and a line under them says why, until a service starts.
+TEST_F(DailyGoalPageTest, WithoutANotificationServiceTheNotificationRowsSaySoAndWait) {
+    auto screen = page();
+    screen->findLabel("Daily goal settings").tap();
+    ASSERT_EQ(screen->sheetCount(), 1u);
+    const QString note = QString::fromUtf8(DailyGoalNotificationRowsContent::kUnavailableNote);
+    const auto morningSwitch = [&] {
+        return screen->findAll(viewkit::testing::Query::label(QStringLiteral("Morning report"))).back();
+    };
+    EXPECT_FALSE(screen->findText(note)) << "said while notifications can be shown";
+
+    testing::DailyGoalUiFixture::center_.setAvailabilityForTesting(UserNotificationCenter::Availability::unavailable);
+    screen->advance(0);
+    EXPECT_TRUE(screen->findText(note));
+    EXPECT_FALSE(morningSwitch().isEnabled());
+    morningSwitch().tap();
+    EXPECT_TRUE(settings().morningReport()) << "a waiting row changed its setting";
+    morningSwitch().scroll(400);
+    expectGolden(*screen, __FILE__, QStringLiteral("settings_sheet_no_notifications_dark"));
+
+    testing::DailyGoalUiFixture::center_.setAvailabilityForTesting(UserNotificationCenter::Availability::available);
+    screen->advance(0);
+    EXPECT_FALSE(screen->findText(note));
+    EXPECT_TRUE(morningSwitch().isEnabled());
+    morningSwitch().tap();
+    EXPECT_FALSE(settings().morningReport());
 }
 
 // "Block" on a row: the group sheet lists the groups that can take a site, and the chosen group gets the site.

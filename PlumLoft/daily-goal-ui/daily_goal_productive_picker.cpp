@@ -1,7 +1,5 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_productive_picker.h"
 
-#include <QDir>
-
 #include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
@@ -36,20 +34,6 @@ View header(const char* text) {
 
 }  // namespace
 
-std::optional<QString> DailyGoalProductivePicker::bundleIdForChosenEntry(const QString& path) {
-    DailyGoalApps* apps = DailyGoalApps::shared();
-    if (!apps) {
-        return std::nullopt;
-    }
-    const QString chosen = QDir::cleanPath(path);
-    for (const InstalledApplication& application : apps->workspace().installedApplications()) {
-        if (QDir::cleanPath(application.location) == chosen) {
-            return application.bundleIdentifier;
-        }
-    }
-    return std::nullopt;
-}
-
 View DailyGoalProductivePicker::appTile(const DailyGoalProductivePickerModel::AppTile& tile) {
     Views row{AppIconView(tile.bundleId, 26), Text(tile.name)
                                                   .font(DSFont::medium14())
@@ -83,21 +67,22 @@ View DailyGoalProductivePicker::addAppTile() {
                           .overlay(RoundedRectangle(12).strokeBorder(
                               DSColor::fgQuaternary(), StrokeStyle{1.5, LineCap::Butt, LineJoin::Miter, 10, {5, 4}}))
                           .contentShape(RoundedRectangle(12));
+    const std::weak_ptr<DailyGoalProductivePickerModel> model = model_.get();
+    const DailyGoalApps::ApplicationChooser chooser = DailyGoalApps::shared()->applicationChooser();
     return Button(face,
-                  [this] {
-                      model_->willChooseApplication();
-                      choosingApp_ = true;
+                  [model, chooser] {
+                      if (const auto picker = model.lock()) {
+                          picker->willChooseApplication();
+                      }
+                      // The chooser answers later, when this picker may be gone.
+                      chooser([model](std::optional<QString> bundleId) {
+                          if (const auto picker = model.lock()) {
+                              picker->applicationChosen(bundleId);
+                          }
+                      });
                   })
         .buttonStyle(buttonstyles::plain())
-        .cursor(CursorShape::PointingHand)
-        .fileImporter(choosingApp_.binding(), FileImporterRequest{{QStringLiteral("*.desktop")}, false},
-                      [this](std::optional<std::vector<QUrl>> urls) {
-                          std::optional<QString> chosen;
-                          if (urls && !urls->empty()) {
-                              chosen = bundleIdForChosenEntry(urls->front().toLocalFile());
-                          }
-                          model_->applicationChosen(chosen);
-                      });
+        .cursor(CursorShape::PointingHand);
 }
 
 View DailyGoalProductivePicker::siteChip(const DailyGoalProductivePickerModel::SiteChip& chip) {
@@ -126,7 +111,9 @@ View DailyGoalProductivePicker::body() {
     for (const auto& tile : model_->appTiles()) {
         tiles.push_back(appTile(tile).id(tile.bundleId));
     }
-    tiles.push_back(addAppTile());
+    if (DailyGoalApps::shared() && DailyGoalApps::shared()->applicationChooser()) {
+        tiles.push_back(addAppTile());
+    }
     Views chips;
     for (const auto& chip : model_->siteChips()) {
         chips.push_back(siteChip(chip).id(chip.host));

@@ -10,14 +10,11 @@
 namespace plumloft {
 
 // The applications and websites whose time does not count toward the goal: a grid of application tiles with an
-// "Add app" tile that opens a chooser of installed applications, chips of websites and a field that adds one.
-// Every change is written to the settings at once.
+// "Add app" tile that opens the application chooser the groups use (offered only where there is one), chips of
+// websites and a field that adds one. Every change is written to the settings at once.
 class DailyGoalProductivePicker : public viewkit::Component {
 public:
     viewkit::View body() override;
-
-    // The desktop entry chosen in the application chooser, as an application identifier.
-    static std::optional<QString> bundleIdForChosenEntry(const QString& path);
 
 private:
     viewkit::View appTile(const DailyGoalProductivePickerModel::AppTile& tile);
@@ -30,7 +27,6 @@ private:
                                                                         DailyGoalSettings::shared(), *DailyGoalApps::shared(),
                                                                         nullptr);
                                                                 }};
-    viewkit::State<bool> choosingApp_{this, false};
 };
 
 }  // namespace plumloft

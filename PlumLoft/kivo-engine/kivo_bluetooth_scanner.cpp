@@ -12,7 +12,7 @@
 namespace plumloft {
 namespace {
 
-void kivoLog(const QString& message) {
+void scannerLog(const QString& message) {
     log(LogCategory::KIVO, message);
 }
 
@@ -69,17 +69,17 @@ void KivoBluetoothScanner::startScanning(bool allowPrompt) {
     if (!central_) {
         const auto auth = bluetooth_.authorization();
         const QString authCode = QString::number(static_cast<int>(auth));
-        kivoLog(QStringLiteral("Creating central manager (auth=%1, allowPrompt=%2)")
-                    .arg(authCode, allowPrompt ? QStringLiteral("true") : QStringLiteral("false")));
+        scannerLog(QStringLiteral("Creating central manager (auth=%1, allowPrompt=%2)")
+                       .arg(authCode, allowPrompt ? QStringLiteral("true") : QStringLiteral("false")));
         const bool allowed =
             auth == BluetoothAuthorization::allowedAlways || (auth == BluetoothAuthorization::notDetermined && allowPrompt);
         if (!allowed) {
-            kivoLog(QStringLiteral("Cannot start scanning - Bluetooth not authorized (auth=%1)").arg(authCode));
+            scannerLog(QStringLiteral("Cannot start scanning - Bluetooth not authorized (auth=%1)").arg(authCode));
             return;
         }
         central_ = bluetooth_.createCentral();
         if (!central_) {
-            kivoLog(QStringLiteral("Cannot start scanning - central manager unavailable"));
+            scannerLog(QStringLiteral("Cannot start scanning - central manager unavailable"));
             return;
         }
         central_->onStateChanged = [this](BluetoothState state) { handleState(state); };
@@ -91,7 +91,7 @@ void KivoBluetoothScanner::startScanning(bool allowPrompt) {
 void KivoBluetoothScanner::beginScan() {
     const BluetoothState state = central_->state();
     if (state != BluetoothState::poweredOn) {
-        kivoLog(QStringLiteral("Cannot start scanning - Bluetooth not powered on (state: %1)").arg(code(state)));
+        scannerLog(QStringLiteral("Cannot start scanning - Bluetooth not powered on (state: %1)").arg(code(state)));
         return;
     }
     std::optional<std::vector<quint16>> services;
@@ -100,8 +100,8 @@ void KivoBluetoothScanner::beginScan() {
     }
     central_->scanForPeripherals(services);
     isScanning_ = true;
-    kivoLog(QStringLiteral("Scanning started (filter: %1)")
-                .arg(scanUnfiltered ? QStringLiteral("none") : QStringLiteral("FEAA+A10F")));
+    scannerLog(QStringLiteral("Scanning started (filter: %1)")
+                   .arg(scanUnfiltered ? QStringLiteral("none") : QStringLiteral("FEAA+A10F")));
 }
 
 void KivoBluetoothScanner::stopScanning() {
@@ -113,7 +113,7 @@ void KivoBluetoothScanner::stopScanning() {
         central_->stopScan();
     }
     isScanning_ = false;
-    kivoLog(QStringLiteral("Scanning stopped"));
+    scannerLog(QStringLiteral("Scanning stopped"));
 }
 
 void KivoBluetoothScanner::restartScanning(bool allowPrompt) {
@@ -123,7 +123,7 @@ void KivoBluetoothScanner::restartScanning(bool allowPrompt) {
 
 void KivoBluetoothScanner::handleState(BluetoothState state) {
     if (state == BluetoothState::poweredOn) {
-        kivoLog(QStringLiteral("Bluetooth powered on"));
+        scannerLog(QStringLiteral("Bluetooth powered on"));
         if (delegate_) {
             delegate_->bluetoothStateChanged(true);
         }
@@ -132,7 +132,7 @@ void KivoBluetoothScanner::handleState(BluetoothState state) {
         }
         return;
     }
-    kivoLog(QStringLiteral("Bluetooth state changed: %1").arg(code(state)));
+    scannerLog(QStringLiteral("Bluetooth state changed: %1").arg(code(state)));
     if (delegate_) {
         delegate_->bluetoothStateChanged(false);
     }
@@ -141,7 +141,7 @@ void KivoBluetoothScanner::handleState(BluetoothState state) {
     if (isScanning_) {
         central_->stopScan();
         isScanning_ = false;
-        kivoLog(QStringLiteral("Scan paused for Bluetooth power-off; will resume"));
+        scannerLog(QStringLiteral("Scan paused for Bluetooth power-off; will resume"));
     }
 }
 
@@ -157,7 +157,7 @@ void KivoBluetoothScanner::handleDiscovery(const BluetoothDiscovery& discovery) 
         if (advertisement->modelVersion && advertisement->statusFlags) {
             statusTracker_.observe(
                 advertisement->kivoId, *advertisement->statusFlags, [](const QString& id, quint8 now, quint8 before) {
-                    kivoLog(QStringLiteral("Status transition for %1: %2\u2192%3").arg(id).arg(before).arg(now));
+                    scannerLog(QStringLiteral("Status transition for %1: %2\u2192%3").arg(id).arg(before).arg(now));
                 });
         }
         deliver(*advertisement);

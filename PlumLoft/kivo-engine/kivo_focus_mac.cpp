@@ -13,7 +13,7 @@
 namespace plumloft {
 namespace {
 
-constexpr TimeInterval kTickSeconds = 5;
+constexpr TimeInterval kFocusTickSeconds = 5;
 constexpr TimeInterval kStopRetrySeconds = 30;
 // A session's end older than this is not announced any more (after sleep, or a late cloud update).
 constexpr TimeInterval kEndNoticeSeconds = 120;
@@ -84,7 +84,7 @@ void KivoFocusMac::startTimer() {
     if (timer_) {
         return;
     }
-    timer_ = RunLoop::main().scheduleRepeating(kTickSeconds, liveness_.guard([this] { tick(now()); }));
+    timer_ = RunLoop::main().scheduleRepeating(kFocusTickSeconds, liveness_.guard([this] { tick(now()); }));
 }
 
 void KivoFocusMac::tick(Date now) {

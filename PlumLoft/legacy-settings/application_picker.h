@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "PlumLoft/model/blocked_app_info.h"
@@ -11,11 +12,13 @@
 
 namespace plumloft {
 
-// The one application chooser of the system, over the installed applications' desktop entries: a searchable
-// list, and a desktop file chosen by its path for an application the list does not show. It answers its
-// completion exactly once, on the main loop, with the chosen application as a group entry (the desktop file as
-// its location, its name, and its desktop id mapped as the front-application backend reports it) or with
-// nothing (cancelled, or a file that is not an application). It decides nothing about groups. Main thread only.
+// The one application chooser of the system (groups, Kivos and the daily goal use it): a searchable list of the
+// installed applications' desktop entries and of the applications with a window open now that no entry lists
+// (named by their window class, as the front-application backend names them), and a file chosen by its path for
+// an application the list does not show: a desktop entry, or a program. It answers its completion exactly once,
+// on the main loop, with the chosen application as a group entry (its desktop file or program as its location,
+// its name, and its identifier as the front-application backend reports it) or with nothing (cancelled). It
+// decides nothing about groups. Main thread only.
 class ApplicationPickerModel {
 public:
     using Completion = std::function<void(std::optional<BlockedAppInfo>)>;
@@ -33,13 +36,17 @@ public:
     QString query;
     // Where the applications and their icons come from.
     const Workspace& workspace() const { return workspace_; }
-    // The installed applications as the picker opened, ordered by name.
+    // As the picker opened: the installed applications in the workspace's order (by name), then the open ones
+    // without an entry by name (PlumLoft's own windows left out).
     const std::vector<InstalledApplication>& applications() const { return applications_; }
     std::vector<InstalledApplication> matches() const;
+    // Listed because a window of it is open: no desktop entry lists it.
+    bool isListedByItsWindow(const InstalledApplication& application) const;
 
     void choose(const InstalledApplication& application);
-    // A desktop file the user picked by path.
-    void chooseDesktopFile(const QString& path);
+    // A desktop entry or a program the user picked by its path. The reason it cannot be taken, for the user (the
+    // picker has not answered); nothing when it was taken.
+    std::optional<QString> chooseFile(const QString& path);
     void cancel();
     bool isFinished() const { return !completion_; }
 
@@ -52,6 +59,7 @@ private:
     Workspace& workspace_;
     Completion completion_;
     std::vector<InstalledApplication> applications_;
+    std::set<QString> listedByWindow_;
 };
 
 // Shows the application picker and later calls `completion` once, on the main loop. The picker window is shown

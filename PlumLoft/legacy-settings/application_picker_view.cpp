@@ -67,8 +67,11 @@ View ApplicationPickerView::body() {
     model.query = *query_;
     const std::vector<InstalledApplication> matches = model.matches();
     std::optional<InstalledApplication> chosen;
+    const auto keyOf = [](const InstalledApplication& application) {
+        return application.location.isEmpty() ? application.bundleIdentifier : application.location;
+    };
     for (const InstalledApplication& application : matches) {
-        if (selected_->has_value() && application.location == **selected_) {
+        if (selected_->has_value() && keyOf(application) == **selected_) {
             chosen = application;
         }
     }
@@ -78,17 +81,20 @@ View ApplicationPickerView::body() {
 
     Views rows;
     for (const InstalledApplication& application : matches) {
-        const bool isChosen = chosen && chosen->location == application.location;
+        const bool isChosen = chosen && keyOf(*chosen) == keyOf(application);
         const QImage& image = (*icons_)->of(model, application, int(s.iconSize * 2));
         const View icon = image.isNull() ? DSIconView(DSIcon::laptop, s.iconSize).foregroundStyle(Color::secondary())
                                          : View(Image(image).resizable()).scaledToFit();
         const QString name = application.localizedName.isEmpty() ? application.bundleIdentifier : application.localizedName;
-        const QString location = application.location;
+        const QString location = application.location.isEmpty() ? application.bundleIdentifier : application.location;
+        const QString detail = model.isListedByItsWindow(application)
+                                   ? application.bundleIdentifier + QStringLiteral(" \u00B7 window open now")
+                                   : application.bundleIdentifier;
         rows.push_back(Button(HStack(VerticalAlignment::center(), s.rowSpacing,
                                      {icon.frame(s.iconSize, s.iconSize),
                                       VStack(HorizontalAlignment::leading(), 2,
                                              {Text(name).font(Font::body()).lineLimit(1),
-                                              Text(application.bundleIdentifier)
+                                              Text(detail)
                                                   .font(Font::callout())
                                                   .foregroundColor(isChosen ? Color::white() : Color::secondary())
                                                   .lineLimit(1)}),
@@ -121,29 +127,36 @@ View ApplicationPickerView::body() {
         finish();
     };
     FileImporterRequest request;
-    request.allowedTypes = {QStringLiteral("*.desktop")};
-    return VStack(HorizontalAlignment::leading(), s.spacing,
-                  {TextField(QStringLiteral("Search"), query_.binding())
-                       .focused(searchFocused_)
-                       // Typing a name starts at once, with no click into the field.
-                       .onAppear([this] { searchFocused_ = true; })
-                       .accessibilityIdentifier(QStringLiteral("picker.search")),
-                   list.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                       .background(RoundedRectangle(s.listRadius).fill(Color::controlBackground()))
-                       .clipShape(RoundedRectangle(s.listRadius)),
-                   HStack(VerticalAlignment::center(), 8,
-                          {Button(QStringLiteral("Choose File…"), [this] { choosingFile_ = true; }), Spacer(),
-                           Button(QStringLiteral("Cancel"), cancel).keyboardShortcut(KeyboardShortcut::cancelAction()),
-                           Button(ApplicationPickerModel::prompt(), choose)
-                               .keyboardShortcut(KeyboardShortcut::defaultAction())
-                               .disabled(!chosen)})})
+    request.allowedTypes = {QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")};
+    request.title = QStringLiteral("Choose an application: its desktop entry (.desktop) or its program");
+    Views content{TextField(QStringLiteral("Search"), query_.binding())
+                      .focused(searchFocused_)
+                      // Typing a name starts at once, with no click into the field.
+                      .onAppear([this] { searchFocused_ = true; })
+                      .accessibilityIdentifier(QStringLiteral("picker.search")),
+                  list.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                      .background(RoundedRectangle(s.listRadius).fill(Color::controlBackground()))
+                      .clipShape(RoundedRectangle(s.listRadius))};
+    if (fileProblem_->has_value()) {
+        content.push_back(Text(**fileProblem_).font(Font::callout()).foregroundColor(Color::secondary()).fixedSize(false, true));
+    }
+    content.push_back(HStack(VerticalAlignment::center(), 8,
+                             {Button(QStringLiteral("Choose File…"), [this] { choosingFile_ = true; }), Spacer(),
+                              Button(QStringLiteral("Cancel"), cancel).keyboardShortcut(KeyboardShortcut::cancelAction()),
+                              Button(ApplicationPickerModel::prompt(), choose)
+                                  .keyboardShortcut(KeyboardShortcut::defaultAction())
+                                  .disabled(!chosen)}));
+    return VStack(HorizontalAlignment::leading(), s.spacing, std::move(content))
         .padding(s.padding)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
         .fileImporter(choosingFile_.binding(), request, [this](std::optional<std::vector<QUrl>> urls) {
             if (!urls || urls->empty()) {
                 return;  // back to the list
             }
-            model_->chooseDesktopFile(urls->front().toLocalFile());
+            if (std::optional<QString> problem = model_->chooseFile(urls->front().toLocalFile())) {
+                fileProblem_ = std::move(problem);
+                return;  // the list stays for another choice
+            }
             finish();
         });
 }

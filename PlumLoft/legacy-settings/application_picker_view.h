@@ -1,7 +1,8 @@
 #pragma once
 
-// The application picker's window: a search field over the installed applications (icon, name, desktop id), one
-// of them selected; "Choose File…" takes a desktop file by its path; "Cancel" and "Select Application" end it.
+// The application picker's window: a search field over the installed applications and the open ones without a
+// desktop entry (icon, name, identifier), one of them selected; "Choose File…" takes a desktop entry or a program
+// by its path (and says under the list why a file cannot be taken); "Cancel" and "Select Application" end it.
 // Typing narrows the list and keeps the first match selected, so a name and Return choose an application; Escape
 // cancels. It answers through its model and then calls `onFinished`, which closes the window.
 //
@@ -32,6 +33,8 @@ private:
     // The chosen row by its desktop file; none, or a row the search hid: the first match.
     viewkit::State<std::optional<QString>> selected_{this};
     viewkit::State<bool> choosingFile_{this, false};
+    // Why the file chosen last cannot be taken.
+    viewkit::State<std::optional<QString>> fileProblem_{this};
     viewkit::FocusState<bool> searchFocused_{this};
     viewkit::Retained<std::shared_ptr<Icons>> icons_;
 };

@@ -87,6 +87,27 @@ TEST_F(ApplicationPickerViewTest, TypingANameAndReturnChooseTheFirstMatch) {
     EXPECT_EQ(closes_, 1);
 }
 
+// An open application without a desktop entry is a row like the others, marked as listed by its open window.
+TEST_F(ApplicationPickerViewTest, AnOpenApplicationWithoutAnEntryIsARowMarkedByItsWindow) {
+    workspace_.launch(
+        {QStringLiteral("XEyes"), QStringLiteral("XEyes"), 4343, std::nullopt, std::nullopt, QStringLiteral("/usr/bin/xeyes")});
+    host_.reset();
+    model_ = std::make_shared<ApplicationPickerModel>(
+        workspace_, [this](std::optional<BlockedAppInfo> chosen) { answers_.push_back(std::move(chosen)); });
+    host_ = std::make_unique<HeadlessHost>([this] { return viewkit::Make<ApplicationPickerView>(model_, [this] { ++closes_; }); },
+                                           QSizeF(520, 560));
+    loop_.runUntilIdle();
+    answers_.clear();  // the picker it replaced
+    EXPECT_TRUE(host_->findText(QStringLiteral("XEyes \u00B7 window open now")));
+    expectGolden(QStringLiteral("application_picker_open_window"));
+    host_->findLabel(QStringLiteral("XEyes")).tap();
+    host_->findLabel(QStringLiteral("Select Application")).tap();
+    const auto chosen = answer();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->appBundle, QStringLiteral("XEyes"));
+    EXPECT_EQ(chosen->appUrl, QStringLiteral("/usr/bin/xeyes"));
+}
+
 TEST_F(ApplicationPickerViewTest, AClickedRowIsWhatTheButtonChooses) {
     host_->findLabel(QStringLiteral("Google Chrome")).tap();
     EXPECT_TRUE(host_->findLabel(QStringLiteral("Google Chrome")).accessibilityTraits() & viewkit::traits::selected);
@@ -106,17 +127,30 @@ TEST_F(ApplicationPickerViewTest, NoMatchLeavesNothingToChooseAndEscapeCancels) 
     EXPECT_EQ(closes_, 1);
 }
 
-TEST_F(ApplicationPickerViewTest, ADesktopFileIsChosenByItsPathAndACancelledDialogKeepsThePicker) {
+TEST_F(ApplicationPickerViewTest, AFileIsChosenByItsPathAndACancelledDialogOrARefusedFileKeepsThePicker) {
     InstalledApplication tool = installedApp("org.example.Tool", "Tool");
     tool.location = QStringLiteral("/opt/tool/org.example.Tool.desktop");
     workspace_.addUnlistedDesktopFile(tool);
 
     host_->findLabel(QStringLiteral("Choose File…")).tap();
     ASSERT_TRUE(host_->fileImporter());
-    EXPECT_EQ(host_->fileImporter()->allowedTypes, QStringList{QStringLiteral("*.desktop")});
+    // The dialog says what it takes.
+    EXPECT_EQ(host_->fileImporter()->allowedTypes,
+              (QStringList{QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")}));
+    EXPECT_EQ(host_->fileImporter()->title, QStringLiteral("Choose an application: its desktop entry (.desktop) or its program"));
     EXPECT_FALSE(host_->fileImporter()->allowsMultipleSelection);
     ASSERT_TRUE(host_->completeFileImporter(std::nullopt));
     loop_.runUntilIdle();
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_EQ(closes_, 0);
+
+    // A file that is no application is refused in the picker, which stays for another choice.
+    host_->findLabel(QStringLiteral("Choose File…")).tap();
+    ASSERT_TRUE(host_->completeFileImporter(std::vector<QUrl>{QUrl::fromLocalFile(QStringLiteral("/opt/tool/README"))}));
+    loop_.runUntilIdle();
+    EXPECT_TRUE(host_->findText(
+        QStringLiteral("\u201CREADME\u201D is not an application: choose an application\u2019s desktop entry (.desktop) or its "
+                       "program.")));
     EXPECT_TRUE(answers_.empty());
     EXPECT_EQ(closes_, 0);
 

@@ -5,6 +5,7 @@
 #include "PlumLoft/main-window/launch_at_login.h"
 #include "PlumLoft/main-window/redesign_sidebar.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/main-window/shell_notices_view.h"
 #include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
@@ -27,6 +28,9 @@ namespace {
 // Where the window's own title-bar buttons end; the floating sidebar toggle sits right of them.
 constexpr double kControlsMaxX = 68;
 constexpr double kControlsCenterY = 14;
+// The notices' distance from the top of the content (below the window's title-bar buttons) and from the sides.
+constexpr double kNoticesTopInset = 8;
+constexpr double kNoticesSideInset = 16;
 
 // A button nobody sees that carries a window shortcut.
 View shortcutCarrier(KeyboardShortcut shortcut, std::function<void()> action) {
@@ -133,6 +137,17 @@ View RedesignRootView::body() {
         content = workingLayout();
     }
     ShellEnvironment* shell = shell_.get().get();
+    if (shell->notices) {
+        std::function<void()> reportBug;
+        if (shell->tools.count(ShellTool::reportBug)) {
+            reportBug = [model] { model->tool.set(ShellTool::reportBug); };
+        }
+        // Above whatever the window shows, the first run included: a user whose groups were set aside sees it.
+        content = VStack(HorizontalAlignment::center(), 0,
+                         {Make<ShellNoticesView>(shell->notices, shell->workspace, std::move(reportBug))
+                              .padding(EdgeInsets{kNoticesTopInset, kNoticesSideInset, 0, kNoticesSideInset}),
+                          content.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})});
+    }
     const View shortcuts =
         ZStack({shortcutCarrier(KeyboardShortcut::of(QStringLiteral(","), modifiers::command),
                                 [model, shell] {

@@ -16,6 +16,7 @@ namespace plumloft {
 
 class AppService;
 class ShellGatePresenter;
+class ShellNotices;
 class SystemBrowserAccess;
 class BrowserConnectionStatus;
 class TrimlyExtensionStatus;
@@ -77,6 +78,8 @@ public:
     std::shared_ptr<BrowserConnectionStatus> browserConnection;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
+    // What the window tells the user above its content (documents set aside, a crash report); none: nothing.
+    std::shared_ptr<ShellNotices> notices;
 
     // Opens the settings window (logged); a prompt its gate asks for meanwhile is not the main window's.
     void openSettings() const;

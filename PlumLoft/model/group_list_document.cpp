@@ -6,6 +6,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/keep_aside.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft::GroupListDocument {
@@ -74,6 +75,7 @@ LoadResult load(Defaults& suite) {
     }
     log(LogCategory::GRPS,
         QStringLiteral("Stored group list is unreadable (%1); kept under \"%2\"").arg(error, result.backupKey));
+    SetAsideFiles::shared().add({QStringLiteral("Your groups"), suite.filePath(), result.backupKey, error});
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/uuid.h"
 #include "shared-core/testing/test_support.h"
@@ -321,6 +322,10 @@ TEST_F(GroupListStorageTest, UnreadableListSurvivesInItsBackupAfterASave) {
     EXPECT_THAT(log, HasSubstr("{INFO} unable to decode"));
     EXPECT_THAT(log, HasSubstr("{GRPS} Stored group list is unreadable (group 0: \"pauseTimeIndex\" is not an integer); "
                                "kept under \"rizovOdurivInstances.unreadable-20231114-221320\""));
+    // The user is told where their groups are.
+    EXPECT_EQ(SetAsideFiles::shared().files(),
+              (std::vector<SetAsideFile>{{QStringLiteral("Your groups"), sharedDefaults().filePath(), result.backupKey,
+                                          QStringLiteral("group 0: \"pauseTimeIndex\" is not an integer")}}));
     Clock::setCurrentForTesting(nullptr);
     Calendar::setCurrentTimeZoneForTesting({});
 }

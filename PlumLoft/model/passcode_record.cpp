@@ -30,7 +30,7 @@ std::optional<QByteArray> decodeBase64(const QString& text) {
     return *result;
 }
 
-std::optional<Parsed> parse(const QString& record) {
+std::optional<Parsed> parseRecord(const QString& record) {
     const QStringList parts = record.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != kScheme) {
         return std::nullopt;
@@ -76,11 +76,11 @@ QString make(const QString& passcode) {
 }
 
 bool isRecord(const QString& record) {
-    return parse(record).has_value();
+    return parseRecord(record).has_value();
 }
 
 bool matches(const QString& record, const QString& passcode) {
-    const auto parsed = parse(record);
+    const auto parsed = parseRecord(record);
     if (!parsed) {
         return false;
     }

@@ -10,7 +10,7 @@
 namespace plumloft {
 namespace {
 
-QString key(const char* name) {
+QString settingKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
@@ -33,7 +33,8 @@ std::vector<LockMethod> RizovOdurivGlobalSettings::activeLockMethods() const {
 }
 
 std::vector<LockMethod> RizovOdurivGlobalSettings::keptLockMethods() const {
-    const QStringList stored = suite_.stringArrayForKey(key(SettingsKeys::lockMethodsKeptWhileOff)).value_or(QStringList());
+    const QStringList stored =
+        suite_.stringArrayForKey(settingKey(SettingsKeys::lockMethodsKeptWhileOff)).value_or(QStringList());
     std::vector<LockMethod> methods;
     if (stored.contains(lockMethodRawValue(LockMethod::passcode)) && hasPasscode()) {
         methods.push_back(LockMethod::passcode);
@@ -46,14 +47,14 @@ std::vector<LockMethod> RizovOdurivGlobalSettings::keptLockMethods() const {
 
 void RizovOdurivGlobalSettings::saveKeptLockMethods(const std::vector<LockMethod>& methods) {
     if (methods.empty()) {
-        suite_.remove(key(SettingsKeys::lockMethodsKeptWhileOff));
+        suite_.remove(settingKey(SettingsKeys::lockMethodsKeptWhileOff));
         return;
     }
     QStringList raw;
     for (const LockMethod method : methods) {
         raw << lockMethodRawValue(method);
     }
-    suite_.setStringArray(key(SettingsKeys::lockMethodsKeptWhileOff), raw);
+    suite_.setStringArray(settingKey(SettingsKeys::lockMethodsKeptWhileOff), raw);
 }
 
 void RizovOdurivGlobalSettings::setLockTimerEnabled(bool on) {
@@ -77,7 +78,7 @@ void RizovOdurivGlobalSettings::setPasscodeEnabled(bool on) {
     Logger::logEvent(QStringLiteral("Passcode"),
                      {{QStringLiteral("passcode_setting_enabled"), on ? QStringLiteral("Yes") : QStringLiteral("No")}});
     passcodeSettingEnabled.set(on);
-    suite_.setBool(key(SettingsKeys::passcodeSettingEnabled), on);
+    suite_.setBool(settingKey(SettingsKeys::passcodeSettingEnabled), on);
 }
 
 bool RizovOdurivGlobalSettings::setPasscode(const QString& passcode, SettingsLockSession& session) {
@@ -119,7 +120,7 @@ void RizovOdurivGlobalSettings::enableLockMethods(const std::vector<LockMethod>&
                 Logger::logEvent(QStringLiteral("Passcode"),
                                  {{QStringLiteral("passcode_setting_enabled"), QStringLiteral("Yes")}});
                 passcodeSettingEnabled.set(true);
-                suite_.setBool(key(SettingsKeys::passcodeSettingEnabled), true);
+                suite_.setBool(settingKey(SettingsKeys::passcodeSettingEnabled), true);
             }
             session.markPasscodePassed();
         } else {

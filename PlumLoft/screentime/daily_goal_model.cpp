@@ -13,7 +13,7 @@
 namespace plumloft {
 namespace {
 
-DailyGoalModel* g_shared = nullptr;
+DailyGoalModel* g_sharedModel = nullptr;
 
 }  // namespace
 
@@ -31,19 +31,19 @@ DailyGoalModel::~DailyGoalModel() {
         recorder_.onChange = nullptr;
         recorder_.onDayEnded = nullptr;
     }
-    if (g_shared == this) {
-        g_shared = nullptr;
+    if (g_sharedModel == this) {
+        g_sharedModel = nullptr;
     }
 }
 
 DailyGoalModel& DailyGoalModel::shared() {
-    return *g_shared;
+    return *g_sharedModel;
 }
 bool DailyGoalModel::hasShared() {
-    return g_shared != nullptr;
+    return g_sharedModel != nullptr;
 }
 void DailyGoalModel::setShared(DailyGoalModel* model) {
-    g_shared = model;
+    g_sharedModel = model;
 }
 
 void DailyGoalModel::start() {

@@ -7,6 +7,12 @@
 
 namespace plumloft {
 
+DailyGoalNotifier::DailyGoalNotifier(UserNotificationCenter& center)
+    : center_(center),
+      availability_(this, center.availability()),
+      availabilityChanged_(center.availabilityChanged.connect(
+          [this](UserNotificationCenter::Availability availability) { availability_.set(availability); })) {}
+
 void DailyGoalNotifier::post(const QString& body, const QString& identifier, PostCompletion completion) {
     center_.add({identifier, body, true, std::nullopt},
                 [completion = std::move(completion)](const std::optional<QString>& error) {

@@ -20,7 +20,7 @@
 namespace plumloft {
 namespace {
 
-ScreenTimeRecorder* g_shared = nullptr;
+ScreenTimeRecorder* g_sharedRecorder = nullptr;
 
 const QString kTitleHostsKey = QStringLiteral("screenTime.titleHosts");
 const QString kYouTubeLinksKey = QStringLiteral("screenTime.youTubeLinks");
@@ -72,19 +72,19 @@ ScreenTimeRecorder::ScreenTimeRecorder(Workspace& workspace, InputState& inputSt
 ScreenTimeRecorder::~ScreenTimeRecorder() {
     liveness_.invalidate();
     QObject::disconnect(quitConnection_);
-    if (g_shared == this) {
-        g_shared = nullptr;
+    if (g_sharedRecorder == this) {
+        g_sharedRecorder = nullptr;
     }
 }
 
 ScreenTimeRecorder& ScreenTimeRecorder::shared() {
-    return *g_shared;
+    return *g_sharedRecorder;
 }
 bool ScreenTimeRecorder::hasShared() {
-    return g_shared != nullptr;
+    return g_sharedRecorder != nullptr;
 }
 void ScreenTimeRecorder::setShared(ScreenTimeRecorder* recorder) {
-    g_shared = recorder;
+    g_sharedRecorder = recorder;
 }
 
 void ScreenTimeRecorder::start() {

@@ -12,6 +12,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft::ScreenTimeStore {
@@ -30,6 +31,10 @@ QString dayLogPath(const QString& folder, const QString& day) {
 void keepAside(const QString& path, const QString& reason) {
     if (const QString target = keepFileAside(path); !target.isEmpty()) {
         log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
+        const QString name = QFileInfo(path).fileName();
+        SetAsideFiles::shared().add({name == kLedgerName ? QStringLiteral("Your daily goal history")
+                                                         : QStringLiteral("Screen time of ") + QFileInfo(path).completeBaseName(),
+                                     target, QString(), reason});
     } else {
         log(LogCategory::APP,
             QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside").arg(path, reason));

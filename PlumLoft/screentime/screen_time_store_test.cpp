@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
+#include "platform/foundation/set_aside_files.h"
 
 namespace plumloft {
 namespace {
@@ -118,6 +119,13 @@ TEST_F(ScreenTimeStoreTest, UnreadableFilesAreKeptAsideBeforeAnythingReplacesThe
     EXPECT_EQ(readFile(ScreenTimeStore::folderPath() + "/2024-05-19.json.unreadable-20240520-100000"), badLog);
     EXPECT_EQ(ScreenTimeStore::loadLedger().size(), 1u);
     EXPECT_THAT(QString::fromUtf8(home_.readLog()).toStdString(), HasSubstr("is unreadable"));
+    // The user is told what was set aside and where.
+    std::vector<QString> told;
+    for (const SetAsideFile& file : SetAsideFiles::shared().files()) {
+        told.push_back(file.what + QStringLiteral(" -> ") + QFileInfo(file.path).fileName());
+    }
+    EXPECT_THAT(told, ElementsAre("Your daily goal history -> ledger.json.unreadable-20240520-100000",
+                                  "Screen time of 2024-05-19 -> 2024-05-19.json.unreadable-20240520-100000"));
     // Kept files are not days.
     EXPECT_THAT(ScreenTimeStore::loggedDays(), ElementsAre("2024-05-19"));
 

@@ -5,6 +5,7 @@
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-window/menu_bar_popover.h"
+#include "PlumLoft/settings-window/menu_bar_popover_menu.h"
 #include "PlumLoft/settings-window/system_today.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -177,19 +178,28 @@ View MenuBarPopoverView::content(Date moment) {
     }
 
     Views menu;
-    menu.push_back(menuItem(QStringLiteral("Open PlumLoft"), DSColor::fgPrimary(),
-                            actions.showWindowShortcut ? std::optional<QString>(actions.showWindowShortcut()) : std::nullopt,
-                            [popover] { popover->openRoute(std::nullopt); }));
-    if (*popover->isUpdateAvailable) {
-        menu.push_back(menuItem(QStringLiteral("Update and Restart…"), DSColor::fgPrimary(), std::nullopt,
-                                [popover] { popover->installUpdate(); }));
+    for (const MenuBarPopoverMenuItem& item :
+         menuBarPopoverMenu(*popover->isUpdateAvailable, blockingDisabled, *settings.disableQuit)) {
+        std::optional<QString> shortcut;
+        std::function<void()> action;
+        switch (item.action) {
+        case MenuBarPopoverMenuItem::Action::openWindow:
+            shortcut = actions.showWindowShortcut ? std::optional<QString>(actions.showWindowShortcut()) : std::nullopt;
+            action = [popover] { popover->openRoute(std::nullopt); };
+            break;
+        case MenuBarPopoverMenuItem::Action::installUpdate:
+            action = [popover] { popover->installUpdate(); };
+            break;
+        case MenuBarPopoverMenuItem::Action::disableBlocking:
+            action = [popover] { popover->openQuickDisable(); };
+            break;
+        case MenuBarPopoverMenuItem::Action::quit:
+            action = [popover] { popover->quit(); };
+            break;
+        }
+        menu.push_back(
+            menuItem(item.title, item.dimmed ? DSColor::fgTertiary() : DSColor::fgPrimary(), shortcut, std::move(action)));
     }
-    if (!blockingDisabled) {
-        menu.push_back(menuItem(QStringLiteral("Disable blocking…"), DSColor::fgPrimary(), std::nullopt,
-                                [popover] { popover->openQuickDisable(); }));
-    }
-    menu.push_back(menuItem(QStringLiteral("Quit PlumLoft"), *settings.disableQuit ? DSColor::fgTertiary() : DSColor::fgPrimary(),
-                            std::nullopt, [popover] { popover->quit(); }));
     sections.push_back(VStack(HorizontalAlignment::leading(), 0, std::move(menu)));
 
     return VStack(HorizontalAlignment::leading(), 12, std::move(sections))

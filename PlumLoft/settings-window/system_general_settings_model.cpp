@@ -11,7 +11,7 @@ namespace plumloft {
 
 namespace {
 
-void storeBool(const char* key, bool value) {
+void storeSharedBool(const char* key, bool value) {
     sharedDefaults().setBool(QString::fromLatin1(key), value);
 }
 
@@ -63,12 +63,12 @@ void SystemGeneralSettingsModel::setRelaunchAfterForceQuit(bool value) {
 }
 
 void SystemGeneralSettingsModel::storeRelaunchSetting() {
-    storeBool("reloadAppAfterForceQuit", *settings_.reloadAppAfterForceQuit);
+    storeSharedBool("reloadAppAfterForceQuit", *settings_.reloadAppAfterForceQuit);
 }
 
 void SystemGeneralSettingsModel::setHideUnlockTimer(bool value) {
     settings_.hideUnlockTimer.set(value);
-    storeBool("hideUnlockTimer", *settings_.hideUnlockTimer);
+    storeSharedBool("hideUnlockTimer", *settings_.hideUnlockTimer);
     Logger::logEvent(QStringLiteral("globalSettings-HideTimerInTopMenu"), {{QStringLiteral("enabled"), value}});
 }
 
@@ -79,13 +79,13 @@ void SystemGeneralSettingsModel::setStartOfDayHour(int hour) {
 
 void SystemGeneralSettingsModel::setDisableQuit(bool value) {
     settings_.disableQuit.set(value);
-    storeBool("disableQuit", *settings_.disableQuit);
+    storeSharedBool("disableQuit", *settings_.disableQuit);
     Logger::logEvent(QStringLiteral("globalSettings-DisableQuit"), {{QStringLiteral("disable"), value}});
 }
 
 void SystemGeneralSettingsModel::setReEnableLockWhenAppLosesFocus(bool value) {
     settings_.reEnableLockWhenAppLosesFocus.set(value);
-    storeBool("reEnableLockWhenAppLosesFocus", *settings_.reEnableLockWhenAppLosesFocus);
+    storeSharedBool("reEnableLockWhenAppLosesFocus", *settings_.reEnableLockWhenAppLosesFocus);
     Logger::logEvent(QStringLiteral("globalSettingsRe-enablePasscodeLocks"), {{QStringLiteral("index"), value}});
 }
 

@@ -121,8 +121,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     setUpUpdater();
     if (relaunch_) {
-        // Marks this run in the relaunch suite, applies the setting's default, then enables or disables the
-        // helper by the setting.
+        // Marks this run in the relaunch suite and applies the setting's default; the helper is enabled or disabled
+        // by the setting once the first window is on the screen.
         relaunch_->startAtLaunch();
     }
     configureCloudServices();
@@ -140,6 +140,29 @@ void AppDelegate::applicationDidFinishLaunching() {
     prompts_->recordBuildChannel();
     // This run has started: an update's previous install prefix is no longer needed.
     environment_.updater.confirmStarted();
+    registerRelaunchHelperAfterFirstWindow();
+}
+
+void AppDelegate::registerRelaunchHelperAfterFirstWindow() {
+    if (!relaunch_) {
+        return;
+    }
+    // Registering asks the service manager, another program, and may take it a while: the first window comes
+    // first. The registration runs once, whichever comes first.
+    const LivenessToken::Watch alive = liveness_.watch();
+    const auto registerHelper = [this, alive] {
+        if (alive.alive() && relaunch_) {
+            relaunchRegistrationLimit_.cancel();
+            relaunch_->registerAfterLaunch();
+        }
+    };
+    if (const std::shared_ptr<AppWindow> window = firstWindow_.lock()) {
+        window->whenShown(registerHelper);
+        relaunchRegistrationLimit_ = RunLoop::main().scheduleOnce(kRelaunchRegistrationLimit, registerHelper);
+    } else {
+        RunLoop::main().post(registerHelper);
+    }
+    firstWindow_.reset();
 }
 
 void AppDelegate::configureCloudServices() {
@@ -222,6 +245,7 @@ void AppDelegate::chooseFirstWindow() {
     environment_.shell.activateIgnoringOtherApps();
     window->setLevel(AppWindowLevel::floating);
     window->makeKeyAndOrderFront();
+    firstWindow_ = window;
 }
 
 std::shared_ptr<AppWindow> AppDelegate::settingsWindow() {

@@ -46,6 +46,9 @@ public:
     // How long a relaunch waits for this process to end before it starts the new one.
     static constexpr TimeInterval kRelaunchWaitLimit = 10;
     static constexpr TimeInterval kLogFlushLimit = 2;
+    // The relaunch helper is registered once the first window is on the screen, and at the latest this long after
+    // launching.
+    static constexpr TimeInterval kRelaunchRegistrationLimit = 10;
 
     struct Environment {
         AppServices& services;
@@ -173,6 +176,7 @@ private:
     void configureCloudServices();
     void startRemoteConfigFetch();
     bool handleHideShortcut();
+    void registerRelaunchHelperAfterFirstWindow();
 
     Environment environment_;
     RelaunchHelperRegistration* relaunch_ = nullptr;
@@ -190,6 +194,9 @@ private:
     ObserverToken checkForUpdatesObserver_;
     ObserverToken didSignInObserver_;
     bool terminated_ = false;
+    // The window the launch opened, until it has been drawn.
+    std::weak_ptr<AppWindow> firstWindow_;
+    TimerHandle relaunchRegistrationLimit_;
     LivenessToken liveness_;
 };
 

@@ -125,9 +125,13 @@ protected:
         return *delegate_;
     }
 
-    // Launches; the helper's start is answered at once.
+    // Launches; the first window is drawn and the helper's start is answered at once.
     void launch() {
         delegate_->applicationDidFinishLaunching();
+        if (main_) {
+            main_->drawn();
+        }
+        loop_.runUntilIdle();
         for (size_t i = 0; i < serviceManagement_.kickstarts.size(); ++i) {
             serviceManagement_.finishKickstart(i, 0);
         }
@@ -208,6 +212,54 @@ TEST_F(AppDelegateTest, TheLaunchSequenceStartsEverythingInItsOrder) {
     EXPECT_LT(at("Setting up menu bar item"), at("Mark relaunch clean shutdown = false"));
     EXPECT_LT(at("Mark relaunch clean shutdown = false"), at("Configuring cloud services"));
     EXPECT_LT(at("Configuring cloud services"), at("Launch at login (launch): intended=false status=notRegistered"));
+}
+
+// Registering the relaunch helper asks the service manager, another program: the first window comes first, the
+// registration runs once, and activations meanwhile (the window's own, the tray menu's) ask nothing.
+TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOnTheScreen) {
+    FakeAppService& agent = serviceManagement_.fakeAgent();
+    make().applicationDidFinishLaunching();
+    shell_.becomeActive(true);
+    shell_.becomeActive(false);
+    shell_.becomeActive(true);
+    loop_.runUntilIdle();
+    ASSERT_TRUE(main_);
+    EXPECT_EQ(agent.registerCalls, 0) << "registered before the first window was on the screen";
+    EXPECT_EQ(agent.statusReads, 0);
+
+    main_->drawn();
+    loop_.runUntilIdle();
+    EXPECT_EQ(agent.registerCalls, 1);
+    for (size_t i = 0; i < serviceManagement_.kickstarts.size(); ++i) {
+        serviceManagement_.finishKickstart(i, 0);
+    }
+    // The one check of the helper's build after the start.
+    loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+    const int reads = agent.statusReads;
+    for (int i = 0; i < 3; ++i) {
+        shell_.becomeActive(false);
+        shell_.becomeActive(true);
+    }
+    loop_.runUntilIdle();
+    EXPECT_EQ(agent.registerCalls, 1) << "registered more than once";
+    EXPECT_EQ(agent.statusReads, reads) << "activations asked the service manager again";
+
+    // A window that is never drawn (no display) does not hold the registration back for good; a launch that opens
+    // no window registers on the next turn.
+    for (const bool opensWindow : {true, false}) {
+        SCOPED_TRACE(opensWindow ? "window never drawn" : "no window");
+        WindowManager::shared().forgetAll();
+        main_.reset();
+        agent.setStatus(ServiceStatus::notRegistered);
+        launchedAtLogin_ = !opensWindow;
+        sharedDefaults().setBool(QStringLiteral("redesign.firstRunCompleted"), true);
+        const int before = agent.registerCalls;
+        make().applicationDidFinishLaunching();
+        loop_.runUntilIdle();
+        EXPECT_EQ(agent.registerCalls - before, opensWindow ? 0 : 1);
+        loop_.advance(AppDelegate::kRelaunchRegistrationLimit);
+        EXPECT_EQ(agent.registerCalls - before, 1);
+    }
 }
 
 TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAtLogin) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/foundation/run_loop.h"
+
 namespace plumloft {
 
 enum class AppWindowLevel : uint8_t { normal, floating };
@@ -29,6 +31,9 @@ public:
     virtual bool isFrontSheetKey() const { return false; }
     virtual void setLevel(AppWindowLevel level) = 0;
     virtual void makeKeyAndOrderFront() = 0;
+    // Runs `shown` once the window has been drawn on the screen for the first time (on a later turn of the loop
+    // when it already was). By default on the next turn of the loop.
+    virtual void whenShown(std::function<void()> shown) { RunLoop::main().post(std::move(shown)); }
 
     // Called when the window is about to close, by code or by the user. One observer at a time: setting one
     // replaces the previous, an empty function removes it.

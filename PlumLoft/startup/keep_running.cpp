@@ -7,14 +7,14 @@
 namespace plumloft::keep_running {
 namespace {
 
-QString key(const char* name) {
+QString keepRunningKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
 }  // namespace
 
 std::optional<bool> storedDisableQuit(const Defaults& shared) {
-    const QVariant stored = shared.object(key(kDisableQuitKey));
+    const QVariant stored = shared.object(keepRunningKey(kDisableQuitKey));
     if (stored.typeId() != QMetaType::Bool) {
         return std::nullopt;
     }
@@ -22,7 +22,7 @@ std::optional<bool> storedDisableQuit(const Defaults& shared) {
 }
 
 bool keepRunningCohortIsExisting(Defaults& shared) {
-    const QString stored = shared.stringForKey(key(kCohortKey)).value_or(QString());
+    const QString stored = shared.stringForKey(keepRunningKey(kCohortKey)).value_or(QString());
     QString cohort;
     if (stored == QLatin1String("new") || stored == QLatin1String("existing")) {
         cohort = stored;
@@ -32,13 +32,13 @@ bool keepRunningCohortIsExisting(Defaults& shared) {
         cohort = hasData ? QStringLiteral("existing") : QStringLiteral("new");
     }
     if (stored != cohort) {
-        shared.setString(key(kCohortKey), cohort);
+        shared.setString(keepRunningKey(kCohortKey), cohort);
     }
     return cohort == QLatin1String("existing");
 }
 
 bool cohortDefaultDisableQuit(Defaults& shared, const RemoteConfigSource& remote) {
-    return remote.remoteConfigBool(key(keepRunningCohortIsExisting(shared) ? kExistingUsersFlag : kNewUsersFlag));
+    return remote.remoteConfigBool(keepRunningKey(keepRunningCohortIsExisting(shared) ? kExistingUsersFlag : kNewUsersFlag));
 }
 
 bool effectiveDisableQuit(Defaults& shared, const RemoteConfigSource& remote) {
@@ -49,10 +49,10 @@ bool effectiveDisableQuit(Defaults& shared, const RemoteConfigSource& remote) {
 }
 
 void reportKeepRunningCohort(Defaults& shared, const RemoteConfigSource& remote) {
-    if (shared.boolForKey(key(kReportedKey))) {
+    if (shared.boolForKey(keepRunningKey(kReportedKey))) {
         return;
     }
-    shared.setBool(key(kReportedKey), true);
+    shared.setBool(keepRunningKey(kReportedKey), true);
     const bool existing = keepRunningCohortIsExisting(shared);
     Logger::logEvent(QStringLiteral("keepRunningDefault"),
                      {{QStringLiteral("cohort"), existing ? QStringLiteral("existing") : QStringLiteral("new")},

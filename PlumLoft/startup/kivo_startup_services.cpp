@@ -3,7 +3,7 @@
 namespace plumloft {
 namespace {
 
-KivoStartupServices*& installed() {
+KivoStartupServices*& installedServices() {
     static KivoStartupServices* services = nullptr;
     return services;
 }
@@ -12,12 +12,12 @@ KivoStartupServices*& installed() {
 
 KivoStartupServices& KivoStartupServices::shared() {
     static KivoStartupServices none;
-    KivoStartupServices* services = installed();
+    KivoStartupServices* services = installedServices();
     return services ? *services : none;
 }
 
 void KivoStartupServices::setShared(KivoStartupServices* services) {
-    installed() = services;
+    installedServices() = services;
 }
 
 }  // namespace plumloft

@@ -15,7 +15,7 @@
 namespace plumloft {
 namespace {
 
-QString key(const char* name) {
+QString promptKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
@@ -87,24 +87,24 @@ AlertSpec LaunchPrompts::settingsLockedForInstallAlert() {
 }
 
 void LaunchPrompts::recordFeedbackFirstLaunch() {
-    if (!environment_.shared.object(key(kFirstLaunch)).isValid()) {
-        environment_.shared.setDate(key(kFirstLaunch), Clock::current().now());
+    if (!environment_.shared.object(promptKey(kFirstLaunch)).isValid()) {
+        environment_.shared.setDate(promptKey(kFirstLaunch), Clock::current().now());
     }
 }
 
 void LaunchPrompts::recordOnboardingTriggered() {
-    if (environment_.shared.boolForKey(key(kOnboardingCompleted))) {
+    if (environment_.shared.boolForKey(promptKey(kOnboardingCompleted))) {
         return;
     }
     Logger::logPlainEvent(QStringLiteral("onboardingTriggered"));
-    environment_.shared.setBool(key(kOnboardingCompleted), true);
+    environment_.shared.setBool(promptKey(kOnboardingCompleted), true);
 }
 
 void LaunchPrompts::recordBuildChannel() {
-    if (environment_.shared.stringForKey(key(kBuildChannel)) == QLatin1String("appStore")) {
+    if (environment_.shared.stringForKey(promptKey(kBuildChannel)) == QLatin1String("appStore")) {
         Logger::logPlainEvent(QStringLiteral("directDownloadMigrated"));
     }
-    environment_.shared.setString(key(kBuildChannel), QStringLiteral("direct"));
+    environment_.shared.setString(promptKey(kBuildChannel), QStringLiteral("direct"));
 }
 
 void LaunchPrompts::showLaunchPromptsIfDue() {
@@ -115,21 +115,21 @@ void LaunchPrompts::showLaunchPromptsIfDue() {
 // --- Feedback survey ---
 
 bool LaunchPrompts::feedbackPromptEnabledRemotely() const {
-    return RemoteConfigSource::shared().remoteConfigBool(key(kFeedbackFlag));
+    return RemoteConfigSource::shared().remoteConfigBool(promptKey(kFeedbackFlag));
 }
 
 bool LaunchPrompts::feedbackPromptDue() const {
-    const std::optional<QString> override = environment_.standard.stringForKey(key(kFeedbackOverride));
+    const std::optional<QString> override = environment_.standard.stringForKey(promptKey(kFeedbackOverride));
     if (override == QLatin1String("on")) {
         return true;
     }
     if (override == QLatin1String("off")) {
         return false;
     }
-    if (!feedbackPromptEnabledRemotely() || environment_.shared.boolForKey(key(kFeedbackShown))) {
+    if (!feedbackPromptEnabledRemotely() || environment_.shared.boolForKey(promptKey(kFeedbackShown))) {
         return false;
     }
-    const std::optional<Date> firstLaunch = environment_.shared.dateForKey(key(kFirstLaunch));
+    const std::optional<Date> firstLaunch = environment_.shared.dateForKey(promptKey(kFirstLaunch));
     return firstLaunch && Clock::current().now() - *firstLaunch > kFeedbackDue;
 }
 
@@ -148,7 +148,7 @@ void LaunchPrompts::showFeedbackPromptIfDue() {
         return;
     }
     isShowingFeedbackPrompt_ = true;
-    environment_.shared.setBool(key(kFeedbackShown), true);
+    environment_.shared.setBool(promptKey(kFeedbackShown), true);
     log(LogCategory::APP, QStringLiteral("Feedback prompt shown"));
     Logger::logPlainEvent(QStringLiteral("feedbackPromptShown"));
     const LivenessToken::Watch alive = liveness_.watch();
@@ -185,7 +185,7 @@ void LaunchPrompts::openFeedbackSurvey() {
 // --- Direct download ---
 
 bool LaunchPrompts::directDownloadOverrideIsOn() const {
-    return environment_.standard.stringForKey(key(kDirectDownloadOverride)) == QLatin1String("on");
+    return environment_.standard.stringForKey(promptKey(kDirectDownloadOverride)) == QLatin1String("on");
 }
 
 std::shared_ptr<AppWindow> LaunchPrompts::directDownloadPromptHostWindow(const std::shared_ptr<AppWindow>& window) const {
@@ -203,7 +203,7 @@ void LaunchPrompts::showDirectDownloadReminderIfDue() {
         return;
     }
     isShowingDirectDownloadPrompt_ = true;
-    environment_.shared.setDate(key(kDirectDownloadLastShown), Clock::current().now());
+    environment_.shared.setDate(promptKey(kDirectDownloadLastShown), Clock::current().now());
     log(LogCategory::APP, QStringLiteral("Direct download reminder shown"));
     Logger::logPlainEvent(QStringLiteral("directDownloadReminderShown"));
     const LivenessToken::Watch alive = liveness_.watch();
@@ -228,7 +228,7 @@ void LaunchPrompts::openDirectDownload(DirectDownloadSource source) {
     const QString sourceName = directDownloadSourceName(source);
     log(LogCategory::APP, QStringLiteral("Direct download opened from ") + sourceName);
     Logger::logEvent(QStringLiteral("directDownloadReminderDownload"), {{QStringLiteral("source"), sourceName}});
-    environment_.shared.setDate(key(kDirectDownloadLastShown), Clock::current().now());
+    environment_.shared.setDate(promptKey(kDirectDownloadLastShown), Clock::current().now());
     std::shared_ptr<AppWindow> host;
     if (source == DirectDownloadSource::settings) {
         host = environment_.keyWindow ? environment_.keyWindow() : nullptr;

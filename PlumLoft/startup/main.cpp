@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <cstdio>
 
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/screen_gallery.h"
@@ -43,7 +46,15 @@ int main(int argc, char** argv) {
         }
     });
 
-    const bool gallery = QApplication::arguments().contains(QStringLiteral("--gallery"));
+    const bool galleryList = QApplication::arguments().contains(QStringLiteral("--gallery-list"));
+    const bool gallery = galleryList || QApplication::arguments().contains(QStringLiteral("--gallery"));
+    FILE* titles = nullptr;
+    if (galleryList) {
+        // Standard output holds the titles only: the log's echo goes to standard error meanwhile.
+        std::fflush(stdout);
+        titles = ::fdopen(::dup(STDOUT_FILENO), "w");
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
     if (gallery) {
         // Before anything reads the settings: the gallery's buttons act on a home of their own.
         useScratchHomeForGallery();
@@ -54,7 +65,12 @@ int main(int argc, char** argv) {
     registerDesignIcons(viewkit::ImageCatalog::shared());
     if (gallery) {
         // The view framework's gallery and the application's screens in a real window, and nothing else.
-        // `--gallery-page <title>` opens one screen.
+        // `--gallery-page <title>` opens one screen; `--gallery-list` prints their titles.
+        if (galleryList) {
+            const int status = titles ? printScreenGalleryTitles(titles) : 1;
+            RunLoop::setMain(nullptr);
+            return status;
+        }
         const QStringList arguments = QApplication::arguments();
         const qsizetype page = arguments.indexOf(QStringLiteral("--gallery-page"));
         const int status = runScreenGallery(page >= 0 && page + 1 < arguments.size() ? arguments.at(page + 1) : QString());

@@ -19,6 +19,7 @@
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/main-window/shell_gate_presenter.h"
 #include "PlumLoft/main-window/shell_gate_prompt.h"
+#include "PlumLoft/main-window/shell_notices.h"
 #include "PlumLoft/main-window/shell_window_session.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
@@ -37,6 +38,7 @@
 #include "PlumLoft/websites-home/websites_home_view.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/service-management/service_management.h"
 
 namespace plumloft {
@@ -99,6 +101,7 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     shell_->workspace = &services.workspace();
     shell_->browserConnection =
         std::shared_ptr<BrowserConnectionStatus>(std::shared_ptr<void>(), &services.engine().siteBlocker().connectionStatus());
+    shell_->notices = std::make_shared<ShellNotices>(SetAsideFiles::shared());
     // The settings window shows the lock's options; it opens at its current page.
     websites_->openLockCustomization = [shell = shell_.get()] { shell->openSettings(); };
     shell_->groupEditor = [this](const QUuid& groupId, std::function<void()> onBack) {
@@ -122,9 +125,14 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         editor.websiteTester = [engine] { return URLTesterPage(*engine); };
         return viewkit::Make<GroupEditorView>(std::move(editor), groupId, std::move(onBack));
     };
-    dailyGoal_ = std::make_unique<DailyGoalAppPage>(
-        DailyGoalAppPage::Environment{services.dailyGoal(), DailyGoalSettings::shared(), services.engine(), *gate_,
-                                      services.workspace(), QStringLiteral("com.quenbrook.plumloftapp")});
+    dailyGoal_ = std::make_unique<DailyGoalAppPage>(DailyGoalAppPage::Environment{
+        services.dailyGoal(), DailyGoalSettings::shared(), services.engine(), *gate_, services.workspace(),
+        QStringLiteral("com.quenbrook.plumloftapp"), [](std::function<void(std::optional<QString>)> chosen) {
+            // The chooser the groups use.
+            presentApplicationPicker([chosen = std::move(chosen)](std::optional<BlockedAppInfo> app) {
+                chosen(app ? std::optional<QString>(app->appBundle) : std::nullopt);
+            });
+        }});
     shell_->dailyGoalPage = [page = dailyGoal_.get()](std::function<void(const QUuid&)> onOpenGroup,
                                                       std::function<std::optional<QUuid>()> onAddGroup) {
         return page->page(std::move(onOpenGroup), std::move(onAddGroup));

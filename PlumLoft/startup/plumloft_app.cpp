@@ -13,6 +13,7 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
 #include "PlumLoft/main-window/redesign_route.h"
+#include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/pause-ui/pause_gallery.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
@@ -25,6 +26,7 @@
 #include "PlumLoft/startup/application_picker_windows.h"
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
+#include "PlumLoft/startup/crash_report_notice.h"
 #include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/kivo_list_screens.h"
@@ -42,6 +44,7 @@
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/shortcut_formatter.h"
 #include "platform/analytics/logger.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/notification_center.h"
@@ -232,6 +235,9 @@ void PlumLoftApp::installMenuBarPopover() {
 
 void PlumLoftApp::finishLaunching() {
     delegate_->applicationDidFinishLaunching();
+    if (mainWindow_->shell().notices) {
+        offerUntoldCrashReport(*mainWindow_->shell().notices, Defaults::standard(), Clock::current().now());
+    }
 }
 
 void PlumLoftApp::reopen(std::optional<qint64> opener) {

@@ -24,7 +24,7 @@ const QString kReloadAppAfterForceQuit = QStringLiteral("reloadAppAfterForceQuit
 const QString kRelaunchHelperCheckedBuild = QStringLiteral("relaunchHelperCheckedBuild");
 const QString kHelperRegisterFailedEvent = QStringLiteral("helperAgentRegisterFailed");
 
-QString key(const char* name) {
+QString helperKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
@@ -56,7 +56,7 @@ RelaunchHelperRegistration::~RelaunchHelperRegistration() {
 }
 
 AppService& RelaunchHelperRegistration::agent() {
-    return environment_.services.agent(key(kHelperLabel));
+    return environment_.services.agent(helperKey(kHelperLabel));
 }
 
 bool RelaunchHelperRegistration::relaunchSettingIsOn() const {
@@ -71,16 +71,28 @@ void RelaunchHelperRegistration::assertMainThread(const char* operation) const {
 
 void RelaunchHelperRegistration::writeRelaunchEnabled(bool enabled) {
     if (Defaults* suite = environment_.relaunchDefaults) {
-        suite->setBool(key(kRelaunchEnabled), enabled);
+        suite->setBool(helperKey(kRelaunchEnabled), enabled);
         suite->synchronize();
     }
 }
 
 // --- launch and termination ---
 
+void RelaunchHelperRegistration::settle() {
+    settledState_ = agent().localState();
+}
+
 void RelaunchHelperRegistration::startAtLaunch() {
     markRelaunchCleanShutdown(false);
     host_.applyRelaunchDefault(environment_.sharedDefaults);
+    launchRegistrationPending_ = true;
+}
+
+void RelaunchHelperRegistration::registerAfterLaunch() {
+    if (!launchRegistrationPending_) {
+        return;
+    }
+    launchRegistrationPending_ = false;
     if (relaunchSettingIsOn()) {
         helperFreshness_ = HelperFreshness::unchecked;
         enableForceQuitRelaunch(false);
@@ -105,24 +117,24 @@ void RelaunchHelperRegistration::markRelaunchCleanShutdown(bool clean) {
     }
     if (!clean) {
         const ProcessId pid = environment_.processes.currentProcessId();
-        suite->remove(key(kSessionEndQuitAt));
-        suite->setInteger(key(kMainAppPID), pid);
+        suite->remove(helperKey(kSessionEndQuitAt));
+        suite->setInteger(helperKey(kMainAppPID), pid);
         // With the start time the helper can tell this process from a later one that is given the same id.
         if (const std::optional<Date> started = processStartDate(pid)) {
-            suite->setDouble(key(kMainAppStartedAt), started->timeIntervalSince1970());
+            suite->setDouble(helperKey(kMainAppStartedAt), started->timeIntervalSince1970());
         } else {
-            suite->remove(key(kMainAppStartedAt));
+            suite->remove(helperKey(kMainAppStartedAt));
         }
     }
-    suite->setBool(key(kCleanShutdown), clean);
+    suite->setBool(helperKey(kCleanShutdown), clean);
     suite->synchronize();
 }
 
 void RelaunchHelperRegistration::markRelaunchSessionEnd() {
     logApp(QStringLiteral("Mark relaunch session end"));
     if (Defaults* suite = environment_.relaunchDefaults) {
-        suite->setDouble(key(kSessionEndQuitAt), Clock::current().now().timeIntervalSince1970());
-        suite->setBool(key(kCleanShutdown), false);
+        suite->setDouble(helperKey(kSessionEndQuitAt), Clock::current().now().timeIntervalSince1970());
+        suite->setBool(helperKey(kCleanShutdown), false);
         suite->synchronize();
     }
 }
@@ -154,13 +166,20 @@ void RelaunchHelperRegistration::disableForceQuitRelaunch() {
             environment_.status.state.set(RelaunchStatus::State::removalFailed);
         }
     }
+    settle();
 }
 
 void RelaunchHelperRegistration::ensureRelaunchHelperRegistered() {
-    if (!relaunchSettingIsOn() || helperStartTask_) {
+    if (!relaunchSettingIsOn() || helperStartTask_ || launchRegistrationPending_) {
+        return;
+    }
+    // Every activation comes here (each time the tray menu opens, too); reading files costs nothing, asking the
+    // service manager starts a program.
+    if (settledState_ && agent().localState() == settledState_) {
         return;
     }
     if (environment_.status.state.get() == RelaunchStatus::State::enabled && agent().status() == ServiceStatus::enabled) {
+        settle();
         return;
     }
     enableForceQuitRelaunch(false);
@@ -173,7 +192,7 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
         return true;
     }
     if (status != ServiceStatus::requiresApproval) {
-        logApp(QStringLiteral("Registering relaunch helper ") + key(kHelperLabel));
+        logApp(QStringLiteral("Registering relaunch helper ") + helperKey(kHelperLabel));
         if (const std::optional<ServiceError> error = service.registerService()) {
             // Straight to both services: this one is not an event line of the log.
             Logger::profileClient().track(kHelperRegisterFailedEvent, std::nullopt);
@@ -186,6 +205,7 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
     case ServiceStatus::requiresApproval:
         writeRelaunchEnabled(true);
         environment_.status.state.set(RelaunchStatus::State::requiresApproval);
+        settle();
         if (showApprovalAlert) {
             showRelaunchApprovalAlert();
         }
@@ -195,6 +215,7 @@ bool RelaunchHelperRegistration::registerRelaunchHelper(bool showApprovalAlert) 
     default:
         environment_.status.state.set(RelaunchStatus::State::failed);
         logApp(QStringLiteral("Relaunch helper is unavailable; status=") + statusNumber(status));
+        settle();
         return false;
     }
 }
@@ -232,7 +253,7 @@ void RelaunchHelperRegistration::kickstartRelaunchHelper() {
     assertMainThread("kickstartRelaunchHelper");
     const QUuid token = helperRequestID_;
     ServiceManagement::StartedTask started =
-        environment_.services.kickstart(key(kHelperLabel), [this, token](int exitStatus, const QString& output) {
+        environment_.services.kickstart(helperKey(kHelperLabel), [this, token](int exitStatus, const QString& output) {
             if (token != helperRequestID_) {
                 return;
             }
@@ -260,6 +281,7 @@ void RelaunchHelperRegistration::kickstartRelaunchHelper() {
 void RelaunchHelperRegistration::verifyRelaunchHelper() {
     assertMainThread("verifyRelaunchHelper");
     const ServiceStatus status = agent().status();
+    settle();
     if (status != ServiceStatus::enabled) {
         environment_.status.state.set(RelaunchStatus::State::failed);
         writeRelaunchEnabled(false);
@@ -285,7 +307,7 @@ void RelaunchHelperRegistration::refreshRelaunchHelperIfStale() {
     if (!relaunchSettingIsOn() || agent().status() != ServiceStatus::enabled) {
         return;
     }
-    const std::vector<RunningProcess> helpers = environment_.processes.runningProcesses(key(kHelperProgramName));
+    const std::vector<RunningProcess> helpers = environment_.processes.runningProcesses(helperKey(kHelperProgramName));
     const QString currentBuild = environment_.buildVersion;
     const std::optional<QString> checkedBuild = environment_.standardDefaults.stringForKey(kRelaunchHelperCheckedBuild);
     QStringList descriptions;
@@ -377,15 +399,15 @@ bool RelaunchHelperRegistration::consumeBackgroundLaunchStamp() {
         return false;
     }
     suite->synchronize();
-    const double stamp = suite->doubleForKey(key(kBackgroundLaunchAt));
-    suite->remove(key(kBackgroundLaunchAt));
+    const double stamp = suite->doubleForKey(helperKey(kBackgroundLaunchAt));
+    suite->remove(helperKey(kBackgroundLaunchAt));
     const double age = Clock::current().now().timeIntervalSince1970() - stamp;
     return stamp > 0 && age >= 0 && age < kBackgroundLaunchWindow;
 }
 
 void RelaunchHelperRegistration::stampBackgroundLaunch() {
     if (Defaults* suite = environment_.relaunchDefaults) {
-        suite->setDouble(key(kBackgroundLaunchAt), Clock::current().now().timeIntervalSince1970());
+        suite->setDouble(helperKey(kBackgroundLaunchAt), Clock::current().now().timeIntervalSince1970());
         suite->synchronize();
     }
 }
@@ -394,7 +416,7 @@ bool RelaunchHelperRegistration::handleReopenRequest(std::optional<ProcessId> se
     if (isReopenFromRelaunchHelper(senderPid)) {
         logApp(QStringLiteral("Ignoring reopen from the relaunch helper"));
         if (Defaults* suite = environment_.relaunchDefaults) {
-            suite->remove(key(kBackgroundLaunchAt));
+            suite->remove(helperKey(kBackgroundLaunchAt));
         }
     } else {
         host_.openSettings();
@@ -407,7 +429,7 @@ bool RelaunchHelperRegistration::isReopenFromRelaunchHelper(std::optional<Proces
         return false;
     }
     const std::optional<RunningProcess> sender = environment_.processes.process(*senderPid);
-    return sender && sender->executablePath && sender->executableName() == key(kHelperProgramName);
+    return sender && sender->executablePath && sender->executableName() == helperKey(kHelperProgramName);
 }
 
 }  // namespace plumloft

@@ -69,9 +69,12 @@ public:
     RelaunchHelperRegistration(const RelaunchHelperRegistration&) = delete;
     RelaunchHelperRegistration& operator=(const RelaunchHelperRegistration&) = delete;
 
-    // The launch sequence's part: mark the new instance, apply the setting's default, then enable (with the
-    // stale-helper check) or disable.
+    // The launch sequence's part, in two steps. `startAtLaunch` marks the new instance and applies the setting's
+    // default; `registerAfterLaunch`, which asks the service manager (another program), enables (with the
+    // stale-helper check) or disables, and is called once the first window is on the screen. Activations before it
+    // do nothing.
     void startAtLaunch();
+    void registerAfterLaunch();
     // The termination handler's part.
     void recordTermination(bool endingSession);
 
@@ -79,7 +82,10 @@ public:
     void markRelaunchSessionEnd();
     void enableForceQuitRelaunch(bool showApprovalAlert);
     void disableForceQuitRelaunch();
-    // On every activation: registers again when the setting is on and the registration was lost.
+    // On every activation: registers again when the setting is on and the registration was lost. While nothing
+    // this computer keeps of the registration changed since it last settled (registered and checked, failed, or
+    // removed), the system is not asked again: a registration that failed is tried again once something changed,
+    // not at every activation.
     void ensureRelaunchHelperRegistered();
     // Whether the helper opened this instance in the background within the last minute; the stamp is
     // consumed either way.
@@ -107,6 +113,8 @@ private:
     QString describeRelaunchHelper(const RunningProcess& helper) const;
     std::optional<Date> processStartDate(ProcessId pid) const;
     void writeRelaunchEnabled(bool enabled);
+    // Records the agent's local state as the one the registration settled on.
+    void settle();
     bool relaunchSettingIsOn() const;
     void assertMainThread(const char* operation) const;
 
@@ -116,6 +124,9 @@ private:
     QUuid helperRequestID_;
     std::set<ProcessId> replacedHelperPIDs_;
     HelperFreshness helperFreshness_ = HelperFreshness::checked;
+    // The agent's local state when the registration last settled; none before, or where it cannot be read.
+    std::optional<QByteArray> settledState_;
+    bool launchRegistrationPending_ = false;
     TimerHandle kickstartTimeout_;
     TimerHandle staleCheck_;
     // Lets completions that outlive this object find out.

@@ -81,6 +81,11 @@ struct Harness {
         }
         return count;
     }
+    // The launch sequence's two steps, the first window shown in between.
+    void launch() {
+        registration->startAtLaunch();
+        registration->registerAfterLaunch();
+    }
     void setSetting(bool on) { sharedDefaults().setBool(QStringLiteral("reloadAppAfterForceQuit"), on); }
     // Finishes the last kickstart with a zero exit and lets its continuation run.
     void finishLastKickstart(int exitStatus = 0, const QString& output = QString()) {
@@ -107,7 +112,7 @@ TEST(RelaunchHelperRegistrationTest, LaunchAfterAForceQuitMarksTheInstanceRegist
     h.relaunch.setInteger(suiteKey(relaunch_suite::kMainAppPID), 999);
     h.relaunch.setBool(suiteKey(relaunch_suite::kCleanShutdown), false);
     h.make();
-    h.registration->startAtLaunch();
+    h.launch();
 
     EXPECT_FALSE(h.relaunch.contains(suiteKey(relaunch_suite::kSessionEndQuitAt)));
     EXPECT_EQ(h.relaunch.integerForKey(suiteKey(relaunch_suite::kMainAppPID)), kHelperOwnPid);
@@ -137,7 +142,7 @@ TEST(RelaunchHelperRegistrationTest, LaunchWithTheSettingOffUnregistersTheHelper
     h.agent().setStatus(ServiceStatus::enabled);
     h.relaunch.setBool(suiteKey(relaunch_suite::kRelaunchEnabled), true);
     h.make();
-    h.registration->startAtLaunch();
+    h.launch();
     EXPECT_FALSE(h.relaunch.boolForKey(suiteKey(relaunch_suite::kRelaunchEnabled)));
     EXPECT_EQ(h.agent().unregisterCalls, 1);
     EXPECT_EQ(h.status.state.get(), State::disabled);
@@ -400,6 +405,48 @@ TEST(RelaunchHelperRegistrationTest, ActivationRegistersAgainOnlyWhenTheRegistra
     }
 }
 
+// Activations come often (each time the tray menu opens). Without a service manager that takes the helper, the
+// registration fails at launch; activations then ask the system nothing until something of the registration
+// changes on this computer, and the launch's registration waits for the first window.
+TEST(RelaunchHelperRegistrationTest, ActivationsAskTheSystemAgainOnlyOnceTheRegistrationChanged) {
+    Harness h;
+    h.agent().registerError = ServiceError{QStringLiteral("systemctl --user daemon-reload failed: exit status 1")};
+    h.make();
+    h.registration->startAtLaunch();
+    h.registration->ensureRelaunchHelperRegistered();
+    EXPECT_EQ(h.agent().statusReads, 0) << "an activation before the launch's registration asked the system";
+    EXPECT_EQ(h.agent().registerCalls, 0);
+
+    h.registration->registerAfterLaunch();
+    h.registration->registerAfterLaunch();
+    EXPECT_EQ(h.agent().registerCalls, 1) << "the launch registered more than once";
+    EXPECT_EQ(h.status.state.get(), State::failed);
+    const int reads = h.agent().statusReads;
+    for (int i = 0; i < 5; ++i) {
+        h.registration->ensureRelaunchHelperRegistered();
+    }
+    EXPECT_EQ(h.agent().registerCalls, 1);
+    EXPECT_EQ(h.agent().statusReads, reads) << "activations asked the system although nothing changed";
+    EXPECT_EQ(h.logCount("Failed to register relaunch helper"), 1);
+
+    // The user fixed their service manager and enabled the unit by hand: the next activation registers again.
+    h.agent().registerError.reset();
+    h.agent().editOutside();
+    h.registration->ensureRelaunchHelperRegistered();
+    EXPECT_EQ(h.agent().registerCalls, 2);
+    ASSERT_EQ(h.services.kickstarts.size(), 1u);
+    h.finishLastKickstart();
+    EXPECT_EQ(h.status.state.get(), State::enabled);
+    const int registeredReads = h.agent().statusReads;
+    h.registration->ensureRelaunchHelperRegistered();
+    EXPECT_EQ(h.agent().statusReads, registeredReads) << "a settled registration was asked about again";
+
+    // Unregistered behind our back: registered again.
+    h.agent().setStatus(ServiceStatus::notRegistered);
+    h.registration->ensureRelaunchHelperRegistered();
+    EXPECT_EQ(h.agent().registerCalls, 3);
+}
+
 TEST(RelaunchHelperRegistrationTest, BackgroundLaunchStampCountsForAMinuteAndOnlyOnce) {
     struct Case {
         const char* name;
@@ -454,7 +501,7 @@ struct StaleHelperHarness : Harness {
     void launchAndStart() {
         agent().setStatus(ServiceStatus::enabled);
         make();
-        registration->startAtLaunch();
+        launch();
         finishLastKickstart();
     }
 };
@@ -554,7 +601,7 @@ TEST(RelaunchHelperRegistrationTest, TurningRelaunchOnLaterInTheSessionChecksNoH
     StaleHelperHarness h;
     h.setSetting(false);
     h.make();
-    h.registration->startAtLaunch();
+    h.launch();
     h.setSetting(true);
     h.agent().setStatus(ServiceStatus::enabled);
     h.registration->enableForceQuitRelaunch(true);

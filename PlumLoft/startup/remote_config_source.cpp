@@ -3,7 +3,7 @@
 namespace plumloft {
 namespace {
 
-RemoteConfigSource*& installed() {
+RemoteConfigSource*& installedSource() {
     static RemoteConfigSource* source = nullptr;
     return source;
 }
@@ -12,12 +12,12 @@ RemoteConfigSource*& installed() {
 
 RemoteConfigSource& RemoteConfigSource::shared() {
     static RemoteConfigSource none;
-    RemoteConfigSource* source = installed();
+    RemoteConfigSource* source = installedSource();
     return source ? *source : none;
 }
 
 void RemoteConfigSource::setShared(RemoteConfigSource* source) {
-    installed() = source;
+    installedSource() = source;
 }
 
 }  // namespace plumloft

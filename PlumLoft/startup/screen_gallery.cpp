@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <map>
 #include <tuple>
 
@@ -59,6 +60,9 @@ using namespace viewkit;
 
 namespace {
 
+// The page the gallery opens on when no screen is named: the view framework's own.
+const QString kPrimitivesTitle = QStringLiteral("viewkit primitives");
+
 struct ScreenGalleryStyle {
     Color bar = Color::dynamic(Color::white(), Color::hex(0x1E1E1E));
     double spacing = 10;
@@ -80,7 +84,7 @@ public:
 
     View body() override {
         const ScreenGalleryStyle& s = style();
-        std::vector<PickerOption<int>> options{{-1, QStringLiteral("viewkit primitives")}};
+        std::vector<PickerOption<int>> options{{-1, kPrimitivesTitle}};
         for (size_t index = 0; index < entries_.size(); ++index) {
             options.push_back({static_cast<int>(index), entries_[index].title});
         }
@@ -173,7 +177,11 @@ QString useScratchHomeForGallery() {
     return scratch.path();
 }
 
-int runScreenGallery(const QString& initialScreen) {
+namespace {
+
+// Builds every screen's entry over backing services of its own; with `listOnly` it prints the titles there and returns,
+// else it shows `initialScreen` and runs until the window is closed.
+int screenGallery(const QString& initialScreen, FILE* listOnly) {
     testing::registerGalleryImages();
     NotificationCenter center;
     FakeWorkspace workspace;
@@ -268,6 +276,17 @@ int runScreenGallery(const QString& initialScreen) {
             entries.push_back({page.title, page.make});
         }
     }
+    if (listOnly) {
+        QTextStream out(listOnly);
+        out << kPrimitivesTitle << '\n';
+        for (const GalleryEntry& entry : entries) {
+            out << entry.title << '\n';
+        }
+        out.flush();
+        std::fflush(listOnly);
+        DailyGoalModel::setShared(nullptr);
+        return 0;
+    }
     int initial = -1;
     for (size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].title == initialScreen) {
@@ -291,6 +310,16 @@ int runScreenGallery(const QString& initialScreen) {
     const int result = QApplication::exec();
     DailyGoalModel::setShared(nullptr);
     return result;
+}
+
+}  // namespace
+
+int runScreenGallery(const QString& initialScreen) {
+    return screenGallery(initialScreen, nullptr);
+}
+
+int printScreenGalleryTitles(FILE* out) {
+    return screenGallery(QString(), out);
 }
 
 }  // namespace plumloft

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdio>
 
 // `plumloft --gallery`: the view framework's gallery and the application's screens in their main states, in a
 // real window with a light/dark switch. The screens run over a blocking engine of their own with a scripted
@@ -15,5 +16,9 @@ QString useScratchHomeForGallery();
 // Opens the gallery on the screen titled `initialScreen` (the view framework's page when there is none such) and runs
 // until its window is closed; needs a QApplication and the main run loop.
 int runScreenGallery(const QString& initialScreen = {});
+
+// Prints the title of every screen the gallery offers to `out`, the view framework's page first, one a line; each
+// opens with `--gallery-page <title>`.
+int printScreenGalleryTitles(FILE* out);
 
 }  // namespace plumloft

@@ -25,12 +25,6 @@ struct Row {
 
 using QuerySignature = std::vector<std::pair<QString, qint64>>;
 
-struct TransactionRecord {
-    uint64_t sequence = 0;
-    std::map<QString, std::optional<qint64>> reads;
-    std::vector<std::pair<Query, QuerySignature>> queries;
-};
-
 // A prepared statement that finalises itself.
 class Statement {
 public:
@@ -85,6 +79,16 @@ CloudError storeFailure(sqlite3* db) {
 }
 
 }  // namespace
+
+// Named rather than file-local because the store's state, a class with linkage, holds them.
+namespace embedded_document_store_internal {
+struct TransactionRecord {
+    uint64_t sequence = 0;
+    std::map<QString, std::optional<qint64>> reads;
+    std::vector<std::pair<Query, QuerySignature>> queries;
+};
+}  // namespace embedded_document_store_internal
+using embedded_document_store_internal::TransactionRecord;
 
 struct EmbeddedDocumentStore::Impl {
     sqlite3* db = nullptr;

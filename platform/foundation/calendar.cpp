@@ -55,7 +55,7 @@ namespace {
 
 std::mutex g_currentMutex;
 QByteArray g_testZoneId;
-std::shared_ptr<Calendar> g_current;
+std::shared_ptr<Calendar> g_currentCalendar;
 
 // The system zone is looked at again at most this often; looking costs a few system calls, and Calendar::current()
 // is asked on hot paths.
@@ -113,35 +113,35 @@ Calendar::Calendar(const QTimeZone& zone) : zone_(std::make_shared<Zone>(zone.is
 Calendar Calendar::current() {
     std::lock_guard lock(g_currentMutex);
     if (!g_testZoneId.isEmpty()) {
-        if (!g_current) {
-            g_current = std::make_shared<Calendar>(QTimeZone(g_testZoneId));
+        if (!g_currentCalendar) {
+            g_currentCalendar = std::make_shared<Calendar>(QTimeZone(g_testZoneId));
         }
-        return *g_current;
+        return *g_currentCalendar;
     }
     // The system zone can change while the program runs (the user travels, or changes it in the settings): it is
     // looked at again now and then, and a new calendar is made when it changed.
     const auto now = std::chrono::steady_clock::now();
-    if (!g_current || now >= g_nextSystemZoneCheck || !g_localtimePathForTesting.isEmpty()) {
+    if (!g_currentCalendar || now >= g_nextSystemZoneCheck || !g_localtimePathForTesting.isEmpty()) {
         g_nextSystemZoneCheck = now + kSystemZoneRecheck;
         QByteArray signature = systemZoneSignature(g_localtimePathForTesting);
-        if (!g_current || signature != g_systemZoneSignature) {
+        if (!g_currentCalendar || signature != g_systemZoneSignature) {
             g_systemZoneSignature = std::move(signature);
-            g_current = std::make_shared<Calendar>(systemZone(g_localtimePathForTesting));
+            g_currentCalendar = std::make_shared<Calendar>(systemZone(g_localtimePathForTesting));
         }
     }
-    return *g_current;
+    return *g_currentCalendar;
 }
 
 void Calendar::setCurrentTimeZoneForTesting(const QByteArray& ianaId) {
     std::lock_guard lock(g_currentMutex);
     g_testZoneId = ianaId;
-    g_current.reset();
+    g_currentCalendar.reset();
 }
 
 void Calendar::setSystemZoneLinkForTesting(const QString& localtimePath) {
     std::lock_guard lock(g_currentMutex);
     g_localtimePathForTesting = localtimePath;
-    g_current.reset();
+    g_currentCalendar.reset();
 }
 
 const QTimeZone& Calendar::timeZone() const {

@@ -4,16 +4,16 @@
 
 namespace plumloft {
 namespace {
-std::atomic<Clock*> g_current{nullptr};
+std::atomic<Clock*> g_currentClock{nullptr};
 }  // namespace
 
 Clock& Clock::current() {
-    Clock* clock = g_current.load(std::memory_order_acquire);
+    Clock* clock = g_currentClock.load(std::memory_order_acquire);
     return clock ? *clock : SystemClock::instance();
 }
 
 void Clock::setCurrentForTesting(Clock* clock) {
-    g_current.store(clock, std::memory_order_release);
+    g_currentClock.store(clock, std::memory_order_release);
 }
 
 Date SystemClock::now() const {

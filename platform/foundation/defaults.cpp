@@ -20,6 +20,7 @@
 #include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/serial_queue.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft {
@@ -121,6 +122,23 @@ QVariant fromJson(const QJsonValue& value) {
     }
 }
 
+// Moves a suite's file that cannot be read out of the way, says so (once the suite's lock is released) and records
+// it for the user. The new path, or empty when it could not be moved.
+QString keepUnreadableFileAside(const QString& path, const QString& reason) {
+    const QString kept = path.isEmpty() ? QString() : keepFileAside(path);
+    const QString message =
+        kept.isEmpty() ? QStringLiteral("Defaults file %1 is unreadable (%2) and could not be kept aside").arg(path, reason)
+                       : QStringLiteral("Defaults file %1 is unreadable (%2); kept as %3").arg(path, reason, kept);
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    if (!kept.isEmpty()) {
+        SetAsideFiles::shared().add(
+            {QStringLiteral("The settings file ") + QFileInfo(path).completeBaseName(), kept, QString(), reason});
+    }
+    std::lock_guard lock(g_failuresMutex);
+    g_pendingFailures.push_back(message);
+    return kept;
+}
+
 bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     QString reason;
     // Checked before a byte is read: parsing a file of hundreds of megabytes would hold up everything that waits
@@ -136,14 +154,7 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     // QSettings would replace an unreadable file at its next write: move it aside first, so that QSettings
     // neither reads it again at every sync nor writes over it; the suite then starts empty.
     auto* file = qobject_cast<QFile*>(&device);
-    const QString path = file ? file->fileName() : QString();
-    const QString kept = path.isEmpty() ? QString() : keepFileAside(path);
-    const QString message =
-        kept.isEmpty() ? QStringLiteral("Defaults file %1 is unreadable (%2) and could not be kept aside").arg(path, reason)
-                       : QStringLiteral("Defaults file %1 is unreadable (%2); kept as %3").arg(path, reason, kept);
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-    std::lock_guard lock(g_failuresMutex);
-    g_pendingFailures.push_back(message);
+    keepUnreadableFileAside(file ? file->fileName() : QString(), reason);
     return false;
 }
 
@@ -631,6 +642,16 @@ bool Defaults::syncHoldingLock() {
     }
     settings_->sync();
     auto status = settings_->status();
+    bool readFailed = false;
+    if (status == QSettings::AccessError) {
+        // A file that cannot even be opened (another user's, a folder in its place) is neither read nor written
+        // by QSettings: it is kept aside as an unparseable one is, and the suite starts afresh.
+        QFile probe(filePath_);
+        if (QFileInfo(filePath_).exists() && !probe.open(QIODevice::ReadOnly)) {
+            readFailed = keepUnreadableFileAside(filePath_, probe.errorString()).isEmpty();
+            status = readFailed ? status : QSettings::FormatError;
+        }
+    }
     if (status == QSettings::FormatError) {
         // QSettings keeps its first error for good, which would hide every later one. The unreadable file has been
         // kept aside and reported; a fresh QSettings with the same values reports what the next write meets.
@@ -650,7 +671,9 @@ bool Defaults::syncHoldingLock() {
     }
     // Reported once for each run of failed writes: a suite that cannot be written fails at every change.
     if (status != QSettings::NoError && !writeFailureReported_) {
-        const QString message = QStringLiteral("Defaults suite %1 could not be written to %2").arg(suiteName_, filePath_);
+        const QString message = QString::fromLatin1(readFailed ? "Defaults suite %1 could not be read from %2"
+                                                               : "Defaults suite %1 could not be written to %2")
+                                    .arg(suiteName_, filePath_);
         std::fprintf(stderr, "%s\n", qPrintable(message));
         std::lock_guard failuresLock(g_failuresMutex);
         g_pendingFailures.push_back(message);

@@ -20,6 +20,8 @@
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/foundation/text_logger.h"
@@ -190,20 +192,48 @@ TEST(DefaultsTest, UnparseableFileIsKeptAsideBeforeAnythingOverwritesIt) {
     EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("{STOR} Defaults file"));
 }
 
-TEST(DefaultsTest, WriteFailuresAfterAnUnreadableFileAreStillReported) {
-    TemporaryHome home;
-    const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
-    ASSERT_TRUE(testing::writeFile(path, "{ broken"));
-    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
-    suite.setBool(QStringLiteral("a"), true);
-    EXPECT_TRUE(suite.synchronize()) << "the unreadable file is kept aside and the suite works again";
+// What cannot be read is kept aside whatever the reason, recorded for the user and logged as a read, not a write,
+// failure; the suite works again at once. A suite that cannot be written says so.
+TEST(DefaultsTest, AFileThatCannotBeReadIsKeptAsideRecordedAndSaidToBeUnreadable) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not JSON", [](const QString& path) { ASSERT_TRUE(testing::writeFile(path, "{ broken")); }, "unreadable ("},
+        // As root every file can be opened; a folder in the file's place cannot.
+        {"cannot be opened", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in-the-way"))); },
+         "unreadable ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        ManualRunLoop loop;
+        const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
+        c.spoil(path);
+        Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+        suite.setBool(QStringLiteral("a"), true);
+        EXPECT_TRUE(suite.synchronize()) << "the suite works again";
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        loop.runUntilIdle();
+        const std::vector<SetAsideFile> kept = SetAsideFiles::shared().files();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].what, QStringLiteral("The settings file test.suite"));
+        EXPECT_TRUE(kept[0].path.startsWith(path + QStringLiteral(".unreadable-"))) << kept[0].path.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(kept[0].path));
+        EXPECT_TRUE(kept[0].key.isEmpty());
+        const std::string log = home.readLog().toStdString();
+        EXPECT_THAT(log, ::testing::HasSubstr(c.reason));
+        EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("could not be written")));
+    }
 
-    // A folder in the file's place: nothing can be written there any more.
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in-the-way")));
-    suite.setBool(QStringLiteral("b"), true);
-    EXPECT_FALSE(suite.synchronize());
-    EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("Defaults suite test.suite could not be written"));
+    // Nothing can be written where the file would go.
+    TemporaryHome home;
+    Defaults readOnly(QStringLiteral("test.readonly"), QStringLiteral("/proc/plumloft-test/test.readonly.json"));
+    readOnly.setBool(QStringLiteral("b"), true);
+    EXPECT_FALSE(readOnly.synchronize());
+    EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("Defaults suite test.readonly could not be written"));
 }
 
 TEST(DefaultsTest, ALockFileLeftEmptyByAKilledWriterDoesNotHoldUpTheNextWrite) {

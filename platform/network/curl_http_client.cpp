@@ -14,7 +14,8 @@
 #include "platform/foundation/run_loop.h"
 
 namespace plumloft {
-namespace {
+// Named rather than file-local because the worker, a class with linkage, holds transfers.
+namespace curl_http_client_internal {
 
 struct Transfer {
     HttpRequest request;
@@ -45,6 +46,12 @@ struct Transfer {
         return false;
     }
 };
+
+}  // namespace curl_http_client_internal
+
+namespace {
+
+using curl_http_client_internal::Transfer;
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);

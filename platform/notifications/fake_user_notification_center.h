@@ -12,6 +12,10 @@ namespace plumloft {
 // Completions run synchronously.
 class FakeUserNotificationCenter final : public UserNotificationCenter {
 public:
+    FakeUserNotificationCenter() { setAvailability(Availability::available); }
+    // A notification service starts or ends.
+    void setAvailabilityForTesting(Availability availability) { setAvailability(availability); }
+
     void requestAuthorization(AuthorizationCompletion completion) override {
         ++authorizationRequests;
         if (completion) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/signal.h"
+
 namespace plumloft {
 
 // The local date and minute at which a scheduled notification fires, once. Seconds are not part of it: the
@@ -40,8 +42,15 @@ public:
     // Absent error: the desktop took the notification.
     using Completion = std::function<void(const std::optional<QString>& error)>;
     using AuthorizationCompletion = std::function<void(bool granted, const std::optional<QString>& error)>;
+    // Whether the desktop can show notifications now: unknown until it has answered the centre's first question,
+    // which the centre asks when it is made, without waiting for the answer.
+    enum class Availability { unknown, available, unavailable };
 
     virtual ~UserNotificationCenter() = default;
+
+    Availability availability() const { return availability_; }
+    // Sent on the main run loop when the availability changes (a notification service starts or ends).
+    Signal<Availability> availabilityChanged;
 
     // Whether notifications can be shown. The desktop asks the user nothing; it answers whether it can show them.
     virtual void requestAuthorization(AuthorizationCompletion completion) = 0;
@@ -49,6 +58,18 @@ public:
     virtual void add(UserNotificationRequest request, Completion completion = {}) = 0;
     virtual void removePendingRequests(const QStringList& identifiers) = 0;
     virtual std::vector<UserNotificationRequest> pendingRequests() const = 0;
+
+protected:
+    void setAvailability(Availability availability) {
+        if (availability == availability_) {
+            return;
+        }
+        availability_ = availability;
+        availabilityChanged.send(availability);
+    }
+
+private:
+    Availability availability_ = Availability::unknown;
 };
 
 }  // namespace plumloft

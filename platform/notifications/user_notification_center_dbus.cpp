@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
 #include <atomic>
 
@@ -15,6 +16,8 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 // The freedesktop sound theme's name for an ordinary alert.
 const QString kDefaultSoundName = QStringLiteral("message-new-instant");
 // -1 lets the server choose how long the notification stays.
@@ -44,13 +47,40 @@ DbusUserNotificationCenter::DbusUserNotificationCenter(QDBusConnection bus, QStr
     : bus_(std::move(bus)),
       applicationName_(std::move(applicationName)),
       scheduler_([this](const UserNotificationRequest& request) { show(request, {}); }) {
-    logOnce(LogCategory::APP, QStringLiteral("Notifications backend"),
-            bus_.isConnected() ? QStringLiteral("Notifications: desktop notification server on the session bus")
-                               : QStringLiteral("Notifications: no session bus, notifications are not shown"));
+    if (!bus_.isConnected()) {
+        setAvailability(Availability::unavailable);
+        logOnce(LogCategory::APP, QStringLiteral("Notifications backend"),
+                QStringLiteral("Notifications: no session bus, notifications are not shown"));
+        return;
+    }
+    // Watched before it is asked, so that a server that starts meanwhile is not missed.
+    serverWatcher_ = std::make_unique<QDBusServiceWatcher>(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(serverWatcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, serverWatcher_.get(),
+                     [this](const QString&, const QString&, const QString& owner) { noteServer(!owner.isEmpty()); });
+    QDBusMessage ask = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("NameHasOwner"));
+    ask << kService;
+    whenFinished(bus_.asyncCall(ask, kCallTimeoutMilliseconds), liveness_.watch(), [this](QDBusPendingCallWatcher& watcher) {
+        const QDBusPendingReply<bool> reply = watcher;
+        noteServer(!reply.isError() && reply.value());
+    });
 }
 
 DbusUserNotificationCenter::~DbusUserNotificationCenter() {
     liveness_.invalidate();
+}
+
+void DbusUserNotificationCenter::noteServer(bool running) {
+    const Availability now = running ? Availability::available : Availability::unavailable;
+    if (availability() == Availability::unknown) {
+        logOnce(LogCategory::APP, QStringLiteral("Notifications backend"),
+                running ? QStringLiteral("Notifications: desktop notification server on the session bus")
+                        : QStringLiteral("Notifications: no notification server on the session bus; notifications are "
+                                         "not shown until one starts"));
+    } else if (now != availability()) {
+        log(LogCategory::APP, running ? QStringLiteral("Notifications: a notification server started on the session bus")
+                                      : QStringLiteral("Notifications: the notification server left the session bus"));
+    }
+    setAvailability(now);
 }
 
 void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion completion) {

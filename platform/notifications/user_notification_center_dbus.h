@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QString>
+
+class QDBusServiceWatcher;
 #include <map>
 #include <memory>
 
@@ -14,7 +16,9 @@ namespace plumloft {
 // Notifications through the desktop's notification server ("org.freedesktop.Notifications" on the session
 // bus), calendar triggers through our own scheduler. Each notification shows the application's name as its
 // summary and the request's body; a later notification with the same identifier replaces the shown one. When no
-// server answers, adds complete with an error and authorization is refused; nothing blocks or crashes.
+// server answers, adds complete with an error and authorization is refused; nothing blocks or crashes. The
+// centre is available while some connection owns the server's name on the bus: asked once, without waiting, and
+// then followed as the owner comes and goes.
 class DbusUserNotificationCenter final : public UserNotificationCenter {
 public:
     // `bus` is the session bus in the application; tests hand a private bus.
@@ -29,12 +33,14 @@ public:
 
 private:
     void show(const UserNotificationRequest& request, Completion completion);
+    void noteServer(bool running);
 
     QDBusConnection bus_;
     QString applicationName_;
     CalendarTriggerScheduler scheduler_;
     // The server's id of the last notification shown for an identifier, so that it is replaced, not repeated.
     std::map<QString, uint> shownIds_;
+    std::unique_ptr<QDBusServiceWatcher> serverWatcher_;
     LivenessToken liveness_;
 };
 

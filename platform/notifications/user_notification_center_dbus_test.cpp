@@ -110,6 +110,40 @@ TEST_F(DbusUserNotificationCenterTest, ReportsTheServersRefusalAndAMissingServer
     EXPECT_FALSE(granted.second.has_value());
 }
 
+// Available means a notification server owns its name on the bus: not merely a bus. Followed as servers come and go.
+TEST_F(DbusUserNotificationCenterTest, IsAvailableWhileANotificationServerOwnsItsNameOnTheBus) {
+    std::vector<UserNotificationCenter::Availability> changes;
+    const Subscription watching =
+        center_->availabilityChanged.connect([&](auto availability) { changes.push_back(availability); });
+    const auto becomes = [&](UserNotificationCenter::Availability expected) {
+        return waitFor([&] {
+            loop_.runUntilIdle();
+            return center_->availability() == expected;
+        });
+    };
+    EXPECT_TRUE(becomes(UserNotificationCenter::Availability::unavailable)) << "a bus without a server";
+    QProcess* server = startServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(becomes(UserNotificationCenter::Availability::available)) << "the server that started";
+    server->kill();
+    EXPECT_TRUE(becomes(UserNotificationCenter::Availability::unavailable)) << "the server that ended";
+    EXPECT_EQ(changes, (std::vector<UserNotificationCenter::Availability>{UserNotificationCenter::Availability::unavailable,
+                                                                          UserNotificationCenter::Availability::available,
+                                                                          UserNotificationCenter::Availability::unavailable}));
+    EXPECT_NE(home_.readLog().indexOf("Notifications: no notification server on the session bus"), -1);
+
+    startServer();
+    DbusUserNotificationCenter later(bus_.connection());
+    EXPECT_EQ(later.availability(), UserNotificationCenter::Availability::unknown) << "asked without waiting";
+    EXPECT_TRUE(waitFor([&] {
+        loop_.runUntilIdle();
+        return later.availability() == UserNotificationCenter::Availability::available;
+    }));
+
+    DbusUserNotificationCenter withoutBus(QDBusConnection(QStringLiteral("no such connection")));
+    EXPECT_EQ(withoutBus.availability(), UserNotificationCenter::Availability::unavailable);
+}
+
 TEST_F(DbusUserNotificationCenterTest, ScheduledRequestsWaitForTheirMinuteAndCanBeRemoved) {
     QProcess* server = startServer();
     ASSERT_NE(server, nullptr);

@@ -54,7 +54,16 @@ public:
     }
     size_t pendingUnregistrationCount() const { return pendingUnregistrations_.size(); }
 
+    // The status and the outside edits so far: a registration that changes the status changes it, and so does
+    // `editOutside`.
+    std::optional<QByteArray> localState() override {
+        ++localStateReads;
+        return QByteArray::number(int(status_)) + ':' + QByteArray::number(outsideEdits_);
+    }
+
     void setStatus(ServiceStatus status) { status_ = status; }
+    // Someone else changed what this computer keeps of the registration (the user ran the service manager).
+    void editOutside() { ++outsideEdits_; }
 
     ServiceStatus statusAfterRegister = ServiceStatus::enabled;
     std::optional<ServiceStatus> statusAfterFailedRegister;
@@ -64,9 +73,11 @@ public:
     int registerCalls = 0;
     int unregisterCalls = 0;
     int asyncUnregisterCalls = 0;
+    int localStateReads = 0;
 
 private:
     ServiceStatus status_ = ServiceStatus::notRegistered;
+    int outsideEdits_ = 0;
     std::deque<std::function<void(std::optional<ServiceError>)>> pendingUnregistrations_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ public:
     virtual std::optional<ServiceError> unregisterService() = 0;
     // Unregisters off the main thread; `completion` runs on the main run loop.
     virtual void unregisterService(std::function<void(std::optional<ServiceError>)> completion) = 0;
+    // What this computer keeps of the registration (its files), read without asking another program: two equal
+    // readings mean that `status()` would answer the same. None where that cannot be told without asking.
+    virtual std::optional<QByteArray> localState() { return std::nullopt; }
 };
 
 // A running launch-control command.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -176,6 +177,33 @@ TEST_F(LinuxServiceManagementTest, StatusNeedsThisCopysUnitEnabledBySystemd) {
 
     auto withoutSystemctl = make(5.0, home_.path() + QStringLiteral("/no/systemctl"));
     EXPECT_EQ(withoutSystemctl->agent(kLabel).status(), ServiceStatus::notFound) << "no systemd at all";
+}
+
+// What the application compares at every activation before it asks systemd anything: the unit and the links that
+// enable it, read without running systemctl.
+TEST_F(LinuxServiceManagementTest, LocalStateFollowsTheUnitAndItsEnablingLinksWithoutAskingSystemd) {
+    auto services = make();
+    AppService& agent = services->agent(kLabel);
+    const auto none = agent.localState();
+    ASSERT_TRUE(none);
+    ASSERT_EQ(agent.registerService(), std::nullopt);
+    const auto written = agent.localState();
+    EXPECT_NE(written, none);
+    systemctl_.clearCalls();
+    EXPECT_EQ(agent.localState(), written) << "nothing changed";
+    EXPECT_TRUE(systemctl_.calls().empty()) << "reading the local state ran systemctl";
+
+    // What `systemctl --user enable` and `disable` do to the folder.
+    const QString wants = QFileInfo(unitPath()).path() + QStringLiteral("/default.target.wants");
+    ASSERT_TRUE(QDir().mkpath(wants));
+    const QString link = wants + QLatin1Char('/') + kLabel + QStringLiteral(".service");
+    ASSERT_TRUE(QFile::link(unitPath(), link));
+    const auto enabled = agent.localState();
+    EXPECT_NE(enabled, written);
+    ASSERT_TRUE(QFile::remove(link));
+    EXPECT_EQ(agent.localState(), written);
+    ASSERT_TRUE(testing::writeFile(unitPath(), "[Service]\nExecStart=/elsewhere/lazarine\n"));
+    EXPECT_NE(agent.localState(), written) << "another copy's unit";
 }
 
 TEST_F(LinuxServiceManagementTest, RegistrationFailsWithSystemctlsReasonAndStopsThere) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/run_loop.h"
@@ -72,6 +73,18 @@ void SystemdUserAgent::unregisterService(std::function<void(std::optional<Servic
         std::optional<ServiceError> error = unregisterOnQueue();
         RunLoop::main().post([completion, error] { completion(error); });
     });
+}
+
+std::optional<QByteArray> SystemdUserAgent::localState() {
+    QByteArray state = readAll(unitPath()).value_or(QByteArray("no unit"));
+    const QDir units(unitDirectory_);
+    for (const QString& wants : units.entryList({QStringLiteral("*.wants")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QFileInfo link(units.filePath(wants + QLatin1Char('/') + unitName()));
+        if (link.exists() || link.isSymLink()) {
+            state += '\n' + wants.toUtf8() + ' ' + link.symLinkTarget().toUtf8();
+        }
+    }
+    return state;
 }
 
 ServiceStatus SystemdUserAgent::statusOnQueue() const {

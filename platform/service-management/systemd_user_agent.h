@@ -27,6 +27,8 @@ public:
     std::optional<ServiceError> registerService() override;
     std::optional<ServiceError> unregisterService() override;
     void unregisterService(std::function<void(std::optional<ServiceError>)> completion) override;
+    // The unit file and the links that enable it (`<target>.wants/<unit>` beside it).
+    std::optional<QByteArray> localState() override;
 
 private:
     std::optional<QByteArray> expectedUnit() const;

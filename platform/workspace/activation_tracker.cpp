@@ -2,7 +2,7 @@
 
 namespace plumloft {
 namespace {
-bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
+bool isSameProcess(const RunningApplication& a, const RunningApplication& b) {
     return a.bundleIdentifier == b.bundleIdentifier && a.processIdentifier == b.processIdentifier;
 }
 }  // namespace
@@ -19,7 +19,7 @@ bool ActivationTracker::noteActive(const std::optional<RunningApplication>& appl
         return false;
     }
     const bool longGap = noneSince_ && now - *noneSince_ >= kGap;
-    const bool same = last_ && isSameApplication(*last_, *application);
+    const bool same = last_ && isSameProcess(*last_, *application);
     if (!same) {
         frontHidden_ = false;
     }

@@ -77,6 +77,12 @@ public:
                 }
             }
         }
+        // A program whose process runs now.
+        for (const auto& running : runningApplications()) {
+            if (running.executableLocation == location) {
+                return InstalledApplication{running.bundleIdentifier, running.localizedName, location, QString()};
+            }
+        }
         return std::nullopt;
     }
     std::optional<QIcon> iconForFile(const QString& location) const override {

@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kStateAdd = 1;
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
-void logBackendOnce(const QString& message) {
+void logWindowLevelBackendOnce(const QString& message) {
     logOnce(LogCategory::APP, QStringLiteral("Block window level backend"), message);
 }
 
@@ -31,7 +31,7 @@ WindowLevelX11::WindowLevelX11(std::optional<QByteArray> displayName) {
     if (!x_) {
         return;
     }
-    logBackendOnce(QStringLiteral("Block window level backend: X11 (display ") + x_->displayName() + QLatin1Char(')'));
+    logWindowLevelBackendOnce(QStringLiteral("Block window level backend: X11 (display ") + x_->displayName() + QLatin1Char(')'));
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
     x_->setEventHandler([this](const xcb_generic_event_t* event) { handleEvent(event); });

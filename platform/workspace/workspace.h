@@ -25,6 +25,9 @@ struct RunningApplication {
     std::optional<QString> bundleLocation;
     // Start address of a browser web application, taken from its launcher ("--app=<address>").
     std::optional<QString> webAppStartURL;
+    // The program file the process runs, for an application without a desktop entry (known by its window class),
+    // where it can be read.
+    std::optional<QString> executableLocation;
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -77,9 +80,11 @@ public:
     virtual std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const = 0;
     // The visible installed applications, ordered by name.
     virtual std::vector<InstalledApplication> installedApplications() const = 0;
-    // The application a desktop entry file describes (one the user chose by path, listed or not), with the
-    // identifier the front-application backend reports for it. Absent when the file cannot be read, is not an
-    // application entry or is marked deleted.
+    // The application a file the user chose by its path stands for, with the identifier the front-application
+    // backend reports for it: a desktop entry (listed or not), or a program, which is the application whose desktop
+    // entry runs it, else the open application whose process runs it (a program without an entry is known only by
+    // its windows). Absent when the file cannot be read, is not an application entry or is marked deleted, or is
+    // a program of neither kind.
     virtual std::optional<InstalledApplication> installedApplicationAt(const QString& location) const = 0;
     // The icon of the application at `location` (a desktop entry); absent when it has none that can be found.
     virtual std::optional<QIcon> iconForFile(const QString& location) const = 0;

@@ -28,11 +28,11 @@ namespace {
 
 // ICCCM: the state a client asks for with WM_CHANGE_STATE to be iconified.
 constexpr uint32_t kIconicState = 3;
-void logBackendOnce(const QString& message) {
+void logWorkspaceBackendOnce(const QString& message) {
     logOnce(LogCategory::APP, QStringLiteral("Workspace backend"), message);
 }
 
-bool isSameApplication(const RunningApplication& a, const RunningApplication& b) {
+bool isSameApplicationOrUnknownProcess(const RunningApplication& a, const RunningApplication& b) {
     return a.bundleIdentifier == b.bundleIdentifier &&
            (a.processIdentifier == 0 || b.processIdentifier == 0 || a.processIdentifier == b.processIdentifier);
 }
@@ -109,8 +109,8 @@ void WorkspaceX11::connect() {
     }
     refreshClients(false);
     refreshActiveWindow(false);
-    logBackendOnce(QStringLiteral("Workspace backend: X11 (display ") + x_->displayName() + QStringLiteral(", window manager ") +
-                   windowManager + QLatin1Char(')'));
+    logWorkspaceBackendOnce(QStringLiteral("Workspace backend: X11 (display ") + x_->displayName() +
+                            QStringLiteral(", window manager ") + windowManager + QLatin1Char(')'));
 }
 
 void WorkspaceX11::becomeUnavailable(const QString& reason) {
@@ -132,11 +132,19 @@ void WorkspaceX11::handleEvent(const void* raw) {
     }
     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     if (notify->window != x_->root()) {
+        // A client iconified or brought back changes what is shown in front.
+        if (frontFromStacking_ && notify->atom == x_->atom("WM_STATE") && clients_.count(notify->window)) {
+            refreshActiveWindow(true);
+        }
         return;
     }
     if (notify->atom == x_->atom("_NET_CLIENT_LIST")) {
         refreshClients(true);
+        // The window that went may have been the active one.
+        refreshActiveWindow(true);
     } else if (notify->atom == x_->atom("_NET_ACTIVE_WINDOW")) {
+        refreshActiveWindow(true);
+    } else if (frontFromStacking_ && notify->atom == x_->atom("_NET_CLIENT_LIST_STACKING")) {
         refreshActiveWindow(true);
     }
 }
@@ -150,6 +158,9 @@ void WorkspaceX11::refreshClients(bool announce) {
         if (auto known = clients_.find(window); known != clients_.end()) {
             next.emplace(window, std::move(known->second));
         } else {
+            // Told when the client is iconified or brought back (its WM_STATE).
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(x_->raw(), window, XCB_CW_EVENT_MASK, &mask);
             next.emplace(window, Client{resolveWindow(window), 0});
         }
     }
@@ -175,16 +186,23 @@ void WorkspaceX11::refreshActiveWindow(bool announce) {
     const auto value = x_->cardinalProperty(x_->root(), x_->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     activeWindow_ = value && !value->empty() ? value->front() : 0;
     activeApplication_.reset();
+    frontFromStacking_ = false;
     if (activeWindow_ != 0) {
         auto client = clients_.find(activeWindow_);
-        if (client == clients_.end()) {
+        if (client != clients_.end()) {
+            client->second.lastActive = ++activationCount_;
+            activeApplication_ = client->second.application;
+        } else if (isShown(activeWindow_)) {
             // Activated before the window manager listed it; it is listed with the next client-list change.
             activeApplication_ = resolveWindow(activeWindow_);
         } else {
-            client->second.lastActive = ++activationCount_;
-            activeApplication_ = client->second.application;
+            // The active window closed or hid, and the window manager named no other (Openbox leaves the property
+            // naming the window that went when nothing else takes the focus, as when a window that takes no input
+            // is all that is left): the application in front is the one whose window is shown on top.
+            frontFromStacking_ = true;
+            activeApplication_ = topmostShownApplication();
         }
-        if (activeApplication_->bundleIdentifier.isEmpty()) {
+        if (activeApplication_ && activeApplication_->bundleIdentifier.isEmpty()) {
             activeApplication_.reset();
         }
     }
@@ -192,6 +210,55 @@ void WorkspaceX11::refreshActiveWindow(bool announce) {
     if (announce && activated && activeApplication_) {
         didActivateApplication.send(*activeApplication_);
     }
+}
+
+bool WorkspaceX11::isShown(uint32_t window) {
+    auto cookie = xcb_get_window_attributes(x_->raw(), window);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(x_->raw(), cookie, nullptr);
+    x_->dispatchQueuedEvents();
+    const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return shown;
+}
+
+std::optional<RunningApplication> WorkspaceX11::topmostShownApplication() {
+    const auto stacking = x_->cardinalProperty(x_->root(), x_->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    // Panels, the desktop, tool palettes and the like are not what the user works in. A window lists its types
+    // most specific first, and may list types of one desktop only before them.
+    static constexpr const char* kOtherTypes[] = {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
+                                                  "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+                                                  "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_SPLASH"};
+    const std::set<xcb_atom_t> workTypes{x_->atom("_NET_WM_WINDOW_TYPE_NORMAL"), x_->atom("_NET_WM_WINDOW_TYPE_DIALOG")};
+    std::set<xcb_atom_t> otherTypes;
+    for (const char* type : kOtherTypes) {
+        otherTypes.insert(x_->atom(type));
+    }
+    const auto isWorkWindow = [&](uint32_t window) {
+        for (const uint32_t type :
+             x_->cardinalProperty(window, x_->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{})) {
+            if (workTypes.count(type)) {
+                return true;
+            }
+            if (otherTypes.count(type)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Bottom to top.
+    const std::vector<uint32_t> windows = stacking.value_or(clientOrder_);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const auto client = clients_.find(*it);
+        if (client == clients_.end() || client->second.application.bundleIdentifier.isEmpty() || !isWorkWindow(*it)) {
+            continue;
+        }
+        const auto state = x_->cardinalProperty(*it, x_->atom("WM_STATE"), x_->atom("WM_STATE"));
+        if ((state && !state->empty() && state->front() == kIconicState) || !isShown(*it)) {
+            continue;
+        }
+        return client->second.application;
+    }
+    return std::nullopt;
 }
 
 int64_t WorkspaceX11::processOfWindow(uint32_t window) {
@@ -279,6 +346,9 @@ RunningApplication WorkspaceX11::resolveWindow(uint32_t window) {
     // No desktop entry: the window class names the application, as window managers group it.
     RunningApplication application;
     application.processIdentifier = pid;
+    if (process && !process->executable.isEmpty()) {
+        application.executableLocation = process->executable;
+    }
     if (!windowClass.isEmpty()) {
         application.bundleIdentifier = windowClass;
         application.localizedName = windowClass;
@@ -346,7 +416,7 @@ std::vector<uint32_t> WorkspaceX11::windowsOf(const RunningApplication& applicat
     for (const uint32_t window : clientOrder_) {
         auto client = clients_.find(window);
         if (client != clients_.end() && !application.bundleIdentifier.isEmpty() &&
-            isSameApplication(client->second.application, application)) {
+            isSameApplicationOrUnknownProcess(client->second.application, application)) {
             windows.push_back(window);
         }
     }
@@ -361,7 +431,7 @@ bool WorkspaceX11::hide(const RunningApplication& application) {
     for (const uint32_t window : windows) {
         x_->sendRootMessage(window, x_->atom("WM_CHANGE_STATE"), {kIconicState, 0, 0, 0, 0});
     }
-    if (!windows.empty() && activeApplication_ && isSameApplication(*activeApplication_, application)) {
+    if (!windows.empty() && activeApplication_ && isSameApplicationOrUnknownProcess(*activeApplication_, application)) {
         tracker_.forgetFront();
     }
     return !windows.empty();
@@ -427,16 +497,44 @@ std::vector<InstalledApplication> WorkspaceX11::installedApplications() const {
 
 std::optional<InstalledApplication> WorkspaceX11::installedApplicationAt(const QString& location) const {
     const QString path = QFileInfo(location).absoluteFilePath();
-    auto entry = readEntryFile(path, localeKeys_);
-    if (!entry || !entry->isApplication() || entry->hidden) {
+    // A program may be large and is never read.
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        auto entry = readEntryFile(path, localeKeys_);
+        if (!entry || !entry->isApplication() || entry->hidden) {
+            return std::nullopt;
+        }
+        entry->id = desktopIdOfPath(path, applicationDirs_);
+        const RunningApplication identity = identityForEntry(*entry, 0);
+        return InstalledApplication{identity.bundleIdentifier, identity.localizedName, path, entry->icon};
+    }
+    const QFileInfo program(path);
+    if (!program.isFile() || !program.isExecutable()) {
         return std::nullopt;
     }
-    entry->id = desktopIdOfPath(path, applicationDirs_);
-    const RunningApplication identity = identityForEntry(*entry, 0);
-    return InstalledApplication{identity.bundleIdentifier, identity.localizedName, path, entry->icon};
+    const QString canonical = program.canonicalFilePath();
+    if (const auto entry = index_->entryForExecutable(canonical)) {
+        const RunningApplication identity = identityForEntry(*entry, 0);
+        return InstalledApplication{identity.bundleIdentifier, identity.localizedName, entry->path, entry->icon};
+    }
+    for (const uint32_t window : clientOrder_) {
+        const auto client = clients_.find(window);
+        if (client == clients_.end()) {
+            continue;
+        }
+        const RunningApplication& application = client->second.application;
+        if (!application.bundleIdentifier.isEmpty() && application.executableLocation &&
+            QFileInfo(*application.executableLocation).canonicalFilePath() == canonical) {
+            return InstalledApplication{application.bundleIdentifier, application.localizedName, path, QString()};
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<QIcon> WorkspaceX11::iconForFile(const QString& location) const {
+    // Only desktop entries name icons; a program is never read.
+    if (!location.endsWith(QLatin1String(".desktop"))) {
+        return std::nullopt;
+    }
     const auto entry = readEntryFile(location, {});
     if (!entry || entry->icon.isEmpty()) {
         return std::nullopt;

@@ -28,10 +28,11 @@ struct WorkspaceX11Options {
 };
 
 // The workspace on an X11 desktop with an EWMH window manager. The application in front is the owner of
-// `_NET_ACTIVE_WINDOW`; running applications are the owners of the managed windows (`_NET_CLIENT_LIST`). A
-// window's owner is found from its process (`_NET_WM_PID`, else the X resource extension), its application id
-// hints, its `WM_CLASS` and the desktop entries; `mappedIdentityForDesktopId` turns the entry into the
-// identity the product uses. Applications, hide and activate are unavailable without an X11 display; installed
+// `_NET_ACTIVE_WINDOW`, or, while that names a window that is no longer shown, the owner of the topmost shown
+// window of `_NET_CLIENT_LIST_STACKING`; running applications are the owners of the managed windows
+// (`_NET_CLIENT_LIST`). A window's owner is found from its process (`_NET_WM_PID`, else the X resource extension),
+// its application id hints, its `WM_CLASS` and the desktop entries; `mappedIdentityForDesktopId` turns the entry
+// into the identity the product uses. Applications, hide and activate are unavailable without an X11 display; installed
 // applications and opening work in every session.
 class WorkspaceX11 final : public Workspace {
 public:
@@ -69,6 +70,10 @@ private:
     void refreshClients(bool announce);
     void refreshActiveWindow(bool announce);
     RunningApplication resolveWindow(uint32_t window);
+    // Whether the window is mapped and shown (its frame too).
+    bool isShown(uint32_t window);
+    // The owner of the topmost shown ordinary window (no panel, desktop or palette, not iconified).
+    std::optional<RunningApplication> topmostShownApplication();
     int64_t processOfWindow(uint32_t window);
     std::vector<uint32_t> windowsOf(const RunningApplication& application) const;
     void becomeUnavailable(const QString& reason);
@@ -84,6 +89,8 @@ private:
     std::map<uint32_t, Client> clients_;
     uint32_t activeWindow_ = 0;
     std::optional<RunningApplication> activeApplication_;
+    // No live window is active: the front is the window shown on top, followed as windows stack and unhide.
+    bool frontFromStacking_ = false;
     uint64_t activationCount_ = 0;
     ActivationTracker tracker_;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 #include <memory>
 
@@ -134,6 +136,59 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
         << "the activation of xlogo was not announced";
 }
 
+// xeyes takes no keyboard input, so the window manager never makes it the active window: when the active window
+// goes and xeyes is what is left on the screen, Openbox keeps naming the window that went. The front is then the
+// window shown on top, and it follows that window as it is hidden and brought back.
+TEST_F(WorkspaceX11DesktopTest, WhenTheActiveWindowGoesTheWindowShownOnTopIsInFront) {
+    if (auto missing = XvfbSession::missingPrograms({"xeyes"})) {
+        GTEST_SKIP() << missing->toStdString();
+    }
+    startAndWait(QStringLiteral("xeyes"), QStringLiteral("XEyes"));
+    QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
+    bringToFront(QStringLiteral("xcalc"));
+    const auto frontIs = [&](const char* bundleId) {
+        return testing::eventually([&] {
+            const auto front = workspace_->frontmostApplication();
+            return bundleId ? front && front->bundleIdentifier == QLatin1String(bundleId) : !front;
+        });
+    };
+    ASSERT_TRUE(frontIs("XCalc"));
+    const uint32_t eyes = session_.clientWindow(QStringLiteral("xeyes"));
+    activated_.clear();
+
+    calc->kill();
+    EXPECT_TRUE(frontIs("XEyes")) << "the application that went is still in front";
+    EXPECT_NE(session_.activeWindow(), eyes) << "the window manager made xeyes active: nothing here is tested";
+    EXPECT_TRUE(testing::eventually([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XEyes"; }))
+        << "the application now in front was not announced";
+
+    const RunningApplication xeyes = *workspace_->frontmostApplication();
+    ASSERT_TRUE(workspace_->hide(xeyes));
+    EXPECT_TRUE(frontIs(nullptr)) << "an iconified window is not in front";
+    ASSERT_TRUE(workspace_->activate(xeyes));
+    EXPECT_TRUE(frontIs("XEyes")) << "the window brought back is not in front";
+}
+
+// A program without a desktop entry is known by its window class; chosen by its path while it runs, it is that
+// application.
+TEST_F(WorkspaceX11DesktopTest, AProgramWithoutAnEntryChosenByItsPathIsTheOpenApplicationThatRunsIt) {
+    const QString xeyes = QStandardPaths::findExecutable(QStringLiteral("xeyes"));
+    if (xeyes.isEmpty()) {
+        GTEST_SKIP() << "xeyes is not installed";
+    }
+    EXPECT_FALSE(workspace_->installedApplicationAt(xeyes)) << "not open";
+    startAndWait(QStringLiteral("xeyes"), QStringLiteral("XEyes"));
+    const auto running = static_cast<const Workspace&>(*workspace_).runningApplications(QStringLiteral("XEyes"));
+    ASSERT_EQ(running.size(), 1u);
+    ASSERT_TRUE(running.front().executableLocation);
+    EXPECT_EQ(QFileInfo(*running.front().executableLocation).canonicalFilePath(), QFileInfo(xeyes).canonicalFilePath());
+    const auto chosen = workspace_->installedApplicationAt(xeyes);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->bundleIdentifier, QStringLiteral("XEyes"));
+    EXPECT_EQ(chosen->localizedName, QStringLiteral("XEyes"));
+    EXPECT_EQ(chosen->location, xeyes);
+}
+
 TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
     QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
     ASSERT_EQ(launched_.size(), 1u);
@@ -190,7 +245,7 @@ TEST(WorkspaceX11DesktopFileTest, ApplicationAtAPathHasTheBackendsIdentity) {
     const QString applications = home.dataHome() + QStringLiteral("/applications");
     const QString elsewhere = home.dataHome() + QStringLiteral("/downloads");
     QDir().mkpath(applications + QStringLiteral("/vendor"));
-    QDir().mkpath(elsewhere);
+    QDir().mkpath(elsewhere + QStringLiteral("/bin"));
     const auto write = [](const QString& path, const QByteArray& content) { ASSERT_TRUE(testing::writeFile(path, content)); };
     write(applications + QStringLiteral("/org.example.Logo.desktop"), kLogoEntry);
     write(applications + QStringLiteral("/vendor/tool.desktop"), "[Desktop Entry]\nType=Application\nName=Tool\nIcon=tool\n");
@@ -200,6 +255,13 @@ TEST(WorkspaceX11DesktopFileTest, ApplicationAtAPathHasTheBackendsIdentity) {
     write(elsewhere + QStringLiteral("/link.desktop"), "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
     write(elsewhere + QStringLiteral("/gone.desktop"), "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
     write(elsewhere + QStringLiteral("/notes.txt"), "just text");
+    // Programs: one a desktop entry runs (by its name), one no entry runs, and a file that is not a program.
+    for (const char* name : {"xlogo", "lonely-tool"}) {
+        write(elsewhere + QStringLiteral("/bin/") + QLatin1String(name), "#!/bin/sh\n");
+        QFile::setPermissions(elsewhere + QStringLiteral("/bin/") + QLatin1String(name),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    write(elsewhere + QStringLiteral("/bin/readme"), "not a program");
 
     WorkspaceX11Options options;
     options.displayName = QByteArray(":65000");
@@ -228,6 +290,12 @@ TEST(WorkspaceX11DesktopFileTest, ApplicationAtAPathHasTheBackendsIdentity) {
         {elsewhere + QStringLiteral("/gone.desktop"), std::nullopt},
         {elsewhere + QStringLiteral("/notes.txt"), std::nullopt},
         {elsewhere + QStringLiteral("/missing.desktop"), std::nullopt},
+        {elsewhere + QStringLiteral("/bin/xlogo"),
+         InstalledApplication{QStringLiteral("org.example.Logo"), QStringLiteral("Logobetrachter"),
+                              applications + QStringLiteral("/org.example.Logo.desktop"), QString()}},
+        // Without an entry a program is known by its windows; none is open in this session.
+        {elsewhere + QStringLiteral("/bin/lonely-tool"), std::nullopt},
+        {elsewhere + QStringLiteral("/bin/readme"), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

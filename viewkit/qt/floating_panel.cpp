@@ -36,10 +36,10 @@ protected:
 }  // namespace
 
 FloatingPanel::FloatingPanel(std::function<View()> root, QSizeF size, EnvironmentValues environment)
-    : host_(std::make_unique<GraphHost>(std::move(root), std::move(environment))) {
+    : host_(std::make_shared<GraphHost>(std::move(root), std::move(environment))) {
     auto* panel = new PanelWidget();
     widget_.reset(panel);
-    surface_ = new GraphSurface(*host_, std::nullopt, panel);
+    surface_ = new GraphSurface(host_, std::nullopt, panel);
     surface_->setFocusPolicy(Qt::NoFocus);
     panel->resized = [this](QSize s) {
         surface_->setGeometry(QRect(QPoint(0, 0), s));

@@ -45,7 +45,7 @@ public:
     static std::optional<QRect> visibleFrameOfScreenUnderPointer();
 
 private:
-    std::unique_ptr<GraphHost> host_;
+    std::shared_ptr<GraphHost> host_;
     std::unique_ptr<QWidget> widget_;
     GraphSurface* surface_ = nullptr;
     double alpha_ = 1;

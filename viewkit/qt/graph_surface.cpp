@@ -165,15 +165,15 @@ Qt::CursorShape cursorFor(CursorShape shape) {
     return Qt::ArrowCursor;
 }
 
-GraphSurface::GraphSurface(GraphHost& host, std::optional<uint64_t> layerKey, QWidget* parent)
+GraphSurface::GraphSurface(const std::shared_ptr<GraphHost>& host, std::optional<uint64_t> layerKey, QWidget* parent)
     : QWidget(parent), host_(host), layerKey_(layerKey) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     installSurfaceAccessibility();
-    updated_ = host_.didUpdate.connect([this] { syncEditors(); });
-    paint_ = host_.needsPaint.connect([this] { update(); });
+    updated_ = host->didUpdate.connect([this] { syncEditors(); });
+    paint_ = host->needsPaint.connect([this] { update(); });
     syncEditors();
 }
 
@@ -186,7 +186,11 @@ GraphSurface::~GraphSurface() {
 }
 
 const Layer* GraphSurface::layer() const {
-    const ViewGraph& graph = host_.graph();
+    const auto host = host_.lock();
+    if (!host) {
+        return nullptr;
+    }
+    const ViewGraph& graph = host->graph();
     if (!layerKey_) {
         return &graph.windowLayer();
     }
@@ -196,6 +200,13 @@ const Layer* GraphSurface::layer() const {
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<GraphHost> GraphSurface::liveHost() const {
+    auto host = host_.lock();
+    // A sheet or popover whose layer has closed waits for its deletion; a click on it must not land on the
+    // window's views at the same coordinates.
+    return host && layer() ? host : nullptr;
 }
 
 QPointF GraphSurface::origin() const {
@@ -215,23 +226,27 @@ void GraphSurface::paintEvent(QPaintEvent* event) {
     if (background_) {
         p.fillRect(rect(), *background_);
     }
-    const Layer* l = layer();
-    if (!l) {
+    const auto host = liveHost();
+    if (!host) {
         return;
     }
-    Animator::PresentedFrames presented(host_.animator());
+    Animator::PresentedFrames presented(host->animator());
     p.translate(-origin());
-    host_.renderer().drawLayer(p, host_.graph(), *l, false);
+    host->renderer().drawLayer(p, host->graph(), *layer(), false);
 }
 
 void GraphSurface::mousePressEvent(QMouseEvent* event) {
+    const auto host = liveHost();
+    if (!host) {
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         // A secondary click opens the context menu of the view under it, if it has one.
         if (event->button() == Qt::RightButton) {
-            if (Element* hit = host_.graph().hitTest(toWindow(event->position()))) {
+            if (Element* hit = host->graph().hitTest(toWindow(event->position()))) {
                 for (Element* e = hit; e; e = e->parent) {
                     if (e->hasAttr(AttrKind::ContextMenu)) {
-                        host_.graph().openMenu(e);
+                        host->graph().openMenu(e);
                         break;
                     }
                 }
@@ -240,7 +255,7 @@ void GraphSurface::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    host_.graph().pointerDown(toWindow(event->position()));
+    host->graph().pointerDown(toWindow(event->position()));
 }
 
 void GraphSurface::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -248,23 +263,28 @@ void GraphSurface::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void GraphSurface::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        host_.graph().pointerUp(toWindow(event->position()));
+    const auto host = liveHost();
+    if (host && event->button() == Qt::LeftButton) {
+        host->graph().pointerUp(toWindow(event->position()));
     }
 }
 
 void GraphSurface::mouseMoveEvent(QMouseEvent* event) {
-    host_.graph().pointerMoved(toWindow(event->position()));
-    updateCursor();
+    if (const auto host = liveHost()) {
+        host->graph().pointerMoved(toWindow(event->position()));
+        updateCursor(*host);
+    }
 }
 
 void GraphSurface::leaveEvent(QEvent*) {
-    host_.graph().pointerExited();
-    updateCursor();
+    if (const auto host = liveHost()) {
+        host->graph().pointerExited();
+        updateCursor(*host);
+    }
 }
 
-void GraphSurface::updateCursor() {
-    setCursor(cursorFor(host_.graph().cursor()));
+void GraphSurface::updateCursor(GraphHost& host) {
+    setCursor(cursorFor(host.graph().cursor()));
 }
 
 void GraphSurface::wheelEvent(QWheelEvent* event) {
@@ -277,19 +297,26 @@ void GraphSurface::wheelEvent(QWheelEvent* event) {
     if (event->modifiers() & Qt::ShiftModifier && delta.x() == 0) {
         delta = QPointF(delta.y(), 0);  // Shift turns the wheel sideways, as elsewhere on the desktop
     }
-    host_.graph().scroll(toWindow(event->position()), delta);
+    if (const auto host = liveHost()) {
+        host->graph().scroll(toWindow(event->position()), delta);
+    }
     event->accept();
 }
 
 void GraphSurface::keyPressEvent(QKeyEvent* event) {
+    const auto host = liveHost();
+    if (!host) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     auto press = keyPressFor(event->key(), event->modifiers(), event->text());
-    if (press && host_.graph().keyPress(*press)) {
+    if (press && host->graph().keyPress(*press)) {
         event->accept();
         return;
     }
     // A focused field without its editor yet (it appears on the next update) still takes typing.
     if (press && press->key == Key::Character && !(press->modifiers & (modifiers::command | modifiers::control)) &&
-        host_.graph().insertText(press->text)) {
+        host->graph().insertText(press->text)) {
         event->accept();
         return;
     }
@@ -302,26 +329,35 @@ bool GraphSurface::focusNextPrevChild(bool) {
 }
 
 void GraphSurface::dragEnterEvent(QDragEnterEvent* event) {
+    const auto host = liveHost();
     const auto urls = urlsOf(event->mimeData());
-    if (urls.empty()) {
+    if (!host || urls.empty()) {
         event->ignore();
         return;
     }
-    host_.graph().dragEntered(toWindow(event->position()), urls);
+    host->graph().dragEntered(toWindow(event->position()), urls);
     event->acceptProposedAction();
 }
 
 void GraphSurface::dragMoveEvent(QDragMoveEvent* event) {
-    host_.graph().dragMoved(toWindow(event->position()), urlsOf(event->mimeData()));
+    const auto host = liveHost();
+    if (!host) {
+        event->ignore();
+        return;
+    }
+    host->graph().dragMoved(toWindow(event->position()), urlsOf(event->mimeData()));
     event->acceptProposedAction();
 }
 
 void GraphSurface::dragLeaveEvent(QDragLeaveEvent*) {
-    host_.graph().dragExited();
+    if (const auto host = liveHost()) {
+        host->graph().dragExited();
+    }
 }
 
 void GraphSurface::dropEvent(QDropEvent* event) {
-    if (host_.graph().drop(toWindow(event->position()), urlsOf(event->mimeData()))) {
+    const auto host = liveHost();
+    if (host && host->graph().drop(toWindow(event->position()), urlsOf(event->mimeData()))) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -363,10 +399,11 @@ void GraphSurface::syncEditors() {
         return;
     }
     syncing_ = true;
+    const auto host = liveHost();
     const Layer* l = layer();
     std::vector<TextInputInfo> inputs;
-    if (l && l->root) {
-        for (auto& info : host_.graph().textInputs()) {
+    if (host && l->root) {
+        for (auto& info : host->graph().textInputs()) {
             if (rootOf(info.element) == l->root.get()) {
                 inputs.push_back(std::move(info));
             }
@@ -485,15 +522,22 @@ void GraphSurface::syncEditors() {
         }
         kept.push_back(editor);
     }
-    for (auto& stale : editors_) {
+    // The editors the layer no longer has go; the list is swapped first, so that nothing their hiding sets off
+    // (a focus change) finds them in it.
+    std::swap(editors_, kept);
+    removeEditors(kept);
+    syncing_ = false;
+}
+
+void GraphSurface::removeEditors(std::vector<Editor>& editors) {
+    for (auto& stale : editors) {
         if (stale.widget) {
             stale.widget->removeEventFilter(this);
             stale.widget->hide();
             stale.widget->deleteLater();
         }
     }
-    editors_ = std::move(kept);
-    syncing_ = false;
+    editors.clear();
 }
 
 void GraphSurface::editorEdited(QWidget* widget, const QString& text) {
@@ -520,13 +564,17 @@ void GraphSurface::editorEdited(QWidget* widget, const QString& text) {
 }
 
 bool GraphSurface::routeEditorKey(Editor& editor, QKeyEvent* event) {
+    const auto host = liveHost();
     auto press = keyPressFor(event->key(), event->modifiers(), event->text());
     auto element = editor.element.lock();
+    if (!host) {
+        return false;
+    }
     if (editorOwnsKey(event->key(), event->modifiers(), editor.multiline)) {
         // Return in a multi-line editor goes to the views' key handlers first (an editor that sends on Return);
         // whatever they leave breaks the line as usual.
         if (press && element && press->key == Key::Return && editor.multiline && runKeyPressHandlers(*element, *press)) {
-            host_.graph().update();
+            host->graph().update();
             return true;
         }
         return false;
@@ -534,8 +582,8 @@ bool GraphSurface::routeEditorKey(Editor& editor, QKeyEvent* event) {
     if (!press || !element) {
         return false;
     }
-    host_.graph().setFocus(element.get());
-    return host_.graph().keyPress(*press);
+    host->graph().setFocus(element.get());
+    return host->graph().keyPress(*press);
 }
 
 bool GraphSurface::eventFilter(QObject* watched, QEvent* event) {
@@ -546,8 +594,10 @@ bool GraphSurface::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
         if (auto element = editor->element.lock(); element && !syncing_) {
-            host_.graph().setFocus(element.get());
-            host_.graph().update();
+            if (const auto host = liveHost()) {
+                host->graph().setFocus(element.get());
+                host->graph().update();
+            }
         }
         break;
     case QEvent::KeyPress:

@@ -4,6 +4,11 @@
 // Qt input into the graph's input: pointer, wheel, hover with cursor shapes, keys, and file drops. Text
 // fields, secure fields and editors of the layer get real QLineEdit/QPlainTextEdit widgets laid over them;
 // focus and submission go both ways between those and the graph.
+//
+// The surface does not own its host. A widget may outlive what it shows by a turn of the event loop (it is
+// deleted later, and Qt still sends it Leave and the like meanwhile): once its owner has let the host go, the
+// surface draws nothing and passes no more events on. The host an event reaches is kept alive until that
+// event is handled, so a view's action may release the content it is part of.
 
 #include <QPointer>
 #include <QWidget>
@@ -25,10 +30,12 @@ class GraphSurface : public QWidget {
     Q_OBJECT
 public:
     // `layerKey` absent: the window's own layer.
-    GraphSurface(GraphHost& host, std::optional<uint64_t> layerKey, QWidget* parent = nullptr);
+    GraphSurface(const std::shared_ptr<GraphHost>& host, std::optional<uint64_t> layerKey, QWidget* parent = nullptr);
     ~GraphSurface() override;
 
-    GraphHost& host() const { return host_; }
+    // The host, while its owner keeps it; null after.
+    std::shared_ptr<GraphHost> host() const { return host_.lock(); }
+    // The layer drawn, while the host has it; null after (the surface then takes no input).
     const Layer* layer() const;
     // Where the layer's top-left corner is in window coordinates.
     QPointF origin() const;
@@ -62,13 +69,16 @@ private:
         bool multiline = false;
         bool secure = false;
     };
+    // The host while it lives, for the input handlers: none when it is gone or no longer has this layer.
+    std::shared_ptr<GraphHost> liveHost() const;
     void syncEditors();
-    void updateCursor();
+    void removeEditors(std::vector<Editor>& editors);
+    void updateCursor(GraphHost& host);
     Editor* editorOf(QObject* widget);
     bool routeEditorKey(Editor& editor, QKeyEvent* event);
     void editorEdited(QWidget* widget, const QString& text);
 
-    GraphHost& host_;
+    std::weak_ptr<GraphHost> host_;
     std::optional<uint64_t> layerKey_;
     std::optional<QColor> background_;
     std::vector<Editor> editors_;

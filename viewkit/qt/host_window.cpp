@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "platform/foundation/text_logger.h"
 #include "platform/workspace/window_level.h"
@@ -155,6 +157,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), owner_.options_.background.resolved(owner_.graph().colorScheme()));
+        owner_.didPaint();
     }
 
 private:
@@ -223,15 +226,16 @@ struct HostWindow::Presented {
     QPointer<QWidget> window;
     GraphSurface* surface = nullptr;
     bool answered = false;  // an alert, menu or file dialog already answered through the graph
+    size_t order = 0;       // where its layer stands among the graph's, bottom to top
 };
 
 HostWindow::HostWindow(std::function<View()> root, WindowOptions options, EnvironmentValues environment)
-    : options_(std::move(options)), host_(std::make_unique<GraphHost>(std::move(root), std::move(environment))) {
+    : options_(std::move(options)), host_(std::make_shared<GraphHost>(std::move(root), std::move(environment))) {
     widget_ = std::make_unique<HostWindowWidget>(*this);
     widget_->setObjectName(options_.identifier);
     widget_->setProperty("plumloftWindowIdentifier", options_.identifier);
     widget_->setWindowTitle(options_.title);
-    surface_ = new GraphSurface(*host_, std::nullopt, widget_.get());
+    surface_ = new GraphSurface(host_, std::nullopt, widget_.get());
     if (widget_->hasDrawnTitleBar()) {
         titleStrip_ = new TitleStrip(*this, widget_.get());
         titleStrip_->setGeometry(0, 0, int(options_.contentSize.width()), titleStripStyle().height);
@@ -259,7 +263,10 @@ HostWindow::HostWindow(std::function<View()> root, WindowOptions options, Enviro
 
 HostWindow::~HostWindow() {
     updated_ = Subscription();
-    for (auto& p : presented_) {
+    delegate_ = nullptr;
+    // Deleting a window may run code of ours (a menu hides as it goes): it finds no presentations meanwhile.
+    const auto presented = std::exchange(presented_, {});
+    for (auto& p : presented) {
         if (p->window) {
             if (auto* w = dynamic_cast<PresentationWindow*>(p->window.data())) {
                 w->closingInCode = true;
@@ -268,7 +275,6 @@ HostWindow::~HostWindow() {
             delete p->window.data();
         }
     }
-    presented_.clear();
     surface_ = nullptr;
     widget_.reset();
 }
@@ -279,8 +285,18 @@ QWidget* HostWindow::widget() const {
 
 void HostWindow::applyFlags() {
     const bool wasVisible = widget_->isVisible();
-    widget_->setWindowFlags(
-        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr));
+    const Qt::WindowFlags flags =
+        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, highestLevelService() != nullptr);
+    QWindow* native = widget_->windowHandle();
+    if (native && !((flags ^ widget_->windowFlags()) & Qt::X11BypassWindowManagerHint)) {
+        // Changed in place. New flags on a widget make Qt replace its native window, which the window manager takes
+        // for one window closing and another opening: the focus stays with the window that went, and what is
+        // shown over it (a sheet, an alert) is left over nothing and falls behind the new window.
+        widget_->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        widget_->setWindowFlags(flags);
+    }
     if (wasVisible) {
         showWithLevel(false);
     }
@@ -356,11 +372,47 @@ void HostWindow::showWithLevel(bool activate) {
     widget_->show();
     widget_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     widget_->raise();
+    keepPresentationsAbove();
     if (activate) {
         widget_->activateWindow();
     }
     if (options_.level == HostWindowLevel::Status) {
         setOnAllWorkspaces(widget_->windowHandle(), true);
+    }
+}
+
+void HostWindow::whenPainted(std::function<void()> painted) {
+    if (!painted) {
+        return;
+    }
+    if (painted_) {
+        QTimer::singleShot(0, widget_.get(), std::move(painted));
+        return;
+    }
+    whenPainted_.push_back(std::move(painted));
+}
+
+void HostWindow::didPaint() {
+    if (painted_) {
+        return;
+    }
+    painted_ = true;
+    // The window and its views are painted in one pass and flushed to the display after it: the next turn.
+    for (auto& painted : std::exchange(whenPainted_, {})) {
+        QTimer::singleShot(0, widget_.get(), std::move(painted));
+    }
+}
+
+void HostWindow::keepPresentationsAbove() {
+    // Qt's X11 backend replaces a window's native window when it is shown after its stay-on-top hint changed (the
+    // main window's level changes with the application's activation); what it shows over the old one would stay
+    // over a window that is gone, under the new one and, when modal, blocking it unseen.
+    for (const auto& p : presented_) {
+        QWidget* w = p->window;
+        if (w && w->isWindow() && w->isVisible() && w->parentWidget() == widget_.get()) {
+            keepTransientFor(w->windowHandle(), widget_->windowHandle());
+            w->raise();
+        }
     }
 }
 
@@ -480,52 +532,52 @@ void HostWindow::dismissLayer(uint64_t key) {
 
 void HostWindow::syncPresentations() {
     if (syncing_) {
+        // Asked again while presenting (a window shown let the views update): once more when done.
+        resyncWanted_ = true;
         return;
     }
     syncing_ = true;
-    std::vector<std::unique_ptr<Presented>> kept;
-    QWidget* over = widget_.get();
-    for (const auto& layerPtr : graph().layers()) {
-        const Layer& layer = *layerPtr;
-        if (layer.kind == LayerKind::Window) {
-            continue;
+    for (int pass = 0; pass < 4; ++pass) {
+        resyncWanted_ = false;
+        syncPresentationsOnce();
+        if (!resyncWanted_) {
+            break;
         }
-        std::unique_ptr<Presented> entry;
-        for (auto& p : presented_) {
-            if (p && p->key == layer.key && p->kind == layer.kind && p->window) {
-                entry = std::move(p);
-                break;
-            }
-        }
-        if (!entry) {
-            present(layer, over);
-            entry = std::move(presented_.back());
-            presented_.pop_back();
-        } else if (layer.kind == LayerKind::Sheet && entry->window) {
-            // A sheet follows the size its content takes.
-            const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
-            if (entry->window->size() != size) {
-                entry->window->setFixedSize(size);
-                entry->surface->setGeometry(QRect(QPoint(0, 0), size));
-                centreOver(entry->window, over);
-            }
-        } else if (layer.kind == LayerKind::Popover && entry->window) {
-            auto* frame = static_cast<PopoverFrame*>(entry->window.data());
-            const QSize size = layer.frame.size().toSize();
-            if (frame->content() && frame->content()->size() != size) {
-                frame->present(globalRect(layer.anchor, layer.presenter.lock().get()), layer.arrowEdge, size);
-            }
-        }
-        if (entry->kind == LayerKind::Sheet && entry->window) {
-            over = entry->window;
-        }
-        kept.push_back(std::move(entry));
     }
+    syncing_ = false;
+}
+
+// Every entry stays in presented_ while the presentations are walked, so that what a new one asks of the others
+// (the window it is centred over or belongs to) always finds them: stale entries are taken out and closed first,
+// new ones go in as they are made, and the list is put in the layers' order at the end.
+void HostWindow::syncPresentationsOnce() {
+    struct Wanted {
+        uint64_t key;
+        LayerKind kind;
+    };
+    std::vector<Wanted> wanted;
+    for (const auto& layer : graph().layers()) {
+        if (layer->kind != LayerKind::Window) {
+            wanted.push_back({layer->key, layer->kind});
+        }
+    }
+    auto isWanted = [&](const Presented& p) {
+        return p.window &&
+               std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.key == p.key && w.kind == p.kind; });
+    };
     // What the views no longer present closes.
-    for (auto& stale : presented_) {
-        if (stale && stale->window) {
-            QWidget* w = stale->window;
-            stale->answered = true;
+    std::vector<std::shared_ptr<Presented>> stale;
+    for (auto it = presented_.begin(); it != presented_.end();) {
+        if (isWanted(**it)) {
+            ++it;
+        } else {
+            stale.push_back(std::move(*it));
+            it = presented_.erase(it);
+        }
+    }
+    for (const auto& p : stale) {
+        if (QWidget* w = p->window) {
+            p->answered = true;
             w->disconnect(w, nullptr, nullptr, nullptr);
             if (auto* pw = dynamic_cast<PresentationWindow*>(w)) {
                 pw->closingInCode = true;
@@ -534,16 +586,59 @@ void HostWindow::syncPresentations() {
             w->deleteLater();
         }
     }
-    presented_ = std::move(kept);
-    syncing_ = false;
+    QWidget* over = widget_.get();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        // Looked up afresh each time: showing a window may have let the views update.
+        const Layer* layer = nullptr;
+        for (const auto& l : graph().layers()) {
+            if (l->key == wanted[i].key && l->kind == wanted[i].kind) {
+                layer = l.get();
+                break;
+            }
+        }
+        if (!layer) {
+            resyncWanted_ = true;
+            continue;
+        }
+        Presented* entry = nullptr;
+        for (const auto& p : presented_) {
+            if (p->key == layer->key && p->kind == layer->kind && p->window) {
+                entry = p.get();
+                break;
+            }
+        }
+        if (!entry) {
+            entry = &present(*layer, over);
+        } else if (layer->kind == LayerKind::Sheet) {
+            // A sheet follows the size its content takes.
+            const QSize size = layer->frame.size().toSize().expandedTo(QSize(1, 1));
+            if (entry->window->size() != size) {
+                entry->window->setFixedSize(size);
+                entry->surface->setGeometry(QRect(QPoint(0, 0), size));
+                centreOver(entry->window, over);
+            }
+        } else if (layer->kind == LayerKind::Popover) {
+            auto* frame = static_cast<PopoverFrame*>(entry->window.data());
+            const QSize size = layer->frame.size().toSize();
+            if (frame->content() && frame->content()->size() != size) {
+                frame->present(globalRect(layer->anchor, layer->presenter.lock().get()), layer->arrowEdge, size);
+            }
+        }
+        entry->order = i;
+        if (entry->kind == LayerKind::Sheet && entry->window) {
+            over = entry->window;
+        }
+    }
+    std::stable_sort(presented_.begin(), presented_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
 }
 
-void HostWindow::present(const Layer& layer, QWidget* over) {
-    auto entry = std::make_unique<Presented>();
+HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
+    auto entry = std::make_shared<Presented>();
     entry->key = layer.key;
     entry->kind = layer.kind;
     const uint64_t key = layer.key;
-    Presented* raw = entry.get();
+    // The window's callbacks may come after the entry went (a menu's chosen item arrives after it hid).
+    const std::weak_ptr<Presented> weak = entry;
     switch (layer.kind) {
     case LayerKind::Sheet: {
         auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
@@ -555,7 +650,7 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         QPalette palette = paletteFor(layer.colorScheme);
         palette.setColor(QPalette::Window, options_.background.resolved(layer.colorScheme));
         sheet->setPalette(palette);
-        auto* surface = new GraphSurface(*host_, key, sheet);
+        auto* surface = new GraphSurface(host_, key, sheet);
         const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
         sheet->setFixedSize(size);
         surface->setGeometry(QRect(QPoint(0, 0), size));
@@ -573,13 +668,13 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         auto* frame = new PopoverFrame(widget_.get());
         frame->setObjectName(QStringLiteral("popover"));
         frame->setColorScheme(layer.colorScheme);
-        auto* surface = new GraphSurface(*host_, key, nullptr);
+        auto* surface = new GraphSurface(host_, key, nullptr);
         frame->setContent(surface);
         entry->window = frame;
         entry->surface = surface;
-        QObject::connect(frame, &PopoverFrame::closed, frame, [this, key, raw] {
-            if (!raw->answered) {
-                raw->answered = true;
+        QObject::connect(frame, &PopoverFrame::closed, frame, [this, key, weak] {
+            if (const auto entry = weak.lock(); entry && !entry->answered) {
+                entry->answered = true;
                 // Closed by a click elsewhere or Escape: the views are told as by their dismiss.
                 QTimer::singleShot(0, widget_.get(), [this, key] { dismissLayer(key); });
             }
@@ -624,11 +719,12 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         if (layer.buttons.empty()) {
             box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         }
-        QObject::connect(box, &QMessageBox::finished, box, [this, box, raw, cancelTitle] {
-            if (raw->answered) {
+        QObject::connect(box, &QMessageBox::finished, box, [this, box, weak, cancelTitle] {
+            const auto entry = weak.lock();
+            if (!entry || entry->answered) {
                 return;
             }
-            raw->answered = true;
+            entry->answered = true;
             QString title = box->clickedButton() ? box->clickedButton()->text() : cancelTitle;
             // Qt may add an accelerator ampersand to button texts.
             title.remove(QLatin1Char('&'));
@@ -647,19 +743,19 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         auto* menu = new QMenu(widget_.get());
         menu->setObjectName(QStringLiteral("menu"));
         menu->setPalette(paletteFor(layer.colorScheme));
-        fillMenu(*menu, layer.items, [this, raw](const QStringList& path, const MenuItem&) {
-            raw->answered = true;
+        fillMenu(*menu, layer.items, [this, weak](const QStringList& path, const MenuItem&) {
+            if (const auto entry = weak.lock()) {
+                entry->answered = true;
+            }
             QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItem(path); });
         });
-        QObject::connect(menu, &QMenu::aboutToHide, menu, [this, raw] {
+        QObject::connect(menu, &QMenu::aboutToHide, menu, [this, weak] {
             // The chosen item's signal comes after the menu hid: wait for it before calling it cancelled.
-            QTimer::singleShot(0, widget_.get(), [this, raw] {
-                for (const auto& p : presented_) {
-                    if (p.get() == raw && !raw->answered) {
-                        raw->answered = true;
-                        graph().closeMenu();
-                        return;
-                    }
+            QTimer::singleShot(0, widget_.get(), [this, weak] {
+                const auto entry = weak.lock();
+                if (entry && !entry->answered) {
+                    entry->answered = true;
+                    graph().closeMenu();
                 }
             });
         });
@@ -679,11 +775,15 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setFileMode(layer.fileRequest.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setNameFilters(fileDialogFilters(layer.fileRequest.allowedTypes));
-        QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, raw](int result) {
-            if (raw->answered) {
+        if (!layer.fileRequest.title.isEmpty()) {
+            dialog->setWindowTitle(layer.fileRequest.title);
+        }
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, weak](int result) {
+            const auto entry = weak.lock();
+            if (!entry || entry->answered) {
                 return;
             }
-            raw->answered = true;
+            entry->answered = true;
             std::optional<std::vector<QUrl>> urls;
             if (result == QDialog::Accepted) {
                 urls.emplace();
@@ -700,7 +800,8 @@ void HostWindow::present(const Layer& layer, QWidget* over) {
     case LayerKind::Window:
         break;
     }
-    presented_.push_back(std::move(entry));
+    presented_.push_back(entry);
+    return *entry;
 }
 
 void HostWindow::dismissTopAlert() {
@@ -745,9 +846,12 @@ QStringList fileDialogFilters(const QStringList& allowedTypes) {
         {QStringLiteral("public.application"), QStringLiteral("*.desktop")},
     };
     QStringList patterns;
+    QStringList named;
     bool any = allowedTypes.isEmpty();
     for (const QString& type : allowedTypes) {
-        if (auto it = kTypes.find(type); it != kTypes.end()) {
+        if (type.contains(QLatin1Char('(')) && type.endsWith(QLatin1Char(')'))) {
+            named << type;
+        } else if (auto it = kTypes.find(type); it != kTypes.end()) {
             patterns << it->second;
         } else if (type.contains(QLatin1Char('*'))) {
             patterns << type;
@@ -761,6 +865,7 @@ QStringList fileDialogFilters(const QStringList& allowedTypes) {
     if (!patterns.isEmpty()) {
         filters << QStringLiteral("Supported files (%1)").arg(patterns.join(QLatin1Char(' ')));
     }
+    filters << named;
     if (any || filters.isEmpty()) {
         filters << QStringLiteral("All files (*)");
     }

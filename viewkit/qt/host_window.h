@@ -56,7 +56,8 @@ Qt::WindowFlags windowFlagsFor(const WindowStyleMask& style, bool transparentTit
                                bool highestLevelServiceAvailable);
 
 // Name filters of a file dialog for the allowed types of a file importer: the platform's type names
-// ("public.image"), patterns ("*.json") and bare extensions; types that stand for any file add "All files".
+// ("public.image"), patterns ("*.json") and bare extensions, gathered into one filter; named filters ("Programs
+// (*)") each as they are, after it; types that stand for any file add "All files".
 QStringList fileDialogFilters(const QStringList& allowedTypes);
 
 class HostWindowDelegate {
@@ -102,6 +103,9 @@ public:
     void performClose();
     bool isVisible() const;
     bool isKeyWindow() const;
+    // Runs `painted` once the window has been drawn for the first time, after that picture reached the display;
+    // on the next turn of the loop when it already was.
+    void whenPainted(std::function<void()> painted);
 
     // The service that raises windows of the highest level above everything (chosen at start-up); without
     // one, Qt's own stay-on-top flags are all that apply.
@@ -119,29 +123,37 @@ private:
 
     void applyFlags();
     void showWithLevel(bool activate);
+    // Puts the windows shown over this one (sheets, alerts, dialogs) back over its native window, which showing it
+    // may have replaced.
+    void keepPresentationsAbove();
     void syncPresentations();
-    void present(const Layer& layer, QWidget* over);
+    void syncPresentationsOnce();
+    Presented& present(const Layer& layer, QWidget* over);
     void syncTooltip();
     QWidget* topWindow() const;
     GraphSurface* surfaceShowing(const Element* element) const;
     void dismissLayer(uint64_t key);
     void dismissTopAlert();
     void activationChanged(bool active);
+    void didPaint();
     bool closeRequested(bool byUser);
 
     WindowOptions options_;
-    std::unique_ptr<GraphHost> host_;
+    std::shared_ptr<GraphHost> host_;
     std::unique_ptr<HostWindowWidget> widget_;
     GraphSurface* surface_ = nullptr;
     QWidget* titleStrip_ = nullptr;
     HostWindowDelegate* delegate_ = nullptr;
-    std::vector<std::unique_ptr<Presented>> presented_;
+    std::vector<std::shared_ptr<Presented>> presented_;
     std::optional<Tooltip> tooltip_;
     Subscription updated_;
     ColorScheme paintedScheme_ = ColorScheme::Light;
     bool wasKey_ = false;
     bool syncing_ = false;
+    bool resyncWanted_ = false;
     bool closingInCode_ = false;
+    bool painted_ = false;
+    std::vector<std::function<void()>> whenPainted_;
 };
 
 }  // namespace plumloft::viewkit::qt

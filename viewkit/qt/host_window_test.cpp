@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -73,6 +74,8 @@ TEST(FileDialogFiltersTest, TypesBecomePatterns) {
          {QStringLiteral("Supported files (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tiff *.heic)"),
           QStringLiteral("All files (*)")}},
         {{}, {QStringLiteral("All files (*)")}},
+        {{QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")},
+         {QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fileDialogFilters(c.types), c.filters) << c.types.join(QLatin1Char(',')).toStdString();
@@ -88,6 +91,17 @@ struct Presenter : Component {
                                                      Button(QStringLiteral("More"), [this] { inner.set(true); })
                                                          .sheet(inner.binding(),
                                                                 [] { return Text(QStringLiteral("Second sheet")).padding(40); }),
+                                                     Picker(QStringLiteral("Length"), length.binding(),
+                                                            std::vector<PickerOption<int>>{{5, QStringLiteral("5 minutes")},
+                                                                                           {10, QStringLiteral("10 minutes")}}),
+                                                     Button(QStringLiteral("Forget"), [this] { sheetAlert.set(true); })
+                                                         .alert(QStringLiteral("Erase?"), sheetAlert.binding(),
+                                                                {AlertButton::cancel()}),
+                                                     Button(QStringLiteral("Done and ask"),
+                                                            [this] {
+                                                                sheet.set(false);
+                                                                alert.set(true);
+                                                            }),
                                                      Button(QStringLiteral("Done"), [this] { sheet.set(false); })})
                                           .padding(20);
                                   }),
@@ -109,6 +123,8 @@ struct Presenter : Component {
     State<std::optional<ColorScheme>> scheme{this, std::nullopt};
     State<bool> sheet{this, false};
     State<bool> inner{this, false};
+    State<int> length{this, 5};
+    State<bool> sheetAlert{this, false};
     State<bool> popover{this, false};
     State<bool> alert{this, false};
     State<int> deleted{this, 0};
@@ -188,6 +204,62 @@ TEST_F(HostWindowTest, ASheetOverASheetStacksOverIt) {
     presenter().sheet.set(false);
     settle();
     EXPECT_EQ(presented(QStringLiteral("sheet")), nullptr);
+}
+
+// What a sheet's views present (a picker's menu, an alert) belongs to the sheet and shows over it; the sheet
+// stays up meanwhile.
+TEST_F(HostWindowTest, PresentationsOverASheetBelongToIt) {
+    tapText(QStringLiteral("Sheet"));
+    QWidget* sheet = presented(QStringLiteral("sheet"));
+    ASSERT_NE(sheet, nullptr);
+
+    Element* picker = nullptr;
+    window_->graph().forEachElement([&](Element& e, const Layer& layer) {
+        if (!picker && layer.kind == LayerKind::Sheet && e.kind() == NodeKind::MenuButton) {
+            picker = &e;
+        }
+    });
+    ASSERT_NE(picker, nullptr);
+    window_->graph().tap(picker->frame.center());
+    settle();
+    auto* menu = qobject_cast<QMenu*>(presented(QStringLiteral("menu")));
+    ASSERT_NE(menu, nullptr) << "the picker's menu";
+    // Anchored at the picker inside the sheet, not at the same coordinates of the window under it.
+    const QRect anchor = window_->globalRect(picker->frame, picker);
+    EXPECT_TRUE(sheet->geometry().contains(anchor.center()));
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions()[1]->trigger();
+    menu->hide();
+    settle();
+    EXPECT_EQ(presenter().length.get(), 10);
+    EXPECT_EQ(presented(QStringLiteral("sheet")), sheet);
+
+    tapText(QStringLiteral("Forget"));
+    auto* box = qobject_cast<QMessageBox*>(presented(QStringLiteral("alert")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Erase?"));
+    EXPECT_EQ(box->parentWidget(), sheet);
+    box->reject();
+    settle();
+    EXPECT_FALSE(presenter().sheetAlert.get());
+    EXPECT_EQ(presented(QStringLiteral("alert")), nullptr);
+    EXPECT_EQ(presented(QStringLiteral("sheet")), sheet);
+}
+
+// In one update the sheet closes and the window's alert opens: the alert belongs to the window, not to the sheet
+// on its way out, and stays once the sheet is deleted.
+TEST_F(HostWindowTest, AnAlertThatReplacesASheetOutlivesIt) {
+    tapText(QStringLiteral("Sheet"));
+    QPointer<QWidget> sheet = presented(QStringLiteral("sheet"));
+    ASSERT_TRUE(sheet);
+    tapText(QStringLiteral("Done and ask"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_FALSE(sheet) << "the closed sheet is deleted";
+    auto* box = qobject_cast<QMessageBox*>(presented(QStringLiteral("alert")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete?"));
+    EXPECT_EQ(box->parentWidget(), window_->widget());
 }
 
 TEST_F(HostWindowTest, SheetClosesWhenItsStateSaysSo) {

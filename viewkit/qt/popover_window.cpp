@@ -26,8 +26,8 @@ void PopoverWindow::show(std::function<View()> root, EnvironmentValues environme
     width_ = width;
     updated_ = Subscription();
     frame_->setContent(nullptr);
-    host_ = std::make_unique<GraphHost>(std::move(root), std::move(environment));
-    surface_ = new GraphSurface(*host_, std::nullopt);
+    host_ = std::make_shared<GraphHost>(std::move(root), std::move(environment));
+    surface_ = new GraphSurface(host_, std::nullopt);
     frame_->setContent(surface_);
     frame_->setColorScheme(host_->graph().colorScheme());
     // Content that grows or shrinks while shown resizes the popover.

@@ -38,7 +38,7 @@ private:
     void closed();
 
     std::unique_ptr<PopoverFrame> frame_;
-    std::unique_ptr<GraphHost> host_;
+    std::shared_ptr<GraphHost> host_;
     GraphSurface* surface_ = nullptr;
     Subscription updated_;
     QRect anchor_;

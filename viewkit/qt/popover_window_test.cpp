@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/foundation/manual_run_loop.h"
+#include "viewkit/controls.h"
 #include "viewkit/qt/host_test_support.h"
 #include "viewkit/views.h"
 
@@ -43,6 +47,77 @@ TEST(PopoverWindowTest, TakesItsContentsSizeBelowTheAnchorAndReleasesItOnClose) 
     popover.show(content, {}, anchor, Edge::Bottom, 300);
     testsupport::settle(loop, nullptr);
     EXPECT_EQ(popover.frame()->bodyGeometry().size(), QSize(300, 120));
+}
+
+// Runs `before` when the watched object's deferred deletion comes, just before it is deleted.
+class BeforeDeletion : public QObject {
+public:
+    std::function<void()> before;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DeferredDelete && before) {
+            std::exchange(before, nullptr)();
+        }
+        return false;
+    }
+};
+
+// A row whose action closes the popover, as the tray menu's rows do. The content is released with the close while
+// its widget still waits for deletion; the Leave, moves, clicks, keys and paints Qt sends that widget meanwhile
+// reach nothing.
+TEST(PopoverWindowTest, TheWidgetOfReleasedContentPassesNoEventsOn) {
+    ManualRunLoop loop;
+    PopoverWindow popover;
+    auto hovers = std::make_shared<int>(0);
+    auto taps = std::make_shared<int>(0);
+    auto content = [&popover, hovers, taps] {
+        return Button(QStringLiteral("Open"),
+                      [&popover, taps] {
+                          ++*taps;
+                          popover.performClose();
+                      })
+            .frame({.width = 300, .height = 40})
+            .onHover([hovers](bool) { ++*hovers; });
+    };
+    popover.show(content, {}, QRect(600, 0, 22, 22), Edge::Bottom, 300);
+    testsupport::settle(loop, nullptr);
+    QPointer<QWidget> surface = popover.frame()->content();
+    ASSERT_TRUE(surface);
+    const QPointF row(150, 20);
+    auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+        QMouseEvent event(type, row, surface->mapToGlobal(row), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    };
+    send(QEvent::MouseMove, Qt::NoButton);
+    EXPECT_EQ(*hovers, 1);
+
+    BeforeDeletion lastEvents;
+    bool sent = false;
+    lastEvents.before = [&] {
+        sent = true;
+        EXPECT_EQ(popover.host(), nullptr) << "the content went before its widget";
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(surface, &leave);
+        send(QEvent::MouseMove, Qt::NoButton);
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(surface, &key);
+        EXPECT_FALSE(surface->grab().isNull());
+    };
+    surface->installEventFilter(&lastEvents);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(*taps, 1);
+    testsupport::settle(loop, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(surface);
+    EXPECT_EQ(*hovers, 1);
+    EXPECT_EQ(*taps, 1);
 }
 
 }  // namespace

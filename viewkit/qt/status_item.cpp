@@ -197,6 +197,27 @@ StatusItem::StatusItem(QString toolTip, StatusItemStyle style) : style_(style), 
 
 StatusItem::~StatusItem() = default;
 
+void StatusItem::retireTray() {
+    if (!tray_) {
+        return;
+    }
+    // The icon may be delivering the very click that led here (a menu's loop ran inside it): it is detached and
+    // hidden now and deleted once that is over.
+    QObject::disconnect(tray_.get(), nullptr, this, nullptr);
+    tray_->hide();
+    tray_.release()->deleteLater();
+}
+
+void StatusItem::retireFallback() {
+    if (!fallback_) {
+        return;
+    }
+    // As the tray icon: the window may be inside its own mouse press.
+    fallback_->clicked = nullptr;
+    fallback_->hide();
+    fallback_.release()->deleteLater();
+}
+
 QString StatusItem::toolTip() const {
     const QString words = plainTitle(title_).trimmed();
     return words.isEmpty() ? toolTipBase_ : toolTipBase_ + QStringLiteral(" — ") + words;
@@ -266,14 +287,14 @@ void StatusItem::hide() {
     }
     shown_ = false;
     trayCheck_.cancel();
-    tray_.reset();
-    fallback_.reset();
+    retireTray();
+    retireFallback();
     visibilityChanged.send(false);
 }
 
 void StatusItem::useTray(bool tray) {
     if (tray) {
-        fallback_.reset();
+        retireFallback();
         tray_ = std::make_unique<QSystemTrayIcon>();
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             switch (reason) {
@@ -293,7 +314,7 @@ void StatusItem::useTray(bool tray) {
         tray_->show();
         log(LogCategory::APP, QStringLiteral("Status item in the system tray"));
     } else {
-        tray_.reset();
+        retireTray();
         fallback_ = std::make_unique<StatusItemFallbackWindow>(style_);
         fallback_->clicked = [this](StatusItemClick click) { handleClick(click); };
         fallback_->highlighted = highlighted_;

@@ -92,6 +92,8 @@ public:
 private:
     void placeIcon();
     void useTray(bool tray);
+    void retireTray();
+    void retireFallback();
     void refresh();
     void handleClick(StatusItemClick click);
 

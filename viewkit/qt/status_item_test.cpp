@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/foundation/manual_run_loop.h"
@@ -109,6 +110,38 @@ TEST(StatusItemTest, WithoutATrayItShowsAsAWindowWithTheWholeTitle) {
     item.hide();
     EXPECT_FALSE(item.isVisible());
     EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
+}
+
+// A click whose handling ends with the item hidden (a menu's loop ran meanwhile and the item went): the window
+// that took the click outlives its own mouse press and goes after it, and passes no further click on.
+TEST(StatusItemTest, TheWindowThatTookAClickOutlivesItsHandling) {
+    ManualRunLoop loop;
+    StatusItem item(QStringLiteral("PlumLoft"));
+    item.setImage(logo(), true);
+    item.show();
+    QPointer<QWidget> window = item.fallbackWindow();
+    ASSERT_TRUE(window);
+    int clicks = 0;
+    bool aliveAfterHiding = false;
+    item.setClickHandler([&](StatusItemClick) {
+        ++clicks;
+        item.hide();
+        aliveAfterHiding = !window.isNull();
+    });
+    auto press = [&] {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+    };
+    press();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(aliveAfterHiding);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(item.fallbackWindow(), nullptr);
+    press();
+    EXPECT_EQ(clicks, 1) << "the hidden item's window passed a click on";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 }  // namespace

@@ -98,7 +98,9 @@ private:
 class SurfaceAccessible final : public QAccessibleWidget {
 public:
     explicit SurfaceAccessible(GraphSurface* surface) : QAccessibleWidget(surface, QAccessible::Client), surface_(surface) {
-        updated_ = surface->host().didUpdate.connect([this] { treeChanged(); });
+        if (const auto host = surface->host()) {
+            updated_ = host->didUpdate.connect([this] { treeChanged(); });
+        }
     }
     ~SurfaceAccessible() override {
         for (const auto& [element, id] : byElement_) {
@@ -335,7 +337,8 @@ QAccessible::State ElementAccessible::state() const {
     s.editable = node_.role == AccessibleRole::TextField;
     s.selected = node_.traits & traits::selected;
     GraphSurface* widget = surface_->surface();
-    s.focused = widget->host().graph().focusedElement() == element.get();
+    const auto host = widget->host();
+    s.focused = host && host->graph().focusedElement() == element.get();
     s.offscreen =
         !widget->rect().intersects(QRect(widget->fromWindow(node_.frame.topLeft()).toPoint(), node_.frame.size().toSize()));
     return s;
@@ -371,10 +374,11 @@ QStringList ElementAccessible::actionNames() const {
 
 void ElementAccessible::doAction(const QString& actionName) {
     const auto element = refreshed() ? node_.element.lock() : nullptr;
-    if (!element || !actionNames().contains(actionName)) {
+    const auto host = element ? surface_->surface()->host() : nullptr;
+    if (!host || !actionNames().contains(actionName)) {
         return;
     }
-    ViewGraph& graph = surface_->surface()->host().graph();
+    ViewGraph& graph = host->graph();
     if (actionName == increaseAction() || actionName == decreaseAction()) {
         const auto& slider = as<SliderNode>(*element->node);
         const double step = slider.step.value_or((slider.maximum - slider.minimum) / 10);

@@ -36,6 +36,21 @@ void setOnAllWorkspaces(QWindow* window, bool onAll) {
     x->flush();
 }
 
+void keepTransientFor(QWindow* window, QWindow* parent) {
+    X11Connection* x = window && parent && window->handle() && parent->handle() ? connection() : nullptr;
+    if (!x) {
+        return;
+    }
+    const auto id = uint32_t(window->winId());
+    const auto parentId = uint32_t(parent->winId());
+    const auto current = x->cardinalProperty(id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    if (current && current->size() == 1 && current->front() == parentId) {
+        return;
+    }
+    xcb_change_property(x->raw(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
+    x->flush();
+}
+
 QPoint mapToScreen(const QWidget* widget, QPoint local) {
     const QWidget* top = widget->window();
     const QPoint inTop = widget->mapTo(top, local);

@@ -11,6 +11,9 @@ namespace plumloft::viewkit::qt {
 
 // Shows a mapped window on every workspace (sticky), or on the current one again.
 void setOnAllWorkspaces(QWindow* window, bool onAll);
+// Tells the window manager that `window` belongs over `parent` (WM_TRANSIENT_FOR) as `parent` is now. Qt names
+// the parent's native window when it shows `window`, and not again when the parent's native window is replaced.
+void keepTransientFor(QWindow* window, QWindow* parent);
 // Whether a compositing manager blends translucent windows with what is under them. Without one (a bare X11
 // window manager) translucent parts show black, so shaped windows cut themselves to their outline.
 bool windowsCanBeTranslucent();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "PlumLoft/startup/alerts.h"
@@ -48,7 +49,14 @@ public:
     }
     void setCloseObserver(std::function<void()> observer) override { observer_ = std::move(observer); }
     void handleResignKey() override { ++resignKeys; }
+    void whenShown(std::function<void()> shown) override { whenShown_.push_back(std::move(shown)); }
     bool hasCloseObserver() const { return static_cast<bool>(observer_); }
+    // The window's first picture reached the screen.
+    void drawn() {
+        for (auto& shown : std::exchange(whenShown_, {})) {
+            shown();
+        }
+    }
 
     bool visible = false;
     bool key = false;
@@ -60,6 +68,7 @@ public:
 
 private:
     QString identifier_;
+    std::vector<std::function<void()>> whenShown_;
     std::function<void()> observer_;
 };
 

@@ -7,12 +7,12 @@
 namespace plumloft::testing {
 namespace {
 
-LoopbackHttpServer::Response json(int status, const QJsonObject& body) {
+LoopbackHttpServer::Response jsonReply(int status, const QJsonObject& body) {
     return {status, {{"Content-Type", "application/json"}}, QJsonDocument(body).toJson(), 0};
 }
 
 LoopbackHttpServer::Response refusal(const char* message) {
-    return json(400, {{"error", QJsonObject{{"code", 400}, {"message", message}}}});
+    return jsonReply(400, {{"error", QJsonObject{{"code", 400}, {"message", message}}}});
 }
 
 }  // namespace
@@ -49,14 +49,14 @@ LoopbackHttpServer::Response AuthServiceStandIn::answer(const LoopbackHttpServer
             return refusal("INVALID_IDP_RESPONSE : the token has expired");
         }
         if (post.queryItemValue("id_token") == "no-user") {
-            return json(200, {{"kind", "identitytoolkit#VerifyAssertionResponse"}});
+            return jsonReply(200, {{"kind", "identitytoolkit#VerifyAssertionResponse"}});
         }
-        return json(200, {{"localId", uid_},
-                          {"email", email_},
-                          {"idToken", "cloud-id-1"},
-                          {"refreshToken", "refresh-1"},
-                          {"expiresIn", "3600"},
-                          {"providerId", post.queryItemValue("providerId")}});
+        return jsonReply(200, {{"localId", uid_},
+                               {"email", email_},
+                               {"idToken", "cloud-id-1"},
+                               {"refreshToken", "refresh-1"},
+                               {"expiresIn", "3600"},
+                               {"providerId", post.queryItemValue("providerId")}});
     }
     if (request.target.startsWith("/v1/token")) {
         ++refreshes_;
@@ -64,11 +64,11 @@ LoopbackHttpServer::Response AuthServiceStandIn::answer(const LoopbackHttpServer
         if (form.queryItemValue("grant_type") != "refresh_token" || form.queryItemValue("refresh_token") != "refresh-1") {
             return refusal("INVALID_REFRESH_TOKEN");
         }
-        return json(200, {{"id_token", "cloud-id-2"},
-                          {"refresh_token", "refresh-1"},
-                          {"expires_in", "3600"},
-                          {"token_type", "Bearer"},
-                          {"user_id", uid_}});
+        return jsonReply(200, {{"id_token", "cloud-id-2"},
+                               {"refresh_token", "refresh-1"},
+                               {"expires_in", "3600"},
+                               {"token_type", "Bearer"},
+                               {"user_id", uid_}});
     }
     return LoopbackHttpServer::Response{404, {}, {}, 0};
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft::testing {
@@ -47,6 +48,7 @@ void TemporaryHome::resetProcessWideState() {
     TextLogger::resetSharedForTesting();
     resetLoggedOnceForTesting();
     Defaults::resetAllForTesting();
+    SetAsideFiles::shared().resetForTesting();
 }
 
 QString TemporaryHome::logFilePath() const {

@@ -206,6 +206,7 @@ std::vector<XvfbSession::Window> XvfbSession::windowsOf(qint64 pid) {
     };
     // The managed windows, as the window manager stacks them: a window is there once it was framed.
     std::vector<xcb_window_t> candidates = stackingOrder();
+    const size_t managed = candidates.size();
     // Then the popups (menus, popovers) the client placed itself, which stand over the managed windows.
     if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, inspector_->root()), nullptr)) {
         const xcb_window_t* top = xcb_query_tree_children(tree);
@@ -223,9 +224,10 @@ std::vector<XvfbSession::Window> XvfbSession::windowsOf(qint64 pid) {
         free(tree);
     }
     std::vector<Window> windows;
-    for (const xcb_window_t window : candidates) {
-        if (owned(window)) {
-            if (auto shown = viewable(window)) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (owned(candidates[i])) {
+            if (auto shown = viewable(candidates[i])) {
+                shown->popup = i >= managed;
                 windows.push_back(std::move(*shown));
             }
         }

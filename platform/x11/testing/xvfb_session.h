@@ -35,7 +35,8 @@ public:
     struct Window {
         uint32_t id = 0;
         QString name;
-        QRect frame;  // the client's area on the screen, without the window manager's decoration
+        QRect frame;         // the client's area on the screen, without the window manager's decoration
+        bool popup = false;  // placed by the client itself, unmanaged: a menu, a popover
     };
 
     XvfbSession();
