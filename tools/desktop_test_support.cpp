@@ -21,6 +21,8 @@ namespace {
 // SIGTERM to its end (an instrumented build checks for leaks on the way).
 constexpr int kStartDeadlineMs = 120000;
 constexpr int kEndDeadlineMs = 60000;
+// What the application logs when its quit protection refuses SIGTERM.
+constexpr QByteArrayView kRefusedToEnd = "Application termination blocked";
 // How long the screen holds still once what an action set off has been drawn: longer than a frame of an animation
 // of a starved client.
 constexpr qint64 kStillMs = 300;
@@ -118,9 +120,14 @@ bool Desktop::endApplication() {
     if (app_.state() == QProcess::NotRunning) {
         return false;
     }
+    const qsizetype refusedBefore = log().count(kRefusedToEnd);
     ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-    // An instrumented build looks for leaks on the way out, which takes a while.
-    const bool ended = app_.waitForFinished(kEndDeadlineMs);
+    // An instrumented build looks for leaks on the way out, which takes a while. A profile whose quitting is turned
+    // off refuses, as it refuses a session's end, and is killed at once.
+    const bool ended =
+        eventually([&] { return app_.state() == QProcess::NotRunning || log().count(kRefusedToEnd) > refusedBefore; },
+                   kEndDeadlineMs) &&
+        app_.state() == QProcess::NotRunning;
     if (!ended) {
         app_.kill();
         app_.waitForFinished(kDeadlineMs);
