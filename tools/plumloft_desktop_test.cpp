@@ -133,5 +133,47 @@ TEST_F(PlumLoftDesktopTest, PausesAnApplicationUnlocksItAndRelocksIt) {
     EXPECT_THAT(desktop.log().toStdString(), HasSubstr("{ APP} Application will terminate"));
 }
 
+// The show-window hotkey as recorded with Ctrl and Alt is grabbed as Ctrl and Alt (not Super), and after a
+// keyboard layout change it follows its key symbol to the key that now types it.
+TEST_F(PlumLoftDesktopTest, TheHotkeyIsTheCombinationAsRecordedAndFollowsTheLayout) {
+    if (testing::XvfbSession::missingPrograms({QStringLiteral("setxkbmap")})) {
+        GTEST_SKIP() << "setxkbmap is not installed";
+    }
+    testing::Desktop& desktop = this->desktop();
+    struct Case {
+        const char* name;
+        uint32_t keyCode;
+        const char* layout;  // set before pressing; null: the session's
+        const char* pressed;
+        const char* notPressed;
+    };
+    // Control 4096 and Option 2048, as the recorder stores Ctrl and Alt; K is 40, Z is 6 (Y on a German layout).
+    const Case cases[] = {
+        {"Ctrl+Alt+K", 40, nullptr, "ctrl+alt+k", "super+alt+k"},
+        {"Ctrl+Alt+Z after switching to a German layout", 6, "de", "ctrl+alt+z", "ctrl+alt+y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults& shared = sharedDefaults();
+        shared.setInteger(QStringLiteral("showWindowHotKeyKeyCode"), c.keyCode);
+        shared.setInteger(QStringLiteral("showWindowHotKeyModifiers"), 4096 | 2048);
+        ASSERT_TRUE(shared.synchronize());
+        ASSERT_TRUE(desktop.startApplication());
+        if (c.layout) {
+            ASSERT_TRUE(desktop.session().run(QStringLiteral("setxkbmap"), {QString::fromLatin1(c.layout)}));
+        }
+        const qsizetype before = desktop.log().count("{SETT} Opening settings window");
+        ASSERT_TRUE(desktop.key(QString::fromLatin1(c.notPressed)));
+        ASSERT_TRUE(desktop.key(QString::fromLatin1(c.pressed)));
+        ASSERT_TRUE(desktop.waitForLog("{SETT} Opening settings window", int(before) + 1))
+            << "the hotkey did not open the window";
+        EXPECT_EQ(desktop.log().count("{SETT} Opening settings window"), before + 1) << "another combination opened it too";
+        desktop.endApplication();
+        if (c.layout) {
+            ASSERT_TRUE(desktop.session().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -1,8 +1,11 @@
 #include "PlumLoft/browser/trimly_extension.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/analytics/logger.h"
@@ -52,21 +55,87 @@ std::vector<Browser> installedBrowsers(const Workspace& workspace) {
     return installed;
 }
 
+namespace {
+
+// Where else a browser of the table keeps its profiles on Linux: Chromium, which counts as Chrome, and the
+// Flatpak and Snap packages, whose folders lie under the home folder.
+struct OtherDataFolders {
+    const char* bundleId;
+    std::vector<const char*> configRelative;
+    std::vector<const char*> homeRelative;
+};
+
+const std::vector<OtherDataFolders>& otherDataFolders() {
+    static const std::vector<OtherDataFolders> table = {
+        {"com.google.Chrome",
+         {"chromium"},
+         {".var/app/com.google.Chrome/config/google-chrome", ".var/app/org.chromium.Chromium/config/chromium",
+          "snap/chromium/common/chromium"}},
+        {"com.brave.Browser", {}, {".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"}},
+        {"com.microsoft.edgemac", {}, {".var/app/com.microsoft.Edge/config/microsoft-edge"}},
+        {"com.vivaldi.Vivaldi", {}, {".var/app/com.vivaldi.Vivaldi/config/vivaldi"}},
+    };
+    return table;
+}
+
+QStringList dataFolders(const Browser& browser, const QString& configFolder) {
+    QStringList folders{configFolder + QLatin1Char('/') + browser.profiles};
+    for (const OtherDataFolders& other : otherDataFolders()) {
+        if (browser.bundleId != QLatin1String(other.bundleId)) {
+            continue;
+        }
+        for (const char* folder : other.configRelative) {
+            folders << configFolder + QLatin1Char('/') + QLatin1String(folder);
+        }
+        for (const char* folder : other.homeRelative) {
+            folders << QDir::homePath() + QLatin1Char('/') + QLatin1String(folder);
+        }
+    }
+    return folders;
+}
+
+// Whether a profile's preferences list the extension: an unpacked one has no folder under Extensions, and the
+// browser keeps its entry in "Secure Preferences" (or "Preferences") under extensions.settings.
+bool preferencesList(const QString& profile, const QString& identifier) {
+    for (const QString name : {QStringLiteral("Secure Preferences"), QStringLiteral("Preferences")}) {
+        QFile file(profile + QLatin1Char('/') + name);
+        // A profile's preferences are a few megabytes at most; a larger file is not one.
+        constexpr qint64 kMaxPreferencesBytes = 32 * 1024 * 1024;
+        if (file.size() > kMaxPreferencesBytes || !file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QJsonObject settings = QJsonDocument::fromJson(file.readAll())
+                                         .object()
+                                         .value(QStringLiteral("extensions"))
+                                         .toObject()
+                                         .value(QStringLiteral("settings"))
+                                         .toObject();
+        if (settings.contains(identifier)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool hasExtension(const Browser& browser, const QString& configFolder) {
     const QString identifier = storeIdentifier();
     if (identifier.isEmpty()) {
         // Without the companion's identifier nothing can be recognised as it (PlumLoft's own extension least of all).
         return false;
     }
-    const QString root = configFolder + QLatin1Char('/') + browser.profiles;
     const QString extension = QStringLiteral("Extensions/") + identifier;
-    if (QFileInfo::exists(root + QLatin1Char('/') + extension)) {
-        return true;
-    }
-    const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
-    for (const QString& entry : entries) {
-        if (QFileInfo::exists(root + QLatin1Char('/') + entry + QLatin1Char('/') + extension)) {
+    for (const QString& root : dataFolders(browser, configFolder)) {
+        if (QFileInfo::exists(root + QLatin1Char('/') + extension)) {
             return true;
+        }
+        const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+        for (const QString& entry : entries) {
+            const QString profile = root + QLatin1Char('/') + entry;
+            if (QFileInfo::exists(profile + QLatin1Char('/') + extension) || preferencesList(profile, identifier)) {
+                return true;
+            }
         }
     }
     return false;

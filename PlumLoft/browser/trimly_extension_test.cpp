@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "PlumLoftMacCore/browser_socket_origin.h"
@@ -63,6 +64,49 @@ TEST_F(TrimlyExtensionTest, TheBridgeExtensionIsNeverTakenForTheCompanion) {
     qunsetenv("PLUMLOFT_COMPANION_EXTENSION_ID");
     EXPECT_EQ(TrimlyExtension::storeIdentifier(), QString());
     EXPECT_TRUE(TrimlyExtension::detectInstalled(workspace_, config_.path()).empty()) << "an empty identifier matches nothing";
+}
+
+// Chromium counts as Chrome, and a browser may keep its profiles in a Flatpak's or Snap's folder; an unpacked
+// extension has no folder under Extensions, only its entry in the profile's preferences.
+TEST_F(TrimlyExtensionTest, LooksInEveryDataFolderOfTheChromiumFamilyAndInPreferences) {
+    install(QStringLiteral("com.google.Chrome"));
+    const auto found = [&] { return !TrimlyExtension::detectInstalled(workspace_, config_.path()).empty(); };
+    const struct {
+        const char* name;
+        QString profile;         // absolute
+        QByteArray preferences;  // empty: an Extensions folder instead
+    } cases[] = {
+        {"Chromium's own folder", config_.path() + QStringLiteral("/chromium/Default"), {}},
+        {"the Snap of Chromium", QDir::homePath() + QStringLiteral("/snap/chromium/common/chromium/Profile 1"), {}},
+        {"the Flatpak of Chrome",
+         QDir::homePath() + QStringLiteral("/.var/app/com.google.Chrome/config/google-chrome/Default"),
+         {}},
+        {"unpacked, listed in Secure Preferences", config_.path() + QStringLiteral("/chromium/Default"),
+         QByteArray("{\"extensions\":{\"settings\":{\"") + kCompanionID + "\":{\"location\":4}}}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config_.path()).removeRecursively();
+        QDir(QDir::homePath() + QStringLiteral("/snap")).removeRecursively();
+        QDir(QDir::homePath() + QStringLiteral("/.var")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(c.profile));
+        ASSERT_FALSE(found());
+        if (c.preferences.isEmpty()) {
+            ASSERT_TRUE(
+                QDir().mkpath(c.profile + QStringLiteral("/Extensions/") + QLatin1String(kCompanionID) + QStringLiteral("/1.0")));
+        } else {
+            QFile preferences(c.profile + QStringLiteral("/Secure Preferences"));
+            ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+            preferences.write(c.preferences);
+        }
+        EXPECT_TRUE(found());
+    }
+    // Another extension's entry, or preferences that are not JSON, are not the companion.
+    QFile preferences(config_.path() + QStringLiteral("/chromium/Default/Secure Preferences"));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    preferences.write("{\"extensions\":{\"settings\":{\"dddddddddddddddddddddddddddddddd\":{}}}}");
+    preferences.close();
+    EXPECT_FALSE(found());
 }
 
 TEST_F(TrimlyExtensionTest, RefreshPublishesOnlyChanges) {

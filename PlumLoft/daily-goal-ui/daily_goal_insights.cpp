@@ -196,7 +196,7 @@ DailyGoalHurtInsight hurtInsightText(const DailyGoalHurtSignal& signal, const st
         } else if (level == DailyGoalHurtLevel::clear) {
             insight.sentence = QStringLiteral("Evenings stayed quiet.");
         } else {
-            insight.sentence = QStringLiteral("You\u2019re on your Mac for about ") + about +
+            insight.sentence = QStringLiteral("You\u2019re on your computer for about ") + about +
                                QStringLiteral(" of a typical evening") + mostly + QLatin1Char('.');
         }
         break;

@@ -150,7 +150,7 @@ TEST(DailyGoalInsightsTest, AreaSentences) {
         {share(signal(Area::evenings, Level::heavy), std::nan("")), std::nullopt, "Evenings",
          "About 45 minutes of a typical evening, and about a third of your screen time."},
         {volunteered(signal(Area::evenings, Level::heavy)), std::nullopt, "Evenings",
-         "You\u2019re on your Mac for about 45 minutes of a typical evening."},
+         "You\u2019re on your computer for about 45 minutes of a typical evening."},
         {signal(Area::evenings, Level::clear), std::nullopt, "Evenings", "Evenings stayed quiet."},
         {signal(Area::littleMoments, Level::heavy), std::nullopt, "Little moments",
          "Quick checks from morning to night, about 45 minutes a day in all."},

@@ -14,13 +14,13 @@ class DailyGoalSettings;
 inline constexpr char kDailyGoalOpenRequested[] = "DailyGoalOpenRequested";
 
 // The text after the tray icon: a blank and the compact time left (" 1.5h"), or a blank, "+" and the time over
-// (" +45m"). None before the set-up or with "Show time left in the menu bar" off.
+// (" +45m"). None before the set-up or with "Show time left in the tray" off.
 std::optional<QString> dailyGoalMenuBarTitle(const DailyGoalSettings& settings, const DailyGoalModel& model);
 // The same for the process's settings and model; none while no model is installed.
 std::optional<QString> dailyGoalMenuBarTitle();
 
 // The daily-goal row in one line ("2h 30m left · Daily goal 4h") for the process's settings and
-// model: none before the set-up or while no model is installed; "Show time left in the menu bar" does not hide it.
+// model: none before the set-up or while no model is installed; "Show time left in the tray" does not hide it.
 std::optional<QString> dailyGoalMenuBarRowText();
 
 // The daily-goal row of the tray popover, shown only once the goal is set up: today's dial, the time left or

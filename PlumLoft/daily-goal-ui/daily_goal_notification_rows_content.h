@@ -15,7 +15,7 @@ struct DailyGoalNotificationRowsContent {
         "Sends a notification when you\u2019re getting close to your daily goal, and when you go over";
     static constexpr char kMorningReportTitle[] = "Morning report";
     static constexpr char kMorningReportSubtitle[] = "Yesterday\u2019s total and your streak, at 8:00";
-    static constexpr char kMenuBarTitle[] = "Show time left in the menu bar";
+    static constexpr char kMenuBarTitle[] = "Show time left in the tray";
     // Under the card while the desktop cannot show notifications; the two notification rows wait meanwhile.
     static constexpr char kUnavailableNote[] =
         "Notifications can\u2019t be shown: no notification service is running on this desktop. The warning and the "

@@ -133,7 +133,7 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
 
     screen->findText("Productive").tap();
     ASSERT_EQ(screen->sheetCount(), 2u);
-    EXPECT_TRUE(screen->findText("Apps on this Mac"));
+    EXPECT_TRUE(screen->findText("Apps on this computer"));
     screen->findLabel("GitHub").tap();
     EXPECT_FALSE(settings().productiveSites().contains(QStringLiteral("github.com")));
     screen->findText("Done").tap();

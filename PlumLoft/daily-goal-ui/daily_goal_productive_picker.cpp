@@ -15,7 +15,7 @@ using namespace viewkit;
 
 namespace {
 
-constexpr char kAppsHeader[] = "Apps on this Mac";
+constexpr char kAppsHeader[] = "Apps on this computer";
 constexpr char kSitesHeader[] = "Websites";
 constexpr char kAddApp[] = "Add app";
 constexpr char kFieldPlaceholder[] = "Add another website";

@@ -26,7 +26,7 @@ struct DailyGoalSettingsSheetContent {
     static constexpr char kBedtimeTitle[] = "Bedtime";
     static constexpr char kNotificationsHeading[] = "Notifications";
     static constexpr char kCountingText[] =
-        "Counts time on this Mac while PlumLoft is running. Websites count in the browsers listed under Settings, Browsers; "
+        "Counts time on this computer while PlumLoft is running. Websites count in the browsers listed under Settings, Browsers; "
         "elsewhere a browser\u2019s time counts as the browser. Time stops counting after 2 minutes with no keyboard or mouse "
         "input, unless a video is playing. Time on your iPhone isn\u2019t included.";
     // The productive sheet.

@@ -78,7 +78,7 @@ View deviceRow(const AppConfig& theme, const KivoMemberDisplay& device) {
                 Text(device.deviceName).font(theme.regularMediumFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
                 Spacer()};
     if (device.isThisDevice) {
-        items.push_back(Text(QStringLiteral("This Mac")).font(theme.regularSmallFont).foregroundColor(*theme.grayColor));
+        items.push_back(Text(QStringLiteral("This computer")).font(theme.regularSmallFont).foregroundColor(*theme.grayColor));
     }
     return HStack(VerticalAlignment::center(), s.deviceSpacing, std::move(items)).id(device.id);
 }
@@ -87,16 +87,17 @@ View personRow(const AppConfig& theme, const KivoDetailMemberGroup& group, bool 
                const std::function<void(const QString&)>& toggle) {
     const auto& s = style();
     Views label{
-        VStack(HorizontalAlignment::leading(), s.nameSpacing,
-               {HStack(VerticalAlignment::center(), s.badgeSpacing,
-                       {Text(group.personName).font(theme.regularMediumFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
-                        roleBadge(theme, group.isOwner)}),
-                Text(kivoDeviceCountText(int(group.devices.size())))
-                    .font(theme.regularSmallFont)
-                    .foregroundColor(*theme.grayColor)}),
+        VStack(
+            HorizontalAlignment::leading(), s.nameSpacing,
+            {HStack(VerticalAlignment::center(), s.badgeSpacing,
+                    {Text(group.personName).font(theme.regularMediumFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
+                     roleBadge(theme, group.isOwner)}),
+             Text(kivoDeviceCountText(int(group.devices.size()))).font(theme.regularSmallFont).foregroundColor(*theme.grayColor)})
+            // The name and role take the room they need; "This computer" beside them gives way.
+            .layoutPriority(1),
         Spacer()};
     if (group.isThisPerson && !expanded) {
-        label.push_back(Text(QStringLiteral("This Mac")).font(theme.regularSmallFont).foregroundColor(*theme.grayColor));
+        label.push_back(Text(QStringLiteral("This computer")).font(theme.regularSmallFont).foregroundColor(*theme.grayColor));
     }
     label.push_back(View(Image::system(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")))
                         .font(Font::system(s.chevronSize).weight(Font::Weight::Semibold))
@@ -177,12 +178,12 @@ View KivoDetailMembersCard(const AppConfig& theme, const KivoDetailMembersInput&
     Views card{input.accountRow};
     // A failed push matters more than whose settings these are, so only one note shows.
     if (input.isPendingSync) {
-        card.push_back(Text(QStringLiteral("Changes are saved on this Mac and will sync when you're back online."))
+        card.push_back(Text(QStringLiteral("Changes are saved on this computer and will sync when you're back online."))
                            .font(theme.regularSmallFont)
                            .foregroundColor(*theme.mainThemeHighlightColor)
                            .fixedSize(false, true));
     } else if (kivo.isCloudOwner.has_value() && !*kivo.isCloudOwner) {
-        card.push_back(Text(QStringLiteral("Zone, range and schedule are the owner's; edits here stay on this Mac."))
+        card.push_back(Text(QStringLiteral("Zone, range and schedule are the owner's; edits here stay on this computer."))
                            .font(theme.regularSmallFont)
                            .foregroundColor(*theme.grayColor)
                            .fixedSize(false, true));

@@ -153,8 +153,8 @@ TEST_F(KivoDetailMembersCardTest, WithoutMembersTheCardSaysWhy) {
 }
 
 TEST_F(KivoDetailMembersCardTest, NotesShowOneAtATime) {
-    const QString pending = QStringLiteral("Changes are saved on this Mac and will sync when you're back online.");
-    const QString owners = QStringLiteral("Zone, range and schedule are the owner's; edits here stay on this Mac.");
+    const QString pending = QStringLiteral("Changes are saved on this computer and will sync when you're back online.");
+    const QString owners = QStringLiteral("Zone, range and schedule are the owner's; edits here stay on this computer.");
     Kivo notOwned = synced();
     notOwned.isCloudOwner = false;
     struct Case {
@@ -183,14 +183,14 @@ TEST_F(KivoDetailMembersCardTest, PeopleOpenOntoTheirDevices) {
     EXPECT_TRUE(host.findId(QStringLiteral("kivoDetail.membersBusy")));
     EXPECT_TRUE(host.findText(QStringLiteral("Owner")));
     EXPECT_TRUE(host.findText(QStringLiteral("2 devices")));
-    EXPECT_TRUE(host.findText(QStringLiteral("This Mac"))) << "on Ann's collapsed row";
+    EXPECT_TRUE(host.findText(QStringLiteral("This computer"))) << "on Ann's collapsed row";
     expectGolden(host, __FILE__, "detail_members_card");
 
     host.findLabel(QStringLiteral("Ann Lee")).tap();
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Device m1")));
     EXPECT_TRUE(host.findText(QStringLiteral("Device p1")));
-    EXPECT_EQ(host.findAll(viewkit::testing::Query::text(QStringLiteral("This Mac"))).size(), 1u) << "moved to the device";
+    EXPECT_EQ(host.findAll(viewkit::testing::Query::text(QStringLiteral("This computer"))).size(), 1u) << "moved to the device";
 
     host.findLabel(QStringLiteral("Ann Lee")).tap();
     host.update();

@@ -44,7 +44,7 @@ View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingA
     Views meta{Text(device.platform.toLower())};
     if (device.isThisDevice) {
         meta.push_back(Text(QStringLiteral("\u2022")));
-        meta.push_back(Text(QStringLiteral("This Mac")));
+        meta.push_back(Text(QStringLiteral("This computer")));
     }
     Views row{DSIconView(isComputerPlatform(device.platform) ? DSIcon::laptop : DSIcon::phone, style().deviceIcon)
                   .foregroundColor(DSColor::fgAccent())

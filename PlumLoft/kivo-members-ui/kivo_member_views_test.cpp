@@ -140,7 +140,7 @@ TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
         const QString unknown = sheet.find(Query::id(QStringLiteral("device-tablet"))).text();
         EXPECT_FALSE(unknown.contains(QLatin1String("Blocking"))) << c.name << ": no presence, no badge";
         EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-pc"))).text().contains(QLatin1String("windows")));
-        EXPECT_TRUE(sheet.findText("This Mac")) << c.name;
+        EXPECT_TRUE(sheet.findText("This computer")) << c.name;
         if (c.blockingActive && QString::fromLatin1(c.name).startsWith(QLatin1String("an away"))) {
             expectGolden(sheet, "member_details");
         }

@@ -97,16 +97,17 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                 child_ = Child{Child::Kind::signIn, {}};
             }));
     } else if (!kivo.cloudDocId) {
-        rows.push_back(noteCard(QStringLiteral("This kivo is only on this Mac.")));
+        rows.push_back(noteCard(QStringLiteral("This kivo is only on this computer.")));
     } else {
         if (source_->isPendingSync(kivo.id)) {
-            rows.push_back(HStack(VerticalAlignment::top(), 8,
-                                  {DSIconView(DSIcon::customWarning, 16).padding(edges::top, 1).accessibilityHidden(),
-                                   Text(QStringLiteral("Changes are saved on this Mac and will sync when you're back online."))
-                                       .font(DSFont::regular14())
-                                       .fixedSize(false, true)})
-                               .foregroundColor(DSColor::fgWarning())
-                               .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
+            rows.push_back(
+                HStack(VerticalAlignment::top(), 8,
+                       {DSIconView(DSIcon::customWarning, 16).padding(edges::top, 1).accessibilityHidden(),
+                        Text(QStringLiteral("Changes are saved on this computer and will sync when you're back online."))
+                            .font(DSFont::regular14())
+                            .fixedSize(false, true)})
+                    .foregroundColor(DSColor::fgWarning())
+                    .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
         }
         const View invite = Button(HStack(VerticalAlignment::center(), 4,
                                           {View(Image::system(QStringLiteral("plus"))).accessibilityHidden(),

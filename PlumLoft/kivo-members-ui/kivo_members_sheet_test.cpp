@@ -100,7 +100,8 @@ TEST_F(KivoMembersSheetTest, NotesInsteadOfPeople) {
         {"signed out", [](FakeMembersSource& s) { s.user.reset(); }, "Sign in to share this kivo with your other devices."},
         {"no cloud user yet", [](FakeMembersSource& s) { s.user = QString(); },
          "Sign in to share this kivo with your other devices."},
-        {"kept on this computer", [](FakeMembersSource& s) { s.stored->cloudDocId.reset(); }, "This kivo is only on this Mac."},
+        {"kept on this computer", [](FakeMembersSource& s) { s.stored->cloudDocId.reset(); },
+         "This kivo is only on this computer."},
         {"public and away",
          [](FakeMembersSource& s) {
              s.stored->publicMode = true;
@@ -108,7 +109,7 @@ TEST_F(KivoMembersSheetTest, NotesInsteadOfPeople) {
          },
          "Members are only visible when you're at the kivo location."},
         {"a failed push", [](FakeMembersSource& s) { s.pending = true; },
-         "Changes are saved on this Mac and will sync when you're back online."},
+         "Changes are saved on this computer and will sync when you're back online."},
     };
     for (const Case& c : cases) {
         freshSource();

@@ -121,7 +121,7 @@ TEST_F(KivoDetailViewTest, AMembersPageOffersLeaving) {
     EXPECT_TRUE(page.findText(QStringLiteral("Updating position...")));
     EXPECT_FALSE(page.findText(QStringLiteral("You're inside")));
     EXPECT_FALSE(page.findText(QStringLiteral("Streak: 12 days")));
-    EXPECT_TRUE(page.findText(QStringLiteral("Zone, range and schedule are the owner's; edits here stay on this Mac.")));
+    EXPECT_TRUE(page.findText(QStringLiteral("Zone, range and schedule are the owner's; edits here stay on this computer.")));
     expectGolden(page, "kivo_detail_member");
 
     page.findLabel(QStringLiteral("Leave kivo")).tap();

@@ -274,7 +274,7 @@ View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
     }
     if (!engine_->isPortable()) {
         cards.push_back(KivoWarningNote(
-            QStringLiteral("This Mac does not move, so Kivo cannot tell when you walk away. Near mode still works as an on "
+            QStringLiteral("This computer does not move, so Kivo cannot tell when you walk away. Near mode still works as an on "
                            "and off switch for this room.")));
     }
     return VStack(HorizontalAlignment::leading(), style().spacing, std::move(cards));

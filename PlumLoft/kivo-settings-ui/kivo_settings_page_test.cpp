@@ -378,9 +378,9 @@ TEST_F(KivoSettingsPageTest, TheMembersRowOpensTheMembersSheetEvenWhileLocked) {
     members_ = source;
     auto& page = open();
     page.findLabel("Members").tap();
-    EXPECT_TRUE(page.findText("This kivo is only on this Mac."));
+    EXPECT_TRUE(page.findText("This kivo is only on this computer."));
     page.findText("Done").tap();
-    EXPECT_FALSE(page.findText("This kivo is only on this Mac."));
+    EXPECT_FALSE(page.findText("This kivo is only on this computer."));
 }
 
 TEST_F(KivoSettingsPageTest, ATimerLockCountsDownOnThePage) {
@@ -410,7 +410,7 @@ TEST_F(KivoSettingsPageTest, BannersForOwnersAndMembers) {
     EXPECT_TRUE(page.findText("Kivo disabled until 5:30\u202fPM.\nRe-enable now to turn blocks back on.") ||
                 page.findText("Kivo disabled until 5:30 PM.\nRe-enable now to turn blocks back on."));
     EXPECT_TRUE(page.findText("Kivo cannot detect your location while Bluetooth is disabled."));
-    EXPECT_TRUE(page.find(Query::textContaining(QStringLiteral("This Mac does not move"))));
+    EXPECT_TRUE(page.find(Query::textContaining(QStringLiteral("This computer does not move"))));
     expectGolden(page, "settings_page_banners");
     page.findText("Re-enable").tap();
     EXPECT_FALSE(engine_->kivo(QStringLiteral("K1"))->isDisabled);

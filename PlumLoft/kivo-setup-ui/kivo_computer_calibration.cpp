@@ -97,13 +97,14 @@ QString calibrationDistancePhrase() {
 }
 
 QString calibrationInstructionText() {
-    return QStringLiteral("Place your kivo %1 from this Mac, then select Calibrate. It takes %2 seconds.")
+    return QStringLiteral("Place your kivo %1 from this computer, then select Calibrate. It takes %2 seconds.")
         .arg(calibrationDistancePhrase())
         .arg(KivoComputerCalibration::kRunSeconds);
 }
 
 QString calibrationFailureText() {
-    return QStringLiteral("Couldn't hear your kivo. Keep it %1 from this Mac and try again.").arg(calibrationDistancePhrase());
+    return QStringLiteral("Couldn't hear your kivo. Keep it %1 from this computer and try again.")
+        .arg(calibrationDistancePhrase());
 }
 
 }  // namespace plumloft

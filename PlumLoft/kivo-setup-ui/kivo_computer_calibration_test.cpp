@@ -140,12 +140,12 @@ TEST(CalibrationTextsTest, TheDistanceFollowsTheLocalesUnits) {
                           Case{QLocale(QLocale::German, QLocale::Germany), "1 m (3 ft)"}}) {
         QLocale::setDefault(c.locale);
         EXPECT_EQ(calibrationInstructionText(),
-                  QStringLiteral("Place your kivo %1 from this Mac, then select Calibrate. It takes 20 "
+                  QStringLiteral("Place your kivo %1 from this computer, then select Calibrate. It takes 20 "
                                  "seconds.")
                       .arg(QLatin1String(c.phrase)));
         EXPECT_EQ(
             calibrationFailureText(),
-            QStringLiteral("Couldn't hear your kivo. Keep it %1 from this Mac and try again.").arg(QLatin1String(c.phrase)));
+            QStringLiteral("Couldn't hear your kivo. Keep it %1 from this computer and try again.").arg(QLatin1String(c.phrase)));
     }
     QLocale::setDefault(QLocale::c());
 }

@@ -15,9 +15,9 @@ using namespace viewkit;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Calibrate this Mac");
+const QString kTitle = QStringLiteral("Calibrate this computer");
 const QString kLockText = QStringLiteral("Settings are locked. Calibrate when the lock is off.");
-const QString kSuccessText = QStringLiteral("This Mac is calibrated");
+const QString kSuccessText = QStringLiteral("This computer is calibrated");
 
 View wrapping(const QString& text, const Font& font, const Color& color) {
     return Text(text).font(font).foregroundColor(color).fixedSize(false, true);
@@ -56,7 +56,7 @@ View KivoComputerCalibrationStep::body() {
     Views items{
         wrapping(kTitle, theme.boldSuperLargeFont, theme.mainThemeDarkForegroundColor.get()),
         wrapping(QStringLiteral("Bluetooth readings differ between computers. Calibrating makes your kivo's range cover the same "
-                                "distance on this Mac as on your phone."),
+                                "distance on this computer as on your phone."),
                  theme.regularMediumFont, theme.grayColor.get()),
         wrapping(calibrationInstructionText(), theme.regularMediumFont, theme.mainThemeDarkForegroundColor.get())};
     const auto warning = [&](const QString& text) {

@@ -139,8 +139,8 @@ QString KivoPairingModel::existingKivosNotice() const {
     if (paired == 0) {
         return {};
     }
-    return paired > 1 ? QStringLiteral("You already have Kivo devices set up on this Mac.")
-                      : QStringLiteral("You already have a Kivo device set up on this Mac.");
+    return paired > 1 ? QStringLiteral("You already have Kivo devices set up on this computer.")
+                      : QStringLiteral("You already have a Kivo device set up on this computer.");
 }
 
 void KivoPairingModel::lookUpClaim(const QString& kivoId) {
@@ -283,12 +283,12 @@ bool KivoPairingModel::showsNoBatteryNotice() const {
 QString kivoJoinModeSummary(const Kivo& kivo) {
     const QString radius = QString::asprintf("%.1f", kivo.radiusMeters);
     if (!kivo.isOutsideMode()) {
-        return QStringLiteral("Blocks while this Mac is within %1 m of it.").arg(radius);
+        return QStringLiteral("Blocks while this computer is within %1 m of it.").arg(radius);
     }
     if (kivo.awayScopeRaw == QStringLiteral("nearby")) {
-        return QStringLiteral("Blocks while this Mac is beyond %1 m, within about %2 m of it.").arg(radius).arg(25);
+        return QStringLiteral("Blocks while this computer is beyond %1 m, within about %2 m of it.").arg(radius).arg(25);
     }
-    return QStringLiteral("Blocks while this Mac is beyond %1 m of it.").arg(radius);
+    return QStringLiteral("Blocks while this computer is beyond %1 m of it.").arg(radius);
 }
 
 QString kivoJoinScheduleSummary(const Kivo& kivo) {

@@ -98,7 +98,7 @@ private:
     QString newBlockedSite_;
 };
 
-// "Blocks while this Mac is within 3.0 m of it." and the schedule's "Blocks: Every day  •  All day".
+// "Blocks while this computer is within 3.0 m of it." and the schedule's "Blocks: Every day  •  All day".
 QString kivoJoinModeSummary(const Kivo& kivo);
 QString kivoJoinScheduleSummary(const Kivo& kivo);
 

@@ -82,9 +82,9 @@ TEST_F(KivoPairingTest, ListsHeardKivosNotPairedHereInTheOrderFirstHeard) {
     hear("PL-PAIRED", 50, -30);
     hear("PL-C", 200);
     EXPECT_EQ(candidateIds(), (std::vector<QString>{"PL-A", "PL-B", "PL-C"}));
-    EXPECT_EQ(model_->existingKivosNotice(), QStringLiteral("You already have a Kivo device set up on this Mac."));
+    EXPECT_EQ(model_->existingKivosNotice(), QStringLiteral("You already have a Kivo device set up on this computer."));
     engine_.paired.push_back(makeKivo(QStringLiteral("PL-OTHER")));
-    EXPECT_EQ(model_->existingKivosNotice(), QStringLiteral("You already have Kivo devices set up on this Mac."));
+    EXPECT_EQ(model_->existingKivosNotice(), QStringLiteral("You already have Kivo devices set up on this computer."));
 }
 
 TEST_F(KivoPairingTest, ProximityFollowsSignalAndAge) {
@@ -225,13 +225,13 @@ TEST_F(KivoPairingTest, SheetHeightAndShopLink) {
 TEST(KivoJoinSummaryTest, ModeAndScheduleInOneLineEach) {
     Kivo kivo = makeKivo();
     kivo.radiusMeters = 3.12;
-    EXPECT_EQ(kivoJoinModeSummary(kivo), QStringLiteral("Blocks while this Mac is within 3.1 m of it."));
+    EXPECT_EQ(kivoJoinModeSummary(kivo), QStringLiteral("Blocks while this computer is within 3.1 m of it."));
     kivo.modeRaw = QStringLiteral("outside");
     kivo.radiusMeters = 3.16;
-    EXPECT_EQ(kivoJoinModeSummary(kivo), QStringLiteral("Blocks while this Mac is beyond 3.2 m of it."));
+    EXPECT_EQ(kivoJoinModeSummary(kivo), QStringLiteral("Blocks while this computer is beyond 3.2 m of it."));
     kivo.awayScopeRaw = QStringLiteral("nearby");
     kivo.radiusMeters = 4;
-    EXPECT_EQ(kivoJoinModeSummary(kivo), QStringLiteral("Blocks while this Mac is beyond 4.0 m, within about 25 m of it."));
+    EXPECT_EQ(kivoJoinModeSummary(kivo), QStringLiteral("Blocks while this computer is beyond 4.0 m, within about 25 m of it."));
 
     kivo.focusEnabledRaw = true;
     EXPECT_EQ(kivoJoinScheduleSummary(kivo), QStringLiteral("Blocks all the time.")) << "focus does not count away";

@@ -177,7 +177,7 @@ View KivoPairingView::joinPage() {
     if (model.showsNoBatteryNotice()) {
         items.push_back(
             Text(QStringLiteral(
-                     "This Mac does not move, so Kivo cannot tell when you walk away. Near mode still works as an on and "
+                     "This computer does not move, so Kivo cannot tell when you walk away. Near mode still works as an on and "
                      "off switch for this room."))
                 .font(DSFont::regular14())
                 .foregroundColor(theme().mainThemeHighlightColor.get())
@@ -193,7 +193,7 @@ View KivoPairingView::joinPage() {
                            {sectionHeader(QStringLiteral("This Kivo")),
                             Text(draft.name).font(DSFont::medium16()).foregroundColor(theme().mainThemeDarkForegroundColor.get()),
                             gray(kivoJoinModeSummary(draft)), gray(kivoJoinScheduleSummary(draft)),
-                            gray(QStringLiteral("Choose what this Mac blocks. The owner controls the zone and range."))})
+                            gray(QStringLiteral("Choose what this computer blocks. The owner controls the zone and range."))})
                         .padding(12)
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
                         .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get())));

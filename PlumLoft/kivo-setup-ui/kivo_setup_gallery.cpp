@@ -181,7 +181,7 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
                          m.chooseRecommendedSchedule();
                          m.advance();
                      }),
-        {QStringLiteral("Kivo: calibrate this Mac"), QStringLiteral("calibration_step"), QSizeF(520, 360),
+        {QStringLiteral("Kivo: calibrate this computer"), QStringLiteral("calibration_step"), QSizeF(520, 360),
          [&engine] {
              return Make<KivoComputerCalibrationStep>(std::ref(engine), kSampleKivo, std::function<void()>([] {}))
                  .padding(24)

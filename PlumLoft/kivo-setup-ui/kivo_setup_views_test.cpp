@@ -106,7 +106,7 @@ TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     EXPECT_TRUE(host.findText(QStringLiteral("19")).exists());
     EXPECT_FALSE(host.findText(QStringLiteral("Skip")).exists()) << "no way on while calibrating";
     host.advance(19);
-    EXPECT_TRUE(host.findText(QStringLiteral("This Mac is calibrated")).exists());
+    EXPECT_TRUE(host.findText(QStringLiteral("This computer is calibrated")).exists());
     EXPECT_EQ(engine_.applied.size(), 1u);
     EXPECT_EQ(wizard->modelForTesting().step(), Step::calibrate) << "a finished calibration keeps its step";
     tap(QStringLiteral("Continue"));
@@ -115,7 +115,7 @@ TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     tap(QStringLiteral("Next"));
     tap(QStringLiteral("Next"));
     tap(QStringLiteral("Continue"));
-    EXPECT_TRUE(host.findText(QStringLiteral("Sit where you use this Mac, then measure")).exists());
+    EXPECT_TRUE(host.findText(QStringLiteral("Sit where you use this computer, then measure")).exists());
     tap(QStringLiteral("Measure"));
     host.advance(5);
     EXPECT_TRUE(host.findText(QStringLiteral("10")).exists());

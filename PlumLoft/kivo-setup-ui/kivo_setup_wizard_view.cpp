@@ -232,7 +232,7 @@ View KivoSetupWizardView::calibrateStep() {
 View KivoSetupWizardView::measureStep() {
     KivoSetupWizardModel& model = *model_;
     Views items{title(model.isScrollChair() ? QStringLiteral("Sit where you scroll, then measure")
-                                            : QStringLiteral("Sit where you use this Mac, then measure")),
+                                            : QStringLiteral("Sit where you use this computer, then measure")),
                 bodyText(QStringLiteral(
                              "Stay where you are for %1 seconds. The range is set around this spot, and you can adjust it later.")
                              .arg(KivoSetupWizardModel::kMeasureSeconds)),

@@ -258,6 +258,10 @@ TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtensi
     shell_->companionExtension = companion;
     shell_->workspace = &workspace_;
     auto& host = mountRoot();
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Trimly"))) << "no store page in this install: nothing to offer";
+    qputenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL", "https://store.example.org/detail/x");
+    host.graph().invalidate();
+    host.advance(0);
     const auto row = host.findLabel(QStringLiteral("Trimly"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row.accessibilityValue(), QStringLiteral("Add to Chrome"));
@@ -267,6 +271,7 @@ TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtensi
 
     row.tap();
     EXPECT_TRUE(log().contains(QStringLiteral("Trimly extension store opened from sidebar")));
+    qunsetenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL");
 
     companion->installedIn.set({TrimlyExtension::browsers().front()});
     host.advance(0);

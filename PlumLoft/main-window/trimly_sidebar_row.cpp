@@ -15,7 +15,8 @@ TrimlySidebarRow::TrimlySidebarRow(std::shared_ptr<TrimlyExtensionStatus> status
     : status_(this, std::move(status)), workspace_(workspace) {}
 
 View TrimlySidebarRow::body() {
-    if (!status_->installedIn->empty()) {
+    // Installed somewhere, or no store page to send the user to in this install: nothing to offer.
+    if (!status_->installedIn->empty() || !TrimlyExtension::storePageURL()) {
         return EmptyView();
     }
     Workspace* workspace = workspace_;

@@ -115,9 +115,11 @@ View GlobalSettingsView::leftColumn() {
         general.push_back(statusLine(theme, line->text, *theme.grayColor, line->buttonTitle, line->action));
     }
     general.push_back(ExpandableSettingTopView(
-        QStringLiteral("Hide Timer in Top Menu:"),
-        QStringLiteral("Hides the timer next to the upper menu PlumLoft icon tracking the unlock time of your app or website."),
-        SettingToggleView(boolBinding(*settings.hideUnlockTimer, [model](bool on) { model->setHideUnlockTimer(on); }))));
+        QStringLiteral("Hide Timer in the Tray:"),
+        QStringLiteral("Hides the timer next to the PlumLoft tray icon tracking the unlock time of your app or website."),
+        SettingToggleView(boolBinding(*settings.hideUnlockTimer, [model](bool on) { model->setHideUnlockTimer(on); })),
+        // The info button's analytics property, the same on every platform.
+        QStringLiteral("Hide Timer in Top Menu:")));
     std::vector<QString> hours;
     for (const QString& label : SystemGeneralSettingsModel::startOfDayHourLabels()) {
         hours.push_back(label);
@@ -265,10 +267,11 @@ View GlobalSettingsView::rightColumn() {
             SettingToggleView(boolBinding(*settings.reEnableLockWhenAppLosesFocus,
                                           [model](bool on) { model->setReEnableLockWhenAppLosesFocus(on); }))),
         ExpandableSettingTopView(
-            QStringLiteral("Disable 'Quit' in Top Menu:"),
-            QStringLiteral("Disables the 'Quit PlumLoft' in the MacOS menu bar. This adds friction to make it more difficult so "
+            QStringLiteral("Disable 'Quit' in the Tray:"),
+            QStringLiteral("Disables the 'Quit PlumLoft' in the tray menu. This adds friction to make it more difficult so "
                            "you don't as easily bypass your blocking precommitments."),
-            SettingToggleView(boolBinding(*settings.disableQuit, [model](bool on) { model->setDisableQuit(on); })))};
+            SettingToggleView(boolBinding(*settings.disableQuit, [model](bool on) { model->setDisableQuit(on); })),
+            QStringLiteral("Disable 'Quit' in Top Menu:"))};
     if (*settings.disableQuit) {
         rows.push_back(
             HStack({Spacer(), classicPill(QStringLiteral("Quit"), 35, *theme.grayColor, *theme.mainThemeBackgroundColor,
@@ -284,25 +287,19 @@ View GlobalSettingsView::rightColumn() {
 
 View AddToMenuBarSettingView::body() {
     const AppConfig& theme = *theme_;
-    Views parts{HStack(VerticalAlignment::top(), 6,
-                       {Text(QStringLiteral("Add to Menu Bar"))
-                            .font(theme.regularMediumFont)
-                            .foregroundColor(*theme.mainThemeDarkForegroundColor),
-                        ToggleInfoButton(isExpanded_.binding(), QStringLiteral("Add to Menu Bar"), 12, 0.3)})};
+    Views parts{HStack(
+        VerticalAlignment::top(), 6,
+        {Text(QStringLiteral("Tray Icon")).font(theme.regularMediumFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
+         // The label is the analytics property of the info toggle, the same on every platform.
+         ToggleInfoButton(isExpanded_.binding(), QStringLiteral("Add to Menu Bar"), 12, 0.3)})};
     if (isExpanded_.get()) {
-        parts.push_back(
-            Text(QStringLiteral("If you removed the PlumLoft app from your Menu Bar (top bar), you can add it back in "
-                                "Settings by enabling the 'Allow in the Menu Bar' toggle for PlumLoft."))
-                .font(Font::system(14))
-                .foregroundColor(*theme.lightGrayColor)
-                .fixedSize(false, true));
+        // Desktops have no one settings page for their tray to send the user to: the icon comes back by itself.
+        parts.push_back(Text(QStringLiteral("If the PlumLoft icon is missing from the tray, PlumLoft shows it as a small window "
+                                            "at the top right of the screen until the panel has a system tray again."))
+                            .font(Font::system(14))
+                            .foregroundColor(*theme.lightGrayColor)
+                            .fixedSize(false, true));
     }
-    parts.push_back(classicPill(QStringLiteral("Open Menu Bar Settings"), 40, *theme.mainThemeForegroundColor,
-                                *theme.mainThemeDarkForegroundColor, theme.regularMediumFont, [] {
-                                    // Linux desktops have no one settings page for their tray; the panel's own menu
-                                    // brings a removed icon back.
-                                    log(LogCategory::SETT, QStringLiteral("Open Menu Bar Settings clicked"));
-                                }));
     return VStack(HorizontalAlignment::leading(), 8, std::move(parts)).padding(edges::vertical, 8);
 }
 

@@ -6,6 +6,8 @@
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-window/testing/settings_window_fixture.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
 
 namespace plumloft {
 namespace {
@@ -60,6 +62,33 @@ TEST_F(GlobalSettingsViewTest, BothColumnsLightAndDark) {
         EXPECT_TRUE(host.findLabel(QStringLiteral("Quit"))) << "Quit is offered while it is disabled in the menu";
         expectPageGolden(QString::fromLatin1(name));
     }
+}
+
+// The rows this desktop words differently (the tray for the menu bar) report the titles the analytics know, as on
+// every other platform; the reworded titles are what the user reads.
+TEST_F(GlobalSettingsViewTest, InfoButtonsReportTheTitlesTheAnalyticsKnow) {
+    FakeProfileAnalyticsClient profile;
+    FakeSelfHostedAnalyticsClient selfHosted;
+    Logger::setClients(&profile, &selfHosted);
+    auto& host = mountPage();
+    for (const char* shown : {"Hide Timer in the Tray:", "Disable 'Quit' in the Tray:", "Tray Icon"}) {
+        EXPECT_TRUE(host.findText(QString::fromUtf8(shown))) << shown;
+    }
+    for (viewkit::testing::Node& button : host.findAll(viewkit::testing::Query::label(QStringLiteral("Learn more")))) {
+        button.tap();
+        host.advance(1);
+    }
+    QStringList reported;
+    for (const auto& event : profile.events()) {
+        if (event.name == QStringLiteral("expandSettingInfo")) {
+            reported << event.properties->value(QStringLiteral("text")).toString();
+        }
+    }
+    Logger::setClients(nullptr, nullptr);
+    for (const char* known : {"Hide Timer in Top Menu:", "Disable 'Quit' in Top Menu:", "Add to Menu Bar"}) {
+        EXPECT_TRUE(reported.contains(QString::fromUtf8(known))) << known << " in " << reported.join(", ").toStdString();
+    }
+    EXPECT_FALSE(reported.join(QLatin1Char('|')).contains(QStringLiteral("Tray"))) << reported.join(", ").toStdString();
 }
 
 TEST_F(GlobalSettingsViewTest, QuickDisableLockHidesTheOptionsWhileItCounts) {

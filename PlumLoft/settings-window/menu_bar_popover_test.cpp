@@ -33,7 +33,7 @@ protected:
         MenuBarPopoverActions actions;
         actions.openMainWindow = [this] { ++mainWindowOpens_; };
         actions.quitApp = [this] { ++quits_; };
-        actions.showWindowShortcut = [] { return QStringLiteral("⌥⇧S"); };
+        actions.showWindowShortcut = [] { return QStringLiteral("Alt+Shift+S"); };
         actions.dailyGoalRow = [this](std::function<void()> open) -> std::optional<viewkit::View> {
             if (!dailyGoalSetUp_) {
                 return std::nullopt;
@@ -111,7 +111,7 @@ TEST_F(MenuBarPopoverTest, OnlyTheMenuShowsWhenThereIsNothingToReport) {
     popover_->toggle({});
     HeadlessHost& host = content();
     EXPECT_TRUE(host.findLabel(QStringLiteral("Open PlumLoft")));
-    EXPECT_TRUE(host.findText(QStringLiteral("⌥⇧S")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Alt+Shift+S")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Disable blocking…")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Quit PlumLoft")));
     EXPECT_FALSE(host.findText(QStringLiteral("TODAY")));

@@ -75,11 +75,11 @@ TEST_F(SettingsWindowScreenTest, GeneralPageAppliesEachSwitchAtOnce) {
         Published<bool>& value;
     };
     const Case cases[] = {
-        {QStringLiteral("Hide timer in menu bar"), "hideUnlockTimer", "globalSettings-HideTimerInTopMenu", "enabled",
+        {QStringLiteral("Hide timer in the tray"), "hideUnlockTimer", "globalSettings-HideTimerInTopMenu", "enabled",
          settings_->hideUnlockTimer},
         {QStringLiteral("Re-enable locks when window loses focus"), "reEnableLockWhenAppLosesFocus",
          "globalSettingsRe-enablePasscodeLocks", "index", settings_->reEnableLockWhenAppLosesFocus},
-        {QStringLiteral("Disable Quit in menu bar"), "disableQuit", "globalSettings-DisableQuit", "disable",
+        {QStringLiteral("Disable Quit in the tray"), "disableQuit", "globalSettings-DisableQuit", "disable",
          settings_->disableQuit},
     };
     // A Kivo holding the settings lock does not stand in the way of these, in either direction.
@@ -140,7 +140,7 @@ TEST_F(SettingsWindowScreenTest, QuitNowQuitsThroughTheProtectionWithoutStoringI
     settings_->disableQuit.set(false);
     HeadlessHost& host = open(SystemSettingsSection::general);
     EXPECT_FALSE(host.findText(QStringLiteral("Quit PlumLoft")));
-    tapSwitch(host, QStringLiteral("Disable Quit in menu bar"));
+    tapSwitch(host, QStringLiteral("Disable Quit in the tray"));
     host.update();
     ASSERT_TRUE(host.findText(QStringLiteral("Quit PlumLoft")));
     host.findLabel(QStringLiteral("Quit")).tap();
@@ -148,7 +148,7 @@ TEST_F(SettingsWindowScreenTest, QuitNowQuitsThroughTheProtectionWithoutStoringI
     EXPECT_TRUE(*settings_->disableQuit) << "a refused quit leaves the protection on";
     EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("disableQuit")));
 
-    tapSwitch(host, QStringLiteral("Disable Quit in menu bar"));
+    tapSwitch(host, QStringLiteral("Disable Quit in the tray"));
     host.update();
     EXPECT_FALSE(host.findText(QStringLiteral("Quit PlumLoft")));
 }
@@ -316,8 +316,16 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Check again")));
     EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
+    // No store page in this install: no button that could not act, and the card says why.
+    EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
+    EXPECT_TRUE(host.findText(QStringLiteral("No store link in this install")));
+
+    qputenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL", "https://store.example.org/detail/x");
+    host.graph().invalidate();
+    host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Add to Chrome")));
     expectGolden(QStringLiteral("settings_browsers"));
+    qunsetenv("PLUMLOFT_COMPANION_EXTENSION_STORE_URL");
 
     companion->installedIn.set({TrimlyExtension::browsers().front()});
     host.update();

@@ -270,7 +270,7 @@ View SystemGeneralSettings::body() {
         general.push_back(SystemStatusNote(note->text, note->actionTitle, note->action));
     }
     general.push_back(SystemCardDivider());
-    general.push_back(toggleRow(QStringLiteral("Hide timer in menu bar"), std::nullopt, *settings.hideUnlockTimer,
+    general.push_back(toggleRow(QStringLiteral("Hide timer in the tray"), std::nullopt, *settings.hideUnlockTimer,
                                 [model](bool on) { model->setHideUnlockTimer(on); }));
     general.push_back(SystemCardDivider());
     general.push_back(SystemValueRow(
@@ -288,8 +288,8 @@ View SystemGeneralSettings::body() {
 
     page.push_back(caption(QStringLiteral("Protection")).id(QString::fromLatin1(kProtectionAnchorId)));
     Views protection;
-    protection.push_back(toggleRow(QStringLiteral("Disable Quit in menu bar"),
-                                   QStringLiteral("Disables 'Quit PlumLoft' in the menu bar."), *settings.disableQuit,
+    protection.push_back(toggleRow(QStringLiteral("Disable Quit in the tray"),
+                                   QStringLiteral("Disables 'Quit PlumLoft' in the tray menu."), *settings.disableQuit,
                                    [model](bool on) { model->setDisableQuit(on); }));
     if (*settings.disableQuit) {
         protection.push_back(SystemCardDivider());
@@ -363,7 +363,12 @@ View TrimlySettingsCard::body() {
     Workspace* workspace = workspace_;
     const auto& installedIn = *status->installedIn;
     View trailing;
-    if (installedIn.empty()) {
+    if (installedIn.empty() && !TrimlyExtension::storePageURL()) {
+        // Without a store page there is nowhere to add it from: say so rather than offer a button that cannot act.
+        trailing = Text(QStringLiteral("No store link in this install"))
+                       .font(designFontOf(13, Font::Weight::Regular))
+                       .foregroundColor(DSColor::fgSecondary());
+    } else if (installedIn.empty()) {
         trailing = pillButton(QStringLiteral("Add to Chrome"), [workspace] {
             if (workspace) {
                 TrimlyExtension::openStore(*workspace, QStringLiteral("settings"));

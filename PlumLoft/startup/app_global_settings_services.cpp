@@ -20,7 +20,8 @@ bool AppGlobalSettingsServices::registerShowWindowHotKey(uint32_t keyCode, uint3
 }
 
 QString AppGlobalSettingsServices::shortcutDisplayString(uint32_t keyCode, uint32_t modifiers) {
-    return ShortcutFormatter::displayString(keyCode, modifiers);
+    // The analytics property names the combination as every platform does.
+    return ShortcutFormatter::analyticsString(keyCode, modifiers);
 }
 
 }  // namespace plumloft

@@ -60,16 +60,17 @@ std::optional<QUrl> LaunchPrompts::feedbackSurveyURL() {
 }
 
 AlertSpec LaunchPrompts::feedbackPromptAlert() {
-    return {QStringLiteral("How is PlumLoft working on your Mac?"),
+    return {QStringLiteral("How is PlumLoft working on your computer?"),
             QStringLiteral("The survey opens in your browser."),
             {QStringLiteral("Share feedback"), QStringLiteral("No thanks")}};
 }
 
 AlertSpec LaunchPrompts::directDownloadReminderAlert() {
-    return {QStringLiteral("Download PlumLoft for Mac from ") + productSiteDomain(),
-            QStringLiteral("PlumLoft for Mac is moving from the App Store to a download. The App Store version won't get further "
-                           "updates. The downloaded version uses your current groups and settings."),
-            {QStringLiteral("Download"), QStringLiteral("Later")}};
+    return {
+        QStringLiteral("Download PlumLoft for Linux from ") + productSiteDomain(),
+        QStringLiteral("PlumLoft for Linux is moving from the App Store to a download. The App Store version won't get further "
+                       "updates. The downloaded version uses your current groups and settings."),
+        {QStringLiteral("Download"), QStringLiteral("Later")}};
 }
 
 AlertSpec LaunchPrompts::installDownloadedVersionAlert() {
@@ -140,6 +141,11 @@ bool LaunchPrompts::canHostPrompt(const std::shared_ptr<AppWindow>& window) cons
 void LaunchPrompts::showFeedbackPromptIfDue() {
     if (isShowingFeedbackPrompt_ || !feedbackPromptDue() ||
         (environment_.isShowingOnboarding && environment_.isShowingOnboarding())) {
+        return;
+    }
+    // Without a survey address in this install "Share feedback" could open nothing: the prompt is not offered.
+    const std::optional<QUrl> survey = feedbackSurveyURL();
+    if (!survey || survey->scheme() != QLatin1String("https")) {
         return;
     }
     const std::shared_ptr<AppWindow> window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings));

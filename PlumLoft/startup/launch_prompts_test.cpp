@@ -28,6 +28,8 @@ constexpr TimeInterval kTwoDays = 172800;
 // The prompts with a main window that is visible and key in an active application, nothing in front of it.
 class LaunchPromptsTest : public ::testing::Test {
 protected:
+    static constexpr char kSurvey[] = R"({"feedback_survey_url": "https://survey.example/plumloft"})";
+
     LaunchPromptsTest() {
         Logger::setClients(&profile_, &selfHosted_);
         WindowManager::shared().forgetAll();
@@ -37,6 +39,7 @@ protected:
             sharedDefaults(), Defaults::standard(), alerts_, WindowManager::shared(), blockWindows_, workspace_,
             [this] { return active_; }, [this] { return keyWindow_; }, [this] { return anySheet_; }, [this] { ++terminations_; },
             [this] { return onboarding_; }, [this] { return locked_; }, [this] { ++surveys_; }});
+        writeServices(kSurvey);
     }
     ~LaunchPromptsTest() override {
         prompts_.reset();
@@ -93,6 +96,10 @@ TEST_F(LaunchPromptsTest, TheSurveyIsOfferedOnceTwoDaysAfterTheFirstLaunch) {
         {"first run on screen", [&] { onboarding_ = true; }, [&] { onboarding_ = false; }},
         {"a block window open", [&] { blockWindows_.addBlockWindow(block, QStringLiteral("chat")); },
          [&] { blockWindows_.closeWindow(QStringLiteral("chat")); }},
+        // "Share feedback" would open nothing.
+        {"no survey address in this install", [&] { writeServices("{}"); }, [&] { writeServices(kSurvey); }},
+        {"a survey address that is not https", [&] { writeServices(R"({"feedback_survey_url": "http://survey.example/"})"); },
+         [&] { writeServices(kSurvey); }},
     };
     for (const Obstacle& obstacle : obstacles) {
         obstacle.apply();
@@ -140,7 +147,7 @@ TEST_F(LaunchPromptsTest, TheDirectDownloadFlowShowsOnlyUnderItsOverride) {
     Defaults::standard().setString(QStringLiteral("directDownload.override"), QStringLiteral("on"));
     prompts_->showDirectDownloadReminderIfDue();
     ASSERT_EQ(alerts_.pending.size(), 1u);
-    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Download PlumLoft for Mac from plumloft.example"));
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Download PlumLoft for Linux from plumloft.example"));
     alerts_.answer(0);  // Download
     EXPECT_EQ(workspace_.openedURLs(), std::vector<QUrl>{QUrl(QStringLiteral("https://plumloft.example/PlumLoft.dmg"))});
     loop_.runUntilIdle();

@@ -161,10 +161,10 @@ void MenuBarItem::showMenuBarIconRemovedAlert() {
     log(LogCategory::APP, QStringLiteral("Showing menu bar icon removed alert"));
     const QString shortcut = ShortcutFormatter::spokenString(*environment_.settings.showWindowShortcutKeyCode,
                                                              *environment_.settings.showWindowShortcutModifiers);
-    const AlertSpec alert{QStringLiteral("Menu Bar Icon Removed"),
-                          QStringLiteral("Your PlumLoft menu bar icon was removed. Press ") + shortcut +
-                              QStringLiteral(" to open PlumLoft, or add the icon back in Settings \u2014 if it's already "
-                                             "enabled but not showing, toggle it off and back on."),
+    const AlertSpec alert{QStringLiteral("Tray Icon Removed"),
+                          QStringLiteral("Your PlumLoft tray icon was removed. Press ") + shortcut +
+                              QStringLiteral(" to open PlumLoft. Until the panel has a system tray again, the icon "
+                                             "shows as a small window at the top right of the screen."),
                           // Desktops have no common settings page for tray icons to send the user to.
                           {QStringLiteral("OK")}};
     const LivenessToken::Watch alive = liveness_.watch();

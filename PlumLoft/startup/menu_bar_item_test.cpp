@@ -172,9 +172,8 @@ TEST_F(MenuBarItemTest, RemovingTheIconShowsTheAlertOncePerRemoval) {
     status_.userRemoves();
     loop_.runUntilIdle();
     ASSERT_EQ(alerts_.pending.size(), 1u);
-    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Menu Bar Icon Removed"));
-    EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(),
-                HasSubstr("Press Control + Command + K to open PlumLoft"));
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Tray Icon Removed"));
+    EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(), HasSubstr("Press Ctrl + Super + K to open PlumLoft"));
     alerts_.answer(0);
     status_.userRemoves();
     loop_.runUntilIdle();

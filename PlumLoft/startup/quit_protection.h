@@ -40,8 +40,8 @@ public:
 
     static constexpr char kStaysOpenTitle[] = "PlumLoft stays open";
     static constexpr char kStaysOpenMessage[] =
-        "PlumLoft keeps running so blocking stays on, as on your phone. To pause blocking, use Disable blocking. To quit or "
-        "uninstall, open Settings.";
+        "PlumLoft keeps running so that blocking stays on while you use this computer. To pause blocking, use Disable "
+        "blocking. To quit or uninstall, open Settings.";
 
     explicit QuitProtection(Environment environment);
 

@@ -18,8 +18,8 @@ void RelaunchRegistrationHost::presentApprovalAlert(std::function<void(bool open
     QMessageBox alert(QMessageBox::Information, QStringLiteral("One More Step to Enable Relaunch"),
                       QStringLiteral("One More Step to Enable Relaunch"));
     alert.setInformativeText(QStringLiteral(
-        "macOS needs your permission before PlumLoft can relaunch itself if it's force-quit. Open System Settings → "
-        "General → Login Items & Extensions, then turn on PlumLoft under \"App Background Activity\"."));
+        "The system needs your permission before PlumLoft can relaunch itself if it's force-quit. Open your system "
+        "settings' startup applications, then allow PlumLoft there."));
     QPushButton* open = alert.addButton(QStringLiteral("Open Login Items"), QMessageBox::AcceptRole);
     alert.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
     alert.setDefaultButton(open);

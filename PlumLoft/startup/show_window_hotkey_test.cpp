@@ -75,7 +75,7 @@ TEST_F(ShowWindowHotKeyTest, AStoredCombinationIsRegisteredAndARefusalIsLogged) 
 TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
     hotKey_->installHotKeyHandler();
     ShortcutRecorder recorder(*settings_);
-    EXPECT_EQ(recorder.label(), QStringLiteral("\u2325\u21E7S"));
+    EXPECT_EQ(recorder.label(), QStringLiteral("Alt+Shift+S"));
     recorder.startRecording();
     EXPECT_EQ(recorder.label(), QStringLiteral("Press shortcut\u2026"));
 
@@ -85,8 +85,8 @@ TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
         const char* message;
     };
     const Press refused[] = {
-        {1, 0, "Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."},
-        {12, kCommand, "\u2318Q is a system shortcut. Choose another."},
+        {1, 0, "Add Ctrl, Alt, Shift or Super to the shortcut."},
+        {12, kControl, "Ctrl+Q is a system shortcut. Choose another."},
         {123, kControl, "Arrow key shortcuts aren't supported. Try a different key."},
     };
     for (const Press& press : refused) {
@@ -99,7 +99,7 @@ TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
     system_.markTaken({40, kControl | kCommand});
     recorder.handleRecordedKey(40, kControl | kCommand);
     EXPECT_EQ(*recorder.validationMessage,
-              QStringLiteral("\u2303\u2318K could not be registered. It may be in use by another app. Choose another."));
+              QStringLiteral("Ctrl+Super+K could not be registered. It may be in use by another app. Choose another."));
     EXPECT_TRUE(*recorder.isRecording);
     EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{1, 2560}));
     EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 1);
@@ -111,7 +111,7 @@ TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
     EXPECT_FALSE(*recorder.validationMessage);
     EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{12, kOption | kCommand}));
     EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 12);
-    EXPECT_EQ(recorder.label(), QStringLiteral("\u2325\u2318Q"));
+    EXPECT_EQ(recorder.label(), QStringLiteral("Alt+Super+Q"));
     system_.press({1, 2560});
     loop_.runUntilIdle();
     EXPECT_EQ(opened_, 0) << "the old combination no longer opens the window";

@@ -111,15 +111,19 @@ private:
 
 class ExpandableRow final : public Component {
 public:
-    ExpandableRow(QString text, QString explanation, View control)
-        : text_(std::move(text)), explanation_(std::move(explanation)), control_(std::move(control)) {}
+    ExpandableRow(QString text, QString explanation, View control, QString analyticsText)
+        : text_(std::move(text)),
+          explanation_(std::move(explanation)),
+          control_(std::move(control)),
+          analyticsText_(std::move(analyticsText)) {}
 
     View body() override {
         const auto& s = rowStyle();
         const AppConfig& theme = themeOf(environment());
         const View title = HStack(VerticalAlignment::top(), std::nullopt,
                                   {Text(text_).font(theme.regularMediumFont).foregroundStyle(*theme.mainThemeDarkForegroundColor),
-                                   ToggleInfoButton(isExpanded_.binding(), text_, s.infoSize, s.infoAnimation)});
+                                   ToggleInfoButton(isExpanded_.binding(), analyticsText_.isEmpty() ? text_ : analyticsText_,
+                                                    s.infoSize, s.infoAnimation)});
         Views column{HStack(VerticalAlignment::top(), std::nullopt, {title, Spacer(), control_.offset(0, -s.controlLift)})};
         if (*isExpanded_) {
             column.push_back(Text(explanation_)
@@ -135,13 +139,14 @@ private:
     QString text_;
     QString explanation_;
     View control_;
+    QString analyticsText_;
     State<bool> isExpanded_{this, false};
 };
 
 }  // namespace
 
-View ExpandableSettingTopView(const QString& text, const QString& explanation, View control) {
-    return Make<ExpandableRow>(text, explanation, std::move(control));
+View ExpandableSettingTopView(const QString& text, const QString& explanation, View control, const QString& analyticsText) {
+    return Make<ExpandableRow>(text, explanation, std::move(control), analyticsText);
 }
 
 std::shared_ptr<const ToggleStyle> ClassicSwitchStyle() {

@@ -17,8 +17,11 @@
 namespace plumloft {
 
 // `text` and its info button in regularMediumFont, the control at the trailing end (4 points up); while expanded,
-// `explanation` under it in the system font at 14 and lightGrayColor. Starts collapsed.
-viewkit::View ExpandableSettingTopView(const QString& text, const QString& explanation, viewkit::View control);
+// `explanation` under it in the system font at 14 and lightGrayColor. Starts collapsed. The info button reports
+// `analyticsText` (`text` when empty), so a row whose title this platform words differently reports what the
+// others do.
+viewkit::View ExpandableSettingTopView(const QString& text, const QString& explanation, viewkit::View control,
+                                       const QString& analyticsText = {});
 
 // A switch without a visible label tinted mainThemeForegroundColor, with the hand cursor, 28 points in on the
 // leading side and 8 on the trailing one.

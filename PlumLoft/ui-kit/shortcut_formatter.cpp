@@ -71,9 +71,9 @@ constexpr std::array kKeyNames = {
     KeyNameRow{71, "Keypad Clear"},
     KeyNameRow{36, "Return"},
     KeyNameRow{48, "Tab"},
-    KeyNameRow{51, "Delete"},
+    KeyNameRow{51, "Backspace"},
     KeyNameRow{53, "Escape"},
-    KeyNameRow{117, "Forward Delete"},
+    KeyNameRow{117, "Delete"},
     KeyNameRow{123, "\u2190"},
     KeyNameRow{124, "\u2192"},
     KeyNameRow{126, "\u2191"},
@@ -99,17 +99,19 @@ constexpr uint32_t kCommand = 256;
 
 constexpr std::array<uint32_t, 4> kArrowKeys = {123, 124, 126, 125};
 constexpr std::array<uint32_t, 12> kFunctionKeys = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
-// (key code, mask): copy, paste, cut, undo, redo, select all, quit, close, hide, switch, search.
-constexpr std::array<std::pair<uint32_t, uint32_t>, 11> kReservedCombos = {{{8, kCommand},
-                                                                            {9, kCommand},
-                                                                            {7, kCommand},
-                                                                            {6, kCommand},
-                                                                            {6, kShift | kCommand},
-                                                                            {0, kCommand},
-                                                                            {12, kCommand},
-                                                                            {13, kCommand},
+// (key code, mask): the desktop's own combinations for copy, paste, cut, undo, redo, select all, quit, close,
+// hide a window, switch windows and switch the input source. Grabbing one of them system-wide would take it from
+// every other program.
+constexpr std::array<std::pair<uint32_t, uint32_t>, 11> kReservedCombos = {{{8, kControl},
+                                                                            {9, kControl},
+                                                                            {7, kControl},
+                                                                            {6, kControl},
+                                                                            {6, kShift | kControl},
+                                                                            {0, kControl},
+                                                                            {12, kControl},
+                                                                            {13, kControl},
                                                                             {4, kCommand},
-                                                                            {48, kCommand},
+                                                                            {48, kOption},
                                                                             {49, kCommand}}};
 
 template <typename Range, typename Value>
@@ -125,11 +127,11 @@ bool contains(const Range& range, const Value& value) {
 }  // namespace
 
 std::vector<ModifierPart> modifierParts(uint32_t mask) {
-    static const std::array<ModifierPart, 4> kTable = {
-        ModifierPart{kControl, QStringLiteral("\u2303"), QStringLiteral("Control")},
-        ModifierPart{kOption, QStringLiteral("\u2325"), QStringLiteral("Option")},
-        ModifierPart{kShift, QStringLiteral("\u21E7"), QStringLiteral("Shift")},
-        ModifierPart{kCommand, QStringLiteral("\u2318"), QStringLiteral("Command")}};
+    // The stored masks keep their design names; on this desktop Command is the Super key.
+    static const std::array<ModifierPart, 4> kTable = {ModifierPart{kControl, QStringLiteral("Ctrl"), QStringLiteral("\u2303")},
+                                                       ModifierPart{kOption, QStringLiteral("Alt"), QStringLiteral("\u2325")},
+                                                       ModifierPart{kShift, QStringLiteral("Shift"), QStringLiteral("\u21E7")},
+                                                       ModifierPart{kCommand, QStringLiteral("Super"), QStringLiteral("\u2318")}};
     std::vector<ModifierPart> parts;
     for (const ModifierPart& part : kTable) {
         if (mask & part.mask) {
@@ -149,11 +151,12 @@ QString keyName(uint32_t keyCode) {
 }
 
 QString displayString(uint32_t keyCode, uint32_t mask) {
-    QString text;
+    QStringList parts;
     for (const ModifierPart& part : modifierParts(mask)) {
-        text += part.symbol;
+        parts << part.name;
     }
-    return text + keyName(keyCode);
+    parts << keyName(keyCode);
+    return parts.join(QLatin1Char('+'));
 }
 
 QString spokenString(uint32_t keyCode, uint32_t mask) {
@@ -163,6 +166,18 @@ QString spokenString(uint32_t keyCode, uint32_t mask) {
     }
     words << keyName(keyCode);
     return words.join(QStringLiteral(" + "));
+}
+
+QString analyticsString(uint32_t keyCode, uint32_t mask) {
+    QString text;
+    for (const ModifierPart& part : modifierParts(mask)) {
+        text += part.analyticsSymbol;
+    }
+    return text + keyName(keyCode);
+}
+
+QString missingModifierMessage() {
+    return QStringLiteral("Add Ctrl, Alt, Shift or Super to the shortcut.");
 }
 
 std::optional<QString> validationMessage(uint32_t keyCode, uint32_t mask) {

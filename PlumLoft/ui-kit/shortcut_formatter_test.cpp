@@ -15,13 +15,14 @@ TEST(ShortcutFormatterTest, NamesKeysAndCombinationsInTheFixedModifierOrder) {
         const char* spoken;
     };
     const Case cases[] = {
-        {1, kOption | kShift, "\u2325\u21E7S", "Option + Shift + S"},
-        {6, kShift | kCommand, "\u21E7\u2318Z", "Shift + Command + Z"},
-        {50, kCommand, "\u2318Key 50", "Command + Key 50"},
-        {40, kCommand | kControl | kOption | kShift, "\u2303\u2325\u21E7\u2318K", "Control + Option + Shift + Command + K"},
-        {49, kControl, "\u2303Space", "Control + Space"},
-        {87, kOption, "\u2325Keypad 5", "Option + Keypad 5"},
-        {117, kCommand, "\u2318Forward Delete", "Command + Forward Delete"},
+        {1, kOption | kShift, "Alt+Shift+S", "Alt + Shift + S"},
+        {6, kShift | kControl, "Ctrl+Shift+Z", "Ctrl + Shift + Z"},
+        {50, kCommand, "Super+Key 50", "Super + Key 50"},
+        {40, kCommand | kControl | kOption | kShift, "Ctrl+Alt+Shift+Super+K", "Ctrl + Alt + Shift + Super + K"},
+        {49, kControl, "Ctrl+Space", "Ctrl + Space"},
+        {87, kOption, "Alt+Keypad 5", "Alt + Keypad 5"},
+        {51, kControl, "Ctrl+Backspace", "Ctrl + Backspace"},
+        {117, kCommand, "Super+Delete", "Super + Delete"},
         {126, 0, "\u2191", "\u2191"},
         {111, 0, "F12", "F12"},
     };
@@ -40,10 +41,16 @@ TEST(ShortcutFormatterTest, RefusesArrowsFunctionKeysAndSystemShortcutsInThatOrd
     const Case cases[] = {
         {123, kControl, "Arrow key shortcuts aren't supported. Try a different key."},
         {96, kOption, "Function key shortcuts can be unreliable. Try a letter or number key."},
-        {12, kCommand, "\u2318Q is a system shortcut. Choose another."},
-        {6, kShift | kCommand, "\u21E7\u2318Z is a system shortcut. Choose another."},
-        {49, kCommand, "\u2318Space is a system shortcut. Choose another."},
-        {12, kOption | kCommand, nullptr},
+        {12, kControl, "Ctrl+Q is a system shortcut. Choose another."},
+        {8, kControl, "Ctrl+C is a system shortcut. Choose another."},
+        {6, kShift | kControl, "Ctrl+Shift+Z is a system shortcut. Choose another."},
+        {48, kOption, "Alt+Tab is a system shortcut. Choose another."},
+        {49, kCommand, "Super+Space is a system shortcut. Choose another."},
+        {4, kCommand, "Super+H is a system shortcut. Choose another."},
+        // Only the exact combination is the desktop's.
+        {12, kOption | kControl, nullptr},
+        {12, kCommand, nullptr},
+        {8, kCommand, nullptr},
         {0, kShift, nullptr},
         {50, kCommand, nullptr},
     };
@@ -55,6 +62,12 @@ TEST(ShortcutFormatterTest, RefusesArrowsFunctionKeysAndSystemShortcutsInThatOrd
             EXPECT_FALSE(message) << c.keyCode;
         }
     }
+}
+
+// The analytics property keeps the symbols every platform sends, whatever the desktop shows.
+TEST(ShortcutFormatterTest, TheAnalyticsNameIsTheSameOnEveryPlatform) {
+    EXPECT_EQ(ShortcutFormatter::analyticsString(1, kOption | kShift), QStringLiteral("\u2325\u21E7S"));
+    EXPECT_EQ(ShortcutFormatter::analyticsString(40, kControl | kCommand), QStringLiteral("\u2303\u2318K"));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void ShortcutRecorder::handleRecordedKey(uint32_t keyCode, uint32_t modifiers) {
         return;
     }
     if (modifiers == 0) {
-        validationMessage.set(QStringLiteral("Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."));
+        validationMessage.set(ShortcutFormatter::missingModifierMessage());
         return;
     }
     if (auto message = ShortcutFormatter::validationMessage(keyCode, modifiers)) {
@@ -178,9 +178,11 @@ std::optional<RecordedKey> ShortcutRecorder::recordedKey(const viewkit::KeyPress
     if (!keyCode) {
         return std::nullopt;
     }
+    // The views call the Ctrl key "command" (it runs their shortcuts) and the Super key "control"; the stored
+    // combination names the keys the hotkey grabs: Control is Ctrl, Command is Super.
     uint32_t mask = 0;
     if (press.modifiers & viewkit::modifiers::command) {
-        mask |= kCommandMask;
+        mask |= kControlMask;
     }
     if (press.modifiers & viewkit::modifiers::shift) {
         mask |= kShiftMask;
@@ -189,7 +191,7 @@ std::optional<RecordedKey> ShortcutRecorder::recordedKey(const viewkit::KeyPress
         mask |= kOptionMask;
     }
     if (press.modifiers & viewkit::modifiers::control) {
-        mask |= kControlMask;
+        mask |= kCommandMask;
     }
     return RecordedKey{*keyCode, mask};
 }

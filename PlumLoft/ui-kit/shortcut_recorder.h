@@ -38,7 +38,7 @@ public:
     Published<bool> isRecording{this, false};
     Published<std::optional<QString>> validationMessage{this};
 
-    // "Press shortcut…" while recording, else the stored combination (⌥⇧S).
+    // "Press shortcut…" while recording, else the stored combination (Alt+Shift+S).
     QString label() const;
     void startRecording();
     void stopRecording();

@@ -31,25 +31,28 @@ TEST(ShortcutRecorderKeysTest, KeyPressesBecomeStoredKeyCodesAndMasks) {
         KeyPress press;
         std::optional<RecordedKey> key;
     } cases[] = {
-        {"a letter with Option and Shift", KeyPress::character(QStringLiteral("S"), mods::option | mods::shift),
+        {"a letter with Alt and Shift", KeyPress::character(QStringLiteral("S"), mods::option | mods::shift),
          RecordedKey{1, kOptionMask | kShiftMask}},
-        {"a letter with the command key", KeyPress::character(QStringLiteral("q"), mods::command), RecordedKey{12, kCommandMask}},
+        // The views' command key is Ctrl, their control key Super; stored, Ctrl is Control and Super is Command.
+        {"a letter with Ctrl", KeyPress::character(QStringLiteral("q"), mods::command), RecordedKey{12, kControlMask}},
+        {"a letter with Super", KeyPress::character(QStringLiteral("k"), mods::control), RecordedKey{40, kCommandMask}},
+        {"Ctrl and Alt", KeyPress::character(QStringLiteral("k"), mods::command | mods::option),
+         RecordedKey{40, kControlMask | kOptionMask}},
         {"a shifted digit is its digit's key", KeyPress::character(QStringLiteral("!"), mods::shift | mods::command),
-         RecordedKey{18, kShiftMask | kCommandMask}},
-        {"the control key", KeyPress::character(QStringLiteral("k"), mods::control), RecordedKey{40, kControlMask}},
-        {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kCommandMask}},
-        {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kControlMask}},
+         RecordedKey{18, kShiftMask | kControlMask}},
+        {"Escape", KeyPress::special(viewkit::Key::Escape, mods::command), RecordedKey{53, kControlMask}},
+        {"an arrow", KeyPress::special(viewkit::Key::Left, mods::control), RecordedKey{123, kCommandMask}},
         {"Space", KeyPress::special(viewkit::Key::Space, mods::option), RecordedKey{49, kOptionMask}},
-        {"F1", KeyPress::special(viewkit::Key::F1, mods::control), RecordedKey{122, kControlMask}},
-        {"F12", KeyPress::special(viewkit::Key::F12, mods::command), RecordedKey{111, kCommandMask}},
+        {"F1", KeyPress::special(viewkit::Key::F1, mods::control), RecordedKey{122, kCommandMask}},
+        {"F12", KeyPress::special(viewkit::Key::F12, mods::command), RecordedKey{111, kControlMask}},
         {"a keypad digit is not the main row's digit", onKeypad(KeyPress::character(QStringLiteral("5"), mods::option)),
          RecordedKey{87, kOptionMask}},
         {"the main row's digit", KeyPress::character(QStringLiteral("5"), mods::option), RecordedKey{23, kOptionMask}},
         {"the keypad's decimal key", onKeypad(KeyPress::character(QStringLiteral("."), mods::command)),
-         RecordedKey{65, kCommandMask}},
+         RecordedKey{65, kControlMask}},
         {"the keypad's Enter is not Return", onKeypad(KeyPress::special(viewkit::Key::Return, mods::command)),
-         RecordedKey{76, kCommandMask}},
-        {"the keypad's Clear", onKeypad(KeyPress::special(viewkit::Key::Clear, mods::command)), RecordedKey{71, kCommandMask}},
+         RecordedKey{76, kControlMask}},
+        {"the keypad's Clear", onKeypad(KeyPress::special(viewkit::Key::Clear, mods::command)), RecordedKey{71, kControlMask}},
         {"no modifiers", KeyPress::character(QStringLiteral("s")), RecordedKey{1, 0}},
         {"a character without a key", KeyPress::character(QStringLiteral("\u00E9"), mods::command), std::nullopt},
         {"no text", KeyPress::character(QString(), mods::command), std::nullopt},
@@ -90,21 +93,22 @@ protected:
 
 TEST_F(ShortcutRecorderViewTest, RecordsAComboThatPassesTheChecks) {
     auto host = show();
-    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u21E7S"));
+    EXPECT_EQ(buttonText(*host), QStringLiteral("Alt+Shift+S"));
     host->findId(shortcutrecorderids::button).tap();
     EXPECT_EQ(buttonText(*host), QStringLiteral("Press shortcut\u2026"));
 
     EXPECT_TRUE(host->pressShortcut(QStringLiteral("q"), mods::command)) << "the recorder takes every key";
-    EXPECT_EQ(host->findId(shortcutrecorderids::message).text(), QStringLiteral("\u2318Q is a system shortcut. Choose another."));
+    EXPECT_EQ(host->findId(shortcutrecorderids::message).text(), QStringLiteral("Ctrl+Q is a system shortcut. Choose another."));
     host->pressShortcut(QStringLiteral("s"), mods::none);
     EXPECT_EQ(host->findId(shortcutrecorderids::message).text(),
-              QStringLiteral("Add \u2318, \u2325, \u2303 or \u21E7 to the shortcut."));
+              QStringLiteral("Add Ctrl, Alt, Shift or Super to the shortcut."));
     EXPECT_TRUE(services_.registered.empty());
 
-    host->pressShortcut(QStringLiteral("q"), mods::command | mods::option);
-    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u2318Q"));
+    // Ctrl+Alt+K is stored as Control and Option, which the hotkey grabs as Ctrl and Alt.
+    host->pressShortcut(QStringLiteral("k"), mods::command | mods::option);
+    EXPECT_EQ(buttonText(*host), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_FALSE(host->findId(shortcutrecorderids::message)) << "an accepted combination clears the message";
-    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{12, kOptionMask | kCommandMask}}));
+    EXPECT_EQ(services_.registered, (std::vector<std::pair<uint32_t, uint32_t>>{{40, kControlMask | kOptionMask}}));
     EXPECT_FALSE(host->pressShortcut(QStringLiteral("w"), mods::command)) << "keys go on once the recording ends";
 }
 
@@ -112,13 +116,13 @@ TEST_F(ShortcutRecorderViewTest, EscapeAndAnotherKeyWindowEndTheRecordingWithout
     auto host = show();
     host->findId(shortcutrecorderids::button).tap();
     host->pressKey(viewkit::Key::Escape, mods::command);
-    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u21E7S"));
+    EXPECT_EQ(buttonText(*host), QStringLiteral("Alt+Shift+S"));
 
     host->findId(shortcutrecorderids::button).tap();
     host->pressShortcut(QStringLiteral("q"), mods::command);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kWindowDidResignKey));
     host->update();
-    EXPECT_EQ(buttonText(*host), QStringLiteral("\u2325\u21E7S"));
+    EXPECT_EQ(buttonText(*host), QStringLiteral("Alt+Shift+S"));
     EXPECT_TRUE(host->findId(shortcutrecorderids::message)) << "the reason stays after the recording ends by itself";
     EXPECT_TRUE(services_.registered.empty());
 }

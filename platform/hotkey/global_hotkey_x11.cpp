@@ -50,6 +50,8 @@ struct GlobalHotKeyX11::Grab {
     HotKeyCombination combination;
     xcb_keycode_t keycode = 0;
     uint16_t modifiers = 0;
+    // The lock states it was grabbed with: the Num Lock bit may move with the keyboard map.
+    std::array<uint16_t, 4> lockVariants{};
     bool down = false;
     xcb_timestamp_t lastRelease = 0;
 };
@@ -109,7 +111,18 @@ void GlobalHotKeyX11::readKeyboard() {
 }
 
 HotKeyStatus GlobalHotKeyX11::registerHotKey(HotKeyCombination combination) {
-    if (grab_ && grab_->combination == combination && isAvailable()) {
+    return grab(combination, false);
+}
+
+void GlobalHotKeyX11::ungrab(const Grab& grab) {
+    for (const uint16_t variant : grab.lockVariants) {
+        xcb_ungrab_key(x_->raw(), grab.keycode, x_->root(), grab.modifiers | variant);
+    }
+    x_->sync();  // released before we return: another client may grab it next
+}
+
+HotKeyStatus GlobalHotKeyX11::grab(HotKeyCombination combination, bool again) {
+    if (!again && grab_ && grab_->combination == combination && isAvailable()) {
         return HotKeyStatus::ok;
     }
     if (!isAvailable()) {
@@ -151,7 +164,8 @@ HotKeyStatus GlobalHotKeyX11::registerHotKey(HotKeyCombination combination) {
         }
     }
     x_->dispatchQueuedEvents();
-    const bool sameKeyAsOld = grab_ && grab_->keycode == keycode && grab_->modifiers == modifiers;
+    const bool sameKeyAsOld =
+        grab_ && grab_->keycode == keycode && grab_->modifiers == modifiers && grab_->lockVariants == keyboard_->lockVariants();
     if (status != HotKeyStatus::ok) {
         // Release the variants that did succeed: a half-taken combination would work only with some lock states.
         // Unless they are the old grab's own, which stays in force.
@@ -165,15 +179,13 @@ HotKeyStatus GlobalHotKeyX11::registerHotKey(HotKeyCombination combination) {
     }
     // The new grab holds: only now is the old one released.
     if (grab_ && !sameKeyAsOld) {
-        for (const uint16_t variant : keyboard_->lockVariants()) {
-            xcb_ungrab_key(c, grab_->keycode, x_->root(), grab_->modifiers | variant);
-        }
-        x_->flush();
+        ungrab(*grab_);
     }
     grab_ = std::make_unique<Grab>();
     grab_->combination = combination;
     grab_->keycode = keycode;
     grab_->modifiers = modifiers;
+    grab_->lockVariants = keyboard_->lockVariants();
     return HotKeyStatus::ok;
 }
 
@@ -182,10 +194,7 @@ void GlobalHotKeyX11::unregisterHotKey() {
         return;
     }
     if (isAvailable()) {
-        for (const uint16_t variant : keyboard_->lockVariants()) {
-            xcb_ungrab_key(x_->raw(), grab_->keycode, x_->root(), grab_->modifiers | variant);
-        }
-        x_->flush();
+        ungrab(*grab_);
     }
     grab_.reset();
 }
@@ -204,13 +213,14 @@ void GlobalHotKeyX11::handleEvent(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_MAPPING_NOTIFY) {
-        // A new keyboard layout can move the key: grab the same combination again on the new map.
+        // A new keyboard layout (setxkbmap, the desktop's layout switch) can move the key symbol to another key
+        // and the modifiers to other bits: the grab follows the symbol. The old grab stays in force until the new
+        // one holds, so key presses that arrive meanwhile still count.
         auto* notify = const_cast<xcb_mapping_notify_event_t*>(reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
         xcb_refresh_keyboard_mapping(keyboard_->symbols, notify);
         readKeyboard();
         if (grab_) {
-            const HotKeyCombination combination = grab_->combination;
-            const HotKeyStatus status = registerHotKey(combination);
+            const HotKeyStatus status = grab(grab_->combination, true);
             if (status != HotKeyStatus::ok) {
                 log(LogCategory::APP, QStringLiteral("Failed to register show-window hotkey after a keyboard change: ") +
                                           QString::number(hotKeyStatusNumber(status)));

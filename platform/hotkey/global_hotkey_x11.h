@@ -32,6 +32,10 @@ public:
 
 private:
     struct Grab;
+    // Grabs the combination's key on the current keyboard map; `again` grabs it also when it is the active one,
+    // after the map changed.
+    HotKeyStatus grab(HotKeyCombination combination, bool again);
+    void ungrab(const Grab& grab);
     struct Keyboard;
     void handleEvent(const void* event);
     void readKeyboard();

@@ -102,6 +102,27 @@ TEST_F(GlobalHotKeyX11Test, ReportsFailuresAndKeepsTheOldCombination) {
     EXPECT_EQ(pressesAfter({"alt+shift+s"}), 1);
 }
 
+// On a German layout Z and Y swap keys: after the switch the hotkey is on the key that now types Z.
+TEST_F(GlobalHotKeyX11Test, FollowsItsKeySymbolToAnotherLayout) {
+    if (XvfbSession::missingPrograms({"setxkbmap"})) {
+        GTEST_SKIP() << "setxkbmap is not installed";
+    }
+    const HotKeyCombination controlOptionZ{6, hotkey_modifier::kControl | hotkey_modifier::kOption};
+    ASSERT_EQ(hotKey_->registerHotKey(controlOptionZ), HotKeyStatus::ok);
+    ASSERT_EQ(pressesAfter({"ctrl+alt+z"}), 1);
+
+    ASSERT_TRUE(session_.run(QStringLiteral("setxkbmap"), {QStringLiteral("de")}));
+    hotKey_->syncForTesting();
+    EXPECT_EQ(pressesAfter({"ctrl+alt+z"}), 1) << "the key that types Z on the new layout";
+    EXPECT_EQ(pressesAfter({"ctrl+alt+y"}), 0) << "the key that typed Z before is Y now";
+    EXPECT_EQ(hotKey_->registeredHotKey(), controlOptionZ);
+
+    ASSERT_TRUE(session_.run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
+    hotKey_->syncForTesting();
+    EXPECT_EQ(pressesAfter({"ctrl+alt+z"}), 1) << "and back";
+    EXPECT_EQ(pressesAfter({"ctrl+alt+y"}), 0);
+}
+
 TEST(GlobalHotKeyX11UnavailableTest, RefusesWithoutADisplay) {
     testing::TemporaryHome home;
     GlobalHotKeyX11 hotKey(QByteArray(":65000"));

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
          Defaults::standard(), status, QStringLiteral("/nonexistent/lazarine"), QStringLiteral("1")},
         host);
     registration.startAtLaunch();
+    // It shows no window: it registers as the application does once its first window is up.
+    registration.registerAfterLaunch();
     const bool background = registration.consumeBackgroundLaunchStamp();
 
     QFile launches(qEnvironmentVariable("HOME") + QStringLiteral("/launches.txt"));

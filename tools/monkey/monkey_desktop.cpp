@@ -46,6 +46,10 @@ void collect(X11Connection& x11, xcb_window_t window, int64_t pid, int depth, st
 
 }  // namespace
 
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 std::vector<uint32_t> pingableWindows(X11Connection& x11, int64_t pid) {
     std::vector<uint32_t> windows;
     for (const xcb_window_t top : childrenOf(x11.raw(), x11.root())) {
@@ -160,7 +164,7 @@ void WindowPinger::ping(uint32_t window) {
     connection_->flush();
     outstanding_ = id;
     target_ = window;
-    sentAt_ = QDateTime::currentMSecsSinceEpoch();
+    sentAt_ = nowMs();
 }
 
 void WindowPinger::poll() {
@@ -171,7 +175,7 @@ std::optional<int64_t> WindowPinger::waitingMs() const {
     if (!outstanding_) {
         return std::nullopt;
     }
-    return QDateTime::currentMSecsSinceEpoch() - sentAt_;
+    return nowMs() - sentAt_;
 }
 
 }  // namespace plumloft::monkey

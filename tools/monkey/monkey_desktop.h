@@ -18,6 +18,9 @@ class X11Connection;
 
 namespace plumloft::monkey {
 
+// Milliseconds since the epoch, for the deadlines of a run.
+int64_t nowMs();
+
 // The windows of process `pid` that answer the window manager's ping (_NET_WM_PING in their WM_PROTOCOLS), mapped
 // or not: a hidden window's answer comes from the same main thread. Qt's helper windows (the clipboard's) do not.
 std::vector<uint32_t> pingableWindows(X11Connection& x11, int64_t pid);

@@ -48,10 +48,6 @@ constexpr int kSidebarRows = 7;
 // What the log says when the application has decided to end (quit, uninstall, erase and relaunch).
 constexpr char kDecidedToEnd[] = "Application will terminate";
 
-int64_t nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 QString signalName(int signal) {
     const char* name = sigabbrev_np(signal);
     return name ? QStringLiteral("SIG") + QString::fromLatin1(name) : QStringLiteral("signal %1").arg(signal);
