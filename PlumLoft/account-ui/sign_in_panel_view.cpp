@@ -31,6 +31,16 @@ const SignInStyle& style() {
     return shared;
 }
 
+// Why no sign-in is offered, where a sign-in button would be.
+View unavailableNote(const QString& reason, TextAlignment alignment) {
+    return Text(reason)
+        .font(style().small)
+        .foregroundColor(style().secondary)
+        .multilineTextAlignment(alignment)
+        .fixedSize(false, true)
+        .accessibilityIdentifier(QStringLiteral("signInUnavailable"));
+}
+
 bool anyWindowHasFocus() {
     return QGuiApplication::focusWindow() != nullptr;
 }
@@ -64,27 +74,32 @@ View SignInPanelView::signInButton(const QString& title, const QString& symbol, 
 
 View SignInPanelView::body() {
     AccountSession& session = *session_;
-    Views items{
-        Text(QStringLiteral("Sign in to use Kivo")).font(style().title).foregroundColor(style().foreground),
-        Text(QStringLiteral("Connect with friends and manage your digital wellness together"))
-            .font(style().body)
-            .foregroundColor(style().secondary)
-            .multilineTextAlignment(TextAlignment::Center)
-            .fixedSize(false, true),
-        VStack(HorizontalAlignment::center(), 10,
-               {signInButton(QStringLiteral("Sign in with Apple"), QStringLiteral("apple.logo"),
-                             [this] {
-                                 session_->errorMessage.set(std::nullopt);
-                                 session_->signInWithApple();
-                             }),
-                signInButton(QStringLiteral("Sign in with Google"), QStringLiteral("globe"),
-                             [this] {
-                                 if (hasKeyWindow_()) {
-                                     session_->signInWithGoogle();
-                                 }
-                             })})
-            .padding(edges::top, 4),
-    };
+    Views items{Text(QStringLiteral("Sign in to use Kivo")).font(style().title).foregroundColor(style().foreground),
+                Text(QStringLiteral("Connect with friends and manage your digital wellness together"))
+                    .font(style().body)
+                    .foregroundColor(style().secondary)
+                    .multilineTextAlignment(TextAlignment::Center)
+                    .fixedSize(false, true)};
+    Views buttons;
+    if (session.offersAppleSignIn()) {
+        buttons.push_back(signInButton(QStringLiteral("Sign in with Apple"), QStringLiteral("apple.logo"), [this] {
+            session_->errorMessage.set(std::nullopt);
+            session_->signInWithApple();
+        }));
+    }
+    if (session.offersGoogleSignIn()) {
+        buttons.push_back(signInButton(QStringLiteral("Sign in with Google"), QStringLiteral("globe"), [this] {
+            if (hasKeyWindow_()) {
+                session_->signInWithGoogle();
+            }
+        }));
+    }
+    if (const auto unavailable = session.signInUnavailableReason()) {
+        // Nothing to press that could not work: the reason instead of the buttons.
+        items.push_back(unavailableNote(*unavailable, TextAlignment::Center));
+    } else {
+        items.push_back(VStack(HorizontalAlignment::center(), 10, std::move(buttons)).padding(edges::top, 4));
+    }
     if (*session.isWorking) {
         items.push_back(ProgressView().progressViewStyle(ProgressViewStyle::Circular).controlSize(ControlSize::Small));
     }
@@ -104,9 +119,7 @@ View SignInPanelView::body() {
     }
     items.push_back(Button(Text(QStringLiteral("Cancel")).font(style().body).foregroundColor(style().secondary),
                            [this] {
-                               if (const auto& attempt = session_->webSignIn()) {
-                                   attempt->cancel();
-                               }
+                               session_->cancelSignIn();
                                onDone_(false);
                            })
                         .buttonStyle(buttonstyles::plain())
@@ -140,11 +153,15 @@ View AccountStatusView::body() {
                           .font(style().body)
                           .cursor(CursorShape::PointingHand)});
     } else {
-        row = HStack(VerticalAlignment::center(), std::nullopt,
-                     {Text(QStringLiteral("Not signed in")).font(style().body).foregroundColor(style().secondary), Spacer(),
-                      Button(QStringLiteral("Sign in"), [this] { showingSignIn_ = true; })
-                          .font(style().body)
-                          .cursor(CursorShape::PointingHand)});
+        Views items{Text(QStringLiteral("Not signed in")).font(style().body).foregroundColor(style().secondary), Spacer()};
+        if (const auto unavailable = session_->signInUnavailableReason()) {
+            items.push_back(unavailableNote(*unavailable, TextAlignment::Trailing));
+        } else {
+            items.push_back(Button(QStringLiteral("Sign in"), [this] { showingSignIn_ = true; })
+                                .font(style().body)
+                                .cursor(CursorShape::PointingHand));
+        }
+        row = HStack(VerticalAlignment::center(), std::nullopt, std::move(items));
     }
     return row.sheet(showingSignIn_.binding(), [this] {
         return Make<SignInPanelView>(

@@ -58,9 +58,9 @@ protected:
         registerDesignIcons(viewkit::ImageCatalog::shared());
         auth_ = std::make_shared<TestAuth>();
     }
-    void makeSession() {
+    void makeSession(bool cloudConfigured = true) {
         AccountSession::Environment environment;
-        environment.cloudConfigured = true;
+        environment.cloudConfigured = cloudConfigured;
         environment.auth = auth_;
         environment.database = std::make_shared<DocumentDatabaseClient>(EmbeddedDocumentStore::open());
         environment.google = google_;
@@ -160,6 +160,56 @@ TEST_F(SignInViewsTest, GoogleNeedsAKeyWindowAndASignInElsewhereClosesThePanel) 
     NotificationCenter::defaultCenter().post(QStringLiteral("didSignIn"));
     host->update();
     EXPECT_EQ(done_, std::vector<bool>{true});
+}
+
+TEST_F(SignInViewsTest, CancelStopsAGoogleSignInThatWaitsForTheBrowser) {
+    auto host = panel();
+    google_->waits = true;
+    host->findLabel("Sign in with Google").tap();
+    EXPECT_EQ(google_->signIns, 1);
+    EXPECT_TRUE(*session_->isWorking);
+    EXPECT_FALSE(host->findLabel("Sign in with Apple").isEnabled());
+
+    host->findLabel("Cancel").tap();
+    EXPECT_EQ(done_, std::vector<bool>{false});
+    EXPECT_EQ(google_->signOuts, 1) << "the browser attempt is stopped";
+    EXPECT_FALSE(*session_->isWorking);
+    EXPECT_FALSE(session_->errorMessage->has_value()) << "a cancelled sign-in is no failure";
+    session_->cancelSignIn();
+    EXPECT_EQ(google_->signOuts, 1) << "nothing left to stop";
+}
+
+// A copy of the program without a cloud project cannot sign anyone in: the panel and the row say so instead of
+// offering buttons that would fail.
+TEST_F(SignInViewsTest, WithoutACloudProjectBothViewsSayWhySigningInIsUnavailable) {
+    makeSession(false);
+    const QString reason = QStringLiteral("Signing in is not available: no cloud project is set up for this copy of PlumLoft.");
+    EXPECT_EQ(session_->signInUnavailableReason(), reason);
+    auto panel = std::make_unique<HeadlessHost>(
+        [this] {
+            return viewkit::Make<SignInPanelView>(
+                session_, [this](bool signedIn) { done_.push_back(signedIn); }, [] { return true; });
+        },
+        QSizeF(340, 420), darkScheme());
+    EXPECT_FALSE(panel->findLabel("Sign in with Apple").exists());
+    EXPECT_FALSE(panel->findLabel("Sign in with Google").exists());
+    EXPECT_EQ(panel->findId(QStringLiteral("signInUnavailable")).text(), reason);
+    panel->findLabel("Cancel").tap();
+    EXPECT_EQ(done_, std::vector<bool>{false});
+
+    auto row = std::make_unique<HeadlessHost>([this] { return viewkit::Make<AccountStatusView>(session_); }, QSizeF(520, 80),
+                                              darkScheme());
+    EXPECT_TRUE(row->findText("Not signed in"));
+    EXPECT_FALSE(row->findLabel("Sign in").exists());
+    EXPECT_EQ(row->findId(QStringLiteral("signInUnavailable")).text(), reason);
+
+    // Asked all the same, the session starts nothing and says why.
+    session_->signInWithApple();
+    session_->signInWithGoogle();
+    EXPECT_EQ(session_->errorMessage.get(), std::optional<QString>(reason));
+    EXPECT_FALSE(*session_->isWorking);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(google_->signIns, 0);
 }
 
 TEST_F(SignInViewsTest, TheAccountRowShowsWhoIsSignedInOrOpensThePanel) {

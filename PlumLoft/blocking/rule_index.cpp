@@ -1,7 +1,7 @@
 #include "PlumLoft/blocking/rule_index.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
-#include <deque>
 
 #include "PlumLoft/model/url_matcher.h"
 #include "platform/foundation/text.h"
@@ -16,32 +16,44 @@ struct BuildNode {
     std::vector<uint32_t> exactOutputs;
 };
 
-uint32_t insert(std::vector<BuildNode>& nodes, QStringView pattern, bool reversed) {
+uint32_t insert(std::vector<BuildNode>& nodes, QStringView pattern) {
     uint32_t node = 0;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const char16_t label = pattern[reversed ? pattern.size() - 1 - i : i].unicode();
-        const auto found = nodes[node].children.find(label);
+    for (const QChar c : pattern) {
+        const auto found = nodes[node].children.find(c.unicode());
         if (found != nodes[node].children.end()) {
             node = found->second;
             continue;
         }
         const auto next = static_cast<uint32_t>(nodes.size());
-        nodes[node].children.emplace(label, next);
+        nodes[node].children.emplace(c.unicode(), next);
         nodes.emplace_back();
         node = next;
     }
     return node;
 }
 
+uint32_t hashOf(QStringView key) {
+    return static_cast<uint32_t>(qHash(key, 0));
+}
+
+// The position of `node` in a sorted list of nodes that holds it.
+size_t positionOf(const std::vector<uint32_t>& nodes, uint32_t node) {
+    return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin());
+}
+
+constexpr char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
 }  // namespace
 
-int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
-    const uint32_t begin = edgeBegin[node];
-    const uint32_t end = edgeBegin[node + 1];
-    if (end - begin <= 8) {
-        for (uint32_t e = begin; e < end; ++e) {
-            if (labels[e] == label) {
-                return targets[e];
+inline int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
+    const uint32_t begin = firstChild[node];
+    const uint32_t end = firstChild[node + 1];
+    if (end - begin <= 16) {
+        for (uint32_t c = begin; c < end; ++c) {
+            if (labels[c] >= label) {
+                return labels[c] == label ? static_cast<int64_t>(c) : -1;
             }
         }
         return -1;
@@ -49,76 +61,82 @@ int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
     const auto first = labels.begin() + begin;
     const auto last = labels.begin() + end;
     const auto found = std::lower_bound(first, last, label);
-    return found != last && *found == label ? static_cast<int64_t>(targets[static_cast<size_t>(found - labels.begin())]) : -1;
+    return found != last && *found == label ? static_cast<int64_t>(found - labels.begin()) : -1;
+}
+
+template <typename Visit>
+void RuleIndex::Trie::visitOutputs(uint32_t node, Visit& visit) const {
+    const size_t at = positionOf(outputNodes, node);
+    for (uint32_t o = outputBegin[at]; o < outputBegin[at + 1]; ++o) {
+        visit(outputs[o]);
+    }
+}
+
+template <typename Visit>
+void RuleIndex::Trie::visitExactOutputs(uint32_t node, Visit& visit) const {
+    const size_t at = positionOf(exactNodes, node);
+    if (at == exactNodes.size() || exactNodes[at] != node) {
+        return;
+    }
+    for (uint32_t o = exactBegin[at]; o < exactBegin[at + 1]; ++o) {
+        visit(exactOutputs[o]);
+    }
 }
 
 RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32_t>>& patterns,
                                      const std::vector<std::pair<QString, uint32_t>>& exactPatterns) {
+    Trie trie;
+    if (patterns.empty() && exactPatterns.empty()) {
+        return trie;
+    }
     // `patterns` of a suffix trie arrive reversed already.
     std::vector<BuildNode> nodes(1);
     for (const auto& [pattern, ref] : patterns) {
-        nodes[insert(nodes, pattern, false)].outputs.push_back(ref);
+        nodes[insert(nodes, pattern)].outputs.push_back(ref);
     }
     for (const auto& [pattern, ref] : exactPatterns) {
-        nodes[insert(nodes, pattern, false)].exactOutputs.push_back(ref);
+        nodes[insert(nodes, pattern)].exactOutputs.push_back(ref);
     }
-    Trie trie;
-    trie.edgeBegin.reserve(nodes.size() + 1);
-    trie.outputBegin.reserve(nodes.size() + 1);
-    trie.exactBegin.reserve(nodes.size() + 1);
-    for (const BuildNode& node : nodes) {
-        trie.edgeBegin.push_back(static_cast<uint32_t>(trie.labels.size()));
+    // Numbered breadth first, a node's children follow one another, so one offset per node finds them all.
+    std::vector<uint32_t> order;
+    order.reserve(nodes.size());
+    order.push_back(0);
+    trie.firstChild.reserve(nodes.size() + 1);
+    trie.labels.reserve(nodes.size());
+    trie.labels.push_back(0);
+    trie.hasOutputs.assign((nodes.size() + 63) / 64, 0);
+    for (size_t n = 0; n < order.size(); ++n) {
+        const BuildNode& node = nodes[order[n]];
+        trie.firstChild.push_back(static_cast<uint32_t>(order.size()));
         for (const auto& [label, target] : node.children) {
+            order.push_back(target);
             trie.labels.push_back(label);
-            trie.targets.push_back(target);
         }
-        trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
-        trie.outputs.insert(trie.outputs.end(), node.outputs.begin(), node.outputs.end());
-        trie.exactBegin.push_back(static_cast<uint32_t>(trie.exactOutputs.size()));
-        trie.exactOutputs.insert(trie.exactOutputs.end(), node.exactOutputs.begin(), node.exactOutputs.end());
+        if (!node.outputs.empty()) {
+            trie.hasOutputs[n / 64] |= uint64_t{1} << (n % 64);
+            trie.outputNodes.push_back(static_cast<uint32_t>(n));
+            trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
+            trie.outputs.insert(trie.outputs.end(), node.outputs.begin(), node.outputs.end());
+        }
+        if (!node.exactOutputs.empty()) {
+            trie.exactNodes.push_back(static_cast<uint32_t>(n));
+            trie.exactBegin.push_back(static_cast<uint32_t>(trie.exactOutputs.size()));
+            trie.exactOutputs.insert(trie.exactOutputs.end(), node.exactOutputs.begin(), node.exactOutputs.end());
+        }
     }
-    trie.edgeBegin.push_back(static_cast<uint32_t>(trie.labels.size()));
+    trie.firstChild.push_back(static_cast<uint32_t>(order.size()));
     trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
     trie.exactBegin.push_back(static_cast<uint32_t>(trie.exactOutputs.size()));
-    return trie;
-}
-
-RuleIndex::Automaton RuleIndex::buildAutomaton(const std::vector<std::pair<QString, uint32_t>>& patterns) {
-    Automaton automaton;
-    automaton.trie = buildTrie(patterns, {});
-    const Trie& trie = automaton.trie;
-    const size_t count = trie.edgeBegin.size() - 1;
-    automaton.fail.assign(count, 0);
-    automaton.outputLink.assign(count, 0);
-    const auto hasOutputs = [&](uint32_t node) { return trie.outputBegin[node + 1] > trie.outputBegin[node]; };
-    // Breadth first, so that every node's fail target is finished before the node.
-    std::deque<uint32_t> queue;
-    for (uint32_t e = trie.edgeBegin[0]; e < trie.edgeBegin[1]; ++e) {
-        queue.push_back(trie.targets[e]);
-    }
-    while (!queue.empty()) {
-        const uint32_t node = queue.front();
-        queue.pop_front();
-        for (uint32_t e = trie.edgeBegin[node]; e < trie.edgeBegin[node + 1]; ++e) {
-            const uint32_t next = trie.targets[e];
-            const char16_t label = trie.labels[e];
-            uint32_t state = automaton.fail[node];
-            int64_t target = trie.child(state, label);
-            while (target < 0 && state != 0) {
-                state = automaton.fail[state];
-                target = trie.child(state, label);
-            }
-            const uint32_t failTarget = target >= 0 ? static_cast<uint32_t>(target) : 0;
-            automaton.fail[next] = failTarget;
-            automaton.outputLink[next] = hasOutputs(failTarget) ? failTarget : automaton.outputLink[failTarget];
-            queue.push_back(next);
-        }
-    }
-    automaton.rootAscii.assign(128, -1);
+    trie.rootAscii.resize(128);
     for (char16_t c = 0; c < 128; ++c) {
-        automaton.rootAscii[c] = trie.child(0, c);
+        trie.rootAscii[c] = static_cast<int32_t>(trie.child(0, c));
     }
-    return automaton;
+    for (auto* list : {&trie.firstChild, &trie.outputNodes, &trie.outputBegin, &trie.outputs, &trie.exactNodes, &trie.exactBegin,
+                       &trie.exactOutputs}) {
+        list->shrink_to_fit();
+    }
+    trie.labels.shrink_to_fit();
+    return trie;
 }
 
 RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& groups) : groupCount_(groups.size()) {
@@ -155,11 +173,18 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
             case URLRuleType::specific: {
                 hasSpecific_ = true;
                 const QString normalized = URLMatcher::normalizedURL(rule.pattern);
-                specificByNormalized_[normalized].push_back(ref);
-                if (auto page = URLMatcher::pageComponents(rule.pattern)) {
-                    specificByPageKey_[page->pageKey].push_back({ref, std::move(page->query), std::move(page->fragment)});
+                specificByNormalized_.push_back(keyed(normalized, ref));
+                if (const auto page = URLMatcher::pageComponents(rule.pattern)) {
+                    SpecificRule specific{keyed(page->pageKey, ref), 0, 0, {}};
+                    specific.queryBegin = static_cast<uint32_t>(queryItems_.size());
+                    for (const auto& [key, value] : page->query.value_or(std::map<QString, QString>{})) {
+                        queryItems_.push_back({store(key), store(value)});
+                    }
+                    specific.queryEnd = static_cast<uint32_t>(queryItems_.size());
+                    specific.fragment = store(page->fragment.value_or(QString()));
+                    specificByPageKey_.push_back(specific);
                 } else {
-                    unparsedSpecificByNormalized_[normalized].push_back(ref);
+                    unparsedSpecificByNormalized_.push_back(specificByNormalized_.back());
                 }
                 break;
             }
@@ -168,59 +193,82 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
             }
         }
     }
-    hasContains_ = !contains.empty();
-    if (hasContains_) {
-        contains_ = buildAutomaton(contains);
+    refs_.shrink_to_fit();
+    contains_ = buildTrie(contains, {});
+    prefixes_ = buildTrie(prefixes, exacts);
+    suffixes_ = buildTrie(suffixes, {});
+    // By hash, then key, so that the entries of one key are together.
+    const auto before = [&](const KeyedRef& a, const KeyedRef& b) {
+        return a.hash != b.hash ? a.hash < b.hash : view(a.key) < view(b.key);
+    };
+    std::stable_sort(specificByPageKey_.begin(), specificByPageKey_.end(),
+                     [&](const SpecificRule& a, const SpecificRule& b) { return before(a.page, b.page); });
+    for (auto* table : {&specificByNormalized_, &unparsedSpecificByNormalized_}) {
+        std::stable_sort(table->begin(), table->end(), before);
+        table->shrink_to_fit();
     }
-    hasPrefixes_ = !prefixes.empty() || !exacts.empty();
-    if (hasPrefixes_) {
-        prefixes_ = buildTrie(prefixes, exacts);
+    specificByPageKey_.shrink_to_fit();
+    queryItems_.shrink_to_fit();
+    text_.shrink_to_fit();
+}
+
+RuleIndex::TextRef RuleIndex::store(QStringView text) {
+    const TextRef stored{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
+    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
+    return stored;
+}
+
+RuleIndex::KeyedRef RuleIndex::keyed(QStringView key, uint32_t ref) {
+    return {hashOf(key), store(key), ref};
+}
+
+template <typename Entry, typename KeyOf>
+std::span<const Entry> RuleIndex::lookUp(const std::vector<Entry>& table, QStringView key, KeyOf keyOf) const {
+    const uint32_t hash = hashOf(key);
+    auto first = std::lower_bound(table.begin(), table.end(), hash,
+                                  [&](const Entry& entry, uint32_t value) { return keyOf(entry).hash < value; });
+    // Entries of one hash with another key are rare; the matching ones are the run that equals the key.
+    while (first != table.end() && keyOf(*first).hash == hash && view(keyOf(*first).key) != key) {
+        ++first;
     }
-    hasSuffixes_ = !suffixes.empty();
-    if (hasSuffixes_) {
-        suffixes_ = buildTrie(suffixes, {});
+    auto last = first;
+    while (last != table.end() && keyOf(*last).hash == hash && view(keyOf(*last).key) == key) {
+        ++last;
+    }
+    return {first, last};
+}
+
+template <typename Visit>
+void RuleIndex::matchContains(QStringView lowered, Visit& visit) const {
+    const Trie& trie = contains_;
+    const qsizetype size = lowered.size();
+    // Every occurrence of every pattern begins somewhere: walk the trie from each position.
+    for (qsizetype start = 0; start < size; ++start) {
+        const char16_t first = lowered[start].unicode();
+        int64_t node = first < 128 ? trie.rootAscii[first] : trie.child(0, first);
+        for (qsizetype next = start + 1; node >= 0; ++next) {
+            const auto at = static_cast<uint32_t>(node);
+            if (trie.endsPattern(at)) {
+                trie.visitOutputs(at, visit);
+            }
+            if (next == size) {
+                break;
+            }
+            node = trie.child(at, lowered[next].unicode());
+        }
     }
 }
 
 template <typename Visit>
-void RuleIndex::matchContains(const QString& lowered, Visit& visit) const {
-    const Trie& trie = contains_.trie;
-    uint32_t state = 0;
-    for (const QChar c : lowered) {
-        const char16_t label = c.unicode();
-        int64_t next = -1;
-        while (true) {
-            if (state == 0) {
-                next = label < 128 ? contains_.rootAscii[label] : trie.child(0, label);
-                break;
-            }
-            next = trie.child(state, label);
-            if (next >= 0) {
-                break;
-            }
-            state = contains_.fail[state];
-        }
-        state = next >= 0 ? static_cast<uint32_t>(next) : 0;
-        for (uint32_t node = state; node != 0; node = contains_.outputLink[node]) {
-            for (uint32_t o = trie.outputBegin[node]; o < trie.outputBegin[node + 1]; ++o) {
-                visit(trie.outputs[o]);
-            }
-        }
-    }
-}
-
-template <typename Visit>
-void RuleIndex::matchPrefixes(const QString& address, Visit& visit) const {
+void RuleIndex::matchPrefixes(QStringView address, Visit& visit) const {
     const Trie& trie = prefixes_;
     uint32_t node = 0;
     for (qsizetype consumed = 0;; ++consumed) {
-        for (uint32_t o = trie.outputBegin[node]; o < trie.outputBegin[node + 1]; ++o) {
-            visit(trie.outputs[o]);
+        if (trie.endsPattern(node)) {
+            trie.visitOutputs(node, visit);
         }
         if (consumed == address.size()) {
-            for (uint32_t o = trie.exactBegin[node]; o < trie.exactBegin[node + 1]; ++o) {
-                visit(trie.exactOutputs[o]);
-            }
+            trie.visitExactOutputs(node, visit);
             return;
         }
         const int64_t next = trie.child(node, address[consumed].unicode());
@@ -232,12 +280,12 @@ void RuleIndex::matchPrefixes(const QString& address, Visit& visit) const {
 }
 
 template <typename Visit>
-void RuleIndex::matchSuffixes(const QString& address, Visit& visit) const {
+void RuleIndex::matchSuffixes(QStringView address, Visit& visit) const {
     const Trie& trie = suffixes_;
     uint32_t node = 0;
     for (qsizetype consumed = 0;; ++consumed) {
-        for (uint32_t o = trie.outputBegin[node]; o < trie.outputBegin[node + 1]; ++o) {
-            visit(trie.outputs[o]);
+        if (trie.endsPattern(node)) {
+            trie.visitOutputs(node, visit);
         }
         if (consumed == address.size()) {
             return;
@@ -251,72 +299,101 @@ void RuleIndex::matchSuffixes(const QString& address, Visit& visit) const {
 }
 
 template <typename Visit>
-void RuleIndex::matchSpecific(const QString& address, Visit& visit) const {
-    const auto offerAll = [&](const QHash<QString, std::vector<uint32_t>>& table, const QString& key) {
-        const auto found = table.constFind(key);
-        if (found != table.constEnd()) {
-            for (const uint32_t ref : *found) {
-                visit(ref);
-            }
+void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme, Visit& visit) const {
+    const auto keyOfRef = [](const KeyedRef& entry) -> const KeyedRef& { return entry; };
+    const auto offerAll = [&](const std::vector<KeyedRef>& table, const QString& key) {
+        for (const KeyedRef& entry : lookUp(table, key, keyOfRef)) {
+            visit(entry.ref);
         }
     };
-    const auto page = URLMatcher::pageAddress(address);
+    // An ASCII address is parsed in place; any other the way the rules were.
+    URLMatcher::PageKeyBuffer keyBuffer;
+    QString fragmentBuffer;
+    std::optional<URLMatcher::PageAddress> parsed;
+    std::optional<URLMatcher::PageAddressView> page;
+    if (!loweredWithScheme.isNull()) {
+        page = URLMatcher::pageAddressView(loweredWithScheme, keyBuffer, fragmentBuffer);
+    } else if ((parsed = URLMatcher::pageAddress(address.toString()))) {
+        page = URLMatcher::PageAddressView{parsed->pageKey, parsed->encodedQuery, parsed->fragment};
+    }
     if (!page) {
         // An address that does not parse is compared as normalised text with every pattern.
-        offerAll(specificByNormalized_, URLMatcher::normalizedURL(address));
+        offerAll(specificByNormalized_, URLMatcher::normalizedURL(address.toString()));
         return;
     }
-    if (!unparsedSpecificByNormalized_.isEmpty()) {
-        offerAll(unparsedSpecificByNormalized_, URLMatcher::normalizedURL(address));
+    if (!unparsedSpecificByNormalized_.empty()) {
+        offerAll(unparsedSpecificByNormalized_, URLMatcher::normalizedURL(address.toString()));
     }
-    const auto found = specificByPageKey_.constFind(page->pageKey);
-    if (found == specificByPageKey_.constEnd()) {
-        return;
-    }
+    const auto rules =
+        lookUp(specificByPageKey_, page->pageKey, [](const SpecificRule& rule) -> const KeyedRef& { return rule.page; });
     // The address's query items are only split out when a rule for this page asks for some.
     std::optional<std::optional<std::map<QString, QString>>> query;
-    for (const SpecificRule& rule : *found) {
-        if (rule.query) {
+    for (const SpecificRule& rule : rules) {
+        if (rule.queryBegin != rule.queryEnd) {
             if (!query) {
-                query = page->encodedQuery ? URLMatcher::queryItems(*page->encodedQuery) : std::nullopt;
+                query = page->encodedQuery ? URLMatcher::queryItems(page->encodedQuery->toString()) : std::nullopt;
             }
             if (!*query) {
                 continue;
             }
             const auto& items = **query;
-            const bool allPresent = std::all_of(rule.query->begin(), rule.query->end(), [&](const auto& item) {
-                const auto value = items.find(item.first);
-                return value != items.end() && value->second == item.second;
-            });
+            const bool allPresent = std::all_of(
+                queryItems_.begin() + rule.queryBegin, queryItems_.begin() + rule.queryEnd, [&](const QueryItem& item) {
+                    const auto value = std::find_if(items.begin(), items.end(),
+                                                    [&](const auto& entry) { return entry.first == view(item.key); });
+                    return value != items.end() && value->second == view(item.value);
+                });
             if (!allPresent) {
                 continue;
             }
         }
-        if (rule.fragment && page->fragment != rule.fragment) {
+        if (rule.fragment.size > 0 && (!page->fragment || *page->fragment != view(rule.fragment))) {
             continue;
         }
-        visit(rule.ref);
+        visit(rule.page.ref);
     }
 }
 
 template <typename Visit>
-void RuleIndex::visitMatches(const QString& address, Visit&& visit) const {
-    if (hasContains_) {
-        matchContains(text::lowercased(address), visit);
+void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
+    const bool wantsLowered = !contains_.empty() || hasSpecific_;
+    const bool ascii = std::all_of(address.begin(), address.end(), [](QChar c) { return c.unicode() < 0x80; });
+    // ASCII lower-cases in place, character for character; anything else takes Unicode's lower case, which
+    // may change the length.
+    QVarLengthArray<char16_t, 256> loweredBuffer;
+    QString loweredText;
+    QStringView lowered;
+    QStringView loweredWithScheme;
+    if (wantsLowered && ascii) {
+        static constexpr char16_t kScheme[] = u"https://";
+        constexpr qsizetype kSchemeSize = std::size(kScheme) - 1;
+        loweredBuffer.resize(kSchemeSize + address.size());
+        std::copy(kScheme, kScheme + kSchemeSize, loweredBuffer.data());
+        std::transform(address.begin(), address.end(), loweredBuffer.data() + kSchemeSize,
+                       [](QChar c) { return asciiLower(c.unicode()); });
+        lowered = QStringView(loweredBuffer.constData() + kSchemeSize, address.size());
+        const bool hasScheme = lowered.startsWith(u"http://") || lowered.startsWith(u"https://");
+        loweredWithScheme = hasScheme ? lowered : QStringView(loweredBuffer.constData(), loweredBuffer.size());
+    } else if (wantsLowered) {
+        loweredText = text::lowercased(address.toString());
+        lowered = loweredText;
     }
-    if (hasPrefixes_) {
+    if (!contains_.empty()) {
+        matchContains(lowered, visit);
+    }
+    if (!prefixes_.empty()) {
         matchPrefixes(address, visit);
     }
-    if (hasSuffixes_) {
+    if (!suffixes_.empty()) {
         matchSuffixes(address, visit);
     }
     if (hasSpecific_) {
-        matchSpecific(address, visit);
+        matchSpecific(address, ascii ? loweredWithScheme : QStringView(), visit);
     }
 }
 
-std::vector<RuleIndex::Best> RuleIndex::bestMatches(const QString& address) const {
-    std::vector<Best> best(groupCount_);
+void RuleIndex::bestMatches(QStringView address, std::span<Best> best) const {
+    std::fill(best.begin(), best.end(), Best{});
     visitMatches(address, [&](uint32_t ref) {
         const RuleRef& candidate = refs_[ref];
         Best& current = best[candidate.group];
@@ -327,11 +404,16 @@ std::vector<RuleIndex::Best> RuleIndex::bestMatches(const QString& address) cons
             current.score = candidate.score;
         }
     });
+}
+
+std::vector<RuleIndex::Best> RuleIndex::bestMatches(const QString& address) const {
+    std::vector<Best> best(groupCount_);
+    bestMatches(QStringView(address), best);
     return best;
 }
 
 void RuleIndex::forEachMatch(const QString& address, const std::function<void(size_t group, size_t rule)>& visit) const {
-    visitMatches(address, [&](uint32_t ref) { visit(refs_[ref].group, refs_[ref].rule); });
+    visitMatches(QStringView(address), [&](uint32_t ref) { visit(refs_[ref].group, refs_[ref].rule); });
 }
 
 }  // namespace plumloft

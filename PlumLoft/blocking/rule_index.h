@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "PlumLoft/model/matched_site_info.h"
@@ -15,9 +16,12 @@ namespace plumloft {
 
 // The website rules of every group compiled for the website decision, which runs for every front-tab read and
 // every page that asks: one pass over an address finds, for each group at once, the rule that
-// URLMatcher::bestMatchIndex would pick. `contains` patterns share one Aho-Corasick automaton, prefix and exact
-// patterns a trie walked from the start, suffix patterns a trie walked from the end, and specific-page rules a
-// hash by page key. Immutable once built, so any thread may use it.
+// URLMatcher::bestMatchIndex would pick. `contains` patterns share one trie walked from every position of the
+// lower-cased address, prefix and exact patterns a trie walked from the start, suffix patterns a trie walked
+// from the end, and specific-page rules a table sorted by page key. The tries are flat breadth-first arrays
+// (about six bytes a character of pattern), so thousands of rules stay small and in cache. An address of ASCII
+// without percent escapes, as browsers report nearly all, is matched without allocating. Immutable once built,
+// so any thread may use it.
 class RuleIndex {
 public:
     struct Best {
@@ -33,6 +37,8 @@ public:
     size_t groupCount() const { return groupCount_; }
     // For every group, its winning rule for `address`.
     std::vector<Best> bestMatches(const QString& address) const;
+    // The same into `best`, which holds groupCount() entries.
+    void bestMatches(QStringView address, std::span<Best> best) const;
     // Every rule that matches `address`, as (group, rule position), in no particular order; a rule may be
     // reported more than once.
     void forEachMatch(const QString& address, const std::function<void(size_t group, size_t rule)>& visit) const;
@@ -43,59 +49,88 @@ private:
         uint32_t rule;
         qint64 score;
     };
-    // A character trie flattened into arrays; edges of a node are sorted by label.
+    // A character trie in breadth-first order: node n's children are the nodes firstChild[n] up to
+    // firstChild[n + 1], sorted by the label of the edge into them.
     struct Trie {
-        std::vector<uint32_t> edgeBegin;  // per node, into labels/targets; node n's edges end at edgeBegin[n + 1]
+        std::vector<uint32_t> firstChild;
         std::vector<char16_t> labels;
-        std::vector<uint32_t> targets;
-        std::vector<uint32_t> outputBegin;  // per node, into outputs; same layout
+        // One bit per node: some pattern ends there.
+        std::vector<uint64_t> hasOutputs;
+        // The nodes where patterns end, sorted, and their rule references.
+        std::vector<uint32_t> outputNodes;
+        std::vector<uint32_t> outputBegin;
         std::vector<uint32_t> outputs;
-        std::vector<uint32_t> exactBegin;  // per node, into exactOutputs (prefix trie only)
+        // The same for exact patterns (prefix trie only), looked up once at the address's end.
+        std::vector<uint32_t> exactNodes;
+        std::vector<uint32_t> exactBegin;
         std::vector<uint32_t> exactOutputs;
+        // The root's child for each ASCII character, or -1.
+        std::vector<int32_t> rootAscii;
 
+        bool empty() const { return firstChild.empty(); }
         int64_t child(uint32_t node, char16_t label) const;
+        bool endsPattern(uint32_t node) const { return (hasOutputs[node / 64] >> (node % 64)) & 1; }
+        template <typename Visit>
+        void visitOutputs(uint32_t node, Visit& visit) const;
+        template <typename Visit>
+        void visitExactOutputs(uint32_t node, Visit& visit) const;
     };
-    struct Automaton {
-        Trie trie;
-        std::vector<uint32_t> fail;
-        // The nearest node along the fail links that has outputs; 0 (the root, which never has any) for none.
-        std::vector<uint32_t> outputLink;
-        // Transitions of the root for ASCII, the most common first step after a failure.
-        std::vector<int64_t> rootAscii;
+    // A piece of the index's text pool.
+    struct TextRef {
+        uint32_t offset = 0;
+        uint32_t size = 0;
     };
-    struct SpecificRule {
+    // A text key under its hash; tables of them are sorted by hash, then key.
+    struct KeyedRef {
+        uint32_t hash;
+        TextRef key;
         uint32_t ref;
-        std::optional<std::map<QString, QString>> query;
-        std::optional<QString> fragment;
+    };
+    // A specific-page rule by its pattern's page key, with the query items it asks for (none when
+    // queryBegin == queryEnd) and its fragment (none when empty).
+    struct SpecificRule {
+        KeyedRef page;
+        uint32_t queryBegin;
+        uint32_t queryEnd;
+        TextRef fragment;
+    };
+    struct QueryItem {
+        TextRef key;
+        TextRef value;
     };
 
     static Trie buildTrie(const std::vector<std::pair<QString, uint32_t>>& patterns,
                           const std::vector<std::pair<QString, uint32_t>>& exactPatterns);
-    static Automaton buildAutomaton(const std::vector<std::pair<QString, uint32_t>>& patterns);
     // Calls `visit` with the reference of every matching rule.
+    TextRef store(QStringView text);
+    QStringView view(TextRef text) const { return QStringView(text_.data() + text.offset, text.size); }
+    KeyedRef keyed(QStringView key, uint32_t ref);
+    // The entries of a sorted table whose key is `key`.
+    template <typename Entry, typename KeyOf>
+    std::span<const Entry> lookUp(const std::vector<Entry>& table, QStringView key, KeyOf keyOf) const;
     template <typename Visit>
-    void visitMatches(const QString& address, Visit&& visit) const;
+    void visitMatches(QStringView address, Visit&& visit) const;
     template <typename Visit>
-    void matchContains(const QString& lowered, Visit& visit) const;
+    void matchContains(QStringView lowered, Visit& visit) const;
     template <typename Visit>
-    void matchPrefixes(const QString& address, Visit& visit) const;
+    void matchPrefixes(QStringView address, Visit& visit) const;
     template <typename Visit>
-    void matchSuffixes(const QString& address, Visit& visit) const;
+    void matchSuffixes(QStringView address, Visit& visit) const;
     template <typename Visit>
-    void matchSpecific(const QString& address, Visit& visit) const;
+    void matchSpecific(QStringView address, QStringView loweredWithScheme, Visit& visit) const;
 
     size_t groupCount_ = 0;
     std::vector<RuleRef> refs_;
-    Automaton contains_;
-    bool hasContains_ = false;
+    Trie contains_;
     Trie prefixes_;
-    bool hasPrefixes_ = false;
     Trie suffixes_;
-    bool hasSuffixes_ = false;
     bool hasSpecific_ = false;
-    QHash<QString, std::vector<SpecificRule>> specificByPageKey_;
-    QHash<QString, std::vector<uint32_t>> unparsedSpecificByNormalized_;
-    QHash<QString, std::vector<uint32_t>> specificByNormalized_;
+    // The keys, query items and fragments of the specific-page rules, one after another.
+    std::vector<char16_t> text_;
+    std::vector<SpecificRule> specificByPageKey_;
+    std::vector<QueryItem> queryItems_;
+    std::vector<KeyedRef> unparsedSpecificByNormalized_;
+    std::vector<KeyedRef> specificByNormalized_;
 };
 
 }  // namespace plumloft

@@ -46,15 +46,34 @@ QString actionName(RuleAction action) {
 }
 
 // Whether the address may have one of the program's own hosts; a plain address that spells neither can skip
-// the host parse. Escapes and characters beyond ASCII can hide a host's spelling, so those are always parsed.
+// the host parse. Escapes and characters beyond ASCII in the part that can hold the host (up to the first "/",
+// "?" or "#" after the scheme) can hide a host's spelling, so those are always parsed. Otherwise the host is
+// that part's ASCII lower case, so an own host is spelt there, ignoring ASCII case.
 bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
-    for (const QChar c : address) {
+    const qsizetype schemeEnd = address.indexOf(u"://");
+    const qsizetype hostStart = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const QChar c = address[i];
+        if (i >= hostStart && (c == u'/' || c == u'?' || c == u'#')) {
+            break;
+        }
         if (c == u'%' || c.unicode() > 0x7F) {
             return true;
         }
     }
-    return address.contains(QLatin1String(SiteHosts::productWebDomain), Qt::CaseInsensitive) ||
-           (!surveyHost.isEmpty() && address.contains(surveyHost, Qt::CaseInsensitive));
+    // A survey host beyond ASCII keeps Unicode's case folding.
+    const auto containsIgnoringCase = [&](QStringView needle) {
+        const bool asciiNeedle = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() <= 0x7F; });
+        if (!asciiNeedle) {
+            return address.contains(needle, Qt::CaseInsensitive);
+        }
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+        const auto found = std::search(address.begin(), address.end(), needle.begin(), needle.end(),
+                                       [&](QChar a, QChar b) { return lower(a.unicode()) == lower(b.unicode()); });
+        return found != address.end();
+    };
+    static const QString productDomain = QString::fromLatin1(SiteHosts::productWebDomain);
+    return containsIgnoringCase(productDomain) || (!surveyHost.isEmpty() && containsIgnoringCase(surveyHost));
 }
 
 void trace(const char* prefix, const QString& text) {
@@ -78,8 +97,8 @@ WebsiteDecision::WebsiteDecision(const EngineSnapshot& snapshot, const DecisionS
       services_(services),
       now_(now),
       calendar_(std::move(calendar)),
-      active_(groups_.size(), 0),
-      strict_(groups_.size(), 0) {}
+      active_(static_cast<qsizetype>(groups_.size()), 0),
+      strict_(static_cast<qsizetype>(groups_.size()), 0) {}
 
 bool WebsiteDecision::isActive(size_t group) {
     if (active_[group] == 0) {
@@ -95,21 +114,26 @@ bool WebsiteDecision::isStrict(size_t group) {
     return strict_[group] == 2;
 }
 
-const std::vector<RuleIndex::Best>& WebsiteDecision::bestMatches(const QString& address) {
-    if (!best_ || !(address.isSharedWith(bestAddress_) || address == bestAddress_)) {
-        best_ = groups_.ruleIndex().bestMatches(address);
+std::span<const RuleIndex::Best> WebsiteDecision::bestMatches(const QString& address) {
+    if (!hasBest_ || !(address.isSharedWith(bestAddress_) || address == bestAddress_)) {
+        best_.resize(static_cast<qsizetype>(groups_.size()));
+        groups_.ruleIndex().bestMatches(address, best_);
         bestAddress_ = address;
+        hasBest_ = true;
     }
-    return *best_;
+    return best_;
 }
 
 std::optional<QString> WebsiteDecision::blockingSkipReason(const QString& address) const {
-    if (isOwnBlockPage(address, snapshot_.blockPage)) {
+    // Web addresses, nearly all that are asked about, begin with an "h"; no file, extension or browser start
+    // page does (nor any blank that trimming would remove), so their tests are skipped for them.
+    const bool beginsWithH = !address.isEmpty() && (address.front() == u'h' || address.front() == u'H');
+    if (!beginsWithH && isOwnBlockPage(address, snapshot_.blockPage)) {
         return QString::fromLatin1(SkipReason::ownPage);
     }
     // The own-page test of the site library, with the survey host taken from the snapshot: reading the service
     // setting means reading a file, which the hot path must not do for every address.
-    if (text::trimmed(address).startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+    if (!beginsWithH && text::trimmed(address).startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         if (SiteHosts::isOwnPage(address)) {
             return QString::fromLatin1(SkipReason::ownPage);
         }
@@ -121,7 +145,7 @@ std::optional<QString> WebsiteDecision::blockingSkipReason(const QString& addres
             }
         }
     }
-    if (isBrowserNewTabPage(address)) {
+    if (!beginsWithH && isBrowserNewTabPage(address)) {
         return QString::fromLatin1(SkipReason::newTabPage);
     }
     if (services_.signIn.isSignInFlowURL(address)) {
@@ -204,11 +228,12 @@ std::optional<WebsiteDecision::Found> WebsiteDecision::adultSiteFound(const QStr
         }
         Found found;
         found.group = g;
-        found.rule.id = QStringLiteral("adult:") + *domain;
-        found.rule.ruleType = URLRuleType::contains;
-        found.rule.pattern = *domain;
-        found.rule.action = RuleAction::block;
-        found.opensKey = groups_.idText(g) + QLatin1Char('|') + found.rule.id;
+        MatchedSiteInfo& rule = found.madeRule.emplace();
+        rule.id = QStringLiteral("adult:") + *domain;
+        rule.ruleType = URLRuleType::contains;
+        rule.pattern = *domain;
+        rule.action = RuleAction::block;
+        found.opensKey = groups_.idText(g) + QLatin1Char('|') + rule.id;
         found.specificity = 0;
         found.action = RuleAction::block;
         return found;
@@ -222,7 +247,12 @@ std::optional<PriorityRuleMatch> WebsiteDecision::adultSiteMatch(const QString& 
 }
 
 std::vector<size_t> WebsiteDecision::activeGroupsByPriority() {
-    std::vector<size_t> active;
+    ActiveGroups active;
+    activeGroupsInPriorityOrder(active);
+    return {active.begin(), active.end()};
+}
+
+void WebsiteDecision::activeGroupsInPriorityOrder(ActiveGroups& active) {
     for (size_t g = 0; g < groups_.size(); ++g) {
         if (isActive(g)) {
             active.push_back(g);
@@ -240,30 +270,30 @@ std::vector<size_t> WebsiteDecision::activeGroupsByPriority() {
         }
         return a < b;
     });
-    return active;
 }
 
 std::optional<WebsiteDecision::Found> WebsiteDecision::groupRuleMatch(const QString& address, size_t group) {
     const RuleIndex::Best& best = bestMatches(address)[group];
     const RizovOdurivInstance& instance = groups_.group(group);
+    if (best.rule < 0 && !instance.isAllowListMode()) {
+        return std::nullopt;
+    }
     Found found;
     found.group = group;
     if (best.rule >= 0) {
         const auto rule = static_cast<size_t>(best.rule);
-        found.rule = instance.customSites[rule];
+        found.listRule = &instance.customSites[rule];
         found.opensKey = groups_.opensKey(group, rule);
-        found.specificity = best.score - (found.rule.highPriority ? URLMatcher::kHighPriorityBonus : 0);
-        found.action = found.rule.action;
+        found.specificity = best.score - (found.listRule->highPriority ? URLMatcher::kHighPriorityBonus : 0);
+        found.action = found.listRule->action;
         return found;
     }
-    if (!instance.isAllowListMode()) {
-        return std::nullopt;
-    }
     found.opensKey = groups_.offWhitelistKey(group);
-    found.rule.id = found.opensKey;
-    found.rule.ruleType = URLRuleType::offWhitelist;
-    found.rule.pattern = QString::fromLatin1(kOffWhitelistPattern);
-    found.rule.action = RuleAction::block;
+    MatchedSiteInfo& rule = found.madeRule.emplace();
+    rule.id = found.opensKey;
+    rule.ruleType = URLRuleType::offWhitelist;
+    rule.pattern = QString::fromLatin1(kOffWhitelistPattern);
+    rule.action = RuleAction::block;
     found.specificity = static_cast<qint64>(sizeof(kOffWhitelistPattern) - 1);
     found.action = RuleAction::block;
     found.isAllowListRule = true;
@@ -288,7 +318,8 @@ std::optional<WebsiteDecision::Found> WebsiteDecision::findPriorityRule(const QS
     const bool offWhitelistUnlocked = std::any_of(unlocks.begin(), unlocks.end(), [&](const auto& entry) {
         return entry.first.contains(QLatin1String("off-whitelist")) && entry.second.isOpen(now);
     });
-    const std::vector<size_t> ordered = activeGroupsByPriority();
+    ActiveGroups ordered;
+    activeGroupsInPriorityOrder(ordered);
     const bool strictBlock = std::any_of(ordered.begin(), ordered.end(), [&](size_t g) { return blocksStrictly(address, g); });
     const bool skipAllowListRules = offWhitelistUnlocked && !strictBlock;
 
@@ -320,7 +351,7 @@ std::optional<WebsiteDecision::Found> WebsiteDecision::findPriorityRule(const QS
     }
     if (winner) {
         ConsoleTrace::writeLazily([&] {
-            return QStringLiteral("🥇 [findPriorityRuleForURL] Winning rule: '") + winner->rule.pattern +
+            return QStringLiteral("🥇 [findPriorityRuleForURL] Winning rule: '") + winner->rule().pattern +
                    QStringLiteral("' (") + actionName(winner->action) + QLatin1Char(')');
         });
     }
@@ -348,7 +379,7 @@ bool WebsiteDecision::isSiteAllowed(const QString& address) {
 }
 
 std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const Found& found) {
-    return pauseConfigFor(groups_.group(found.group), groups_.idText(found.group), found.opensKey, found.rule.pattern,
+    return pauseConfigFor(groups_.group(found.group), groups_.idText(found.group), found.opensKey, found.rule().pattern,
                           found.action, isStrict(found.group));
 }
 
@@ -394,7 +425,7 @@ std::optional<PauseConfig> WebsiteDecision::pauseConfigForMatch(const PriorityRu
 }
 
 PriorityRuleMatch WebsiteDecision::toMatch(const Found& found) const {
-    return {groups_.group(found.group), found.opensKey, found.rule,
+    return {groups_.group(found.group), found.opensKey, found.rule(),
             found.specificity,          found.action,   static_cast<qint64>(found.group)};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
@@ -66,17 +68,26 @@ public:
     std::vector<size_t> activeGroupsByPriority();
 
 private:
-    // A match found inside the snapshot, before it is turned into a PriorityRuleMatch.
+    // A match found inside the snapshot, before it is turned into a PriorityRuleMatch. A rule of a group's list
+    // is referred to, not copied: most matches lose to another group's.
     struct Found {
         size_t group = 0;
         QString opensKey;
-        MatchedSiteInfo rule;
+        // The group's rule, or none for a made-up one (an allow-list group's "every other site", an adult site).
+        const MatchedSiteInfo* listRule = nullptr;
+        std::optional<MatchedSiteInfo> madeRule;
         qint64 specificity = 0;
         RuleAction action = RuleAction::block;
         bool isAllowListRule = false;
-    };
 
-    const std::vector<RuleIndex::Best>& bestMatches(const QString& address);
+        const MatchedSiteInfo& rule() const { return listRule ? *listRule : *madeRule; }
+    };
+    // Enough for the usual number of groups without touching the heap.
+    static constexpr qsizetype kInlineGroups = 32;
+    using ActiveGroups = QVarLengthArray<size_t, kInlineGroups>;
+
+    std::span<const RuleIndex::Best> bestMatches(const QString& address);
+    void activeGroupsInPriorityOrder(ActiveGroups& active);
     bool isActive(size_t group);
     bool isStrict(size_t group);
     // The group's winning rule for the address, or its allow-list rule; none when neither applies.
@@ -95,10 +106,11 @@ private:
     const Date now_;
     const Calendar calendar_;
     // Worked out once per decision: activity and strictness per group (0 unknown, 1 no, 2 yes), best matches.
-    std::vector<int8_t> active_;
-    std::vector<int8_t> strict_;
+    QVarLengthArray<int8_t, kInlineGroups> active_;
+    QVarLengthArray<int8_t, kInlineGroups> strict_;
     QString bestAddress_;
-    std::optional<std::vector<RuleIndex::Best>> best_;
+    bool hasBest_ = false;
+    QVarLengthArray<RuleIndex::Best, kInlineGroups> best_;
 };
 
 }  // namespace plumloft

@@ -92,7 +92,8 @@ TEST_F(SystemBrowserAccessTest, RowsFollowTheInstalledBrowsersAndTheirAnswers) {
 
 TEST_F(SystemBrowserAccessTest, AllowPromptsOnceWhenConsentIsNeeded) {
     install(QStringLiteral("com.google.Chrome"));
-    workspace_.launch({QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt, std::nullopt});
     access_.refresh();
     settle();
     scripting_.setPromptAnswer(QStringLiteral("com.google.Chrome"), AutomationStatus::denied);
@@ -111,7 +112,8 @@ TEST_F(SystemBrowserAccessTest, AllowPromptsOnceWhenConsentIsNeeded) {
 
 TEST_F(SystemBrowserAccessTest, AnEarlierRefusalOpensTheSettingsPageWithoutAPrompt) {
     install(QStringLiteral("com.brave.Browser"));
-    workspace_.launch({QStringLiteral("com.brave.Browser"), QStringLiteral("Brave Browser"), 3, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("com.brave.Browser"), QStringLiteral("Brave Browser"), 3, std::nullopt, std::nullopt, std::nullopt});
     scripting_.setSilentAnswers(QStringLiteral("com.brave.Browser"), {AutomationStatus::denied});
     access_.refresh();
     settle();
@@ -150,7 +152,7 @@ TEST_F(SystemBrowserAccessTest, AClosedBrowserIsStartedBehindAndAskedUntilItIsRe
 TEST_F(SystemBrowserAccessTest, ConsentRequestsRunOneAtATime) {
     for (const char* id : {"com.google.Chrome", "com.brave.Browser"}) {
         install(QString::fromLatin1(id));
-        workspace_.launch({QString::fromLatin1(id), QString::fromLatin1(id), 3, std::nullopt, std::nullopt});
+        workspace_.launch({QString::fromLatin1(id), QString::fromLatin1(id), 3, std::nullopt, std::nullopt, std::nullopt});
     }
     scripting_.setSilentAnswers(
         QStringLiteral("com.google.Chrome"),
@@ -173,7 +175,8 @@ TEST_F(SystemBrowserAccessTest, ConsentRequestsRunOneAtATime) {
 
 TEST_F(SystemBrowserAccessTest, ABrowserThatNeverGetsReadyEndsAfterTwentyOneQueries) {
     install(QStringLiteral("com.google.Chrome"));
-    workspace_.launch({QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt, std::nullopt});
     scripting_.setSilentAnswers(QStringLiteral("com.google.Chrome"), {AutomationStatus::targetNotRunning});
     access_.allow(browser(QStringLiteral("com.google.Chrome")));
     settle();
@@ -207,10 +210,12 @@ TEST_F(SystemBrowserAccessTest, ObservingRefreshesOnlyForBrowsers) {
     settle();
     const size_t afterStart = scripting_.permissionQueries().size();
     EXPECT_EQ(afterStart, 2u) << "each call refreshes";
-    workspace_.launch({QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 4, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 4, std::nullopt, std::nullopt, std::nullopt});
     settle();
     EXPECT_EQ(scripting_.permissionQueries().size(), afterStart);
-    workspace_.launch({QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 5, std::nullopt, std::nullopt});
+    workspace_.launch(
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 5, std::nullopt, std::nullopt, std::nullopt});
     settle();
     EXPECT_EQ(scripting_.permissionQueries().size(), afterStart + 1) << "observers are installed once";
 }

@@ -97,7 +97,7 @@ QStringList dataFolders(const Browser& browser, const QString& configFolder) {
 // Whether a profile's preferences list the extension: an unpacked one has no folder under Extensions, and the
 // browser keeps its entry in "Secure Preferences" (or "Preferences") under extensions.settings.
 bool preferencesList(const QString& profile, const QString& identifier) {
-    for (const QString name : {QStringLiteral("Secure Preferences"), QStringLiteral("Preferences")}) {
+    for (const QString& name : {QStringLiteral("Secure Preferences"), QStringLiteral("Preferences")}) {
         QFile file(profile + QLatin1Char('/') + name);
         // A profile's preferences are a few megabytes at most; a larger file is not one.
         constexpr qint64 kMaxPreferencesBytes = 32 * 1024 * 1024;

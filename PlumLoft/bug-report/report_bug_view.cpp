@@ -234,4 +234,11 @@ View ReportBugView(std::shared_ptr<ReportBugViewModel> model, std::function<void
     return Make<ReportBugFlow>(std::move(model), std::move(submit));
 }
 
+std::function<viewkit::View()> freshReportBugFlow(std::function<void(std::shared_ptr<ReportBugViewModel>)> submit) {
+    return [submit = std::move(submit)] {
+        auto model = std::make_shared<ReportBugViewModel>();
+        return ReportBugView(model, [submit, model] { submit(model); });
+    };
+}
+
 }  // namespace plumloft

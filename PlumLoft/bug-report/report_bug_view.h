@@ -18,4 +18,8 @@ QString uploadPercentText(double progress);
 // submission of the model's report; the description step calls it once.
 viewkit::View ReportBugView(std::shared_ptr<ReportBugViewModel> model, std::function<void()> submit);
 
+// Makes the bug-report flow over a new model at each call, for a sheet whose report is its own and must not meet
+// one begun or sent elsewhere; `submit` sends the report of the model it is handed.
+std::function<viewkit::View()> freshReportBugFlow(std::function<void(std::shared_ptr<ReportBugViewModel>)> submit);
+
 }  // namespace plumloft

@@ -147,6 +147,26 @@ TEST_F(ReportBugViewTest, TimingStepWaitsForAChoiceAndShowsTheHintOnlyForReprodu
     EXPECT_EQ(*model_->selectedTiming, BugTiming::earlier);
 }
 
+TEST_F(ReportBugViewTest, EachFreshFlowStartsAReportOfItsOwn) {
+    const auto makeFlow = freshReportBugFlow([](std::shared_ptr<ReportBugViewModel>) {});
+    const auto open = [&] {
+        const viewkit::View flow = makeFlow();
+        return std::make_unique<HeadlessHost>([flow] { return flow; }, QSizeF(720, 620),
+                                              testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+    };
+    auto first = open();
+    first->findLabel(QStringLiteral("I can reproduce it")).tap();
+    first->pressKey(Key::Return);
+    ASSERT_FALSE(first->findLabel(QStringLiteral("I can reproduce it")).exists()) << "on to the next step";
+    first.reset();
+
+    // Opened again, after a report was begun: a new one.
+    auto second = open();
+    EXPECT_TRUE(second->findLabel(QStringLiteral("I can reproduce it")).exists());
+    EXPECT_FALSE(second->findLabel(QStringLiteral("I can reproduce it")).accessibilityTraits() & viewkit::traits::selected);
+    EXPECT_FALSE(second->findLabel(QStringLiteral("Back")).exists());
+}
+
 TEST_F(ReportBugViewTest, ArrowKeysAndSpaceDriveTheOptionLists) {
     host_->pressKey(Key::Down);
     EXPECT_EQ(*model_->selectedTiming, BugTiming::justNow);

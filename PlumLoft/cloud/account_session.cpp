@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <atomic>
+#include <utility>
 
 #include "PlumLoft/cloud/google_sign_in_client.h"
 #include "PlumLoft/cloud/sign_in_flow.h"
@@ -30,6 +31,10 @@ const QString kAppleFailure = QStringLiteral("Couldn't sign in with Apple. Check
 const QString kGoogleFailure = QStringLiteral("Couldn't sign in with Google. Check your connection and try again.");
 const QString kLookupFailure = QStringLiteral("Couldn't reach your account. Check your connection and try again.");
 const QString kCreateFailure = QStringLiteral("Couldn't create your account. Check your connection and try again.");
+const QString kSignInUnavailable =
+    QStringLiteral("Signing in is not available: no cloud project is set up for this copy of PlumLoft.");
+const QString kNoSignInService =
+    QStringLiteral("Signing in is not available: no sign-in service is set up for this copy of PlumLoft.");
 const QString kSignOutFailure = QStringLiteral("Couldn't sign out. Try again.");
 
 std::atomic<AccountSession*> g_shared{nullptr};
@@ -211,7 +216,43 @@ void AccountSession::restore() {
     resolveUserDocument(user->uid, provider, {}, {}, user->email.value_or(QString()), appleUserId, nullptr);
 }
 
+std::optional<QString> AccountSession::signInUnavailableReason() const {
+    if (!environment_.cloudConfigured || !environment_.auth || !environment_.database) {
+        return kSignInUnavailable;
+    }
+    if (!offersAppleSignIn() && !offersGoogleSignIn()) {
+        return kNoSignInService;
+    }
+    return std::nullopt;
+}
+
+bool AccountSession::offersAppleSignIn() const {
+    return environment_.cloudConfigured && environment_.auth && environment_.database && environment_.applePageURL.isValid() &&
+           !environment_.applePageURL.isEmpty();
+}
+
+bool AccountSession::offersGoogleSignIn() const {
+    return environment_.cloudConfigured && environment_.auth && environment_.database && environment_.google &&
+           (environment_.google->hasConfiguration() || !environment_.googleClientId.isEmpty());
+}
+
+void AccountSession::cancelSignIn() {
+    if (webSignIn_) {
+        // Its completion reports the cancellation, which ends the wait.
+        webSignIn_->cancel();
+    }
+    if (std::exchange(googleSignInRunning_, false)) {
+        // Ends the running attempt as cancelled.
+        environment_.google->signOut();
+    }
+}
+
 void AccountSession::signInWithApple() {
+    if (!offersAppleSignIn()) {
+        log(LogCategory::APP, QStringLiteral("Apple sign-in not started: no cloud project or sign-in page is set up"));
+        errorMessage.set(signInUnavailableReason().value_or(kAppleFailure));
+        return;
+    }
     if (webSignIn_) {
         webSignIn_->cancel();
     }
@@ -296,6 +337,11 @@ void AccountSession::finishAppleSignIn(const std::shared_ptr<AppleWebSignIn>& at
 
 void AccountSession::signInWithGoogle() {
     errorMessage.set(std::nullopt);
+    if (!environment_.cloudConfigured || !environment_.auth || !environment_.database) {
+        log(LogCategory::APP, QStringLiteral("Google sign-in not started: no cloud project is set up"));
+        errorMessage.set(kSignInUnavailable);
+        return;
+    }
     GoogleSignInClient* google = environment_.google.get();
     if (!google || !google->hasConfiguration()) {
         if (!google || !environment_.cloudConfigured || environment_.googleClientId.isEmpty()) {
@@ -306,9 +352,11 @@ void AccountSession::signInWithGoogle() {
         google->configure(environment_.googleClientId);
     }
     markWorking();
+    googleSignInRunning_ = true;
     google->signIn(
         [this, alive = liveness_.watch()](std::optional<GoogleSignInResult> result, std::optional<GoogleSignInError> error) {
             if (alive) {
+                googleSignInRunning_ = false;
                 handleGoogleResult(result, error);
             }
         });

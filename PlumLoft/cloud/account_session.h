@@ -83,9 +83,18 @@ public:
     // The browser attempt in flight; the sign-in panel cancels it.
     const std::shared_ptr<AppleWebSignIn>& webSignIn() const { return webSignIn_; }
 
+    // Why no sign-in can be offered (no cloud project is set up for this copy); none when one can.
+    std::optional<QString> signInUnavailableReason() const;
+    // Whether each sign-in can start: Apple's needs its hosted page, Google's the cloud's client id.
+    bool offersAppleSignIn() const;
+    bool offersGoogleSignIn() const;
+
     void signInWithApple();
     // The panel calls it only while a window of the application is key.
     void signInWithGoogle();
+    // Stops the sign-in that waits for the browser, Apple's or Google's; it ends as cancelled, without a failure
+    // text. A cloud sign-in or document lookup already under way ends on its own.
+    void cancelSignIn();
     void signOut();
 
 private:
@@ -105,6 +114,7 @@ private:
 
     Environment environment_;
     std::shared_ptr<AppleWebSignIn> webSignIn_;
+    bool googleSignInRunning_ = false;
     LivenessToken liveness_;
 };
 

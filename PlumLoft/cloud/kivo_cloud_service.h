@@ -14,6 +14,7 @@
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
+#include "platform/foundation/run_loop.h"
 
 namespace plumloft {
 
@@ -206,6 +207,9 @@ private:
     std::set<QString> pushesRunning_;
     KivoEngineLink* engine_ = nullptr;
     std::map<QString, ListenerRegistration> focusListeners_;
+    // A listener that failed is attached again after a wait that doubles with each failure in a row.
+    std::map<QString, int> listenerFailures_;
+    std::map<QString, TimerHandle> relistenTimers_;
     std::optional<std::set<QString>> lastCloudIds_;
     Subscription kivosSubscription_;
     std::vector<ObserverToken> focusListenerTriggers_;

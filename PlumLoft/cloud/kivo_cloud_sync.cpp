@@ -1,5 +1,6 @@
 // What flows from this computer to a registered Kivo's documents, and the live link back.
 #include <QStringList>
+#include <cmath>
 
 #include "PlumLoft/cloud/account_identity.h"
 #include "PlumLoft/cloud/kivo_cloud_mapping.h"
@@ -141,6 +142,11 @@ void KivoCloudService::retryNext(std::shared_ptr<RetryRun> run) {
         return;
     }
     const Kivo& kivo = run->due[run->next++];
+    // A push started or succeeded while the ones before ran.
+    if (!pendingSyncIds->count(kivo.id) || pushesRunning_.count(kivo.id)) {
+        retryNext(std::move(run));
+        return;
+    }
     pushSettings(kivo, run->userId, guarded([this, run, kivoId = kivo.id](std::optional<qint64> version) {
                      if (version && run->pushed) {
                          run->pushed(kivoId, *version);
@@ -214,6 +220,13 @@ void KivoCloudService::unregister(const QString& kivoId, const std::optional<QSt
 
 // --- Listeners ---
 
+namespace {
+
+constexpr TimeInterval kRelistenFirstWait = 2;
+constexpr TimeInterval kRelistenLongestWait = 300;
+
+}  // namespace
+
 void KivoCloudService::startCloudListeners(KivoEngineLink& engine) {
     if (!focusListenerTriggers_.empty()) {
         return;
@@ -242,16 +255,30 @@ void KivoCloudService::syncKivoListeners() {
     for (auto it = focusListeners_.begin(); it != focusListeners_.end();) {
         it = wanted.count(it->first) ? std::next(it) : focusListeners_.erase(it);
     }
+    std::erase_if(relistenTimers_, [&](const auto& entry) { return !wanted.count(entry.first); });
+    std::erase_if(listenerFailures_, [&](const auto& entry) { return !wanted.count(entry.first); });
     for (const QString& kivoId : wanted) {
         if (focusListeners_.count(kivoId)) {
             continue;
         }
         const auto onError = guarded([this, kivoId](const CloudError& error) {
-            logSync(QStringLiteral("Kivo %1 listener stopped: %2").arg(kivoId, error.description));
-            // Our database keeps a failed listener registered, so it is removed here; the next resync attaches anew.
+            // Our database keeps a failed listener registered, so it is removed here and attached anew after a
+            // wait: a session started or stopped elsewhere would otherwise go unheard until the next resync.
             focusListeners_.erase(kivoId);
+            const int failures = ++listenerFailures_[kivoId];
+            const TimeInterval wait =
+                std::min(kRelistenFirstWait * std::pow(2.0, std::min(failures - 1, 16)), kRelistenLongestWait);
+            logSync(QStringLiteral("Kivo %1 listener stopped, listening again in %2 s: %3")
+                        .arg(kivoId)
+                        .arg(wait)
+                        .arg(error.description));
+            relistenTimers_[kivoId] = RunLoop::main().scheduleOnce(wait, guarded([this, kivoId] {
+                                                                       relistenTimers_.erase(kivoId);
+                                                                       syncKivoListeners();
+                                                                   }));
         });
         const auto onChange = guarded([this, kivoId](const std::optional<KivoCloudRecord>& record) {
+            listenerFailures_.erase(kivoId);
             // Only the focus session comes this way; everything else arrives with the periodic refresh.
             if (engine_) {
                 engine_->applyFocusSession(record ? record->focusSession : std::nullopt, kivoId);

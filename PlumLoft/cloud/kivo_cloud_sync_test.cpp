@@ -222,5 +222,31 @@ TEST_F(KivoCloudSyncTest, OneListenerPerSyncedKivoWhileSignedIn) {
     EXPECT_EQ(cloud_->listenedKivoIds(), std::set<QString>{QStringLiteral("K3")}) << "started once";
 }
 
+TEST_F(KivoCloudSyncTest, AFailedListenerListensAgainAfterAWaitThatDoubles) {
+    seed(kivoRef(), {{"ownerUserIds", QVariantList{"U1"}}});
+    Kivo synced = makeKivo(QStringLiteral("K1"));
+    synced.cloudDocId = synced.id;
+    engine_.kivos.set({synced});
+    database_->failListenersOf(kivoRef());
+    cloud_->startCloudListeners(engine_);
+    loop_.runUntilIdle();
+    EXPECT_TRUE(cloud_->listenedKivoIds().empty());
+    const int first = database_->listens();
+    loop_.advance(2);
+    EXPECT_EQ(database_->listens(), first + 1) << "again after two seconds";
+    loop_.advance(3);
+    EXPECT_EQ(database_->listens(), first + 1) << "then after four";
+    database_->failListenersOf(DocumentRef());
+    loop_.advance(1);
+    EXPECT_EQ(database_->listens(), first + 2);
+    EXPECT_EQ(cloud_->listenedKivoIds(), std::set<QString>{QStringLiteral("K1")});
+
+    const KivoFocusSession session = testing::session("S1", kNow, kNow + 1500);
+    seed(kivoRef(), {{"ownerUserIds", QVariantList{"U1"}}, {"focusSession", cloudFields(session)}});
+    EXPECT_TRUE(pumpUntil(loop_, [&] {
+        return !engine_.applied.empty() && engine_.applied.back() == std::pair{QStringLiteral("K1"), std::optional(session)};
+    })) << "a session written elsewhere is heard again";
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -86,9 +86,9 @@ TEST_F(DailyGoalItemNamesTest, LooksAnApplicationUpOnce) {
 // PlumLoft itself and programs known by their window class have no desktop entry to name them: they are named as
 // they run, like every other application, not by their identifier.
 TEST_F(DailyGoalItemNamesTest, AnApplicationWithoutADesktopEntryIsNamedAsItRuns) {
-    workspace_.launch(
-        {QStringLiteral("com.quenbrook.plumloftapp"), QStringLiteral("PlumLoft"), 4242, std::nullopt, std::nullopt});
-    workspace_.launch({QStringLiteral("XEyes"), QStringLiteral("XEyes"), 4343, std::nullopt, std::nullopt});
+    workspace_.launch({QStringLiteral("com.quenbrook.plumloftapp"), QStringLiteral("PlumLoft"), 4242, std::nullopt, std::nullopt,
+                       std::nullopt});
+    workspace_.launch({QStringLiteral("XEyes"), QStringLiteral("XEyes"), 4343, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(dailyGoalItemName(ScreenTimeItem::app("com.quenbrook.plumloftapp")), "PlumLoft");
     EXPECT_EQ(dailyGoalItemName(ScreenTimeItem::app("XEyes")), "XEyes");
     EXPECT_EQ(dailyGoalItemName(ScreenTimeItem::app("org.example.Gone")), "org.example.Gone");

@@ -28,6 +28,11 @@ public:
         KivoCloudService::shared().refresh(kivos, userId, std::move(done));
     }
     std::set<QString> pendingSyncIds() const override { return KivoCloudService::shared().pendingSyncIds.get(); }
+    void retryPendingPushes(const std::vector<Kivo>& kivos, const std::optional<QString>& userId,
+                            std::function<void(const QString& kivoId, qint64 version)> pushed,
+                            std::function<void()> done) override {
+        KivoCloudService::shared().retryPendingPushes(kivos, userId, std::move(pushed), std::move(done));
+    }
     void reportPresence(const QString& kivoId, const QString& deviceId, DeviceStatusValue status) override {
         KivoCloudService::shared().reportPresence(kivoId, deviceId, status);
     }

@@ -33,6 +33,12 @@ public:
                          std::function<void(RefreshOutcomes)> done) = 0;
     // Kivos whose failed push waits for a retry.
     virtual std::set<QString> pendingSyncIds() const = 0;
+    // Pushes again, one after the other, those of `kivos` whose failed push waits for a retry, leaving out any
+    // Kivo whose push is running now (it carries the newest settings already); `pushed` gets each new version and
+    // `done` runs at the end.
+    virtual void retryPendingPushes(const std::vector<Kivo>& kivos, const std::optional<QString>& userId,
+                                    std::function<void(const QString& kivoId, qint64 version)> pushed,
+                                    std::function<void()> done) = 0;
     virtual void reportPresence(const QString& kivoId, const QString& deviceId, DeviceStatusValue status) = 0;
     virtual void resetStreak(const QString& kivoId, const std::optional<QString>& userId) = 0;
     virtual void unregister(const QString& kivoId, const std::optional<QString>& userId) = 0;

@@ -58,6 +58,11 @@ void KivoEngineFocusHost::hidePanel() {
     }
 }
 
+bool KivoEngineFocusHost::panelShowsMoment() const {
+    // The kept card is what the panel shows only until the panel takes it down on its own.
+    return panel_ ? panel_->showsMoment() : moment_.has_value();
+}
+
 void KivoEngineFocusHost::dismissPanel(const QString& kivoId) {
     if (moment_ && !moment_->kivoId.isEmpty() && moment_->kivoId == kivoId) {
         hidePanel();

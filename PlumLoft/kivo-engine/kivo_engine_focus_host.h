@@ -16,6 +16,8 @@ public:
     virtual ~KivoFocusPanelPresenter() = default;
     virtual void show(const KivoFocusMoment& moment) = 0;
     virtual void hide() = 0;
+    // Whether a card is up now: the panel also takes cards down by itself (after their delay, from their buttons).
+    virtual bool showsMoment() const = 0;
 };
 
 // The focus engine's host in the running program: the presence engine, the account and the process's cloud
@@ -39,7 +41,7 @@ public:
     void showMoment(const KivoFocusMoment& moment) override;
     void hidePanel() override;
     void dismissPanel(const QString& kivoId) override;
-    bool panelShowsMoment() const override { return moment_.has_value(); }
+    bool panelShowsMoment() const override;
     std::optional<QString> socialUserId() const override;
     QString deviceId() const override;
     void startFocusSession(const QString& kivoId, const KivoFocusSession& session,

@@ -106,45 +106,33 @@ void KivoMacEngine::pullSettings(std::function<void(int, bool)> done) {
         return;
     }
     const auto userId = env_.cloud->socialUserId();
-    const std::set<QString> pending = env_.cloud->pendingSyncIds();
-    auto ids = std::make_shared<std::vector<QString>>(pending.begin(), pending.end());
-    // The retries run one after the other, then the refresh.
-    auto step = std::make_shared<std::function<void(size_t)>>();
-    *step = [this, alive = liveness_.watch(), ids, userId, done, weakStep = std::weak_ptr(step)](size_t index) {
-        if (!alive.alive()) {
-            return;
-        }
-        for (; index < ids->size(); ++index) {
-            const auto record = kivo((*ids)[index]);
-            if (!record) {
-                continue;
-            }
-            const QString kivoId = record->id;
-            auto next = weakStep.lock();
-            env_.cloud->pushSettings(*record, userId, [this, alive, kivoId, next, index](std::optional<qint64> version) {
-                if (!alive.alive()) {
-                    return;
-                }
+    // The waiting pushes go first, through the cloud's own retry, which leaves out a Kivo whose push runs now;
+    // then the refresh.
+    env_.cloud->retryPendingPushes(
+        kivoList.get(), userId,
+        [this, alive = liveness_.watch()](const QString& kivoId, qint64 version) {
+            if (alive.alive()) {
                 storeVersion(kivoId, version);
-                (*next)(index + 1);
-            });
-            return;
-        }
-        lastSettingsPull_ = now();
-        const std::vector<Kivo> snapshot = kivoList.get();
-        const std::map<QString, qint64> revisions = localEditRevision_;
-        env_.cloud->refresh(snapshot, userId, [this, alive, revisions, done](KivoEngineCloud::RefreshOutcomes outcomes) {
+            }
+        },
+        [this, alive = liveness_.watch(), userId, done] {
             if (!alive.alive()) {
                 return;
             }
-            const bool changed = applyRefreshOutcomes(outcomes, revisions);
-            env_.cloud->syncKivoListeners();
-            if (done) {
-                done(static_cast<int>(outcomes.size()), changed);
-            }
+            lastSettingsPull_ = now();
+            const std::vector<Kivo> snapshot = kivoList.get();
+            const std::map<QString, qint64> revisions = localEditRevision_;
+            env_.cloud->refresh(snapshot, userId, [this, alive, revisions, done](KivoEngineCloud::RefreshOutcomes outcomes) {
+                if (!alive.alive()) {
+                    return;
+                }
+                const bool changed = applyRefreshOutcomes(outcomes, revisions);
+                env_.cloud->syncKivoListeners();
+                if (done) {
+                    done(static_cast<int>(outcomes.size()), changed);
+                }
+            });
         });
-    };
-    (*step)(0);
 }
 
 bool KivoMacEngine::applyRefreshOutcomes(const std::map<QString, KivoCloudService::RefreshOutcome>& outcomes,

@@ -60,6 +60,28 @@ TEST_F(KivoEngineSyncTest, AnEditDuringAPushIsPushedOnceMoreWhenItEnds) {
     EXPECT_EQ(cloud_.pushes.size(), 2u);
 }
 
+TEST_F(KivoEngineSyncTest, ARetryWaitsForTheKivosRunningPushThenKeepsItsVersion) {
+    pairSynced();
+    rename(QStringLiteral("A"));
+    loop_.advance(1.5);
+    ASSERT_EQ(cloud_.pushes.size(), 1u);
+    cloud_.pending = {kSyncedKivoId};
+
+    engine().pullSettings();
+    EXPECT_EQ(cloud_.pushes.size(), 1u) << "no second push beside the running one";
+    ASSERT_EQ(cloud_.refreshes.size(), 1u);
+    cloud_.pushes[0].second(std::nullopt);
+    cloud_.refreshes.front().second({});
+    cloud_.refreshes.pop_front();
+
+    engine().pullSettings();
+    ASSERT_EQ(cloud_.pushes.size(), 2u) << "the failed push is tried again";
+    EXPECT_TRUE(cloud_.refreshes.empty()) << "the refresh follows the retries";
+    cloud_.pushes[1].second(9);
+    EXPECT_EQ(engine().kivo(kSyncedKivoId)->cloudSettingsVersion, 9);
+    EXPECT_EQ(cloud_.refreshes.size(), 1u);
+}
+
 TEST_F(KivoEngineSyncTest, ALocalKivoIsNeverPushed) {
     pair(kivo());
     rename(QStringLiteral("A"));

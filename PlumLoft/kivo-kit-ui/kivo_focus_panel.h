@@ -59,6 +59,7 @@ public:
     // KivoFocusPanelPresenter
     void show(const KivoFocusMoment& shown) override;
     void hide() override;
+    bool showsMoment() const override { return moment.get().has_value(); }
 
     void hide(const QString& kivoId);
     void setHovering(bool hovering);

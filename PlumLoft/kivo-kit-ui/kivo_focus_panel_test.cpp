@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-engine/kivo_engine_focus_host.h"
+#include "PlumLoft/kivo-engine/testing/kivo_engine_fixture.h"
 #include "platform/foundation/manual_run_loop.h"
 
 namespace plumloft {
@@ -162,6 +164,41 @@ TEST_F(KivoFocusPanelTest, TheWindowFollowsTheContentHeightBeyondHalfAPoint) {
     EXPECT_EQ(window_->heightValue, 170);
     panel_.updateHeight(0);
     EXPECT_EQ(window_->resizes, 1);
+}
+
+// The focus engine asks its host whether a card is up before it brings the away card back; the panel takes cards
+// down by itself, and the host must not keep answering for a card that is gone.
+class KivoFocusPanelOverTheHostTest : public testing::KivoEngineTest {
+protected:
+    KivoFocusPanel panel_{loop_, [this](KivoFocusPanel&) { return std::make_unique<RecordingWindow>(loop_); }, {}};
+};
+
+TEST_F(KivoFocusPanelOverTheHostTest, TheHostSeesACardThePanelTookDown) {
+    using Kind = KivoFocusMoment::Kind;
+    struct Case {
+        const char* name;
+        KivoFocusMoment card;
+        std::function<void(KivoFocusPanel&)> meanwhile;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a card after its delay", panelMoment(Kind::offer, "K2"), [](KivoFocusPanel&) {}, false},
+        {"a card closed from its button", panelMoment(Kind::running, "K2", true),
+         [](KivoFocusPanel& panel) { panel.hide(QStringLiteral("K2")); }, false},
+        {"a card without a delay", panelMoment(Kind::running, "K1", true), [](KivoFocusPanel&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KivoEngineFocusHost host(engine(), cloud_);
+        host.setPanel(&panel_);
+        host.showMoment(c.card);
+        EXPECT_TRUE(host.panelShowsMoment());
+        c.meanwhile(panel_);
+        loop_.advance(61);
+        EXPECT_EQ(host.panelShowsMoment(), c.shown);
+        host.hidePanel();
+        loop_.advance(1);
+    }
 }
 
 }  // namespace

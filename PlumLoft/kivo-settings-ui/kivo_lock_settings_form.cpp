@@ -8,10 +8,6 @@
 
 namespace plumloft {
 
-KivoLockSetup KivoLockSetup::of(const Kivo& kivo) {
-    return {kivo.lockSettings.value_or(false), kivo.lockTypeRaw, kivo.lockPasscode, kivo.lockTimerSeconds};
-}
-
 KivoLockSettingsForm::KivoLockSettingsForm(std::shared_ptr<KivoSettingsEngine> engine, QString kivoId,
                                            std::function<void(const Kivo&)> onLockEngaged, std::function<void()> onClose)
     : engine_(std::move(engine)),

@@ -5,23 +5,13 @@
 #include <memory>
 #include <optional>
 
+#include "PlumLoft/kivo-kit-ui/kivo_kit_rules.h"
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_flow.h"
 #include "PlumLoft/model/kivo.h"
 
 namespace plumloft {
 
 class KivoSettingsEngine;
-
-// A Kivo's lock configuration as one value, to notice a lock that another device wrote meanwhile.
-struct KivoLockSetup {
-    bool isEnabled = false;
-    std::optional<QString> type;
-    std::optional<QString> passcode;
-    std::optional<qint64> timerSeconds;
-
-    static KivoLockSetup of(const Kivo& kivo);
-    bool operator==(const KivoLockSetup&) const = default;
-};
 
 // What the lock settings sheet does: it edits a draft of the lock's kind, passcode and countdown, switches the lock
 // on only after a confirmation (and never as a passcode lock without a passcode), switches it off at once while it

@@ -98,6 +98,52 @@ TEST_F(KivoLockSettingsFormTest, ALockThatArrivedMeanwhileIsNotReplaced) {
     EXPECT_TRUE(engaged_.empty());
 }
 
+TEST_F(KivoLockSettingsFormTest, AnOpenLockRewrittenMeanwhileIsNewerOnlyWhenItMeansAnotherLock) {
+    // The presence lock is on (but does not hold) when the sheet opens; another device then rewrites it.
+    const struct {
+        const char* name;
+        std::optional<QString> typeAtOpen;
+        std::function<void(Kivo&)> rewrite;
+        bool replaced;
+    } cases[] = {
+        {"no kind, then written out as kivo", std::nullopt, [](Kivo& k) { k.lockTypeRaw = QStringLiteral("kivo"); }, true},
+        {"an unknown kind, then kivo", QStringLiteral("Passcode"), [](Kivo& k) { k.lockTypeRaw = QStringLiteral("kivo"); }, true},
+        {"kivo, then no kind", QStringLiteral("kivo"), [](Kivo& k) { k.lockTypeRaw.reset(); }, true},
+        {"kivo, then a passcode lock", QStringLiteral("kivo"),
+         [](Kivo& k) {
+             k.lockTypeRaw = QStringLiteral("passcode");
+             k.lockPasscode = QStringLiteral("1357");
+         },
+         false},
+        {"kivo, then another countdown", QStringLiteral("kivo"), [](Kivo& k) { k.lockTimerSeconds = 3600; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_->put(testing::makeKivo());
+        edit([&](Kivo& k) {
+            k.lockSettings = true;
+            k.lockTypeRaw = c.typeAtOpen;
+        });
+        closed_ = 0;
+        engaged_.clear();
+        auto& form = open();
+        form.setDraftType(KivoLockType::timer);
+        form.setLockEnabled(true);
+        edit(c.rewrite);
+        const Kivo rewritten = stored();
+        form.engage();
+        if (c.replaced) {
+            EXPECT_EQ(stored().lockTypeRaw, QStringLiteral("timer"));
+            EXPECT_EQ(engaged_.size(), 1u);
+            EXPECT_EQ(closed_, 0);
+        } else {
+            EXPECT_EQ(stored(), rewritten);
+            EXPECT_TRUE(engaged_.empty());
+            EXPECT_EQ(closed_, 1);
+        }
+    }
+}
+
 TEST_F(KivoLockSettingsFormTest, SwitchingOffOnlyWhileTheLockDoesNotHold) {
     edit([](Kivo& k) {
         k.lockSettings = true;

@@ -48,11 +48,15 @@ View KivoPasscodeEntry::body() {
     const auto flow = *flow_;
     const auto redraw = revision_.binding();
     const Binding<QString> entry([flow] { return flow->entry(); },
-                                 [flow, redraw, onDone = onDone_](const QString& text) {
+                                 [flow, redraw, onDone = onDone_, alive = liveness_->watch()](const QString& text) {
                                      if (flow->setEntry(text) == KivoPasscodeFlow::Outcome::submitSoon) {
-                                         // The flow outlives the view if it closes first; the result then goes
-                                         // nowhere.
-                                         RunLoop::main().post([flow, redraw, onDone] { submitFlow(flow, onDone, redraw); });
+                                         // The sheet that asked may close first (Escape, the window): then nothing
+                                         // is submitted, its closure is gone with it.
+                                         RunLoop::main().post([flow, redraw, onDone, alive] {
+                                             if (alive) {
+                                                 submitFlow(flow, onDone, redraw);
+                                             }
+                                         });
                                      }
                                      redraw.set(redraw.get() + 1);
                                  });

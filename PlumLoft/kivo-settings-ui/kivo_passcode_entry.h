@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "PlumLoft/kivo-settings-ui/kivo_passcode_flow.h"
+#include "platform/foundation/liveness.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -13,7 +14,7 @@ class KivoSettingsEngine;
 
 // The one view in which a Kivo passcode is typed: "Passcode", the step's prompt, a secure field that takes the
 // focus, the error line and "Cancel" (Escape). A complete entry is submitted on the next turn, so the field shows
-// the last character first.
+// the last character first; an entry closed before then submits nothing.
 class KivoPasscodeEntry : public viewkit::Component {
 public:
     KivoPasscodeEntry(KivoPasscodeFlow::Mode mode, std::function<void(QString)> onDone, std::function<void()> onCancel);
@@ -25,6 +26,7 @@ private:
     viewkit::Retained<std::shared_ptr<KivoPasscodeFlow>> flow_;
     viewkit::State<int> revision_{this, 0};
     viewkit::FocusState<bool> focused_{this};
+    viewkit::Retained<LivenessToken> liveness_;
 };
 
 // Unlocks a Kivo's passcode lock for this run of the program; the Kivo's stored passcode is expected (an empty one

@@ -341,6 +341,21 @@ TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEnte
     EXPECT_FALSE(engine_->isSessionUnlocked(QStringLiteral("K1"))) << "leaving the page locks again";
 }
 
+TEST_F(KivoSettingsPageTest, APasscodeCompletedAsThePageLeavesUnlocksNothing) {
+    lockWithPasscode("2468");
+    auto& page = open();
+    page.find(Query::id(QStringLiteral("kivoLockNote"))).tap();
+    ASSERT_TRUE(page.findText("Enter passcode"));
+    page.find(Query::id(QStringLiteral("passcodeField"))).typeText(QStringLiteral("246"));
+    // The last digit completes the entry, which is submitted on the next turn; the page goes before that turn.
+    page.graph().insertText(QStringLiteral("8"));
+    visibility_->shown.set(false);
+    page.graph().update();
+    EXPECT_FALSE(page.findText("Enter passcode"));
+    loop_.runUntilIdle();
+    EXPECT_FALSE(engine_->isSessionUnlocked(QStringLiteral("K1"))) << "the sheet that asked is gone";
+}
+
 TEST_F(KivoSettingsPageTest, ThePasscodeLockIsSetUpFromTheLockRow) {
     auto& page = open();
     page.findLabel("Lock settings").tap();

@@ -8,9 +8,11 @@ class KivoMacEngine;
 
 // The set-up screens' view of the presence engine. Spot measurements get tokens here: the engine keeps one
 // measurement at a time, so only the newest token may end it, and a cancelled one is ended without a result.
+// `appSettingsLocked` tells whether the application's own settings lock holds: a new calibration of this computer
+// changes every Kivo's distances, so it is refused then as any loosening change is.
 class KivoMacSetupEngine final : public KivoSetupEngine {
 public:
-    explicit KivoMacSetupEngine(KivoMacEngine& engine, std::function<bool()> appSettingsLocked = {});
+    KivoMacSetupEngine(KivoMacEngine& engine, std::function<bool()> appSettingsLocked);
 
     std::vector<Kivo> kivos() const override;
     std::optional<Kivo> kivo(const QString& kivoId) const override;

@@ -10,7 +10,7 @@ namespace {
 class KivoMacSetupEngineTest : public testing::KivoEngineTest {};
 
 TEST_F(KivoMacSetupEngineTest, OnlyTheNewestSpotMeasurementEndsAndACancelledOneGivesNothing) {
-    KivoMacSetupEngine setup(engine());
+    KivoMacSetupEngine setup(engine(), [] { return false; });
     radioOn();
     const QString id = QStringLiteral("PL-00000000000A");
     const auto first = setup.startSpotMeasurement(id);
@@ -29,7 +29,7 @@ TEST_F(KivoMacSetupEngineTest, OnlyTheNewestSpotMeasurementEndsAndACancelledOneG
 }
 
 TEST_F(KivoMacSetupEngineTest, ADroppedCalibrationRunAppliesNothingAndLeavesANewerRunAlone) {
-    KivoMacSetupEngine setup(engine());
+    KivoMacSetupEngine setup(engine(), [] { return false; });
     radioOn();
     const QString id = QStringLiteral("PL-00000000000A");
     const qint64 dropped = setup.startComputerCalibration(id);

@@ -37,6 +37,10 @@ void appendTyped(const QString& field, std::vector<QString>& list) {
 KivoPairingModel::KivoPairingModel(Environment environment)
     : environment_(std::move(environment)), engine_(*environment_.engine) {}
 
+KivoPairingModel::~KivoPairingModel() {
+    liveness_.invalidate();
+}
+
 double KivoPairingModel::sheetHeight(std::optional<double> settingsContentHeight) {
     if (!settingsContentHeight) {
         return 700;
@@ -198,6 +202,37 @@ void KivoPairingModel::cancelSheet() {
 void KivoPairingModel::setDraft(const Kivo& kivo) {
     sendWillChange();
     draft_ = kivo;
+}
+
+void KivoPairingModel::addJoinApp(const std::optional<BlockedAppInfo>& app) {
+    if (!app || !draft_) {
+        return;
+    }
+    Kivo edited = *draft_;
+    const bool allowList = edited.loftPhoneMode.value_or(false);
+    auto list = allowList ? edited.whitelistedApps() : edited.apps;
+    if (std::any_of(list.begin(), list.end(), [&](const BlockedAppInfo& entry) { return entry.appBundle == app->appBundle; })) {
+        return;
+    }
+    list.push_back(*app);
+    allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
+    setDraft(edited);
+}
+
+void KivoPairingModel::removeJoinApp(const QString& bundleId) {
+    if (!draft_) {
+        return;
+    }
+    Kivo edited = *draft_;
+    const bool allowList = edited.loftPhoneMode.value_or(false);
+    auto list = allowList ? edited.whitelistedApps() : edited.apps;
+    std::erase_if(list, [&](const BlockedAppInfo& entry) { return entry.appBundle == bundleId; });
+    allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
+    setDraft(edited);
+}
+
+std::function<void(std::optional<BlockedAppInfo>)> KivoPairingModel::appChosenHandler() {
+    return liveness_.guard([this](const std::optional<BlockedAppInfo>& app) { addJoinApp(app); });
 }
 
 void KivoPairingModel::setNewAllowedSite(const QString& text) {

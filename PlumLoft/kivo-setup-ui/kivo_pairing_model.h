@@ -10,6 +10,7 @@
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_engine.h"
 #include "PlumLoft/model/kivo.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -43,6 +44,7 @@ public:
     };
 
     explicit KivoPairingModel(Environment environment);
+    ~KivoPairingModel() override;
 
     // The sheet is between 480 and 700 points high, 48 less than the settings window's content.
     static double sheetHeight(std::optional<double> settingsContentHeight);
@@ -71,6 +73,13 @@ public:
     // --- Joining a claimed Kivo ---
     const std::optional<Kivo>& draft() const { return draft_; }
     void setDraft(const Kivo& kivo);
+    // Adds an application to the list the joined Kivo's style uses (blocked, or allowed in the allow-list
+    // style); nothing for none or one listed already.
+    void addJoinApp(const std::optional<BlockedAppInfo>& app);
+    void removeJoinApp(const QString& bundleId);
+    // The application chooser's answer as `addJoinApp` takes it; an answer that comes after the sheet has gone is
+    // dropped.
+    std::function<void(std::optional<BlockedAppInfo>)> appChosenHandler();
     const QString& newAllowedSite() const { return newAllowedSite_; }
     const QString& newBlockedSite() const { return newBlockedSite_; }
     void setNewAllowedSite(const QString& text);
@@ -96,6 +105,7 @@ private:
     bool joinCalibrationDone_ = false;
     QString newAllowedSite_;
     QString newBlockedSite_;
+    LivenessToken liveness_;
 };
 
 // "Blocks while this computer is within 3.0 m of it." and the schedule's "Blocks: Every day  •  All day".

@@ -201,35 +201,16 @@ View KivoPairingView::joinPage() {
     const bool allowList = draft.loftPhoneMode.value_or(false);
     Views apps{sectionHeader(allowList ? QStringLiteral("Block all except") : QStringLiteral("Apps"))};
     for (const BlockedAppInfo& app : allowList ? draft.whitelistedApps() : draft.apps) {
-        apps.push_back(removableRow(app.appName, [&model, bundle = app.appBundle, allowList] {
-            Kivo edited = *model.draft();
-            auto list = allowList ? edited.whitelistedApps() : edited.apps;
-            std::erase_if(list, [&](const BlockedAppInfo& entry) { return entry.appBundle == bundle; });
-            allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
-            model.setDraft(edited);
-        }));
+        apps.push_back(removableRow(app.appName, [&model, bundle = app.appBundle] { model.removeJoinApp(bundle); }));
     }
     KivoAppPicker pick = services_.pickApp;
     apps.push_back(plainButton(addButtonLabel(QStringLiteral("Add app…"))
                                    .font(DSFont::medium16())
                                    .foregroundColor(theme().mainThemeForegroundColor.get()),
-                               [&model, pick, allowList] {
-                                   if (!pick) {
-                                       return;
+                               [&model, pick] {
+                                   if (pick) {
+                                       pick(model.appChosenHandler());
                                    }
-                                   pick([&model, allowList](std::optional<BlockedAppInfo> app) {
-                                       if (!app || !model.draft()) {
-                                           return;
-                                       }
-                                       Kivo edited = *model.draft();
-                                       auto list = allowList ? edited.whitelistedApps() : edited.apps;
-                                       if (std::none_of(list.begin(), list.end(),
-                                                        [&](const BlockedAppInfo& e) { return e.appBundle == app->appBundle; })) {
-                                           list.push_back(*app);
-                                       }
-                                       allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
-                                       model.setDraft(edited);
-                                   });
                                }));
     items.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(apps)));
     Views sites{sectionHeader(allowList ? QStringLiteral("Allowed websites") : QStringLiteral("Websites"))};

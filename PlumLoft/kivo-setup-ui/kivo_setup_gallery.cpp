@@ -44,8 +44,29 @@ KivoSetupSample wizardSample(KivoSetupEngine& engine, const QString& title, cons
             }};
 }
 
-// Moves the wizard on to `target`, answering each step on the way.
-void walkTo(KivoSetupWizardModel& model, Step target) {
+// The pairing sheet over `engine` with these claim states, signed in, after `prepare`.
+KivoSetupSample pairingSample(KivoSetupEngine& engine, const QString& title, const QString& file,
+                              std::map<QString, KivoClaimState> claims, std::function<void(KivoPairingModel&)> prepare) {
+    return {title, file, QSizeF(640, 560), [&engine, claims, prepare] {
+                auto model = sampleKivoPairingModel(engine, claims);
+                prepare(*model);
+                KivoPairingView::Services services;
+                services.engine = &engine;
+                return Make<KivoPairingView>(services, model, 560.0);
+            }};
+}
+
+KivoCloudRecord claimedRecord(const QString& id, const QString& name) {
+    KivoCloudRecord record;
+    record.id = id;
+    record.displayName = name;
+    record.ownerUserIds = {QStringLiteral("U2")};
+    return record;
+}
+
+}  // namespace
+
+void walkKivoWizardTo(KivoSetupWizardModel& model, Step target) {
     for (int guard = 0; guard < 20 && model.step() != target; ++guard) {
         switch (model.step()) {
         case Step::location:
@@ -70,36 +91,18 @@ void walkTo(KivoSetupWizardModel& model, Step target) {
     }
 }
 
-// The pairing sheet over `engine` with these claim states, signed in, after `prepare`.
-KivoSetupSample pairingSample(KivoSetupEngine& engine, const QString& title, const QString& file,
-                              std::map<QString, KivoClaimState> claims, std::function<void(KivoPairingModel&)> prepare) {
-    return {title, file, QSizeF(640, 560), [&engine, claims, prepare] {
-                KivoPairingModel::Environment environment;
-                environment.engine = &engine;
-                environment.claimStates = [claims] { return claims; };
-                environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
-                environment.isSignedIn = [] { return true; };
-                environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
-                environment.onPaired = [](const QString&) {};
-                environment.dismiss = [] {};
-                environment.openURL = [](const QUrl&) {};
-                auto model = std::make_shared<KivoPairingModel>(std::move(environment));
-                prepare(*model);
-                KivoPairingView::Services services;
-                services.engine = &engine;
-                return Make<KivoPairingView>(services, model, 560.0);
-            }};
+std::shared_ptr<KivoPairingModel> sampleKivoPairingModel(KivoSetupEngine& engine, std::map<QString, KivoClaimState> claims) {
+    KivoPairingModel::Environment environment;
+    environment.engine = &engine;
+    environment.claimStates = [claims = std::move(claims)] { return claims; };
+    environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
+    environment.isSignedIn = [] { return true; };
+    environment.userId = [] { return std::optional<QString>(QStringLiteral("U1")); };
+    environment.onPaired = [](const QString&) {};
+    environment.dismiss = [] {};
+    environment.openURL = [](const QUrl&) {};
+    return std::make_shared<KivoPairingModel>(std::move(environment));
 }
-
-KivoCloudRecord claimedRecord(const QString& id, const QString& name) {
-    KivoCloudRecord record;
-    record.id = id;
-    record.displayName = name;
-    record.ownerUserIds = {QStringLiteral("U2")};
-    return record;
-}
-
-}  // namespace
 
 Kivo sampleRangeKivo() {
     Kivo kivo;
@@ -132,52 +135,52 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: floors"), QStringLiteral("wizard_floors"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::adjacentFloors);
+                         walkKivoWizardTo(m, Step::adjacentFloors);
                          m.chooseFloors(QStringLiteral("Floor above"));
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: placement"), QStringLiteral("wizard_walkthrough"),
-                     [](KivoSetupWizardModel& m) { walkTo(m, Step::walkthrough); }),
+                     [](KivoSetupWizardModel& m) { walkKivoWizardTo(m, Step::walkthrough); }),
         wizardSample(engine, QStringLiteral("Kivo set-up: placement, last page"), QStringLiteral("wizard_walkthrough_last"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::walkthrough);
+                         walkKivoWizardTo(m, Step::walkthrough);
                          m.nextWalkthroughPage();
                          m.nextWalkthroughPage();
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: measure"), QStringLiteral("wizard_measure"),
-                     [](KivoSetupWizardModel& m) { walkTo(m, Step::measure); }),
+                     [](KivoSetupWizardModel& m) { walkKivoWizardTo(m, Step::measure); }),
         wizardSample(engine, QStringLiteral("Kivo set-up: measuring"), QStringLiteral("wizard_measuring"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::measure);
+                         walkKivoWizardTo(m, Step::measure);
                          m.startMeasuring();
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: apps and websites"), QStringLiteral("wizard_apps_block"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::apps);
+                         walkKivoWizardTo(m, Step::apps);
                          m.addApp(sampleApp("org.example.Chat", "Chat"));
                          m.setNewBlockedSite(QStringLiteral("news.example.com"));
                          m.addBlockedSite();
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: allowed apps"), QStringLiteral("wizard_apps_allow"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::apps);
+                         walkKivoWizardTo(m, Step::apps);
                          m.setAllowList(true);
                          m.addSuggestedSite(KivoSetupWizardModel::allowedSiteSuggestions().front());
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: where away"), QStringLiteral("wizard_difficulty"),
                      [](KivoSetupWizardModel& m) {
                          m.chooseLocation(KivoSetupLocation::scrollChair);
-                         walkTo(m, Step::difficulty);
+                         walkKivoWizardTo(m, Step::difficulty);
                          m.setAwayScope(KivoMacAwayScope::nearby);
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: schedule"), QStringLiteral("wizard_schedule"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::schedule);
+                         walkKivoWizardTo(m, Step::schedule);
                          m.chooseSpecificTimes();
                          m.setSelectedDays(DayFlags::weekdays);
                      }),
         wizardSample(engine, QStringLiteral("Kivo set-up: done"), QStringLiteral("wizard_completion"),
                      [](KivoSetupWizardModel& m) {
-                         walkTo(m, Step::schedule);
+                         walkKivoWizardTo(m, Step::schedule);
                          m.chooseRecommendedSchedule();
                          m.advance();
                      }),

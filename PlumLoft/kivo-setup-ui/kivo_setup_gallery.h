@@ -2,9 +2,13 @@
 
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "PlumLoft/kivo-setup-ui/kivo_block_status_display.h"
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_model.h"
+#include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/model/kivo.h"
 #include "PlumLoft/ui-kit/gallery_entry.h"
 
@@ -26,5 +30,10 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine);
 Kivo sampleRangeKivo();
 KivoPresenceFacts sampleRangeFacts();
 std::vector<GalleryEntry> kivoSetupGalleryEntries();
+// A signed-in user's pairing sheet over `engine` whose heard Kivos have these claim states; what it asks of its
+// environment otherwise goes nowhere.
+std::shared_ptr<KivoPairingModel> sampleKivoPairingModel(KivoSetupEngine& engine, std::map<QString, KivoClaimState> claims);
+// Moves the wizard on to `target`, answering each step on the way as a person would.
+void walkKivoWizardTo(KivoSetupWizardModel& model, KivoSetupWizardModel::Step target);
 
 }  // namespace plumloft

@@ -142,6 +142,70 @@ TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     EXPECT_EQ(cancelled, 1);
 }
 
+// The application chooser stays open on its own; the sheet that asked may be gone by the time it answers.
+TEST_F(KivoSetupViewsTest, AnAppChosenAfterTheSheetIsGoneIsDropped) {
+    const auto app = [](const char* bundle, const char* name) {
+        BlockedAppInfo info;
+        info.appBundle = QString::fromLatin1(bundle);
+        info.appName = QString::fromLatin1(name);
+        return std::optional<BlockedAppInfo>(info);
+    };
+    std::function<void(std::optional<BlockedAppInfo>)> answer;
+    const KivoAppPicker keepOpen = [&](std::function<void(std::optional<BlockedAppInfo>)> done) { answer = std::move(done); };
+    struct Case {
+        const char* sheet;
+        // The sheet at its app list, and a watch on the state the answer would be written to.
+        std::function<std::pair<std::function<View()>, std::weak_ptr<const void>>()> make;
+    };
+    const Case cases[] = {
+        {"set-up wizard",
+         [&] {
+             auto model = std::make_shared<KivoSetupWizardModel>(
+                 engine_, QStringLiteral("PL-0A1B2C3D4E5F"), [](Kivo) {}, [] {});
+             walkKivoWizardTo(*model, Step::apps);
+             const std::weak_ptr<const void> watch = model;
+             return std::pair{std::function<View()>([this, model, keepOpen] {
+                                  return Make<KivoSetupWizardView>(std::ref(engine_), model, keepOpen);
+                              }),
+                              watch};
+         }},
+        {"joining a claimed Kivo",
+         [&] {
+             auto model = sampleKivoPairingModel(engine_, {});
+             KivoCloudRecord record;
+             record.id = QStringLiteral("PL-1B2C3D4E5F60");
+             record.displayName = QStringLiteral("Family room");
+             record.ownerUserIds = {QStringLiteral("U2")};
+             model->startJoin(record);
+             model->calibrationDone();
+             const std::weak_ptr<const void> watch = model;
+             KivoPairingView::Services services;
+             services.engine = &engine_;
+             services.pickApp = keepOpen;
+             return std::pair{std::function<View()>([model, services] { return Make<KivoPairingView>(services, model, 560.0); }),
+                              watch};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        answer = nullptr;
+        auto [root, state] = c.make();
+        {
+            HeadlessHost host(std::move(root), QSizeF(640, 700), dark());
+            host.findText(QStringLiteral("Add app…")).tap();
+            ASSERT_TRUE(answer);
+            answer(app("org.example.Chat", "Chat"));
+            host.update();
+            EXPECT_TRUE(host.findText(QStringLiteral("Chat")).exists()) << "an answer while the sheet is up is listed";
+            host.findText(QStringLiteral("Add app…")).tap();
+        }
+        EXPECT_TRUE(state.expired()) << "the sheet's state went with it";
+        // Under the address sanitizer a write to the freed state fails here.
+        answer(app("org.example.Mail", "Mail"));
+        answer(std::nullopt);
+    }
+}
+
 TEST_F(KivoSetupViewsTest, ThePairingSheetListsHeardKivosAndOpensTheWizardForANewOne) {
     std::map<QString, KivoClaimState> claims;
     std::vector<QString> lookedUp;

@@ -346,6 +346,10 @@ void KivoSetupWizardModel::addApp(const std::optional<BlockedAppInfo>& app) {
     list.push_back(*app);
 }
 
+std::function<void(std::optional<BlockedAppInfo>)> KivoSetupWizardModel::appChosenHandler() {
+    return liveness_.guard([this](const std::optional<BlockedAppInfo>& app) { addApp(app); });
+}
+
 void KivoSetupWizardModel::removeApp(const QString& bundleId) {
     changed();
     std::erase_if(isAllowList_ ? whitelisted_ : apps_, [&](const BlockedAppInfo& entry) { return entry.appBundle == bundleId; });

@@ -111,6 +111,9 @@ public:
     void removeAllowedSite(const QString& site);
     // The app list of the current style.
     void addApp(const std::optional<BlockedAppInfo>& app);
+    // The application chooser's answer as `addApp` takes it; an answer that comes after the wizard has gone is
+    // dropped.
+    std::function<void(std::optional<BlockedAppInfo>)> appChosenHandler();
     void removeApp(const QString& bundleId);
     static const std::vector<QString>& allowedSiteSuggestions();
     std::vector<QString> visibleSuggestions() const;

@@ -325,7 +325,7 @@ View KivoSetupWizardView::appsStep() {
                                    .foregroundColor(theme().mainThemeForegroundColor.get()),
                                [this, &model] {
                                    if (pickApp_) {
-                                       pickApp_([&model](std::optional<BlockedAppInfo> app) { model.addApp(app); });
+                                       pickApp_(model.appChosenHandler());
                                    }
                                }));
     sections.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(apps)));

@@ -78,6 +78,9 @@ public:
     std::shared_ptr<BrowserConnectionStatus> browserConnection;
     // Tools other than the browser permissions, which the main window draws itself.
     std::map<ShellTool, std::function<viewkit::View()>> tools;
+    // A bug report on a fresh form at each call, for a sheet that reports on its own (the main window's tool keeps
+    // one half-filled report for the process); none: such sheets offer no report.
+    std::function<viewkit::View()> newBugReport;
     // What the window tells the user above its content (documents set aside, a crash report); none: nothing.
     std::shared_ptr<ShellNotices> notices;
 

@@ -55,9 +55,10 @@ struct ParsedURL {
     std::optional<QString> fragment;
 };
 
-// Splits "http(s)://authority/path?query#fragment" (the caller guarantees the scheme). None for text that is
-// not a URL: forbidden characters, malformed escapes, a second "#", a bad port or bracket.
-std::optional<ParsedURL> parse(const QString& text) {
+// Splits "http(s)://authority/path?query#fragment" (the caller guarantees the scheme) without decoding
+// anything. None for text that is not a URL: forbidden characters, malformed escapes, a second "#", a bad port
+// or bracket.
+std::optional<URLParts> split(QStringView text) {
     for (const QChar c : text) {
         if (isForbidden(c)) {
             return std::nullopt;
@@ -68,8 +69,8 @@ std::optional<ParsedURL> parse(const QString& text) {
             return std::nullopt;
         }
     }
-    const qsizetype schemeEnd = text.indexOf(QStringLiteral("://"));
-    const QStringView rest = QStringView(text).mid(schemeEnd + 3);
+    const qsizetype schemeEnd = text.indexOf(u"://");
+    const QStringView rest = text.mid(schemeEnd + 3);
     qsizetype authorityEnd = rest.size();
     for (qsizetype i = 0; i < rest.size(); ++i) {
         if (rest[i] == u'/' || rest[i] == u'?' || rest[i] == u'#') {
@@ -80,31 +81,23 @@ std::optional<ParsedURL> parse(const QString& text) {
     const QStringView authority = rest.left(authorityEnd);
     QStringView tail = rest.mid(authorityEnd);
 
-    std::optional<QString> fragment;
+    URLParts parts;
     if (const qsizetype hash = tail.indexOf(u'#'); hash >= 0) {
         const QStringView rawFragment = tail.mid(hash + 1);
         if (rawFragment.contains(u'#')) {
             return std::nullopt;
         }
-        const auto decoded = percentDecoded(rawFragment);
-        if (!decoded) {
-            return std::nullopt;
-        }
-        fragment = *decoded;
+        parts.fragment = rawFragment;
         tail = tail.left(hash);
     }
-    std::optional<QStringView> query;
     if (const qsizetype question = tail.indexOf(u'?'); question >= 0) {
-        query = tail.mid(question + 1);
+        parts.query = tail.mid(question + 1);
         tail = tail.left(question);
     }
     if (tail.contains(u'[') || tail.contains(u']')) {
         return std::nullopt;
     }
-    const auto path = percentDecoded(tail);
-    if (!path) {
-        return std::nullopt;
-    }
+    parts.path = tail;
 
     QStringView hostAndPort = authority;
     if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
@@ -145,7 +138,40 @@ std::optional<ParsedURL> parse(const QString& text) {
             return std::nullopt;
         }
     }
-    return ParsedURL{host, *path, query, fragment};
+    parts.host = host;
+    return parts;
+}
+
+// split() with the path and the fragment decoded; none when either does not decode.
+std::optional<ParsedURL> parse(const QString& text) {
+    const auto parts = split(text);
+    if (!parts) {
+        return std::nullopt;
+    }
+    std::optional<QString> fragment;
+    if (parts->fragment) {
+        fragment = percentDecoded(*parts->fragment);
+        if (!fragment) {
+            return std::nullopt;
+        }
+    }
+    auto path = percentDecoded(parts->path);
+    if (!path) {
+        return std::nullopt;
+    }
+    return ParsedURL{parts->host, std::move(*path), parts->query, std::move(fragment)};
+}
+
+// The host without a leading "www." (when more remains) and the path as a page key compares them.
+QStringView pageHost(QStringView host) {
+    return host.startsWith(u"www.") && host.size() > 4 ? host.mid(4) : host;
+}
+
+QStringView pagePath(QStringView path) {
+    if (path.isEmpty() || path == u"/") {
+        return u"/";
+    }
+    return path.endsWith(u'/') ? path.chopped(1) : path;
 }
 
 QString withScheme(QString lowered) {
@@ -255,24 +281,49 @@ std::optional<PageAddress> pageAddress(const QString& address) {
         return std::nullopt;
     }
     PageAddress page;
-    QStringView host = parsed->host;
-    if (host.startsWith(u"www.") && host.size() > 4) {
-        host = host.mid(4);
-    }
-    page.pageKey.reserve(host.size() + parsed->path.size() + 1);
-    page.pageKey = host.toString();
-    if (parsed->path.isEmpty() || parsed->path == QLatin1String("/")) {
-        page.pageKey += QLatin1Char('/');
-    } else if (parsed->path.endsWith(QLatin1Char('/'))) {
-        page.pageKey += QStringView(parsed->path).chopped(1);
-    } else {
-        page.pageKey += parsed->path;
-    }
+    const QStringView host = pageHost(parsed->host);
+    const QStringView path = pagePath(parsed->path);
+    page.pageKey.reserve(host.size() + path.size());
+    page.pageKey += host;
+    page.pageKey += path;
     if (parsed->query) {
         page.encodedQuery = parsed->query->toString();
     }
     if (parsed->fragment && !parsed->fragment->isEmpty()) {
         page.fragment = parsed->fragment;
+    }
+    return page;
+}
+
+std::optional<PageAddressView> pageAddressView(QStringView lowered, PageKeyBuffer& keyBuffer, QString& fragmentBuffer) {
+    const auto parts = split(lowered);
+    if (!parts) {
+        return std::nullopt;
+    }
+    // Escapes are rare in paths and fragments; only they cost a decoded copy.
+    std::optional<QString> decodedPath;
+    if (parts->path.contains(u'%') && !(decodedPath = percentDecoded(parts->path))) {
+        return std::nullopt;
+    }
+    std::optional<QStringView> fragment = parts->fragment;
+    if (fragment && fragment->contains(u'%')) {
+        auto decoded = percentDecoded(*fragment);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        fragmentBuffer = std::move(*decoded);
+        fragment = fragmentBuffer;
+    }
+    const QStringView host = pageHost(parts->host);
+    const QStringView path = pagePath(decodedPath ? QStringView(*decodedPath) : parts->path);
+    keyBuffer.clear();
+    keyBuffer.append(host.utf16(), host.size());
+    keyBuffer.append(path.utf16(), path.size());
+    PageAddressView page;
+    page.pageKey = QStringView(keyBuffer.constData(), keyBuffer.size());
+    page.encodedQuery = parts->query;
+    if (fragment && !fragment->isEmpty()) {
+        page.fragment = fragment;
     }
     return page;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <QtGlobal>
 #include <map>
 #include <optional>
@@ -44,6 +46,22 @@ struct PageAddress {
     std::optional<QString> fragment;
 };
 
+// The parts of "http(s)://authority/path?query#fragment" as written: views into the text, nothing decoded.
+struct URLParts {
+    QStringView host;
+    QStringView path;
+    std::optional<QStringView> query;
+    std::optional<QStringView> fragment;
+};
+
+// pageAddress as views, for the hot path: the page key lives in a caller's buffer.
+struct PageAddressView {
+    QStringView pageKey;
+    std::optional<QStringView> encodedQuery;
+    std::optional<QStringView> fragment;
+};
+using PageKeyBuffer = QVarLengthArray<char16_t, 256>;
+
 qint64 baseScore(URLRuleType type);
 // Characters of the pattern (as the user perceives them) + the type's base + the high-priority bonus.
 qint64 ruleScore(const MatchedSiteInfo& rule);
@@ -62,6 +80,10 @@ bool isSamePage(const QString& pattern, const QString& address);
 // without "http://" or "https://").
 std::optional<PageComponents> pageComponents(const QString& address);
 std::optional<PageAddress> pageAddress(const QString& address);
+// pageAddress of an ASCII address (whose lower case is as long as it is), from that lower case with "https://"
+// put in front when it had neither "http://" nor "https://". The page key is written to `keyBuffer`, a fragment
+// with escapes is decoded into `fragmentBuffer`, the rest are views into `lowered`.
+std::optional<PageAddressView> pageAddressView(QStringView lowered, PageKeyBuffer& keyBuffer, QString& fragmentBuffer);
 // The fallback form: lower-cased, trimmed, with a scheme, without "www." after it, without one final "/" on a
 // text of nine characters or more unless it ends in "//".
 QString normalizedURL(const QString& address);

@@ -215,7 +215,8 @@ TEST_F(SystemTodayTest, UnlockTitlesAndRoutesFallBackToWhatStillExists) {
     setGroups({group});
     const QString id = uuidString(group.id);
     const QString ruleKey = id + QLatin1Char('|') + group.customSites[0].id;
-    workspace_.launch({QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 42});
+    workspace_.launch(
+        {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 42, std::nullopt, std::nullopt, std::nullopt});
 
     struct Case {
         QString unlockId;

@@ -18,8 +18,10 @@ namespace {
 using testing::FakeAppWindow;
 using ::testing::HasSubstr;
 
-const RunningApplication kChat{QStringLiteral("org.example.Chat"), QStringLiteral("Chat"), 300, std::nullopt, std::nullopt};
-const RunningApplication kEditor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt, std::nullopt};
+const RunningApplication kChat{
+    QStringLiteral("org.example.Chat"), QStringLiteral("Chat"), 300, std::nullopt, std::nullopt, std::nullopt};
+const RunningApplication kEditor{
+    QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt, std::nullopt, std::nullopt};
 
 PauseConfig chatPause(qint64 unlockSeconds = 60) {
     PauseConfig config;

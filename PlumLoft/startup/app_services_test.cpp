@@ -21,10 +21,10 @@
 namespace plumloft {
 namespace {
 
-const RunningApplication kEditorApp{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt,
-                                    std::nullopt};
-const RunningApplication kChrome{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt,
-                                 std::nullopt};
+const RunningApplication kEditorApp{
+    QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 200, std::nullopt, std::nullopt, std::nullopt};
+const RunningApplication kChrome{
+    QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 100, std::nullopt, std::nullopt, std::nullopt};
 
 // The real objects of the process over fake platform services, connected as start-up connects them.
 class AppServicesTest : public ::testing::Test {

@@ -143,21 +143,23 @@ void KivoMacListEngine::startFocus(const QString& kivoId, qint64 lengthMinutes, 
     focus_.startFocus(kivoId, lengthMinutes, channel);
 }
 
+std::shared_ptr<KivoMacSetupEngine> makeKivoSetupEngine(KivoMacEngine& engine, const PasswordGateManager& gate) {
+    return std::make_shared<KivoMacSetupEngine>(engine, [&gate] { return gate.isLocked(); });
+}
+
 void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, KivoFocusMac& focus,
                             RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, Workspace& workspace) {
     auto listEngine =
         std::make_shared<KivoMacListEngine>(engine, focus, KivoCloudService::shared(), KivoMemberStatusStore::shared(), settings,
                                             [&gate](const Kivo& kivo) { gate.requestAccessCheckingKivoLock(kivo, [] {}); });
-    auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine);
+    auto setupEngine = makeKivoSetupEngine(engine, gate);
 
     KivoPageServices services;
     services.engine = listEngine;
     services.openURL = [&workspace](const QUrl& address) { workspace.openURL(address); };
     services.shopHost = serviceSetting(QStringLiteral("kivo_shop_host"));
-    // The list's report card hands over to the main window's bug report.
-    if (const auto tool = shell.tools.find(ShellTool::reportBug); tool != shell.tools.end()) {
-        services.reportFlow = tool->second;
-    }
+    // The list's report card starts a report of its own: the main window's may be half filled in or sent already.
+    services.reportFlow = shell.newBugReport;
     services.pairingSheet = [setupEngine, openURL = services.openURL, shopHost = services.shopHost](
                                 std::function<void(const QString&)> onPaired, std::function<void()> onClose) {
         KivoCloudService& cloud = KivoCloudService::shared();

@@ -12,6 +12,7 @@ namespace plumloft {
 class KivoCloudService;
 class KivoFocusMac;
 class KivoMacEngine;
+class KivoMacSetupEngine;
 class KivoMemberStatusStore;
 class PasswordGateManager;
 class RizovOdurivGlobalSettings;
@@ -63,5 +64,9 @@ private:
 // computer without asking for a sign-in.
 void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, KivoFocusMac& focus,
                             RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, Workspace& workspace);
+
+// The set-up screens' engine for the windows `gate` guards: while the gate's lock holds, this computer is not
+// calibrated anew.
+std::shared_ptr<KivoMacSetupEngine> makeKivoSetupEngine(KivoMacEngine& engine, const PasswordGateManager& gate);
 
 }  // namespace plumloft

@@ -231,7 +231,7 @@ std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, st
         environment.kivoList = std::make_shared<KivoMacListEngine>(engine, *focus, KivoCloudService::shared(),
                                                                    KivoMemberStatusStore::shared(), *settings, lockPrompt);
     }
-    auto setupEngine = std::make_shared<KivoMacSetupEngine>(engine, [gate] { return gate->isLocked(); });
+    auto setupEngine = makeKivoSetupEngine(engine, *gate);
     environment.rangeSheet = [setupEngine, &engine, gate, lockPrompt](const QString& kivoId, std::function<void()> onClose) {
         KivoRangeSheet::Services services;
         services.engine = setupEngine.get();

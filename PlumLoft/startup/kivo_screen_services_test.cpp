@@ -9,7 +9,11 @@
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_page.h"
+#include "PlumLoft/kivo-setup-ui/kivo_computer_calibration.h"
+#include "PlumLoft/kivo-setup-ui/kivo_mac_setup_engine.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/startup/kivo_list_screens.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/service-management/fake_service_management.h"
 #include "shared-core/testing/test_support.h"
@@ -220,6 +224,31 @@ TEST_F(KivoScreenServicesTest, InstallFillsTheMainWindowsKivoSlotsButTheList) {
     EXPECT_EQ(shell.kivoSidebarEntries(loop_.now()).size(), 1u);
     EXPECT_EQ(shell.kivoChanges, std::static_pointer_cast<ObservableObject>(services().settingsEngine()));
     EXPECT_FALSE(shell.kivoPage) << "the Kivo list is installed on its own";
+}
+
+// A new calibration of this computer changes every Kivo's distances: the set-up screens (the pairing sheet's as
+// much as the range sheet's) refuse it while the application's settings lock holds.
+TEST_F(KivoScreenServicesTest, ThisComputerIsCalibratedOnlyPastTheSettingsLock) {
+    RizovOdurivGlobalSettings appSettings;
+    PasswordGateManager gate(appSettings, nullptr);
+    const auto setup = makeKivoSetupEngine(engine(), gate);
+    EXPECT_TRUE(setup->isCalibrationAllowed());
+    ASSERT_TRUE(appSettings.setPasscode(QStringLiteral("2580"), gate));
+    appSettings.enableLockMethods({LockMethod::passcode}, gate);
+    gate.passwordEnteredInThisSession.set(false);
+    ASSERT_TRUE(gate.isLocked());
+
+    EXPECT_FALSE(setup->isCalibrationAllowed());
+    KivoComputerCalibration calibration(*setup, kDesk);
+    calibration.start();
+    EXPECT_FALSE(calibration.isRunning()) << "refused while locked";
+
+    ASSERT_TRUE(gate.checkPasscode(QStringLiteral("2580")));
+    gate.passcodeAccepted();
+    EXPECT_TRUE(setup->isCalibrationAllowed());
+    calibration.start();
+    EXPECT_TRUE(calibration.isRunning());
+    calibration.cancel();
 }
 
 // The settings page over the running presence engine: what the user does there reaches the stored list, and a

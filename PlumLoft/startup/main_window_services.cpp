@@ -143,6 +143,9 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     shell_->tools[ShellTool::reportBug] = [this] {
         return ReportBugView(reportBug_, [this] { submitBugReport(reportBug_, makeBugReportServices(services_)); });
     };
+    shell_->newBugReport = freshReportBugFlow([this](std::shared_ptr<ReportBugViewModel> report) {
+        submitBugReport(std::move(report), makeBugReportServices(services_));
+    });
     shell_->openFeedbackForm = makeOpenFeedbackSurvey(services);
 }
 

@@ -247,8 +247,8 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
     DailyGoalModel dailyGoal(recorder, DailyGoalSettings::shared(), nullptr, notifications);
     DailyGoalModel::setShared(&dailyGoal);
     dailyGoal.start();
-    const DailyGoalAppPage dailyGoalPage(DailyGoalAppPage::Environment{dailyGoal, DailyGoalSettings::shared(), engine, gate,
-                                                                       workspace, QStringLiteral("com.quenbrook.plumloftapp")});
+    const DailyGoalAppPage dailyGoalPage(DailyGoalAppPage::Environment{
+        dailyGoal, DailyGoalSettings::shared(), engine, gate, workspace, QStringLiteral("com.quenbrook.plumloftapp"), {}});
     for (GalleryEntry& entry : dailyGoalGalleryEntries(dailyGoalPage)) {
         entries.push_back(std::move(entry));
     }

@@ -4,8 +4,11 @@
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QObject>
 #include <QTimer>
@@ -49,6 +52,17 @@ BluetoothState bluetoothStateFor(bool hasAdapter, bool poweredOn) {
         return BluetoothState::poweredOff;
     }
     return poweredOn ? BluetoothState::poweredOn : BluetoothState::poweredOff;
+}
+
+std::optional<QString> bluezAdapterPath(const BlueZObjects& objects, const QString& address) {
+    for (const auto& [path, interfaces] : objects) {
+        const auto adapter = interfaces.find(QStringLiteral("org.bluez.Adapter1"));
+        if (adapter != interfaces.end() &&
+            adapter->second.value(QStringLiteral("Address")).toString().compare(address, Qt::CaseInsensitive) == 0) {
+            return path;
+        }
+    }
+    return std::nullopt;
 }
 
 BlueZDiscoveryHub::BlueZDiscoveryHub(std::function<void()> start, std::function<void()> stop)
@@ -100,16 +114,33 @@ void BlueZDiscoveryHub::report(const QBluetoothDeviceInfo& info) {
 
 namespace {
 
-// Asks BlueZ to report every advertisement, not only the first of each device, for low-energy discovery.
-void requestDuplicateReports(const QString& adapterPath) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.bluez"), adapterPath, QStringLiteral("org.bluez.Adapter1"), QStringLiteral("SetDiscoveryFilter"));
-    QVariantMap filter{{QStringLiteral("Transport"), QStringLiteral("le")}, {QStringLiteral("DuplicateData"), true}};
-    call << filter;
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 2000);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        log(LogCategory::KIVO, QStringLiteral("BlueZ discovery filter not set: %1").arg(reply.errorMessage()));
+// BlueZ answers within milliseconds; a bus that does not is logged, and discovery runs on without duplicates.
+constexpr int kBusTimeoutMs = 2000;
+
+QDBusMessage bluezCall(const QString& path, const QString& interface, const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), path, interface, method);
+}
+
+// Runs `call` on the system bus and hands its reply to `done` on `context`'s thread, unless `context` went first.
+void callAsync(const QDBusMessage& call, QObject* context, std::function<void(const QDBusMessage&)> done) {
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, kBusTimeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->reply());
+    });
+}
+
+BlueZObjects managedObjects(const QDBusMessage& reply) {
+    using Listed = QMap<QDBusObjectPath, QMap<QString, QVariantMap>>;
+    const Listed listed = qdbus_cast<Listed>(reply.arguments().value(0).value<QDBusArgument>());
+    BlueZObjects objects;
+    for (auto object = listed.cbegin(); object != listed.cend(); ++object) {
+        auto& interfaces = objects[object.key().path()];
+        for (auto interface = object.value().cbegin(); interface != object.value().cend(); ++interface) {
+            interfaces[interface.key()] = interface.value();
+        }
     }
+    return objects;
 }
 
 }  // namespace
@@ -134,7 +165,6 @@ private:
         if (!adapter_) {
             return;
         }
-        requestDuplicateReports(QStringLiteral("/org/bluez/hci0"));
         agent_ = std::make_unique<QBluetoothDeviceDiscoveryAgent>(*adapter_);
         agent_->setLowEnergyDiscoveryTimeout(0);
         QObject::connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, &context_,
@@ -146,9 +176,42 @@ private:
                              log(LogCategory::KIVO, QStringLiteral("Bluetooth discovery failed: %1").arg(agent_->errorString()));
                          });
         agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+        // Qt sets a discovery filter of its own as it starts; ours follows it on the same bus, so it stands.
+        requestDuplicateReports(++discovery_);
+    }
+
+    // Asks BlueZ to report every advertisement, not only the first of each device, on the adapter discovering.
+    void requestDuplicateReports(int discovery) {
+        const QString address = adapter_->toString();
+        const auto current = [this, discovery] { return agent_ && discovery == discovery_; };
+        callAsync(
+            bluezCall(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                      QStringLiteral("GetManagedObjects")),
+            &context_, [this, address, current](const QDBusMessage& listed) {
+                if (!current()) {
+                    return;
+                }
+                if (listed.type() == QDBusMessage::ErrorMessage) {
+                    log(LogCategory::KIVO, QStringLiteral("BlueZ discovery filter not set: %1").arg(listed.errorMessage()));
+                    return;
+                }
+                const auto path = bluezAdapterPath(managedObjects(listed), address);
+                if (!path) {
+                    log(LogCategory::KIVO, QStringLiteral("BlueZ discovery filter not set: no adapter %1").arg(address));
+                    return;
+                }
+                QDBusMessage call = bluezCall(*path, QStringLiteral("org.bluez.Adapter1"), QStringLiteral("SetDiscoveryFilter"));
+                call << QVariantMap{{QStringLiteral("Transport"), QStringLiteral("le")}, {QStringLiteral("DuplicateData"), true}};
+                callAsync(call, &context_, [](const QDBusMessage& reply) {
+                    if (reply.type() == QDBusMessage::ErrorMessage) {
+                        log(LogCategory::KIVO, QStringLiteral("BlueZ discovery filter not set: %1").arg(reply.errorMessage()));
+                    }
+                });
+            });
     }
 
     void stopDiscovery() {
+        ++discovery_;
         if (agent_) {
             agent_->stop();
             agent_.reset();
@@ -158,6 +221,8 @@ private:
     QObject context_;
     std::optional<QBluetoothAddress> adapter_;
     std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent_;
+    // Counts discoveries started and stopped, so a late bus reply of an earlier one is dropped.
+    int discovery_ = 0;
     BlueZDiscoveryHub hub_;
 };
 

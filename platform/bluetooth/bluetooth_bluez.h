@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,11 @@ namespace plumloft {
 BluetoothDiscovery discoveryFromDeviceInfo(const QBluetoothDeviceInfo& info);
 // The radio's state from whether an adapter exists and whether it is powered.
 BluetoothState bluetoothStateFor(bool hasAdapter, bool poweredOn);
+// BlueZ's objects as its object manager lists them: object path, then interface, then properties.
+using BlueZObjects = std::map<QString, std::map<QString, QVariantMap>>;
+// The object path of the adapter with this address ("00:1A:7D:DA:71:13", any case); none when BlueZ has no such
+// adapter.
+std::optional<QString> bluezAdapterPath(const BlueZObjects& objects, const QString& address);
 
 // The one low-energy discovery of the process, shared by its scanners. BlueZ grants each D-Bus client a single
 // discovery session per adapter, so a second scanner starting its own would fail, and its stop would end the
@@ -50,7 +57,9 @@ private:
 };
 
 // The BlueZ radio through Qt Bluetooth. Low-energy discovery runs without a time-out and with BlueZ's duplicate
-// reports on, so every advertisement arrives with its RSSI; every central of the service shares it. A machine
+// reports on, so every advertisement arrives with its RSSI; every central of the service shares it. The filter that
+// asks for duplicates goes to the adapter Qt discovers with, after Qt set its own filter at the start, and without
+// waiting on the system bus. A machine
 // without an adapter is a radio that is powered off, said once.
 class BlueZBluetoothService final : public BluetoothService {
 public:

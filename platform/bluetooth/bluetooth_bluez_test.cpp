@@ -54,6 +54,33 @@ TEST(BlueZTranslationTest, NoAdapterIsPoweredOff) {
     }
 }
 
+TEST(BlueZTranslationTest, TheDiscoveryFilterGoesToTheAdapterWithTheChosenAddress) {
+    const auto adapter = [](const char* address) {
+        return std::map<QString, QVariantMap>{{QStringLiteral("org.bluez.Adapter1"), {{QStringLiteral("Address"), address}}},
+                                              {QStringLiteral("org.freedesktop.DBus.Properties"), {}}};
+    };
+    const BlueZObjects objects{
+        {QStringLiteral("/org/bluez"), {{QStringLiteral("org.bluez.AgentManager1"), {}}}},
+        {QStringLiteral("/org/bluez/hci0"), adapter("00:1A:7D:DA:71:13")},
+        {QStringLiteral("/org/bluez/hci1"), adapter("5C:F3:70:8B:12:04")},
+        // A device that shares an adapter's address is not an adapter.
+        {QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66"),
+         {{QStringLiteral("org.bluez.Device1"), {{QStringLiteral("Address"), QStringLiteral("11:22:33:44:55:66")}}}}},
+    };
+    const struct {
+        const char* address;
+        std::optional<QString> path;
+    } cases[] = {
+        {"5C:F3:70:8B:12:04", QStringLiteral("/org/bluez/hci1")},
+        {"00:1a:7d:da:71:13", QStringLiteral("/org/bluez/hci0")},
+        {"11:22:33:44:55:66", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bluezAdapterPath(objects, QString::fromLatin1(c.address)), c.path) << c.address;
+    }
+}
+
 QBluetoothDeviceInfo kivoReport(const char* address, quint16 service, double rssi) {
     QBluetoothDeviceInfo info = leDevice(address);
     info.setRssi(static_cast<qint16>(rssi));

@@ -41,6 +41,9 @@ public:
     void failUpdatesOf(const QString& field) { failingField_ = field; }
     // Reads of this document fail as unavailable.
     void failReadsOf(const DocumentRef& document) { failingRead_ = document; }
+    // Listeners attached to this document fail as unavailable until another document (or none) is named.
+    void failListenersOf(const DocumentRef& document) { failingListen_ = document; }
+    int listens() const { return listens_.load(); }
 
     void getDocument(const DocumentRef& document, Completion<DocumentSnapshot> completion) override {
         ++reads_;
@@ -77,6 +80,12 @@ public:
         inner_.runTransaction(std::move(body), std::move(completion));
     }
     ListenerRegistration addSnapshotListener(const DocumentRef& document, DocumentListener listener) override {
+        ++listens_;
+        if (failingListen_ == document) {
+            RunLoop::main().post(
+                [listener] { listener(databaseError(DatabaseErrorCode::unavailable, QStringLiteral("offline"))); });
+            return ListenerRegistration();
+        }
         return inner_.addSnapshotListener(document, std::move(listener));
     }
     ListenerRegistration addSnapshotListener(const Query& query, QueryListener listener) override {
@@ -90,6 +99,8 @@ private:
     std::function<void()> beforeTransaction_;
     QString failingField_;
     DocumentRef failingRead_;
+    DocumentRef failingListen_;
+    std::atomic<int> listens_{0};
 };
 
 // Runs an asynchronous operation to its completion and lets what it posted to the main loop run.

@@ -17,8 +17,44 @@ public:
     void registerKivo(const Kivo& kivo, const std::optional<QString>&, std::function<void(Kivo)> done) override {
         registrations.emplace_back(kivo, std::move(done));
     }
+    // A push runs until the test answers it; one that gives a version leaves the retry set.
     void pushSettings(const Kivo& kivo, const std::optional<QString>&, std::function<void(std::optional<qint64>)> done) override {
-        pushes.emplace_back(kivo, std::move(done));
+        pushing.insert(kivo.id);
+        pushes.emplace_back(kivo, [this, kivoId = kivo.id, done = std::move(done)](std::optional<qint64> version) {
+            pushing.erase(kivoId);
+            if (version) {
+                pending.erase(kivoId);
+            }
+            done(version);
+        });
+    }
+    // As the cloud service does it: one push after the other, none beside a push that runs.
+    void retryPendingPushes(const std::vector<Kivo>& kivos, const std::optional<QString>& userId,
+                            std::function<void(const QString& kivoId, qint64 version)> pushed,
+                            std::function<void()> done) override {
+        auto due = std::make_shared<std::vector<Kivo>>();
+        for (const Kivo& kivo : kivos) {
+            if (pending.count(kivo.id) && !pushing.count(kivo.id)) {
+                due->push_back(kivo);
+            }
+        }
+        auto step = std::make_shared<std::function<void(size_t)>>();
+        *step = [this, due, userId, pushed, done, weakStep = std::weak_ptr(step)](size_t index) {
+            if (index == due->size()) {
+                if (done) {
+                    done();
+                }
+                return;
+            }
+            const QString kivoId = (*due)[index].id;
+            pushSettings((*due)[index], userId, [pushed, kivoId, index, next = weakStep.lock()](std::optional<qint64> version) {
+                if (version && pushed) {
+                    pushed(kivoId, *version);
+                }
+                (*next)(index + 1);
+            });
+        };
+        (*step)(0);
     }
     void refresh(const std::vector<Kivo>& kivos, const std::optional<QString>&,
                  std::function<void(RefreshOutcomes)> done) override {
@@ -36,6 +72,7 @@ public:
     std::optional<QString> userId = QStringLiteral("U1");
     QString device = QStringLiteral("THIS-COMPUTER");
     std::set<QString> pending;
+    std::set<QString> pushing;
     std::deque<std::pair<Kivo, std::function<void(Kivo)>>> registrations;
     std::deque<std::pair<Kivo, std::function<void(std::optional<qint64>)>>> pushes;
     std::deque<std::pair<std::vector<Kivo>, std::function<void(RefreshOutcomes)>>> refreshes;

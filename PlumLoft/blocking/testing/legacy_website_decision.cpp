@@ -1,0 +1,399 @@
+#include "PlumLoft/blocking/testing/legacy_website_decision.h"
+
+#include <algorithm>
+#include <array>
+
+#include "PlumLoft/blocking/group_pause_values.h"
+#include "PlumLoft/blocking/kivo_mac.h"
+#include "PlumLoft/blocking/sign_in_flow.h"
+#include "PlumLoft/browser/address_redaction.h"
+#include "PlumLoft/browser/block_page_address.h"
+#include "PlumLoft/browser/console_trace.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/url_matcher.h"
+#include "PlumLoftMacCore/adult_site_list.h"
+#include "PlumLoftMacCore/site_hosts.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/text.h"
+#include "platform/foundation/uuid.h"
+
+namespace plumloft {
+namespace {
+
+constexpr std::array<const char*, 15> kNewTabPrefixes = {
+    "chrome://newtab",
+    "chrome://new-tab-page",
+    "chrome-search://local-ntp",
+    "edge://newtab",
+    "about:newtab",
+    "about:home",
+    "about:blank",
+    "opera://startpage",
+    "chrome://startpage",
+    "vivaldi://startpage",
+    "chrome://vivaldi-webui/startpage",
+    "brave://newtab",
+    "topsites://",
+    "favorites://",
+    "orion://newtab",
+};
+
+constexpr char kQuickDisableKivosKey[] = "quickDisableKivosEnabled";
+constexpr char kOffWhitelistPattern[] = "*off-whitelist*";
+
+QString actionName(RuleAction action) {
+    return rawValue(action);
+}
+
+// Whether the address may have one of the program's own hosts; a plain address that spells neither can skip
+// the host parse. Escapes and characters beyond ASCII can hide a host's spelling, so those are always parsed.
+bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
+    for (const QChar c : address) {
+        if (c == u'%' || c.unicode() > 0x7F) {
+            return true;
+        }
+    }
+    return address.contains(QLatin1String(SiteHosts::productWebDomain), Qt::CaseInsensitive) ||
+           (!surveyHost.isEmpty() && address.contains(surveyHost, Qt::CaseInsensitive));
+}
+
+void trace(const char* prefix, const QString& text) {
+    ConsoleTrace::writeLazily([&] { return QString::fromUtf8(prefix) + text; });
+}
+
+bool startsWithNewTabPrefix(const QString& address) {
+    return std::any_of(kNewTabPrefixes.begin(), kNewTabPrefixes.end(),
+                       [&](const char* prefix) { return address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); });
+}
+
+}  // namespace
+
+LegacyWebsiteDecision::LegacyWebsiteDecision(const EngineSnapshot& snapshot, const LegacyRuleIndex& index,
+                                             const DecisionServices& services, Date now, Calendar calendar)
+    : snapshot_(snapshot),
+      groups_(*snapshot.groups),
+      index_(index),
+      services_(services),
+      now_(now),
+      calendar_(std::move(calendar)),
+      active_(groups_.size(), 0),
+      strict_(groups_.size(), 0) {}
+
+bool LegacyWebsiteDecision::isActive(size_t group) {
+    if (active_[group] == 0) {
+        active_[group] = groups_.isActive(group, now_, calendar_) ? 2 : 1;
+    }
+    return active_[group] == 2;
+}
+
+bool LegacyWebsiteDecision::isStrict(size_t group) {
+    if (strict_[group] == 0) {
+        strict_[group] = groups_.isStrictBlocked(group, now_, calendar_) ? 2 : 1;
+    }
+    return strict_[group] == 2;
+}
+
+const std::vector<LegacyRuleIndex::Best>& LegacyWebsiteDecision::bestMatches(const QString& address) {
+    if (!best_ || !(address.isSharedWith(bestAddress_) || address == bestAddress_)) {
+        best_ = index_.bestMatches(address);
+        bestAddress_ = address;
+    }
+    return *best_;
+}
+
+std::optional<QString> LegacyWebsiteDecision::blockingSkipReason(const QString& address) const {
+    if (isOwnBlockPage(address, snapshot_.blockPage)) {
+        return QString::fromLatin1(SkipReason::ownPage);
+    }
+    // The own-page test of the site library, with the survey host taken from the snapshot: reading the service
+    // setting means reading a file, which the hot path must not do for every address.
+    if (text::trimmed(address).startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        if (SiteHosts::isOwnPage(address)) {
+            return QString::fromLatin1(SkipReason::ownPage);
+        }
+    } else if (mayNameOwnHost(address, snapshot_.surveyHost)) {
+        if (const auto host = SiteHosts::host(address)) {
+            if (SiteHosts::isSameOrSubdomain(*host, QString::fromLatin1(SiteHosts::productWebDomain)) ||
+                (!snapshot_.surveyHost.isEmpty() && *host == snapshot_.surveyHost)) {
+                return QString::fromLatin1(SkipReason::ownPage);
+            }
+        }
+    }
+    if (startsWithNewTabPrefix(address)) {
+        return QString::fromLatin1(SkipReason::newTabPage);
+    }
+    if (services_.signIn.isSignInFlowURL(address)) {
+        return QString::fromLatin1(SkipReason::signInPage);
+    }
+    return std::nullopt;
+}
+
+bool LegacyWebsiteDecision::quickDisableCoversKivos() const {
+    return snapshot_.settings.isBlockingDisabled(now_) && services_.suite.boolForKey(QString::fromLatin1(kQuickDisableKivosKey));
+}
+
+std::optional<PauseConfig> LegacyWebsiteDecision::blockingConfigFromSite(const QString& address) {
+    ConsoleTrace::writeLazily([&] {
+        return QStringLiteral("🎯 [getBlockingConfigFromSite] Starting check for URL: '") + withoutQueryAndFragment(address) +
+               QLatin1Char('\'');
+    });
+    if (const auto reason = blockingSkipReason(address)) {
+        trace("🎯 [getBlockingConfigFromSite] ", *reason + QStringLiteral(" - returning nil"));
+        return std::nullopt;
+    }
+    if (!quickDisableCoversKivos()) {
+        if (auto kivo = services_.kivo.pauseConfigForSite(address)) {
+            return kivo;
+        }
+    }
+    // During quick disable only a Kivo can block.
+    if (snapshot_.settings.isBlockingDisabled(now_)) {
+        return std::nullopt;
+    }
+    if (const auto adult = adultSiteFound(address)) {
+        auto config = pauseConfigFor(*adult);
+        if (config) {
+            config->blocked = true;
+            config->isFullBlock = true;
+            return config;
+        }
+    }
+    const auto found = findPriorityRule(address);
+    if (!found) {
+        trace("🎯 [getBlockingConfigFromSite] No rules matched - returning nil", {});
+        return std::nullopt;
+    }
+    if (found->action == RuleAction::allow) {
+        trace("🎯 [getBlockingConfigFromSite] Winning rule allows - returning nil", {});
+        return std::nullopt;
+    }
+    if (!isStrict(found->group) && services_.kivo.nearbyKivoListsSite(address)) {
+        trace("🎯 [getBlockingConfigFromSite] Chair sanctuary - returning nil", {});
+        return std::nullopt;
+    }
+    return pauseConfigFor(*found);
+}
+
+std::optional<PauseConfig> LegacyWebsiteDecision::kivoBlockingConfig(const QString& address) {
+    if (blockingSkipReason(address) || quickDisableCoversKivos()) {
+        return std::nullopt;
+    }
+    return services_.kivo.pauseConfigForSite(address);
+}
+
+std::optional<LegacyWebsiteDecision::Found> LegacyWebsiteDecision::adultSiteFound(const QString& address) {
+    std::optional<std::optional<QString>> host;
+    const AdultSiteList* list = nullptr;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (!groups_.group(g).blocksAdultSites() || !isActive(g)) {
+            continue;
+        }
+        if (!host) {
+            host = SiteHosts::host(address);
+            list = *host ? services_.adultSites() : nullptr;
+        }
+        if (!*host || !list) {
+            return std::nullopt;
+        }
+        const auto domain = list->matchingDomain(**host);
+        if (!domain) {
+            // The list answers the same for every group.
+            return std::nullopt;
+        }
+        Found found;
+        found.group = g;
+        found.rule.id = QStringLiteral("adult:") + *domain;
+        found.rule.ruleType = URLRuleType::contains;
+        found.rule.pattern = *domain;
+        found.rule.action = RuleAction::block;
+        found.opensKey = groups_.idText(g) + QLatin1Char('|') + found.rule.id;
+        found.specificity = 0;
+        found.action = RuleAction::block;
+        return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<PriorityRuleMatch> LegacyWebsiteDecision::adultSiteMatch(const QString& address) {
+    const auto found = adultSiteFound(address);
+    return found ? std::optional<PriorityRuleMatch>(toMatch(*found)) : std::nullopt;
+}
+
+std::vector<size_t> LegacyWebsiteDecision::activeGroupsByPriority() {
+    std::vector<size_t> active;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (isActive(g)) {
+            active.push_back(g);
+        }
+    }
+    // Strict groups first, then groups that block after their goal, then list position: a total order.
+    std::sort(active.begin(), active.end(), [&](size_t a, size_t b) {
+        if (isStrict(a) != isStrict(b)) {
+            return isStrict(a);
+        }
+        const bool aAfterGoal = groups_.group(a).blockAfterMaxOpens;
+        const bool bAfterGoal = groups_.group(b).blockAfterMaxOpens;
+        if (aAfterGoal != bAfterGoal) {
+            return aAfterGoal;
+        }
+        return a < b;
+    });
+    return active;
+}
+
+std::optional<LegacyWebsiteDecision::Found> LegacyWebsiteDecision::groupRuleMatch(const QString& address, size_t group) {
+    const LegacyRuleIndex::Best& best = bestMatches(address)[group];
+    const RizovOdurivInstance& instance = groups_.group(group);
+    Found found;
+    found.group = group;
+    if (best.rule >= 0) {
+        const auto rule = static_cast<size_t>(best.rule);
+        found.rule = instance.customSites[rule];
+        found.opensKey = groups_.opensKey(group, rule);
+        found.specificity = best.score - (found.rule.highPriority ? URLMatcher::kHighPriorityBonus : 0);
+        found.action = found.rule.action;
+        return found;
+    }
+    if (!instance.isAllowListMode()) {
+        return std::nullopt;
+    }
+    found.opensKey = groups_.offWhitelistKey(group);
+    found.rule.id = found.opensKey;
+    found.rule.ruleType = URLRuleType::offWhitelist;
+    found.rule.pattern = QString::fromLatin1(kOffWhitelistPattern);
+    found.rule.action = RuleAction::block;
+    found.specificity = static_cast<qint64>(sizeof(kOffWhitelistPattern) - 1);
+    found.action = RuleAction::block;
+    found.isAllowListRule = true;
+    return found;
+}
+
+bool LegacyWebsiteDecision::blocksStrictly(const QString& address, size_t group) {
+    // Only a strict time window counts here; the legacy strict flag sorts a group first but shuts nobody out.
+    if (!groups_.validWindows(group) || !isStrict(group)) {
+        return false;
+    }
+    const LegacyRuleIndex::Best& best = bestMatches(address)[group];
+    if (best.rule >= 0) {
+        return groups_.group(group).customSites[static_cast<size_t>(best.rule)].action == RuleAction::block;
+    }
+    return groups_.group(group).isAllowListMode();
+}
+
+std::optional<LegacyWebsiteDecision::Found> LegacyWebsiteDecision::findPriorityRule(const QString& address) {
+    const UnlockTable& unlocks = *snapshot_.unlocks;
+    const double now = now_.timeIntervalSince1970();
+    const bool offWhitelistUnlocked = std::any_of(unlocks.begin(), unlocks.end(), [&](const auto& entry) {
+        return entry.first.contains(QLatin1String("off-whitelist")) && entry.second.isOpen(now);
+    });
+    const std::vector<size_t> ordered = activeGroupsByPriority();
+    const bool strictBlock = std::any_of(ordered.begin(), ordered.end(), [&](size_t g) { return blocksStrictly(address, g); });
+    const bool skipAllowListRules = offWhitelistUnlocked && !strictBlock;
+
+    std::optional<Found> winner;
+    for (const size_t g : ordered) {
+        if (strictBlock && !blocksStrictly(address, g)) {
+            continue;
+        }
+        auto found = groupRuleMatch(address, g);
+        if (!found) {
+            continue;
+        }
+        if (!strictBlock) {
+            const auto unlock = unlocks.find(found->opensKey);
+            if (unlock != unlocks.end() && unlock->second.isOpen(now)) {
+                if (found->isAllowListRule) {
+                    continue;
+                }
+                // One open unlock of any matching rule makes the address allowed.
+                return std::nullopt;
+            }
+        }
+        if (found->isAllowListRule && skipAllowListRules) {
+            continue;
+        }
+        if (!winner || winner->specificity < found->specificity) {
+            winner = std::move(found);
+        }
+    }
+    if (winner) {
+        ConsoleTrace::writeLazily([&] {
+            return QStringLiteral("🥇 [findPriorityRuleForURL] Winning rule: '") + winner->rule.pattern +
+                   QStringLiteral("' (") + actionName(winner->action) + QLatin1Char(')');
+        });
+    }
+    return winner;
+}
+
+std::optional<PriorityRuleMatch> LegacyWebsiteDecision::findPriorityRuleForURL(const QString& address) {
+    const auto found = findPriorityRule(address);
+    return found ? std::optional<PriorityRuleMatch>(toMatch(*found)) : std::nullopt;
+}
+
+bool LegacyWebsiteDecision::isSiteAllowed(const QString& address) {
+    if (!quickDisableCoversKivos() && services_.kivo.pauseConfigForSite(address)) {
+        return false;
+    }
+    if (adultSiteFound(address)) {
+        return false;
+    }
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (blocksStrictly(address, g)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<PauseConfig> LegacyWebsiteDecision::pauseConfigFor(const Found& found) {
+    return pauseConfigFor(groups_.group(found.group), groups_.idText(found.group), found.opensKey, found.rule.pattern,
+                          found.action, isStrict(found.group));
+}
+
+std::optional<PauseConfig> LegacyWebsiteDecision::pauseConfigFor(const RizovOdurivInstance& group, const QString& groupId,
+                                                                 const QString& opensKey, const QString& pattern,
+                                                                 RuleAction action, bool strict) {
+    if (action == RuleAction::allow) {
+        return std::nullopt;
+    }
+    const SettingsView& settings = snapshot_.settings;
+    const QString today = calendar_.dayKey(now_);
+    PauseConfig config;
+    config.activePause = true;
+    const QString trimmedName = text::trimmed(group.groupName);
+    config.name = trimmedName.isEmpty() ? group.defaultName() : trimmedName;
+    config.pauseTimeSeconds = GroupSettingOptions::pauseSeconds(group.pauseTimeIndex, group.customPauseTime);
+    config.unlockTimeSeconds =
+        GroupSettingOptions::unlockSeconds(group.unlockTimeIndex, group.customUnlockTimeMinutes, group.customUnlockTimeSeconds);
+    config.groupId = groupId;
+    config.message = GroupPauseValues::message(group);
+    config.todaysOpens = settings.present && settings.countOpenSelectedOptionIndex == 0
+                             ? DailyOpens::count(*snapshot_.opensByWebRule, today, opensKey)
+                             : DailyOpens::count(*snapshot_.opensByGroupId, today, config.groupId);
+    config.dailyOpenGoal = GroupSettingOptions::dailyOpenGoal(group.dailyOpenGoalIndex, group.customDailyOpenGoal);
+    config.blocked = strict || (group.blockAfterMaxOpens &&
+                                GroupSettingOptions::dailyOpenGoalReached(config.dailyOpenGoal, config.todaysOpens));
+    config.isFullBlock = strict;
+    config.streak = GroupPauseValues::streak(group, now_, calendar_);
+    config.alternativeExerciseIndex = group.alternativeExerciseIndex;
+    config.breathingTimeIndex = group.breathingTimeIndex;
+    config.passwordNumberIndex = group.passwordNumberIndex;
+    config.customPasswordCount = group.customPasswordCount;
+    config.passwordIncreasePerOpen = group.passwordIncreasePerOpen;
+    config.hideStreaks = settings.present && settings.hideStreaks;
+    config.patternURL = pattern;
+    ConsoleTrace::write(QStringLiteral("🎯 [getBlockingConfigFromSite] Winning rule blocks - returning config"));
+    return config;
+}
+
+std::optional<PauseConfig> LegacyWebsiteDecision::pauseConfigForMatch(const PriorityRuleMatch& match) {
+    return pauseConfigFor(match.instance, uuidString(match.instance.id), match.opensKey, match.rule.pattern, match.action,
+                          match.instance.isStrictBlocked(now_, calendar_));
+}
+
+PriorityRuleMatch LegacyWebsiteDecision::toMatch(const Found& found) const {
+    return {groups_.group(found.group), found.opensKey, found.rule,
+            found.specificity,          found.action,   static_cast<qint64>(found.group)};
+}
+
+}  // namespace plumloft
