@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,20 +20,16 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
-#include "platform/foundation/testing/wait_for.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
-#include "platform/x11/testing/xvfb_session.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::DevToolsBrowser;
+using testing::eventually;
 using testing::LoopbackHttpServer;
-using testing::TemporaryHome;
-using testing::XvfbSession;
 
 constexpr int kUnlockSeconds = 6;
 
@@ -59,21 +54,15 @@ QString blockPagePrefix() {
            QStringLiteral("/block.html?targetURL=");
 }
 
-class BrowserBridgeEndToEndTest : public ::testing::Test {
+class BrowserBridgeEndToEndTest : public testing::DesktopTest {
 protected:
     void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
         if (testing::HeadlessChromium::binary().isEmpty()) {
             GTEST_SKIP() << "chromium is not installed (install it with tools/install-deps)";
         }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-
         GroupListDocument::save(sharedDefaults(), {siteGroup(QStringLiteral("Social"), QStringLiteral("social.example"), 1),
                                                    siteGroup(QStringLiteral("Apps"), QStringLiteral("/blocked"), 2)});
-        sharedDefaults().synchronize();
+        ASSERT_TRUE(sharedDefaults().synchronize());
 
         // The extension is loaded from a copy: the build tree's folder also holds CMake's files.
         const QString source = testing::binaryDir() + QStringLiteral("/Resources/PlumLoftFirefoxExtension");
@@ -82,48 +71,27 @@ protected:
                                     extension_.path() + QLatin1Char('/') + QLatin1String(file)))
                 << file;
         }
+        DesktopTest::SetUp();
     }
 
     void TearDown() override {
         if (HasFailure()) {
-            appSaid("");
             if (const auto targets = browser_ ? browser_->targets() : std::nullopt) {
                 std::fprintf(stderr, "browser targets:\n%s\n", QJsonDocument(targets->toArray()).toJson().constData());
             }
         }
-        browser_.reset();
-        if (app_.state() != QProcess::NotRunning) {
-            app_.terminate();
-            if (!app_.waitForFinished(10000)) {
-                app_.kill();
-                app_.waitForFinished(5000);
-            }
-        }
-        testing::expectNoSanitizerReport(app_);
-        if (HasFailure()) {
-            output_ += app_.readAll();
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", output_.right(6000).constData(),
-                         testing::readFile(home_.logFilePath()).right(6000).constData());
-        }
+        DesktopTest::TearDown();
     }
 
+    // The application, once its server listens on the product port.
     void startApp() {
-        QProcessEnvironment environment = session_.environment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        testing::writeSanitizerReportsTo(environment, home_.path() + QStringLiteral("/sanitizer"));
-        app_.setProcessEnvironment(environment);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-        app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-        ASSERT_TRUE(app_.waitForStarted(10000));
-        ASSERT_TRUE(testing::waitFor([&] { return appSaid("Server has started at port 53412"); }, 60000))
+        ASSERT_TRUE(desktop().startApplication({}, "Server has started at port 53412"))
             << "the app did not start its server on the product port";
     }
 
     void startBrowser(const QString& url) {
         browser_ = std::make_unique<DevToolsBrowser>();
-        browser_->showOnDisplay(session_.environment());
+        browser_->showOnDisplay(desktop().session().environment());
         ASSERT_TRUE(browser_->start(url, {QStringLiteral("--load-extension=") + extension_.path(),
                                           QStringLiteral("--disable-extensions-except=") + extension_.path(),
                                           QStringLiteral("--host-resolver-rules=MAP *.example 127.0.0.1:%1").arg(site_.port()),
@@ -132,39 +100,28 @@ protected:
             << browser_->error().toStdString();
     }
 
-    bool appSaid(const QByteArray& text) {
-        // Without an event loop here, the process's output is only taken in while waiting for it.
-        while (app_.waitForReadyRead(10)) {
-            output_ += app_.readAll();
-        }
-        output_ += app_.readAll();
-        return output_.contains(text);
-    }
-
     QString location() { return browser_->evaluate(QStringLiteral("location.href")).value_or(QJsonValue()).toString(); }
 
     bool waitForLocation(const QString& expression, int seconds) {
-        return browser_->waitUntil(expression, std::chrono::seconds(seconds), [this] { appSaid(""); });
+        // The application's output is taken in while the test waits, so that it never blocks on a full pipe.
+        return browser_->waitUntil(expression, std::chrono::seconds(seconds), [this] { desktop().output(); });
     }
 
     // Brings the browser's window to the front, as a user clicking it would.
     void activateBrowser() {
-        const auto windows = session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                      QStringLiteral("--class"), QStringLiteral("chromium")});
-        ASSERT_TRUE(windows && !windows->trimmed().isEmpty()) << "no browser window";
-        const QByteArray window = windows->trimmed().split('\n').last();
-        session_.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::fromLatin1(window)});
+        uint32_t window = 0;
+        ASSERT_TRUE(eventually([&] { return (window = desktop().session().clientWindow(QStringLiteral("Chromium"))) != 0; }))
+            << "no browser window";
+        ASSERT_TRUE(desktop().focus(window)) << "the browser did not come to the front";
     }
 
     QJsonObject todaysDayLog() {
         const QString day = Calendar::current().format(Clock::current().now(), QStringLiteral("yyyy-MM-dd"));
-        const QByteArray bytes =
-            testing::readFile(home_.dataHome() + QStringLiteral("/PlumLoft/ScreenTime/") + day + QStringLiteral(".json"));
+        const QByteArray bytes = testing::readFile(desktop().home().dataHome() + QStringLiteral("/PlumLoft/ScreenTime/") + day +
+                                                   QStringLiteral(".json"));
         return QJsonDocument::fromJson(bytes).object();
     }
 
-    TemporaryHome home_;
-    XvfbSession session_;
     QTemporaryDir extension_;
     LoopbackHttpServer site_{[](const LoopbackHttpServer::Request& request) {
         LoopbackHttpServer::Response response;
@@ -173,26 +130,27 @@ protected:
             QByteArrayLiteral("<!doctype html><title>Page ") + request.target + QByteArrayLiteral("</title><h1>A page</h1>");
         return response;
     }};
-    QProcess app_;
-    QByteArray output_;
     std::unique_ptr<DevToolsBrowser> browser_;
 };
 
 TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFrontTab) {
     startApp();
+    ASSERT_FALSE(HasFatalFailure());
     startBrowser(QStringLiteral("http://news.example/today"));
-    ASSERT_TRUE(testing::waitFor([&] { return appSaid("(extension)"); }, 30000)) << "the extension did not connect";
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(desktop().waitForLog("(extension)")) << "the extension did not connect";
     activateBrowser();
+    ASSERT_FALSE(HasFatalFailure());
 
     // (4) Screen time records the site in front for the browser, from the front-tab reads over the extension. The
     // day log is written at most once a minute: when a first sample came before the first read, the site shows in
     // the file a minute later.
-    ASSERT_TRUE(testing::waitFor(
+    ASSERT_TRUE(eventually(
         [&] {
             const QJsonArray keys = todaysDayLog().value(QStringLiteral("keys")).toArray();
             return keys.contains(QStringLiteral("site:news.example"));
         },
-        90000))
+        120000))
         << "the day log holds " << QJsonDocument(todaysDayLog()).toJson().constData();
 
     // (1) The front tab on a page that a "contains" rule pauses is sent to the pause page.
@@ -239,7 +197,7 @@ TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationO
     if (firefox.isEmpty()) {
         GTEST_SKIP() << "firefox-esr is not installed";
     }
-    const QString root = home_.path() + QStringLiteral("/.mozilla/firefox");
+    const QString root = desktop().home().path() + QStringLiteral("/.mozilla/firefox");
     const QString profile = root + QStringLiteral("/test.default");
     ASSERT_TRUE(QDir().mkpath(profile + QStringLiteral("/extensions")));
     ASSERT_TRUE(testing::writeFile(root + QStringLiteral("/profiles.ini"),
@@ -261,6 +219,7 @@ TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationO
                                        .arg(site_.port())
                                        .toUtf8()));
     startApp();
+    ASSERT_FALSE(HasFatalFailure());
 
     QProcess browser;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -269,11 +228,10 @@ TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationO
     browser.setProcessChannelMode(QProcess::MergedChannels);
     browser.start(firefox, {QStringLiteral("--headless"), QStringLiteral("--no-remote"), QStringLiteral("-profile"), profile,
                             QStringLiteral("http://social.example/feed")});
-    ASSERT_TRUE(browser.waitForStarted(10000));
-    const bool connected = testing::waitFor([&] { return appSaid("(extension)"); }, 60000);
-    const bool asked =
-        testing::waitFor([&] { return appSaid("Getting pause config for URL: http://social.example/feed"); }, 30000);
-    const bool paused = testing::waitFor([&] { return appSaid("Got pause config"); }, 10000);
+    ASSERT_TRUE(browser.waitForStarted(testing::Desktop::kDeadlineMs));
+    const bool connected = desktop().waitForLog("(extension)", 1, 120000);
+    const bool asked = desktop().waitForLog("Getting pause config for URL: http://social.example/feed");
+    const bool paused = desktop().waitForLog("Got pause config");
     browser.terminate();
     if (!browser.waitForFinished(10000)) {
         browser.kill();

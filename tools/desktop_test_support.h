@@ -1,362 +1,224 @@
 #pragma once
 
-// What the desktop tests of the real application share: waiting on the desktop, the environment the application
-// runs in, how it is ended, where a window lies on the screen, clicks, and buttons found by their colour.
+// Desktop tests drive the real `plumloft` on a private X11 desktop (Xvfb, Openbox, a tray when asked) as a user
+// would, and read the screen back. A test derives its fixture from DesktopTest and talks to desktop():
+//
+//   class TrayTest : public plumloft::testing::DesktopTest {
+//   protected:
+//       TrayTest() : DesktopTest({.tray = TrayPlace::topRight, .programs = {QStringLiteral("xeyes")}}) {}
+//   };
+//
+//   TEST_F(TrayTest, TheSidebarOpensThePage) {
+//       seedReturningUser(sharedDefaults());            // the profile: HOME and XDG dirs of this test alone
+//       ASSERT_TRUE(desktop().startApplication());      // `plumloft`, once its log says it is ready
+//       const auto main = desktop().focusWindow(isMainWindow);  // viewable, framed and active
+//       ASSERT_TRUE(main);
+//       ASSERT_TRUE(desktop().clickPhrase(sidebarOf(main->frame), QStringLiteral("Daily goal")));  // read by OCR
+//       EXPECT_TRUE(eventually([&] { return centreOf(desktop().screenshot(), kAccent).has_value(); }));
+//   }
+//
+// - Waits poll with deadlines meant for a loaded two-core machine (XvfbSession::kDeadlineMs); nothing here
+//   sleeps a fixed time, and nothing is retried to hide a fault.
+// - screenshot() is the screen as it is shown, read from Xvfb's framebuffer.
+// - When a test fails, DesktopTest saves the screen, the application's log and output and its windows in
+//   <build>/desktop-failures/<Suite.Test>/ and prints where, with the end of the log.
+// - keep() saves a named screenshot for a person to look at, in <build>/tests/<test program>.shots/.
+// - Desktop also works outside a GoogleTest test: a tool that drives the application holds one and calls start().
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <xcb/xcb.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-#include <QTemporaryDir>
-#include <algorithm>
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
-#include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/testing/xvfb_session.h"
-#include "platform/x11/x11_connection.h"
+
+namespace plumloft {
+class Defaults;
+}
 
 namespace plumloft::testing {
 
-// Waits on a condition of the desktop, looking every 10 ms (a look may run xdotool or take a screenshot). CI runs
-// these tests beside others, so the ceiling is generous: it only matters when the test fails.
-inline bool eventually(const std::function<bool()>& condition, int milliseconds = 30000) {
-    return waitFor(condition, milliseconds, 10);
-}
+using Window = XvfbSession::Window;
+using WindowTest = std::function<bool(const Window&)>;
 
-// Starts a system tray at `edge` ("top", "bottom") and `align` ("left", "right") of the screen, so that the
-// status item docks there and is no window of its own that could take the focus; whether the tray came up.
-inline bool startTray(XvfbSession& session, const QString& edge, const QString& align) {
-    session.startClient(QStringLiteral("trayer"),
-                        {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align, QStringLiteral("--widthtype"),
-                         QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-    return eventually([&] { return session.clientWindow(QStringLiteral("panel")) != 0; });
-}
+// Where a system tray docks, so that the status item is an icon in it rather than a window of its own.
+enum class TrayPlace { none, topRight, bottomLeft };
 
-// Where a program started with `environment` writes what the sanitizers find, one file per process named
-// `prefix`.<pid>: an instrumented build then reports there rather than on a standard error a test may not read.
-inline void writeSanitizerReportsTo(QProcessEnvironment& environment, const QString& prefix) {
-    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
-        const QString options = environment.value(name);
-        environment.insert(name,
-                           (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("log_path=") + prefix);
-    }
-}
-
-// The reports the sanitizers wrote about programs started with `environment`; empty when there are none (always
-// in a build without them).
-inline QByteArray sanitizerReports(const QProcessEnvironment& environment) {
-    QString prefix;
-    for (const QString& option : environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'))) {
-        if (option.startsWith(QStringLiteral("log_path="))) {
-            prefix = option.mid(9);
-        }
-    }
-    if (prefix.isEmpty()) {
-        return {};
-    }
-    const QFileInfo info(prefix);
-    QByteArray reports;
-    for (const QFileInfo& file : info.dir().entryInfoList({info.fileName() + QStringLiteral(".*")}, QDir::Files, QDir::Name)) {
-        QFile f(file.filePath());
-        if (f.open(QIODevice::ReadOnly)) {
-            reports += f.readAll();
-        }
-    }
-    return reports;
-}
-
-// Fails the running test with what the sanitizers reported about `app`, if anything.
-inline void expectNoSanitizerReport(const QProcess& app) {
-    const QByteArray reports = sanitizerReports(app.processEnvironment());
-    EXPECT_TRUE(reports.isEmpty()) << "the sanitizers reported about the application:\n" << reports.toStdString();
-}
-
-// The session's environment on its display only (no session bus, no Wayland, no forced Qt platform), with a
-// `systemctl` in `home`/bin ahead of the PATH that
-// refuses everything (no user service manager: no relaunch after a forced quit); none when it cannot be written.
-inline std::optional<QProcessEnvironment> applicationEnvironment(XvfbSession& session, const QString& home) {
-    const QString bin = home + QStringLiteral("/bin");
-    if (!writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n")) {
-        return std::nullopt;
-    }
-    QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = session.environment();
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    writeSanitizerReportsTo(environment, home + QStringLiteral("/sanitizer"));
-    return environment;
-}
-
-// Ends the application as a session does, with SIGTERM (so that what it wrote reaches us), and kills it when it
-// has not ended in time (an instrumented build checks for leaks on the way out, which takes a while); the test
-// fails when the sanitizers reported anything about it.
-inline void endApplication(QProcess& app) {
-    if (app.state() != QProcess::NotRunning) {
-        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-        const bool checksLeaks =
-            app.processEnvironment().value(QStringLiteral("ASAN_OPTIONS")).contains(QStringLiteral("detect_leaks=1"));
-        if (!app.waitForFinished(checksLeaks ? 60000 : 5000)) {
-            app.kill();
-            app.waitForFinished(5000);
-        }
-    }
-    expectNoSanitizerReport(app);
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
+struct DesktopOptions {
+    TrayPlace tray = TrayPlace::none;
+    // Programs the test needs besides Xvfb, openbox, xdotool and, with a tray, trayer ("xeyes", "tesseract").
+    QStringList programs = {};
+    // The application's program; the build's own `bin/plumloft` when empty.
+    QString program = {};
 };
 
-inline std::optional<Geometry> geometryOnRoot(XvfbSession& session, uint32_t window) {
-    xcb_connection_t* c = session.inspector().raw();
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    xcb_translate_coordinates_reply_t* origin =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session.inspector().root(), 0, 0), nullptr);
-    std::optional<Geometry> result;
-    if (geometry && origin) {
-        result = Geometry{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-    }
-    free(geometry);
-    free(origin);
-    return result;
-}
+// The private desktop, the application's profile and the application on it. Ending it ends the application
+// (SIGTERM, then SIGKILL when it hangs), then every client and the display.
+class Desktop {
+public:
+    // The application's first tick of its status item: its windows, servers and engines are up.
+    static inline const QByteArray kReadyLine = QByteArrayLiteral("Status item uses popover");
+    static constexpr int kDeadlineMs = XvfbSession::kDeadlineMs;
 
+    explicit Desktop(DesktopOptions options = {});
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Why the desktop cannot run here (a program is missing); absent when it can.
+    std::optional<QString> missingPrograms() const;
+    // Starts Xvfb, Openbox and the tray; false with `error` set when one did not come up.
+    bool start(QString* error);
+    XvfbSession& session() { return session_; }
+    // The profile the application runs in; also this process's HOME and XDG dirs while the desktop lives.
+    const TemporaryHome& home() const { return home_; }
+
+    // Sets a variable of the application's environment for its next start.
+    void setEnvironment(const QString& name, const QString& value);
+    // The environment the application starts in next: the desktop's display only (no session bus, no Wayland, no
+    // forced Qt platform), a `systemctl` that refuses everything ahead of the PATH, the variables set, and the
+    // sanitizers' log_path in the profile.
+    QProcessEnvironment applicationEnvironment() const;
+    // Starts `plumloft` with `arguments` and waits until `readyLine` is in its log or its output (no wait for an
+    // empty line); false when it did not start, ended, or did not get ready.
+    bool startApplication(const QStringList& arguments = {}, const QByteArray& readyLine = kReadyLine);
+    // Ends the application as a session does (SIGTERM); whether it ended by itself with status 0.
+    bool endApplication();
+    QProcess& application() { return app_; }
+    // The application's log file and what it wrote to its standard output and error, over all its starts.
+    QByteArray log() const;
+    QByteArray output();
+    // Waits until `text` stands `count` times in the log or the output; false at once when the application ended.
+    bool waitForLog(const QByteArray& text, int count = 1, int milliseconds = kDeadlineMs);
+    // What the sanitizers of an instrumented build reported about the application; empty without them.
+    QByteArray sanitizerReports() const;
+
+    // The application's viewable windows (XvfbSession::windowsOf) and the first that `test` picks.
+    std::vector<Window> windows();
+    std::optional<Window> windowWhere(const WindowTest& test);
+    std::optional<Window> waitForWindow(const WindowTest& test, int milliseconds = kDeadlineMs);
+    // Waits for the window that `test` picks and makes it the active window; it, once active.
+    std::optional<Window> focusWindow(const WindowTest& test, int milliseconds = kDeadlineMs);
+    // Waits until `window` is no longer shown; whether it went.
+    bool waitUntilGone(const Window& window, int milliseconds = kDeadlineMs);
+    // Makes another client's window (xeyes, a browser) the active one; whether it became active.
+    bool focus(uint32_t window);
+    // The tray's panel on the screen; absent without a tray.
+    std::optional<QRect> tray();
+    // The application's windows with their names and frames, one a line, for failure messages.
+    QString windowList();
+
+    // A user's hands: xdotool on the desktop. type() and key() reach the active window; `keys` is one key or
+    // several separated by blanks, as xdotool names them ("Escape", "alt+shift+s", "Down Return").
+    bool click(QPoint at, int button = 1);
+    // Moves the pointer to `to`, as a hand passes over the screen.
+    bool move(QPoint to);
+    bool drag(QPoint from, QPoint to);
+    bool type(const QString& text);
+    bool key(const QString& keys);
+
+    // Starts another X client (xeyes) and waits until its window is framed and viewable; that window, or 0.
+    uint32_t startClientWindow(const QString& program, const QStringList& arguments = {});
+
+    QImage screenshot() { return session_.screenshot(); }
+    // Waits until `area` of the screen (all of it when null) has held still for a moment: what an action set off has
+    // been drawn. The screen then, also when it never held still.
+    QImage stillScreen(const QRect& area = {});
+    // Waits until `area` of the screen differs from `before`, then until it holds still; whether it changed.
+    bool waitForChange(const QImage& before, const QRect& area = {});
+    // Waits until `phrase` can be read (OCR) in `area` of the screen; where it stands.
+    std::optional<QRect> waitForPhrase(const QRect& area, const QString& phrase, int milliseconds = kDeadlineMs);
+    // Waits until `phrase` can be read in `area` and clicks its middle; whether it could.
+    bool clickPhrase(const QRect& area, const QString& phrase);
+    // Saves the screen now, or `shot`, as <name>.png beside the other screenshots of the test program.
+    void keep(const QString& name);
+    void keep(const QImage& shot, const QString& name);
+    // Saves the screen, the windows, the log and the output in <build>/desktop-failures/<name>/; that folder.
+    QString saveFailureRecord(const QString& name);
+
+private:
+    QString sanitizerReportPrefix() const;
+
+    DesktopOptions options_;
+    TemporaryHome home_;
+    XvfbSession session_;
+    QProcessEnvironment environment_;
+    QProcess app_;
+    QByteArray output_;
+};
+
+// The GoogleTest fixture of a desktop test: skips when a program is missing, starts the desktop before each test,
+// ends the application after it (failing on a sanitizer's report) and, when the test failed, saves and names its
+// failure record. A fixture's own SetUp() calls this one last; its own TearDown(), when it has one, this one.
+class DesktopTest : public ::testing::Test {
+protected:
+    explicit DesktopTest(DesktopOptions options = {}) : desktop_(std::move(options)) {}
+    void SetUp() override;
+    void TearDown() override;
+    Desktop& desktop() { return desktop_; }
+
+private:
+    Desktop desktop_;
+};
+
+// The application's main window, told from the status item's own window (also "PlumLoft") by its size.
+bool isMainWindow(const Window& window);
+// A window of exactly this name.
+WindowTest named(const QString& name);
+// A window that is not among `before` (one that an action opened) and that `test`, when given, picks too.
+WindowTest newSince(std::vector<Window> before, WindowTest test = {});
+// A sheet over `parent`: another window of the application, smaller, over its middle part.
+WindowTest sheetOf(const Window& parent);
+
+// A user past the first run who may quit: the main window opens on the Websites page, and nothing relaunches the
+// application after the test ends it.
+void seedReturningUser(Defaults& shared);
+
+// The main window's sidebar, at its left edge, and the middle of its navigation row `index` (0 Websites, 1 Kivo,
+// 2 Daily goal).
+inline constexpr int kSidebarWidth = 248;
+QRect sidebarOf(const QRect& mainFrame);
+QPoint sidebarRow(const QRect& mainFrame, int index);
+// The floating focus panel of a Kivo's focus session: at the top right of the screen.
+bool isFocusPanel(const Window& window);
+
+// How many pixels of `image` (within `area`, when given) are exactly `color`.
+int pixelsOf(const QImage& image, QRgb color, const QRect& area = {});
 // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
-inline std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
-    QRect found;
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            if ((image.pixel(x, y) & 0xFFFFFF) == color) {
-                found |= QRect(x, y, 1, 1);
-                ++count;
-            }
-        }
-    }
-    return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
-}
+std::optional<QPoint> centreOf(const QImage& image, QRgb color);
+// The middle of the tallest band of rows in `area` of `image` that have at least `minWidth` pixels of one of
+// `colors`: a full-width pill. Absent when no band is `minHeight` rows high (a card's outline is as wide but a
+// row or two high).
+std::optional<QPoint> pillBand(const QImage& image, const QRect& area, std::initializer_list<QRgb> colors, int minWidth,
+                               int minHeight);
 
 // A word that OCR read on the screen, with where it lies in screen pixels.
 struct ScreenWord {
     QString text;
     QRect rect;
 };
-
-// The words that tesseract reads in `area` of a screenshot, in reading order. The area is enlarged and made dark
-// on light first, which is what the reader was trained on; small interface text reads reliably that way. Sparse
-// reading finds words scattered over a window; reading as one block suits a small area of rows.
+// Sparse reading finds words scattered over a window; reading as one block suits a small area of rows.
 enum class OcrLayout { sparse, block };
-
-// The words tesseract reads in `page`, an enlarged grey image of the screen area whose top-left is `origin`.
-inline std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, OcrLayout layout) {
-    QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("shot.png"));
-    if (!page.save(input)) {
-        return {};
-    }
-    QProcess ocr;
-    // Its worker threads only contend with each other on a busy machine; one reads a screen in about a second.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    ocr.setProcessEnvironment(environment);
-    ocr.start(QStringLiteral("tesseract"), {input, QStringLiteral("stdout"), QStringLiteral("--psm"),
-                                            layout == OcrLayout::sparse ? QStringLiteral("11") : QStringLiteral("6"),
-                                            QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("tsv")});
-    if (!ocr.waitForFinished(60000) || ocr.exitCode() != 0) {
-        return {};
-    }
-    // level page_num block_num par_num line_num word_num left top width height conf text
-    std::vector<ScreenWord> words;
-    for (const QByteArray& line : ocr.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> f = line.split('\t');
-        if (f.size() < 12 || f[0] != "5" || f[11].trimmed().isEmpty()) {
-            continue;
-        }
-        const QRect r(f[6].toInt() / scale, f[7].toInt() / scale, f[8].toInt() / scale, f[9].toInt() / scale);
-        words.push_back({QString::fromUtf8(f[11].trimmed()), r.translated(origin)});
-    }
-    return words;
-}
-
-inline std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse) {
-    constexpr int kScale = 2;
-    const QRect crop = area.intersected(shot.rect());
-    if (crop.isEmpty()) {
-        return {};
-    }
-    const QImage gray = shot.copy(crop)
-                            .convertToFormat(QImage::Format_Grayscale8)
-                            .scaled(crop.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage page = gray;
-    QImage bright = gray;
-    qint64 sum = 0;
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar* line = gray.constScanLine(y);
-        uchar* ink = bright.scanLine(y);
-        for (int x = 0; x < gray.width(); ++x) {
-            sum += line[x];
-            // White text on a coloured button reads as its only ink.
-            ink[x] = line[x] >= 200 ? 0 : 255;
-        }
-    }
-    if (sum < qint64(gray.width()) * gray.height() * 128) {
-        page.invertPixels();
-    }
-    std::vector<ScreenWord> words = ocrWords(page, kScale, crop.topLeft(), layout);
-    if (layout == OcrLayout::sparse) {
-        const auto onButtons = ocrWords(bright, kScale, crop.topLeft(), layout);
-        words.insert(words.end(), onButtons.begin(), onButtons.end());
-    }
-    return words;
-}
-
-// The words read in `area`, as one block of rows, joined by single blanks: the text a person sees there.
-inline QString textIn(const QImage& shot, const QRect& area) {
-    QStringList all;
-    for (const ScreenWord& w : wordsIn(shot, area, OcrLayout::block)) {
-        all << w.text;
-    }
-    return all.join(QLatin1Char(' '));
-}
-
-// Where the words of `phrase` stand one after the other in `area`: the rectangle around them, or none. Of several,
-// the lowest, which is the button when a title above it says the same word.
-inline std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase) {
-    const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const size_t count = size_t(wanted.size());
-    const auto words = wordsIn(shot, area);
-    std::optional<QRect> last;
-    for (size_t i = 0; count > 0 && i + count <= words.size(); ++i) {
-        QRect found;
-        bool all = true;
-        for (size_t k = 0; k < count && all; ++k) {
-            all = words[i + k].text == wanted[qsizetype(k)];
-            found |= words[i + k].rect;
-        }
-        if (all && (!last || found.top() > last->top())) {
-            last = found;
-        }
-    }
-    return last;
-}
-
-// Where the words of a control's `title` stand one after the other in `area`, each compared without the
-// punctuation around it, which OCR reads one way or another ("blocking…", "passcode?"); the lowest of several.
-inline std::optional<QRect> titleIn(const QImage& shot, const QRect& area, const QString& title) {
-    const auto bare = [](QString word) {
-        while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
-            word.chop(1);
-        }
-        while (!word.isEmpty() && !word.front().isLetterOrNumber()) {
-            word.remove(0, 1);
-        }
-        return word;
-    };
-    QStringList wanted;
-    for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        wanted << bare(word);
-    }
-    const auto words = wordsIn(shot, area);
-    std::optional<QRect> last;
-    for (size_t i = 0; !wanted.isEmpty() && i + size_t(wanted.size()) <= words.size(); ++i) {
-        QRect found;
-        bool all = true;
-        for (qsizetype k = 0; k < wanted.size() && all; ++k) {
-            all = bare(words[i + size_t(k)].text) == wanted[k];
-            found |= words[i + size_t(k)].rect;
-        }
-        if (all && (!last || found.top() > last->top())) {
-            last = found;
-        }
-    }
-    return last;
-}
-
-// The visible windows of the process `pid` on the session's display, popups included.
-inline std::vector<uint32_t> visibleWindowsOf(XvfbSession& session, qint64 pid) {
-    // Every condition must hold (xdotool's default is any one of them).
-    const auto out = session.run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral(".*")});
-    std::vector<uint32_t> windows;
-    for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-        if (const uint32_t window = line.trimmed().toUInt()) {
-            windows.push_back(window);
-        }
-    }
-    return windows;
-}
-
-// Waits until `phrase` can be read on the screen in `area`; where it stands.
-inline std::optional<QRect> waitForPhrase(XvfbSession& session, const QRect& area, const QString& phrase,
-                                          int milliseconds = 30000) {
-    std::optional<QRect> found;
-    eventually([&] { return (found = phraseIn(session.screenshot(), area, phrase)).has_value(); }, milliseconds);
-    return found;
-}
-
-// A user past the first run who may quit: the main window opens on the Websites page, and nothing relaunches the
-// application after the test ends it.
-inline void seedReturningUser(Defaults& shared) {
-    shared.setBool(QStringLiteral("disableQuit"), false);
-    shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
-    shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
-    shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
-    shared.setBool(QStringLiteral("onboardingSettings"), true);
-}
-
-// The main window's sidebar: the middle of its first navigation row (Websites) and the pitch of its rows (the
-// Kivo row is the second).
-inline constexpr QPoint kSidebarFirstRow{80, 97};
-inline constexpr int kSidebarRowPitch = 36;
-
-// Moves the pointer to `at`, rests a moment as a person would, and clicks the left button.
-inline bool click(XvfbSession& session, QPoint at) {
-    return session
-        .run(QStringLiteral("xdotool"),
-             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-              QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")})
-        .has_value();
-}
-
-// The middle of the tallest band of rows in `area` of `image` that have at least `minWidth` pixels of one of
-// `colors`: a full-width pill. Absent when no band is `minHeight` rows high (a card's outline is as wide but a
-// row or two high).
-inline std::optional<QPoint> pillBand(const QImage& image, const QRect& area, std::initializer_list<QRgb> colors, int minWidth,
-                                      int minHeight) {
-    const QRect bounded = area.intersected(image.rect());
-    QRect best;
-    QRect run;
-    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
-        QRect row;
-        int filled = 0;
-        for (int x = bounded.left(); x <= bounded.right(); ++x) {
-            if (std::find(colors.begin(), colors.end(), image.pixel(x, y) & 0xFFFFFF) != colors.end()) {
-                row |= QRect(x, y, 1, 1);
-                ++filled;
-            }
-        }
-        run = filled >= minWidth ? (run.isNull() ? row : run | row) : QRect();
-        if (run.height() > best.height()) {
-            best = run;
-        }
-    }
-    return best.height() >= minHeight ? std::optional<QPoint>(best.center()) : std::nullopt;
-}
+// The words that tesseract reads in `area` of a screenshot, in reading order, once for each way of making the text
+// stand out (a phrase stands together in one of them).
+std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::sparse);
+// The words read in `area` (as one block of rows unless told otherwise), joined by single blanks: the text a person
+// sees there.
+QString textIn(const QImage& shot, const QRect& area, OcrLayout layout = OcrLayout::block);
+// Where the words of `phrase` stand one after the other in `area`, each compared without the punctuation around it:
+// the rectangle around them, or none. Of several, the lowest, which is the button when a title above it says the
+// same word.
+std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase);
 
 }  // namespace plumloft::testing

@@ -7,37 +7,27 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <algorithm>
 #include <optional>
 
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
+#include "platform/x11/x11_connection.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::eventually;
-using testing::Geometry;
-using testing::XvfbSession;
+using testing::Window;
 
-class FirstStartEndToEndTest : public ::testing::Test {
+class FirstStartEndToEndTest : public testing::DesktopTest {
 protected:
+    FirstStartEndToEndTest() : DesktopTest({.tray = testing::TrayPlace::topRight, .programs = {QStringLiteral("tesseract")}}) {}
+
     void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer", "tesseract"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
-        const auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        app_.setProcessEnvironment(*environment);
         // Nothing of PlumLoft's own but a group that limits a website, as a user of the older design has one.
         Defaults& shared = sharedDefaults();
         GroupListDocument::save(
@@ -46,68 +36,33 @@ protected:
         shared.setBool(QStringLiteral("disableQuit"), false);
         shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
         ASSERT_TRUE(shared.synchronize());
-        shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/first_start_end_to_end_test.shots"));
-        QDir().mkpath(shots_);
+        DesktopTest::SetUp();
     }
 
-    void TearDown() override {
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
-                         plumloft::testing::readFile(home_.logFilePath()).constData());
-        }
-    }
-
-    QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
-    bool waitForLog(const QByteArray& text) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }) && log().contains(text);
-    }
-    std::vector<uint32_t> visibleWindowsOfApp() {
-        const auto out = session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                  QStringLiteral("--pid"), QString::number(app_.processId())});
-        std::vector<uint32_t> windows;
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            if (!line.trimmed().isEmpty()) {
-                windows.push_back(line.trimmed().toUInt());
-            }
-        }
-        return windows;
-    }
     // The window the application asked to stand over another (WM_TRANSIENT_FOR), or 0.
     uint32_t transientFor(uint32_t window) {
-        X11Connection& x = session_.inspector();
+        X11Connection& x = desktop().session().inspector();
         const auto parent = x.cardinalProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
         return parent && !parent->empty() ? parent->front() : 0;
     }
-    // The main window: the application's largest visible window.
-    uint32_t mainWindow() {
-        uint32_t found = 0;
-        int largest = 0;
-        for (uint32_t window : visibleWindowsOfApp()) {
-            const auto g = testing::geometryOnRoot(session_, window);
-            if (g && g->width * g->height > largest) {
-                largest = g->width * g->height;
-                found = window;
-            }
-        }
-        return found;
+    // The main window: the application's largest window on the screen.
+    std::optional<Window> mainWindow() {
+        const std::vector<Window> windows = desktop().windows();
+        const auto largest = std::max_element(windows.begin(), windows.end(), [](const Window& a, const Window& b) {
+            return a.frame.width() * a.frame.height() < b.frame.width() * b.frame.height();
+        });
+        return largest == windows.end() ? std::nullopt : std::optional(*largest);
     }
-    // The application's visible window that stands over another one of its windows: the sheet; 0 when none.
-    uint32_t sheet() {
-        const std::vector<uint32_t> windows = visibleWindowsOfApp();
-        for (uint32_t window : windows) {
-            const uint32_t parent = transientFor(window);
-            if (parent != 0 && parent != window && transientFor(parent) == 0 &&
-                testing::geometryOnRoot(session_, window).value_or(Geometry{}).width > 100) {
-                return window;
-            }
-        }
-        return 0;
+    uint32_t mainWindowId() { return mainWindow().value_or(Window{}).id; }
+    // The application's window that stands over another one of its windows: the sheet.
+    bool isSheet(const Window& window) {
+        const uint32_t parent = transientFor(window.id);
+        return parent != 0 && parent != window.id && transientFor(parent) == 0 && window.frame.width() > 100;
     }
     // Position in the window manager's stacking order, bottom first; -1 when not stacked.
     int stackingIndex(uint32_t window) {
         // Openbox stacks the frame; the client list names the client window.
-        const std::vector<uint32_t> order = session_.stackingOrder();
+        const std::vector<uint32_t> order = desktop().session().stackingOrder();
         const auto found = std::find(order.begin(), order.end(), window);
         return found == order.end() ? -1 : int(found - order.begin());
     }
@@ -131,52 +86,42 @@ protected:
         }
         return first && last - *first >= kDiameter / 2 ? std::optional<QPoint>(QPoint((*first + last) / 2, y)) : std::nullopt;
     }
-    void keep(const QImage& shot, const QString& name) { shot.save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
-
-    plumloft::testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QString shots_;
 };
 
 TEST_F(FirstStartEndToEndTest, TheFirstSheetStandsOverTheLiveMainWindowWhichWorksOnceItCloses) {
-    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app_.waitForStarted(10000));
-    ASSERT_TRUE(waitForLog("{INFO} onboardingHomeTriggered")) << "not a first appearance";
-    uint32_t over = 0;
-    ASSERT_TRUE(eventually([&] { return (over = sheet()) != 0; })) << "no sheet over a window";
-    uint32_t main = 0;
-    ASSERT_TRUE(eventually([&] { return (main = mainWindow()) != 0 && main != over; })) << "no main window";
+    ASSERT_TRUE(desktop().startApplication());
+    ASSERT_TRUE(desktop().waitForLog("{INFO} onboardingHomeTriggered")) << "not a first appearance";
+    const auto over = desktop().waitForWindow([&](const Window& w) { return isSheet(w); });
+    ASSERT_TRUE(over) << "no sheet over a window\n" << desktop().windowList().toStdString();
+    ASSERT_TRUE(eventually([&] { return mainWindowId() != 0 && mainWindowId() != over->id; })) << "no main window";
 
     // Over the window that is on the screen, above it, with the focus, and showing what it is.
-    EXPECT_TRUE(eventually([&] { return transientFor(over) == mainWindow(); }))
-        << "the sheet stands over window " << transientFor(over) << ", the main window is " << mainWindow();
-    EXPECT_TRUE(eventually([&] { return stackingIndex(over) > stackingIndex(mainWindow()); }))
+    EXPECT_TRUE(eventually([&] { return transientFor(over->id) == mainWindowId(); }))
+        << "the sheet stands over window " << transientFor(over->id) << ", the main window is " << mainWindowId();
+    EXPECT_TRUE(eventually([&] { return stackingIndex(over->id) > stackingIndex(mainWindowId()); }))
         << "the sheet is under the main window";
-    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == over; })) << "the sheet does not have the focus";
-    const auto sheetArea = testing::geometryOnRoot(session_, over);
-    ASSERT_TRUE(sheetArea);
-    const QRect area(sheetArea->x, sheetArea->y, sheetArea->width, sheetArea->height);
-    const auto title = testing::waitForPhrase(session_, area, QStringLiteral("Check browser permissions"));
-    keep(session_.screenshot(), QStringLiteral("sheet_over_main_window"));
+    EXPECT_TRUE(eventually([&] { return desktop().session().activeWindow() == over->id; }))
+        << "the sheet does not have the focus";
+    const auto title = desktop().waitForPhrase(over->frame, QStringLiteral("Check browser permissions"));
+    desktop().keep(QStringLiteral("sheet_over_main_window"));
     EXPECT_TRUE(title) << "the sheet's title cannot be read where the sheet is";
 
     // Its close button, the round button after the title, closes it.
     ASSERT_TRUE(title);
-    const auto close = closeButtonRightOf(session_.screenshot(), *title, area.right());
+    const auto close = closeButtonRightOf(desktop().screenshot(), *title, over->frame.right());
     ASSERT_TRUE(close) << "no close button beside the title";
-    ASSERT_TRUE(testing::click(session_, *close));
-    ASSERT_TRUE(eventually([&] { return sheet() == 0; })) << "the sheet did not close";
-    main = mainWindow();
-    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == main; })) << "the main window does not have the focus";
-    const auto window = testing::geometryOnRoot(session_, main);
-    ASSERT_TRUE(window);
-    const QRect page(window->x + 300, window->y, window->width - 300, 240);
+    ASSERT_TRUE(desktop().click(*close));
+    ASSERT_TRUE(eventually([&] { return !desktop().windowWhere([&](const Window& w) { return isSheet(w); }); }))
+        << "the sheet did not close";
+    const auto main = mainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(eventually([&] { return desktop().session().activeWindow() == main->id; }))
+        << "the main window does not have the focus";
+    const QRect page(main->frame.x() + 300, main->frame.y(), main->frame.width() - 300, 240);
     // The sidebar's third row is the daily goal, which a fresh profile has not set up.
-    ASSERT_TRUE(testing::click(
-        session_, QPoint(window->x, window->y) + testing::kSidebarFirstRow + QPoint(0, 2 * testing::kSidebarRowPitch)));
-    const auto dailyGoal = testing::waitForPhrase(session_, page, QStringLiteral("daily screen time goal"));
-    keep(session_.screenshot(), QStringLiteral("main_window_after_sheet"));
+    ASSERT_TRUE(desktop().click(testing::sidebarRow(main->frame, 2)));
+    const auto dailyGoal = desktop().waitForPhrase(page, QStringLiteral("daily screen time goal"));
+    desktop().keep(QStringLiteral("main_window_after_sheet"));
     EXPECT_TRUE(dailyGoal) << "the main window did not take the click";
 }
 

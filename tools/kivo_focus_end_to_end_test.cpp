@@ -4,9 +4,8 @@
 // panel comes up at the top right without taking the focus from the window in front.
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QDateTime>
 #include <QImage>
-#include <QProcess>
 
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/cloud/kivo_database_service.h"
@@ -22,22 +21,19 @@
 #include "platform/cloud/testing/document_rest_server.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/manual_run_loop.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "platform/network/curl_http_client.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
 
 using testing::eventually;
-using testing::Geometry;
-using testing::XvfbSession;
+using testing::Window;
 
 const QString kKivoId = QStringLiteral("PL-A1B2C3D4E5F6");
 const QString kDeviceId = QStringLiteral("E2E-COMPUTER");
 const QString kUserId = QStringLiteral("U1");
-constexpr int kScreenWidth = 1280;
-constexpr int kPanelWidth = 364;
 constexpr int kLengthSheetWidth = 400;
 // The "Start focus" pill is a tertiary pill: bgTertiary in the dark and the light appearance.
 constexpr QRgb kTertiaryDark = 0x27272C;
@@ -59,43 +55,25 @@ Kivo focusKivo() {
     return kivo;
 }
 
-class KivoFocusEndToEndTest : public ::testing::Test {
+class KivoFocusEndToEndTest : public testing::DesktopTest {
 protected:
+    KivoFocusEndToEndTest() : DesktopTest({.tray = testing::TrayPlace::bottomLeft, .programs = {QStringLiteral("tesseract")}}) {}
+
     void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("bottom"), QStringLiteral("left")));
-        auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
         // The Kivo on the desk about a metre away, over and over.
-        environment->insert(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"),
-                            plumloft::testing::sourceDir() + QStringLiteral("/PlumLoft/kivo-engine/testdata/kivo_on_desk.jsonl"));
+        testing::hearDeskKivo(desktop());
         // The cloud services of this test: the authentication service and the document database on 127.0.0.1.
         const RestCloudAuth::Options auth = authService_.options();
-        environment->insert(QStringLiteral("PLUMLOFT_CLOUD_PROJECT_ID"), database_.projectId());
-        environment->insert(QStringLiteral("PLUMLOFT_CLOUD_API_KEY"), auth.apiKey);
-        environment->insert(QStringLiteral("PLUMLOFT_CLOUD_DATABASE_URL"), database_.baseUrl().toString());
-        environment->insert(QStringLiteral("PLUMLOFT_CLOUD_IDENTITY_URL"), auth.identityBaseUrl.toString());
-        environment->insert(QStringLiteral("PLUMLOFT_CLOUD_TOKEN_URL"), auth.tokenBaseUrl.toString());
-        app_.setProcessEnvironment(*environment);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_CLOUD_PROJECT_ID"), database_.projectId());
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_CLOUD_API_KEY"), auth.apiKey);
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_CLOUD_DATABASE_URL"), database_.baseUrl().toString());
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_CLOUD_IDENTITY_URL"), auth.identityBaseUrl.toString());
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_CLOUD_TOKEN_URL"), auth.tokenBaseUrl.toString());
 
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
         shared.setString(QStringLiteral("macDeviceId"), kDeviceId);
-        shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/kivo_focus_end_to_end_test.shots"));
-        QDir().mkpath(shots_);
-    }
-
-    void TearDown() override {
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAll().constData(),
-                         plumloft::testing::readFile(home_.logFilePath()).constData());
-        }
+        DesktopTest::SetUp();
     }
 
     // Signs this computer in as the application would have, and registers the Kivo in the cloud from this
@@ -111,7 +89,7 @@ protected:
                         .ok());
         {
             RestCloudAuth auth(http, authService_.options(),
-                               makeFileSecretStore(home_.dataHome() + QStringLiteral("/PlumLoft/cloud-auth.json")));
+                               makeFileSecretStore(desktop().home().dataHome() + QStringLiteral("/PlumLoft/cloud-auth.json")));
             bool signedIn = false;
             auth.signIn(AuthCredential::google(QStringLiteral("google-id"), QStringLiteral("google-access")),
                         [&](std::optional<AuthUser> user, std::optional<CloudError>) { signedIn = user.has_value(); });
@@ -157,122 +135,76 @@ protected:
         return document->value(QStringLiteral("focusSession")).toMap();
     }
 
-    QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
-    bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
-               log().contains(text);
-    }
-    bool click(QPoint at) { return testing::click(session_, at); }
     std::optional<QPoint> pill(const QImage& shot, const QRect& area, std::initializer_list<QRgb> colors) {
         return testing::pillBand(shot, area, colors, std::min(kPillMinWidth, area.width() * 2 / 3), kPillMinHeight);
     }
-    // The application's visible windows named `name` (a regular expression) whose frame passes `fits`.
-    std::optional<std::pair<uint32_t, Geometry>> window(const QString& name, const std::function<bool(const Geometry&)>& fits) {
-        const auto out = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), name});
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            const uint32_t id = line.trimmed().toUInt();
-            if (const auto frame = testing::geometryOnRoot(session_, id); id != 0 && frame && fits(*frame)) {
-                return std::pair(id, *frame);
-            }
-        }
-        return std::nullopt;
+    std::optional<Window> lengthSheet() {
+        return desktop().windowWhere([](const Window& w) { return w.frame.width() == kLengthSheetWidth; });
     }
-    // The main window, told from the status item's window (also "PlumLoft") by its size.
-    std::optional<std::pair<uint32_t, Geometry>> mainWindow() {
-        return window(QStringLiteral("^PlumLoft$"), [](const Geometry& g) { return g.width > 600; });
-    }
-    std::optional<std::pair<uint32_t, Geometry>> lengthSheet() {
-        return window(QStringLiteral(".*"), [](const Geometry& g) { return g.width == kLengthSheetWidth; });
-    }
-    // The floating panel: the panel's width, its right part at the screen's edge.
-    std::optional<std::pair<uint32_t, Geometry>> focusPanel() {
-        return window(QStringLiteral(".*"),
-                      [](const Geometry& g) { return g.width == kPanelWidth && g.x + g.width >= kScreenWidth; });
-    }
-    void keep(const QImage& shot, const QString& name) { shot.save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
 
-    plumloft::testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QString shots_;
     plumloft::testing::AuthServiceStandIn authService_{QStringLiteral("uid-1"), QStringLiteral("ann@example.com")};
     std::shared_ptr<EmbeddedDocumentStore> store_{EmbeddedDocumentStore::open()};
     plumloft::testing::DocumentRestServer database_{store_};
 };
 
 TEST_F(KivoFocusEndToEndTest, AFocusSessionStartedFromTheKivoCardShowsThePanelWithoutTakingTheFocus) {
+    testing::Desktop& desktop = this->desktop();
     signInAndRegister();
     ASSERT_FALSE(HasFatalFailure());
-    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app_.waitForStarted(10000));
-    ASSERT_TRUE(waitForLog("Status item uses popover"));
-    ASSERT_TRUE(waitForLog("First sighting of PL-A1B2C3D4E5F6"));
+    ASSERT_TRUE(desktop.startApplication());
+    ASSERT_TRUE(desktop.waitForLog("First sighting of PL-A1B2C3D4E5F6"));
 
     // The show-window hotkey asks for the main window; its sidebar's Kivo row shows the list of Kivos.
-    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+s")}).has_value());
-    std::optional<std::pair<uint32_t, Geometry>> main;
-    ASSERT_TRUE(eventually([&] { return (main = mainWindow()).has_value(); })) << "no main window";
-    testing::runEventsFor(1000);
-    const Geometry frame = main->second;
-    const QRect page(frame.x, frame.y, frame.width, frame.height);
+    ASSERT_TRUE(desktop.key(QStringLiteral("alt+shift+s")));
+    const auto main = desktop.focusWindow(testing::isMainWindow);
+    ASSERT_TRUE(main) << "no main window\n" << desktop.windowList().toStdString();
+    ASSERT_TRUE(desktop.waitForPhrase(testing::sidebarOf(main->frame), QStringLiteral("Websites"))) << "no sidebar";
+    ASSERT_TRUE(desktop.click(testing::sidebarRow(main->frame, 1)));
 
-    // The card offers focus once this computer is in the Kivo's range and signed in; a loaded machine may still be
-    // laying the window out when the first click comes, so click the row again after a while.
+    // The card offers focus once this computer is in the Kivo's range and signed in.
     std::optional<QPoint> start;
     QImage shot;
-    for (int attempt = 0; attempt < 6 && !start; ++attempt) {
-        ASSERT_TRUE(click(
-            {frame.x + testing::kSidebarFirstRow.x(), frame.y + testing::kSidebarFirstRow.y() + testing::kSidebarRowPitch}));
-        eventually(
-            [&] {
-                shot = session_.screenshot();
-                return (start = pill(shot, page, {kTertiaryDark, kTertiaryLight})).has_value();
-            },
-            5000);
-    }
-    keep(shot, QStringLiteral("kivo_list"));
-    ASSERT_TRUE(start) << "the Kivo card offers no focus";
+    const bool offered = eventually([&] {
+        shot = desktop.screenshot();
+        return (start = pill(shot, main->frame, {kTertiaryDark, kTertiaryLight})).has_value();
+    });
+    desktop.keep(shot, QStringLiteral("kivo_list"));
+    ASSERT_TRUE(offered) << "the Kivo card offers no focus";
 
     // The main window is in front before the session starts.
-    ASSERT_TRUE(eventually([&] { return session_.activeWindow() == main->first; }, 5000)) << "the main window is not in front";
-    ASSERT_TRUE(click(*start));
-    std::optional<std::pair<uint32_t, Geometry>> sheet;
-    ASSERT_TRUE(eventually([&] { return (sheet = lengthSheet()).has_value(); }, 10000)) << "no length sheet";
-    const QRect sheetArea(sheet->second.x, sheet->second.y, sheet->second.width, sheet->second.height);
+    ASSERT_TRUE(eventually([&] { return desktop.session().activeWindow() == main->id; })) << "the main window is not in front";
+    ASSERT_TRUE(desktop.click(*start));
+    std::optional<Window> sheet;
+    ASSERT_TRUE(eventually([&] { return (sheet = lengthSheet()).has_value(); })) << "no length sheet";
     std::optional<QPoint> firstLength;
-    ASSERT_TRUE(eventually(
-        [&] {
-            shot = session_.screenshot();
-            return (firstLength = pill(shot, sheetArea, {kPrimaryPill})).has_value();
-        },
-        10000))
-        << "the length sheet shows no first length";
-    keep(shot, QStringLiteral("length_sheet"));
+    ASSERT_TRUE(eventually([&] {
+        shot = desktop.screenshot();
+        return (firstLength = pill(shot, sheet->frame, {kPrimaryPill})).has_value();
+    })) << "the length sheet shows no first length";
+    desktop.keep(shot, QStringLiteral("length_sheet"));
     EXPECT_FALSE(cloudSession()) << "nothing is written before a length is picked";
 
     // The first length (25 minutes): the sheet goes, the session is written, and the panel floats up.
-    ASSERT_TRUE(click(*firstLength));
-    ASSERT_TRUE(eventually([&] { return !lengthSheet().has_value(); }, 10000)) << "the length sheet stays up";
-    std::optional<std::pair<uint32_t, Geometry>> panel;
-    ASSERT_TRUE(eventually([&] { return (panel = focusPanel()).has_value(); }, 20000)) << "no focus panel";
-    const uint32_t activeWithPanel = session_.activeWindow();
-    keep(session_.screenshot(), QStringLiteral("focus_panel"));
-    EXPECT_LE(panel->second.y, 0) << "at the top of the screen";
-    EXPECT_NE(activeWithPanel, panel->first) << "the panel took the focus";
-    EXPECT_EQ(activeWithPanel, main->first) << "the main window is no longer in front";
+    ASSERT_TRUE(desktop.click(*firstLength));
+    ASSERT_TRUE(eventually([&] { return !lengthSheet().has_value(); })) << "the length sheet stays up";
+    std::optional<Window> panel;
+    ASSERT_TRUE(eventually([&] { return (panel = desktop.windowWhere(testing::isFocusPanel)).has_value(); })) << "no focus panel";
+    const uint32_t activeWithPanel = desktop.session().activeWindow();
+    desktop.keep(QStringLiteral("focus_panel"));
+    EXPECT_LE(panel->frame.y(), 0) << "at the top of the screen";
+    EXPECT_NE(activeWithPanel, panel->id) << "the panel took the focus";
+    EXPECT_EQ(activeWithPanel, main->id) << "the main window is no longer in front";
 
-    ASSERT_TRUE(waitForLog("Focus: PL-A1B2C3D4E5F6 session ")) << "no session was started";
-    ASSERT_TRUE(waitForLog("started on this Mac (app, 25 min)")) << "the session was not written";
+    ASSERT_TRUE(desktop.waitForLog("Focus: PL-A1B2C3D4E5F6 session ")) << "no session was started";
+    ASSERT_TRUE(desktop.waitForLog("started on this Mac (app, 25 min)")) << "the session was not written";
     const auto written = cloudSession();
     ASSERT_TRUE(written) << "the cloud document holds no session";
     EXPECT_EQ(written->value(QStringLiteral("deviceId")).toString(), kDeviceId);
     EXPECT_EQ(written->value(QStringLiteral("startedBy")).toString(), kUserId);
 
-    // Still in front a while later, once the panel has settled.
-    testing::runEventsFor(1000);
-    EXPECT_EQ(session_.activeWindow(), main->first) << "the panel took the focus after it showed";
+    // Still in front once the panel has faded in and settled.
+    desktop.stillScreen(panel->frame);
+    EXPECT_EQ(desktop.session().activeWindow(), main->id) << "the panel took the focus after it showed";
 }
 
 }  // namespace

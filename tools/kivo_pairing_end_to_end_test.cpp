@@ -6,23 +6,19 @@
 // them (OCR); screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::eventually;
-using testing::Geometry;
 using testing::phraseIn;
-using testing::XvfbSession;
+using testing::Window;
 
 constexpr QRgb kPrimaryPill = 0x6672FF;
 // "Pair kivo" stands a pill and a gap (50 + 16 points) under "See how kivo works".
@@ -47,86 +43,31 @@ QByteArray deskRecording() {
     return text + "{\"loop\": 0.5}\n";
 }
 
-class KivoPairingEndToEndTest : public ::testing::Test {
+class KivoPairingEndToEndTest : public testing::DesktopTest {
 protected:
-    void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        session_.startClient(
-            QStringLiteral("trayer"),
-            {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("left"),
-             QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-        ASSERT_TRUE(eventually([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
-        auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        const QString radio = home_.path() + QStringLiteral("/radio.jsonl");
-        ASSERT_TRUE(plumloft::testing::writeFile(radio, deskRecording()));
-        environment->insert(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), radio);
-        app_.setProcessEnvironment(*environment);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
+    KivoPairingEndToEndTest()
+        : DesktopTest({.tray = testing::TrayPlace::bottomLeft, .programs = {QStringLiteral("tesseract")}}) {}
 
+    void SetUp() override {
+        const QString radio = desktop().home().path() + QStringLiteral("/radio.jsonl");
+        ASSERT_TRUE(testing::writeFile(radio, deskRecording()));
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), radio);
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
-        shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/kivo_pairing_end_to_end_test.shots"));
-        QDir().mkpath(shots_);
+        DesktopTest::SetUp();
     }
 
-    void TearDown() override {
-        if (HasFailure()) {
-            keep(session_.screenshot(), QStringLiteral("failure"));
-        }
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAll().constData(),
-                         plumloft::testing::readFile(home_.logFilePath()).constData());
-        }
-    }
-
-    QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
-    bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
-               log().contains(text);
-    }
-    // The main window, told from the status item's window (also "PlumLoft") by its size.
-    std::optional<Geometry> mainWindow() {
-        const auto out = session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                  QStringLiteral("--pid"), QString::number(app_.processId()),
-                                                                  QStringLiteral("--name"), QStringLiteral("^PlumLoft$")});
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            if (const auto frame = testing::geometryOnRoot(session_, line.trimmed().toUInt()); frame && frame->width > 400) {
-                return frame;
-            }
-        }
-        return std::nullopt;
-    }
-    // The pairing sheet: the application's window as wide as the sheet.
-    std::optional<Geometry> sheetWindow() {
-        const auto out = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            if (const auto frame = testing::geometryOnRoot(session_, line.trimmed().toUInt());
-                frame && frame->width == kSheetWidth) {
-                return frame;
-            }
-        }
-        return std::nullopt;
-    }
     // The middle of the enabled primary pill in the sheet: the tallest band of rows filled with its colour across
     // most of the sheet (a selected card's outline is as wide but a row or two high; the progress bar is higher up).
-    static std::optional<QPoint> pill(const QImage& shot, const Geometry& sheet) {
-        return testing::pillBand(shot, QRect(sheet.x, sheet.y + kBelowProgress, sheet.width, sheet.height - kBelowProgress),
-                                 {kPrimaryPill}, kPillMinWidth, kPillMinHeight);
+    static std::optional<QPoint> pill(const QImage& shot, const QRect& sheet) {
+        return testing::pillBand(shot, sheet.adjusted(0, kBelowProgress, 0, 0), {kPrimaryPill}, kPillMinWidth, kPillMinHeight);
     }
     // The paired Kivos as the application stored them: a data value of the shared suite's file.
-    QByteArray storedKivos() const {
+    QByteArray storedKivos() {
         const QJsonObject suite =
             QJsonDocument::fromJson(
-                plumloft::testing::readFile(home_.configHome() + QStringLiteral("/PlumLoft/group.PlumLoft.macos.json")))
+                testing::readFile(desktop().home().configHome() + QStringLiteral("/PlumLoft/group.PlumLoft.macos.json")))
                 .object();
         const QJsonValue value = suite.value(QStringLiteral("macKivos_v1"));
         for (const QJsonValue& field : value.toObject()) {
@@ -134,135 +75,123 @@ protected:
         }
         return value.toString().toUtf8();
     }
-    std::optional<QRect> waitForPhrase(const QRect& area, const QString& phrase, int milliseconds = 30000) {
-        return testing::waitForPhrase(session_, area, phrase, milliseconds);
+    // Clicks `at` and waits until what it set off in `area` has been drawn.
+    void clickAndSettle(QPoint at, const QRect& area) {
+        const QImage before = desktop().screenshot();
+        ASSERT_TRUE(desktop().click(at));
+        EXPECT_TRUE(desktop().waitForChange(before, area)) << "nothing changed after a click at " << at.x() << "," << at.y();
     }
-    // Clicks `phrase` once it can be read in `area`.
-    bool clickPhrase(const QRect& area, const QString& phrase) {
-        const auto found = waitForPhrase(area, phrase);
-        return found && click(found->center());
+    // Clicks `phrase` once it can be read in `area`, and waits until what it set off there has been drawn.
+    void clickPhraseAndSettle(const QRect& area, const QString& phrase) {
+        const auto found = desktop().waitForPhrase(area, phrase);
+        ASSERT_TRUE(found) << "no \"" << phrase.toStdString() << "\" on the screen";
+        clickAndSettle(found->center(), area);
     }
-    bool click(QPoint at) { return testing::click(session_, at); }
-    void keep(const QImage& shot, const QString& name) { shot.save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
-
-    plumloft::testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QString shots_;
 };
 
 TEST_F(KivoPairingEndToEndTest, TheKivoHeardNearbyIsSetUpThroughTheWizardAndListedInTheSidebar) {
-    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app_.waitForStarted(10000));
-    ASSERT_TRUE(waitForLog("Playing Bluetooth recording"));
-    ASSERT_TRUE(waitForLog("Status item uses popover"));
+    testing::Desktop& desktop = this->desktop();
+    ASSERT_TRUE(desktop.startApplication());
+    ASSERT_TRUE(desktop.waitForLog("Playing Bluetooth recording"));
     // The show-window hotkey asks for the main window.
-    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+s")}).has_value());
-    std::optional<Geometry> frame;
-    ASSERT_TRUE(eventually([&] { return (frame = mainWindow()).has_value(); })) << "no main window";
-    testing::runEventsFor(1000);
-    keep(session_.screenshot(), QStringLiteral("main_window"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("alt+shift+s")));
+    const auto main = desktop.focusWindow(testing::isMainWindow);
+    ASSERT_TRUE(main) << "no main window\n" << desktop.windowList().toStdString();
+    const QRect sidebar = testing::sidebarOf(main->frame);
 
-    // The Kivo row of the sidebar shows the empty page; a loaded machine may still be laying the window out when
-    // the first click comes, so click again after a while.
+    // The Kivo row of the sidebar shows the empty page.
+    ASSERT_TRUE(desktop.waitForPhrase(sidebar, QStringLiteral("Websites"))) << "no sidebar";
+    ASSERT_TRUE(desktop.click(testing::sidebarRow(main->frame, 1)));
     std::optional<QPoint> shop;
     QImage shot;
-    for (int attempt = 0; attempt < 4 && !shop; ++attempt) {
-        ASSERT_TRUE(click(
-            {frame->x + testing::kSidebarFirstRow.x(), frame->y + testing::kSidebarFirstRow.y() + testing::kSidebarRowPitch}));
-        eventually(
-            [&] {
-                shot = session_.screenshot();
-                return (shop = testing::centreOf(shot, kPrimaryPill)).has_value();
-            },
-            5000);
-    }
-    keep(shot, QStringLiteral("empty_page"));
-    ASSERT_TRUE(shop) << "no empty Kivo page with its shop pill";
+    const bool empty = eventually([&] {
+        shot = desktop.screenshot();
+        return (shop = testing::centreOf(shot, kPrimaryPill)).has_value();
+    });
+    desktop.keep(shot, QStringLiteral("empty_page"));
+    ASSERT_TRUE(empty) << "no empty Kivo page with its shop pill";
 
-    ASSERT_TRUE(click({shop->x(), shop->y() + kPairBelowShop}));
+    ASSERT_TRUE(desktop.click({shop->x(), shop->y() + kPairBelowShop}));
     // The sheet's row of the heard Kivo asks the cloud about its claim when it shows; without a cloud that fails.
-    ASSERT_TRUE(waitForLog("Claim lookup PL-A1B2C3D4E5F6")) << "the pairing sheet does not list the Kivo on the desk";
-    testing::runEventsFor(800);
-    keep(session_.screenshot(), QStringLiteral("pairing_sheet"));
+    ASSERT_TRUE(desktop.waitForLog("Claim lookup PL-A1B2C3D4E5F6")) << "the pairing sheet does not list the Kivo on the desk";
+    const auto sheet = desktop.focusWindow([](const Window& w) { return w.frame.width() == kSheetWidth; });
+    ASSERT_TRUE(sheet) << "no pairing sheet\n" << desktop.windowList().toStdString();
+    const QRect area = sheet->frame;
+    desktop.keep(desktop.stillScreen(area), QStringLiteral("pairing_sheet"));
 
     // Choosing the row starts the set-up wizard in the sheet.
-    std::optional<Geometry> sheet;
-    ASSERT_TRUE(eventually([&] { return (sheet = sheetWindow()).has_value(); }));
-    ASSERT_TRUE(click({sheet->x + sheet->width / 2, sheet->y + kFirstCandidateRow}));
-    testing::runEventsFor(1000);
-    keep(session_.screenshot(), QStringLiteral("wizard_location"));
+    clickAndSettle({area.x() + area.width() / 2, area.y() + kFirstCandidateRow}, area);
+    desktop.keep(QStringLiteral("wizard_location"));
 
     // Each step: a choice where the step asks for one, then "Continue".
-    const auto step = [&](const QString& name, std::optional<QPoint> choice) {
-        if (choice) {
-            EXPECT_TRUE(click({sheet->x + choice->x(), sheet->y + choice->y()}));
-        }
+    const auto step = [&](const QString& name, QPoint choice) {
+        clickAndSettle(area.topLeft() + choice, area);
         std::optional<QPoint> next;
-        EXPECT_TRUE(eventually([&] { return (next = pill(session_.screenshot(), *sheet)).has_value(); }, 20000))
+        ASSERT_TRUE(eventually([&] { return (next = pill(desktop.screenshot(), area)).has_value(); }))
             << "no Continue on " << name.toStdString();
-        keep(session_.screenshot(), QStringLiteral("wizard_") + name);
-        if (next) {
-            EXPECT_TRUE(click(*next));
-        }
-        testing::runEventsFor(800);
+        desktop.keep(QStringLiteral("wizard_") + name);
+        clickAndSettle(*next, area);
     };
     // The Desk tile; the Kivo takes its name.
     step(QStringLiteral("location"), QPoint(170, 315));
+    ASSERT_FALSE(HasFatalFailure());
     step(QStringLiteral("floors"), QPoint(320, 110));
+    ASSERT_FALSE(HasFatalFailure());
     // This computer's calibration comes next: twenty seconds of the Kivo on the desk.
-    const QRect area(sheet->x, sheet->y, sheet->width, sheet->height);
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Calibrate"))) << "no Calibrate on the calibration step";
-    ASSERT_TRUE(waitForLog("Computer calibration started with PL-A1B2C3D4E5F6")) << "Calibrate started no calibration";
-    keep(session_.screenshot(), QStringLiteral("wizard_calibrating"));
-    ASSERT_TRUE(waitForLog("Computer calibration applied", 60000)) << "the calibration did not succeed";
-    ASSERT_TRUE(waitForPhrase(area, QStringLiteral("calibrated"))) << "the step does not show the calibration's success";
-    keep(session_.screenshot(), QStringLiteral("wizard_calibrated"));
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+    ASSERT_TRUE(desktop.clickPhrase(area, QStringLiteral("Calibrate"))) << "no Calibrate on the calibration step";
+    ASSERT_TRUE(desktop.waitForLog("Computer calibration started with PL-A1B2C3D4E5F6")) << "Calibrate started no calibration";
+    desktop.keep(QStringLiteral("wizard_calibrating"));
+    ASSERT_TRUE(desktop.waitForLog("Computer calibration applied", 1, 120000)) << "the calibration did not succeed";
+    ASSERT_TRUE(desktop.waitForPhrase(area, QStringLiteral("calibrated"))) << "the step does not show the calibration's success";
+    desktop.keep(QStringLiteral("wizard_calibrated"));
+    clickPhraseAndSettle(area, QStringLiteral("Continue"));
 
     // Three pages of placement advice.
     for (const char* button : {"Next", "Next", "Continue"}) {
-        ASSERT_TRUE(clickPhrase(area, QLatin1String(button))) << "no " << button << " in the placement advice";
-        testing::runEventsFor(500);
+        clickPhraseAndSettle(area, QLatin1String(button));
+        ASSERT_FALSE(HasFatalFailure()) << "in the placement advice";
     }
 
     // The spot measurement: fifteen seconds, then the range it sets.
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Measure"))) << "no Measure on the measurement step";
-    ASSERT_TRUE(waitForLog("Calibration started for PL-A1B2C3D4E5F6")) << "Measure started no measurement";
-    keep(session_.screenshot(), QStringLiteral("wizard_measuring"));
-    ASSERT_TRUE(waitForPhrase(area, QStringLiteral("Range set to about"), 60000)) << "the measurement set no range";
-    keep(session_.screenshot(), QStringLiteral("wizard_measured"));
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+    ASSERT_TRUE(desktop.clickPhrase(area, QStringLiteral("Measure"))) << "no Measure on the measurement step";
+    ASSERT_TRUE(desktop.waitForLog("Calibration started for PL-A1B2C3D4E5F6")) << "Measure started no measurement";
+    desktop.keep(QStringLiteral("wizard_measuring"));
+    ASSERT_TRUE(desktop.waitForPhrase(area, QStringLiteral("Range set to about"), 120000)) << "the measurement set no range";
+    desktop.keep(QStringLiteral("wizard_measured"));
+    clickPhraseAndSettle(area, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure());
 
     // Blocking style: block what is listed, here one site typed into the websites field.
-    const auto field = waitForPhrase(area, QStringLiteral("ex:"));
+    const auto field = desktop.waitForPhrase(area, QStringLiteral("ex:"));
     ASSERT_TRUE(field) << "no website field on the apps step";
-    ASSERT_TRUE(click(field->center()));
-    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                                         QStringLiteral("video.example")}));
-    keep(session_.screenshot(), QStringLiteral("wizard_apps"));
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+    ASSERT_TRUE(desktop.click(field->center()));
+    ASSERT_TRUE(desktop.type(QStringLiteral("video.example")));
+    desktop.keep(desktop.stillScreen(area), QStringLiteral("wizard_apps"));
+    clickPhraseAndSettle(area, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure());
 
     // The schedule: all the time.
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("All the time"))) << "no schedule step";
-    keep(session_.screenshot(), QStringLiteral("wizard_schedule"));
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
+    clickPhraseAndSettle(area, QStringLiteral("All the time"));
+    ASSERT_FALSE(HasFatalFailure()) << "no schedule step";
+    desktop.keep(QStringLiteral("wizard_schedule"));
+    clickPhraseAndSettle(area, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure());
 
     // The summary; its Continue pairs the Kivo and closes the sheet.
-    ASSERT_TRUE(waitForPhrase(area, QStringLiteral("You're all set!"))) << "no completion step";
-    keep(session_.screenshot(), QStringLiteral("wizard_completion"));
-    ASSERT_TRUE(clickPhrase(area, QStringLiteral("Continue")));
-    ASSERT_TRUE(waitForLog("kivoSetupCompleted")) << "the wizard did not finish";
-    EXPECT_TRUE(eventually([&] { return !sheetWindow(); })) << "the pairing sheet stayed open";
+    ASSERT_TRUE(desktop.waitForPhrase(area, QStringLiteral("You're all set!"))) << "no completion step";
+    desktop.keep(QStringLiteral("wizard_completion"));
+    ASSERT_TRUE(desktop.clickPhrase(area, QStringLiteral("Continue")));
+    ASSERT_TRUE(desktop.waitForLog("kivoSetupCompleted")) << "the wizard did not finish";
+    EXPECT_TRUE(eventually([&] { return !desktop.windowWhere([](const Window& w) { return w.frame.width() == kSheetWidth; }); }))
+        << "the pairing sheet stayed open";
     const QByteArray stored = storedKivos();
     EXPECT_TRUE(stored.contains("\"PL-A1B2C3D4E5F6\"")) << "the paired Kivo is not stored: " << stored.constData();
     EXPECT_TRUE(stored.contains("video.example")) << "the typed site is not stored with the Kivo";
 
     // The main window's sidebar lists the paired Kivo under "Kivos".
-    const QRect sidebar(frame->x, frame->y, 260, frame->height);
-    EXPECT_TRUE(waitForPhrase(sidebar, QStringLiteral("KIVOS"))) << "no Kivos section in the sidebar";
-    EXPECT_TRUE(phraseIn(session_.screenshot(), sidebar, QStringLiteral("Desk"))) << "the paired Kivo is not in the sidebar";
-    keep(session_.screenshot(), QStringLiteral("paired"));
+    EXPECT_TRUE(desktop.waitForPhrase(sidebar, QStringLiteral("KIVOS"))) << "no Kivos section in the sidebar";
+    EXPECT_TRUE(phraseIn(desktop.screenshot(), sidebar, QStringLiteral("Desk"))) << "the paired Kivo is not in the sidebar";
+    desktop.keep(QStringLiteral("paired"));
 }
 
 }  // namespace

@@ -1,21 +1,18 @@
-// The real `plumloft` on a private X11 desktop with a paired Kivo heard on the desk (a recorded radio), driven
-// with xdotool through the main window's sidebar to the Kivo's settings page. A full-block window added through
-// the schedule card, its kind picker and its editor is stored at once and is still on the page after the
-// application was ended and started again. With the Kivo's passcode lock on, neither a tap on a window nor one on
-// the lock row opens anything; the lock note asks for the passcode in a sheet, and once it is typed the window
-// can be deleted, until the page is left. A passcode lock set up in the lock sheet is stored and holds at once.
-// Screenshots of each step are kept when a test fails.
+// The real `plumloft` on a private X11 desktop with a paired Kivo heard on the desk (a recorded radio), driven with
+// xdotool through the main window's sidebar to the Kivo's settings page. A full-block window added through the schedule
+// card, its kind picker and its editor is stored at once and is still on the page after the application was ended and
+// started again. With the Kivo's passcode lock on, neither a tap on a window nor one on the lock row opens anything;
+// the lock note asks for the passcode in a sheet, and once it is typed the window can be deleted, until the page is
+// left. A passcode lock set up in the lock sheet is stored and holds at once. Screenshots of each step are kept in the
+// build tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <algorithm>
 #include <vector>
 
 #include "PlumLoft/model/kivo.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
 #include "tools/seeded_profile.h"
 
@@ -23,21 +20,15 @@ namespace plumloft {
 namespace {
 
 using testing::eventually;
-using testing::Geometry;
-using testing::XvfbSession;
+using testing::Window;
 
 using testing::deskKivo;
 using testing::kDeskKivoId;
 
 constexpr char kPasscode[] = "2580";
 
-// The sidebar's first navigation row (Websites); the Kivo row is the next one.
-constexpr QPoint kFirstSidebarRow{80, 97};
-constexpr int kSidebarRowPitch = 36;
-// The first paired Kivo's row under the "Kivos" title that follows the navigation rows.
-constexpr QPoint kFirstKivoRow{120, 250};
 // Only the page right of the sidebar is searched for the schedule's dots.
-constexpr int kSidebarWidth = 248;
+using testing::kSidebarWidth;
 constexpr int kColumnWidth = 600;
 // How far right of the column's edge a schedule row's dot may lie (inside its card's padding).
 constexpr int kDotReach = 44;
@@ -59,6 +50,8 @@ constexpr int kWheelTurns = 15;
 constexpr int kBannerReach = 200;
 // The page's top bar with the back button, the title and the options menu.
 constexpr int kTopBarHeight = 80;
+// How long a tap has to open something before it counts as one that opened nothing.
+constexpr int kNothingOpensMs = 5000;
 
 // A connected patch of pixels that a predicate picks.
 struct Blob {
@@ -123,46 +116,17 @@ bool isDot(const Blob& blob) {
     return w >= 9 && w <= 15 && h >= 9 && h <= 15 && std::abs(w - h) <= 2 && blob.pixels * 100 >= w * h * 65;
 }
 
-class KivoSettingsEndToEndTest : public ::testing::Test {
+class KivoSettingsEndToEndTest : public testing::DesktopTest {
 protected:
+    KivoSettingsEndToEndTest()
+        : DesktopTest({.tray = testing::TrayPlace::bottomLeft, .programs = {QStringLiteral("tesseract")}}) {}
+
     void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("bottom"), QStringLiteral("left")));
-        auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        testing::hearDeskKivo(*environment);
-        environment_ = *environment;
-
+        testing::hearDeskKivo(desktop());
         Defaults& shared = sharedDefaults();
-        shared.setBool(QStringLiteral("disableQuit"), false);
-        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
-        // Past the first run: the main window opens on the Websites page.
-        shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
-        shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
-        shared.setBool(QStringLiteral("onboardingSettings"), true);
+        testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
-        shots_ = QDir(plumloft::testing::binaryDir())
-                     .filePath(QStringLiteral("tests/kivo_settings_end_to_end_test.shots/") +
-                               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        QDir(shots_).removeRecursively();
-        QDir().mkpath(shots_);
-    }
-
-    void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            keep(QStringLiteral("last"));
-        }
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\nscreenshots in %s\n", said_.constData(),
-                         plumloft::testing::readFile(home_.logFilePath()).constData(), qPrintable(shots_));
-        } else {
-            QDir(shots_).removeRecursively();
-        }
+        DesktopTest::SetUp();
     }
 
     void seed(const Kivo& kivo) { ASSERT_TRUE(testing::seedPairedKivos(sharedDefaults(), {kivo})); }
@@ -170,131 +134,75 @@ protected:
     std::optional<Kivo> stored() { return testing::storedKivo(sharedDefaults(), kDeskKivoId); }
 
     void startApplication() {
-        app_.setProcessEnvironment(environment_);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-        app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-        ASSERT_TRUE(app_.waitForStarted(10000));
-        ASSERT_TRUE(waitForLog("Playing Bluetooth recording"));
-        ASSERT_TRUE(waitForLog("Status item uses popover"));
-    }
-    void endApplication() {
-        testing::endApplication(app_);
-        said_ += app_.readAll();
+        ASSERT_TRUE(desktop().startApplication());
+        ASSERT_TRUE(desktop().waitForLog("Playing Bluetooth recording", ++starts_));
     }
 
-    QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
-    bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
-               log().contains(text);
-    }
-    bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
-    bool click(QPoint at) {
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-                        QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")});
-    }
-    bool type(const QString& text) {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
-    }
-    QImage screenshot() { return session_.screenshot(); }
-    void keep(const QString& name) { screenshot().save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
+    bool click(QPoint at) { return desktop().click(at); }
+    bool type(const QString& text) { return desktop().type(text); }
+    QImage screenshot() { return desktop().screenshot(); }
+    void keep(const QString& name) { desktop().keep(desktop().stillScreen(), name); }
+    std::string windowList() { return desktop().windowList().toStdString(); }
 
-    // The application's visible windows with their frames on the screen.
-    std::vector<std::pair<QString, Geometry>> windows() {
-        const auto ids = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-        std::vector<std::pair<QString, Geometry>> found;
-        for (const QByteArray& id : ids.value_or(QByteArray()).split('\n')) {
-            if (id.trimmed().isEmpty()) {
-                continue;
-            }
-            const auto name = session_.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(id)});
-            if (const auto frame = testing::geometryOnRoot(session_, id.trimmed().toUInt())) {
-                found.emplace_back(QString::fromUtf8(name.value_or(QByteArray()).trimmed()), *frame);
-            }
-        }
-        return found;
-    }
-    QString windowList() {
-        QString out;
-        for (const auto& [name, g] : windows()) {
-            out += QStringLiteral("%1 %2,%3 %4x%5\n").arg(name).arg(g.x).arg(g.y).arg(g.width).arg(g.height);
-        }
-        return out;
-    }
-    // The main window, told from the status item's window (also "PlumLoft") by its size.
-    std::optional<Geometry> mainWindow() {
-        for (const auto& [name, g] : windows()) {
-            if (name == QLatin1String("PlumLoft") && g.width > 600) {
-                return g;
-            }
-        }
-        return std::nullopt;
-    }
-    // A sheet over the main window: a smaller window of the application that `fits` picks.
-    std::optional<Geometry> sheet(const std::function<bool(const Geometry&)>& fits) {
+    // The main window, and a sheet over it that `fits` picks.
+    std::optional<Window> mainWindow() { return desktop().windowWhere(testing::isMainWindow); }
+    std::optional<Window> sheet(const std::function<bool(const Window&)>& fits) {
         const auto main = mainWindow();
-        for (const auto& [name, g] : windows()) {
-            if (main && g.width < main->width && g.height > 100 && fits(g)) {
-                return g;
-            }
-        }
-        return std::nullopt;
+        return main ? desktop().windowWhere([&](const Window& w) { return testing::sheetOf(*main)(w) && fits(w); })
+                    : std::nullopt;
     }
-    std::optional<Geometry> anySheet() {
-        return sheet([](const Geometry&) { return true; });
+    std::optional<Window> anySheet() {
+        return sheet([](const Window&) { return true; });
     }
 
-    // Opens the main window (the show-window hotkey when it did not open by itself), then the Kivo page of the
-    // sidebar and the paired Kivo's row under it, and scrolls to the schedule at the end of the page.
-    Geometry openSettingsPage(size_t windows = 1) {
-        std::optional<Geometry> frame;
-        if (!eventually([&] { return (frame = mainWindow()).has_value(); }, 5000)) {
-            xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+s")});
-            EXPECT_TRUE(eventually([&] { return (frame = mainWindow()).has_value(); })) << windowList().toStdString();
-        }
-        if (!frame) {
+    // Brings the main window to the front with the show-window hotkey, opens the Kivo page of the sidebar and the
+    // paired Kivo's row under it, and scrolls to the schedule at the end of the page, which shows `windows` rows.
+    QRect openSettingsPage(size_t windows = 1) {
+        EXPECT_TRUE(desktop().key(QStringLiteral("alt+shift+s")));
+        const auto main = desktop().focusWindow(testing::isMainWindow);
+        EXPECT_TRUE(main) << "no main window\n" << windowList();
+        if (!main) {
             return {};
         }
-        testing::runEventsFor(1000);
-        // A loaded machine may still be laying the window out when the first click comes: click the Kivo row, then
-        // the paired Kivo's row, until the page shows its schedule.
-        for (int attempt = 0; attempt < 4 && scheduleDots(*frame).size() < windows; ++attempt) {
-            click({frame->x + kFirstSidebarRow.x(), frame->y + kFirstSidebarRow.y() + kSidebarRowPitch});
-            testing::runEventsFor(500);
-            click({frame->x + kFirstKivoRow.x(), frame->y + kFirstKivoRow.y()});
-            testing::runEventsFor(1000);
-            scrollPage(*frame, kScrollDown);
-            eventually([&] { return scheduleDots(*frame).size() >= windows; }, 4000);
+        const QRect frame = main->frame;
+        const QRect sidebar = testing::sidebarOf(main->frame);
+        EXPECT_TRUE(desktop().waitForPhrase(sidebar, QStringLiteral("Websites"))) << "no sidebar";
+        EXPECT_TRUE(click(testing::sidebarRow(frame, 1)));
+        const auto kivo = desktop().waitForPhrase(sidebar, QStringLiteral("Desk"));
+        EXPECT_TRUE(kivo) << "the paired Kivo is not in the sidebar";
+        if (!kivo) {
+            return frame;
         }
-        EXPECT_GE(scheduleDots(*frame).size(), windows) << "no schedule on the Kivo page";
-        testing::runEventsFor(600);
-        return *frame;
+        const QImage list = screenshot();
+        EXPECT_TRUE(click(kivo->center()));
+        EXPECT_TRUE(desktop().waitForChange(list, frame)) << "the Kivo's row opened nothing";
+        scrollPage(frame, kScrollDown);
+        EXPECT_TRUE(eventually([&] { return scheduleDots(frame).size() >= windows; })) << "no schedule on the Kivo page";
+        return frame;
     }
     // Turns the mouse wheel over the middle of the page: button 4 scrolls up, 5 down.
-    void scrollPage(const Geometry& frame, int button) {
-        xdotool({QStringLiteral("mousemove"), QString::number(frame.x + (kSidebarWidth + frame.width) / 2),
-                 QString::number(frame.y + frame.height / 2)});
-        for (int i = 0; i < kWheelTurns; ++i) {
-            xdotool({QStringLiteral("click"), QString::number(button)});
-        }
-        testing::runEventsFor(600);
+    void scrollPage(const QRect& frame, int button) {
+        EXPECT_TRUE(desktop().session().run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(frame.x() + (kSidebarWidth + frame.width()) / 2),
+             QString::number(frame.center().y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QString::number(kWheelTurns), QStringLiteral("--delay"), QStringLiteral("20"), QString::number(button)}));
+        desktop().stillScreen(frame);
     }
     // Whether a tap at `at` leaves the application without a sheet, as a control that does not react does.
     bool opensNothing(QPoint at) {
         click(at);
-        testing::runEventsFor(1500);
-        return !anySheet().has_value();
+        return !desktop().waitForWindow([&](const Window&) { return anySheet().has_value(); }, kNothingOpensMs);
     }
-    QPoint lockRow(const Geometry& frame) const {
-        return {frame.x + (kSidebarWidth + frame.width) / 2, frame.y + frame.height - kLockRowAboveBottom};
+    QPoint lockRow(const QRect& frame) const {
+        return {frame.x() + (kSidebarWidth + frame.width()) / 2, frame.bottom() + 1 - kLockRowAboveBottom};
     }
     // The schedule rows' dots on the page, top to bottom: at the leading edge of the page's column, which is
     // centred right of the sidebar.
-    std::vector<QPoint> scheduleDots(const Geometry& frame) {
-        const int columnLeft = frame.x + (kSidebarWidth + frame.width) / 2 - kColumnWidth / 2;
+    std::vector<QPoint> scheduleDots(const QRect& frame) {
+        const int columnLeft = frame.x() + (kSidebarWidth + frame.width()) / 2 - kColumnWidth / 2;
         std::vector<QPoint> dots;
-        for (const Blob& blob : blobs(screenshot(), QRect(columnLeft, frame.y, kDotReach, frame.height), warm)) {
+        for (const Blob& blob : blobs(screenshot(), QRect(columnLeft, frame.y(), kDotReach, frame.height()), warm)) {
             if (isDot(blob)) {
                 dots.push_back(blob.centre());
             }
@@ -302,20 +210,19 @@ protected:
         return dots;
     }
     // The middle of everything near `color` in a sheet (a pill drawn as an outline and its text).
-    std::optional<QPoint> outline(const Geometry& g, QRgb color) {
+    std::optional<QPoint> outline(const Window& sheet, QRgb color) {
         QRect all;
         int count = 0;
-        for (const Blob& blob :
-             blobs(screenshot(), QRect(g.x, g.y, g.width, g.height), [color](QRgb p) { return near(p, color); })) {
+        for (const Blob& blob : blobs(screenshot(), sheet.frame, [color](QRgb p) { return near(p, color); })) {
             all |= blob.bounds;
             count += blob.pixels;
         }
         return count >= 60 ? std::optional(all.center()) : std::nullopt;
     }
     // The first blob of `color` in a sheet of at least `minimum` pixels, optionally the left-most.
-    std::optional<QPoint> inSheet(const Geometry& g, const std::function<bool(QRgb)>& picked, int minimum,
+    std::optional<QPoint> inSheet(const Window& sheet, const std::function<bool(QRgb)>& picked, int minimum,
                                   bool leftMost = false) {
-        std::vector<Blob> found = blobs(screenshot(), QRect(g.x, g.y, g.width, g.height), picked);
+        std::vector<Blob> found = blobs(screenshot(), sheet.frame, picked);
         std::erase_if(found, [&](const Blob& b) { return b.pixels < minimum; });
         if (found.empty()) {
             return std::nullopt;
@@ -328,49 +235,47 @@ protected:
         return found.front().centre();
     }
 
-    plumloft::testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcessEnvironment environment_;
-    QProcess app_;
-    QByteArray said_;
-    QString shots_;
+    int starts_ = 0;
 };
 
 TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndStillThereAfterARestart) {
     seed(deskKivo());
     startApplication();
-    Geometry frame = openSettingsPage();
+    ASSERT_FALSE(HasFatalFailure());
+    QRect frame = openSettingsPage(2);
     keep(QStringLiteral("settings_page"));
     ASSERT_EQ(scheduleDots(frame).size(), 2u) << "one row per stored window";
 
     // "Add Time Window" sits under the last row; the kind picker offers the full block first.
     const QPoint lastRow = scheduleDots(frame).back();
     ASSERT_TRUE(click({lastRow.x() + 60, lastRow.y() + 62}));
-    std::optional<Geometry> picker;
-    ASSERT_TRUE(eventually([&] { return (picker = anySheet()).has_value(); })) << "no kind picker\n"
-                                                                               << windowList().toStdString();
-    testing::runEventsFor(500);
+    std::optional<Window> picker;
+    ASSERT_TRUE(eventually([&] { return (picker = anySheet()).has_value(); })) << "no kind picker\n" << windowList();
+    std::optional<QPoint> fullBlock;
+    ASSERT_TRUE(eventually([&] {
+        return (fullBlock = inSheet(
+                    *picker, [](QRgb p) { return exactly(p, kKindPickerBlock); }, 40))
+            .has_value();
+    })) << "no full-block choice";
     keep(QStringLiteral("kind_picker"));
-    const auto fullBlock = inSheet(
-        *picker, [](QRgb p) { return exactly(p, kKindPickerBlock); }, 40);
-    ASSERT_TRUE(fullBlock) << "no full-block choice";
     ASSERT_TRUE(click(*fullBlock));
 
     // The editor opens on a new window every day; Sunday is taken out and "Done" stores it.
-    std::optional<Geometry> editor;
+    std::optional<Window> editor;
     const auto isPrimary = [](QRgb p) { return exactly(p, kPrimary); };
     ASSERT_TRUE(eventually([&] {
-        return (editor = anySheet()).has_value() &&
-               blobs(screenshot(), QRect(editor->x, editor->y, editor->width, editor->height), isPrimary).size() >= 8;
+        return (editor = anySheet()).has_value() && blobs(screenshot(), editor->frame, isPrimary).size() >= 8;
     })) << "no editor with seven days and Done\n"
-        << windowList().toStdString();
-    testing::runEventsFor(500);
+        << windowList();
     keep(QStringLiteral("editor"));
     const auto sunday = inSheet(*editor, isPrimary, 300, true);
+    ASSERT_TRUE(sunday);
+    const size_t chosenDays = blobs(screenshot(), editor->frame, isPrimary).size();
     ASSERT_TRUE(click(*sunday));
-    testing::runEventsFor(400);
+    ASSERT_TRUE(eventually([&] { return blobs(screenshot(), editor->frame, isPrimary).size() < chosenDays; }))
+        << "Sunday stays chosen";
     keep(QStringLiteral("editor_without_sunday"));
-    std::vector<Blob> pills = blobs(screenshot(), QRect(editor->x, editor->y, editor->width, editor->height), isPrimary);
+    std::vector<Blob> pills = blobs(screenshot(), editor->frame, isPrimary);
     ASSERT_FALSE(pills.empty());
     ASSERT_TRUE(click(std::max_element(pills.begin(), pills.end(), [](const Blob& a, const Blob& b) {
                           return a.bounds.top() < b.bounds.top();
@@ -388,12 +293,13 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     keep(QStringLiteral("added"));
 
     // Ended and started again: the window is in the stored settings and on the page.
-    endApplication();
+    EXPECT_TRUE(desktop().endApplication());
     kivo = stored();
     ASSERT_TRUE(kivo);
     ASSERT_EQ(kivo->blockIntervals().size(), 3u);
     EXPECT_EQ(kivo->blockIntervals().back().id, added.id);
     startApplication();
+    ASSERT_FALSE(HasFatalFailure());
     frame = openSettingsPage(3);
     keep(QStringLiteral("after_restart"));
     EXPECT_EQ(scheduleDots(frame).size(), 3u);
@@ -406,48 +312,47 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
     kivo.lockPasscode = QString::fromLatin1(kPasscode);
     seed(kivo);
     startApplication();
-    const Geometry frame = openSettingsPage(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect frame = openSettingsPage(2);
     keep(QStringLiteral("locked_page"));
     std::vector<QPoint> rows = scheduleDots(frame);
     ASSERT_EQ(rows.size(), 2u);
 
     // Neither a tap on the weekend window nor one on the lock row opens anything while the lock holds.
-    EXPECT_TRUE(opensNothing({rows.back().x() + 200, rows.back().y()})) << "an editor opened on a locked Kivo\n"
-                                                                        << windowList().toStdString();
+    EXPECT_TRUE(opensNothing({rows.back().x() + 200, rows.back().y()})) << "an editor opened on a locked Kivo\n" << windowList();
     EXPECT_TRUE(opensNothing(lockRow(frame))) << "the lock sheet opened on a locked Kivo";
     keep(QStringLiteral("locked_taps"));
     EXPECT_EQ(stored()->blockIntervals().size(), 2u);
 
     // The lock note, the first of the banners under the top bar, asks for the passcode.
     scrollPage(frame, kScrollUp);
-    const int columnLeft = frame.x + (kSidebarWidth + frame.width) / 2 - kColumnWidth / 2;
-    const auto banners = blobs(screenshot(), QRect(columnLeft, frame.y + kTopBarHeight, kColumnWidth, kBannerReach),
-                               [](QRgb p) { return exactly(p, kWarningText); });
-    ASSERT_FALSE(banners.empty()) << "no lock note";
+    const int columnLeft = frame.x() + (kSidebarWidth + frame.width()) / 2 - kColumnWidth / 2;
+    const QRect bannerArea(columnLeft, frame.y() + kTopBarHeight, kColumnWidth, kBannerReach);
+    std::vector<Blob> banners;
+    ASSERT_TRUE(eventually([&] {
+        banners = blobs(screenshot(), bannerArea, [](QRgb p) { return exactly(p, kWarningText); });
+        return !banners.empty();
+    })) << "no lock note";
     ASSERT_TRUE(click({columnLeft + kColumnWidth / 2, banners.front().centre().y()}));
-    std::optional<Geometry> passcode;
-    ASSERT_TRUE(eventually([&] { return (passcode = anySheet()).has_value(); })) << "no passcode sheet\n"
-                                                                                 << windowList().toStdString();
-    testing::runEventsFor(600);
+    std::optional<Window> passcode;
+    ASSERT_TRUE(eventually([&] { return (passcode = anySheet()).has_value(); })) << "no passcode sheet\n" << windowList();
+    ASSERT_TRUE(desktop().focusWindow([&](const Window& w) { return w.id == passcode->id; })) << windowList();
     keep(QStringLiteral("passcode_sheet"));
     ASSERT_TRUE(type(QString::fromLatin1(kPasscode)));
-    ASSERT_TRUE(waitForLog("\"method\": \"passcode\"")) << "the passcode unlock was not reported";
+    ASSERT_TRUE(desktop().waitForLog("\"method\": \"passcode\"")) << "the passcode unlock was not reported";
     ASSERT_TRUE(eventually([&] { return !anySheet().has_value(); })) << "the passcode sheet stayed open";
-    testing::runEventsFor(600);
     keep(QStringLiteral("unlocked"));
 
     // Now the same tap opens the window's editor, whose "Delete" removes it.
     scrollPage(frame, kScrollDown);
-    rows = scheduleDots(frame);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(eventually([&] { return (rows = scheduleDots(frame)).size() == 2; })) << "the schedule is not shown again";
     ASSERT_TRUE(click({rows.back().x() + 200, rows.back().y()}));
-    std::optional<Geometry> editor;
+    std::optional<Window> editor;
     std::optional<QPoint> remove;
     ASSERT_TRUE(eventually([&] {
         return (editor = anySheet()).has_value() && (remove = outline(*editor, kNegative)).has_value();
     })) << "no editor with Delete\n"
-        << windowList().toStdString();
-    testing::runEventsFor(400);
+        << windowList();
     keep(QStringLiteral("unlocked_editor"));
     ASSERT_TRUE(click(*remove));
     std::optional<Kivo> after;
@@ -458,7 +363,8 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
 
     // The passcode lifted the lock for this visit only: back on the Kivo list and in again, the last window's
     // row does not react once more.
-    ASSERT_TRUE(click({frame.x + kFirstSidebarRow.x(), frame.y + kFirstSidebarRow.y() + kSidebarRowPitch}));
+    ASSERT_TRUE(eventually([&] { return !anySheet().has_value(); })) << "the editor stayed open";
+    ASSERT_TRUE(click(testing::sidebarRow(frame, 1)));
     ASSERT_TRUE(eventually([&] { return scheduleDots(frame).empty(); })) << "the Kivo list did not show";
     openSettingsPage(1);
     rows = scheduleDots(frame);
@@ -470,28 +376,28 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockRefusesLooseningEditsUntilThePassc
 TEST_F(KivoSettingsEndToEndTest, APasscodeLockSetUpInTheLockSheetHoldsAtOnce) {
     seed(deskKivo());
     startApplication();
-    const Geometry frame = openSettingsPage(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect frame = openSettingsPage(2);
 
     // The lock row at the end of the page opens the lock sheet; the passcode kind, the switch, a passcode typed
     // twice and "Lock" engage it.
     ASSERT_TRUE(click(lockRow(frame)));
-    std::optional<Geometry> lockSheet;
-    ASSERT_TRUE(eventually([&] { return (lockSheet = anySheet()).has_value(); })) << "no lock sheet\n"
-                                                                                  << windowList().toStdString();
-    testing::runEventsFor(600);
+    std::optional<Window> lockSheet;
+    ASSERT_TRUE(eventually([&] { return (lockSheet = anySheet()).has_value(); })) << "no lock sheet\n" << windowList();
+    std::optional<QPoint> done;
+    ASSERT_TRUE(eventually([&] {
+        return (done = inSheet(
+                    *lockSheet, [](QRgb p) { return exactly(p, kPrimary); }, 300))
+            .has_value();
+    })) << "no Done in the lock sheet";
     keep(QStringLiteral("lock_sheet"));
-    const auto done = inSheet(
-        *lockSheet, [](QRgb p) { return exactly(p, kPrimary); }, 300);
-    ASSERT_TRUE(done) << "no Done in the lock sheet";
     ASSERT_TRUE(click(*done + kPasscodeKindFromDone));
     // The sheet grows by the passcode's button and is centred anew.
     std::optional<QPoint> moved;
     ASSERT_TRUE(eventually([&] {
         lockSheet = anySheet();
         std::vector<Blob> found =
-            lockSheet ? blobs(screenshot(), QRect(lockSheet->x, lockSheet->y, lockSheet->width, lockSheet->height),
-                              [](QRgb p) { return exactly(p, kPrimary); })
-                      : std::vector<Blob>{};
+            lockSheet ? blobs(screenshot(), lockSheet->frame, [](QRgb p) { return exactly(p, kPrimary); }) : std::vector<Blob>{};
         std::erase_if(found, [](const Blob& b) { return b.pixels < 300; });
         if (found.size() < 2) {
             return false;
@@ -499,19 +405,28 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockSetUpInTheLockSheetHoldsAtOnce) {
         moved = found.back().centre();
         return true;
     })) << "no passcode kind";
+    desktop().stillScreen(lockSheet->frame);
     ASSERT_TRUE(click(*moved + kLockSwitchFromDone));
-    testing::runEventsFor(800);
+    // The new passcode is asked for, then asked for again; each is typed once its question shows.
+    std::optional<Window> asking;
+    ASSERT_TRUE(eventually([&] { return (asking = anySheet()).has_value(); })) << windowList();
+    ASSERT_TRUE(desktop().waitForPhrase(asking->frame, QStringLiteral("Enter a new passcode"))) << "no new passcode asked for";
+    ASSERT_TRUE(desktop().focusWindow([&](const Window& w) { return w.id == asking->id; })) << windowList();
     keep(QStringLiteral("new_passcode"));
     ASSERT_TRUE(type(QString::fromLatin1(kPasscode)));
-    testing::runEventsFor(800);
+    ASSERT_TRUE(desktop().waitForPhrase(asking->frame, QStringLiteral("Re-enter passcode"))) << "the passcode is not asked again";
+    keep(QStringLiteral("typed_once"));
     ASSERT_TRUE(type(QString::fromLatin1(kPasscode)));
-    testing::runEventsFor(800);
+    // Back in the lock sheet, its "Lock" button engages the lock.
+    std::vector<Blob> pills;
+    ASSERT_TRUE(eventually([&] {
+        lockSheet = anySheet();
+        pills =
+            lockSheet ? blobs(screenshot(), lockSheet->frame, [](QRgb p) { return exactly(p, kPrimary); }) : std::vector<Blob>{};
+        return !pills.empty();
+    })) << "no Lock button\n"
+        << windowList();
     keep(QStringLiteral("confirm"));
-    lockSheet = anySheet();
-    ASSERT_TRUE(lockSheet);
-    std::vector<Blob> pills = blobs(screenshot(), QRect(lockSheet->x, lockSheet->y, lockSheet->width, lockSheet->height),
-                                    [](QRgb p) { return exactly(p, kPrimary); });
-    ASSERT_FALSE(pills.empty()) << "no Lock button";
     ASSERT_TRUE(click(pills.front().centre()));
 
     std::optional<Kivo> kivo;
@@ -519,13 +434,12 @@ TEST_F(KivoSettingsEndToEndTest, APasscodeLockSetUpInTheLockSheetHoldsAtOnce) {
     EXPECT_EQ(kivo->lockTypeRaw, QStringLiteral("passcode"));
     EXPECT_EQ(kivo->lockPasscode, QString::fromLatin1(kPasscode));
     ASSERT_TRUE(eventually([&] { return !anySheet().has_value(); })) << "the lock sheet stayed open";
-    testing::runEventsFor(600);
     keep(QStringLiteral("locked"));
 
     // The lock holds on the page at once: a window's row does not react.
     scrollPage(frame, kScrollDown);
-    const std::vector<QPoint> rows = scheduleDots(frame);
-    ASSERT_EQ(rows.size(), 2u);
+    std::vector<QPoint> rows;
+    ASSERT_TRUE(eventually([&] { return (rows = scheduleDots(frame)).size() == 2; })) << "the schedule is not shown";
     EXPECT_TRUE(opensNothing({rows.back().x() + 200, rows.back().y()})) << "an editor opened on a locked Kivo";
 }
 

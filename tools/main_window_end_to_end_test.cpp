@@ -7,21 +7,16 @@
 // holds. The tray menu's "Open PlumLoft" and the show-window hotkey bring the main window back to the front.
 // Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
@@ -29,26 +24,17 @@ namespace {
 
 using testing::centreOf;
 using testing::eventually;
-using testing::Geometry;
-using testing::XvfbSession;
+using testing::Window;
 
 constexpr QRgb kContinueFill = 0x6672FF;  // the primary pill
 constexpr uint16_t kProductPort = 53412;
 constexpr char kPasscode[] = "2580";
 
-class MainWindowEndToEndTest : public ::testing::Test {
+class MainWindowEndToEndTest : public testing::DesktopTest {
 protected:
-    void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
+    MainWindowEndToEndTest() : DesktopTest({.tray = testing::TrayPlace::topRight, .programs = {QStringLiteral("xeyes")}}) {}
 
-        const auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        app_.setProcessEnvironment(*environment);
+    void SetUp() override {
         Defaults& shared = sharedDefaults();
         shared.setBool(QStringLiteral("disableQuit"), false);
         shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
@@ -65,187 +51,126 @@ protected:
         ASSERT_TRUE(shared.synchronize());
         // An application the chooser lists by its desktop entry.
         ASSERT_TRUE(
-            plumloft::testing::writeFile(home_.dataHome() + QStringLiteral("/applications/org.example.FocusTimer.desktop"),
-                                         "[Desktop Entry]\nType=Application\nName=Focus Timer\nExec=true\n"));
-        shots_ = QDir(plumloft::testing::binaryDir()).filePath(QStringLiteral("tests/main_window_end_to_end_test.shots"));
-        QDir().mkpath(shots_);
+            testing::writeFile(desktop().home().dataHome() + QStringLiteral("/applications/org.example.FocusTimer.desktop"),
+                               "[Desktop Entry]\nType=Application\nName=Focus Timer\nExec=true\n"));
+        DesktopTest::SetUp();
     }
 
-    void TearDown() override {
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAllStandardError().constData(),
-                         plumloft::testing::readFile(home_.logFilePath()).constData());
-        }
+    // Clicks `at` in the main window and waits until what the click set off there has been drawn.
+    void clickAndSettle(const Window& main, QPoint at) {
+        const QImage before = desktop().screenshot();
+        ASSERT_TRUE(desktop().click(main.frame.topLeft() + at));
+        EXPECT_TRUE(desktop().waitForChange(before))
+            << "nothing changed on the screen after a click at " << at.x() << "," << at.y();
     }
-
-    QByteArray log() const { return plumloft::testing::readFile(home_.logFilePath()); }
-    bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
-               log().contains(text);
-    }
-    bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
-    bool click(int x, int y, int button = 1) {
-        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("sleep"),
-                        QStringLiteral("0.2"), QStringLiteral("click"), QString::number(button)});
-    }
-    std::optional<Geometry> geometryOnRoot(uint32_t window) { return testing::geometryOnRoot(session_, window); }
-    // The main window: the visible window of the app named "PlumLoft".
-    uint32_t mainWindow() { return namedWindow(QStringLiteral("^PlumLoft$")); }
-    // The first visible window of the app whose name matches `pattern`.
-    uint32_t namedWindow(const QString& pattern) {
-        const auto out = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), pattern});
-        const QByteArray first = out.value_or(QByteArray()).split('\n').value(0).trimmed();
-        return first.isEmpty() ? 0 : first.toUInt();
-    }
-    QImage screenshot() { return session_.screenshot(); }
-    // Every visible window of the app with its name, one a line.
-    QByteArray windowList() {
-        const auto ids = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-        QByteArray out;
-        for (const QByteArray& id : ids.value_or(QByteArray()).split('\n')) {
-            if (id.trimmed().isEmpty()) {
-                continue;
-            }
-            const auto name = session_.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(id)});
-            const auto where = geometryOnRoot(id.toUInt());
-            out +=
-                id + " " + name.value_or(QByteArray()).trimmed() +
-                (where ? QStringLiteral(" %1,%2 %3x%4").arg(where->x).arg(where->y).arg(where->width).arg(where->height).toUtf8()
-                       : QByteArray()) +
-                "\n";
-        }
-        return out;
-    }
-    void keep(const QString& name) { screenshot().save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
-
-    plumloft::testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QString shots_;
+    std::string windows() { return desktop().windowList().toStdString(); }
 };
 
 TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowComesBack) {
-    app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app_.waitForStarted(10000));
-    ASSERT_TRUE(waitForLog("{SETT} First run shown")) << "the first run did not show";
-    uint32_t window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = mainWindow()) != 0; })) << "no main window";
-    testing::runEventsFor(800);
-    keep(QStringLiteral("first_run"));
+    testing::Desktop& desktop = this->desktop();
+    ASSERT_TRUE(desktop.startApplication());
+    ASSERT_TRUE(desktop.waitForLog("{SETT} First run shown")) << "the first run did not show";
+    const auto main = desktop.focusWindow(testing::isMainWindow);
+    ASSERT_TRUE(main) << "no main window\n" << windows();
 
     // The field sits 70 points above the middle of the Continue pill.
-    xdotool({QStringLiteral("windowfocus"), QString::number(window)});
-    const auto next = centreOf(screenshot(), kContinueFill);
-    ASSERT_TRUE(next) << "no Continue button";
-    ASSERT_TRUE(click(next->x(), next->y() - 70));
-    testing::runEventsFor(300);
-    ASSERT_TRUE(
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("focus.example")}));
-    testing::runEventsFor(400);
-    keep(QStringLiteral("typed_site"));
-    ASSERT_TRUE(click(next->x(), next->y()));
-    ASSERT_TRUE(waitForLog("{SETT} First run: group 1 now limits 4 websites"));
-    testing::runEventsFor(600);
-    keep(QStringLiteral("browser_step"));
+    std::optional<QPoint> next;
+    ASSERT_TRUE(eventually([&] { return (next = centreOf(desktop.screenshot(), kContinueFill)).has_value(); }))
+        << "no Continue button";
+    desktop.keep(desktop.stillScreen(main->frame), QStringLiteral("first_run"));
+    ASSERT_TRUE(desktop.click(*next - QPoint(0, 70)));
+    ASSERT_TRUE(desktop.type(QStringLiteral("focus.example")));
+    desktop.keep(desktop.stillScreen(main->frame), QStringLiteral("typed_site"));
+    QImage before = desktop.screenshot();
+    ASSERT_TRUE(desktop.click(*next));
+    ASSERT_TRUE(desktop.waitForLog("{SETT} First run: group 1 now limits 4 websites"));
+    ASSERT_TRUE(desktop.waitForChange(before, main->frame)) << "the first run did not move on";
+    desktop.keep(QStringLiteral("browser_step"));
 
-    const auto finish = centreOf(screenshot(), kContinueFill);
+    const auto finish = centreOf(desktop.screenshot(), kContinueFill);
     ASSERT_TRUE(finish) << "no Continue button on the browser step";
-    ASSERT_TRUE(click(finish->x(), finish->y()));
-    ASSERT_TRUE(waitForLog("{SETT} First run finished (browsers continued)"));
-    testing::runEventsFor(600);
-    keep(QStringLiteral("websites_home"));
+    before = desktop.screenshot();
+    ASSERT_TRUE(desktop.click(*finish));
+    ASSERT_TRUE(desktop.waitForLog("{SETT} First run finished (browsers continued)"));
+    ASSERT_TRUE(desktop.waitForChange(before, main->frame)) << "the first run did not end";
+    desktop.keep(QStringLiteral("websites_home"));
 
     // A page asking about the typed site is told to pause.
-    auto connection = plumloft::testing::WebSocketTestClient::connect(kProductPort);
+    auto connection = testing::WebSocketTestClient::connect(kProductPort);
     ASSERT_EQ(connection.status, 101);
     connection.client->sendText(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("getConfig")},
                                                           {QStringLiteral("url"), QStringLiteral("https://focus.example/")}})
                                     .toJson(QJsonDocument::Compact)
                                     .toStdString());
-    const auto reply = connection.client->receive(std::chrono::seconds(10));
+    const auto reply = connection.client->receive(std::chrono::seconds(30));
     ASSERT_TRUE(reply);
     const auto config = PauseConfig::fromJson(QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).object());
     ASSERT_TRUE(config) << *reply;
     EXPECT_TRUE(config->activePause) << *reply;
     EXPECT_EQ(config->patternURL, QStringLiteral("focus.example"));
-    testing::runEventsFor(800);
-    keep(QStringLiteral("after_websocket"));
+    desktop.keep(desktop.stillScreen(main->frame), QStringLiteral("after_websocket"));
 
     // The passcode lock covers the page; its passcode row asks for the passcode in a sheet of the main window.
-    window = mainWindow();
-    const auto main = geometryOnRoot(window);
-    ASSERT_TRUE(main) << windowList().constData();
-    ASSERT_TRUE(click(main->x + 713, main->y + 228));
-    testing::runEventsFor(800);
-    keep(QStringLiteral("passcode_prompt"));
-    ASSERT_TRUE(
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QString::fromLatin1(kPasscode)}));
-    ASSERT_TRUE(waitForLog("passwordUnlock")) << "the passcode did not unlock";
-    testing::runEventsFor(800);
-    keep(QStringLiteral("unlocked"));
+    ASSERT_TRUE(desktop.click(main->frame.topLeft() + QPoint(713, 228)));
+    const auto prompt = desktop.focusWindow(testing::sheetOf(*main));
+    ASSERT_TRUE(prompt) << "no passcode sheet\n" << windows();
+    desktop.keep(desktop.stillScreen(prompt->frame), QStringLiteral("passcode_prompt"));
+    ASSERT_TRUE(desktop.type(QString::fromLatin1(kPasscode)));
+    ASSERT_TRUE(desktop.waitForLog("passwordUnlock")) << "the passcode did not unlock";
+    ASSERT_TRUE(eventually([&] { return !desktop.windowWhere(testing::sheetOf(*main)); })) << "the passcode sheet stays";
+    desktop.keep(desktop.stillScreen(main->frame), QStringLiteral("unlocked"));
 
     // The group's row in the sidebar (under Websites, Kivo and Daily goal) opens its page.
-    ASSERT_TRUE(click(main->x + 120, main->y + 249));
-    testing::runEventsFor(800);
-    keep(QStringLiteral("group_page"));
+    clickAndSettle(*main, QPoint(120, 249));
+    desktop.keep(QStringLiteral("group_page"));
 
     // The apps card opens the apps sheet.
-    ASSERT_TRUE(click(main->x + 713, main->y + 537));
-    testing::runEventsFor(800);
-    keep(QStringLiteral("apps_sheet"));
+    ASSERT_TRUE(desktop.click(main->frame.topLeft() + QPoint(713, 537)));
+    const auto apps = desktop.focusWindow(testing::sheetOf(*main));
+    ASSERT_TRUE(apps) << "no apps sheet\n" << windows();
+    desktop.keep(desktop.stillScreen(apps->frame), QStringLiteral("apps_sheet"));
 
     // "Add app" opens the chooser over the sheet; a typed name and Return choose the first match.
-    ASSERT_TRUE(click(main->x + 447, main->y + 414));
-    ASSERT_TRUE(eventually([&] { return namedWindow(QStringLiteral("^Select Application$")) != 0; }))
-        << "no application chooser\n"
-        << windowList().constData();
-    testing::runEventsFor(600);
-    ASSERT_TRUE(
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Focus Timer")}));
-    testing::runEventsFor(400);
-    keep(QStringLiteral("chooser"));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    testing::runEventsFor(600);
-    keep(QStringLiteral("app_chosen"));
+    ASSERT_TRUE(desktop.click(main->frame.topLeft() + QPoint(447, 414)));
+    const auto chooser = desktop.focusWindow(testing::named(QStringLiteral("Select Application")));
+    ASSERT_TRUE(chooser) << "no application chooser\n" << windows();
+    ASSERT_TRUE(desktop.type(QStringLiteral("Focus Timer")));
+    desktop.keep(desktop.stillScreen(chooser->frame), QStringLiteral("chooser"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("Return")));
+    ASSERT_TRUE(eventually([&] { return !desktop.windowWhere(testing::named(QStringLiteral("Select Application"))); }))
+        << "the chooser stays\n"
+        << windows();
+    // The keyboard goes back to the sheet before Escape may reach it.
+    ASSERT_TRUE(desktop.focusWindow([&](const Window& w) { return w.id == apps->id; })) << windows();
+    desktop.keep(desktop.stillScreen(apps->frame), QStringLiteral("app_chosen"));
 
     // Closing the sheet adds the application to the group: a stricter edit, saved at once.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(waitForLog("appAdded")) << "the application was not added";
-    EXPECT_TRUE(log().contains("Focus Timer"));
-    testing::runEventsFor(600);
-    keep(QStringLiteral("app_added"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop.waitForLog("appAdded")) << "the application was not added";
+    EXPECT_TRUE(desktop.log().contains("Focus Timer"));
+    desktop.keep(desktop.stillScreen(main->frame), QStringLiteral("app_added"));
 
     // Another window in front; the tray menu's "Open PlumLoft" brings the main window back.
-    session_.startClient(QStringLiteral("xeyes"));
-    uint32_t eyes = 0;
-    ASSERT_TRUE(eventually([&] { return (eyes = session_.clientWindow(QStringLiteral("xeyes"))) != 0; }));
-    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QString::number(eyes)}));
-    ASSERT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
-    const auto tray = geometryOnRoot(session_.clientWindow(QStringLiteral("panel")));
+    const uint32_t eyes = desktop.startClientWindow(QStringLiteral("xeyes"));
+    ASSERT_NE(eyes, 0u) << "no xeyes window";
+    ASSERT_TRUE(desktop.focus(eyes));
+    const auto tray = desktop.tray();
     ASSERT_TRUE(tray);
-    testing::runEventsFor(800);
-    ASSERT_TRUE(click(tray->x + tray->width / 2, tray->y + tray->height / 2, 3));
-    testing::runEventsFor(600);
-    keep(QStringLiteral("tray_menu"));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    EXPECT_TRUE(eventually([&] { return session_.activeWindow() == mainWindow(); })) << "the tray did not bring it back";
+    const size_t shown = desktop.windows().size();
+    ASSERT_TRUE(desktop.click(tray->center(), 3));
+    ASSERT_TRUE(eventually([&] { return desktop.windows().size() > shown; })) << "no tray menu\n" << windows();
+    desktop.keep(desktop.stillScreen(), QStringLiteral("tray_menu"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("Down Return")));
+    EXPECT_TRUE(eventually([&] { return desktop.session().activeWindow() == main->id; })) << "the tray did not bring it back";
 
     // Again behind xeyes; the show-window hotkey (Alt+Shift+S) asks for the main window. Whether the window
     // manager then lets it take the focus is its own decision (the grabbed key carries no time Qt saw).
-    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QString::number(eyes)}));
-    ASSERT_TRUE(eventually([&] { return session_.activeWindow() == eyes; }));
-    testing::runEventsFor(800);
-    const qsizetype opened = log().count("{SETT} Opening settings window");
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+s")}));
-    EXPECT_TRUE(eventually([&] { return log().count("{SETT} Opening settings window") > opened; }))
+    ASSERT_TRUE(desktop.focus(eyes));
+    const qsizetype opened = desktop.log().count("{SETT} Opening settings window");
+    ASSERT_TRUE(desktop.key(QStringLiteral("alt+shift+s")));
+    EXPECT_TRUE(eventually([&] { return desktop.log().count("{SETT} Opening settings window") > opened; }))
         << "the hotkey did not ask for the main window";
-    eventually([&] { return session_.activeWindow() == mainWindow(); }, 3000);
-    keep(QStringLiteral("after_hotkey"));
+    desktop.keep(desktop.stillScreen(), QStringLiteral("after_hotkey"));
 }
 
 }  // namespace

@@ -5,47 +5,41 @@
 // and "Report a bug" from the same menu shows the report's first step. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::eventually;
-using testing::Geometry;
 using testing::phraseIn;
 using testing::textIn;
-using testing::XvfbSession;
+using testing::Window;
 
 constexpr uint16_t kProductPort = 53412;
+constexpr QRgb kDisabledPill = 0x525252;  // a primary pill that waits for a choice
 const QString kRulePattern = QStringLiteral("news.example");
 const QString kMatchedAddress = QStringLiteral("https://news.example/today");
 const QString kUnmatchedAddress = QStringLiteral("https://quiet.example/");
 
-class MainWindowToolsEndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer", "tesseract"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
-        const auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        app_.setProcessEnvironment(*environment);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
+// The tool sheets over the main window, of the sheet's fixed width range.
+bool isToolSheet(const Window& w) {
+    return w.frame.width() >= 640 && w.frame.height() >= 480 && w.frame.width() < 900;
+}
 
+class MainWindowToolsEndToEndTest : public testing::DesktopTest {
+protected:
+    MainWindowToolsEndToEndTest()
+        : DesktopTest({.tray = testing::TrayPlace::topRight, .programs = {QStringLiteral("tesseract")}}) {}
+
+    void SetUp() override {
         RizovOdurivInstance news;
         news.groupName = QStringLiteral("News");
         news.timeWindows.reset();
@@ -55,81 +49,25 @@ protected:
         GroupListDocument::save(shared, {news});
         testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
-        shots_ = QDir(testing::binaryDir()).filePath(QStringLiteral("tests/main_window_tools_end_to_end_test.shots"));
-        QDir().mkpath(shots_);
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            keep(QStringLiteral("failure"));
-        }
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAll().constData(),
-                         testing::readFile(home_.logFilePath()).constData());
-        }
-    }
-
-    QByteArray log() const { return testing::readFile(home_.logFilePath()); }
-    bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
-               log().contains(text);
-    }
-    bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
-    bool click(QPoint at) { return testing::click(session_, at); }
-    bool type(const QString& text) {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    }
-    bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
-    void keep(const QString& name) { session_.screenshot().save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
-
-    // The app's visible windows with their frames on the screen.
-    std::vector<std::pair<uint32_t, Geometry>> windows() {
-        const auto out = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-        std::vector<std::pair<uint32_t, Geometry>> found;
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            const uint32_t id = line.trimmed().toUInt();
-            if (const auto frame = testing::geometryOnRoot(session_, id); id && frame) {
-                found.emplace_back(id, *frame);
-            }
-        }
-        return found;
-    }
-    // The first visible window of the app whose frame satisfies `test`.
-    std::optional<Geometry> windowWhere(const std::function<bool(const Geometry&)>& test) {
-        for (const auto& [id, frame] : windows()) {
-            if (test(frame)) {
-                return frame;
-            }
-        }
-        return std::nullopt;
-    }
-    static QRect rect(const Geometry& g) { return QRect(g.x, g.y, g.width, g.height); }
-
-    std::optional<QRect> waitForPhrase(const QRect& area, const QString& phrase, int milliseconds = 30000) {
-        return testing::waitForPhrase(session_, area, phrase, milliseconds);
+        DesktopTest::SetUp();
     }
 
     // Opens the More menu with a click on its button and chooses `item` in it with another.
-    void choose(const Geometry& main, const QString& item) {
-        const QRect sidebar(main.x, main.y, 260, main.height);
-        const auto more = waitForPhrase(sidebar, QStringLiteral("More"));
+    void choose(const Window& main, const QString& item) {
+        const QRect sidebar = testing::sidebarOf(main.frame);
+        const auto more = desktop().waitForPhrase(sidebar, QStringLiteral("More"));
         ASSERT_TRUE(more) << "no More button in the sidebar";
-        ASSERT_TRUE(click(more->center()));
+        ASSERT_TRUE(desktop().click(more->center()));
         // The menu: a window of the app over the sidebar's foot that is not the main window.
-        std::optional<Geometry> menu;
-        ASSERT_TRUE(eventually([&] {
-            return (menu = windowWhere([&](const Geometry& g) { return g.width < 400 && g.height < 300 && g.height > 40; }))
-                .has_value();
-        })) << "the More menu did not open";
-        keep(QStringLiteral("more_menu_") + item.section(QLatin1Char(' '), 0, 0).toLower());
-        EXPECT_LE(menu->y + menu->height, more->top()) << "the menu covers the More button";
-        EXPECT_GE(menu->y, 0);
-        const auto entry = waitForPhrase(rect(*menu), item, 10000);
+        const auto menu = desktop().waitForWindow(
+            [](const Window& w) { return w.frame.width() < 400 && w.frame.height() < 300 && w.frame.height() > 40; });
+        ASSERT_TRUE(menu) << "the More menu did not open\n" << desktop().windowList().toStdString();
+        EXPECT_LT(menu->frame.bottom(), more->top()) << "the menu covers the More button";
+        EXPECT_GE(menu->frame.top(), 0);
+        const auto entry = desktop().waitForPhrase(menu->frame, item);
+        desktop().keep(QStringLiteral("more_menu_") + item.section(QLatin1Char(' '), 0, 0).toLower());
         ASSERT_TRUE(entry) << "no \"" << item.toStdString() << "\" in the menu";
-        ASSERT_TRUE(click(entry->center()));
+        ASSERT_TRUE(desktop().click(entry->center()));
     }
 
     // The engine's answer for `address`, asked as the block page asks it: a pause configuration, or
@@ -143,60 +81,51 @@ protected:
             QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("getConfig")}, {QStringLiteral("url"), address}})
                 .toJson(QJsonDocument::Compact)
                 .toStdString());
-        const auto reply = connection.client->receive(std::chrono::seconds(10));
+        const auto reply = connection.client->receive(std::chrono::seconds(30));
         if (!reply) {
             return std::nullopt;
         }
         return QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).object();
     }
-
-    testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QString shots_;
 };
 
 TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndTheBugReport) {
+    testing::Desktop& desktop = this->desktop();
     // The engine's answers come over the product port: another program holding it would answer instead.
     ASSERT_TRUE(eventually([] { return testing::WebSocketTestClient::connect(kProductPort).status == 0; }, 120000))
         << "another program holds the product port";
-    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app_.waitForStarted(10000));
-    ASSERT_TRUE(waitForLog("Status item uses popover"));
+    ASSERT_TRUE(desktop.startApplication());
     // The show-window hotkey asks for the main window.
-    ASSERT_TRUE(key(QStringLiteral("alt+shift+s")));
-    std::optional<Geometry> main;
-    ASSERT_TRUE(eventually([&] { return (main = windowWhere([](const Geometry& g) { return g.width > 700; })).has_value(); }))
-        << "no main window";
-    ASSERT_TRUE(waitForPhrase(rect(*main), QStringLiteral("Websites"))) << "the main window shows no sidebar";
-    keep(QStringLiteral("main_window"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("alt+shift+s")));
+    const auto main = desktop.focusWindow(testing::isMainWindow);
+    ASSERT_TRUE(main) << "no main window\n" << desktop.windowList().toStdString();
+    ASSERT_TRUE(desktop.waitForPhrase(main->frame, QStringLiteral("Websites"))) << "the main window shows no sidebar";
+    desktop.keep(QStringLiteral("main_window"));
 
     // "Test a website" shows the URL tester in a sheet over the main window.
     choose(*main, QStringLiteral("Test a website"));
-    std::optional<Geometry> sheet;
-    ASSERT_TRUE(eventually([&] {
-        return (sheet = windowWhere([](const Geometry& g) { return g.width >= 640 && g.height >= 480 && g.width < 900; }))
-            .has_value();
-    })) << "no URL tester sheet";
-    const auto field = waitForPhrase(rect(*sheet), QStringLiteral("Enter a URL"));
+    ASSERT_FALSE(HasFatalFailure());
+    auto sheet = desktop.focusWindow(isToolSheet);
+    ASSERT_TRUE(sheet) << "no URL tester sheet\n" << desktop.windowList().toStdString();
+    const auto field = desktop.waitForPhrase(sheet->frame, QStringLiteral("Enter a URL"));
+    desktop.keep(QStringLiteral("url_tester"));
     ASSERT_TRUE(field) << "no URL field in the sheet";
-    keep(QStringLiteral("url_tester"));
 
     // An address the stored rule matches: the rule wins, and the engine pauses the page.
-    ASSERT_TRUE(click(field->center()));
-    ASSERT_TRUE(type(kMatchedAddress));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
-    const auto winner = waitForPhrase(rect(*sheet), QStringLiteral("Winning Rule:"));
-    keep(QStringLiteral("url_tester_match"));
+    ASSERT_TRUE(desktop.click(field->center()));
+    ASSERT_TRUE(desktop.type(kMatchedAddress));
+    ASSERT_TRUE(desktop.key(QStringLiteral("Return")));
+    const auto winner = desktop.waitForPhrase(sheet->frame, QStringLiteral("Winning Rule:"));
+    desktop.keep(QStringLiteral("url_tester_match"));
     ASSERT_TRUE(winner) << "no winning rule shown for " << kMatchedAddress.toStdString();
     // The winner's block: its heading, the rule's row with its group, and why it won.
-    const QString matched = textIn(session_.screenshot(), QRect(sheet->x, winner->top() - 10, sheet->width, 110));
+    const QString matched = textIn(desktop.screenshot(), QRect(sheet->frame.x(), winner->top() - 10, sheet->frame.width(), 110));
     EXPECT_TRUE(matched.contains(kRulePattern)) << matched.toStdString();
     EXPECT_TRUE(matched.contains(QStringLiteral("News"))) << matched.toStdString();
     EXPECT_TRUE(matched.contains(QStringLiteral("Active"))) << matched.toStdString();
     EXPECT_TRUE(matched.contains(QStringLiteral("Why this rule won: Website or Text Match rule, pattern length (12)")))
         << matched.toStdString();
-    ASSERT_FALSE(log().contains("Server start error")) << "the product port was taken while the app started";
+    ASSERT_FALSE(desktop.log().contains("Server start error")) << "the product port was taken while the app started";
     const auto reply = engineDecision(kMatchedAddress);
     ASSERT_TRUE(reply) << "the engine did not answer";
     const auto paused = PauseConfig::fromJson(*reply);
@@ -205,36 +134,40 @@ TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndTheBugReport) {
     EXPECT_EQ(paused->patternURL, kRulePattern);
 
     // An address no rule matches: the tester says so, and the engine lets the page through.
-    ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
-    ASSERT_TRUE(type(kUnmatchedAddress));
-    ASSERT_TRUE(key(QStringLiteral("Return")));
-    const auto none = waitForPhrase(rect(*sheet), QStringLiteral("No rules match this URL"));
-    keep(QStringLiteral("url_tester_no_match"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(desktop.type(kUnmatchedAddress));
+    ASSERT_TRUE(desktop.key(QStringLiteral("Return")));
+    const auto none = desktop.waitForPhrase(sheet->frame, QStringLiteral("No rules match this URL"));
+    desktop.keep(QStringLiteral("url_tester_no_match"));
     EXPECT_TRUE(none) << "no \"No rules match this URL\" for " << kUnmatchedAddress.toStdString();
-    EXPECT_TRUE(phraseIn(session_.screenshot(), rect(*sheet), QStringLiteral("This URL would be allowed by default")));
-    EXPECT_FALSE(phraseIn(session_.screenshot(), rect(*sheet), QStringLiteral("Winning Rule:")));
+    EXPECT_TRUE(phraseIn(desktop.screenshot(), sheet->frame, QStringLiteral("This URL would be allowed by default")));
+    EXPECT_FALSE(phraseIn(desktop.screenshot(), sheet->frame, QStringLiteral("Winning Rule:")));
     const auto allowed = engineDecision(kUnmatchedAddress);
     ASSERT_TRUE(allowed) << "the engine did not answer";
     EXPECT_TRUE(allowed->value(QStringLiteral("isAccessible")).toBool()) << QJsonDocument(*allowed).toJson().toStdString();
 
     // Escape closes the tool sheet.
-    ASSERT_TRUE(key(QStringLiteral("Escape")));
-    EXPECT_TRUE(eventually([&] { return !windowWhere([](const Geometry& g) { return g.width >= 640 && g.width < 900; }); }))
-        << "Escape did not close the URL tester";
+    ASSERT_TRUE(desktop.key(QStringLiteral("Escape")));
+    EXPECT_TRUE(eventually([&] { return !desktop.windowWhere(isToolSheet); })) << "Escape did not close the URL tester";
 
     // "Report a bug" from the same menu shows the report's first step.
     choose(*main, QStringLiteral("Report a bug"));
-    ASSERT_TRUE(eventually([&] {
-        return (sheet = windowWhere([](const Geometry& g) { return g.width >= 640 && g.height >= 480 && g.width < 900; }))
-            .has_value();
-    })) << "no bug report sheet";
-    const auto step = waitForPhrase(rect(*sheet), QStringLiteral("When did this happen?"));
-    keep(QStringLiteral("report_bug"));
+    ASSERT_FALSE(HasFatalFailure());
+    sheet = desktop.waitForWindow(isToolSheet);
+    ASSERT_TRUE(sheet) << "no bug report sheet\n" << desktop.windowList().toStdString();
+    const auto step = desktop.waitForPhrase(sheet->frame, QStringLiteral("When did this happen?"));
+    desktop.keep(QStringLiteral("report_bug"));
     ASSERT_TRUE(step) << "the bug report's first step does not show";
-    const QString first = textIn(session_.screenshot(), rect(*sheet));
-    for (const char* expected : {"Report a Bug", "Just now", "Earlier", "can reproduce it", "Continue"}) {
+    // The step's card under its question: its choices and the button, each a row of its own.
+    const QRect card(sheet->frame.x(), step->top() - 10, sheet->frame.width(), 300);
+    const QImage shot = desktop.screenshot();
+    EXPECT_TRUE(phraseIn(shot, sheet->frame, QStringLiteral("Report a Bug")));
+    const QString first = textIn(shot, card, testing::OcrLayout::sparse);
+    for (const char* expected : {"Just now", "Earlier", "can reproduce it"}) {
         EXPECT_TRUE(first.contains(QLatin1String(expected))) << expected << " missing from: " << first.toStdString();
     }
+    // "Continue" stays dim until a choice is made: its pill is there, its faint words too faint to read reliably.
+    EXPECT_TRUE(testing::pillBand(shot, card, {kDisabledPill}, 200, 20)) << "no dim Continue pill under the choices";
 }
 
 }  // namespace

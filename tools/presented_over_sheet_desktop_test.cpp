@@ -4,12 +4,7 @@
 // passcode?" in the passcode sheet. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <algorithm>
 
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_options.h"
@@ -19,132 +14,67 @@
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
-using testing::eventually;
-using testing::Geometry;
-using testing::XvfbSession;
+using testing::Window;
 
 // The fill of the pages' circle buttons.
 constexpr QRgb kCircleButtonFill = 0x1B1B1F;
 
-QRect rectOf(const Geometry& g) {
-    return QRect(g.x, g.y, g.width, g.height);
+// The right half of a settings sheet, where its pickers stand at the ends of their rows: read alone, a picker's
+// words do not mix with the row's description beside them.
+QRect pickersOf(const QRect& sheet) {
+    return sheet.adjusted(sheet.width() / 2, 0, 0, 0);
 }
 
-class PresentedOverSheetDesktopTest : public ::testing::Test {
+class PresentedOverSheetDesktopTest : public testing::DesktopTest {
 protected:
+    PresentedOverSheetDesktopTest() : DesktopTest({.programs = {QStringLiteral("tesseract")}}) {}
+
     void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "tesseract"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        const auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        app_.setProcessEnvironment(*environment);
         testing::seedReturningUser(sharedDefaults());
-        shots_ = QDir(testing::binaryDir()).filePath(QStringLiteral("tests/presented_over_sheet_desktop_test.shots"));
-        QDir().mkpath(shots_);
+        DesktopTest::SetUp();
     }
 
-    void TearDown() override {
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", app_.readAllStandardError().right(8000).constData(),
-                         testing::readFile(home_.logFilePath()).right(8000).constData());
-        }
-    }
-
-    bool running() const { return app_.state() == QProcess::Running; }
-    std::vector<uint32_t> windows() { return testing::visibleWindowsOf(session_, app_.processId()); }
-    void keep(const QString& name) { session_.screenshot().save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
+    bool running() { return desktop().application().state() == QProcess::Running; }
 
     // Starts the application and waits for its main window, which it opens on the Websites page.
-    std::optional<Geometry> start() {
-        if (!sharedDefaults().synchronize()) {
+    std::optional<Window> start() {
+        if (!sharedDefaults().synchronize() || !desktop().startApplication()) {
             return std::nullopt;
         }
-        app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-        if (!app_.waitForStarted(10000)) {
-            return std::nullopt;
-        }
-        std::optional<Geometry> main;
-        eventually([&] {
-            for (const uint32_t window : windows()) {
-                if (const auto where = testing::geometryOnRoot(session_, window); where && where->width > 700) {
-                    main = where;
-                }
-            }
-            return main || !running();
-        });
-        return main;
+        return desktop().waitForWindow(testing::isMainWindow);
     }
 
-    // Waits for a window of the app that is not among `before`; where it lies.
-    std::optional<Geometry> newWindow(const std::vector<uint32_t>& before) {
-        std::optional<Geometry> found;
-        eventually([&] {
-            for (const uint32_t window : windows()) {
-                if (std::find(before.begin(), before.end(), window) == before.end()) {
-                    found = testing::geometryOnRoot(session_, window);
-                }
-            }
-            return found || !running();
-        });
-        return found;
-    }
-
-    // Waits until no window of the app lies where `window` did; false when one still does (or the app ended).
-    bool waitUntilGone(const Geometry& window) {
-        return eventually([&] {
-                   for (const uint32_t w : windows()) {
-                       const auto where = testing::geometryOnRoot(session_, w);
-                       if (where && rectOf(*where) == rectOf(window)) {
-                           return !running();
-                       }
-                   }
-                   return true;
-               }) &&
-               running();
-    }
-
-    // Waits until `title` reads in `area`; where it stands.
-    std::optional<QRect> waitForTitle(const QRect& area, const QString& title) {
-        std::optional<QRect> found;
-        eventually([&] { return !running() || (found = testing::titleIn(session_.screenshot(), area, title)).has_value(); });
-        return found;
-    }
-
-    // Clicks `title` in `area` and waits for the window it opens; where that lies.
-    std::optional<Geometry> open(const QRect& area, const QString& title) {
-        const auto at = waitForTitle(area, title);
+    // Clicks `title` in `area` and waits for the window it opens.
+    std::optional<Window> open(const QRect& area, const QString& title) {
+        const auto at = desktop().waitForPhrase(area, title);
         if (!at) {
-            ADD_FAILURE() << title.toStdString()
-                          << " is not shown; the area reads: " << testing::textIn(session_.screenshot(), area).toStdString();
+            ADD_FAILURE() << title.toStdString() << " is not shown";
             return std::nullopt;
         }
-        const std::vector<uint32_t> before = windows();
-        return testing::click(session_, at->center()) ? newWindow(before) : std::nullopt;
+        const std::vector<Window> before = desktop().windows();
+        return desktop().click(at->center()) ? desktop().waitForWindow(testing::newSince(before)) : std::nullopt;
+    }
+
+    // Clicks `title` in `menu` and waits until the menu has closed.
+    void choose(const Window& menu, const QString& title) {
+        const auto option = desktop().waitForPhrase(menu.frame, title);
+        ASSERT_TRUE(option) << "the menu does not list " << title.toStdString();
+        ASSERT_TRUE(desktop().click(option->center()));
+        EXPECT_TRUE(desktop().waitUntilGone(menu)) << "the menu stayed";
     }
 
     // The pointer moves on over `area` and away from it, as a person's does.
     void wander(const QRect& area) {
         for (const QPoint at :
              {area.center(), area.topLeft() + QPoint(4, 4), QPoint(area.left() - 30, area.top() - 30), area.center()}) {
-            session_.run(QStringLiteral("xdotool"),
-                         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            desktop().move(at);
         }
     }
-
-    testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QString shots_;
 };
 
 // The quick disable sheet's length button opens its popover of lengths over the sheet; a length chosen there
@@ -160,22 +90,19 @@ TEST_F(PresentedOverSheetDesktopTest, TheQuickDisableSheetsLengthPicker) {
     ASSERT_NE(current + 1, lengths.end());
     const QString chosen = (current + 1)->label;
 
-    const auto sheet = open(rectOf(*main), QStringLiteral("Disable blocking"));
+    const auto sheet = open(main->frame, QStringLiteral("Disable blocking"));
     ASSERT_TRUE(sheet) << "no quick disable sheet";
-    keep(QStringLiteral("quick_disable_sheet"));
-    const auto popover = open(rectOf(*sheet), current->label);
+    desktop().keep(QStringLiteral("quick_disable_sheet"));
+    const auto popover = open(sheet->frame, current->label);
     ASSERT_TRUE(running()) << "the application ended";
     ASSERT_TRUE(popover) << "no popover of lengths";
-    keep(QStringLiteral("quick_disable_lengths"));
-    wander(rectOf(*popover));
+    desktop().keep(QStringLiteral("quick_disable_lengths"));
+    wander(popover->frame);
 
-    const auto option = waitForTitle(rectOf(*popover), chosen);
-    ASSERT_TRUE(option) << "the popover does not list " << chosen.toStdString();
-    ASSERT_TRUE(testing::click(session_, option->center()));
-    EXPECT_TRUE(waitUntilGone(*popover)) << "the popover stayed";
-    wander(rectOf(*popover));
-    EXPECT_TRUE(waitForTitle(rectOf(*sheet), chosen)) << "the sheet does not show the chosen length";
-    keep(QStringLiteral("quick_disable_chosen"));
+    ASSERT_NO_FATAL_FAILURE(choose(*popover, chosen));
+    wander(popover->frame);
+    EXPECT_TRUE(desktop().waitForPhrase(sheet->frame, chosen)) << "the sheet does not show the chosen length";
+    desktop().keep(QStringLiteral("quick_disable_chosen"));
     ASSERT_TRUE(running()) << "the application ended";
 }
 
@@ -190,18 +117,18 @@ TEST_F(PresentedOverSheetDesktopTest, ADailyGoalSettingsSheetPicker) {
     shared.setInteger(QString::fromLatin1(daily_goal_keys::goalMinutes), 60);
     const auto main = start();
     ASSERT_TRUE(main) << "no main window";
-    const QRect window = rectOf(*main);
+    const QRect window = main->frame;
 
-    const auto row = waitForTitle(window, QStringLiteral("Daily goal"));
+    const auto row = desktop().waitForPhrase(window, QStringLiteral("Daily goal"));
     ASSERT_TRUE(row) << "no Daily goal row in the sidebar";
-    ASSERT_TRUE(testing::click(session_, row->center()));
+    ASSERT_TRUE(desktop().click(row->center()));
     const QRect content = window.adjusted(300, 0, 0, 0);
-    const auto heading = waitForTitle(content, QStringLiteral("Daily goal"));
+    const auto heading = desktop().waitForPhrase(content, QStringLiteral("Daily goal"));
     ASSERT_TRUE(heading) << "no daily-goal page";
-    keep(QStringLiteral("daily_goal_page"));
+    desktop().keep(QStringLiteral("daily_goal_page"));
     // The settings button: the circle in the heading's row, right of it.
     const QRect band(heading->right(), heading->top() - 16, content.right() - heading->right(), heading->height() + 32);
-    const QImage shot = session_.screenshot();
+    const QImage shot = desktop().screenshot();
     QRect button;
     for (int y = band.top(); y <= band.bottom(); ++y) {
         for (int x = band.left(); x <= band.right(); ++x) {
@@ -211,28 +138,25 @@ TEST_F(PresentedOverSheetDesktopTest, ADailyGoalSettingsSheetPicker) {
         }
     }
     ASSERT_GE(button.width(), 20) << "no settings button beside the heading";
-    const std::vector<uint32_t> before = windows();
-    ASSERT_TRUE(testing::click(session_, button.center()));
-    const auto sheet = newWindow(before);
+    const std::vector<Window> before = desktop().windows();
+    ASSERT_TRUE(desktop().click(button.center()));
+    const auto sheet = desktop().waitForWindow(testing::newSince(before));
     ASSERT_TRUE(sheet) << "no settings sheet";
-    keep(QStringLiteral("daily_goal_settings"));
+    desktop().keep(QStringLiteral("daily_goal_settings"));
 
     // The warning's picker, by the lead time it shows; the one after it is chosen.
     const DailyGoalMenuOptions leads = dailyGoalWarningOptions(DailyGoalSettings(shared).warningMinutes());
     ASSERT_LT(leads.selection + 1, leads.labels.size());
     const QString chosen = leads.labels[leads.selection + 1];
-    const auto menu = open(rectOf(*sheet), leads.labels[leads.selection]);
+    const auto menu = open(pickersOf(sheet->frame), leads.labels[leads.selection]);
     ASSERT_TRUE(running()) << "the application ended";
     ASSERT_TRUE(menu) << "no menu of lead times";
-    keep(QStringLiteral("daily_goal_leads"));
-    wander(rectOf(*menu));
-    const auto option = waitForTitle(rectOf(*menu), chosen);
-    ASSERT_TRUE(option) << "the menu does not list " << chosen.toStdString();
-    ASSERT_TRUE(testing::click(session_, option->center()));
-    EXPECT_TRUE(waitUntilGone(*menu)) << "the menu stayed";
-    wander(rectOf(*menu));
-    EXPECT_TRUE(waitForTitle(rectOf(*sheet), chosen)) << "the sheet does not show the chosen lead time";
-    keep(QStringLiteral("daily_goal_chosen"));
+    desktop().keep(QStringLiteral("daily_goal_leads"));
+    wander(menu->frame);
+    ASSERT_NO_FATAL_FAILURE(choose(*menu, chosen));
+    wander(menu->frame);
+    EXPECT_TRUE(desktop().waitForPhrase(pickersOf(sheet->frame), chosen)) << "the sheet does not show the chosen lead time";
+    desktop().keep(QStringLiteral("daily_goal_chosen"));
     ASSERT_TRUE(running()) << "the application ended";
 }
 
@@ -250,33 +174,24 @@ TEST_F(PresentedOverSheetDesktopTest, ForgotPasscodeInThePasscodeSheet) {
     }
     const auto main = start();
     ASSERT_TRUE(main) << "no main window";
-    const auto sheet = open(rectOf(*main), QStringLiteral("Enter your passcode"));
+    const auto sheet = open(main->frame, QStringLiteral("Enter your passcode"));
     ASSERT_TRUE(sheet) << "no passcode sheet";
-    keep(QStringLiteral("passcode_sheet"));
+    desktop().keep(QStringLiteral("passcode_sheet"));
 
-    const std::vector<uint32_t> shown = windows();
-    const auto alert = open(rectOf(*sheet), QStringLiteral("Forgot passcode?"));
+    const auto alert = open(sheet->frame, QStringLiteral("Forgot passcode?"));
     ASSERT_TRUE(running()) << "the application ended";
     ASSERT_TRUE(alert) << "no alert";
-    keep(QStringLiteral("erase_alert"));
-    wander(rectOf(*alert));
-    EXPECT_TRUE(waitForTitle(rectOf(*alert), QStringLiteral("Erase all settings?"))) << "not the erase alert";
+    desktop().keep(QStringLiteral("erase_alert"));
+    wander(alert->frame);
+    EXPECT_TRUE(desktop().waitForPhrase(alert->frame, QStringLiteral("Erase all settings?"))) << "not the erase alert";
 
     // Escape answers Cancel.
-    uint32_t box = 0;
-    for (const uint32_t window : windows()) {
-        if (std::find(shown.begin(), shown.end(), window) == shown.end()) {
-            box = window;
-        }
-    }
-    ASSERT_NE(box, 0u);
-    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"),
-                             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)}));
-    ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}));
-    EXPECT_TRUE(waitUntilGone(*alert)) << "the alert stayed";
-    wander(rectOf(*alert));
-    EXPECT_TRUE(waitForTitle(rectOf(*sheet), QStringLiteral("Forgot passcode?"))) << "the passcode sheet went";
-    keep(QStringLiteral("erase_cancelled"));
+    ASSERT_TRUE(desktop().focusWindow([&](const Window& w) { return w.id == alert->id; })) << "the alert takes no focus";
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    EXPECT_TRUE(desktop().waitUntilGone(*alert)) << "the alert stayed";
+    wander(alert->frame);
+    EXPECT_TRUE(desktop().waitForPhrase(sheet->frame, QStringLiteral("Forgot passcode?"))) << "the passcode sheet went";
+    desktop().keep(QStringLiteral("erase_cancelled"));
     ASSERT_TRUE(running()) << "the application ended";
     ASSERT_TRUE(sharedDefaults().synchronize());
     EXPECT_TRUE(RizovOdurivGlobalSettings(sharedDefaults()).verifyPasscode(QStringLiteral("2580"))) << "the passcode went";

@@ -3,7 +3,6 @@
 // Profiles the desktop tools start the real application on: a paired Kivo that a recorded radio hears on the desk,
 // written into the shared settings suite before the application starts.
 
-#include <QProcessEnvironment>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "PlumLoft/model/kivo.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "tools/desktop_test_support.h"
 
 namespace plumloft::testing {
 
@@ -68,9 +68,9 @@ inline QString deskKivoRecording() {
     return sourceDir() + QStringLiteral("/PlumLoft/kivo-engine/testdata/kivo_on_desk.jsonl");
 }
 
-// The application started in `environment` hears the desk recording instead of this computer's radio.
-inline void hearDeskKivo(QProcessEnvironment& environment) {
-    environment.insert(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), deskKivoRecording());
+// The application `desktop` starts next hears the desk recording instead of this computer's radio.
+inline void hearDeskKivo(Desktop& desktop) {
+    desktop.setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), deskKivoRecording());
 }
 
 }  // namespace plumloft::testing

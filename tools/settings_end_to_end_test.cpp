@@ -5,50 +5,36 @@
 // PlumLoft's extension, the Browsers page shows that browser as allowed. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <algorithm>
 
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
 #include "PlumLoft/main-window/first_run.h"
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
-using testing::centreOf;
 using testing::DevToolsBrowser;
 using testing::eventually;
-using testing::Geometry;
-using testing::XvfbSession;
+using testing::pixelsOf;
+using testing::Window;
 
 constexpr QRgb kAccent = 0x8F97FF;    // the group row's dot and the sidebar's selection text colour
 constexpr QRgb kPositive = 0x5FC46B;  // "Allowed"
+const QSize kSettingsWindowSize(880, 600);
 
-class SettingsEndToEndTest : public ::testing::Test {
+class SettingsEndToEndTest : public testing::DesktopTest {
 protected:
+    SettingsEndToEndTest() : DesktopTest({.tray = testing::TrayPlace::topRight}) {}
+
     void SetUp() override {
-        if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xdotool", "trayer"})) {
-            GTEST_SKIP() << missing->toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(session_.start(&error)) << error.toStdString();
-        ASSERT_TRUE(testing::startTray(session_, QStringLiteral("top"), QStringLiteral("right")));
-
-        const auto environment = testing::applicationEnvironment(session_, home_.path());
-        ASSERT_TRUE(environment);
-        app_.setProcessEnvironment(*environment);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-
         // A stored group that limits one site, a finished first run, and a passcode lock.
         RizovOdurivInstance news;
         news.groupName = QStringLiteral("News");
@@ -67,144 +53,57 @@ protected:
             settings.savePasscodeSettingEnabled();
         }
         ASSERT_TRUE(shared.synchronize());
-        shots_ = QDir(testing::binaryDir()).filePath(QStringLiteral("tests/settings_end_to_end_test.shots"));
-        QDir().mkpath(shots_);
+        DesktopTest::SetUp();
     }
 
-    void TearDown() override {
-        browser_.reset();
-        testing::endApplication(app_);
-        if (HasFailure()) {
-            output_ += app_.readAll();
-            std::fprintf(stderr, "plumloft said:\n%s\nlog:\n%s\n", output_.right(6000).constData(),
-                         testing::readFile(home_.logFilePath()).right(8000).constData());
-        }
-    }
+    // The first window of the application that was not among `before` and that `test` picks.
+    std::string windows() { return desktop().windowList().toStdString(); }
 
-    QByteArray log() {
-        while (app_.waitForReadyRead(10)) {
-            output_ += app_.readAll();
-        }
-        return testing::readFile(home_.logFilePath());
-    }
-    bool waitForLog(const QByteArray& text, int milliseconds = 30000) {
-        return eventually([&] { return log().contains(text) || app_.state() == QProcess::NotRunning; }, milliseconds) &&
-               log().contains(text);
-    }
-    static void pause(int milliseconds) { testing::runEventsFor(milliseconds); }
-    bool xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments).has_value(); }
-    bool click(int x, int y, int button = 1) {
-        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("sleep"),
-                        QStringLiteral("0.2"), QStringLiteral("click"), QString::number(button)});
-    }
-    // The largest visible window of the app with exactly this name (popups may carry the application's name).
-    uint32_t appWindow(const QString& name) {
-        const auto out =
-            session_.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                     QStringLiteral("--pid"), QString::number(app_.processId()),
-                                                     QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')});
-        uint32_t largest = 0;
-        int largestArea = 0;
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            const uint32_t window = line.trimmed().toUInt();
-            const auto geometry = window ? testing::geometryOnRoot(session_, window) : std::nullopt;
-            if (geometry && geometry->width * geometry->height > largestArea) {
-                largest = window;
-                largestArea = geometry->width * geometry->height;
-            }
-        }
-        return largest;
-    }
-    // The part of the screen a window covers.
-    QImage shotOf(uint32_t window) {
-        const auto geometry = testing::geometryOnRoot(session_, window);
-        const QImage screen = session_.screenshot();
-        return geometry ? screen.copy(geometry->x, geometry->y, geometry->width, geometry->height) : QImage();
-    }
-    uint32_t appWindowOfSize(int width, int height) {
-        const auto out = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
-            const uint32_t window = line.trimmed().toUInt();
-            const auto geometry = window ? testing::geometryOnRoot(session_, window) : std::nullopt;
-            if (geometry && geometry->width == width && geometry->height == height) {
-                return window;
-            }
-        }
-        return 0;
-    }
-    int visibleWindows() {
-        const auto out = session_.run(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(app_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-        return static_cast<int>(out.value_or(QByteArray()).trimmed().split('\n').size());
-    }
-    static int pixelsOf(const QImage& image, QRgb color) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                count += (image.pixel(x, y) & 0xFFFFFF) == color ? 1 : 0;
-            }
-        }
-        return count;
-    }
-    void keep(const QString& name) { session_.screenshot().save(QDir(shots_).filePath(name + QStringLiteral(".png"))); }
-
-    testing::TemporaryHome home_;
-    XvfbSession session_;
-    QProcess app_;
-    QByteArray output_;
-    QString shots_;
     std::unique_ptr<DevToolsBrowser> browser_;
 };
 
 TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheConnectedBrowser) {
-    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app_.waitForStarted(10000));
-    ASSERT_TRUE(waitForLog("Status item uses popover")) << "the tray item never ticked";
-    uint32_t main = 0;
-    ASSERT_TRUE(eventually([&] { return (main = appWindow(QStringLiteral("PlumLoft"))) != 0; })) << "no main window";
-    const auto mainGeometry = testing::geometryOnRoot(session_, main);
-    ASSERT_TRUE(mainGeometry);
-    const auto tray = testing::geometryOnRoot(session_, session_.clientWindow(QStringLiteral("panel")));
+    testing::Desktop& desktop = this->desktop();
+    ASSERT_TRUE(desktop.startApplication());
+    const auto main = desktop.waitForWindow(testing::isMainWindow);
+    ASSERT_TRUE(main) << "no main window\n" << windows();
+    const auto tray = desktop.tray();
     ASSERT_TRUE(tray);
-    pause(800);
 
     // A plain click on the tray icon: the popover hangs below it with the group's row (its accent dot); a click
     // elsewhere closes it.
-    const int before = visibleWindows();
-    ASSERT_TRUE(click(tray->x + tray->width / 2, tray->y + tray->height / 2));
-    ASSERT_TRUE(waitForLog("Opening menu bar popover")) << "the click did not open the popover";
-    pause(800);
-    keep(QStringLiteral("popover"));
-    const QImage screen = session_.screenshot();
-    EXPECT_GE(pixelsOf(screen.copy(0, tray->y + tray->height, screen.width(), 300), kAccent), 4)
+    const std::vector<Window> before = desktop.windows();
+    ASSERT_TRUE(desktop.click(tray->center()));
+    ASSERT_TRUE(desktop.waitForLog("Opening menu bar popover")) << "the click did not open the popover";
+    const auto popover = desktop.waitForWindow(testing::newSince(before));
+    ASSERT_TRUE(popover) << "no popover window\n" << windows();
+    const QRect underTray(0, tray->bottom() + 1, desktop.screenshot().width(), 300);
+    EXPECT_TRUE(eventually([&] { return pixelsOf(desktop.screenshot(), kAccent, underTray) >= 4; }))
         << "no group row (its dot) under the tray icon";
-    EXPECT_EQ(visibleWindows(), before + 1);
-    ASSERT_TRUE(click(mainGeometry->x + mainGeometry->width / 2, mainGeometry->y + mainGeometry->height - 120));
-    pause(600);
-    EXPECT_EQ(visibleWindows(), before) << "the popover stayed open";
+    desktop.keep(QStringLiteral("popover"));
+    EXPECT_EQ(desktop.windows().size(), before.size() + 1);
+    ASSERT_TRUE(desktop.click(QPoint(main->frame.center().x(), main->frame.bottom() - 120)));
+    EXPECT_TRUE(eventually([&] { return desktop.windows().size() == before.size(); })) << "the popover stayed open";
 
     // With quitting disabled, the tray menu's "Quit" explains why and offers the settings window.
-    ASSERT_TRUE(click(tray->x + tray->width / 2, tray->y + tray->height / 2, 3));
-    pause(600);
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
-    pause(1200);
-    keep(QStringLiteral("quit_alert"));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
-    ASSERT_TRUE(waitForLog("Opening redesign settings window (general)")) << "the alert did not open the settings window";
+    ASSERT_TRUE(desktop.click(tray->center(), 3));
+    ASSERT_TRUE(desktop.waitForWindow(testing::newSince(before))) << "no tray menu\n" << windows();
+    ASSERT_TRUE(desktop.key(QStringLiteral("Up Return")));
+    const auto alert = desktop.focusWindow(
+        testing::newSince(before, [&](const Window& w) { return w.id != main->id && w.frame.height() > 60; }));
+    ASSERT_TRUE(alert) << "no alert after Quit\n" << windows();
+    desktop.keep(desktop.stillScreen(alert->frame), QStringLiteral("quit_alert"));
+    ASSERT_TRUE(desktop.key(QStringLiteral("Tab space")));
+    ASSERT_TRUE(desktop.waitForLog("Opening redesign settings window (general)")) << "the alert did not open the settings window";
     // The settings window: the app's visible window of its fixed size.
-    uint32_t settings = 0;
-    ASSERT_TRUE(eventually([&] { return (settings = appWindowOfSize(880, 600)) != 0; })) << "no settings window";
-    pause(1000);
-    keep(QStringLiteral("settings_locked"));
+    const auto settings = desktop.focusWindow([](const Window& w) { return w.frame.size() == kSettingsWindowSize; });
+    ASSERT_TRUE(settings) << "no settings window\n" << windows();
+    desktop.keep(desktop.stillScreen(settings->frame), QStringLiteral("settings_locked"));
 
     // The passcode opens the pages.
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("2580")}));
-    ASSERT_TRUE(waitForLog("passwordUnlock")) << "the passcode did not unlock the settings window";
-    pause(800);
-    keep(QStringLiteral("settings_general"));
+    ASSERT_TRUE(desktop.type(QStringLiteral("2580")));
+    ASSERT_TRUE(desktop.waitForLog("passwordUnlock")) << "the passcode did not unlock the settings window";
+    desktop.keep(desktop.stillScreen(settings->frame), QStringLiteral("settings_general"));
 
     // Chromium with PlumLoft's extension: the Browsers page shows it allowed.
     if (testing::HeadlessChromium::binary().isEmpty()) {
@@ -218,24 +117,19 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
             << file;
     }
     browser_ = std::make_unique<DevToolsBrowser>();
-    browser_->showOnDisplay(session_.environment());
+    browser_->showOnDisplay(desktop.session().environment());
     ASSERT_TRUE(browser_->start(QStringLiteral("about:blank"), {QStringLiteral("--load-extension=") + extension.path(),
                                                                 QStringLiteral("--disable-extensions-except=") + extension.path(),
                                                                 QStringLiteral("--window-size=700,500")}))
         << browser_->error().toStdString();
-    ASSERT_TRUE(eventually([&] { return log().contains("(extension)") || output_.contains("(extension)"); }, 30000))
-        << "the extension did not connect";
+    ASSERT_TRUE(desktop.waitForLog("(extension)")) << "the extension did not connect";
 
-    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(settings)}));
-    pause(800);
-    const auto window = testing::geometryOnRoot(session_, settings);
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(desktop.focusWindow([&](const Window& w) { return w.id == settings->id; })) << windows();
     // The sidebar's second row, "Browsers".
-    ASSERT_TRUE(click(window->x + 100, window->y + 121));
-    pause(1500);
-    keep(QStringLiteral("settings_browsers"));
-    EXPECT_TRUE(eventually([&] { return pixelsOf(shotOf(settings), kPositive) >= 20; }, 10000))
+    ASSERT_TRUE(desktop.click(settings->frame.topLeft() + QPoint(100, 121)));
+    EXPECT_TRUE(eventually([&] { return pixelsOf(desktop.screenshot(), kPositive, settings->frame) >= 20; }))
         << "the Browsers page does not show a connected browser";
+    desktop.keep(QStringLiteral("settings_browsers"));
 }
 
 }  // namespace

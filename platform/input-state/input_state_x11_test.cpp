@@ -23,20 +23,16 @@ protected:
         monitor_ = std::make_unique<X11InputMonitor>(session_.displayName());
     }
 
-    // Runs xdotool and waits until the monitor counted something new.
-    InputCounts increaseAfter(const QStringList& arguments) {
+    // Runs xdotool and waits until what the monitor counted since satisfies `done`; that increase.
+    InputCounts increaseAfter(const QStringList& arguments, const std::function<bool(const InputCounts&)>& done) {
         const InputCounts before = monitor_->inputCounts().value_or(InputCounts{});
         EXPECT_TRUE(session_.run(QStringLiteral("xdotool"), arguments));
-        InputCounts after = before;
-        testing::waitFor(
-            [&] {
-                after = monitor_->inputCounts().value_or(InputCounts{});
-                return after != before;
-            },
-            3000);
-        // Late events of the same action still count.
-        testing::waitFor([] { return false; }, 100);
-        return monitor_->inputCounts().value_or(InputCounts{}).increaseSince(before);
+        InputCounts increase;
+        testing::eventually([&] {
+            increase = monitor_->inputCounts().value_or(InputCounts{}).increaseSince(before);
+            return done(increase);
+        });
+        return increase;
     }
 
     testing::TemporaryHome home_;
@@ -48,24 +44,27 @@ TEST_F(X11InputMonitorTest, CountsEachKindOfInputWhateverWindowHasTheFocus) {
     ASSERT_TRUE(monitor_->hasDisplay());
     ASSERT_TRUE(monitor_->countsInput()) << "Xvfb offers XInput 2";
 
-    const InputCounts typed = increaseAfter({"type", "--delay", "5", "abc"});
+    // Events arrive in order: once the last one the action makes is counted, so is every other it made.
+    const InputCounts typed = increaseAfter({"type", "--delay", "5", "abc"}, [](const InputCounts& c) { return c.keys >= 3; });
     EXPECT_EQ(typed.keys, 3);
     EXPECT_EQ(typed.modifiers, 0);
     EXPECT_EQ(typed.clicks, 0);
 
-    const InputCounts shifted = increaseAfter({"key", "shift+x"});
+    const InputCounts shifted = increaseAfter({"key", "shift+x"}, [](const InputCounts& c) { return c.keys + c.modifiers >= 2; });
     EXPECT_EQ(shifted.modifiers, 1) << "Shift is a modifier press, x an ordinary key";
     EXPECT_EQ(shifted.keys, 1);
 
-    const InputCounts clicked = increaseAfter({"click", "1"});
+    const InputCounts clicked = increaseAfter({"click", "1"}, [](const InputCounts& c) { return c.clicks >= 1; });
     EXPECT_EQ(clicked.clicks, 1);
     EXPECT_EQ(clicked.scrolls, 0);
 
-    const InputCounts scrolled = increaseAfter({"click", "--repeat", "2", "--delay", "5", "5"});
+    const InputCounts scrolled =
+        increaseAfter({"click", "--repeat", "2", "--delay", "5", "5"}, [](const InputCounts& c) { return c.scrolls >= 2; });
     EXPECT_EQ(scrolled.scrolls, 2) << "the wheel is buttons 4 to 7, not clicks";
     EXPECT_EQ(scrolled.clicks, 0);
 
-    const InputCounts moved = increaseAfter({"mousemove_relative", "--", "20", "15"});
+    const InputCounts moved =
+        increaseAfter({"mousemove_relative", "--", "20", "15"}, [](const InputCounts& c) { return c.moves >= 1; });
     EXPECT_GE(moved.moves, 1);
     EXPECT_EQ(moved.keys + moved.clicks, 0);
 }
@@ -73,9 +72,8 @@ TEST_F(X11InputMonitorTest, CountsEachKindOfInputWhateverWindowHasTheFocus) {
 TEST_F(X11InputMonitorTest, IdleTimeRestartsWithInput) {
     const std::optional<double> idle = monitor_->secondsSinceLastInput();
     ASSERT_TRUE(idle.has_value()) << "Xvfb offers MIT-SCREEN-SAVER";
-    testing::waitFor([] { return false; }, 600);
-    const double waited = monitor_->secondsSinceLastInput().value_or(0);
-    EXPECT_GE(waited, 0.5);
+    double waited = 0;
+    EXPECT_TRUE(testing::eventually([&] { return (waited = monitor_->secondsSinceLastInput().value_or(0)) >= 0.5; }));
     ASSERT_TRUE(
         session_.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_LT(monitor_->secondsSinceLastInput().value_or(99), waited);

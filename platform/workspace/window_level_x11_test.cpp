@@ -62,17 +62,16 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     };
 
     session.startClient(QStringLiteral("xlogo"));
-    ASSERT_TRUE(testing::waitFor([&] { return session.clientWindow(QStringLiteral("xlogo")) != 0; }));
+    ASSERT_TRUE(testing::eventually([&] { return session.clientWindow(QStringLiteral("xlogo")) != 0; }));
     const uint32_t logo = session.clientWindow(QStringLiteral("xlogo"));
     x.sendRootMessage(logo, x.atom("_NET_WM_STATE"), {1, x.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
-    ASSERT_TRUE(session.run(QStringLiteral("xdotool"),
-                            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(logo)}));
-    ASSERT_TRUE(testing::waitFor([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
+    ASSERT_TRUE(session.activate(logo));
+    ASSERT_TRUE(testing::eventually([&] { return hasState(logo, "_NET_WM_STATE_FULLSCREEN"); }));
 
     // The probe prints its window id on a line of its own, among the lines of the log.
     QProcess* window = session.startClient(probe);
     uint32_t block = 0;
-    testing::waitFor([&] {
+    testing::eventually([&] {
         while (block == 0 && window->canReadLine()) {
             block = window->readLine().trimmed().toUInt();
         }
@@ -80,11 +79,11 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     });
     ASSERT_NE(block, 0u) << window->readAllStandardError().toStdString();
 
-    EXPECT_TRUE(testing::waitFor([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
+    EXPECT_TRUE(testing::eventually([&] { return isAbove(block, logo) && session.activeWindow() == block; }))
         << "the block window did not come over the full-screen client";
-    EXPECT_TRUE(testing::waitFor([&] { return hasState(block, "_NET_WM_STATE_ABOVE"); }));
-    EXPECT_TRUE(testing::waitFor([&] { return hasState(block, "_NET_WM_STATE_FULLSCREEN"); }));
-    EXPECT_TRUE(testing::waitFor([&] {
+    EXPECT_TRUE(testing::eventually([&] { return hasState(block, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(testing::eventually([&] { return hasState(block, "_NET_WM_STATE_FULLSCREEN"); }));
+    EXPECT_TRUE(testing::eventually([&] {
         auto desktop = x.cardinalProperty(block, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
         return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
     })) << "not on every workspace";
@@ -103,8 +102,8 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
     x.sync();
     activeWindowChanges = 0;
-    ASSERT_TRUE(session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(logo)}));
-    EXPECT_TRUE(testing::waitFor([&] {
+    session.requestActivation(logo);
+    EXPECT_TRUE(testing::eventually([&] {
         return activeWindowChanges >= 2 && isAbove(block, logo) && session.activeWindow() == block;
     })) << "the full-screen client stayed on top ("
         << activeWindowChanges << " changes of the active window)";

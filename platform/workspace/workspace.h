@@ -27,7 +27,7 @@ struct RunningApplication {
     std::optional<QString> webAppStartURL;
     // The program file the process runs, for an application without a desktop entry (known by its window class),
     // where it can be read.
-    std::optional<QString> executableLocation;
+    std::optional<QString> executableLocation = std::nullopt;
 
     bool operator==(const RunningApplication&) const = default;
 };

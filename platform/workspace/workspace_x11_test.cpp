@@ -53,16 +53,15 @@ protected:
     // Starts a client and waits until the workspace lists it.
     QProcess* startAndWait(const QString& program, const QString& bundleIdentifier) {
         QProcess* process = session_.startClient(program);
-        EXPECT_TRUE(testing::waitFor([&] { return workspace_->isRunning(bundleIdentifier); }))
+        EXPECT_TRUE(testing::eventually([&] { return workspace_->isRunning(bundleIdentifier); }))
             << bundleIdentifier.toStdString() << " never ran";
         return process;
     }
 
-    void activateWithXdotool(const QString& instance) {
+    void bringToFront(const QString& instance) {
         const uint32_t window = session_.clientWindow(instance);
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(session_.run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}));
+        ASSERT_TRUE(session_.activate(window));
     }
 
     testing::TemporaryHome home_;
@@ -79,12 +78,12 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
     ASSERT_TRUE(workspace_->isAvailable());
     QProcess* logo = startAndWait(QStringLiteral("xlogo"), QStringLiteral("org.example.Logo"));
     QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
-    activateWithXdotool(QStringLiteral("xcalc"));
-    ASSERT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XCalc"; }));
+    bringToFront(QStringLiteral("xcalc"));
+    ASSERT_TRUE(testing::eventually([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XCalc"; }));
     activated_.clear();
 
-    activateWithXdotool(QStringLiteral("xlogo"));
-    ASSERT_TRUE(testing::waitFor([&] { return !activated_.empty(); }));
+    bringToFront(QStringLiteral("xlogo"));
+    ASSERT_TRUE(testing::eventually([&] { return !activated_.empty(); }));
     // The desktop entry names the application; the process comes from the X server, as xlogo names none.
     const RunningApplication logoApp = activated_.front();
     EXPECT_EQ(logoApp.bundleIdentifier, "org.example.Logo");
@@ -95,13 +94,13 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
     EXPECT_EQ(workspace_->runningApplication(logo->processId()), logoApp);
 
     // Activating the application in front again is no new activation.
-    activateWithXdotool(QStringLiteral("xlogo"));
+    bringToFront(QStringLiteral("xlogo"));
 
     // Without a desktop entry the window class names the application. The display reports activations in
     // order, so once this one is announced every announcement before it has arrived: xlogo's must be the only
     // one.
-    activateWithXdotool(QStringLiteral("xcalc"));
-    ASSERT_TRUE(testing::waitFor([&] { return activated_.back().bundleIdentifier == "XCalc"; }));
+    bringToFront(QStringLiteral("xcalc"));
+    ASSERT_TRUE(testing::eventually([&] { return activated_.back().bundleIdentifier == "XCalc"; }));
     ASSERT_EQ(activated_.size(), 2u);
     EXPECT_EQ(activated_.front(), logoApp);
     EXPECT_EQ(activated_.back().bundleIdentifier, "XCalc");
@@ -113,8 +112,8 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
 TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack) {
     startAndWait(QStringLiteral("xlogo"), QStringLiteral("org.example.Logo"));
     startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
-    activateWithXdotool(QStringLiteral("xlogo"));
-    ASSERT_TRUE(testing::waitFor([&] {
+    bringToFront(QStringLiteral("xlogo"));
+    ASSERT_TRUE(testing::eventually([&] {
         auto front = workspace_->frontmostApplication();
         return front && front->bundleIdentifier == "org.example.Logo";
     }));
@@ -122,8 +121,8 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
     const uint32_t window = session_.clientWindow(QStringLiteral("xlogo"));
 
     ASSERT_TRUE(workspace_->hide(logo));
-    EXPECT_TRUE(testing::waitFor([&] { return session_.wmState(window) == 3; })) << "xlogo was not iconified";
-    EXPECT_TRUE(testing::waitFor([&] {
+    EXPECT_TRUE(testing::eventually([&] { return session_.wmState(window) == 3; })) << "xlogo was not iconified";
+    EXPECT_TRUE(testing::eventually([&] {
         auto front = workspace_->frontmostApplication();
         return !front || front->bundleIdentifier != "org.example.Logo";
     }));
@@ -131,9 +130,9 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
 
     activated_.clear();
     ASSERT_TRUE(workspace_->activate(logo));
-    EXPECT_TRUE(testing::waitFor([&] { return session_.wmState(window) == 1 && session_.activeWindow() == window; }));
+    EXPECT_TRUE(testing::eventually([&] { return session_.wmState(window) == 1 && session_.activeWindow() == window; }));
     // The activation of what came to the front after the hide may be announced only now, on a loaded machine.
-    EXPECT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back() == logo; }))
+    EXPECT_TRUE(testing::eventually([&] { return !activated_.empty() && activated_.back() == logo; }))
         << "the activation of xlogo was not announced";
 }
 
@@ -146,9 +145,9 @@ TEST_F(WorkspaceX11DesktopTest, WhenTheActiveWindowGoesTheWindowShownOnTopIsInFr
     }
     startAndWait(QStringLiteral("xeyes"), QStringLiteral("XEyes"));
     QProcess* calc = startAndWait(QStringLiteral("xcalc"), QStringLiteral("XCalc"));
-    activateWithXdotool(QStringLiteral("xcalc"));
+    bringToFront(QStringLiteral("xcalc"));
     const auto frontIs = [&](const char* bundleId) {
-        return testing::waitFor([&] {
+        return testing::eventually([&] {
             const auto front = workspace_->frontmostApplication();
             return bundleId ? front && front->bundleIdentifier == QLatin1String(bundleId) : !front;
         });
@@ -160,7 +159,7 @@ TEST_F(WorkspaceX11DesktopTest, WhenTheActiveWindowGoesTheWindowShownOnTopIsInFr
     calc->kill();
     EXPECT_TRUE(frontIs("XEyes")) << "the application that went is still in front";
     EXPECT_NE(session_.activeWindow(), eyes) << "the window manager made xeyes active: nothing here is tested";
-    EXPECT_TRUE(testing::waitFor([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XEyes"; }))
+    EXPECT_TRUE(testing::eventually([&] { return !activated_.empty() && activated_.back().bundleIdentifier == "XEyes"; }))
         << "the application now in front was not announced";
 
     const RunningApplication xeyes = *workspace_->frontmostApplication();
@@ -196,7 +195,7 @@ TEST_F(WorkspaceX11DesktopTest, LaunchAndTerminationFollowTheWindows) {
     EXPECT_EQ(launched_.front().bundleIdentifier, "XCalc");
 
     calc->kill();
-    ASSERT_TRUE(testing::waitFor([&] { return !terminated_.empty(); }));
+    ASSERT_TRUE(testing::eventually([&] { return !terminated_.empty(); }));
     EXPECT_EQ(terminated_.front(), launched_.front());
     EXPECT_FALSE(workspace_->isRunning(QStringLiteral("XCalc")));
     EXPECT_FALSE(workspace_->hide(launched_.front())) << "nothing is left to hide";

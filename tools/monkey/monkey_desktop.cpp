@@ -4,17 +4,16 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/x11/x11_connection.h"
-#include "tools/desktop_test_support.h"
 
 namespace plumloft::monkey {
 
 namespace {
 
-constexpr int kMinimumSide = 16;
 // How deep under a top-level window of the root a client may sit: the window manager's frame, and trayer's panel
 // with its embedded icons.
 constexpr int kSearchDepth = 3;
@@ -30,33 +29,18 @@ std::vector<xcb_window_t> childrenOf(xcb_connection_t* c, xcb_window_t window) {
     return children;
 }
 
-struct Found {
-    xcb_window_t window;
-    bool overrideRedirect;
-    bool viewable;
-};
-
-// The windows of `pid` at and under `window`, bottom to top, `depth` levels down at most.
-void collect(X11Connection& x11, xcb_window_t window, int64_t pid, int depth, bool parentOverride, std::vector<Found>& out) {
-    xcb_connection_t* c = x11.raw();
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    if (!attributes) {
-        return;
-    }
-    const bool overrideRedirect = parentOverride || attributes->override_redirect;
-    const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(attributes);
+// The windows of `pid` at and under `window`, mapped or not, `depth` levels down at most.
+void collect(X11Connection& x11, xcb_window_t window, int64_t pid, int depth, std::vector<uint32_t>& out) {
     const auto owner = x11.cardinalProperty(window, x11.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
     if (owner && !owner->empty() && int64_t(owner->front()) == pid) {
-        out.push_back({window, overrideRedirect, viewable});
+        out.push_back(window);
         return;
     }
     if (depth == 0) {
         return;
     }
-    for (const xcb_window_t child : childrenOf(c, window)) {
-        collect(x11, child, pid, depth - 1, overrideRedirect, out);
+    for (const xcb_window_t child : childrenOf(x11.raw(), window)) {
+        collect(x11, child, pid, depth - 1, out);
     }
 }
 
@@ -66,26 +50,26 @@ int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-std::vector<AppWindow> applicationWindows(testing::XvfbSession& session, int64_t pid, bool viewable) {
-    X11Connection& x11 = session.inspector();
-    std::vector<Found> found;
+std::vector<uint32_t> pingableWindows(X11Connection& x11, int64_t pid) {
+    std::vector<uint32_t> windows;
     for (const xcb_window_t top : childrenOf(x11.raw(), x11.root())) {
-        collect(x11, top, pid, kSearchDepth, false, found);
+        collect(x11, top, pid, kSearchDepth, windows);
     }
-    std::vector<AppWindow> windows;
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        if (viewable && !it->viewable) {
-            continue;
-        }
-        const auto frame = testing::geometryOnRoot(session, it->window);
-        if (!frame || (viewable && (frame->width < kMinimumSide || frame->height < kMinimumSide))) {
-            continue;
-        }
-        AppWindow window{it->window, QRect(frame->x, frame->y, frame->width, frame->height), {}, it->overrideRedirect};
-        window.name = x11.utf8Property(it->window, "_NET_WM_NAME").value_or(QString());
-        windows.push_back(window);
-    }
+    const xcb_atom_t protocols = x11.atom("WM_PROTOCOLS");
+    const xcb_atom_t pingAtom = x11.atom("_NET_WM_PING");
+    std::erase_if(windows, [&](uint32_t window) {
+        const auto listed = x11.cardinalProperty(window, protocols, XCB_ATOM_ATOM);
+        return !listed || std::find(listed->begin(), listed->end(), pingAtom) == listed->end();
+    });
     return windows;
+}
+
+QString describeWindow(X11Connection& x11, uint32_t window) {
+    xcb_connection_t* c = x11.raw();
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const QString size = geometry ? QStringLiteral("%1x%2").arg(geometry->width).arg(geometry->height) : QStringLiteral("gone");
+    free(geometry);
+    return QStringLiteral("\"%1\" %2").arg(x11.utf8Property(window, "_NET_WM_NAME").value_or(QString()), size);
 }
 
 std::vector<QPoint> clickablePlaces(const QImage& shot, const QRect& area) {
@@ -128,26 +112,6 @@ std::vector<QPoint> clickablePlaces(const QImage& shot, const QRect& area) {
         }
     }
     return places;
-}
-
-QImage grab(X11Connection& x11, const QRect& area) {
-    const QRect screen(0, 0, x11.screen()->width_in_pixels, x11.screen()->height_in_pixels);
-    const QRect bounded = area.intersected(screen);
-    if (bounded.isEmpty()) {
-        return {};
-    }
-    xcb_connection_t* c = x11.raw();
-    xcb_get_image_reply_t* reply =
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x11.root(), int16_t(bounded.x()), int16_t(bounded.y()),
-                                          uint16_t(bounded.width()), uint16_t(bounded.height()), ~0u),
-                            nullptr);
-    if (!reply) {
-        return {};
-    }
-    QImage image = QImage(xcb_get_image_data(reply), bounded.width(), bounded.height(), QImage::Format_RGB32).copy();
-    free(reply);
-    return image;
 }
 
 std::unique_ptr<WindowPinger> WindowPinger::open(const QByteArray& displayName) {

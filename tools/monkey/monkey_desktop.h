@@ -1,7 +1,7 @@
 #pragma once
 
-// What the monkey reads off the X display: the application's windows in stacking order, the places in a window that
-// look clickable, and whether the application's main thread still answers the window manager's ping.
+// What the monkey reads off the X display besides what the desktop tests' Desktop shows it: the places in a window
+// that look clickable, and whether the application's main thread still answers the window manager's ping.
 
 #include <QImage>
 #include <QPoint>
@@ -15,33 +15,21 @@
 namespace plumloft {
 class X11Connection;
 }
-namespace plumloft::testing {
-class XvfbSession;
-}
 
 namespace plumloft::monkey {
 
-struct AppWindow {
-    uint32_t id = 0;
-    QRect rect;
-    QString name;
-    // Menus, popovers and tooltips: not managed by the window manager.
-    bool overrideRedirect = false;
-};
-
-// The windows of process `pid` on the display, topmost first: `viewable` ones only (mapped, at least 16 pixels
-// each way), or every window of the process, mapped or not (what may be pinged).
 // Milliseconds since the epoch, for the deadlines of a run.
 int64_t nowMs();
 
-std::vector<AppWindow> applicationWindows(testing::XvfbSession& session, int64_t pid, bool viewable = true);
+// The windows of process `pid` that answer the window manager's ping (_NET_WM_PING in their WM_PROTOCOLS), mapped
+// or not: a hidden window's answer comes from the same main thread. Qt's helper windows (the clipboard's) do not.
+std::vector<uint32_t> pingableWindows(X11Connection& x11, int64_t pid);
+// A window's name and size, for a message: `"Name" 640x480`.
+QString describeWindow(X11Connection& x11, uint32_t window);
 
 // Points of `area` in `shot` whose colour stands out from the area's background (its most common colour): text,
 // controls, icons and rows, where a click most likely does something. On a 3-pixel grid, in reading order.
 std::vector<QPoint> clickablePlaces(const QImage& shot, const QRect& area);
-
-// The pixels of `area` of the screen (clipped to it); a null image when the server would not give them.
-QImage grab(X11Connection& x11, const QRect& area);
 
 // _NET_WM_PING as a window manager sends it: the application answers from its main thread, so a ping without an
 // answer means that thread is stuck. Answers arrive through the Qt event loop of the caller.

@@ -19,9 +19,7 @@
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
-#include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
-#include "platform/x11/testing/xvfb_session.h"
 #include "platform/x11/x11_connection.h"
 #include "tools/desktop_test_support.h"
 #include "tools/monkey/monkey_desktop.h"
@@ -37,17 +35,16 @@ constexpr char kPasscode[] = "2580";
 // A sanitizer build starts several times slower than a normal one.
 constexpr int kStartLimitMs = 90000;
 constexpr int kProbeIntervalMs = 1000;
+// How long the tray's menu may take to open before the action goes on without it.
+constexpr int kMenuWaitMs = 3000;
+// Windows smaller than this each way (a tooltip's shadow, a helper) take no actions.
+constexpr int kMinimumSide = 16;
 // A run that restarts the application this often is stuck in a loop of quits; it ends as a failure.
 constexpr int kRestartLimit = 40;
 // The gallery's bar with the screen picker: clicks stay below it, so that a page's run stays on its page.
 constexpr int kGalleryBarHeight = 56;
-// The main window's sidebar rows: the first row's middle and the pitch (Websites, Kivo, Daily goal, the groups).
-constexpr QPoint kSidebarFirstRow{80, 97};
-constexpr int kSidebarRowPitch = 36;
+// The main window's sidebar rows: Websites, Kivo, Daily goal, the groups.
 constexpr int kSidebarRows = 7;
-// The tray sits at the top right of the screen, as in the other desktop tests.
-const QString kTrayEdge = QStringLiteral("top");
-const QString kTrayAlign = QStringLiteral("right");
 // What the log says when the application has decided to end (quit, uninstall, erase and relaunch).
 constexpr char kDecidedToEnd[] = "Application will terminate";
 
@@ -78,7 +75,12 @@ QSet<pid_t> ownChildren() {
 
 class Run {
 public:
-    explicit Run(const RunOptions& options) : options_(options), source_(options.seed, options.target) {}
+    explicit Run(const RunOptions& options)
+        : options_(options),
+          source_(options.seed, options.target),
+          // The tray sits at the top right of the screen, as in the desktop tests.
+          desktop_({.tray = application() ? testing::TrayPlace::topRight : testing::TrayPlace::none,
+                    .program = options.program.isEmpty() ? defaultProgram() : options.program}) {}
 
     RunOutcome go() {
         QElapsedTimer clock;
@@ -107,11 +109,7 @@ private:
     // --- Setting up ---
 
     QString setUp() {
-        QStringList programs{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")};
-        if (application()) {
-            programs << QStringLiteral("trayer");
-        }
-        if (const auto missing = testing::XvfbSession::missingPrograms(programs)) {
+        if (const auto missing = desktop_.missingPrograms()) {
             return *missing;
         }
         program_ = options_.program.isEmpty() ? defaultProgram() : options_.program;
@@ -130,29 +128,24 @@ private:
             }
         }
         QString error;
-        if (!session_.start(&error)) {
+        if (!desktop_.start(&error)) {
             return error;
         }
-        if (application() && !testing::startTray(session_, kTrayEdge, kTrayAlign)) {
-            return QStringLiteral("the tray did not come up");
-        }
-        pinger_ = WindowPinger::open(session_.displayName());
+        pinger_ = WindowPinger::open(desktop_.session().displayName());
         if (!pinger_) {
             return QStringLiteral("cannot open the display to ping the application");
         }
-        const auto environment = testing::applicationEnvironment(session_, home_.path());
-        if (!environment) {
-            return QStringLiteral("cannot write the profile's stand-in programs");
+        // Links the application opens go nowhere: no browser or file manager starts on the monkey's desktop. (The
+        // desktop puts the profile's bin ahead of the PATH.)
+        const QString xdgOpen = desktop_.home().path() + QStringLiteral("/bin/xdg-open");
+        if (!testing::writeFile(xdgOpen, "#!/bin/sh\nexit 0\n") ||
+            !QFile::setPermissions(xdgOpen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            return QStringLiteral("cannot write ") + xdgOpen;
         }
-        environment_ = *environment;
-        // Links the application opens go nowhere: no browser or file manager starts on the monkey's desktop.
-        testing::writeFile(home_.path() + QStringLiteral("/bin/xdg-open"), "#!/bin/sh\nexit 0\n");
-        QFile::setPermissions(home_.path() + QStringLiteral("/bin/xdg-open"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        testing::hearDeskKivo(environment_);
+        testing::hearDeskKivo(desktop_);
         addSanitizerOptions();
-        crashReports_ = std::make_unique<NewFiles>(home_.dataHome() + QStringLiteral("/PlumLoft/crash-reports"));
-        for (const QString& prefix : sanitizerLogPrefixes(environment_)) {
+        crashReports_ = std::make_unique<NewFiles>(desktop_.home().dataHome() + QStringLiteral("/PlumLoft/crash-reports"));
+        for (const QString& prefix : sanitizerLogPrefixes(desktop_.applicationEnvironment())) {
             const QFileInfo info(prefix);
             sanitizerLogs_.push_back(std::make_unique<NewFiles>(info.absolutePath(), info.fileName() + QLatin1Char('.')));
         }
@@ -185,7 +178,7 @@ private:
             return QStringLiteral("cannot write the profile's settings");
         }
         // An application the choosers list by its desktop entry.
-        testing::writeFile(home_.dataHome() + QStringLiteral("/applications/org.example.FocusTimer.desktop"),
+        testing::writeFile(desktop_.home().dataHome() + QStringLiteral("/applications/org.example.FocusTimer.desktop"),
                            "[Desktop Entry]\nType=Application\nName=Focus Timer\nExec=true\n");
         return {};
     }
@@ -201,51 +194,43 @@ private:
             {"UBSAN_OPTIONS", QStringLiteral("suppressions=%1ubsan.supp:print_stacktrace=1:halt_on_error=1").arg(suppressions)},
         };
         for (const auto& [variable, value] : defaults) {
-            if (!environment_.contains(QString::fromLatin1(variable))) {
-                environment_.insert(QString::fromLatin1(variable), value);
+            if (!qEnvironmentVariableIsSet(variable)) {
+                desktop_.setEnvironment(QString::fromLatin1(variable), value);
             }
         }
     }
 
     QString startApplication() {
         knownChildren_ = ownChildren();
-        app_ = std::make_unique<QProcess>();
-        app_->setProcessEnvironment(environment_);
-        app_->setProcessChannelMode(QProcess::MergedChannels);
         QStringList arguments;
         if (!application()) {
             arguments << QStringLiteral("--gallery") << QStringLiteral("--gallery-page") << options_.galleryPage;
         }
         decidedBefore_ = log().count(kDecidedToEnd);
+        outputSeen_ = desktop_.output().size();
         said_.clear();
-        app_->start(program_, arguments);
-        if (!app_->waitForStarted(10000)) {
-            return QStringLiteral("the application did not start: ") + app_->errorString();
-        }
-        pid_ = app_->processId();
-        startedAt_ = nowMs();
         socket_.reset();
         socketAnsweredAt_.reset();
         pinger_->cancel();
+        // The application is ready once its status item ticked; the gallery once its window is shown.
+        const bool started = desktop_.startApplication(arguments, application() ? testing::Desktop::kReadyLine : QByteArray());
+        startedAt_ = nowMs();
+        if (!started && app().error() == QProcess::FailedToStart) {
+            return QStringLiteral("the application did not start: ") + app().errorString();
+        }
+        pid_ = app().processId();
         note(QStringLiteral("started %1 (pid %2)").arg(program_).arg(pid_));
-        const bool ready = testing::waitFor(
-            [&] {
-                if (app_->state() == QProcess::NotRunning || fault()) {
-                    return true;
-                }
-                return application() ? log().contains("Status item uses popover") || log().contains("Status item in the")
-                                     : !applicationWindows(session_, pid_).empty();
-            },
-            kStartLimitMs, 50);
+        const bool ready = started && (application() || desktop_.waitForWindow([](const testing::Window&) { return true; }));
         if (const auto found = fault()) {
             return *found;
         }
         if (!ready) {
-            return QStringLiteral("the application did not become ready within %1 s").arg(kStartLimitMs / 1000);
+            return QStringLiteral("the application did not become ready");
         }
-        testing::runEventsFor(500);
         return fault().value_or(QString());
     }
+
+    QProcess& app() { return desktop_.application(); }
 
     // --- Driving ---
 
@@ -271,7 +256,7 @@ private:
             if (const auto found = fault()) {
                 return found;
             }
-            if (app_->state() == QProcess::NotRunning) {
+            if (app().state() == QProcess::NotRunning) {
                 if (const QString failure = restart(); !failure.isEmpty()) {
                     return failure;
                 }
@@ -289,8 +274,8 @@ private:
         if (++outcome_.restarts > kRestartLimit) {
             return QStringLiteral("the application quit %1 times; the run cannot go on").arg(kRestartLimit);
         }
-        testing::runEventsFor(1500);
-        // What it started to take its place, or the detached helpers of its last moments.
+        // What it started to take its place, or the detached helpers of its last moments: a detached start has
+        // handed its program to this process (the subreaper) by the time it returns, so before the application ended.
         for (const pid_t pid : ownChildren() - knownChildren_) {
             note(QStringLiteral("ending process %1 that the application left behind").arg(pid));
             ::kill(pid, SIGKILL);
@@ -311,8 +296,8 @@ private:
     }
 
     std::optional<QString> newFault() {
-        if (app_) {
-            const QByteArray said = app_->readAll();
+        {
+            const QByteArray said = desktop_.output().mid(outputSeen_ + said_.size());
             if (!said.isEmpty()) {
                 said_ += said;
                 outputFile_.write(said);
@@ -324,8 +309,9 @@ private:
         }
         for (const auto& logs : sanitizerLogs_) {
             if (const auto file = logs->next()) {
-                // Written into the profile, which goes with the run: the records keep it.
-                testing::runEventsFor(500);
+                // Written into the profile, which goes with the run: the records keep it, once whole (the sanitizer
+                // ends the process when it has written its report).
+                testing::eventually([&] { return app().state() == QProcess::NotRunning; });
                 keepFile(*file);
                 const QByteArray text = testing::readFile(*file);
                 SanitizerScanner scanner;
@@ -337,19 +323,18 @@ private:
                 return QStringLiteral("crashed: ") + keepCrashReport(*file);
             }
         }
-        if (app_ && app_->state() == QProcess::NotRunning && !crashReportsOnly_) {
-            if (app_->exitStatus() == QProcess::CrashExit) {
-                // Give its crash report a moment to be found first: it says more than the signal.
-                testing::runEventsFor(300);
+        if (app().state() == QProcess::NotRunning && !crashReportsOnly_) {
+            if (app().exitStatus() == QProcess::CrashExit) {
+                // Its crash report says more than the signal; the handler wrote it before the process died.
                 if (crashReports_) {
                     if (const auto file = crashReports_->next()) {
                         return QStringLiteral("crashed: ") + keepCrashReport(*file);
                     }
                 }
-                return QStringLiteral("crashed on %1").arg(signalName(app_->exitCode()));
+                return QStringLiteral("crashed on %1").arg(signalName(app().exitCode()));
             }
-            if (app_->exitCode() != 0) {
-                return QStringLiteral("exited with status %1").arg(app_->exitCode());
+            if (app().exitCode() != 0) {
+                return QStringLiteral("exited with status %1").arg(app().exitCode());
             }
             // Its log says so, unless its settings (and with them the log) were just erased; what it printed says
             // so too.
@@ -363,16 +348,12 @@ private:
             pinger_->poll();
             if (const auto waiting = pinger_->waitingMs(); waiting && *waiting > options_.hangLimitMs) {
                 const auto target = pinger_->target();
-                const auto windows = applicationWindows(session_, pid_, false);
-                const auto pinged =
-                    std::find_if(windows.begin(), windows.end(), [&](const AppWindow& window) { return window.id == target; });
-                if (pinged != windows.end()) {
+                const auto windows = pingableWindows(x11(), pid_);
+                if (std::find(windows.begin(), windows.end(), *target) != windows.end()) {
                     keepStacks();
-                    return QStringLiteral("hang: the main thread left a ping of window 0x%1 (\"%2\" %3x%4) unanswered for %5 ms")
+                    return QStringLiteral("hang: the main thread left a ping of window 0x%1 (%2) unanswered for %3 ms")
                         .arg(*target, 0, 16)
-                        .arg(pinged->name)
-                        .arg(pinged->rect.width())
-                        .arg(pinged->rect.height())
+                        .arg(describeWindow(x11(), *target))
                         .arg(*waiting);
                 }
                 pinger_->cancel();
@@ -383,21 +364,13 @@ private:
 
     // Pings one of the application's windows and asks its WebSocket server about a page, once a second.
     void probe() {
-        if (!app_ || app_->state() != QProcess::Running || nowMs() - lastProbe_ < kProbeIntervalMs) {
+        if (app().state() != QProcess::Running || nowMs() - lastProbe_ < kProbeIntervalMs) {
             return;
         }
         lastProbe_ = nowMs();
         if (!pinger_->waitingMs()) {
-            std::vector<AppWindow> windows = applicationWindows(session_, pid_, false);
-            // Only windows that say they answer pings: Qt's helper windows (the clipboard's, say) do not.
-            const xcb_atom_t protocols = x11().atom("WM_PROTOCOLS");
-            const xcb_atom_t pingAtom = x11().atom("_NET_WM_PING");
-            std::erase_if(windows, [&](const AppWindow& window) {
-                const auto listed = x11().cardinalProperty(window.id, protocols, XCB_ATOM_ATOM);
-                return !listed || std::find(listed->begin(), listed->end(), pingAtom) == listed->end();
-            });
-            if (!windows.empty()) {
-                pinger_->ping(windows[size_t(pingTurn_++) % windows.size()].id);
+            if (const std::vector<uint32_t> windows = pingableWindows(x11(), pid_); !windows.empty()) {
+                pinger_->ping(windows[size_t(pingTurn_++) % windows.size()]);
             }
         }
         if (application()) {
@@ -447,17 +420,18 @@ private:
 
     // --- Actions ---
 
-    X11Connection& x11() { return session_.inspector(); }
-    QSize x11size() { return QSize(x11().screen()->width_in_pixels, x11().screen()->height_in_pixels); }
+    X11Connection& x11() { return desktop_.session().inspector(); }
 
-    std::optional<QByteArray> xdotool(const QStringList& arguments) { return session_.run(QStringLiteral("xdotool"), arguments); }
+    std::optional<QByteArray> xdotool(const QStringList& arguments) {
+        return desktop_.session().run(QStringLiteral("xdotool"), arguments);
+    }
 
     static QString at(QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 
     QStringList moveTo(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
 
     // The window an action goes to: mostly the topmost (a sheet, a menu or an alert over the others), else any.
-    const AppWindow* chooseWindow(const std::vector<AppWindow>& windows, double u) const {
+    const testing::Window* chooseWindow(const std::vector<testing::Window>& windows, double u) const {
         if (windows.empty()) {
             return nullptr;
         }
@@ -468,11 +442,11 @@ private:
     }
 
     // Where actions may land in a window: in the gallery, below its bar.
-    QRect area(const AppWindow& window) const {
+    QRect area(const testing::Window& window) const {
         if (!application() && window.name.endsWith(QStringLiteral("gallery"))) {
-            return window.rect.adjusted(0, kGalleryBarHeight, 0, 0);
+            return window.frame.adjusted(0, kGalleryBarHeight, 0, 0);
         }
-        return window.rect;
+        return window.frame;
     }
 
     static QPoint pointIn(const QRect& rect, double x, double y) {
@@ -481,21 +455,19 @@ private:
 
     // The place `pick` of the way through the clickable places of `rect`; the action's own point when there are none.
     QPoint clickablePoint(const QRect& rect, const Action& a) {
-        const QImage shot = grab(x11(), rect);
-        const std::vector<QPoint> places = clickablePlaces(shot, shot.rect());
+        const std::vector<QPoint> places = clickablePlaces(desktop_.screenshot(), rect);
         if (places.empty()) {
             return pointIn(rect, a.x, a.y);
         }
-        return rect.intersected(QRect(QPoint(0, 0), x11size())).topLeft() +
-               places[std::min(places.size() - 1, size_t(a.x * double(places.size())))];
+        return places[std::min(places.size() - 1, size_t(a.x * double(places.size())))];
     }
 
-    QString describe(const AppWindow& window) const {
+    QString describe(const testing::Window& window) const {
         return QStringLiteral("in \"%1\" %2x%3%4")
             .arg(window.name)
-            .arg(window.rect.width())
-            .arg(window.rect.height())
-            .arg(window.overrideRedirect ? QStringLiteral(" (popup)") : QString());
+            .arg(window.frame.width())
+            .arg(window.frame.height())
+            .arg(window.popup ? QStringLiteral(" (popup)") : QString());
     }
 
     // The tray's panel, which holds only the application's icon; it stays where it is, so it is looked up once.
@@ -504,30 +476,29 @@ private:
             return std::nullopt;
         }
         if (!tray_) {
-            const uint32_t panel = session_.clientWindow(QStringLiteral("panel"));
-            if (const auto frame = panel ? testing::geometryOnRoot(session_, panel) : std::nullopt) {
-                tray_ = QRect(frame->x, frame->y, frame->width, frame->height);
-            }
+            tray_ = desktop_.tray();
         }
         return tray_;
     }
 
-    std::optional<AppWindow> mainWindow(const std::vector<AppWindow>& windows) const {
-        for (const AppWindow& window : windows) {
-            if (window.name == QLatin1String("PlumLoft") && window.rect.width() > 600 && !window.overrideRedirect) {
-                return window;
-            }
-        }
-        return std::nullopt;
+    std::optional<testing::Window> mainWindow(const std::vector<testing::Window>& windows) const {
+        const auto main = std::find_if(windows.begin(), windows.end(), [](const testing::Window& window) {
+            return !window.popup && testing::isMainWindow(window);
+        });
+        return main == windows.end() ? std::nullopt : std::optional(*main);
     }
 
     QString perform(const Action& a) {
-        std::vector<AppWindow> windows = applicationWindows(session_, pid_);
+        // Topmost first: the popups, then the managed windows from the top of the stack down.
+        std::vector<testing::Window> windows = desktop_.windows();
+        std::reverse(windows.begin(), windows.end());
+        std::erase_if(windows,
+                      [](const testing::Window& w) { return w.frame.width() < kMinimumSide || w.frame.height() < kMinimumSide; });
         // The tray icon has actions of its own; as a window it would take most clicks, being on top.
         if (const auto tray = trayIcon()) {
-            std::erase_if(windows, [&](const AppWindow& window) { return tray->contains(window.rect); });
+            std::erase_if(windows, [&](const testing::Window& window) { return tray->contains(window.frame); });
         }
-        const AppWindow* window = chooseWindow(windows, a.window);
+        const testing::Window* window = chooseWindow(windows, a.window);
         // With every window closed, a user brings the application back: the show-window hotkey (the tray in the
         // gallery has no part).
         const auto needWindow = [&]() -> std::optional<QString> {
@@ -627,7 +598,7 @@ private:
                 return QStringLiteral("(no main window) alt+shift+s");
             }
             const int row = int(a.choice % kSidebarRows);
-            const QPoint p = main->rect.topLeft() + kSidebarFirstRow + QPoint(0, row * kSidebarRowPitch);
+            const QPoint p = testing::sidebarRow(main->frame, row);
             xdotool(moveTo(p) << QStringLiteral("click") << QStringLiteral("1"));
             return QStringLiteral("row %1 at %2").arg(row).arg(at(p));
         }
@@ -642,28 +613,15 @@ private:
                 xdotool(moveTo(p) << QStringLiteral("click") << QStringLiteral("1"));
                 return at(p);
             }
-            QSet<uint32_t> before;
-            for (const AppWindow& w : windows) {
-                before.insert(w.id);
-            }
+            const std::vector<testing::Window> before = desktop_.windows();
             xdotool(moveTo(p) << QStringLiteral("click") << QStringLiteral("3"));
-            std::optional<AppWindow> menu;
-            testing::waitFor(
-                [&] {
-                    for (const AppWindow& w : applicationWindows(session_, pid_)) {
-                        if (!before.contains(w.id)) {
-                            menu = w;
-                            return true;
-                        }
-                    }
-                    return app_->state() == QProcess::NotRunning;
-                },
-                1500, 20);
+            const auto menu = desktop_.waitForWindow(testing::newSince(before), kMenuWaitMs);
             if (!menu) {
                 return at(p) + QStringLiteral(", no menu");
             }
-            testing::runEventsFor(150);
-            const QPoint item = clickablePoint(menu->rect, a);
+            // Its items, once drawn.
+            desktop_.stillScreen(menu->frame);
+            const QPoint item = clickablePoint(menu->frame, a);
             xdotool(moveTo(item) << QStringLiteral("click") << QStringLiteral("1"));
             return at(p) + QStringLiteral(", item at ") + at(item) + QLatin1Char(' ') + describe(*menu);
         }
@@ -672,7 +630,7 @@ private:
             QPoint p = pointIn(screen, a.x, a.y);
             const auto tray = trayIcon();
             const bool covered =
-                std::any_of(windows.begin(), windows.end(), [&](const AppWindow& w) { return w.rect.contains(p); }) ||
+                std::any_of(windows.begin(), windows.end(), [&](const testing::Window& w) { return w.frame.contains(p); }) ||
                 (tray && tray->contains(p));
             if (covered) {
                 p = QPoint(2, screen.height() - 2);
@@ -686,7 +644,7 @@ private:
 
     // --- Records ---
 
-    QByteArray log() const { return testing::readFile(home_.logFilePath()); }
+    QByteArray log() const { return desktop_.log(); }
 
     void note(const QString& line) {
         const QString stamped = QStringLiteral("[%1] ").arg(sinceStart(), 7) + line;
@@ -754,13 +712,13 @@ private:
     }
 
     void finish(const QString& failure) {
-        if (!failure.isEmpty() && session_.displayName().size()) {
-            session_.screenshot().save(QDir(options_.outputFolder).filePath(QStringLiteral("failure.png")));
+        if (!failure.isEmpty() && desktop_.session().displayName().size()) {
+            desktop_.screenshot().save(QDir(options_.outputFolder).filePath(QStringLiteral("failure.png")));
         }
         QString reason = failure;
-        if (app_ && app_->state() != QProcess::NotRunning) {
+        if (app().state() != QProcess::NotRunning) {
             // Asked as a session ends it; it may refuse (its quit protection), and is then killed.
-            testing::endApplication(*app_);
+            desktop_.endApplication();
             // What it reports on the way out (a leak, a fault in its teardown) counts too; how it ended does not.
             crashReportsOnly_ = true;
             if (const auto found = newFault(); found && reason.isEmpty()) {
@@ -771,11 +729,11 @@ private:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        keepFile(home_.logFilePath());
+        keepFile(desktop_.home().logFilePath());
         if (!reason.isEmpty()) {
             // The settings as the application left them: a replay may need them when the seed alone does not bring
             // the application to the same state.
-            copyFolder(home_.configHome(), QDir(options_.outputFolder).filePath(QStringLiteral("profile-config")));
+            copyFolder(desktop_.home().configHome(), QDir(options_.outputFolder).filePath(QStringLiteral("profile-config")));
         }
         outcome_.passed = reason.isEmpty();
         outcome_.reason = reason;
@@ -785,12 +743,12 @@ private:
     RunOptions options_;
     ActionSource source_;
     RunOutcome outcome_;
-    testing::TemporaryHome home_;
-    testing::XvfbSession session_;
+    // The desktop, the profile and the application on it.
+    testing::Desktop desktop_;
     std::unique_ptr<WindowPinger> pinger_;
-    QProcessEnvironment environment_;
     QString program_;
-    std::unique_ptr<QProcess> app_;
+    // How much of the application's output, over all its starts, came before its present start.
+    qsizetype outputSeen_ = 0;
     int64_t pid_ = 0;
     int64_t startedAt_ = 0;
     qsizetype decidedBefore_ = 0;

@@ -399,7 +399,20 @@ void HostWindow::setLevel(HostWindowLevel level) {
     if (level == options_.level) {
         return;
     }
+    const bool serviceAvailable = highestLevelService() != nullptr;
+    const Qt::WindowFlags before =
+        windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, options_.level, serviceAvailable);
+    const Qt::WindowFlags after = windowFlagsFor(options_.style, options_.titlebarAppearsTransparent, level, serviceAvailable);
     options_.level = level;
+    // A shown window that only moves between the normal and the floating level keeps its native window, and with it
+    // its place, its focus and its pixels: Qt tells the window manager. Setting the widget's flags would instead
+    // replace the native window with one shown without the focus.
+    if (widget_->isVisible() && widget_->windowHandle() && (before ^ after) == Qt::WindowStaysOnTopHint) {
+        const Qt::WindowFlags flags = (widget_->windowFlags() & ~Qt::WindowStaysOnTopHint) | (after & Qt::WindowStaysOnTopHint);
+        widget_->overrideWindowFlags(flags);
+        widget_->windowHandle()->setFlags(flags);
+        return;
+    }
     applyFlags();
 }
 

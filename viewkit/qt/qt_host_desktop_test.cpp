@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,6 +20,10 @@ namespace {
 
 using plumloft::testing::XvfbSession;
 
+// How long an answer about a window's place holds still before it counts as settled: longer than the window
+// manager takes between framing a window and placing it, on a loaded machine.
+constexpr qint64 kStillMs = 500;
+
 // The probe program: its report lines as they come, and commands to it.
 class Probe {
 public:
@@ -33,9 +38,9 @@ public:
     }
 
     // The first report line starting with `prefix` not taken before; absent after the time-out.
-    std::optional<QString> take(const QString& prefix, int timeoutMs = 10000) {
+    std::optional<QString> take(const QString& prefix, int timeoutMs = XvfbSession::kDeadlineMs) {
         std::optional<QString> found;
-        plumloft::testing::waitFor(
+        plumloft::testing::eventually(
             [&] {
                 while (process_->canReadLine()) {
                     lines_ << QString::fromUtf8(process_->readLine()).trimmed();
@@ -66,18 +71,25 @@ public:
         const QStringList parts = line->split(QLatin1Char(' '));
         return QPoint(parts.value(2).toInt(), parts.value(3).toInt());
     }
-    // The same answer twice, a moment apart: the window manager has placed the window and Qt knows where.
+    // The answer once it has held still for a moment: the window manager has placed the window and Qt knows where.
     std::optional<QPoint> settledWhere(const QString& id) {
-        std::optional<QPoint> last = where(id);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            plumloft::testing::waitFor([] { return false; }, 250);
-            const auto now = where(id);
-            if (now && now == last) {
-                return now;
+        return settled<QPoint>([&] { return where(id); });
+    }
+    // What `ask` answers once the answer has held still for a moment; absent when it never did.
+    template <typename Answer>
+    std::optional<Answer> settled(const std::function<std::optional<Answer>()>& ask) {
+        std::optional<Answer> last = ask();
+        QElapsedTimer still;
+        still.start();
+        const bool held = plumloft::testing::eventually([&] {
+            const auto now = ask();
+            if (!now || now != last) {
+                still.restart();
             }
             last = now;
-        }
-        return std::nullopt;
+            return still.elapsed() >= kStillMs;
+        });
+        return held ? last : std::nullopt;
     }
     QString errors() {
         return QString::fromLocal8Bit(process_->readAllStandardError()) +
@@ -101,20 +113,9 @@ std::optional<QString> missingDesktop() {
     return XvfbSession::missingPrograms({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
 }
 
-bool click(XvfbSession& session, QPoint at, int button = 1) {
-    return session
-        // Not --sync: it waits for the pointer to move, which never happens when it is already there.
-        .run(QStringLiteral("xdotool"),
-             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-              QStringLiteral("0.15"), QStringLiteral("click"), QString::number(button)})
-        .has_value();
-}
-
-// Visible top-level windows of a process, as the window manager's pagers see them.
+// Visible top-level windows of a process.
 int visibleWindows(XvfbSession& session, qint64 pid) {
-    auto out = session.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                       QStringLiteral("--pid"), QString::number(pid)});
-    return out ? int(out->trimmed().split('\n').size()) : 0;
+    return int(session.windowsOf(pid).size());
 }
 
 // How many pixels differ between two images inside `area`.
@@ -150,52 +151,74 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     const QString windowId = window->section(QLatin1Char(' '), 1);
     ASSERT_TRUE(probe.take(QStringLiteral("ready")));
     // Positions are asked once the window manager has framed and focused the window.
-    ASSERT_TRUE(plumloft::testing::waitFor([&] { return session_.activeWindow() == windowId.toUInt(); }));
-    const QDir shots(home_.path());
-    const QString before = shots.filePath(QStringLiteral("before.png"));
-    const QString after = shots.filePath(QStringLiteral("after.png"));
-    probe.send(QStringLiteral("screen ") + before);
-    ASSERT_TRUE(probe.take(QStringLiteral("grabbed 1")));
-
+    ASSERT_TRUE(plumloft::testing::eventually([&] { return session_.activeWindow() == windowId.toUInt(); }));
     const auto count = probe.settledWhere(QStringLiteral("gallery.count"));
     const auto field = probe.where(QStringLiteral("gallery.field"));
     ASSERT_TRUE(count && field);
-    ASSERT_TRUE(click(session_, *count));
+    // The window as drawn: all but its third column, whose indeterminate progress moves all the time, held still.
+    const QRect steady(0, 0, 760, session_.screenshot().height());
+    ASSERT_TRUE(probe.settled<QImage>([&] { return std::optional(session_.screenshot().copy(steady)); }));
+    const QImage first = session_.screenshot();
+
+    ASSERT_TRUE(session_.click(*count));
     EXPECT_TRUE(probe.take(QStringLiteral("text gallery.countText Clicked once"))) << probe.transcript();
-    ASSERT_TRUE(click(session_, *field));
+    ASSERT_TRUE(session_.click(*field));
     ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                                          QStringLiteral("plum loft")}));
     EXPECT_TRUE(probe.take(QStringLiteral("text gallery.echo Typed: plum loft"))) << probe.transcript();
 
-    // The screenshot shows the new count and the typed words in the bar; the rest of the window is unchanged
-    // (but for the third column, whose indeterminate progress moves all the time).
-    probe.send(QStringLiteral("screen ") + after);
-    ASSERT_TRUE(probe.take(QStringLiteral("grabbed 1")));
-    const QImage first(before), second(after);
-    ASSERT_FALSE(first.isNull());
-    ASSERT_FALSE(second.isNull());
+    // The screen shows the new count and the typed words in the bar; the rest of the window is unchanged.
     const QRect bar(0, count->y() - 15, first.width(), 30);
-    EXPECT_GT(changedPixels(first, second, bar), 200);
+    QImage second;
+    EXPECT_TRUE(plumloft::testing::eventually([&] {
+        second = session_.screenshot();
+        return changedPixels(first, second, bar) > 200;
+    })) << "the bar did not change";
     EXPECT_EQ(changedPixels(first, second, QRect(0, count->y() + 100, 760, 300)), 0);
 
     // A sheet is a window of its own over the gallery; Return presses its default button and closes it.
     const int windowsBefore = visibleWindows(session_, probe.pid());
     const auto sheetButton = probe.where(QStringLiteral("gallery.sheet"));
     ASSERT_TRUE(sheetButton);
-    ASSERT_TRUE(click(session_, *sheetButton));
+    ASSERT_TRUE(session_.click(*sheetButton));
     EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 1"))) << probe.transcript();
-    EXPECT_TRUE(plumloft::testing::waitFor([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
+    EXPECT_TRUE(plumloft::testing::eventually([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
     ASSERT_TRUE(session_.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
     EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 0")));
 
     // A popover is a popup window too; a click outside it closes it.
     const auto popoverButton = probe.where(QStringLiteral("gallery.popover"));
     ASSERT_TRUE(popoverButton);
-    ASSERT_TRUE(click(session_, *popoverButton));
+    ASSERT_TRUE(session_.click(*popoverButton));
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 1"))) << probe.transcript();
-    EXPECT_TRUE(plumloft::testing::waitFor([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
-    ASSERT_TRUE(click(session_, *count + QPoint(0, 300)));
+    EXPECT_TRUE(plumloft::testing::eventually([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
+    ASSERT_TRUE(session_.click(*count + QPoint(0, 300)));
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 0")));
+}
+
+// A shown window moved between the normal and the floating level stays the same window, keeps the focus, and is
+// kept above the others while it floats: a new window in its place would flicker and come up without the focus.
+TEST_F(QtHostDesktopTest, AShownWindowChangesLevelInPlace) {
+    Probe probe(session_, {QStringLiteral("gallery")});
+    const auto announced = probe.take(QStringLiteral("window "));
+    ASSERT_TRUE(announced) << probe.errors().toStdString();
+    const uint32_t window = announced->section(QLatin1Char(' '), 1).toUInt();
+    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+    ASSERT_TRUE(plumloft::testing::eventually([&] { return session_.activeWindow() == window; }));
+    X11Connection& x = session_.inspector();
+    const auto above = [&] {
+        auto states = x.cardinalProperty(window, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+        return std::find(states.begin(), states.end(), x.atom("_NET_WM_STATE_ABOVE")) != states.end();
+    };
+    for (const bool floating : {true, false}) {
+        const QString level = floating ? QStringLiteral("floating") : QStringLiteral("normal");
+        SCOPED_TRACE(level.toStdString());
+        probe.send(QStringLiteral("level ") + level);
+        ASSERT_TRUE(probe.take(QStringLiteral("level ") + level)) << probe.transcript();
+        EXPECT_TRUE(plumloft::testing::eventually([&] { return session_.viewable(window) && above() == floating; }))
+            << "the window was replaced or its level did not reach the window manager";
+        EXPECT_EQ(session_.activeWindow(), window);
+    }
 }
 
 // The status item registers with a system tray when there is one, and otherwise shows as a window of its
@@ -211,11 +234,7 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
             if (XvfbSession::missingPrograms({QStringLiteral("trayer")})) {
                 GTEST_SKIP() << "not installed: trayer (Debian package trayer), so no system tray to register with";
             }
-            session_.startClient(
-                QStringLiteral("trayer"),
-                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("left"),
-                 QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-            ASSERT_TRUE(plumloft::testing::waitFor([&] { return session_.clientWindow(QStringLiteral("panel")) != 0; }));
+            ASSERT_TRUE(session_.startTray(QStringLiteral("top"), QStringLiteral("left")));
         }
         Probe probe(session_, {QStringLiteral("tray")});
         const auto system = probe.take(QStringLiteral("tray system "));
@@ -225,23 +244,16 @@ TEST_F(QtHostDesktopTest, StatusItemUsesTheTrayOrItsOwnWindow) {
         ASSERT_TRUE(probe.take(QStringLiteral("ready")));
         // The tray embeds the icon a moment after it is shown and may move it as it resizes itself; the item's
         // own window is placed by the window manager. Click once the answer holds still.
-        auto askAnchor = [&] {
+        const auto anchor = probe.settled<QRect>([&]() -> std::optional<QRect> {
             probe.send(QStringLiteral("anchor"));
-            const QStringList p = probe.take(QStringLiteral("anchor "), 2000).value_or(QString()).split(QLatin1Char(' '));
-            return QRect(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
-        };
-        QRect anchor;
-        ASSERT_TRUE(plumloft::testing::waitFor(
-            [&] {
-                const QRect first = askAnchor();
-                plumloft::testing::waitFor([] { return false; }, 300);
-                anchor = askAnchor();
-                return anchor == first && anchor.width() > 4 && anchor.height() > 4;
-            },
-            20000));
-        ASSERT_TRUE(click(session_, anchor.center()));
+            const QStringList p = probe.take(QStringLiteral("anchor ")).value_or(QString()).split(QLatin1Char(' '));
+            const QRect r(p.value(1).toInt(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt());
+            return r.width() > 4 && r.height() > 4 ? std::optional(r) : std::nullopt;
+        });
+        ASSERT_TRUE(anchor) << probe.transcript();
+        ASSERT_TRUE(session_.click(anchor->center()));
         EXPECT_TRUE(probe.take(QStringLiteral("click primary"))) << probe.transcript();
-        ASSERT_TRUE(click(session_, anchor.center(), 3));
+        ASSERT_TRUE(session_.click(anchor->center(), 3));
         EXPECT_TRUE(probe.take(QStringLiteral("click secondary"))) << probe.transcript();
     }
 }
@@ -254,7 +266,7 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
     ASSERT_TRUE(front) << probe.errors().toStdString();
     const uint32_t frontId = front->section(QLatin1Char(' '), 1).toUInt();
     ASSERT_TRUE(probe.take(QStringLiteral("ready")));
-    ASSERT_TRUE(plumloft::testing::waitFor([&] { return session_.activeWindow() == frontId; }));
+    ASSERT_TRUE(plumloft::testing::eventually([&] { return session_.activeWindow() == frontId; }));
 
     probe.send(QStringLiteral("show"));
     const auto panel = probe.take(QStringLiteral("panel "));
@@ -266,8 +278,8 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
         auto states = x.cardinalProperty(panelId, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
         return std::find(states.begin(), states.end(), x.atom(name)) != states.end();
     };
-    EXPECT_TRUE(plumloft::testing::waitFor([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
-    EXPECT_TRUE(plumloft::testing::waitFor([&] {
+    EXPECT_TRUE(plumloft::testing::eventually([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(plumloft::testing::eventually([&] {
         auto desktop = x.cardinalProperty(panelId, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
         return desktop && !desktop->empty() && desktop->front() == 0xFFFFFFFFu;
     })) << "on every workspace";
@@ -275,13 +287,13 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
 
     const auto stop = probe.settledWhere(QStringLiteral("panel.stop"));
     ASSERT_TRUE(stop);
-    ASSERT_TRUE(click(session_, *stop));
+    ASSERT_TRUE(session_.click(*stop));
     EXPECT_TRUE(probe.take(QStringLiteral("panel clicked"))) << probe.transcript();
     EXPECT_EQ(session_.activeWindow(), frontId) << "clicking the panel moved the focus";
 
     probe.send(QStringLiteral("hide"));
     EXPECT_TRUE(probe.take(QStringLiteral("faded out")));
-    EXPECT_TRUE(plumloft::testing::waitFor([&] { return session_.wmState(panelId) != 1; })) << "the panel is still shown";
+    EXPECT_TRUE(plumloft::testing::eventually([&] { return session_.wmState(panelId) != 1; })) << "the panel is still shown";
 }
 
 // A menu whose button stands at the foot of the screen opens over the button, on the screen; the release of the
@@ -292,7 +304,7 @@ TEST_F(QtHostDesktopTest, MenuWithoutRoomUnderItsButtonOpensOverItAndTakesTheNex
     ASSERT_TRUE(window) << probe.errors().toStdString();
     ASSERT_TRUE(probe.take(QStringLiteral("ready")));
     ASSERT_TRUE(
-        plumloft::testing::waitFor([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
+        plumloft::testing::eventually([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
     const auto button = probe.settledWhere(QStringLiteral("menu.button"));
     ASSERT_TRUE(button);
     probe.send(QStringLiteral("where menu.button"));
@@ -300,7 +312,7 @@ TEST_F(QtHostDesktopTest, MenuWithoutRoomUnderItsButtonOpensOverItAndTakesTheNex
     ASSERT_TRUE(where);
     const int buttonTop = where->section(QLatin1Char(' '), 4, 4).toInt();
 
-    ASSERT_TRUE(click(session_, *button));
+    ASSERT_TRUE(session_.click(*button));
     const auto shown = probe.take(QStringLiteral("menu "));
     ASSERT_TRUE(shown) << probe.transcript();
     const QStringList p = shown->split(QLatin1Char(' '));
@@ -309,7 +321,7 @@ TEST_F(QtHostDesktopTest, MenuWithoutRoomUnderItsButtonOpensOverItAndTakesTheNex
     EXPECT_GE(menu.y(), 0);
     EXPECT_FALSE(probe.take(QStringLiteral("chose "), 800)) << "the click that opened the menu chose an item";
 
-    ASSERT_TRUE(click(session_, QPoint(menu.center().x(), menu.y() + menu.height() / 6)));
+    ASSERT_TRUE(session_.click(QPoint(menu.center().x(), menu.y() + menu.height() / 6)));
     EXPECT_TRUE(probe.take(QStringLiteral("chose First"))) << probe.transcript();
 }
 

@@ -4,8 +4,8 @@
 //   qt_host_probe gallery   the gallery window; reports "text <id> <words>" when a text changes, "windows <kind> <count>" when
 //   presented
 //                           windows appear or go; reads "grab <file>" (the window), "screen <file>" (the
-//                           display) and "where <id>" (answered "at <id> <x> <y>", the control's centre on
-//                           screen) on standard input.
+//                           display), "where <id>" (answered "at <id> <x> <y>", the control's centre on
+//                           screen) and "level normal|floating" (answered "level <level>") on standard input.
 //   qt_host_probe tray      the status item; reports "tray system <0|1>", "anchor <x> <y> <w> <h>" and
 //                           "click primary|secondary".
 //   qt_host_probe panel     a focused front window and the floating panel; "show" and "hide" fade the panel
@@ -151,6 +151,9 @@ int runGallery(QApplication& app) {
             say(QStringLiteral("grabbed %1 %2").arg(ok ? 1 : 0).arg(argument));
         } else if (line.startsWith(QLatin1String("where "))) {
             where(argument);
+        } else if (line.startsWith(QLatin1String("level "))) {
+            window.setLevel(argument == QLatin1String("floating") ? qt::HostWindowLevel::Floating : qt::HostWindowLevel::Normal);
+            say(QStringLiteral("level ") + argument);
         } else if (line == QLatin1String("quit")) {
             QApplication::quit();
         }

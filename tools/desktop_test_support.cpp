@@ -1,0 +1,609 @@
+#include "tools/desktop_test_support.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/foundation/defaults.h"
+
+namespace plumloft::testing {
+namespace {
+
+// How long the application may take from its start to its ready line beside a full build on two cores, and from
+// SIGTERM to its end (an instrumented build checks for leaks on the way).
+constexpr int kStartDeadlineMs = 120000;
+constexpr int kEndDeadlineMs = 60000;
+// What the application logs when its quit protection refuses SIGTERM.
+constexpr QByteArrayView kRefusedToEnd = "Application termination blocked";
+// How long the screen holds still once what an action set off has been drawn: longer than a frame of an animation
+// of a starved client.
+constexpr qint64 kStillMs = 300;
+// How much of the log and the output a failed test prints; the whole of them is in its failure record.
+constexpr qsizetype kPrintedTail = 6000;
+
+QString shotsFolder() {
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QDir(binaryDir()).filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots"));
+}
+
+}  // namespace
+
+Desktop::Desktop(DesktopOptions options) : options_(std::move(options)) {
+    app_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+Desktop::~Desktop() {
+    endApplication();
+}
+
+std::optional<QString> Desktop::missingPrograms() const {
+    QStringList programs{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")};
+    if (options_.tray != TrayPlace::none) {
+        programs << QStringLiteral("trayer");
+    }
+    return XvfbSession::missingPrograms(programs + options_.programs);
+}
+
+bool Desktop::start(QString* error) {
+    if (!session_.start(error)) {
+        return false;
+    }
+    // The session's environment on its display only: no session bus, no Wayland, no forced Qt platform, and a
+    // `systemctl` ahead of the PATH that refuses everything (no user service manager: no relaunch after a forced
+    // quit).
+    const QString bin = home_.path() + QStringLiteral("/bin");
+    if (!writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n") ||
+        !QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *error = QStringLiteral("cannot write ") + bin + QStringLiteral("/systemctl");
+        return false;
+    }
+    QProcessEnvironment environment = session_.environment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    for (const QString& name : environment_.keys()) {
+        environment.insert(name, environment_.value(name));
+    }
+    environment_ = environment;
+
+    if (options_.tray == TrayPlace::none) {
+        return true;
+    }
+    // A tray docks the status item, so that it is no window of its own that could take the focus.
+    const bool top = options_.tray == TrayPlace::topRight;
+    if (!session_.startTray(top ? QStringLiteral("top") : QStringLiteral("bottom"),
+                            top ? QStringLiteral("right") : QStringLiteral("left"))) {
+        *error = QStringLiteral("the tray did not come up");
+        return false;
+    }
+    return true;
+}
+
+void Desktop::setEnvironment(const QString& name, const QString& value) {
+    environment_.insert(name, value);
+}
+
+QProcessEnvironment Desktop::applicationEnvironment() const {
+    // An instrumented build writes what the sanitizers find into files of the profile, one a process, rather than
+    // to a standard error nobody may read; also when the caller chose sanitizer options of its own.
+    QProcessEnvironment environment = environment_;
+    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+        const QString options = environment.value(name);
+        environment.insert(name, (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("log_path=") +
+                                     sanitizerReportPrefix());
+    }
+    return environment;
+}
+
+bool Desktop::startApplication(const QStringList& arguments, const QByteArray& readyLine) {
+    endApplication();
+    app_.setProcessEnvironment(applicationEnvironment());
+    const qsizetype before = (log() + output()).count(readyLine);
+    app_.start(options_.program.isEmpty() ? binaryDir() + QStringLiteral("/bin/plumloft") : options_.program, arguments);
+    if (!app_.waitForStarted(kStartDeadlineMs)) {
+        return false;
+    }
+    // A restarted application's log already holds the line of its first run.
+    return readyLine.isEmpty() || waitForLog(readyLine, int(before) + 1, kStartDeadlineMs);
+}
+
+bool Desktop::endApplication() {
+    if (app_.state() == QProcess::NotRunning) {
+        return false;
+    }
+    const qsizetype refusedBefore = log().count(kRefusedToEnd);
+    ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
+    // An instrumented build looks for leaks on the way out, which takes a while. A profile whose quitting is turned
+    // off refuses, as it refuses a session's end, and is killed at once.
+    const bool ended =
+        eventually([&] { return app_.state() == QProcess::NotRunning || log().count(kRefusedToEnd) > refusedBefore; },
+                   kEndDeadlineMs) &&
+        app_.state() == QProcess::NotRunning;
+    if (!ended) {
+        app_.kill();
+        app_.waitForFinished(kDeadlineMs);
+    }
+    output();
+    return ended && app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0;
+}
+
+QString Desktop::sanitizerReportPrefix() const {
+    return home_.path() + QStringLiteral("/sanitizer");
+}
+
+QByteArray Desktop::sanitizerReports() const {
+    const QFileInfo prefix(sanitizerReportPrefix());
+    QByteArray reports;
+    for (const QFileInfo& file :
+         prefix.dir().entryInfoList({prefix.fileName() + QStringLiteral(".*")}, QDir::Files, QDir::Name)) {
+        reports += readFile(file.filePath());
+    }
+    return reports;
+}
+
+QByteArray Desktop::log() const {
+    return readFile(home_.logFilePath());
+}
+
+QByteArray Desktop::output() {
+    if (app_.isOpen()) {
+        output_ += app_.readAll();
+    }
+    return output_;
+}
+
+bool Desktop::waitForLog(const QByteArray& text, int count, int milliseconds) {
+    const auto found = [&] { return log().count(text) + output().count(text) >= count; };
+    return eventually([&] { return found() || app_.state() == QProcess::NotRunning; }, milliseconds) && found();
+}
+
+std::vector<Window> Desktop::windows() {
+    if (app_.state() == QProcess::NotRunning) {
+        return {};
+    }
+    return session_.windowsOf(app_.processId());
+}
+
+std::optional<Window> Desktop::windowWhere(const WindowTest& test) {
+    for (Window& window : windows()) {
+        if (test(window)) {
+            return std::move(window);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Window> Desktop::waitForWindow(const WindowTest& test, int milliseconds) {
+    std::optional<Window> found;
+    eventually([&] { return (found = windowWhere(test)).has_value(); }, milliseconds);
+    return found;
+}
+
+std::optional<Window> Desktop::focusWindow(const WindowTest& test, int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    // The window is looked for again when it went meanwhile: Qt may replace a window's X window as it sets it up.
+    while (const auto found = waitForWindow(test, int(deadline.remainingTime()))) {
+        if (session_.activate(found->id, int(deadline.remainingTime()))) {
+            return session_.viewable(found->id).value_or(*found);
+        }
+        if (deadline.hasExpired()) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Desktop::waitUntilGone(const Window& window, int milliseconds) {
+    return eventually([&] { return !windowWhere([&](const Window& w) { return w.id == window.id; }); }, milliseconds);
+}
+
+bool Desktop::focus(uint32_t window) {
+    return session_.activate(window);
+}
+
+std::optional<QRect> Desktop::tray() {
+    const uint32_t panel = session_.clientWindow(QStringLiteral("panel"));
+    const auto shown = panel ? session_.viewable(panel) : std::nullopt;
+    return shown ? std::optional<QRect>(shown->frame) : std::nullopt;
+}
+
+QString Desktop::windowList() {
+    QString list;
+    for (const Window& w : windows()) {
+        list += QStringLiteral("%1 \"%2\" %3,%4 %5x%6\n")
+                    .arg(w.id)
+                    .arg(w.name)
+                    .arg(w.frame.x())
+                    .arg(w.frame.y())
+                    .arg(w.frame.width())
+                    .arg(w.frame.height());
+    }
+    list += QStringLiteral("active: %1\n").arg(session_.activeWindow());
+    return list;
+}
+
+bool Desktop::click(QPoint at, int button) {
+    return session_.click(at, button);
+}
+
+bool Desktop::move(QPoint to) {
+    return session_
+        .run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())})
+        .has_value();
+}
+
+bool Desktop::drag(QPoint from, QPoint to) {
+    // Through a point between, as a hand moves: a drag gesture starts only once the pointer has moved a little.
+    const QPoint middle = (from + to) / 2;
+    return session_
+        .run(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+              QStringLiteral("1"), QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
+              QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+              QStringLiteral("1")})
+        .has_value();
+}
+
+bool Desktop::type(const QString& text) {
+    return session_
+        .run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text})
+        .has_value();
+}
+
+bool Desktop::key(const QString& keys) {
+    return session_
+        .run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        .has_value();
+}
+
+uint32_t Desktop::startClientWindow(const QString& program, const QStringList& arguments) {
+    session_.startClient(program, arguments);
+    const QString instance = QFileInfo(program).fileName();
+    uint32_t window = 0;
+    eventually([&] {
+        window = session_.clientWindow(instance);
+        return window != 0 && session_.viewable(window) && session_.wmState(window) == 1;
+    });
+    return window;
+}
+
+QImage Desktop::stillScreen(const QRect& area) {
+    QImage last = screenshot();
+    QElapsedTimer still;
+    still.start();
+    eventually([&] {
+        const QImage now = screenshot();
+        if (area.isNull() ? now != last : now.copy(area) != last.copy(area)) {
+            still.restart();
+        }
+        last = now;
+        return still.elapsed() >= kStillMs;
+    });
+    return last;
+}
+
+bool Desktop::waitForChange(const QImage& before, const QRect& area) {
+    const QRect compared = area.isNull() ? before.rect() : area;
+    const bool changed = eventually([&] { return screenshot().copy(compared) != before.copy(compared); });
+    stillScreen(compared);
+    return changed;
+}
+
+std::optional<QRect> Desktop::waitForPhrase(const QRect& area, const QString& phrase, int milliseconds) {
+    std::optional<QRect> found;
+    if (!eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds)) {
+        // What could be read instead, for the failure's message.
+        QStringList read;
+        for (const ScreenWord& word : wordsIn(screenshot(), area)) {
+            read << word.text;
+        }
+        std::fprintf(stderr, "No \"%s\" in (%d,%d %dx%d); read there: %s\n", qPrintable(phrase), area.x(), area.y(), area.width(),
+                     area.height(), qPrintable(read.join(QLatin1Char(' '))));
+    }
+    return found;
+}
+
+bool Desktop::clickPhrase(const QRect& area, const QString& phrase) {
+    const auto found = waitForPhrase(area, phrase);
+    return found && click(found->center());
+}
+
+void Desktop::keep(const QString& name) {
+    keep(screenshot(), name);
+}
+
+void Desktop::keep(const QImage& shot, const QString& name) {
+    QDir().mkpath(shotsFolder());
+    shot.save(QDir(shotsFolder()).filePath(name + QStringLiteral(".png")));
+}
+
+QString Desktop::saveFailureRecord(const QString& name) {
+    const QString folder = QDir(binaryDir()).filePath(QStringLiteral("desktop-failures/") + name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    screenshot().save(QDir(folder).filePath(QStringLiteral("screen.png")));
+    writeFile(QDir(folder).filePath(QStringLiteral("windows.txt")), windowList().toUtf8());
+    writeFile(QDir(folder).filePath(QStringLiteral("log.txt")), log());
+    writeFile(QDir(folder).filePath(QStringLiteral("output.txt")), output());
+    return folder;
+}
+
+void DesktopTest::SetUp() {
+    if (const auto missing = desktop_.missingPrograms()) {
+        GTEST_SKIP() << missing->toStdString();
+    }
+    QString error;
+    ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+}
+
+void DesktopTest::TearDown() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
+    // The screen and the windows as they were when the test gave up.
+    const std::optional<QString> folder = HasFailure() ? std::optional(desktop_.saveFailureRecord(name)) : std::nullopt;
+    // An instrumented build reports what it found once the application has ended.
+    desktop_.endApplication();
+    const QByteArray reports = desktop_.sanitizerReports();
+    EXPECT_TRUE(reports.isEmpty()) << "the sanitizers reported about the application:\n" << reports.toStdString();
+    if (!HasFailure()) {
+        return;
+    }
+    const QString saved = folder ? *folder : desktop_.saveFailureRecord(name);
+    // The log and the output once the application has written all it had to say.
+    writeFile(QDir(saved).filePath(QStringLiteral("log.txt")), desktop_.log());
+    writeFile(QDir(saved).filePath(QStringLiteral("output.txt")), desktop_.output());
+    std::fprintf(stderr, "The application's output (end):\n%s\nIts log (end):\n%s\n",
+                 desktop_.output().right(kPrintedTail).constData(), desktop_.log().right(kPrintedTail).constData());
+    std::fprintf(stderr, "The screen, the windows, the log and the output when the test failed are in %s\n", qPrintable(saved));
+}
+
+bool isMainWindow(const Window& window) {
+    return window.name == QLatin1String("PlumLoft") && window.frame.width() > 600;
+}
+
+WindowTest named(const QString& name) {
+    return [name](const Window& window) { return window.name == name; };
+}
+
+WindowTest newSince(std::vector<Window> before, WindowTest test) {
+    return [before = std::move(before), test = std::move(test)](const Window& window) {
+        return std::none_of(before.begin(), before.end(), [&](const Window& old) { return old.id == window.id; }) &&
+               (!test || test(window));
+    };
+}
+
+WindowTest sheetOf(const Window& parent) {
+    return [parent](const Window& window) {
+        return window.id != parent.id && window.frame.width() < parent.frame.width() && window.frame.height() > 100 &&
+               parent.frame.contains(window.frame.center());
+    };
+}
+
+QRect sidebarOf(const QRect& mainFrame) {
+    return QRect(mainFrame.topLeft(), QSize(kSidebarWidth, mainFrame.height()));
+}
+
+QPoint sidebarRow(const QRect& mainFrame, int index) {
+    constexpr QPoint kFirstRow{80, 97};
+    constexpr int kRowPitch = 36;
+    return mainFrame.topLeft() + kFirstRow + QPoint(0, index * kRowPitch);
+}
+
+bool isFocusPanel(const Window& window) {
+    constexpr int kPanelWidth = 364;
+    constexpr int kScreenRight = 1280;
+    return window.frame.width() == kPanelWidth && window.frame.x() + window.frame.width() >= kScreenRight;
+}
+
+void seedReturningUser(Defaults& shared) {
+    shared.setBool(QStringLiteral("disableQuit"), false);
+    shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+    shared.setBool(QStringLiteral("redesign.firstRunCompleted"), true);
+    shared.setBool(QStringLiteral("redesign.launchAtLoginPromptAnswered"), true);
+    shared.setBool(QStringLiteral("onboardingSettings"), true);
+}
+
+int pixelsOf(const QImage& image, QRgb color, const QRect& area) {
+    const QRect bounded = area.isNull() ? image.rect() : area.intersected(image.rect());
+    int count = 0;
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = bounded.left(); x <= bounded.right(); ++x) {
+            count += (line[x] & 0xFFFFFF) == color;
+        }
+    }
+    return count;
+}
+
+std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
+    QRect found;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == color) {
+                found |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    return count > 200 ? std::optional<QPoint>(found.center()) : std::nullopt;
+}
+
+std::optional<QPoint> pillBand(const QImage& image, const QRect& area, std::initializer_list<QRgb> colors, int minWidth,
+                               int minHeight) {
+    const QRect bounded = area.intersected(image.rect());
+    QRect best;
+    QRect run;
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+        QRect row;
+        int filled = 0;
+        for (int x = bounded.left(); x <= bounded.right(); ++x) {
+            if (std::find(colors.begin(), colors.end(), image.pixel(x, y) & 0xFFFFFF) != colors.end()) {
+                row |= QRect(x, y, 1, 1);
+                ++filled;
+            }
+        }
+        run = filled >= minWidth ? (run.isNull() ? row : run | row) : QRect();
+        if (run.height() > best.height()) {
+            best = run;
+        }
+    }
+    return best.height() >= minHeight ? std::optional<QPoint>(best.center()) : std::nullopt;
+}
+
+namespace {
+
+// The words tesseract reads in `page`, an enlarged grey image of the screen area whose top-left is `origin`.
+std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, OcrLayout layout) {
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("shot.png"));
+    if (!page.save(input)) {
+        return {};
+    }
+    QProcess ocr;
+    // Its worker threads only contend with each other on a busy machine; one reads a screen in about a second.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    ocr.setProcessEnvironment(environment);
+    ocr.start(QStringLiteral("tesseract"), {input, QStringLiteral("stdout"), QStringLiteral("--psm"),
+                                            layout == OcrLayout::sparse ? QStringLiteral("11") : QStringLiteral("6"),
+                                            QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("tsv")});
+    if (!ocr.waitForFinished(Desktop::kDeadlineMs * 2) || ocr.exitCode() != 0) {
+        return {};
+    }
+    // level page_num block_num par_num line_num word_num left top width height conf text
+    std::vector<ScreenWord> words;
+    for (const QByteArray& line : ocr.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() < 12 || f[0] != "5" || f[11].trimmed().isEmpty()) {
+            continue;
+        }
+        const QRect r(f[6].toInt() / scale, f[7].toInt() / scale, f[8].toInt() / scale, f[9].toInt() / scale);
+        words.push_back({QString::fromUtf8(f[11].trimmed()), r.translated(origin)});
+    }
+    return words;
+}
+
+// The pixels that stand out from their surroundings, black on white: text on a card or a row of its own shade,
+// which the reader otherwise takes for a picture and skips.
+QImage localInk(const QImage& gray) {
+    constexpr int kRadius = 14;
+    constexpr int kContrast = 35;
+    const int w = gray.width();
+    const int h = gray.height();
+    // Sums over every rectangle from the origin, for the mean around each pixel.
+    std::vector<qint64> sums(size_t(w + 1) * size_t(h + 1), 0);
+    const auto at = [&](int x, int y) -> qint64& { return sums[size_t(y) * size_t(w + 1) + size_t(x)]; };
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = gray.constScanLine(y);
+        qint64 row = 0;
+        for (int x = 0; x < w; ++x) {
+            row += line[x];
+            at(x + 1, y + 1) = at(x + 1, y) + row;
+        }
+    }
+    QImage ink(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = gray.constScanLine(y);
+        uchar* out = ink.scanLine(y);
+        const int top = std::max(0, y - kRadius);
+        const int bottom = std::min(h, y + kRadius + 1);
+        for (int x = 0; x < w; ++x) {
+            const int left = std::max(0, x - kRadius);
+            const int right = std::min(w, x + kRadius + 1);
+            const qint64 total = at(right, bottom) - at(left, bottom) - at(right, top) + at(left, top);
+            const int mean = int(total / (qint64(right - left) * (bottom - top)));
+            out[x] = std::abs(int(line[x]) - mean) > kContrast ? 0 : 255;
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
+// The area is enlarged and made dark on light first, which is what the reader was trained on; small interface text
+// reads reliably that way.
+std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout layout) {
+    constexpr int kScale = 2;
+    const QRect crop = area.intersected(shot.rect());
+    if (crop.isEmpty()) {
+        return {};
+    }
+    const QImage gray = shot.copy(crop)
+                            .convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(crop.size() * kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage page = gray;
+    QImage bright = gray;
+    qint64 sum = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        uchar* ink = bright.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            sum += line[x];
+            // White text on a coloured button reads as its only ink.
+            ink[x] = line[x] >= 200 ? 0 : 255;
+        }
+    }
+    if (sum < qint64(gray.width()) * gray.height() * 128) {
+        page.invertPixels();
+    }
+    std::vector<ScreenWord> words;
+    for (const QImage& each : {page, bright, localInk(gray)}) {
+        const auto read = ocrWords(each, kScale, crop.topLeft(), layout);
+        words.insert(words.end(), read.begin(), read.end());
+    }
+    return words;
+}
+
+QString textIn(const QImage& shot, const QRect& area, OcrLayout layout) {
+    QStringList all;
+    for (const ScreenWord& w : wordsIn(shot, area, layout)) {
+        all << w.text;
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+namespace {
+
+// A word without the punctuation around it, which OCR reads one way or another ("[Enter", "passcode?", "blocking…").
+QString bare(QString word) {
+    while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
+        word.chop(1);
+    }
+    while (!word.isEmpty() && !word.front().isLetterOrNumber()) {
+        word.remove(0, 1);
+    }
+    return word;
+}
+
+}  // namespace
+
+std::optional<QRect> phraseIn(const QImage& shot, const QRect& area, const QString& phrase) {
+    const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const size_t count = size_t(wanted.size());
+    const auto words = wordsIn(shot, area);
+    std::optional<QRect> last;
+    for (size_t i = 0; count > 0 && i + count <= words.size(); ++i) {
+        QRect found;
+        bool all = true;
+        for (size_t k = 0; k < count && all; ++k) {
+            all = bare(words[i + k].text) == bare(wanted[qsizetype(k)]);
+            found |= words[i + k].rect;
+        }
+        if (all && (!last || found.top() > last->top())) {
+            last = found;
+        }
+    }
+    return last;
+}
+
+}  // namespace plumloft::testing
