@@ -211,7 +211,8 @@ TEST(WebSocketServerLimitsTest, HeldConnectionsDoNotKeepTheExtensionOut) {
         if (c.idle == 0) {
             EXPECT_LT(served, WebSocketServer::kUpgradeDeadline) << "a deadline could have freed its place";
         }
-        EXPECT_LE(server.sessionCount(), kLimit);
+        // A connection closed for room leaves the list once its own thread has seen the close.
+        EXPECT_TRUE(testing::waitFor([&] { return server.sessionCount() <= kLimit; })) << server.sessionCount();
         EXPECT_TRUE(home.readLog().contains("WebSocket connections at their limit of 8; closed"));
     }
 }
