@@ -1,7 +1,7 @@
-// The work after an interaction with a long list, and the paint of a window of shadowed cards: each measured
-// the way viewkit does it now and, as the baseline in the same run, the whole-window way it did before (every
-// component rebuilt, everything measured, an eager list, every row painted, every shadow blurred on every
-// paint). The ratios are printed at the end.
+// The work after an interaction with a long list, the paint of a window of shadowed cards and of a large vector
+// illustration: each measured the way viewkit does it now and, as the baseline in the same run, the way it did
+// before (every component rebuilt, everything measured, an eager list, every row painted, every shadow blurred on
+// every paint; vector images rendered at a sixteenth of their width per point). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +10,13 @@
 #include <map>
 #include <thread>
 
+#include "platform/foundation/locations.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/component.h"
 #include "viewkit/controls.h"
 #include "viewkit/renderer.h"
 #include "viewkit/view_graph.h"
+#include "viewkit/views.h"
 
 namespace plumloft::viewkit {
 namespace {
@@ -222,13 +224,95 @@ void BM_ShadowedCardsPaint2x(benchmark::State& state) {
     state.counters["blurs/paint"] = double(renderer.stats().shadowsBlurred - blurredBefore) / double(state.iterations());
 }
 
+// The Kivo set-up placement page's illustration, a 320 × 180 vector picture, fitted into 1,083 points of width as
+// the gallery window once showed it.
+const QSizeF kIllustrationWindow(1131, 700);
+const QString kIllustration = QStringLiteral("kivo/kivo_through_walls");
+
+struct IllustrationFixture {
+    explicit IllustrationFixture(const benchmark::State& state)
+        : scale(double(state.range(0))),
+          renderer([&state] {
+              Renderer::Options options;
+              options.imagesAtDrawnSize = state.range(1) == 1;
+              return options;
+          }()),
+          canvas((kIllustrationWindow * scale).toSize(), QImage::Format_ARGB32_Premultiplied) {
+        canvas.setDevicePixelRatio(scale);
+        ImageCatalog& catalog = ImageCatalog::shared();
+        catalog.clear();
+        if (const auto resources = locations::resourcesDirectory()) {
+            catalog.addSearchDirectory(*resources + QStringLiteral("/icons"));
+        }
+    }
+    // A window that has never painted: its elements keep nothing yet.
+    std::unique_ptr<ViewGraph> freshWindow() const {
+        auto graph = std::make_unique<ViewGraph>([] {
+            return Image(kIllustration)
+                .resizable()
+                .scaledToFit()
+                .frame({.width = 1083})
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        });
+        graph->setWindowSize(kIllustrationWindow);
+        graph->update();
+        return graph;
+    }
+    void paint(const ViewGraph& graph) {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["raster_MB"] = double(ImageCatalog::shared().renderingBytes()) / (1024 * 1024);
+        // What the former size, a sixteenth of the width per point, would have cost at this scale.
+        const QSizeF former = ImageCatalog::shared().naturalSize(kIllustration).value_or(QSizeF()) * scale * (1083 / 16.0);
+        state.counters["former_raster_MB"] = former.width() * former.height() * 4 / (1024 * 1024);
+    }
+    ManualRunLoop loop;
+    double scale;
+    Renderer renderer;
+    QImage canvas;
+};
+
+void BM_IllustrationFirstPaint(benchmark::State& state) {
+    IllustrationFixture f(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageCatalog::shared().dropRenderings();
+        const auto graph = f.freshWindow();
+        state.ResumeTiming();
+        f.paint(*graph);
+    }
+    if (ImageCatalog::shared().renderingBytes() == 0) {
+        state.SkipWithError("the illustration was not found among the application's pictures");
+    }
+    f.report(state);
+}
+
+void BM_IllustrationRepaint(benchmark::State& state) {
+    IllustrationFixture f(state);
+    const auto graph = f.freshWindow();
+    f.paint(*graph);
+    for (auto _ : state) {
+        f.paint(*graph);
+    }
+    f.report(state);
+}
+
 void modes(benchmark::internal::Benchmark* b) {
     b->ArgName("incremental")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+// The former size at twice the resolution would render 43,300 × 24,400 pixels (4 GB) for each first paint: the
+// baseline runs at 1× only, and every run reports that figure as a counter.
+void illustrationModes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"scale", "drawn_size"})->Args({1, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ListSwitch)->Apply(modes);
 BENCHMARK(BM_ListKeystroke)->Apply(modes);
 BENCHMARK(BM_ListWheel)->Apply(modes);
 BENCHMARK(BM_ShadowedCardsPaint2x)->Apply(modes);
+BENCHMARK(BM_IllustrationFirstPaint)->Apply(illustrationModes);
+BENCHMARK(BM_IllustrationRepaint)->Apply(illustrationModes);
 
 // The console report, then each benchmark's baseline time over its incremental time.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -241,15 +325,20 @@ public:
             }
         }
     }
+    // Each run whose last argument is 0 (the baseline) against the run with the same arguments but a last 1.
     void Finalize() override {
         ConsoleReporter::Finalize();
-        GetOutputStream() << "\nbaseline / incremental (" << std::thread::hardware_concurrency() << " cores):\n";
-        for (const auto& [name, byMode] : times_) {
-            auto base = byMode.find("incremental:0");
-            auto now = byMode.find("incremental:1");
-            if (base != byMode.end() && now != byMode.end() && now->second > 0) {
-                GetOutputStream() << "  " << name << ": " << base->second << " ms / " << now->second
-                                  << " ms = " << base->second / now->second << "x\n";
+        GetOutputStream() << "\nbaseline / now (" << std::thread::hardware_concurrency() << " cores):\n";
+        for (const auto& [name, byArgs] : times_) {
+            for (const auto& [args, base] : byArgs) {
+                if (!args.ends_with(":0")) {
+                    continue;
+                }
+                const auto now = byArgs.find(args.substr(0, args.size() - 1) + "1");
+                if (now != byArgs.end() && now->second > 0) {
+                    GetOutputStream() << "  " << name << " (" << args << "): " << base << " ms / " << now->second
+                                      << " ms = " << base / now->second << "x\n";
+                }
             }
         }
     }

@@ -104,8 +104,9 @@ protected:
 };
 
 TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
+    // A page named alone opens the gallery on it.
     app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"),
-               {QStringLiteral("--gallery"), QStringLiteral("--gallery-page"), QStringLiteral("Lock: prompts")});
+               {QStringLiteral("--gallery-page"), QStringLiteral("Lock: prompts")});
     ASSERT_TRUE(eventually([&] { return visibleWindows().size() == 1; }, 30000)) << "the gallery window";
     // The prompt's link is drawn once the window has painted.
     std::optional<QRect> link;

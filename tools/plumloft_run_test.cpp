@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <vector>
 
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -115,6 +116,32 @@ TEST_F(PlumLoftRunTest, QuitProtectionRefusesSigtermButNotTheTerminalsInterrupt)
     const QByteArray log = testing::readFile(home_.logFilePath());
     EXPECT_TRUE(log.contains("Application termination allowed: interrupted at the terminal\n")) << log.constData();
     EXPECT_TRUE(log.contains("Application will terminate\n"));
+}
+
+// A gallery request it cannot follow (a title no page has, or none) ends at once with an error and a non-zero code,
+// rather than opening something else or starting the application; an unknown title lists the titles there are.
+TEST_F(PlumLoftRunTest, AGalleryPageItCannotOpenEndsWithAnError) {
+    struct Case {
+        QStringList arguments;
+        std::vector<QByteArray> said;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--gallery-page"), QStringLiteral("No such page")},
+         {"no page titled \"No such page\"", "Screen menu", "\n  Lock: prompts\n", "\n  Kivo set-up: placement\n"}},
+        {{QStringLiteral("--gallery"), QStringLiteral("--gallery-page")}, {"--gallery-page needs the title of a page"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), c.arguments);
+        ASSERT_TRUE(app_.waitForFinished(60000));
+        EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app_.exitCode(), 2);
+        const QByteArray said = app_.readAllStandardError();
+        for (const QByteArray& part : c.said) {
+            EXPECT_TRUE(said.contains(part)) << part.constData() << " not in:\n" << said.constData();
+        }
+        EXPECT_FALSE(testing::readFile(home_.logFilePath()).contains("App initialization")) << "the application started";
+    }
 }
 
 TEST_F(PlumLoftRunTest, ASecondLaunchHandsOverToTheRunningOneAndEnds) {

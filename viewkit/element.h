@@ -40,7 +40,8 @@ struct Animatables {
     bool operator==(const Animatables&) const = default;
 };
 
-// Raster images kept for an element between paints: its blurred shadow, its masked content, or both at once.
+// Raster images kept for an element between paints: its blurred shadow, its masked content, or both at once;
+// an image view's picture as drawn (scaled, tinted).
 struct RasterCache {
     uint64_t shadowKey = 0;
     QImage shadow;
@@ -48,6 +49,8 @@ struct RasterCache {
     QImage layer;
     uint64_t compositeKey = 0;
     QImage composite;
+    uint64_t imageKey = 0;
+    QImage image;
 };
 
 struct Element : std::enable_shared_from_this<Element> {

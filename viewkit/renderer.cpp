@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
-#include "viewkit/picture_scale.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -209,6 +208,27 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& r, const QBrush&
     p.drawPath(path);
 }
 
+// Device pixels per point of what `p` draws: the device's own ratio times the scale of its transform.
+double deviceScale(const QPainter& p) {
+    return std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
+           std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+}
+
+// Pictures are rasterised with at most this many pixels: a view framed far larger than any screen shows its
+// picture scaled up rather than costing gigabytes.
+constexpr double kMaxImagePixels = 4096.0 * 4096.0;
+
+// The device pixels that `area` covers at `scale` pixels per point, within the cap.
+QSize rasterSize(const QSizeF& area, double scale) {
+    const QSizeF pixels = area * scale;
+    const double count = pixels.width() * pixels.height();
+    if (count > kMaxImagePixels) {
+        const QSizeF capped = pixels * std::sqrt(kMaxImagePixels / count);
+        return QSize(int(capped.width()), int(capped.height())).expandedTo(QSize(1, 1));
+    }
+    return pixels.toSize().expandedTo(QSize(1, 1));
+}
+
 // Where a line of `width` starts in `box` at `alignment`.
 double alignedLineX(const QRectF& box, double width, TextAlignment alignment) {
     switch (alignment) {
@@ -229,6 +249,31 @@ QPainterPath shapePathOf(const std::optional<Shape>& shape, const QRectF& frame)
     QPainterPath p;
     p.addRect(frame);
     return p;
+}
+
+// The outline of the shape a screen draws behind a plain field: the nearest background shape among the
+// wrappers (padding, frames, backgrounds) around the field, before any container with other content.
+std::optional<QPainterPath> enclosingFieldShape(const Element& field) {
+    const Element* inner = &field;
+    for (const Element* e = field.parent; e; inner = e, e = e->parent) {
+        const NodeKind kind = e->kind();
+        if (kind == NodeKind::Overlay) {
+            if (!as<OverlayNode>(*e->node).isBackground) {
+                continue;
+            }
+            for (const auto& child : e->children) {
+                if (child.get() != inner && child->kind() == NodeKind::Shape) {
+                    return shapePathOf(as<ShapeNode>(*child->node).shape, child->frame);
+                }
+            }
+            continue;
+        }
+        if (kind != NodeKind::Padding && kind != NodeKind::Frame && kind != NodeKind::FlexFrame && kind != NodeKind::FixedSize &&
+            kind != NodeKind::Environment && kind != NodeKind::Attribute) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 }  // namespace
 
@@ -418,8 +463,7 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
     // are kept on the element and drawn again until its content changes.
     const double margin = shadow ? shadow->shadow.radius * 2 + std::abs(shadow->shadow.x) + std::abs(shadow->shadow.y) + 2 : 0;
     const QRectF area = e.frame.adjusted(-margin, -margin, margin, margin);
-    const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
-                         std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+    const double scale = deviceScale(p);
     const ColorScheme scheme = e.env->colorScheme;
     const bool caching = options_.cacheRasters;
     if (caching && !e.rasters) {
@@ -619,42 +663,9 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         }
         break;
     }
-    case NodeKind::Image: {
-        const auto& img = as<ImageNode>(*e.node);
-        const QBrush tint = brush(env.foregroundStyle);
-        const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
-                             std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
-        if (img.symbol) {
-            // A symbol the application mapped to a picture is drawn from it, tinted, in a square box.
-            const double side = std::min(f.width(), f.height());
-            const QRectF box(f.center().x() - side / 2, f.center().y() - side / 2, side, side);
-            const QString pictureName = ImageCatalog::symbolImageName(img.name);
-            const auto natural = ImageCatalog::shared().naturalSize(pictureName);
-            QImage picture =
-                natural ? ImageCatalog::shared().image(pictureName, scale * side / std::max(1.0, natural->width())) : QImage();
-            if (picture.isNull()) {
-                drawSymbol(p, img.name, f, tint);
-            } else {
-                p.drawImage(box, tinted(picture, tint));
-            }
-            break;
-        }
-        const auto natural = img.pixels.isNull() ? ImageCatalog::shared().naturalSize(img.name) : std::nullopt;
-        QImage pixels = !img.pixels.isNull() ? img.pixels
-                        : natural            ? ImageCatalog::shared().image(img.name, pictureRenderScale(*natural, f, scale))
-                                             : QImage();
-        if (pixels.isNull()) {
-            p.setPen(QPen(tint, 1));
-            p.drawRect(f.adjusted(0.5, 0.5, -0.5, -0.5));
-            break;
-        }
-        if (img.isTemplate) {
-            pixels = tinted(pixels, tint);
-        }
-        p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
-        p.drawImage(f, pixels);
+    case NodeKind::Image:
+        drawImage(p, e, brush(env.foregroundStyle));
         break;
-    }
     case NodeKind::Divider:
         p.fillRect(f, q(c.separator));
         break;
@@ -669,16 +680,35 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             p.fillPath(box, q(c.fieldBackground));
             p.strokePath(box, QPen(q(c.fieldBorder), 1));
         }
-        // A plain field sits inside a shape the screen draws, so a ring of the field's own shape would not match it.
-        if (isFocused && bordered) {
+        // A plain field sits inside a shape the screen draws: its ring and its veil follow that shape, so that
+        // focus shows where the screen shows the field and a disabled field dims no square patch inside it.
+        const std::optional<QPainterPath> outline = bordered ? std::nullopt : enclosingFieldShape(e);
+        if (isFocused) {
             QPainterPath ring;
-            ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
+            if (bordered) {
+                ring.addRoundedRect(f.adjusted(-1.5, -1.5, 1.5, 1.5), c.fieldRadius + 1.5, c.fieldRadius + 1.5);
+            } else if (outline) {
+                ring = *outline;
+            } else {
+                ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
+            }
             p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
         }
-        if (!options_.drawTextInputContent) {
-            if (!env.isEnabled) {
-                p.fillRect(f, q(c.disabledVeil));
+        const auto veil = [&] {
+            if (env.isEnabled) {
+                return;
             }
+            if (bordered) {
+                QPainterPath box;
+                box.addRoundedRect(f, env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0,
+                                   env.textFieldStyle == TextFieldStyle::RoundedBorder ? c.fieldRadius : 0);
+                p.fillPath(box, q(c.disabledVeil));
+            } else if (outline) {
+                p.fillPath(*outline, q(c.disabledVeil));
+            }
+        };
+        if (!options_.drawTextInputContent) {
+            veil();
             break;
         }
         const TextStyle style = TextStyle::from(env);
@@ -702,9 +732,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             y += layout.lineHeight + layout.lineSpacing;
         }
         p.restore();
-        if (!env.isEnabled) {
-            p.fillRect(f, q(c.disabledVeil));
-        }
+        veil();
         break;
     }
     case NodeKind::Slider: {
@@ -849,6 +877,73 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
         p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
     }
+}
+
+void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) const {
+    const auto& img = as<ImageNode>(*e.node);
+    const QRectF f = e.frame;
+    const double scale = deviceScale(p);
+    ImageCatalog& catalog = ImageCatalog::shared();
+    // A symbol the application mapped to a picture is drawn from it, tinted, in a square box; without one, as
+    // the framework's strokes.
+    const double side = std::min(f.width(), f.height());
+    const QRectF box = img.symbol ? QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side) : f;
+    const QSize pixels = rasterSize(box.size(), scale);
+    QImage source;
+    if (img.symbol) {
+        source = catalog.image(ImageCatalog::symbolImageName(img.name), pixels, scale);
+        if (source.isNull()) {
+            drawSymbol(p, img.name, f, tint);
+            return;
+        }
+    } else if (!img.pixels.isNull()) {
+        source = img.pixels;
+    } else if (options_.imagesAtDrawnSize) {
+        source = catalog.image(img.name, pixels, scale);
+    } else {
+        source = catalog.image(img.name, scale * std::max(1.0, f.width() / 16.0));
+    }
+    if (source.isNull()) {
+        p.setPen(QPen(tint, 1));
+        p.drawRect(f.adjusted(0.5, 0.5, -0.5, -0.5));
+        return;
+    }
+    const bool templated = img.symbol || img.isTemplate;
+    // A bitmap far larger than it is drawn is scaled down once, not sampled on every paint; a template is
+    // tinted once. Both are kept on the element until the picture, its size or its colour changes.
+    const bool current = options_.imagesAtDrawnSize;
+    const bool shrink = current && source.width() >= 2 * pixels.width() && source.height() >= 2 * pixels.height();
+    QImage drawn = source;
+    if (shrink || templated) {
+        const bool keeps = current && options_.cacheRasters && (!templated || tint.style() == Qt::SolidPattern);
+        const uint64_t key =
+            hashMix(hashMix(uint64_t(source.cacheKey()), uint64_t(pixels.width()) << 32 | uint64_t(pixels.height())),
+                    hashMix(templated ? quint64(tint.color().rgba64()) : 0, uint64_t(shrink) << 1 | uint64_t(img.smooth)));
+        if (keeps && e.rasters && e.rasters->imageKey == key && !e.rasters->image.isNull()) {
+            drawn = e.rasters->image;
+        } else {
+            ++stats_.imagesPrepared;
+            if (shrink) {
+                drawn =
+                    source.scaled(pixels, Qt::IgnoreAspectRatio, img.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+                drawn.setDevicePixelRatio(scale);
+            }
+            if (templated) {
+                drawn = tinted(drawn, tint);
+            }
+            if (keeps) {
+                if (!e.rasters) {
+                    e.rasters = std::make_unique<RasterCache>();
+                }
+                e.rasters->imageKey = key;
+                e.rasters->image = drawn;
+            }
+        }
+    }
+    if (!img.symbol) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
+    }
+    p.drawImage(box, drawn);
 }
 
 void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {

@@ -29,12 +29,17 @@ public:
         // benchmarks' baseline.
         bool cacheRasters = true;
         bool cullOutsideClip = true;
+        // Vector images rendered at the size they are drawn. Off only for the benchmarks' baseline, which
+        // renders them at a sixteenth of their width in points per pixel, as they once were.
+        bool imagesAtDrawnSize = true;
     };
     // What paints did, for tests and benchmarks.
     struct Stats {
         uint64_t elementsDrawn = 0;
         uint64_t layersRendered = 0;
         uint64_t shadowsBlurred = 0;
+        // Pictures scaled or tinted for an image view.
+        uint64_t imagesPrepared = 0;
     };
 
     Renderer() = default;
@@ -58,6 +63,7 @@ private:
                          const MaskAttr* mask) const;
     uint64_t contentSignature(const Element& element, const Element* focused, double scale) const;
     void drawPrimitive(QPainter& painter, const Element& element, const Element* focused) const;
+    void drawImage(QPainter& painter, const Element& element, const QBrush& tint) const;
     void drawLayerChrome(QPainter& painter, const Layer& layer) const;
     static void setUpPainter(QPainter& painter);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <set>
 
+#include "platform/foundation/testing/temporary_home.h"
 #include "viewkit/controls.h"
 #include "viewkit/testing/gallery.h"
 #include "viewkit/testing/golden_image.h"
@@ -13,6 +16,8 @@ namespace plumloft::viewkit {
 namespace {
 
 using testing::HeadlessHost;
+using testing::Node;
+using testing::Query;
 
 View pinnedToCorner(View v) {
     return v.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
@@ -142,6 +147,197 @@ TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     }
     EXPECT_GT(dark, 40);
 }
+
+// A 16:9 picture in four colours, one per quarter, so that a snapshot shows which part of it is drawn where.
+class ImageDrawingTest : public ::testing::Test {
+protected:
+    static constexpr QRgb kTopLeft = 0xFFFF0000, kTopRight = 0xFF00FF00, kBottomLeft = 0xFF0000FF, kBottomRight = 0xFFFFFF00;
+
+    void SetUp() override {
+        ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("pictures")));
+        QFile svg(home_.path() + QStringLiteral("/pictures/quarters.svg"));
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="18" viewBox="0 0 32 18">)"
+            R"(<rect width="16" height="9" fill="#f00"/><rect x="16" width="16" height="9" fill="#0f0"/>)"
+            R"(<rect y="9" width="16" height="9" fill="#00f"/><rect x="16" y="9" width="16" height="9" fill="#ff0"/></svg>)");
+        svg.close();
+        catalog().clear();
+        catalog().addSearchDirectory(home_.path() + QStringLiteral("/pictures"));
+    }
+    void TearDown() override {
+        catalog().clear();
+        catalog().setRenderingBudgetForTesting(ImageCatalog::kRenderingBudget);
+    }
+    static ImageCatalog& catalog() { return ImageCatalog::shared(); }
+    static Image quarters() { return Image(QStringLiteral("quarters")); }
+
+    plumloft::testing::TemporaryHome home_;
+};
+
+// A vector picture is rendered once, at the device pixels it covers, however large its natural size or frame,
+// and shown as its view lays it out: fitted whole, filling and clipped, at its own size, or stretched.
+TEST_F(ImageDrawingTest, VectorPicturesAreRenderedAtTheSizeTheyAreDrawn) {
+    struct Probe {
+        QPointF at;
+        std::optional<QRgb> colour;  // none: the window's background
+    };
+    struct Case {
+        const char* name;
+        std::function<View()> view;
+        QSize drawnPoints;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases{
+        {"fitted into a wide frame",
+         [] { return quarters().resizable().scaledToFit().frame(300, 90); },
+         {160, 90},
+         {{{110, 22}, kTopLeft},
+          {{190, 22}, kTopRight},
+          {{110, 67}, kBottomLeft},
+          {{190, 67}, kBottomRight},
+          {{35, 45}, {}},
+          {{265, 45}, {}}}},
+        {"filling a square, clipped",
+         [] { return quarters().resizable().scaledToFill().frame(90, 90).clipped(); },
+         {160, 90},
+         {{{20, 20}, kTopLeft}, {{70, 20}, kTopRight}, {{20, 70}, kBottomLeft}, {{70, 70}, kBottomRight}, {{150, 45}, {}}}},
+        {"at its own size", [] { return View(quarters()); }, {32, 18}, {{{8, 4}, kTopLeft}, {{24, 13}, kBottomRight}}},
+        {"stretched",
+         [] { return quarters().resizable().frame(200, 40); },
+         {200, 40},
+         {{{50, 10}, kTopLeft}, {{150, 10}, kTopRight}, {{150, 30}, kBottomRight}}},
+    };
+    for (const Case& c : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            catalog().setRenderingBudgetForTesting(1 << 30);
+            catalog().clear();
+            catalog().addSearchDirectory(home_.path() + QStringLiteral("/pictures"));
+            HeadlessHost host([&c] { return pinnedToCorner(c.view()); }, QSizeF(320, 120));
+            const QImage image = host.snapshot(scale);
+            EXPECT_EQ(catalog().renderingsMade(), 1u);
+            EXPECT_EQ(catalog().renderingBytes(),
+                      qsizetype(c.drawnPoints.width() * scale) * qsizetype(c.drawnPoints.height() * scale) * 4);
+            for (const Probe& probe : c.probes) {
+                const QColor expected = probe.colour ? QColor::fromRgba(*probe.colour) : Color::windowBackground().qcolor();
+                const QColor actual = image.pixelColor((probe.at * scale).toPoint());
+                EXPECT_TRUE(near(actual, expected)) << probe.at.x() << "," << probe.at.y() << ": " << actual.name().toStdString();
+            }
+
+// A plain field inside a rounded shape the screen draws, as the application's field style makes it.
+TEST(RendererTest, APlainFieldsFocusRingAndDisabledVeilFollowTheShapeAroundIt) {
+    struct Case {
+        const char* name;
+        bool disabled;
+    };
+    for (const Case c : {Case{"focused", false}, Case{"disabled", true}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host(
+            [c] {
+                return pinnedToCorner(TextField(QStringLiteral("Name"), Binding<QString>::constant(QString()))
+                                          .textFieldStyle(TextFieldStyle::Plain)
+                                          .padding(EdgeInsets{0, 12, 0, 12})
+                                          .frame({.width = 160, .height = 40})
+                                          .background(RoundedRectangle(10).fill(Color::white()))
+                                          .disabled(c.disabled)
+                                          .padding(20));
+            },
+            QSizeF(200, 80));
+        const Node field = host.find(
+            Query::predicate(QStringLiteral("the field"), [](const Element& e) { return e.kind() == NodeKind::TextInput; }));
+        ASSERT_TRUE(field);
+        const QRectF inner = field.frame();
+        if (!c.disabled) {
+            ASSERT_TRUE(field.focus());
+        }
+        const QImage image = host.snapshot(1.0);
+        const QColor background = Color::windowBackground().qcolor();
+        // Left of the shape's edge (the shape starts at x = 20), halfway down.
+        const QColor outside = pixel(image, 19, 40);
+        // Inside the field's own frame, left of its placeholder, and in the shape's padding beside it.
+        const QColor inField = pixel(image, int(inner.left()) + 1, int(inner.top()) + 1);
+        const QColor inPadding = pixel(image, 26, int(inner.top()) + 1);
+        if (c.disabled) {
+            EXPECT_TRUE(near(inField, inPadding)) << "no square patch inside the rounded shape";
+            EXPECT_FALSE(near(inPadding, Qt::white)) << "the whole shape is dimmed";
+            EXPECT_TRUE(near(outside, background));
+        } else {
+            EXPECT_FALSE(near(outside, background)) << "the ring goes round the shape the screen draws";
+            EXPECT_TRUE(near(inField, Qt::white));
+        }
+    }
+}
+
+// Repaints draw the kept rendering; a new size renders once more, and the least recently drawn renderings go
+// once the catalog's budget is spent.
+TEST_F(ImageDrawingTest, RenderingsAreKeptBetweenPaintsWithinABudget) {
+    HeadlessHost host([] { return View(quarters().resizable()); }, QSizeF(64, 36));
+    host.snapshot(1.0);
+    host.snapshot(1.0);
+    EXPECT_EQ(catalog().renderingsMade(), 1u);
+    EXPECT_EQ(catalog().renderingBytes(), 64 * 36 * 4);
+
+    host.setWindowSize(QSizeF(128, 72));
+    host.snapshot(1.0);
+    EXPECT_EQ(catalog().renderingsMade(), 2u);
+    EXPECT_EQ(catalog().renderingBytes(), (64 * 36 + 128 * 72) * 4) << "both sizes kept within the budget";
+
+    catalog().setRenderingBudgetForTesting(128 * 72 * 4);
+    EXPECT_EQ(catalog().renderingBytes(), 128 * 72 * 4) << "the older one goes";
+    host.setWindowSize(QSizeF(256, 144));
+    host.snapshot(1.0);
+    EXPECT_EQ(catalog().renderingBytes(), 256 * 144 * 4) << "the one drawn stays, even over the budget";
+}
+
+// A frame far larger than any screen costs a bounded picture, scaled up where it is drawn.
+TEST_F(ImageDrawingTest, AHugeFrameRendersABoundedPicture) {
+    HeadlessHost host([] { return pinnedToCorner(quarters().resizable().frame(32000, 18000)); }, QSizeF(100, 60));
+    const QImage image = host.snapshot(2.0);
+    EXPECT_GT(catalog().renderingBytes(), 0);
+    EXPECT_LE(catalog().renderingBytes(), qsizetype(4096) * 4096 * 4);
+    EXPECT_TRUE(near(image.pixelColor(50, 50), QColor::fromRgba(kTopLeft)));
+}
+
+// A template is tinted, and a bitmap far larger than it is drawn scaled down, once: repaints draw what was
+// made, until the size changes.
+TEST_F(ImageDrawingTest, BitmapsAreScaledAndTintedOncePerSize) {
+    QImage glyph(8, 8, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::black);
+    QImage photo(400, 400, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(QColor(0x20, 0x80, 0x40));
+    struct Case {
+        const char* name;
+        std::function<View()> view;
+        QColor expected;
+    };
+    const std::vector<Case> cases{
+        {"template",
+         [glyph] {
+             return View(Image(glyph).resizable().renderingMode(Image::RenderingMode::Template))
+                 .foregroundStyle(Color::hex(0xFF9500));
+         },
+         QColor(0xFF, 0x95, 0x00)},
+        {"large bitmap", [photo] { return View(Image(photo).resizable()); }, QColor(0x20, 0x80, 0x40)},
+        {"template symbol picture",
+         [] { return View(Image::system(QStringLiteral("quarters.symbol")).resizable()).foregroundStyle(Color::hex(0xFF9500)); },
+         QColor(0xFF, 0x95, 0x00)},
+    };
+    catalog().registerAlias(ImageCatalog::symbolImageName(QStringLiteral("quarters.symbol")), QStringLiteral("quarters"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host([&c] { return c.view().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}); }, QSizeF(40, 40));
+        const Renderer renderer;
+        const QImage first = renderer.snapshot(host.graph(), 1.0);
+        EXPECT_TRUE(near(first.pixelColor(20, 20), c.expected)) << first.pixelColor(20, 20).name().toStdString();
+        renderer.snapshot(host.graph(), 1.0);
+        EXPECT_EQ(renderer.stats().imagesPrepared, 1u);
+        host.setWindowSize(QSizeF(30, 30));
+        renderer.snapshot(host.graph(), 1.0);
+        EXPECT_EQ(renderer.stats().imagesPrepared, 2u);
+    }
+}
+
 
 TEST(RendererTest, GalleryRendersEveryPrimitiveInBothSchemes) {
     testing::registerGalleryImages();

@@ -710,9 +710,20 @@ bool ViewGraph::handleFocusedKey(const KeyPress& press) {
         return true;
     }
     if ((press.key == Key::Space || press.key == Key::Return) && press.modifiers == modifiers::none) {
-        // A focused plain view with a tap action is pressed with the keyboard.
+        // A focused plain view with a tap action is pressed with the keyboard, as is a focused button (or the
+        // button a focusable frame holds).
         if (focused->hasAttr(AttrKind::Tap)) {
             activate(*focused, focused->frame.center());
+            return true;
+        }
+        Element* button = nullptr;
+        focused->walk([&](Element& x) {
+            if (!button && (x.kind() == NodeKind::Button || x.kind() == NodeKind::MenuButton) && isEnabled(x)) {
+                button = &x;
+            }
+        });
+        if (button) {
+            activate(*button, button->frame.center());
             return true;
         }
     }

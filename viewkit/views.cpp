@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 
 #include "platform/foundation/clock.h"
+#include "viewkit/raster_lru.h"
 #include "viewkit/view_node.h"
 
 namespace plumloft::viewkit {
@@ -58,6 +59,28 @@ Image::operator View() const {
     return View(n);
 }
 
+namespace {
+struct RenderingKey {
+    QString name;
+    QSize pixels;
+    double ratio = 1;
+    bool operator==(const RenderingKey&) const = default;
+};
+
+struct RenderingKeyHash {
+    size_t operator()(const RenderingKey& key) const {
+        return qHashMulti(0, key.name, key.pixels.width(), key.pixels.height(), key.ratio);
+    }
+};
+}  // namespace
+
+struct ImageCatalog::Renderings {
+    RasterLru<RenderingKey, RenderingKeyHash> kept{kRenderingBudget};
+};
+
+ImageCatalog::ImageCatalog() : renderings_(std::make_unique<Renderings>()) {}
+ImageCatalog::~ImageCatalog() = default;
+
 ImageCatalog& ImageCatalog::shared() {
     static ImageCatalog catalog;
     return catalog;
@@ -97,6 +120,20 @@ void ImageCatalog::clear() {
     images_.clear();
     svgs_.clear();
     missing_.clear();
+    dropRenderings();
+    renderingsMade_ = 0;
+}
+
+void ImageCatalog::dropRenderings() {
+    renderings_->kept.clear();
+}
+
+qsizetype ImageCatalog::renderingBytes() const {
+    return renderings_->kept.bytes();
+}
+
+void ImageCatalog::setRenderingBudgetForTesting(qsizetype bytes) {
+    renderings_->kept.setBudget(bytes);
 }
 
 bool ImageCatalog::load(const QString& name) {
@@ -142,6 +179,14 @@ std::optional<QSizeF> ImageCatalog::naturalSize(const QString& requested) {
 }
 
 QImage ImageCatalog::image(const QString& requested, double scale) {
+    const std::optional<QSizeF> natural = naturalSize(requested);
+    if (!natural) {
+        return {};
+    }
+    return image(requested, (*natural * scale).toSize().expandedTo(QSize(1, 1)), scale);
+}
+
+QImage ImageCatalog::image(const QString& requested, QSize pixels, double ratio) {
     const QString name = target(requested);
     if (!load(name)) {
         return {};
@@ -149,22 +194,21 @@ QImage ImageCatalog::image(const QString& requested, double scale) {
     if (auto it = images_.find(name); it != images_.end()) {
         return it->second;
     }
-    Svg& svg = svgs_[name];
-    if (auto it = svg.renderings.find(scale); it != svg.renderings.end()) {
-        return it->second;
+    const RenderingKey key{name, pixels.expandedTo(QSize(1, 1)), ratio};
+    if (QImage kept = renderings_->kept.find(key); !kept.isNull()) {
+        return kept;
     }
-    // A view whose size animates asks at many scales; keep only the recent few.
-    if (svg.renderings.size() >= kRenderingsKept) {
-        svg.renderings.clear();
+    QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
     }
-    const QSize size = (svg.naturalSize * scale).toSize().expandedTo(QSize(1, 1));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    QSvgRenderer(svg.data).render(&painter);
+    QSvgRenderer(svgs_[name].data).render(&painter, QRectF(QPointF(0, 0), QSizeF(key.pixels)));
     painter.end();
-    image.setDevicePixelRatio(scale);
-    svg.renderings[scale] = image;
+    image.setDevicePixelRatio(ratio);
+    ++renderingsMade_;
+    renderings_->kept.insert(key, image);
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <concepts>
 #include <map>
+#include <memory>
 #include <set>
 #include <type_traits>
 
@@ -50,8 +51,17 @@ private:
 
 // Where named images come from. The application registers its resource directories at start; tests may
 // register images directly. Looks for <name>.svg, then <name>.png and <name>@2x.png.
+//
+// Vector pictures are rendered at the size they are drawn and kept, by name and pixel size, within a budget
+// of bytes (the least recently drawn go first), so that a repaint renders nothing again and a large frame
+// costs the pixels it shows, not more.
 class ImageCatalog {
 public:
+    ImageCatalog();
+    ~ImageCatalog();
+    ImageCatalog(const ImageCatalog&) = delete;
+    ImageCatalog& operator=(const ImageCatalog&) = delete;
+
     static ImageCatalog& shared();
     void addSearchDirectory(const QString& directory);
     void registerImage(const QString& name, const QImage& image);
@@ -59,23 +69,39 @@ public:
     void registerAlias(const QString& name, const QString& target);
     // The catalog name a system symbol is drawn from, when the application mapped it to a picture.
     static QString symbolImageName(const QString& symbol) { return QStringLiteral("system-symbol/") + symbol; }
-    // The image at its natural size in points, or null when there is none.
+    // The image at its natural size in points with `scale` pixels per point (a bitmap as it is), or null when
+    // there is none.
     QImage image(const QString& name, double scale = 1.0);
+    // A vector picture rendered to exactly `pixels`, stretched as needed, with `ratio` pixels per point; a
+    // bitmap as it is. Null when there is none.
+    QImage image(const QString& name, QSize pixels, double ratio);
     std::optional<QSizeF> naturalSize(const QString& name);
+    // Forgets the directories, images, aliases and renderings.
     void clear();
+    // Forgets the renderings only: the next paint renders what it draws again.
+    void dropRenderings();
+
+    // What the kept renderings may weigh: the pictures of a few windows at twice their size, far less than one
+    // picture rendered far larger than it is drawn.
+    static constexpr qsizetype kRenderingBudget = 48 * 1024 * 1024;
+    // What the kept renderings weigh, and how often a vector picture was rendered since the catalog was
+    // cleared: for tests and benchmarks.
+    qsizetype renderingBytes() const;
+    uint64_t renderingsMade() const { return renderingsMade_; }
+    void setRenderingBudgetForTesting(qsizetype bytes);
 
 private:
-    // A vector picture read once: its natural size and its renderings by pixel size, so that painting and
-    // laying out many icons parses nothing again.
+    // A vector picture read once, so that painting and laying out many icons parses nothing again.
     struct Svg {
         QByteArray data;
         QSizeF naturalSize;
-        std::map<double, QImage> renderings;  // by scale
     };
-    static constexpr size_t kRenderingsKept = 8;
+    struct Renderings;
     std::vector<QString> directories_;
     std::map<QString, QImage> images_;
     std::map<QString, Svg> svgs_;
+    std::unique_ptr<Renderings> renderings_;
+    uint64_t renderingsMade_ = 0;
     std::map<QString, QString> aliases_;
     // Names no directory had, so that a missing picture is not searched for again on every paint; forgotten
     // when a directory or an image is added.

@@ -68,26 +68,33 @@ private:
         if (const auto crashes = services_.collectCrashReports ? services_.collectCrashReports() : std::nullopt) {
             uploads_.push_back({QStringLiteral("crash_reports.txt"), *crashes, QStringLiteral("text/plain")});
         }
-        const std::vector<QString> screenshots = *model_->screenshots;
-        if (!screenshots.empty()) {
-            progress(0.5);
-            const CloudResult<QString> archive = makeScreenshotsZip(screenshots, services_.temporaryDirectory);
-            if (!archive) {
-                fail(archive.error().description);
-                return;
-            }
-            QFile file(*archive);
-            const bool read = file.open(QIODevice::ReadOnly);
-            const QByteArray bytes = read ? file.readAll() : QByteArray();
-            file.close();
-            QFile::remove(*archive);
-            if (read) {
-                uploads_.push_back({QStringLiteral("screenshots.zip"), bytes, QStringLiteral("application/zip")});
-            } else {
-                leaveOut(QStringLiteral("screenshots"), QStringLiteral("the archive could not be read back"));
-            }
-        }
         uploadNext(0);
+    }
+
+    // Made once the log and the crash reports are stored, so that nothing wrong with a screenshot holds them up
+    // or loses the report: a screenshot that cannot be archived leaves the screenshots out.
+    void addScreenshots() {
+        screenshotsAdded_ = true;
+        const std::vector<QString> screenshots = *model_->screenshots;
+        if (screenshots.empty()) {
+            return;
+        }
+        progress(0.5);
+        const CloudResult<QString> archive = makeScreenshotsZip(screenshots, services_.temporaryDirectory);
+        if (!archive) {
+            leaveOut(QStringLiteral("screenshots"), archive.error().description);
+            return;
+        }
+        QFile file(*archive);
+        const bool read = file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = read ? file.readAll() : QByteArray();
+        file.close();
+        QFile::remove(*archive);
+        if (read) {
+            uploads_.push_back({QStringLiteral("screenshots.zip"), bytes, QStringLiteral("application/zip")});
+        } else {
+            leaveOut(QStringLiteral("screenshots"), QStringLiteral("the archive could not be read back"));
+        }
     }
 
     void leaveOut(const QString& part, const QString& reason) {
@@ -98,6 +105,9 @@ private:
     QString folder() const { return QStringLiteral("bug-reports-macos/") + reportId_; }
 
     void uploadNext(size_t index) {
+        if (index == uploads_.size() && !screenshotsAdded_) {
+            addScreenshots();
+        }
         if (index == uploads_.size()) {
             post();
             return;
@@ -205,6 +215,7 @@ private:
     QStringList missingParts_;
     std::optional<QString> screenshotsUrl_;
     int folderAttempts_ = 0;
+    bool screenshotsAdded_ = false;
 };
 
 }  // namespace

@@ -75,6 +75,7 @@ protected:
         progressWatch_ = model_->reportState.sink([this](const BugReportState& state) {
             if (const auto* uploading = std::get_if<MacBugReportState::Uploading>(&state)) {
                 progress_.push_back(uploading->progress);
+                storedAtProgress_.push_back(storage_.objects().size());
             }
         });
         sharedDefaults().setString(QStringLiteral("mixpanelUserID"), QStringLiteral("distinct-1"));
@@ -126,6 +127,8 @@ protected:
     std::shared_ptr<ReportBugViewModel> model_;
     Subscription progressWatch_;
     std::vector<double> progress_;
+    // How many files the storage held as each progress value was shown.
+    std::vector<size_t> storedAtProgress_;
     QTemporaryDir temporary_;
     QTemporaryDir files_;
     std::optional<QByteArray> log_ = QByteArray("log line\n");
@@ -143,6 +146,7 @@ TEST_F(BugReportSubmissionTest, UploadsEveryPartCreateOnlyThenPostsTheRecord) {
     EXPECT_EQ(submitted->reportId, QStringLiteral("A1B2C"));
     EXPECT_TRUE(submitted->missingParts.isEmpty());
     EXPECT_EQ(progress_, (std::vector<double>{0.0, 0.1, 0.5, 0.9}));
+    EXPECT_EQ(storedAtProgress_, (std::vector<size_t>{0, 0, 2, 3})) << "the log and the crash reports go before the screenshots";
 
     const auto stored = storage_.objects();
     ASSERT_EQ(stored.size(), 3u);
@@ -238,12 +242,18 @@ TEST_F(BugReportSubmissionTest, FailuresEndInTheErrorStateWithAReadableMessage) 
     }
 }
 
-TEST_F(BugReportSubmissionTest, AScreenshotThatVanishedEndsTheSubmissionBeforeThePost) {
-    model_->screenshots.set({files_.filePath(QStringLiteral("deleted.png"))});
+TEST_F(BugReportSubmissionTest, AScreenshotThatVanishedLeavesTheScreenshotsOutAndTheReportStillGoes) {
+    model_->screenshots.set(
+        {screenshot(QStringLiteral("kept.png"), "png bytes"), files_.filePath(QStringLiteral("deleted.png"))});
     submit();
-    ASSERT_TRUE(std::holds_alternative<MacBugReportState::Error>(*model_->reportState));
-    std::lock_guard lock(mutex_);
-    EXPECT_TRUE(posted_.empty());
+    const auto* submitted = std::get_if<MacBugReportState::Submitted>(&*model_->reportState);
+    ASSERT_TRUE(submitted);
+    EXPECT_EQ(submitted->missingParts, QStringList{QStringLiteral("screenshots")});
+    const auto stored = storage_.objects();
+    EXPECT_TRUE(stored.contains(QStringLiteral("bug-reports-macos/A1B2C/main_logs.txt")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("bug-reports-macos/A1B2C/crash_reports.txt")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("bug-reports-macos/A1B2C/screenshots.zip")));
+    EXPECT_FALSE(postedRecord().value("hasScreenshots").toBool());
     EXPECT_TRUE(QDir(temporary_.path()).isEmpty());
 }
 

@@ -14,6 +14,8 @@
 #include "platform/foundation/text.h"
 #include "viewkit/component.h"
 #include "viewkit/controls.h"
+#include "viewkit/layout.h"
+#include "viewkit/text_layout.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -62,6 +64,31 @@ const StepsStyle& style() {
     return s;
 }
 
+struct TextRun {
+    QString text;
+    Font font;
+    Color color;
+};
+
+// Runs of differently styled words set as one paragraph: the words flow and wrap as the lines of one text
+// would, and assistive technology reads the paragraph as one text.
+View paragraph(const std::vector<TextRun>& runs) {
+    Views words;
+    QStringList whole;
+    double space = 0;
+    for (const TextRun& run : runs) {
+        space = std::max(space, measureAdvance(measuringFont(run.font, 0), QStringLiteral(" ")));
+        for (const QString& word : run.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            words.push_back(Text(word).font(run.font).foregroundColor(run.color).fixedSize());
+        }
+        whole << run.text;
+    }
+    return CustomLayout(std::make_shared<FlowLayout>(space, 0), std::move(words))
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+        .accessibilityElement(AccessibilityChildBehavior::Ignore)
+        .accessibilityLabel(whole.join(QLatin1Char(' ')));
+}
+
 // One option of a single-choice list; pressing it chooses it, also when it already is chosen.
 View optionRow(const AppConfig& theme, const QString& title, bool isChosen, std::function<void()> choose) {
     const auto& s = style();
@@ -107,7 +134,7 @@ View optionStep(const QString& cardTitle, const std::array<T, N>& cases, Binding
         const View content = VStack(HorizontalAlignment::center(), s.optionSpacing, std::move(rows))
                                  .frame({.maxWidth = s.contentMaxWidth})
                                  .background(OptionListKeyboardControls(std::vector<T>(cases.begin(), cases.end()), choice));
-        return SettingsSectionView(cardTitle, content);
+        return ReportBugSectionView(cardTitle, content);
     });
 }
 
@@ -140,19 +167,14 @@ public:
                              .frame({.height = s.editorHeight})
                              .background(View(RoundedRectangle(s.fieldRadius).fill(*theme.mainThemeBackgroundColor)))
                              .overlay(View(RoundedRectangle(s.fieldRadius).stroke(*theme.darkGrayColor, 1)));
+        const QString notice = QStringLiteral(
+            "Diagnostic logs are shared with our support team when you submit this bug report and may contain recently "
+            "visited website URLs, application usage information, and other technical diagnostics needed to investigate "
+            "and resolve the issue. These logs are stored locally on your device and will only be shared with our support "
+            "team if you choose to submit this bug report.");
         const View privacy =
-            VStack(HorizontalAlignment::leading(), 2,
-                   {Text(QStringLiteral("Privacy Notice: "))
-                        .font(theme.smallBoldFont)
-                        .foregroundColor(*theme.mainThemeDarkForegroundColor),
-                    Text(QStringLiteral(
-                             "Diagnostic logs are shared with our support team when you submit this bug report and may contain "
-                             "recently visited website URLs, application usage information, and other technical diagnostics "
-                             "needed to investigate and resolve the issue. These logs are stored locally on your device and will "
-                             "only be shared with our support team if you choose to submit this bug report."))
-                        .font(theme.regularMediumFont)
-                        .foregroundColor(*theme.lightGrayColor)
-                        .fixedSize(false, true)});
+            paragraph({{QStringLiteral("Privacy Notice:"), theme.smallBoldFont, *theme.mainThemeDarkForegroundColor},
+                       {notice, theme.regularMediumFont, *theme.lightGrayColor}});
         const View content =
             VStack(HorizontalAlignment::leading(), s.stepSpacing,
                    {Text(QStringLiteral("Describe the issue, what you expected, what happened instead, and how to reproduce it."))
@@ -164,7 +186,7 @@ public:
                                           blank || *isSubmitting_, true, [this] { submit(); }),
                             Spacer()}),
                     privacy});
-        return SettingsSectionView(QStringLiteral("What happened?"), content);
+        return ReportBugSectionView(QStringLiteral("What happened?"), content);
     }
 
 private:
@@ -237,7 +259,7 @@ public:
              VStack(HorizontalAlignment::center(), std::nullopt, {files.empty() ? emptyState(theme) : grid(theme, files)}),
              PrimaryButton(QStringLiteral("Continue"), false, true, onContinue_)
                  .padding(edges::top, s.screenshotsContinuePadding)});
-        return SettingsSectionView(QStringLiteral("Add screenshots (optional)"), content)
+        return ReportBugSectionView(QStringLiteral("Add screenshots (optional)"), content)
             .fileImporter(showImporter_.binding(), FileImporterRequest{{QStringLiteral("public.image")}, true},
                           [screenshots = screenshots_](std::optional<std::vector<QUrl>> urls) {
                               if (urls) {
@@ -391,7 +413,7 @@ View ReportBugEmailView(Binding<QString> email, std::function<void()> onContinue
                         .background(View(RoundedRectangle(s.fieldRadius).fill(*theme.mainThemeBackgroundColor)))
                         .overlay(View(RoundedRectangle(s.fieldRadius).stroke(*theme.darkGrayColor, 1))),
                     HStack({Spacer(), PrimaryButton(QStringLiteral("Continue"), !valid, false, onContinue), Spacer()})});
-        return SettingsSectionView(QStringLiteral("Your email"), content);
+        return ReportBugSectionView(QStringLiteral("Your email"), content);
     });
 }
 

@@ -272,6 +272,34 @@ TEST_F(ReportBugViewTest, DescriptionSubmitsOnceAndOnlyWithText) {
     EXPECT_EQ(submits_, 1);
 }
 
+TEST_F(ReportBugViewTest, EveryStepsCardHasAWhiteTitle) {
+    const std::pair<ReportBugStep, const char*> steps[] = {{ReportBugStep::whenHappened, "When did this happen?"},
+                                                           {ReportBugStep::email, "Your email"},
+                                                           {ReportBugStep::affectedArea, "What area is affected?"},
+                                                           {ReportBugStep::screenshots, "Add screenshots (optional)"},
+                                                           {ReportBugStep::description, "What happened?"}};
+    for (const auto& [step, title] : steps) {
+        SCOPED_TRACE(title);
+        model_->currentStep.set(step);
+        host_->update();
+        EXPECT_GT(testing::whiteInkOf(*host_, QString::fromUtf8(title)), 20) << "the card's title is white, not grey";
+    }
+}
+
+TEST_F(ReportBugViewTest, ThePrivacyNoticeIsOneParagraph) {
+    model_->currentStep.set(ReportBugStep::description);
+    host_->update();
+    const QRectF heading = host_->findText(QStringLiteral("Notice:")).frame();
+    const QRectF next = host_->findText(QStringLiteral("Diagnostic")).frame();
+    EXPECT_NEAR(next.top(), heading.top(), 1) << "the notice goes on in the heading's line";
+    EXPECT_GT(next.left(), heading.right());
+    EXPECT_TRUE(host_->exists(Query::label(QStringLiteral(
+        "Privacy Notice: Diagnostic logs are shared with our support team when you submit this bug report and may contain "
+        "recently visited website URLs, application usage information, and other technical diagnostics needed to "
+        "investigate and resolve the issue. These logs are stored locally on your device and will only be shared with "
+        "our support team if you choose to submit this bug report."))));
+}
+
 TEST_F(ReportBugViewTest, UploadingPageFollowsTheProgress) {
     model_->reportState.set(MacBugReportState::Uploading{0.5});
     host_->update();

@@ -142,6 +142,12 @@ TEST_F(DailyGoalOverviewTest, ShowsTheWeekFromTheDayLogs) {
     EXPECT_TRUE(screen->findText("Average screen time"));
     EXPECT_TRUE(screen->findText("Most used"));
     EXPECT_TRUE(screen->findText("Productive sites and apps are left out."));
+    // The average and area cards line up with the blocks above them (their titles sit 56 points into a card,
+    // the "Most used" heading 4 points into its block).
+    const double edge = screen->findText("Most used").frame().left() - 4;
+    for (const char* title : {"Average screen time", "Evenings", "After bedtime"}) {
+        EXPECT_NEAR(screen->findText(title).frame().left() - 56, edge, 1) << title;
+    }
     expectGolden(*screen, __FILE__, QStringLiteral("overview_dark"));
     auto light = overview(viewkit::ColorScheme::Light);
     expectGolden(*light, __FILE__, QStringLiteral("overview_light"));

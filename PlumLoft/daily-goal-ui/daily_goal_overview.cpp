@@ -85,15 +85,22 @@ View dayCard(const DailyGoalDayCard& card, const std::function<void(int)>& onOpe
         .accessibilityHint(QString::fromUtf8(DailyGoalDayCard::kAccessibilityHint));
 }
 
+// A day without use is dimmed; a disabled column's button dims it already, and dimming it twice would all but
+// hide the letter.
+Color letterColor(const DailyGoalWeekColumn& column) {
+    if (!column.isBare()) {
+        return DSColor::fgPrimary();
+    }
+    return column.isEnabled ? DSColor::fgTertiary().opacity(0.5) : DSColor::fgTertiary();
+}
+
 View weekChart(const DailyGoalOverviewContent& content, const std::function<void(int)>& onOpenDay) {
     Views columns;
     for (const DailyGoalWeekColumn& column : content.week) {
         const View face =
             VStack(HorizontalAlignment::center(), 6,
                    {DailyGoalDial(column.usedMinutes.value_or(0), column.goalMinutes, 20, 3, column.isBare()).frame(28, 28),
-                    Text(column.letter)
-                        .font(DSFont::regular12())
-                        .foregroundStyle(column.isBare() ? DSColor::fgTertiary().opacity(0.5) : DSColor::fgPrimary())})
+                    Text(column.letter).font(DSFont::regular12()).foregroundStyle(letterColor(column))})
                 .frame({.width = 44})
                 .frame({.maxWidth = kInfinity})
                 .contentShape(Rectangle());
@@ -128,12 +135,10 @@ View cardHeader(DSIcon icon, const std::optional<QString>& caption, const QStrin
 
 View averageCard(const DailyGoalAverageCard& card) {
     return outlinedCard(
-               VStack(
-                   HorizontalAlignment::leading(), 12,
-                   {cardHeader(DSIcon::hourglass, QString::fromUtf8(DailyGoalAverageCard::kCaption), card.valueText, card.trend),
-                    Text(card.insight).font(DSFont::regular14()).foregroundStyle(DSColor::fgSecondary()).fixedSize(false, true)}),
-               24)
-        .padding(EdgeInsets{0, 12, 0, 12});
+        VStack(HorizontalAlignment::leading(), 12,
+               {cardHeader(DSIcon::hourglass, QString::fromUtf8(DailyGoalAverageCard::kCaption), card.valueText, card.trend),
+                Text(card.insight).font(DSFont::regular14()).foregroundStyle(DSColor::fgSecondary()).fixedSize(false, true)}),
+        24);
 }
 
 View areaCard(const DailyGoalAreaCard& card) {
@@ -214,7 +219,8 @@ View DailyGoalOverview::body() {
         cards.push_back(areaCard(card));
     }
     if (!cards.empty()) {
-        items.push_back(VStack(HorizontalAlignment::leading(), 12, std::move(cards)).padding(EdgeInsets{0, 12, 0, 12}));
+        // Full width, in line with the cards above: an inset column reads as a misaligned one.
+        items.push_back(VStack(HorizontalAlignment::leading(), 12, std::move(cards)));
     }
     return VStack(HorizontalAlignment::center(), 0,
                   {Color::clear().frame({.height = kDailyGoalTopStrip}), PLPage(kDailyGoalPageWidth, std::move(items))});

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/daily-goal-ui/daily_goal_debug_card_model.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_notification_rows_content.h"
+#include "PlumLoft/daily-goal-ui/daily_goal_settings_sheet.h"
 #include "PlumLoft/daily-goal-ui/testing/daily_goal_screen_fixture.h"
 #include "PlumLoft/model/websites_group_store.h"
 
@@ -145,6 +147,20 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     EXPECT_EQ(settings().goalMinutes(), 240);
 }
 
+// The developer tools sit in a dashed outline on the sheet's own background, not on a card.
+TEST_F(DailyGoalPageTest, TheDebugCardIsADashedOutline) {
+    auto screen = host([] { return viewkit::Make<DailyGoalDebugCard>().padding(24); }, QSizeF(520, 440));
+    const QRectF title = screen->findText(QString::fromUtf8(DailyGoalDebugCardModel::kTitle)).frame();
+    const QImage image = screen->snapshot(1.0);
+    // In the outline's 16-point padding, left of the title.
+    EXPECT_EQ(image.pixelColor(int(title.left()) - 8, int(title.center().y())).rgb(),
+              DSColor::bgPrimary().resolved(viewkit::ColorScheme::Dark).rgb());
+    const QRectF seed = screen->findLabel(QStringLiteral("Seed 14 days of history")).frame();
+    EXPECT_EQ(seed.height(), 32);
+    EXPECT_NEAR(seed.top() - title.bottom(), 10, 0.5);
+    expectGolden(*screen, __FILE__, QStringLiteral("debug_card_dark"));
+}
+
 // "Add app" opens the application chooser the groups use (no bare file dialog), and the chosen application, an
 // open program without a desktop entry too, counts as productive. Without a chooser "Add app" is not offered.
 TEST_F(DailyGoalPageTest, AddAppOpensTheApplicationChooserOfTheGroups) {
@@ -241,6 +257,18 @@ TEST_F(DailyGoalPageTest, MenuBarRow) {
     screen->findText("2h 37m left").tap();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(dailyGoalMenuBarTitle(settings(), model()), QStringLiteral(" 2.6h"));
+}
+
+// In the tray's popover the row is 284 wide: with a long streak and a goal of hours and minutes, each of its two
+// lines still reads on one line.
+TEST_F(DailyGoalPageTest, MenuBarRowLinesDoNotWrapInThePopover) {
+    sealPastDays();
+    settings().setGoalMinutes(225);
+    auto screen = host([] { return viewkit::Make<DailyGoalMenuBarRow>([] {}); }, QSizeF(284, 80));
+    const auto goal = screen->findText("Daily goal 3h 45m");
+    ASSERT_TRUE(goal);
+    EXPECT_LT(goal.frame().height(), 20) << "one line of 13-point text";
+    EXPECT_LE(goal.frame().right(), 284);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "PlumLoft/ui-kit/websites_fields.h"
 #include "platform/foundation/defaults.h"
 #include "viewkit/controls.h"
+#include "viewkit/shape.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -18,6 +19,23 @@ using namespace viewkit;
 using Texts = DailyGoalSettingsSheetContent;
 
 namespace {
+
+struct DebugCardStyle {
+    double spacing = 10;
+    double padding = 16;
+    double radius = 12;
+    double lineWidth = 1;
+    double dashOn = 4;
+    double dashOff = 3;
+    double titleSize = 14;
+    double buttonHeight = 32;
+    double statusSize = 13;
+};
+
+const DebugCardStyle& debugCardStyle() {
+    static const DebugCardStyle s;
+    return s;
+}
 
 View section(const std::optional<QString>& heading, View body) {
     Views parts;
@@ -117,19 +135,29 @@ View DailyGoalProductiveSheet::body() {
 }
 
 View DailyGoalDebugCard::body() {
+    const auto& s = debugCardStyle();
     Views rows{Text(QString::fromUtf8(DailyGoalDebugCardModel::kTitle))
-                   .font(DSFont::medium14())
-                   .foregroundStyle(DSColor::fgSecondary())};
+                   .font(designFont(s.titleSize, Font::Weight::Medium))
+                   .foregroundStyle(DSColor::fgTertiary())};
     for (const DailyGoalDebugCardModel::Action action : DailyGoalDebugCardModel::kActions) {
         rows.push_back(Button(Text(DailyGoalDebugCardModel::title(action)), [this, action] { model_->perform(action); })
-                           .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 30))
+                           .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, s.buttonHeight))
                            .cursor(CursorShape::PointingHand));
     }
     if (!model_->status().isEmpty()) {
-        rows.push_back(
-            Text(model_->status()).font(DSFont::regular12()).foregroundStyle(DSColor::fgSecondary()).fixedSize(false, true));
+        rows.push_back(Text(model_->status())
+                           .font(designFont(s.statusSize, Font::Weight::Regular))
+                           .foregroundStyle(DSColor::fgSecondary())
+                           .fixedSize(false, true));
     }
-    return PLCard(16, {VStack(HorizontalAlignment::leading(), 8, std::move(rows))});
+    // A dashed outline rather than a card: the tools are for development and should not read as settings.
+    return VStack(HorizontalAlignment::leading(), s.spacing, std::move(rows))
+        .padding(s.padding)
+        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+        .overlay(RoundedRectangle(s.radius)
+                     .inset(s.lineWidth / 2)
+                     .stroke(DSColor::fgQuaternary(),
+                             StrokeStyle{s.lineWidth, LineCap::Butt, LineJoin::Miter, 10, {s.dashOn, s.dashOff}}));
 }
 
 }  // namespace plumloft

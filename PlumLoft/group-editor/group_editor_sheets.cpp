@@ -1,5 +1,6 @@
 #include "PlumLoft/group-editor/group_editor_sheets.h"
 
+#include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
@@ -44,8 +45,7 @@ View pill(const QString& title, PLPillKind kind, std::function<void()> action) {
 }
 
 View destructivePill(const QString& title, std::function<void()> action) {
-    return Button(fullWidthButtonLabel(title), std::move(action))
-        .buttonStyle(PLPillButtonStyle(DSColor::fgNegative(), DSColor::bgNegative(), style().buttonHeight));
+    return Button(fullWidthButtonLabel(title), std::move(action)).buttonStyle(KivoDestructivePillStyle(style().buttonHeight));
 }
 
 View heading(const QString& text) {

@@ -6,6 +6,7 @@
 #include "PlumLoft/group-editor/testing/group_editor_fixture.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "shared-core/testing/test_support.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/testing/golden_image.h"
@@ -132,7 +133,10 @@ TEST_F(GroupEditorViewTest, TheAdvancedRuleSheetAddsAndEditsRules) {
     EXPECT_FALSE(host->findLabel("Done").isEnabled());
     host->findId("rule.pattern").typeText(QStringLiteral("  Forum.example/today "));
     host->findLabel("Specific page").tap();
+    const auto sheetHeight = [&host] { return host->layers(viewkit::LayerKind::Sheet).front()->frame.height(); };
+    const double closedPanels = sheetHeight();
     host->findLabel("Examples").tap();
+    EXPECT_GT(sheetHeight(), closedPanels) << "the sheet grows with its content";
     expectGolden(*host, "advanced_rule_sheet");
     host->pressKey(viewkit::Key::Return);
     settle(*host);
@@ -243,6 +247,7 @@ TEST_F(GroupEditorViewTest, RemovingAsksForConfirmationAndEscapeKeepsTheGroup) {
     settle(*host);
     EXPECT_TRUE(host->findText("Remove group?"));
     expectGolden(*host, "remove_sheet");
+    EXPECT_GT(testing::whiteInkOf(*host, QStringLiteral("Yes, remove")), 20) << "white words on the red pill, not red on red";
     EXPECT_FALSE(host->pressKey(viewkit::Key::Return)) << "neither button is the default";
     host->pressKey(viewkit::Key::Escape);
     settle(*host);
@@ -270,6 +275,7 @@ TEST_F(GroupEditorViewTest, BackWithoutALimitOrBlockAsksForAWindowAndAddOpensThe
     EXPECT_EQ(backCount_, 0);
     EXPECT_TRUE(host->findText("Add at least one Limit or Block. Until then, this group blocks nothing."));
     expectGolden(*host, "no_window_sheet");
+    EXPECT_GT(testing::whiteInkOf(*host, QStringLiteral("Remove group")), 20) << "white words on the red pill, not red on red";
 
     host->pressKey(viewkit::Key::Return);
     settle(*host);

@@ -26,6 +26,8 @@ struct OlderEditorStyle {
     double fieldWidth = 225;
     double typeSelectorWidth = 280;
     double extraSegmentWidth = 120;
+    // Keeps a long label clear of the rounded ends of the outline; it shrinks to fit instead.
+    double segmentTextInset = 10;
     double actionSelectorWidth = 150;
     double selectorHeight = 30;
     double infoSize = 12;
@@ -144,6 +146,7 @@ View URLRuleEditorView::matchTypeSelector() {
                 .foregroundColor(*theme.mainThemeDarkForegroundColor)
                 .lineLimit(1)
                 .minimumScaleFactor(0.8)
+                .padding(EdgeInsets{0, s.segmentTextInset, 0, s.segmentTextInset})
                 .frame(width, s.selectorHeight)
                 .background(RoundedRectangle(s.buttonRadius).fill(chosen ? *theme.mainThemeForegroundColor : Color::clear()))
                 .contentShape(Rectangle());

@@ -188,6 +188,13 @@ TEST_F(RuleEditorViewTest, AnEditedRuleOfAnotherTypeKeepsItUnlessAnotherIsChosen
     EXPECT_TRUE(isSelected(host.findLabel(QStringLiteral("Exact URL"))));
     EXPECT_FALSE(isSelected(host.findLabel(QStringLiteral("Website or Text Match"))));
     expectGolden(QStringLiteral("older_rule_editor_exact"));
+    // Every label stays inside its segment, clear of the selector's rounded ends.
+    for (const char* label : {"Website or Text Match", "Specific Page", "Exact URL"}) {
+        const QRectF words = host.findText(QString::fromUtf8(label)).frame();
+        const QRectF segment = host.findLabel(QString::fromUtf8(label)).frame();
+        EXPECT_GE(words.left(), segment.left() + 8) << label;
+        EXPECT_LE(words.right(), segment.right() - 8) << label;
+    }
 
     save().tap();
     ASSERT_EQ(saved_.size(), 1u);

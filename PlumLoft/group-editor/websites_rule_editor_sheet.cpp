@@ -1,11 +1,13 @@
 #include "PlumLoft/group-editor/websites_rule_editor_sheet.h"
 
 #include "PlumLoft/group-editor/rule_texts.h"
+#include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
 #include "PlumLoft/ui-kit/websites_fields.h"
+#include "viewkit/animation.h"
 #include "viewkit/controls.h"
 #include "viewkit/shape.h"
 #include "viewkit/views.h"
@@ -19,6 +21,7 @@ namespace {
 struct RuleSheetStyle {
     double width = 480;
     double maxBodyHeight = 520;
+    double panelAnimation = 0.2;
     double panelRadius = 16;
     double exampleRadius = 10;
     double exampleHeight = 36;
@@ -86,12 +89,13 @@ View WebsitesRuleEditorSheet::infoRow(const QString& text, const QString& infoLa
     return HStack(
         VerticalAlignment::firstTextBaseline(), 6,
         {Text(text).font(DSFont::regular14()).foregroundColor(DSColor::fgSecondary()).fixedSize(false, true).layoutPriority(1),
-         handCursor(Button(View(Image::system(QStringLiteral("info.circle")))
-                               .font(designFont(13, Font::Weight::Regular))
-                               .foregroundColor(*shown ? DSColor::fgPrimary() : DSColor::fgTertiary())
-                               .contentShape(Rectangle()),
-                           [flag] { flag.set(!flag.get()); })
-                        .buttonStyle(buttonstyles::plain()))
+         handCursor(
+             Button(View(Image::system(QStringLiteral("info.circle")))
+                        .font(designFont(13, Font::Weight::Regular))
+                        .foregroundColor(*shown ? DSColor::fgPrimary() : DSColor::fgTertiary())
+                        .contentShape(Rectangle()),
+                    [flag] { withAnimation(Animation::easeInOut(style().panelAnimation), [flag] { flag.set(!flag.get()); }); })
+                 .buttonStyle(buttonstyles::plain()))
              .accessibilityLabel(infoLabel)
              .accessibilityValue(*shown ? QStringLiteral("Shown") : QStringLiteral("Hidden")),
          Spacer()});
@@ -193,7 +197,7 @@ View WebsitesRuleEditorSheet::body() {
     const bool focusOnAppear = form.focusesPatternOnAppear();
     return VStack(HorizontalAlignment::center(), 0,
                   {WebsitesSheetHeader(form.sheetTitle(), onCancel_),
-                   ScrollView(sections).frame({.height = style().maxBodyHeight}).clipped(), footer})
+                   Make<KivoSheetScroll>(style().maxBodyHeight, sections).clipped(), footer})
         .frame({.width = style().width})
         .background(DSColor::bgPrimary().ignoresSafeArea())
         .colorScheme(ColorScheme::Dark)

@@ -208,10 +208,12 @@ View KivoSetupWizardView::walkthroughStep() {
     const auto& page = pages[static_cast<size_t>(index)];
     Views items{title(page.title)};
     if (!page.image.isEmpty()) {
+        // The page's scroll view proposes no height: the ideal height stands in for it, so the picture is fitted
+        // whole into 220 points rather than filling the width and being cut.
         items.push_back(Image(QStringLiteral("kivo/") + page.image)
                             .resizable()
                             .scaledToFit()
-                            .frame({.maxHeight = 220})
+                            .frame({.idealHeight = 220, .maxHeight = 220})
                             .clipShape(RoundedRectangle(10))
                             .frame({.maxWidth = kInfinity}));
     }

@@ -60,9 +60,9 @@ TEST(MenuPickerLabelsTest, DurationRows) {
     const std::tuple<double, const char*, const char*> cases[] = {
         {1, "seconds", "1 second"},     {59, "seconds", "59 seconds"},     {119, "seconds", "119 seconds"},
         {120, "seconds", "2 minutes"},  {150, "seconds", "2 minutes"},     {3599, "seconds", "59 minutes"},
-        {3600, "seconds", "1 hours"},   {5400, "seconds", "1 hours"},      {7200, "seconds", "2 hours"},
+        {3600, "seconds", "1 hour"},    {5400, "seconds", "1 hour"},       {7200, "seconds", "2 hours"},
         {86400, "seconds", "24 hours"}, {90, "minutes", "90 minutes"},     {120, "minutes", "2 hours"},
-        {150, "minutes", "2 hours"},    {7200, "Seconds", "7200 Seconds"},
+        {150, "minutes", "2 hours"},    {7200, "Seconds", "7200 Seconds"}, {60, "minutes", "60 minutes"},
     };
     for (const auto& [value, unit, label] : cases) {
         EXPECT_EQ(MenuPickerLabels::durationPickerLabel({value}, 0, QString::fromUtf8(unit), std::nullopt),

@@ -99,7 +99,7 @@ TEST_F(ClassicPickersViewTest, TextAndDurationMenusReportTheChosenRow) {
         {[](Binding<qint64> s) {
              return MenuPickerDoubleView(s, {0, 90, 120, 3600}, QStringLiteral("seconds"), QStringLiteral("Off"));
          },
-         {"Off", "90 seconds", "2 minutes", "1 hours"}},
+         {"Off", "90 seconds", "2 minutes", "1 hour"}},
     };
     for (const Case& c : cases) {
         values_ = {};

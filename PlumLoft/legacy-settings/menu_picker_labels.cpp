@@ -9,6 +9,11 @@ QString withUnit(long long value, const QString& unit) {
     return QString::number(value) + QLatin1Char(' ') + unit;
 }
 
+// Whole hours of a longer duration: an hour and a half is still "1 hour", not "1 hours".
+QString hoursLabel(long long hours) {
+    return hours == 1 ? QStringLiteral("1 hour") : withUnit(hours, QStringLiteral("hours"));
+}
+
 }  // namespace
 
 QString customPickerLabel(const std::vector<qint64>& options, size_t row, const QString& unit,
@@ -37,13 +42,13 @@ QString durationPickerLabel(const std::vector<double>& options, size_t row, cons
         return withUnit(1, unit.chopped(1));
     }
     if (unit == QLatin1String("seconds") && value >= 3600) {
-        return withUnit(whole(value / 3600), QStringLiteral("hours"));
+        return hoursLabel(whole(value / 3600));
     }
     if (unit == QLatin1String("seconds") && value >= 120) {
         return withUnit(whole(value / 60), QStringLiteral("minutes"));
     }
     if (unit == QLatin1String("minutes") && value >= 120) {
-        return withUnit(whole(value / 60), QStringLiteral("hours"));
+        return hoursLabel(whole(value / 60));
     }
     return withUnit(whole(value), unit);
 }

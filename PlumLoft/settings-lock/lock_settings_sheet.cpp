@@ -100,9 +100,17 @@ View LockMethodTile(LockMethod method, const QString& subtitle, bool filled, std
 }
 
 LockSettingsSheet::LockSettingsSheet(std::function<void()> onDone, std::function<void()> openCustomizeLock)
-    : onDone_(std::move(onDone)),
-      openCustomizeLock_(std::move(openCustomizeLock)),
-      model_(this, [this] { return std::make_shared<LockSettingsSheetModel>(*settings_, *gate_, openCustomizeLock_); }) {}
+    : onDone_(std::move(onDone)), openCustomizeLock_(std::move(openCustomizeLock)), model_(this, [this] {
+          // The sheet goes first: the settings window that takes over must not open with it still up behind.
+          return std::make_shared<LockSettingsSheetModel>(*settings_, *gate_, [onDone = onDone_, open = openCustomizeLock_] {
+              if (onDone) {
+                  onDone();
+              }
+              if (open) {
+                  open();
+              }
+          });
+      }) {}
 
 View LockSettingsSheet::child(LockSettingsSheetModel::Child child) {
     const auto model = model_.get();

@@ -178,6 +178,23 @@ TEST_F(LockScreensTest, LockScreenListsTheLocksAndTurnsBlockingBackOn) {
     EXPECT_FALSE(h->findText(QStringLiteral("Blocking disabled")));
 }
 
+// The settings window takes over from the sheet: it must not open with the sheet still up behind it.
+TEST_F(LockScreensTest, CustomizeLockClosesTheSheetBeforeOpeningTheSettings) {
+    auto sheetState = std::make_shared<LockSettingsSheetState>();
+    std::vector<bool> sheetOpenWhenCustomizing;
+    auto h = host(
+        [&] {
+            return Make<LockSettingsSquare>([&] { sheetOpenWhenCustomizing.push_back(*sheetState->isOpen); }, sheetState)
+                .frame({.width = 200});
+        },
+        QSizeF(700, 800));
+    h->findText(QStringLiteral("Lock settings")).tap();
+    ASSERT_EQ(h->sheetCount(), 1u);
+    h->findText(QStringLiteral("Customize lock")).tap();
+    EXPECT_EQ(sheetOpenWhenCustomizing, std::vector<bool>{false});
+    EXPECT_EQ(h->sheetCount(), 0u);
+}
+
 // The tile asks the gate first; the sheet it opens sets a first passcode straight from the passcode tile.
 TEST_F(LockScreensTest, TileOpensTheSheetWhereAFirstPasscodeIsSet) {
     auto sheetState = std::make_shared<LockSettingsSheetState>();

@@ -191,6 +191,30 @@ TEST_F(MenuBarPopoverTest, DailyGoalRowOpensTheDailyGoalPage) {
     EXPECT_EQ(*pendingShellRoute(), RedesignRoute::dailyGoal());
 }
 
+// The popover is a menu to the keyboard: Tab and the arrows walk its rows, Return chooses the focused one.
+TEST_F(MenuBarPopoverTest, TheKeyboardWalksTheRowsAndChoosesOne) {
+    RizovOdurivInstance news = groupWithSites({QStringLiteral("news.example")}, QStringLiteral("News"));
+    start({news});
+    popover_->toggle({});
+    HeadlessHost& host = content();
+    // The focused row is the one around `text`.
+    const auto focusedRowHolds = [&](const char* text) {
+        const viewkit::Element* e = host.graph().focusedElement();
+        return e && e->frame.contains(host.findText(QString::fromUtf8(text)).frame().center());
+    };
+    const std::pair<viewkit::Key, const char*> steps[] = {{viewkit::Key::Tab, "News"},
+                                                          {viewkit::Key::Down, "Open PlumLoft"},
+                                                          {viewkit::Key::Down, "Disable blocking…"},
+                                                          {viewkit::Key::Up, "Open PlumLoft"}};
+    for (const auto& [key, row] : steps) {
+        host.pressKey(key);
+        EXPECT_TRUE(focusedRowHolds(row)) << row;
+    }
+    host.pressKey(viewkit::Key::Return);
+    EXPECT_FALSE(presenter_.isShown());
+    EXPECT_EQ(mainWindowOpens_, 1);
+}
+
 TEST(DisableBannerProgressTest, FullWhenTheLengthIsUnknown) {
     testing::TemporaryHome home;
     ManualRunLoop loop;

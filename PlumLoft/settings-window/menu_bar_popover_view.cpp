@@ -56,7 +56,9 @@ View rowButton(View label, std::function<void()> action) {
                       .contentShape(Rectangle()),
                   std::move(action))
         .buttonStyle(hoverRowStyle())
-        .cursor(CursorShape::PointingHand);
+        .cursor(CursorShape::PointingHand)
+        // A menu to the keyboard: arrows and Tab move between the rows, Return and Space choose one.
+        .focusable();
 }
 
 View popoverRow(View content, std::function<void()> action) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "PlumLoft/startup/gallery_arguments.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
 #include "viewkit/qt/application_resources.h"
+#include "viewkit/qt/palette.h"
 #include "viewkit/views.h"
 
 using namespace plumloft;
@@ -30,6 +32,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PLUMLOFT_VERSION));
     qtApplication.setProperty("buildVersion", QStringLiteral(PLUMLOFT_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Dark only: what Qt draws itself (alerts, menus, pickers) must not take the desktop's light colours.
+    viewkit::qt::useAppearance(viewkit::ColorScheme::Dark);
+    const GalleryArguments galleryRequest = galleryArgumentsFrom(QApplication::arguments());
+    if (!galleryRequest.error.isEmpty()) {
+        std::fprintf(stderr, "plumloft: %s\n", qPrintable(galleryRequest.error));
+        return 2;
+    }
 
     // Only the folder is found here; the handler itself does nothing a signal handler may not.
     installFatalSignalReport(fatalSignalReportFolder(), "PlumLoft");
@@ -47,7 +56,7 @@ int main(int argc, char** argv) {
     });
 
     const bool galleryList = QApplication::arguments().contains(QStringLiteral("--gallery-list"));
-    const bool gallery = galleryList || QApplication::arguments().contains(QStringLiteral("--gallery"));
+    const bool gallery = galleryList || galleryRequest.requested;
     FILE* titles = nullptr;
     if (galleryList) {
         // Standard output holds the titles only: the log's echo goes to standard error meanwhile.
@@ -71,9 +80,7 @@ int main(int argc, char** argv) {
             RunLoop::setMain(nullptr);
             return status;
         }
-        const QStringList arguments = QApplication::arguments();
-        const qsizetype page = arguments.indexOf(QStringLiteral("--gallery-page"));
-        const int status = runScreenGallery(page >= 0 && page + 1 < arguments.size() ? arguments.at(page + 1) : QString());
+        const int status = runScreenGallery(galleryRequest.page);
         RunLoop::setMain(nullptr);
         return status;
     }

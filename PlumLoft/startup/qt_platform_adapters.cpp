@@ -10,6 +10,7 @@
 
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "platform/foundation/text_logger.h"
+#include "viewkit/qt/palette.h"
 #include "viewkit/qt/status_item.h"
 #include "viewkit/views.h"
 
@@ -113,6 +114,8 @@ void presentMessageBox(QWidget* parent, const AlertSpec& alert, Alerts::Answer a
         box->setIconPixmap(pixmap);
     }
     box->setInformativeText(alert.informativeText);
+    // The interface is dark only, whatever the desktop's colours.
+    viewkit::qt::styleMessageBox(*box, viewkit::ColorScheme::Dark);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
     std::vector<QAbstractButton*> buttons;

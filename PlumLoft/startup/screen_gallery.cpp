@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -45,6 +46,7 @@
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/text_logger.h"
 #include "platform/input-state/fake_input_state.h"
 #include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
@@ -292,6 +294,19 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
         if (entries[index].title == initialScreen) {
             initial = static_cast<int>(index);
         }
+    }
+    if (!initialScreen.isEmpty() && initialScreen != kPrimitivesTitle && initial < 0) {
+        QString titles;
+        for (const GalleryEntry& entry : entries) {
+            titles += QStringLiteral("  ") + entry.title + QLatin1Char('\n');
+        }
+        log(LogCategory::APP, QStringLiteral("The gallery has no page titled \"%1\"").arg(initialScreen));
+        std::fprintf(stderr,
+                     "plumloft: the gallery has no page titled \"%s\". The titles are those of the Screen menu of "
+                     "plumloft --gallery (plumloft --gallery-list prints them alone):\n%s",
+                     qPrintable(initialScreen), qPrintable(titles));
+        DailyGoalModel::setShared(nullptr);
+        return 2;
     }
 
     qt::WindowOptions window;

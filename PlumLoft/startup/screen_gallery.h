@@ -13,8 +13,9 @@ namespace plumloft {
 // Answers the folder (removed when the process ends).
 QString useScratchHomeForGallery();
 
-// Opens the gallery on the screen titled `initialScreen` (the view framework's page when there is none such) and runs
-// until its window is closed; needs a QApplication and the main run loop.
+// Opens the gallery on the screen titled `initialScreen` (the view framework's page when it is empty) and runs until
+// its window is closed; needs a QApplication and the main run loop. A title no screen has opens nothing: the
+// titles there are go to standard error and the answer is 2.
 int runScreenGallery(const QString& initialScreen = {});
 
 // Prints the title of every screen the gallery offers to `out`, the view framework's page first, one a line; each

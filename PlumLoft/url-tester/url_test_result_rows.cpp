@@ -24,8 +24,8 @@ struct ResultRowsStyle {
     double groupInfoWidth = 150;
     double activityWidth = 65;
     double blockSpacing = 8;
-    double winnerRowSpacing = 12;
-    double rowSpacing = 12;
+    double winnerRowSpacing = 4;
+    double rowSpacing = 2;
     double dimmedRule = 0.6;
     double dimmedGroup = 0.8;
 };
@@ -53,10 +53,10 @@ View highlighted(const AppConfig& theme, View row) {
                            .frame({.maxWidth = kInfinity, .minHeight = s.rowHeight, .maxHeight = s.rowHeight}));
 }
 
-// The rule rows stretch, so the group column needs no spacer before it (a spacer would take a share of the row's room
-// before the fixed column is measured).
+// The group column is at least its minimum wide and wide enough for the whole group name; the rule row, which
+// stretches and shortens its pattern, takes the rest.
 View groupColumn(View info) {
-    return info.frame({.width = style().groupInfoWidth});
+    return info.frame({.minWidth = style().groupInfoWidth});
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ View RuleGroupInfoView(const QString& groupName, bool isActive) {
                            .fontWeight(Font::Weight::Bold)
                            .foregroundColor(*theme.mainThemeForegroundColor)
                            .lineLimit(1)
-                           .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}),
+                           .fixedSize(true, false),
+                       Spacer(),
                        HStack(VerticalAlignment::center(), std::nullopt,
                               {View(Image::system(QStringLiteral("clock")))
                                    .font(theme.regularSmallFont)

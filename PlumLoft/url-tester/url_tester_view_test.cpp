@@ -125,6 +125,24 @@ TEST(URLTestResultRowsTest, AKivoVerdictShowsAsARuleOnItsSiteOrOnAllSites) {
     EXPECT_NE(onSite.id, everywhere.id);
 }
 
+TEST(URLTestResultRowsTest, AGroupNameShowsWholeWhereTheRowHasRoom) {
+    testing::registerScreenResources();
+    const QString name = QStringLiteral("YouTube, Reddit");
+    HeadlessHost alone([name] { return RuleGroupInfoView(name, true).fixedSize(); }, QSizeF(400, 100));
+    const double natural = alone.findText(name).frame().width();
+    const MatchedSiteInfo made = matched(URLRuleType::contains, QStringLiteral("youtube"));
+    const RuleWithGroup group{made, name, 0, true, false};
+    const std::pair<const char*, std::function<viewkit::View()>> rows[] = {
+        {"winner", [=] { return WinningRuleView(made, &group); }},
+        {"lower priority", [=] { return LowerPriorityRuleRowView(made, group); }},
+    };
+    for (const auto& [what, row] : rows) {
+        SCOPED_TRACE(what);
+        HeadlessHost host(row, QSizeF(640, 160));
+        EXPECT_GE(host.findText(name).frame().width(), natural - 0.5) << "not cut short";
+    }
+}
+
 TEST(URLTesterAddressTest, TrimsBlanksAndRefusesBlankText) {
     EXPECT_EQ(addressToTest(QStringLiteral(" \t news.example \n")), QStringLiteral("news.example"));
     EXPECT_FALSE(addressToTest(QStringLiteral(" \n\t ")));

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/foundation/text_logger.h"
@@ -30,21 +31,43 @@ WindowLevel*& highestLevelService() {
     return service;
 }
 
-// The drawn title bar of a window whose content runs under a transparent title bar.
+// The drawn title bar of a window whose content runs under a transparent title bar: a strip the window is moved
+// by, with the desktop's window buttons at its right end (minimise, then close at the corner).
 struct TitleStripStyle {
     int height = 28;
-    int buttonDiameter = 12;
-    int firstButtonX = 13;
-    int buttonSpacing = 8;
-    QColor close = QColor(0xFF, 0x5F, 0x57);
-    QColor minimize = QColor(0xFE, 0xBC, 0x2E);
-    QColor inactive = QColor(0x80, 0x80, 0x80, 0x90);
+    int buttonSide = 22;
+    int buttonSpacing = 4;
+    int trailingInset = 6;
+    double glyphHalf = 4.5;
+    double glyphWidth = 1.4;
+    QColor glyph = QColor(0xFF, 0xFF, 0xFF, 0xC8);
+    QColor glyphInactive = QColor(0xFF, 0xFF, 0xFF, 0x70);
+    QColor hover = QColor(0xFF, 0xFF, 0xFF, 0x24);
+    QColor closeHover = QColor(0xC4, 0x2B, 0x1C);
     QColor title = QColor(0xFF, 0xFF, 0xFF, 0xC0);
 };
 
 const TitleStripStyle& titleStripStyle() {
     static const TitleStripStyle s;
     return s;
+}
+
+// A sheet's window: a thin rim tells it from the window under it, which is as dark.
+struct SheetStyle {
+    int rimWidth = 1;
+    Color rim = Color::dynamic(Color::black().opacity(0.22), Color::white(1, 0.16));
+};
+
+const SheetStyle& sheetStyle() {
+    static const SheetStyle s;
+    return s;
+}
+
+// Sizes a sheet's window for content of `size` inside its rim.
+void placeSheetContent(QWidget* sheet, QWidget* content, QSize size) {
+    const int rim = sheetStyle().rimWidth;
+    sheet->setFixedSize(size + QSize(2 * rim, 2 * rim));
+    content->setGeometry(QRect(QPoint(rim, rim), size));
 }
 
 // Moves a window so that its client area is centred over `over`'s, whatever their frames.
@@ -65,8 +88,17 @@ public:
     PresentationWindow(QWidget* parent, Qt::WindowFlags flags, std::function<void()> closeRequested)
         : QWidget(parent, flags), closeRequested_(std::move(closeRequested)) {}
     bool closingInCode = false;
+    // A line around the window, drawn in the margin its content leaves (a frameless sheet has no other edge).
+    std::optional<QColor> rim;
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        if (rim) {
+            QPainter p(this);
+            p.setPen(*rim);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
     void closeEvent(QCloseEvent* event) override {
         if (closingInCode) {
             event->accept();
@@ -164,12 +196,34 @@ private:
     HostWindow& owner_;
 };
 
-// Buttons and dragging for a title bar the host draws itself.
+// Buttons and dragging for a title bar the host draws itself. A press elsewhere on the strip hands the move to
+// the window manager (_NET_WM_MOVERESIZE on X11), so the window moves, snaps and stays within the work area as any
+// other window does.
 class TitleStrip : public QWidget {
 public:
     TitleStrip(HostWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+        setObjectName(QStringLiteral("titleStrip"));
         setAttribute(Qt::WA_TranslucentBackground);
         setMouseTracking(true);
+    }
+
+    std::optional<TitleStripButton> buttonAt(QPointF point) const {
+        for (const TitleStripButton b : {TitleStripButton::Close, TitleStripButton::Minimize}) {
+            if (shown(b) && buttonRect(b).contains(point)) {
+                return b;
+            }
+        }
+        return std::nullopt;
+    }
+    QRectF buttonRect(TitleStripButton which) const {
+        const auto& s = titleStripStyle();
+        const int index = which == TitleStripButton::Close || !shown(TitleStripButton::Close) ? 0 : 1;
+        const double right = width() - s.trailingInset - index * (s.buttonSide + s.buttonSpacing);
+        return QRectF(right - s.buttonSide, (s.height - s.buttonSide) / 2.0, s.buttonSide, s.buttonSide);
+    }
+    bool shown(TitleStripButton which) const {
+        const auto& style = owner_.options().style;
+        return which == TitleStripButton::Close ? style.closable : style.miniaturizable;
     }
 
 protected:
@@ -178,44 +232,78 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool active = window()->isActiveWindow();
-        const auto& style = owner_.options().style;
-        if (style.closable) {
-            p.setBrush(active ? s.close : s.inactive);
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(button(0));
-        }
-        if (style.miniaturizable) {
-            p.setBrush(active ? s.minimize : s.inactive);
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(button(1));
+        for (const TitleStripButton b : {TitleStripButton::Minimize, TitleStripButton::Close}) {
+            if (!shown(b)) {
+                continue;
+            }
+            const QRectF r = buttonRect(b);
+            if (hovered_ == b) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(b == TitleStripButton::Close ? s.closeHover : s.hover);
+                p.drawRoundedRect(r, 4, 4);
+            }
+            p.setPen(QPen(active || hovered_ == b ? s.glyph : s.glyphInactive, s.glyphWidth, Qt::SolidLine, Qt::RoundCap));
+            const QPointF c = r.center();
+            const double h = s.glyphHalf;
+            if (b == TitleStripButton::Close) {
+                p.drawLine(c + QPointF(-h, -h), c + QPointF(h, h));
+                p.drawLine(c + QPointF(-h, h), c + QPointF(h, -h));
+            } else {
+                p.drawLine(c + QPointF(-h, 0), c + QPointF(h, 0));
+            }
         }
         if (owner_.options().titleVisible && !window()->windowTitle().isEmpty()) {
             p.setPen(s.title);
             p.drawText(rect(), Qt::AlignCenter, window()->windowTitle());
         }
     }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const auto over = buttonAt(event->position());
+        if (over != hovered_) {
+            hovered_ = over;
+            update();
+        }
+    }
+    void leaveEvent(QEvent*) override {
+        if (hovered_) {
+            hovered_.reset();
+            update();
+        }
+    }
     void mousePressEvent(QMouseEvent* event) override {
-        const auto& style = owner_.options().style;
-        if (style.closable && button(0).adjusted(-3, -3, 3, 3).contains(event->position())) {
-            owner_.performClose();
+        if (event->button() != Qt::LeftButton) {
             return;
         }
-        if (style.miniaturizable && button(1).adjusted(-3, -3, 3, 3).contains(event->position())) {
-            window()->showMinimized();
+        if (const auto b = buttonAt(event->position())) {
+            pressed_ = b;
             return;
         }
-        if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+        if (window()->windowHandle()) {
             window()->windowHandle()->startSystemMove();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // A button acts on release over it, so a press that slides off does nothing.
+        const auto pressed = std::exchange(pressed_, std::nullopt);
+        if (!pressed || buttonAt(event->position()) != pressed) {
+            return;
+        }
+        if (*pressed == TitleStripButton::Close) {
+            owner_.performClose();
+        } else {
+            window()->showMinimized();
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (!buttonAt(event->position()) && owner_.options().style.resizable) {
+            window()->isMaximized() ? window()->showNormal() : window()->showMaximized();
         }
     }
 
 private:
-    QRectF button(int index) const {
-        const auto& s = titleStripStyle();
-        const double x = s.firstButtonX + index * (s.buttonDiameter + s.buttonSpacing);
-        return QRectF(x, (s.height - s.buttonDiameter) / 2.0, s.buttonDiameter, s.buttonDiameter);
-    }
     HostWindow& owner_;
+    std::optional<TitleStripButton> hovered_;
+    std::optional<TitleStripButton> pressed_;
 };
 
 // ---- presentations -----------------------------------------------------------------------------------------
@@ -464,6 +552,14 @@ void HostWindow::activationChanged(bool active) {
     }
 }
 
+QRect HostWindow::titleBarButtonRect(TitleStripButton button) const {
+    auto* strip = static_cast<TitleStrip*>(titleStrip_);
+    if (!strip || !strip->shown(button)) {
+        return {};
+    }
+    return strip->buttonRect(button).toAlignedRect().translated(strip->pos());
+}
+
 std::vector<QWidget*> HostWindow::presentationWindows() const {
     std::vector<QWidget*> result;
     for (const auto& p : presented_) {
@@ -599,9 +695,8 @@ void HostWindow::syncPresentationsOnce() {
         } else if (layer->kind == LayerKind::Sheet) {
             // A sheet follows the size its content takes.
             const QSize size = layer->frame.size().toSize().expandedTo(QSize(1, 1));
-            if (entry->window->size() != size) {
-                entry->window->setFixedSize(size);
-                entry->surface->setGeometry(QRect(QPoint(0, 0), size));
+            if (entry->surface->size() != size) {
+                placeSheetContent(entry->window, entry->surface, size);
                 centreOver(entry->window, over);
             }
         } else if (layer->kind == LayerKind::Popover) {
@@ -628,6 +723,9 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
     const std::weak_ptr<Presented> weak = entry;
     switch (layer.kind) {
     case LayerKind::Sheet: {
+        // Attached to the window it is shown over (transient for it). A frameless sheet would drop the window
+        // manager's second title bar, but Openbox then stacks the windows shown over the sheet (the application
+        // chooser) under it, so the sheet keeps its frame for now.
         auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
                                              [this, key] { dismissLayer(key); });
         sheet->setWindowModality(Qt::WindowModal);
@@ -637,10 +735,10 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
         QPalette palette = paletteFor(layer.colorScheme);
         palette.setColor(QPalette::Window, options_.background.resolved(layer.colorScheme));
         sheet->setPalette(palette);
+        sheet->rim = sheetStyle().rim.resolved(layer.colorScheme);
         auto* surface = new GraphSurface(host_, key, sheet);
         const QSize size = layer.frame.size().toSize().expandedTo(QSize(1, 1));
-        sheet->setFixedSize(size);
-        surface->setGeometry(QRect(QPoint(0, 0), size));
+        placeSheetContent(sheet, surface, size);
         centreOver(sheet, over);
         sheet->show();
         // The frame is known once shown: centre again by the client areas.
@@ -673,7 +771,6 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
     case LayerKind::ConfirmationDialog: {
         auto* box = new QMessageBox(topWindow());
         box->setObjectName(layer.kind == LayerKind::Alert ? QStringLiteral("alert") : QStringLiteral("confirmationDialog"));
-        box->setPalette(paletteFor(layer.colorScheme));
         box->setWindowModality(Qt::WindowModal);
         box->setWindowTitle(options_.title);
         box->setIcon(layer.kind == LayerKind::Alert ? QMessageBox::Warning : QMessageBox::Question);
@@ -681,6 +778,7 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
         if (layer.kind == LayerKind::Alert || layer.titleVisible) {
             box->setInformativeText(layer.message);
         }
+        styleMessageBox(*box, layer.colorScheme);
         QString cancelTitle;
         // Return presses the first plain button, else Cancel: never a destructive one, so that a stray Return
         // cannot delete or erase anything.

@@ -51,6 +51,9 @@ struct WindowOptions {
     Color background = Color::windowBackground();
 };
 
+// The buttons of a title bar the host draws itself (a titled window whose content runs under its title bar).
+enum class TitleStripButton : uint8_t { Close, Minimize };
+
 // The window-manager flags for a style and level.
 Qt::WindowFlags windowFlagsFor(const WindowStyleMask& style, bool transparentTitleBar, HostWindowLevel level,
                                bool highestLevelServiceAvailable);
@@ -110,6 +113,10 @@ public:
     // The service that raises windows of the highest level above everything (chosen at start-up); without
     // one, Qt's own stay-on-top flags are all that apply.
     static void setHighestLevelService(WindowLevel* service);
+
+    // Where a button of the drawn title bar is, in the window's coordinates; empty when the window draws no title
+    // bar or no such button.
+    QRect titleBarButtonRect(TitleStripButton button) const;
 
     // The windows showing what the views present, bottom to top.
     std::vector<QWidget*> presentationWindows() const;

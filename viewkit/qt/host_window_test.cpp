@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/workspace/window_level.h"
@@ -177,8 +179,12 @@ TEST_F(HostWindowTest, SheetIsAModalChildWindowCentredOverItsParent) {
     EXPECT_EQ(sheet->parentWidget(), window_->widget());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_LE((sheet->geometry().center() - window_->widget()->geometry().center()).manhattanLength(), 2);
+    // Attached to its window.
+    EXPECT_EQ(sheet->windowType(), Qt::Dialog);
+    ASSERT_NE(sheet->windowHandle(), nullptr);
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), window_->widget()->windowHandle());
 
-    // The window manager's close button asks the views, which close the sheet by their state.
+    // A close request (Alt+F4, a pager) asks the views, which close the sheet by their state.
     sheet->close();
     settle();
     EXPECT_FALSE(presenter().sheet.get());
@@ -471,6 +477,58 @@ TEST(HostWindowTitleBarTest, ATransparentTitleBarIsDrawnOverFullSizeContent) {
     Element* text = testsupport::findElement(window.graph(), [](const Element& e) { return e.kind() == NodeKind::Text; });
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->frame.top(), 28);
+}
+
+// The drawn title bar carries the desktop's window buttons at its right end, close at the corner; they act on a
+// release over them, and close goes through the delegate as the window manager's close does.
+TEST(HostWindowTitleBarTest, ItsButtonsSitAtTheRightAndAct) {
+    ManualRunLoop loop;
+    struct Refusing : HostWindowDelegate {
+        int asked = 0;
+        bool windowShouldClose(HostWindow&) override {
+            ++asked;
+            return false;
+        }
+    } delegate;
+    WindowOptions options;
+    options.style.fullSizeContentView = true;
+    options.titlebarAppearsTransparent = true;
+    options.contentSize = QSizeF(700, 500);
+    HostWindow window([] { return Color::black(); }, options);
+    window.setDelegate(&delegate);
+    window.makeKeyAndOrderFront();
+    QApplication::processEvents();
+
+    const QRect close = window.titleBarButtonRect(TitleStripButton::Close);
+    const QRect minimize = window.titleBarButtonRect(TitleStripButton::Minimize);
+    ASSERT_FALSE(close.isEmpty());
+    ASSERT_FALSE(minimize.isEmpty());
+    EXPECT_GT(close.left(), 700 - 40) << "close sits at the right corner";
+    EXPECT_LT(minimize.right(), close.left()) << "minimise to its left";
+    EXPECT_LE(close.bottom(), 28);
+
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        QWidget* target = window.widget()->childAt(at);
+        ASSERT_NE(target, nullptr);
+        const QPoint local = target->mapFrom(window.widget(), at);
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    // A press that slides off the button does nothing.
+    mouse(QEvent::MouseButtonPress, close.center());
+    mouse(QEvent::MouseButtonRelease, close.center() - QPoint(200, 0));
+    EXPECT_EQ(delegate.asked, 0);
+    mouse(QEvent::MouseButtonPress, close.center());
+    mouse(QEvent::MouseButtonRelease, close.center());
+    EXPECT_EQ(delegate.asked, 1) << "the close button asks the delegate";
+    EXPECT_TRUE(window.isVisible());
+
+    options.style.closable = false;
+    options.style.miniaturizable = false;
+    HostWindow bare([] { return Color::black(); }, options);
+    EXPECT_TRUE(bare.titleBarButtonRect(TitleStripButton::Close).isEmpty());
+    EXPECT_TRUE(bare.titleBarButtonRect(TitleStripButton::Minimize).isEmpty());
 }
 
 }  // namespace

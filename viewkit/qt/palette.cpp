@@ -1,5 +1,10 @@
 #include "viewkit/qt/palette.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyleFactory>
+
 namespace plumloft::viewkit::qt {
 
 namespace {
@@ -66,6 +71,22 @@ QPalette paletteFor(ColorScheme scheme) {
         p.setColor(group, QPalette::Shadow, q(c.shadow));
     }
     return p;
+}
+
+void useAppearance(ColorScheme scheme) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+    }
+    QApplication::setPalette(paletteFor(scheme));
+}
+
+void styleMessageBox(QMessageBox& box, ColorScheme scheme, const MessageBoxStyle& style) {
+    box.setPalette(paletteFor(scheme));
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) {
+            label->setMinimumWidth(style.textWidth);
+        }
+    }
 }
 
 }  // namespace plumloft::viewkit::qt

@@ -1,10 +1,42 @@
 #include "viewkit/qt/popover_window.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "viewkit/qt/graph_surface.h"
 
 namespace plumloft::viewkit::qt {
+
+namespace {
+// A popover opened from the tray is a menu to the keyboard: an arrow key with no row focused yet enters the
+// rows at the first (down) or last (up), as any desktop menu does; from there the views move the focus.
+class EnterFocusByArrows : public QObject {
+public:
+    explicit EnterFocusByArrows(std::function<GraphHost*()> host, QObject* parent) : QObject(parent), host_(std::move(host)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool down = key->key() == Qt::Key_Down;
+        if ((!down && key->key() != Qt::Key_Up) || (key->modifiers() & ~Qt::KeypadModifier)) {
+            return false;
+        }
+        GraphHost* host = host_();
+        if (!host || host->graph().focusedElement()) {
+            return false;
+        }
+        host->graph().moveFocus(down);
+        host->graph().update();
+        return true;
+    }
+
+private:
+    std::function<GraphHost*()> host_;
+};
+}  // namespace
 
 PopoverWindow::PopoverWindow(PopoverChrome chrome) : frame_(std::make_unique<PopoverFrame>(nullptr, chrome)) {
     frame_->setObjectName(QStringLiteral("popover"));
@@ -28,8 +60,8 @@ void PopoverWindow::show(std::function<View()> root, EnvironmentValues environme
     frame_->setContent(nullptr);
     host_ = std::make_shared<GraphHost>(std::move(root), std::move(environment));
     surface_ = new GraphSurface(host_, std::nullopt);
+    surface_->installEventFilter(new EnterFocusByArrows([this] { return host_.get(); }, surface_));
     frame_->setContent(surface_);
-    frame_->setColorScheme(host_->graph().colorScheme());
     // Content that grows or shrinks while shown resizes the popover.
     updated_ = host_->didUpdate.connect([this] {
         if (frame_->isVisible() && surface_ && surface_->size() != host_->graph().windowSize().toSize()) {
@@ -48,7 +80,13 @@ void PopoverWindow::fit() {
     const QSizeF size(width_.value_or(std::ceil(ideal.width())), std::ceil(ideal.height()));
     graph.setWindowSize(size);
     graph.update();
+    // The content's preferred scheme is known once it was built; the arrow and rim follow it.
+    frame_->setColorScheme(graph.colorScheme());
     frame_->present(anchor_, edge_, size.toSize().expandedTo(QSize(1, 1)));
+    if (surface_) {
+        // Keys go to the content at once, without a click into it first.
+        surface_->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 void PopoverWindow::performClose() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/controls.h"
 #include "viewkit/qt/host_test_support.h"
+#include "viewkit/testing/golden_image.h"
 #include "viewkit/views.h"
 
 namespace plumloft::viewkit::qt {
@@ -118,6 +119,92 @@ TEST(PopoverWindowTest, TheWidgetOfReleasedContentPassesNoEventsOn) {
     EXPECT_FALSE(surface);
     EXPECT_EQ(*hovers, 1);
     EXPECT_EQ(*taps, 1);
+}
+
+// The tray's popover is a menu to the keyboard: an arrow enters the rows, arrows and Tab move between them with a
+// visible highlight, Return and Space choose, Escape closes.
+TEST(PopoverWindowTest, TheKeyboardMovesBetweenRowsChoosesAndCloses) {
+    ManualRunLoop loop;
+    PopoverWindow popover;
+    auto chosen = std::make_shared<QStringList>();
+    const QStringList titles{QStringLiteral("Open"), QStringLiteral("Disable"), QStringLiteral("Quit")};
+    auto content = [chosen, titles] {
+        Views rows;
+        for (const QString& title : titles) {
+            rows.push_back(Button(title, [chosen, title] { chosen->push_back(title); })
+                               .frame({.width = 300, .height = 30})
+                               .focusable()
+                               .accessibilityIdentifier(title));
+        }
+        return VStack(0, rows).background(Color::black());
+    };
+    popover.show(content, {}, QRect(600, 0, 22, 22), Edge::Bottom, 300);
+    testsupport::settle(loop, nullptr);
+    QWidget* surface = popover.frame()->content();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->hasFocus()) << "keys reach the rows without a click first";
+    auto focused = [&]() -> QString {
+        const Element* e = popover.host()->graph().focusedElement();
+        return e ? e->accessibility().identifier.value_or(QString()) : QString();
+    };
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(surface, &event);
+        testsupport::settle(loop, &popover.host()->graph());
+    };
+    const QImage before = surface->grab().toImage();
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focused;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, "Open"},       {Qt::Key_Down, Qt::NoModifier, "Disable"},
+        {Qt::Key_Down, Qt::NoModifier, "Quit"},       {Qt::Key_Up, Qt::NoModifier, "Disable"},
+        {Qt::Key_Tab, Qt::NoModifier, "Quit"},        {Qt::Key_Tab, Qt::NoModifier, "Open"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Quit"}, {Qt::Key_Up, Qt::NoModifier, "Disable"},
+    };
+    for (const Step& step : steps) {
+        press(step.key, step.modifiers);
+        EXPECT_EQ(focused(), QString::fromLatin1(step.focused)) << step.focused;
+    }
+    EXPECT_NE(surface->grab().toImage(), before) << "the focused row is highlighted";
+    press(Qt::Key_Return);
+    press(Qt::Key_Up);
+    press(Qt::Key_Space);
+    EXPECT_EQ(*chosen, (QStringList{QStringLiteral("Disable"), QStringLiteral("Open")}));
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popover.isShown());
+
+    // With nothing focused, Up enters at the last row.
+    popover.show(content, {}, QRect(600, 0, 22, 22), Edge::Bottom, 300);
+    testsupport::settle(loop, nullptr);
+    surface = popover.frame()->content();
+    press(Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("Quit"));
+}
+
+// The frame takes the appearance its content prefers: a dark popover has a dark arrow and rim.
+TEST(PopoverWindowTest, TheFrameFollowsTheContentsScheme) {
+    ManualRunLoop loop;
+    PopoverWindow popover;
+    popover.show(
+        [] {
+            return Text(QStringLiteral("Daily goal"))
+                .foregroundColor(Color::white())
+                .frame({.width = 200, .height = 60})
+                .background(Color::hex(0x1C1C1E))
+                .preferredColorScheme(ColorScheme::Dark);
+        },
+        {}, QRect(600, 0, 22, 22), Edge::Bottom, 200);
+    testsupport::settle(loop, nullptr);
+    const QImage frame = popover.frame()->grab().toImage();
+    const QPoint tip = popover.frame()->mapFromGlobal(popover.frame()->arrowTip());
+    EXPECT_LT(frame.pixelColor(tip + QPoint(0, 6)).lightness(), 80) << "the arrow is dark";
+    const auto result = testing::compareWithGolden(frame, testing::goldenPath(__FILE__, QStringLiteral("popover_dark")));
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "platform/foundation/text_logger.h"
 #include "viewkit/qt/menu_builder.h"
@@ -82,8 +85,61 @@ bool titleFitsInIcon(const std::vector<StatusTitleRun>& title, const StatusItemS
     return QFontMetricsF(titleFont(style), &device).horizontalAdvance(words) <= style.titleFitWidth;
 }
 
+double contrastRatio(const QColor& ink, const QColor& background) {
+    const double a = ink.alphaF();
+    auto over = [a](double i, double b) { return i * a + b * (1 - a); };
+    const QColor drawn =
+        QColor::fromRgbF(float(over(ink.redF(), background.redF())), float(over(ink.greenF(), background.greenF())),
+                         float(over(ink.blueF(), background.blueF())));
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double l1 = luminance(drawn);
+    const double l2 = luminance(background);
+    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+QColor templateTintFor(const QColor& panel, const StatusItemStyle& style) {
+    const QColor light = style.templateTint.qcolor();
+    const QColor dark = style.templateTintOnLight.qcolor();
+    return contrastRatio(dark, panel) > contrastRatio(light, panel) ? dark : light;
+}
+
+std::optional<QColor> panelColorBehind(const QImage& shot, const QColor& ink) {
+    // The ink blended a little with the panel by a translucent tint or antialiasing still counts as the ink.
+    constexpr int kInkDistance = 16;
+    const auto isInk = [&ink](QRgb pixel) {
+        return std::max({std::abs(qRed(pixel) - ink.red()), std::abs(qGreen(pixel) - ink.green()),
+                         std::abs(qBlue(pixel) - ink.blue())}) <= kInkDistance;
+    };
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y) | 0xFF000000u;
+            if (!isInk(pixel)) {
+                ++counts[pixel];
+            }
+        }
+    }
+    const auto most =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    // A few stray pixels (the badge, antialiased edges) are no panel.
+    if (most == counts.end() || most->second * 10 < shot.width() * shot.height()) {
+        return std::nullopt;
+    }
+    return QColor::fromRgb(most->first);
+}
+
+StatusItemClick statusItemClickFor(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    // Qt names the Ctrl key ControlModifier on Linux (MetaModifier is the Super key).
+    return button == Qt::RightButton || (button == Qt::LeftButton && (modifiers & Qt::ControlModifier))
+               ? StatusItemClick::Secondary
+               : StatusItemClick::Primary;
+}
+
 QImage composeStatusIcon(const QImage& image, bool isTemplate, const std::vector<StatusTitleRun>& title,
-                         const StatusItemStyle& style, double devicePixelRatio) {
+                         const StatusItemStyle& style, double devicePixelRatio, std::optional<QColor> tint) {
     const double s = style.iconSize;
     const int pixels = int(std::lround(s * devicePixelRatio));
     QImage out(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -92,7 +148,7 @@ QImage composeStatusIcon(const QImage& image, bool isTemplate, const std::vector
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QColor ink = style.templateTint.qcolor();
+    const QColor ink = tint.value_or(style.templateTint.qcolor());
     const QImage picture = isTemplate ? tintedImage(image, ink) : image;
     const bool withTitle = titleFitsInIcon(title, style);
     drawImageFitted(p, picture, withTitle ? QRectF(s * 0.2, 0, s * 0.6, s * 0.58) : QRectF(0, 0, s, s));
@@ -177,11 +233,8 @@ protected:
         if (!clicked) {
             return;
         }
-        if (event->button() == Qt::RightButton ||
-            (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))) {
-            clicked(StatusItemClick::Secondary);
-        } else if (event->button() == Qt::LeftButton) {
-            clicked(StatusItemClick::Primary);
+        if (event->button() == Qt::RightButton || event->button() == Qt::LeftButton) {
+            clicked(statusItemClickFor(event->button(), event->modifiers()));
         }
     }
 
@@ -247,7 +300,9 @@ void StatusItem::setHighlighted(bool highlighted) {
 
 void StatusItem::refresh() {
     const double ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-    icon_ = composeStatusIcon(image_, isTemplate_, title_, style_, ratio);
+    // In the tray the icon lies on the panel; its own window (the fallback) has a dark background of its own.
+    const std::optional<QColor> tint = tray_ && panel_ ? std::optional<QColor>(templateTintFor(*panel_, style_)) : std::nullopt;
+    icon_ = composeStatusIcon(image_, isTemplate_, title_, style_, ratio, tint);
     if (tray_) {
         tray_->setIcon(QIcon(QPixmap::fromImage(icon_)));
         tray_->setToolTip(toolTip());
@@ -277,6 +332,8 @@ void StatusItem::show() {
         if (available != usesSystemTray()) {
             useTray(available);
         }
+        // The panel may change colour with the desktop's theme, or the icon may move to another panel.
+        samplePanel();
     });
     visibilityChanged.send(true);
 }
@@ -287,6 +344,7 @@ void StatusItem::hide() {
     }
     shown_ = false;
     trayCheck_.cancel();
+    firstSample_.cancel();
     retireTray();
     retireFallback();
     visibilityChanged.send(false);
@@ -299,9 +357,8 @@ void StatusItem::useTray(bool tray) {
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             switch (reason) {
             case QSystemTrayIcon::Trigger:
-                // Control with the primary button asks for the menu, as a secondary click does.
-                handleClick(QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier ? StatusItemClick::Secondary
-                                                                                         : StatusItemClick::Primary);
+                // Ctrl with the primary button asks for the menu, as a secondary click does.
+                handleClick(statusItemClickFor(Qt::LeftButton, QGuiApplication::queryKeyboardModifiers()));
                 break;
             case QSystemTrayIcon::Context:
                 handleClick(StatusItemClick::Secondary);
@@ -312,6 +369,8 @@ void StatusItem::useTray(bool tray) {
         });
         refresh();
         tray_->show();
+        // The tray places the icon a moment after it is shown.
+        firstSample_ = RunLoop::main().scheduleOnce(0.5, [this] { samplePanel(); });
         log(LogCategory::APP, QStringLiteral("Status item in the system tray"));
     } else {
         retireTray();
@@ -322,6 +381,30 @@ void StatusItem::useTray(bool tray) {
         fallback_->show();
         setOnAllWorkspaces(fallback_->windowHandle(), true);
         log(LogCategory::APP, QStringLiteral("No system tray: the status item shows as a window of its own"));
+    }
+}
+
+void StatusItem::samplePanel() {
+    if (!tray_) {
+        return;
+    }
+    const QRect icon = tray_->geometry();
+    QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+    if (!screen || icon.isEmpty()) {
+        return;
+    }
+    // The icon's transparent parts show the panel; what is drawn in the icon's ink is the icon itself.
+    const QRect area = icon.translated(-screen->geometry().topLeft());
+    const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    const QColor ink = panel_ ? templateTintFor(*panel_, style_) : style_.templateTint.qcolor();
+    // Nothing but the ink shows: the panel is of the ink's colour, on which the icon cannot be seen.
+    const std::optional<QColor> panel =
+        panelColorBehind(shot.convertToFormat(QImage::Format_RGB32), ink).value_or(QColor(ink.rgb()));
+    if (panel && panel != panel_) {
+        panel_ = panel;
+        log(LogCategory::APP,
+            QStringLiteral("Tray panel colour %1: icon drawn in %2").arg(panel->name(), templateTintFor(*panel, style_).name()));
+        refresh();
     }
 }
 

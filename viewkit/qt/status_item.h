@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's permanent handle on the desktop: an icon in the system tray (QSystemTrayIcon) with a
-// title beside it, a primary click, a secondary click (right button, or the primary one with Control held)
+// title beside it, a primary click, a secondary click (right button, or the primary one with Ctrl held)
 // and a menu popped up at it. Tray icons cannot show text, so the title is drawn into the icon when it is
 // short enough to read there (a countdown such as "45s" or "2m") and is always the icon's tooltip. Where no
 // tray exists (a bare window manager, a session without a panel) the item shows as a small window of its own
@@ -39,7 +39,9 @@ struct StatusItemStyle {
     int iconSize = 22;
     double titleFontSize = 8.5;
     double titleFitWidth = 22;  // the title is drawn into the icon when it is at most this wide
+    // Template pictures and the title are drawn in whichever ink reads on the panel behind the icon.
     Color templateTint = Color::white(0.94);
+    Color templateTintOnLight = Color::hex(0x1D1D1D, 0.94);
     int fallbackHeight = 26;
     int fallbackPadding = 6;
     Color fallbackBackground = Color::hex(0x1D1D1D, 0.92);
@@ -47,10 +49,24 @@ struct StatusItemStyle {
     Color highlight = Color::white(1.0, 0.18);
 };
 
-// The tray picture: the image (tinted when a template) with the title beneath it when the title fits, and a
-// dot in the colour of a coloured run (the badge) at the top right.
+// The tray picture: the image (tinted with `tint` when a template) with the title beneath it when the title fits,
+// and a dot in the colour of a coloured run (the badge) at the top right.
 QImage composeStatusIcon(const QImage& image, bool isTemplate, const std::vector<StatusTitleRun>& title,
-                         const StatusItemStyle& style, double devicePixelRatio = 1.0);
+                         const StatusItemStyle& style, double devicePixelRatio = 1.0, std::optional<QColor> tint = std::nullopt);
+
+// The contrast ratio of two colours (1 to 21), as accessibility guidelines measure it; translucent `ink` is
+// taken as drawn over `background`.
+double contrastRatio(const QColor& ink, const QColor& background);
+// The ink of template pictures on a panel of colour `panel`: the style's light or dark tint, whichever stands out
+// more (at least 3:1 on any panel but a middle grey).
+QColor templateTintFor(const QColor& panel, const StatusItemStyle& style);
+// The panel's colour in a screenshot of the icon's place, drawn in `ink`: the most common colour of the pixels not
+// in the ink, which is what shows through the icon's transparent parts; none when too little else shows (a panel
+// of the ink's own colour).
+std::optional<QColor> panelColorBehind(const QImage& shot, const QColor& ink);
+
+// What a click on the item asks for: the secondary button, or the primary one with Ctrl, is a secondary click.
+StatusItemClick statusItemClickFor(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 // Whether `title` is drawn into the icon (otherwise it is only in the tooltip).
 bool titleFitsInIcon(const std::vector<StatusTitleRun>& title, const StatusItemStyle& style);
 
@@ -96,6 +112,8 @@ private:
     void retireFallback();
     void refresh();
     void handleClick(StatusItemClick click);
+    // Looks at the panel behind the tray icon and re-tints the icon when its colour changed.
+    void samplePanel();
 
     StatusItemStyle style_;
     QString toolTipBase_;
@@ -107,6 +125,8 @@ private:
     std::unique_ptr<StatusItemFallbackWindow> fallback_;
     std::function<void(StatusItemClick)> clicked_;
     TimerHandle trayCheck_;
+    TimerHandle firstSample_;
+    std::optional<QColor> panel_;
     bool shown_ = false;
     bool highlighted_ = false;
 };

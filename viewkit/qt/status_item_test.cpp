@@ -75,6 +75,62 @@ TEST(StatusIconTest, TheBadgeRunIsADotInItsColour) {
         << "the dot is not counted as text";
 }
 
+// A template picture is tinted for the panel it sits on, as the desktop's own icons are: dark ink on a light panel,
+// light ink on a dark one, readable (3:1) either way; the title drawn into the icon takes the same ink.
+TEST(StatusIconTest, TheTemplateInkReadsOnThePanelBehindIt) {
+    const StatusItemStyle style;
+    struct Case {
+        const char* name;
+        QColor panel;
+        bool darkInk;
+    };
+    const Case cases[] = {
+        {"a white panel", QColor(0xFF, 0xFF, 0xFF), true},
+        {"a light grey panel (light desktop themes)", QColor(0xE8, 0xE8, 0xE7), true},
+        {"a pale coloured panel", QColor(0xC8, 0xDC, 0xF0), true},
+        {"a black panel", QColor(0x00, 0x00, 0x00), false},
+        {"a dark grey panel", QColor(0x30, 0x30, 0x30), false},
+        {"a saturated dark blue panel", QColor(0x1A, 0x3A, 0x7A), false},
+    };
+    for (const Case& c : cases) {
+        const QColor ink = templateTintFor(c.panel, style);
+        EXPECT_EQ(ink.lightness() < 128, c.darkInk) << c.name;
+        EXPECT_GE(contrastRatio(ink, c.panel), 3.0) << c.name;
+    }
+    EXPECT_LT(contrastRatio(style.templateTint.qcolor(), Qt::white), 1.5) << "the fixed white ink vanishes on a white panel";
+
+    const QImage icon =
+        composeStatusIcon(logo(), true, {{QStringLiteral(" 2m"), std::nullopt}}, style, 1.0, templateTintFor(Qt::white, style));
+    const QRectF textBand(0, style.iconSize * 0.62, style.iconSize, style.iconSize * 0.38);
+    int darkInk = 0;
+    for (int y = int(textBand.top()); y < style.iconSize; ++y) {
+        for (int x = 0; x < style.iconSize; ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            darkInk += c.alpha() > 128 && c.lightness() < 80;
+        }
+    }
+    EXPECT_GT(darkInk, 8) << "the countdown is drawn in the dark ink too";
+}
+
+// The panel's colour is what shows through the icon's transparent parts: what is drawn in the icon's ink is the
+// icon, also where the ink is close to the panel's colour (the fixed white ink on a light grey panel).
+TEST(StatusIconTest, ThePanelColourShowsThroughTheIcon) {
+    const StatusItemStyle style;
+    const QColor panel(0xDC, 0xDA, 0xD5);
+    for (const QColor& ink : {style.templateTint.qcolor(), style.templateTintOnLight.qcolor()}) {
+        QImage shot(24, 24, QImage::Format_RGB32);
+        shot.fill(panel);
+        QPainter p(&shot);
+        p.fillRect(QRect(3, 3, 18, 16), ink);                      // the glyph, most of the icon
+        p.fillRect(QRect(18, 0, 6, 6), QColor(0xFF, 0x95, 0x00));  // the badge
+        p.end();
+        EXPECT_EQ(panelColorBehind(shot, ink), panel) << ink.name().toStdString();
+    }
+    QImage allInk(24, 24, QImage::Format_RGB32);
+    allInk.fill(style.templateTint.qcolor());
+    EXPECT_EQ(panelColorBehind(allInk, style.templateTint.qcolor()), std::nullopt) << "a panel of the ink's colour";
+}
+
 TEST(StatusItemTest, WithoutATrayItShowsAsAWindowWithTheWholeTitle) {
     ManualRunLoop loop;
     StatusItem item(QStringLiteral("PlumLoft"));
@@ -97,15 +153,27 @@ TEST(StatusItemTest, WithoutATrayItShowsAsAWindowWithTheWholeTitle) {
     }();
     EXPECT_GT(item.fallbackWindow()->width(), narrow + 40) << "the window widens for its title";
 
+    // Ctrl with the primary button asks for the menu; Super (Qt's Meta on Linux) does not.
+    struct Click {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        StatusItemClick expected;
+    };
+    const Click table[] = {
+        {Qt::LeftButton, Qt::NoModifier, StatusItemClick::Primary},
+        {Qt::RightButton, Qt::NoModifier, StatusItemClick::Secondary},
+        {Qt::LeftButton, Qt::ControlModifier, StatusItemClick::Secondary},
+        {Qt::LeftButton, Qt::MetaModifier, StatusItemClick::Primary},
+    };
     std::vector<StatusItemClick> clicks;
     item.setClickHandler([&](StatusItemClick c) { clicks.push_back(c); });
-    for (auto [button, mods] : {std::pair{Qt::LeftButton, Qt::NoModifier}, std::pair{Qt::RightButton, Qt::NoModifier},
-                                std::pair{Qt::LeftButton, Qt::MetaModifier}}) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, mods);
+    for (const Click& c : table) {
+        clicks.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), c.button, c.button, c.modifiers);
         QApplication::sendEvent(item.fallbackWindow(), &press);
+        EXPECT_EQ(clicks, std::vector<StatusItemClick>{c.expected}) << int(c.button) << " " << int(c.modifiers);
+        EXPECT_EQ(statusItemClickFor(c.button, c.modifiers), c.expected) << "the tray icon's clicks are read the same way";
     }
-    EXPECT_EQ(clicks,
-              (std::vector<StatusItemClick>{StatusItemClick::Primary, StatusItemClick::Secondary, StatusItemClick::Secondary}));
 
     item.hide();
     EXPECT_FALSE(item.isVisible());

@@ -29,6 +29,19 @@ inline void expectMatchesGolden(const viewkit::testing::HeadlessHost& host, cons
     EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
+// How many pixels of the text showing `words` are near white: which colour words are drawn in, on a dark fill.
+inline int whiteInkOf(viewkit::testing::HeadlessHost& host, const QString& words) {
+    const QImage image = host.snapshot(1.0);
+    const QRect area = host.findText(words).frame().toAlignedRect() & image.rect();
+    int white = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            white += image.pixelColor(x, y).lightness() > 220 ? 1 : 0;
+        }
+    }
+    return white;
+}
+
 inline viewkit::EnvironmentValues schemeEnvironment(viewkit::ColorScheme scheme) {
     viewkit::EnvironmentValues environment;
     environment.colorScheme = scheme;
