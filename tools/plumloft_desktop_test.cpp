@@ -231,11 +231,16 @@ TEST_F(PlumLoftDesktopTest, TheHotkeyIsTheCombinationAsRecordedAndFollowsTheLayo
         shared.setInteger(QStringLiteral("showWindowHotKeyKeyCode"), c.keyCode);
         shared.setInteger(QStringLiteral("showWindowHotKeyModifiers"), 4096 | 2048);
         ASSERT_TRUE(shared.synchronize());
+        // The log goes on across launches: every wait counts from what the earlier ones left.
+        const auto launched = int(log().count("Status item uses popover"));
+        const auto moved = int(log().count("hotkey moved to key"));
         app_.start(plumloft::testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
         ASSERT_TRUE(app_.waitForStarted(10000));
-        ASSERT_TRUE(waitForLog("Status item uses popover"));
+        ASSERT_TRUE(waitForLog("Status item uses popover", launched + 1));
         if (c.layout) {
             ASSERT_TRUE(session_.run(QStringLiteral("setxkbmap"), {QString::fromLatin1(c.layout)}));
+            // The application takes the new map when the display tells it; keys typed before that find the old key.
+            ASSERT_TRUE(waitForLog("hotkey moved to key", moved + 1)) << "the hotkey stayed on the key of the old layout";
         }
         const qsizetype before = log().count("{SETT} Opening settings window");
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(c.notPressed)}));
