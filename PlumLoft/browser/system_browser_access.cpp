@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 
+#include "PlumLoft/browser/block_page_address.h"
 #include "platform/analytics/logger.h"
 #include "platform/browser-bridge/browser_scripting.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/locations.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
@@ -88,10 +90,6 @@ QString SystemBrowserAccess::accessName(Access access) {
         return QStringLiteral("needsExtension");
     }
     return {};
-}
-
-QUrl SystemBrowserAccess::automationSettingsURL() {
-    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation"));
 }
 
 std::optional<QUrl> SystemBrowserAccess::extensionSearchURL() {
@@ -180,124 +178,61 @@ void SystemBrowserAccess::refresh() {
 void SystemBrowserAccess::allow(const SystemBrowser& browser) {
     log(LogCategory::SETT, QStringLiteral("Browser access: allow ") + browser.name);
     Logger::logEvent(QStringLiteral("browserAccessAllowTapped"), {{QStringLiteral("browser"), browser.name}});
-    if (browser.usesExtension) {
-        openExtensionPage(browser.bundleId);
-        return;
+    openExtensionPage(browser);
+}
+
+QUrl SystemBrowserAccess::extensionsPage(const SystemBrowser& browser) {
+    if (!browser.usesExtension) {
+        return QUrl(QStringLiteral("chrome://extensions"));
     }
-    if (workspace_.isRunning(browser.bundleId)) {
-        requestAccess(browser.bundleId);
-        return;
+    // Firefox keeps an add-on loaded from a folder only until it restarts: the gallery's, where there is one,
+    // stays.
+    return extensionSearchURL().value_or(QUrl(QStringLiteral("about:debugging#/runtime/this-firefox")));
+}
+
+namespace {
+std::optional<QString>& extensionFolderOverride() {
+    static std::optional<QString> folder;
+    return folder;
+}
+}  // namespace
+
+QString SystemBrowserAccess::extensionFolder() {
+    if (extensionFolderOverride()) {
+        return *extensionFolderOverride();
     }
+    const std::optional<QString> resources = locations::resourcesDirectory();
+    return resources ? *resources + QLatin1Char('/') + QString::fromLatin1(BlockPage::kFolderName) : QString();
+}
+
+void SystemBrowserAccess::setExtensionFolderForTesting(std::optional<QString> folder) {
+    extensionFolderOverride() = std::move(folder);
+}
+
+void SystemBrowserAccess::openExtensionPage(const SystemBrowser& browser) {
+    const QUrl page = extensionsPage(browser);
+    ExtensionHelp help{browser.name, page.toString(QUrl::FullyEncoded), extensionFolder(), std::nullopt};
     const auto location = workspace_.applicationLocation(browser.bundleId);
     if (!location) {
+        help.openError = browser.name + QStringLiteral(" is not installed any more");
+        log(LogCategory::SETT, QStringLiteral("Browser access: ") + *help.openError);
+        extensionHelp.set(help);
         return;
     }
-    // Started behind the current window, so the prompt that follows is about a browser the user did not have to
-    // look at.
+    log(LogCategory::SETT, QStringLiteral("Browser access: opening ") + browser.name + QStringLiteral(" on ") + help.page);
+    extensionHelp.set(help);
+    // Browsers refuse their own pages when another program asks for them by address; as an argument of the
+    // browser's command line they open.
     const LivenessToken::Watch alive = liveness_.watch();
-    workspace_.openApplication(*location, {}, OpenConfiguration{false}, [this, alive, browser](const QString& error) {
-        if (!error.isEmpty()) {
-            log(LogCategory::SETT,
-                QStringLiteral("Browser access: could not open ") + browser.name + QStringLiteral(": ") + error);
+    workspace_.openApplication(*location, {page}, OpenConfiguration{}, [this, alive, help](const QString& error) mutable {
+        if (error.isEmpty() || !alive.alive()) {
             return;
         }
-        if (alive.alive()) {
-            requestAccess(browser.bundleId);
-        }
+        log(LogCategory::SETT,
+            QStringLiteral("Browser access: could not open ") + help.browserName + QStringLiteral(": ") + error);
+        help.openError = error;
+        extensionHelp.set(help);
     });
-}
-
-void SystemBrowserAccess::requestAccess(const QString& bundleId) {
-    if (!RunLoop::main().isLoopThread()) {
-        RunLoop::main().post(liveness_.guard([this, bundleId] { requestAccess(bundleId); }));
-        return;
-    }
-    waitingRequests_.push_back(bundleId);
-    startNextRequest();
-}
-
-void SystemBrowserAccess::startNextRequest() {
-    if (requestInProgress_ || waitingRequests_.empty()) {
-        return;
-    }
-    requestInProgress_ = true;
-    const QString bundleId = waitingRequests_.front();
-    waitingRequests_.pop_front();
-    const LivenessToken::Watch alive = liveness_.watch();
-    queue_->async([this, alive, bundleId] {
-        if (alive.alive()) {
-            queryUntilReady(bundleId, kMaxNotReadyRetries);
-        }
-    });
-}
-
-void SystemBrowserAccess::queryUntilReady(const QString& bundleId, int retriesLeft) {
-    const int32_t status = scripting_.automationPermission(bundleId, false);
-    if (status == AutomationStatus::targetNotRunning && retriesLeft > 0) {
-        // A browser that was just started is not ready for events yet; ask again shortly, in queue order, so a
-        // refresh asked for meanwhile is published before this loop's answer.
-        const LivenessToken::Watch alive = liveness_.watch();
-        RunLoop::main().postAfter(kRetryInterval, [this, alive, bundleId, retriesLeft] {
-            if (!alive) {
-                return;
-            }
-            queue_->async([this, alive, bundleId, retriesLeft] {
-                if (alive.alive()) {
-                    queryUntilReady(bundleId, retriesLeft - 1);
-                }
-            });
-        });
-        return;
-    }
-    if (status == AutomationStatus::wouldRequireConsent) {
-        finishRequest(bundleId, scripting_.automationPermission(bundleId, true));
-        return;
-    }
-    if (status == AutomationStatus::denied) {
-        const LivenessToken::Watch alive = liveness_.watch();
-        RunLoop::main().post([this, alive] {
-            if (alive.alive()) {
-                workspace_.openURL(automationSettingsURL());
-            }
-        });
-    }
-    finishRequest(bundleId, status);
-}
-
-void SystemBrowserAccess::finishRequest(const QString& bundleId, int32_t status) {
-    log(LogCategory::SETT,
-        QStringLiteral("Browser access: ") + bundleId + QStringLiteral(" answered ") + QString::number(status));
-    const Access access = accessFromStatus(status, bundleId);
-    const LivenessToken::Watch alive = liveness_.watch();
-    RunLoop::main().post([this, alive, access, bundleId] {
-        if (alive.alive()) {
-            setAccess(access, bundleId);
-            requestInProgress_ = false;
-            startNextRequest();
-        }
-    });
-}
-
-void SystemBrowserAccess::setAccess(Access access, const QString& bundleId) {
-    std::vector<Row> updated = rows.get();
-    for (Row& row : updated) {
-        if (row.browser.bundleId == bundleId) {
-            if (row.access != access) {
-                row.access = access;
-                rows.set(std::move(updated));
-            }
-            return;
-        }
-    }
-}
-
-void SystemBrowserAccess::openExtensionPage(const QString& bundleId) {
-    const auto location = workspace_.applicationLocation(bundleId);
-    const auto page = extensionSearchURL();
-    if (!location || !page) {
-        return;
-    }
-    workspace_.openApplication(*location, {*page}, OpenConfiguration{}, nullptr);
 }
 
 }  // namespace plumloft

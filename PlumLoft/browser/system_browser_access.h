@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QString>
 #include <QUrl>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,15 +30,13 @@ struct SystemBrowser {
 // The sixteen known browsers in screen order, Firefox (the extension browser) last.
 const std::vector<SystemBrowser>& knownSystemBrowsers();
 
-// Per installed browser, whether this program may script it; and the one-click way to allow it. It only asks the
-// permission state (never runs a script); a browser reached through the extension is shown as needing it. The
-// last definite answer per browser is remembered in the standard defaults ("redesign.browserAllowed." and the
-// bundle identifier), so a closed browser that allowed scripting still shows allowed.
+// Per installed browser, whether this program reaches it (its PlumLoft extension is connected); and the way to
+// add the extension. It only asks the state (never runs a script); a browser reached only through the add-on
+// gallery's extension is shown as needing it. The last definite answer per browser is remembered in the standard
+// defaults ("redesign.browserAllowed." and the bundle identifier), so a closed browser that was reached still
+// shows allowed.
 //
-// Rows are written on the main thread; permission queries and the consent loop run on the serial queue
-// "SystemBrowserAccess". The loop retries a browser that is not ready yet every half second (21 queries at
-// most) by re-queueing itself, never by sleeping. Consent requests run one at a time, in the order they were
-// asked for: a second "Allow" waits until the loop before it has answered.
+// Rows are written on the main thread; the state queries run on the serial queue "SystemBrowserAccess".
 class SystemBrowserAccess final : public ObservableObject {
 public:
     enum class Access {
@@ -54,10 +51,18 @@ public:
 
         bool operator==(const Row&) const = default;
     };
+    // What the last "Add extension" did, for the screen to say: the browser, the extensions page it was opened
+    // on, the folder the extension loads from, and why the browser could not be opened, if it could not.
+    struct ExtensionHelp {
+        QString browserName;
+        QString page;
+        QString folder;
+        std::optional<QString> openError;
+
+        bool operator==(const ExtensionHelp&) const = default;
+    };
 
     static constexpr char kRememberedKeyPrefix[] = "redesign.browserAllowed.";
-    static constexpr int kMaxNotReadyRetries = 20;
-    static constexpr double kRetryInterval = 0.5;
 
     SystemBrowserAccess(Workspace& workspace, BrowserScripting& scripting, Defaults& standardDefaults);
     ~SystemBrowserAccess() override;
@@ -68,42 +73,43 @@ public:
 
     // One row per installed known browser, in list order.
     Published<std::vector<Row>> rows{this};
+    // Set by "Add extension".
+    Published<std::optional<ExtensionHelp>> extensionHelp{this};
 
     // Installs the observers once (application activation, browser launch and quit), then refreshes.
     void startObserving();
     // Recomputes every row in the background and publishes them on the main thread. Never prompts.
     void refresh();
-    // The "Allow" or "Add extension" action.
+    // The "Add extension" action: a browser is reached only through PlumLoft's extension here, so it opens the
+    // browser on its extensions page and tells `extensionHelp` which folder to load.
     void allow(const SystemBrowser& browser);
 
     // The status of one permission answer as an access, remembering definite answers.
     Access accessFromStatus(int32_t status, const QString& bundleId);
 
     static QString accessName(Access access);
-    // The system's automation privacy settings page.
-    static QUrl automationSettingsURL();
     // The add-on gallery's search for the extension; none while its host setting is empty.
     static std::optional<QUrl> extensionSearchURL();
+    // Where the browser takes PlumLoft's extension: the extensions page of the Chromium family; for Firefox the
+    // add-on gallery's page of the extension where its host is set, else its debugging page, which loads it
+    // from a folder.
+    static QUrl extensionsPage(const SystemBrowser& browser);
+    // The folder of PlumLoft's browser extension, which both families load.
+    // Empty when the resources are missing.
+    static QString extensionFolder();
+    // Screenshots show the same folder wherever they are made; nullopt returns to the real one.
+    static void setExtensionFolderForTesting(std::optional<QString> folder);
 
     void waitForQueueForTesting();
 
 private:
-    // Queues a consent loop for the browser (main thread).
-    void requestAccess(const QString& bundleId);
-    void startNextRequest();
-    void queryUntilReady(const QString& bundleId, int retriesLeft);
-    void finishRequest(const QString& bundleId, int32_t status);
-    void setAccess(Access access, const QString& bundleId);
-    void openExtensionPage(const QString& bundleId);
+    void openExtensionPage(const SystemBrowser& browser);
     bool rememberedAnswer(const QString& bundleId) const;
 
     Workspace& workspace_;
     BrowserScripting& scripting_;
     Defaults& standardDefaults_;
     bool observing_ = false;
-    // Consent loops waiting for the one in progress (main thread).
-    std::deque<QString> waitingRequests_;
-    bool requestInProgress_ = false;
     std::vector<Subscription> subscriptions_;
     QMetaObject::Connection activationConnection_;
     LivenessToken liveness_;

@@ -90,117 +90,62 @@ TEST_F(SystemBrowserAccessTest, RowsFollowTheInstalledBrowsersAndTheirAnswers) {
     EXPECT_TRUE(Defaults::standard().boolForKey(QStringLiteral("redesign.browserAllowed.com.google.Chrome")));
 }
 
-TEST_F(SystemBrowserAccessTest, AllowPromptsOnceWhenConsentIsNeeded) {
-    install(QStringLiteral("com.google.Chrome"));
-    workspace_.launch(
-        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt, std::nullopt});
-    access_.refresh();
-    settle();
-    scripting_.setPromptAnswer(QStringLiteral("com.google.Chrome"), AutomationStatus::denied);
-
-    access_.allow(browser(QStringLiteral("com.google.Chrome")));
-    settle();
-    const auto queries = scripting_.permissionQueries();
-    ASSERT_EQ(queries.size(), 3u);
-    EXPECT_FALSE(queries[1].askUserIfNeeded);
-    EXPECT_TRUE(queries[2].askUserIfNeeded);
-    EXPECT_EQ(accessOf(QStringLiteral("com.google.Chrome")), Access::denied);
-    EXPECT_TRUE(workspace_.openedURLs().empty()) << "no settings page after a prompt";
+// "Add extension" opens the browser on the page where it takes PlumLoft's extension, passed on the browser's
+// command line (browsers refuse their own pages asked for by address), and says which folder to load; never a
+// browser with no page and nothing said.
+TEST_F(SystemBrowserAccessTest, AddExtensionOpensTheBrowsersExtensionsPageAndNamesTheFolder) {
+    const QString gallery = QStringLiteral("https://addons.example.org/firefox/search/?q=PlumLoft%20Blocker");
+    const struct {
+        const char* name;
+        const char* bundleId;
+        const char* galleryHost;  // the setting; null: unset
+        QString page;
+    } cases[] = {
+        {"a Chromium browser", "com.google.Chrome", nullptr, QStringLiteral("chrome://extensions")},
+        {"another Chromium browser", "com.brave.Browser", "addons.example.org", QStringLiteral("chrome://extensions")},
+        {"Firefox without the gallery", "org.mozilla.firefox", nullptr, QStringLiteral("about:debugging#/runtime/this-firefox")},
+        {"Firefox with the gallery", "org.mozilla.firefox", "addons.example.org", gallery},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bundleId = QString::fromLatin1(c.bundleId);
+        install(bundleId);
+        if (c.galleryHost) {
+            qputenv("PLUMLOFT_ADDON_GALLERY_HOST", c.galleryHost);
+        }
+        const size_t opened = workspace_.openedApplications().size();
+        access_.allow(browser(bundleId));
+        qunsetenv("PLUMLOFT_ADDON_GALLERY_HOST");
+        settle();
+        ASSERT_EQ(workspace_.openedApplications().size(), opened + 1);
+        EXPECT_EQ(workspace_.openedApplications().back().location, QStringLiteral("/apps/") + bundleId);
+        EXPECT_EQ(workspace_.openedApplications().back().urls, QList<QUrl>{QUrl(c.page)});
+        const auto help = access_.extensionHelp.get();
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->browserName, browser(bundleId).name);
+        EXPECT_EQ(help->page, c.page);
+        EXPECT_TRUE(help->folder.endsWith(QStringLiteral("/PlumLoftFirefoxExtension"))) << help->folder.toStdString();
+        EXPECT_FALSE(help->openError);
+        EXPECT_TRUE(scripting_.permissionQueries().empty() || !scripting_.permissionQueries().back().askUserIfNeeded)
+            << "nobody is asked for a permission Linux does not have";
+    }
     EXPECT_EQ(profile_.events().back().name, QStringLiteral("browserAccessAllowTapped"));
-    EXPECT_TRUE(home_.readLog().contains("{SETT} Browser access: com.google.Chrome answered -1743"));
 }
 
-TEST_F(SystemBrowserAccessTest, AnEarlierRefusalOpensTheSettingsPageWithoutAPrompt) {
-    install(QStringLiteral("com.brave.Browser"));
-    workspace_.launch(
-        {QStringLiteral("com.brave.Browser"), QStringLiteral("Brave Browser"), 3, std::nullopt, std::nullopt, std::nullopt});
-    scripting_.setSilentAnswers(QStringLiteral("com.brave.Browser"), {AutomationStatus::denied});
-    access_.refresh();
-    settle();
-    access_.allow(browser(QStringLiteral("com.brave.Browser")));
-    settle();
-    for (const auto& query : scripting_.permissionQueries()) {
-        EXPECT_FALSE(query.askUserIfNeeded);
-    }
-    ASSERT_EQ(workspace_.openedURLs().size(), 1u);
-    EXPECT_EQ(workspace_.openedURLs()[0], SystemBrowserAccess::automationSettingsURL());
-}
-
-TEST_F(SystemBrowserAccessTest, AClosedBrowserIsStartedBehindAndAskedUntilItIsReady) {
+TEST_F(SystemBrowserAccessTest, ABrowserThatCannotBeOpenedIsSaidSo) {
     install(QStringLiteral("com.google.Chrome"));
-    access_.refresh();
-    settle();
-    // Not ready for three queries, then allowed.
-    scripting_.setSilentAnswers(QStringLiteral("com.google.Chrome"),
-                                {AutomationStatus::targetNotRunning, AutomationStatus::targetNotRunning,
-                                 AutomationStatus::targetNotRunning, AutomationStatus::granted});
-    const size_t before = scripting_.permissionQueries().size();
+    workspace_.failOpeningApplications(QStringLiteral("no such program"));
     access_.allow(browser(QStringLiteral("com.google.Chrome")));
     settle();
-    ASSERT_EQ(workspace_.openedApplications().size(), 1u);
-    EXPECT_FALSE(workspace_.openedApplications()[0].configuration.activates);
-    EXPECT_EQ(scripting_.permissionQueries().size() - before, 1u) << "the retries wait for the run loop";
-    for (int i = 0; i < 3; ++i) {
-        loop_.advance(SystemBrowserAccess::kRetryInterval);
-        settle();
-    }
-    EXPECT_EQ(scripting_.permissionQueries().size() - before, 4u);
-    EXPECT_EQ(accessOf(QStringLiteral("com.google.Chrome")), Access::allowed);
-}
+    ASSERT_TRUE(access_.extensionHelp.get());
+    EXPECT_EQ(access_.extensionHelp.get()->openError, QStringLiteral("no such program"));
+    EXPECT_TRUE(home_.readLog().contains("{SETT} Browser access: could not open Google Chrome: no such program"));
 
-// A second "Allow" while the first loop still waits for its browser is asked only after that loop answered.
-TEST_F(SystemBrowserAccessTest, ConsentRequestsRunOneAtATime) {
-    for (const char* id : {"com.google.Chrome", "com.brave.Browser"}) {
-        install(QString::fromLatin1(id));
-        workspace_.launch({QString::fromLatin1(id), QString::fromLatin1(id), 3, std::nullopt, std::nullopt, std::nullopt});
-    }
-    scripting_.setSilentAnswers(
-        QStringLiteral("com.google.Chrome"),
-        {AutomationStatus::targetNotRunning, AutomationStatus::targetNotRunning, AutomationStatus::granted});
-    scripting_.setSilentAnswers(QStringLiteral("com.brave.Browser"), {AutomationStatus::granted});
-    access_.allow(browser(QStringLiteral("com.google.Chrome")));
+    // Removed since the list was made.
     access_.allow(browser(QStringLiteral("com.brave.Browser")));
-    for (int i = 0; i < 3; ++i) {
-        settle();
-        loop_.advance(SystemBrowserAccess::kRetryInterval);
-    }
-    settle();
-    std::vector<QString> asked;
-    for (const auto& query : scripting_.permissionQueries()) {
-        asked.push_back(query.bundleIdentifier);
-    }
-    const QString chrome = QStringLiteral("com.google.Chrome");
-    EXPECT_EQ(asked, (std::vector<QString>{chrome, chrome, chrome, QStringLiteral("com.brave.Browser")}));
-}
-
-TEST_F(SystemBrowserAccessTest, ABrowserThatNeverGetsReadyEndsAfterTwentyOneQueries) {
-    install(QStringLiteral("com.google.Chrome"));
-    workspace_.launch(
-        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), 3, std::nullopt, std::nullopt, std::nullopt});
-    scripting_.setSilentAnswers(QStringLiteral("com.google.Chrome"), {AutomationStatus::targetNotRunning});
-    access_.allow(browser(QStringLiteral("com.google.Chrome")));
-    settle();
-    for (int i = 0; i < 40; ++i) {
-        loop_.advance(SystemBrowserAccess::kRetryInterval);
-        settle();
-    }
-    EXPECT_EQ(scripting_.permissionQueries().size(), 21u);
-    EXPECT_TRUE(home_.readLog().contains("answered -600"));
-}
-
-TEST_F(SystemBrowserAccessTest, FirefoxLeadsToTheExtensionAndIsNeverAsked) {
-    install(QStringLiteral("org.mozilla.firefox"));
-    qputenv("PLUMLOFT_ADDON_GALLERY_HOST", "addons.example.org");
-    access_.allow(browser(QStringLiteral("org.mozilla.firefox")));
-    qunsetenv("PLUMLOFT_ADDON_GALLERY_HOST");
-    EXPECT_TRUE(scripting_.permissionQueries().empty());
-    ASSERT_EQ(workspace_.openedApplications().size(), 1u);
-    EXPECT_EQ(workspace_.openedApplications()[0].urls,
-              QList<QUrl>{QUrl(QStringLiteral("https://addons.example.org/firefox/search/?q=PlumLoft%20Blocker"))});
-
-    // Without the gallery's host setting there is nowhere to go.
-    access_.allow(browser(QStringLiteral("org.mozilla.firefox")));
-    EXPECT_EQ(workspace_.openedApplications().size(), 1u);
+    ASSERT_TRUE(access_.extensionHelp.get());
+    EXPECT_EQ(access_.extensionHelp.get()->browserName, QStringLiteral("Brave Browser"));
+    EXPECT_TRUE(access_.extensionHelp.get()->openError);
 }
 
 TEST_F(SystemBrowserAccessTest, ObservingRefreshesOnlyForBrowsers) {

@@ -4,10 +4,15 @@
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/main-window/first_run.h"
+#include "PlumLoft/main-window/sidebar_status.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
 #include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
+#include "PlumLoft/websites-home/add_websites_choice_sheet.h"
+#include "PlumLoft/websites-home/quick_disable_drawer_state.h"
+#include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/controls.h"
 
 namespace plumloft {
@@ -58,6 +63,69 @@ TEST_F(MainWindowScreenTest, BackOnTheBrowserStepKeepsThePicks) {
     EXPECT_TRUE(host.pressShortcut(QStringLiteral("[")));
     ASSERT_TRUE(host.findText(QStringLiteral("Pick websites to limit")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("twitch.tv")).accessibilityTraits() & viewkit::traits::selected);
+}
+
+// A group row shows what the group holds: its sites' icons, each site once, then its apps' icons; so an unnamed
+// group of apps alone is not a blank row. Its card names the apps.
+TEST_F(MainWindowScreenTest, GroupRowsAndCardsShowTheGroupsSitesAndApps) {
+    RizovOdurivInstance apps;
+    apps.apps = {BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("chat.desktop")),
+                 BlockedAppInfo::make(QString(), QStringLiteral("Mail"), QStringLiteral("mail.desktop"))};
+    const RizovOdurivInstance sites =
+        groupWithSites({QStringLiteral("a.example"), QStringLiteral("b.example"), QStringLiteral("a.example"),
+                        QStringLiteral("c.example"), QStringLiteral("d.example")});
+    startWindow({apps, sites});
+    sharedDefaults().setBool(QStringLiteral("onboardingSettings"), true);
+    auto& host = mountRoot();
+    host.advance(1);
+    const auto images = [](const viewkit::testing::Node& row) {
+        int count = 0;
+        const std::function<void(const viewkit::Element&)> visit = [&](const viewkit::Element& e) {
+            count += e.kind() == viewkit::NodeKind::Image ? 1 : 0;
+            for (const auto& child : e.children) {
+                visit(*child);
+            }
+        };
+        visit(*row.element());
+        return count;
+    };
+    const auto appsRow = host.findLabel(apps.defaultName());
+    ASSERT_TRUE(appsRow);
+    EXPECT_EQ(images(appsRow), 2) << "one icon per app";
+    const auto sitesRow = host.findLabel(sites.defaultName());
+    ASSERT_TRUE(sitesRow);
+    EXPECT_TRUE(sitesRow.find(Query::text(QStringLiteral("+1")))) << "four sites: three icons and +1";
+    EXPECT_TRUE(host.findText(QStringLiteral("Chat")) && host.findText(QStringLiteral("Mail"))) << "the card names its apps";
+    EXPECT_FALSE(host.findText(QStringLiteral("2 apps")));
+    expectGolden(QStringLiteral("sidebar_group_rows"));
+}
+
+// The add-websites sheet fits its list as measured, up to 520 points, and scrolls beyond.
+TEST_F(MainWindowScreenTest, AddWebsitesSheetFitsItsListUpToItsLimit) {
+    startWindow();
+    for (const size_t count : {size_t(1), size_t(2), size_t(12)}) {
+        SCOPED_TRACE(count);
+        std::vector<RizovOdurivInstance> groups;
+        for (size_t i = 0; i < count; ++i) {
+            groups.push_back(groupWithSites({QStringLiteral("site%1.example").arg(i)}, QStringLiteral("Group %1").arg(i)));
+        }
+        auto& host = mount(
+            [groups] {
+                return viewkit::Make<AddWebsitesChoiceSheet>(
+                    QStringLiteral("Add websites"), QStringLiteral("With their own rules"), groups, true,
+                    [](const AddWebsitesChoice&) {}, [] {});
+            },
+            QSizeF(420, 900));
+        host.advance(0);
+        const QRectF sheet = host.find(Query::component<AddWebsitesChoiceSheet>()).frame();
+        if (count > 5) {
+            const double header = host.findLabel(QStringLiteral("Close")).frame().bottom() + 14 - sheet.top();
+            EXPECT_NEAR(sheet.height(), header + 520, 0.5) << "a long list scrolls";
+            continue;
+        }
+        const QRectF last = host.findLabel(QStringLiteral("Group %1").arg(count - 1)).frame();
+        EXPECT_NEAR(sheet.bottom() - last.bottom(), 24, 0.5) << "the list ends its bottom inset below the last row";
+    }
 }
 
 class WorkingWindowTest : public testing::MainWindowFixture {
@@ -120,6 +188,46 @@ TEST_F(WorkingWindowTest, TheKivoPagesListThePairedKivosInTheSidebar) {
     EXPECT_TRUE(host.findLabel(QStringLiteral("Desk")).accessibilityTraits() & viewkit::traits::selected);
     host.findText(QStringLiteral("Settings of K1")).tap();
     EXPECT_TRUE(host.findText(QStringLiteral("Kivo list")));
+}
+
+// The Daily goal row tells how much of today's goal is left or how far it is passed, and follows today's use and
+// the goal as they change.
+TEST_F(WorkingWindowTest, TheDailyGoalRowShowsWhatIsLeftOfTodaysGoal) {
+    struct TodaysUse final : ObservableObject {
+        Published<double> seconds{this, 0};
+    };
+    auto use = std::make_shared<TodaysUse>();
+    auto goal = std::make_shared<DailyGoalSettings>(sharedDefaults());
+    shell_->dailyGoalPage = [](std::function<void(const QUuid&)>, std::function<std::optional<QUuid>()>) {
+        return viewkit::Text(QStringLiteral("Goal page"));
+    };
+    shell_->dailyGoalMeta = [use, goal] {
+        return dailyGoalSidebarMeta(goal->isOnboarded(), *use->seconds, int(goal->goalMinutes()));
+    };
+    shell_->dailyGoalModel = use;
+    shell_->dailyGoalSettings = goal;
+    auto& host = mountRoot();
+    const auto meta = [&host] { return host.findLabel(QStringLiteral("Daily goal")).accessibilityValue(); };
+    EXPECT_EQ(meta(), QString()) << "no meta before the goal is set up";
+
+    goal->setIsOnboarded(true);
+    goal->setGoalMinutes(240);
+    use->seconds.set(3570);
+    host.advance(0);
+    EXPECT_EQ(meta(), QStringLiteral("3h left"));
+    EXPECT_TRUE(host.findText(QStringLiteral("3h left")));
+
+    use->seconds.set(5 * 3600);
+    host.advance(0);
+    EXPECT_EQ(meta(), QStringLiteral("1h over"));
+    goal->setGoalMinutes(375);
+    host.advance(0);
+    EXPECT_EQ(meta(), QStringLiteral("1h 15m left"));
+
+    host.findLabel(QStringLiteral("Daily goal")).tap();
+    EXPECT_TRUE(host.findText(QStringLiteral("Goal page")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Daily goal")).accessibilityTraits() & viewkit::traits::selected);
+    EXPECT_EQ(meta(), QStringLiteral("1h 15m left"));
 }
 
 TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
@@ -203,10 +311,39 @@ TEST_F(WorkingWindowTest, MenuBarRequestOpensTheDrawerOnceTheWindowIsKey) {
     host.advance(1);
     EXPECT_EQ(host.sheetCount(), 0u);
     EXPECT_TRUE(*state().isRequested);
+    host.advance(5);
+    EXPECT_TRUE(*state().isRequested) << "pending while the window is in the background";
     window_->key = true;
-    host.advance(1);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kMainWindowBecameKeyNotification));
+    host.advance(0);
     EXPECT_EQ(host.sheetCount(), 1u);
     EXPECT_FALSE(*state().isRequested);
+}
+
+// The wait of a locked quick-disable button is owed each time the application is opened, and a menu-bar request
+// during it is refused on the spot rather than opening the drawer on its own when the wait ends.
+TEST_F(WorkingWindowTest, TheQuickDisableWaitRestartsOnEachOpeningAndRefusesRequests) {
+    settings_->lockQuickDisableButtonEnabled.set(true);
+    settings_->lockQuickDisableTimesIndex.set(0);
+    auto& host = mountRoot();
+    const auto waiting = [&host] { return host.find(Query::textContaining(QStringLiteral("Opens in"))).exists(); };
+    ASSERT_TRUE(host.findText(QStringLiteral("Opens in 00:15")));
+    host.advance(20);
+    ASSERT_FALSE(waiting());
+
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
+    host.advance(0);
+    EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:15"))) << "the application was opened again";
+    host.advance(5);
+    EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:10")));
+
+    state().requestFromMenuBar({});
+    host.advance(1);
+    EXPECT_FALSE(*state().isRequested) << "taken and refused during the wait";
+    EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:09"))) << "the wait goes on unchanged";
+    host.advance(15);
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(host.sheetCount(), 0u) << "the drawer does not open by itself";
 }
 
 TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) {
@@ -234,8 +371,30 @@ TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) 
     const auto add = host.findLabel(QStringLiteral("Add extension to ") + browsers[1].name);
     ASSERT_TRUE(add);
     expectGolden(QStringLiteral("browser_access"));
+    SystemBrowserAccess::setExtensionFolderForTesting(
+        QStringLiteral("/opt/plumloft/share/plumloft/Resources/PlumLoftFirefoxExtension"));
     add.tap();
     EXPECT_TRUE(log().contains(QStringLiteral("Browser access: allow ") + browsers[1].name));
+
+    // The browser opens on its extensions page, and the page says so and which folder to load, copyable.
+    host.advance(0);
+    ASSERT_FALSE(workspace_.openedApplications().empty());
+    EXPECT_EQ(workspace_.openedApplications().back().urls, QList<QUrl>{QUrl(QStringLiteral("chrome://extensions"))});
+    const auto help = host.findId(QString::fromLatin1(systembrowserids::extensionHelp));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(
+        help.text().startsWith(QStringLiteral("PlumLoft opened ") + browsers[1].name + QStringLiteral(" on chrome://extensions")))
+        << help.text().toStdString();
+    EXPECT_TRUE(help.text().contains(QStringLiteral("\"Load unpacked\"")));
+    const QString folder = SystemBrowserAccess::extensionFolder();
+    EXPECT_EQ(host.findId(QString::fromLatin1(systembrowserids::extensionFolder)).text(), folder);
+    {
+        FakePasteboard pasteboard;
+        host.findLabel(QStringLiteral("Copy the extension's folder")).tap();
+        EXPECT_EQ(pasteboard.string(), folder);
+    }
+    expectGolden(QStringLiteral("browser_access_extension_help"));
+    SystemBrowserAccess::setExtensionFolderForTesting(std::nullopt);
 }
 
 // While the browsers cannot reach PlumLoft, whichever page shows is headed by why websites are not being paused.

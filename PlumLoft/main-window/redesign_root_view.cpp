@@ -45,7 +45,7 @@ RedesignRootView::RedesignRootView()
           WebsitesEnvironment& env = *environment_;
           return std::make_shared<ShellRootModel>(ShellRootModel::Environment{env.engine, env.settings, env.suite, env.center,
                                                                               QuickDisableDrawerState::shared(), shell.loginItem,
-                                                                              shell.pairedKivoIds});
+                                                                              shell.pairedKivoIds, shell.observePairedKivoIds});
       }) {}
 
 View RedesignRootView::detailPage() {

@@ -11,6 +11,7 @@
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/site_icon_views.h"
 #include "PlumLoft/websites-home/websites_environment.h"
 #include "PlumLoft/websites-home/websites_kit.h"
 #include "platform/foundation/calendar.h"
@@ -97,28 +98,29 @@ Color dotColorOf(SidebarGroupStatus::Kind kind) {
     return DSColor::fgQuaternary();
 }
 
+View groupItemIcon(const SidebarGroupItem& item) {
+    constexpr double kIconSize = 16;
+    return item.kind == SidebarGroupItem::Kind::site ? SiteFavicon(item.text, kIconSize) : AppIconView(item.text, kIconSize);
+}
+
 View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status, bool isSelected, std::function<void()> action) {
     const std::optional<QString> name = trimmedGroupName(group);
     const bool hasContent = !group.customSites.empty() || !group.apps.empty() || group.bool1 || group.bool9;
-    std::vector<QString> sites = group.isAllowListMode() ? std::vector<QString>{} : group.listModePatterns();
-    sites.erase(std::unique(sites.begin(), sites.end()), sites.end());
-    const size_t items = sites.size() + (group.isAllowListMode() ? 0 : group.apps.size());
-    const std::optional<QString> title = name ? name : (items > 0 ? std::nullopt : std::optional<QString>(group.defaultName()));
+    const std::vector<SidebarGroupItem> items = sidebarGroupItems(group);
+    // Without a name the icons stand for the group; the default name only where there is nothing to show.
+    const std::optional<QString> title =
+        name ? name : (items.empty() ? std::optional<QString>(group.defaultName()) : std::nullopt);
     const std::optional<QString> meta = status.meta;
     const Color dot = dotColorOf(status.kind);
     const auto label = [=](bool) {
         Views row{View(Circle()).foregroundColor(dot).frame(8, 8).frame({.width = 18})};
-        if (items > 0) {
+        if (!items.empty()) {
             Views icons;
-            for (size_t i = 0; i < std::min<size_t>(3, sites.size()); ++i) {
-                icons.push_back(Text(sites[i].left(1).toUpper())
-                                    .font(DSFont::medium12())
-                                    .foregroundColor(DSColor::fgPrimary())
-                                    .frame(16, 16)
-                                    .background(View(RoundedRectangle(4)).foregroundColor(DSColor::bgTertiary())));
+            for (size_t i = 0; i < std::min<size_t>(3, items.size()); ++i) {
+                icons.push_back(groupItemIcon(items[i]).id(items[i].text));
             }
-            if (items > 3) {
-                icons.push_back(Text(QStringLiteral("+%1").arg(items - 3))
+            if (items.size() > 3) {
+                icons.push_back(Text(QStringLiteral("+%1").arg(items.size() - 3))
                                     .font(DSFont::regular12())
                                     .foregroundColor(DSColor::fgSecondary())
                                     .fixedSize());
@@ -128,7 +130,8 @@ View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status
         if (title) {
             const Color color =
                 isSelected ? DSColor::fgPrimary() : (hasContent ? DSColor::fgPrimary().opacity(0.84) : DSColor::fgTertiary());
-            row.push_back(Text(*title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1));
+            // The name takes the room the icons and the meta leave before the spacer does.
+            row.push_back(Text(*title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1).layoutPriority(1));
         }
         return rowChrome(std::move(row), 4, meta, isSelected);
     };
@@ -143,12 +146,15 @@ View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<Color> d
         Views row;
         if (iconAsset) {
             row.push_back(
-                designIcon(*iconAsset, 18, isSelected ? DSColor::fgPrimary() : DSColor::fgSecondary()).frame({.width = 18}));
+                designIcon(*iconAsset, 18, isSelected ? DSColor::fgAccent() : DSColor::fgSecondary()).frame({.width = 18}));
         } else if (dot) {
             row.push_back(View(Circle()).foregroundColor(*dot).frame(8, 8).frame({.width = 18}));
         }
-        row.push_back(Text(title).font(DSFont::sidebar()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
-        return rowChrome(std::move(row), std::nullopt, meta, isSelected);
+        row.push_back(Text(title)
+                          .font(DSFont::sidebar())
+                          .foregroundColor(isSelected ? DSColor::fgPrimary() : DSColor::fgPrimary().opacity(0.84))
+                          .lineLimit(1));
+        return rowChrome(std::move(row), 4, meta, isSelected);
     };
     return sidebarRowButton(label, isSelected, std::move(action), title, meta);
 }
@@ -239,14 +245,19 @@ View RedesignSidebar::body() {
                                                 [root] { root->setRoute(RedesignRoute::kivo()); }));
     }
     if (shell.dailyGoalPage) {
-        navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt, QStringLiteral("Daily goal"),
-                                                std::nullopt, route == RedesignRoute::dailyGoal(),
-                                                [root, request = shell.requestDailyGoalOverview] {
-                                                    if (request) {
-                                                        request();
-                                                    }
-                                                    root->setRoute(RedesignRoute::dailyGoal());
-                                                }));
+        // Redrawn on its own when today's use or the goal changes.
+        navigation.push_back(Observing(shell.dailyGoalModel.get(), shell.dailyGoalSettings.get(), nullptr,
+                                       [root, selected = route == RedesignRoute::dailyGoal(), meta = shell.dailyGoalMeta,
+                                        request = shell.requestDailyGoalOverview] {
+                                           return ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt,
+                                                                     QStringLiteral("Daily goal"), meta ? meta() : std::nullopt,
+                                                                     selected, [root, request] {
+                                                                         if (request) {
+                                                                             request();
+                                                                         }
+                                                                         root->setRoute(RedesignRoute::dailyGoal());
+                                                                     });
+                                       }));
     }
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
     const bool showsKivos = route.kind == RedesignRoute::Kind::kivo || route.kind == RedesignRoute::Kind::kivoSettings;

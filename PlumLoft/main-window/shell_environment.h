@@ -60,6 +60,8 @@ public:
     // Opens the feedback form in the user's browser; empty: no "Share feedback" item.
     std::function<void()> openFeedbackForm;
     std::function<std::vector<QString>()> pairedKivoIds;
+    // Hands every new list of the paired Kivos' ids to the slot while the subscription lives.
+    std::function<Subscription(std::function<void(const std::vector<QString>&)>)> observePairedKivoIds;
     // The paired Kivos' sidebar rows at a moment, in the engine's order.
     std::function<std::vector<KivoSidebarEntry>(Date now)> kivoSidebarEntries;
     // Announces changes of the paired Kivos and their states; the sidebar's Kivo rows redraw on it.
@@ -69,6 +71,11 @@ public:
     DailyGoalFactory dailyGoalPage;
     // Asks the daily-goal page for its overview; the sidebar's entry calls it before it shows the page's route.
     std::function<void()> requestDailyGoalOverview;
+    // The Daily goal row's meta now ("3h left", "1h 15m over"; none before the goal is set up), and the objects
+    // whose changes redraw it (the goal model with today's use, the goal's settings); empty: no meta.
+    std::function<std::optional<QString>()> dailyGoalMeta;
+    std::shared_ptr<ObservableObject> dailyGoalModel;
+    std::shared_ptr<ObservableObject> dailyGoalSettings;
     KivoPageFactory kivoPage;
     KivoSettingsFactory kivoSettingsPage;
     // The companion extension's status and the workspace its store page opens with; none: no sidebar row.

@@ -32,6 +32,10 @@ std::vector<QUuid> idsOf(const std::vector<RizovOdurivInstance>& groups) {
 ShellRootModel::ShellRootModel(Environment environment) : environment_(std::move(environment)) {
     showsFirstRun.set(shouldShowFirstRun(environment_.suite, &environment_.engine));
     kivoIDs.set(environment_.pairedKivoIds ? environment_.pairedKivoIds() : std::vector<QString>{});
+    // A Kivo paired or removed while the window lives gets its page, or loses it, at once.
+    if (environment_.observePairedKivoIds) {
+        kivosChanged_ = environment_.observePairedKivoIds([this](const std::vector<QString>& ids) { setKivoIDs(ids); });
+    }
     groupIds_ = idsOf(environment_.engine.rizovOdurivInstances.get());
     groupsChanged_ = environment_.engine.rizovOdurivInstances.sink([this](const std::vector<RizovOdurivInstance>& groups) {
         std::vector<QUuid> ids = idsOf(groups);
@@ -197,7 +201,6 @@ void ShellRootModel::addGroupAndOpen() {
 
 void ShellRootModel::addKivo() {
     log(LogCategory::APP, QStringLiteral("Add Kivo clicked"));
-    showsKivoPairing.set(true);
 }
 
 void ShellRootModel::setKivoIDs(const std::vector<QString>& ids) {

@@ -40,6 +40,9 @@ public:
         AppService& loginItem;
         // The ids of the paired Kivos, in the engine's order.
         std::function<std::vector<QString>()> pairedKivoIds;
+        // Hands every new list of paired Kivos' ids to the slot while the subscription lives; empty: the ids
+        // read at creation stay.
+        std::function<Subscription(std::function<void(const std::vector<QString>&)>)> observePairedKivoIds;
     };
 
     explicit ShellRootModel(Environment environment);
@@ -50,7 +53,6 @@ public:
     Published<bool> showsLaunchAtLoginPrompt{this};
     Published<bool> showsPermissionsAfterPrompt{this};
     Published<std::optional<ShellTool>> tool{this};
-    Published<bool> showsKivoPairing{this};
     Published<std::vector<QString>> kivoIDs{this};
     // The window's two shortcuts are active: neither the first run nor the launch prompt shows.
     Published<bool> shortcutsEnabled{this};
@@ -71,6 +73,7 @@ public:
     std::optional<QUuid> addNewGroup();
     // The websites page's add action: adds a group and opens it.
     void addGroupAndOpen();
+    // The Kivo pages' add action, heard when their pairing sheet comes up.
     void addKivo();
     // The paired Kivos changed.
     void setKivoIDs(const std::vector<QString>& ids);
@@ -87,6 +90,7 @@ private:
     std::vector<QUuid> groupIds_;
     Subscription groupsChanged_;
     Subscription quickDisableRequested_;
+    Subscription kivosChanged_;
     ObserverToken openRequested_;
     LivenessToken liveness_;
 };

@@ -21,9 +21,9 @@ protected:
 
     ShellRootModel& makeRoot(const std::vector<RizovOdurivInstance>& stored = {}) {
         startHome(stored);
-        root_ = std::make_unique<ShellRootModel>(ShellRootModel::Environment{*engine_, *settings_, sharedDefaults(),
-                                                                             NotificationCenter::defaultCenter(), state(),
-                                                                             loginItem_, [this] { return kivoIds_; }});
+        root_ = std::make_unique<ShellRootModel>(ShellRootModel::Environment{
+            *engine_, *settings_, sharedDefaults(), NotificationCenter::defaultCenter(), state(), loginItem_,
+            [this] { return *kivoIds_; }, [this](auto slot) { return kivoIds_.sink(slot); }});
         return *root_;
     }
     // A user who already has a website rule: the first run does not show.
@@ -40,7 +40,7 @@ protected:
     }
 
     FakeAppService loginItem_;
-    std::vector<QString> kivoIds_;
+    Published<std::vector<QString>> kivoIds_;
     std::unique_ptr<ShellRootModel> root_;
 };
 
@@ -133,15 +133,19 @@ TEST_F(ShellRootModelTest, GroupRoutesSelectAndFallBack) {
     EXPECT_EQ(*root.route, RedesignRoute::websites());
 }
 
-TEST_F(ShellRootModelTest, KivoRoutesFallBack) {
-    kivoIds_ = {QStringLiteral("k1"), QStringLiteral("k2")};
+// Kivos paired and removed while the window lives change its pages at once, without a restart.
+TEST_F(ShellRootModelTest, KivoRoutesFollowThePairedKivos) {
+    kivoIds_.set({QStringLiteral("k1")});
     ShellRootModel& root = makeWorkingRoot();
     root.setRoute(RedesignRoute::kivoSettings(QStringLiteral("k2")));
-    EXPECT_EQ(root.page(), ShellRootModel::Page::kivoSettings);
-    root.setKivoIDs({QStringLiteral("k1")});
+    EXPECT_EQ(root.page(), ShellRootModel::Page::kivoList) << "not paired yet";
+    kivoIds_.set({QStringLiteral("k1"), QStringLiteral("k2")});
+    EXPECT_EQ(root.page(), ShellRootModel::Page::kivoSettings) << "paired while the app runs";
+
+    kivoIds_.set({QStringLiteral("k1")});
     EXPECT_EQ(*root.route, RedesignRoute::kivo());
     EXPECT_EQ(root.page(), ShellRootModel::Page::kivoList);
-    root.setKivoIDs({});
+    kivoIds_.set({});
     EXPECT_EQ(root.page(), ShellRootModel::Page::kivoEmpty);
 }
 

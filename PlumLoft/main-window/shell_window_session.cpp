@@ -30,6 +30,7 @@ void ShellWindowSession::windowBecameKey() {
         refreshSession();
     }
     gate_.startLockTimerIfNeeded();
+    center_.post(QString::fromLatin1(kMainWindowBecameKeyNotification));
 }
 
 void ShellWindowSession::applicationResignedActive() {

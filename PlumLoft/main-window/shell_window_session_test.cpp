@@ -14,10 +14,14 @@ protected:
     ShellWindowSessionTest() {
         observer_ =
             center_.addObserver(QString::fromLatin1(kLocksReengagedNotification), [this](const Notification&) { ++relocks_; });
+        keyObserver_ = center_.addObserver(QString::fromLatin1(kMainWindowBecameKeyNotification),
+                                           [this](const Notification&) { ++becameKey_; });
     }
     NotificationCenter center_;
     ObserverToken observer_;
+    ObserverToken keyObserver_;
     int relocks_ = 0;
+    int becameKey_ = 0;
 };
 
 TEST_F(ShellWindowSessionTest, SessionStartsOncePerShowingAndRelocksOnlyWhenAsked) {
@@ -29,6 +33,7 @@ TEST_F(ShellWindowSessionTest, SessionStartsOncePerShowingAndRelocksOnlyWhenAske
     // Becoming key again within one showing keeps the session.
     session.windowBecameKey();
     EXPECT_TRUE(*gate_->passwordEnteredInThisSession);
+    EXPECT_EQ(becameKey_, 2) << "the window's screens hear of every time it becomes key";
 
     session.applicationResignedActive();
     EXPECT_TRUE(*gate_->passwordEnteredInThisSession);

@@ -114,6 +114,26 @@ std::optional<QString> dailyGoalSidebarMeta(bool onboarded, double usedSecondsTo
     return formatMinutes(-difference) + QStringLiteral(" over");
 }
 
+std::vector<SidebarGroupItem> sidebarGroupItems(const RizovOdurivInstance& group) {
+    std::vector<SidebarGroupItem> items;
+    if (group.isAllowListMode()) {
+        return items;
+    }
+    std::set<QString> sites;
+    for (const QString& pattern : group.listModePatterns()) {
+        if (sites.insert(pattern).second) {
+            items.push_back({SidebarGroupItem::Kind::site, pattern});
+        }
+    }
+    std::set<QString> apps;
+    for (const BlockedAppInfo& app : group.apps) {
+        if (!app.appBundle.isEmpty() && apps.insert(app.appBundle).second) {
+            items.push_back({SidebarGroupItem::Kind::app, app.appBundle});
+        }
+    }
+    return items;
+}
+
 std::optional<QString> trimmedGroupName(const RizovOdurivInstance& group) {
     const QString name = group.groupName.trimmed();
     if (name.isEmpty()) {

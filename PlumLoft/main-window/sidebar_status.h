@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/date.h"
 
@@ -32,6 +33,18 @@ bool isGroupBlockedNow(const RizovOdurivInstance& group, Date now, const Calenda
 
 // The daily goal row's meta: none before the goal is set up, else "2h left" or "1h 15m over".
 std::optional<QString> dailyGoalSidebarMeta(bool onboarded, double usedSecondsToday, int goalMinutes);
+
+// What a group's sidebar row shows as icons: a site pattern or an application's bundle identifier.
+struct SidebarGroupItem {
+    enum class Kind { site, app };
+    Kind kind = Kind::site;
+    QString text;
+    bool operator==(const SidebarGroupItem&) const = default;
+};
+
+// The group's block-rule patterns, then its apps, each once in first-seen order and without empty apps; none in
+// allow-list mode.
+std::vector<SidebarGroupItem> sidebarGroupItems(const RizovOdurivInstance& group);
 
 // The shown title of a group: its name trimmed, or none.
 std::optional<QString> trimmedGroupName(const RizovOdurivInstance& group);

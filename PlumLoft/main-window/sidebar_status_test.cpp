@@ -71,6 +71,41 @@ TEST_F(SidebarStatusTest, OpensLeftCountOnlyThisGroupsItems) {
     EXPECT_EQ(status(group, false).meta, QStringLiteral("0 left"));
 }
 
+// The icons of a row: every block-rule site once, wherever it repeats, then every app once; nothing in allow-list
+// mode, so an unnamed group of apps only still shows what it holds.
+TEST_F(SidebarStatusTest, GroupItemsAreSitesThenAppsEachOnce) {
+    using Item = SidebarGroupItem;
+    const auto site = [](const char* pattern) { return Item{Item::Kind::site, QString::fromLatin1(pattern)}; };
+    const auto app = [](const char* bundle) { return Item{Item::Kind::app, QString::fromLatin1(bundle)}; };
+    const auto withApps = [](RizovOdurivInstance group, std::initializer_list<const char*> bundles) {
+        for (const char* bundle : bundles) {
+            group.apps.push_back(BlockedAppInfo::make(QString(), QString::fromLatin1(bundle), QString::fromLatin1(bundle)));
+        }
+        return group;
+    };
+    auto allowList = withApps(groupWithSites({QStringLiteral("a.example")}), {"chat.desktop"});
+    allowList.bool9 = true;
+    const struct {
+        const char* name;
+        RizovOdurivInstance group;
+        std::vector<Item> items;
+    } cases[] = {
+        {"repeats apart",
+         groupWithSites({QStringLiteral("a.example"), QStringLiteral("b.example"), QStringLiteral("a.example")}),
+         {site("a.example"), site("b.example")}},
+        {"apps only",
+         withApps(RizovOdurivInstance{}, {"chat.desktop", "", "chat.desktop", "mail.desktop"}),
+         {app("chat.desktop"), app("mail.desktop")}},
+        {"sites before apps",
+         withApps(groupWithSites({QStringLiteral("a.example")}), {"chat.desktop"}),
+         {site("a.example"), app("chat.desktop")}},
+        {"allow list", allowList, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sidebarGroupItems(c.group), c.items) << c.name;
+    }
+}
+
 TEST(DailyGoalMetaTest, LeftAndOver) {
     EXPECT_EQ(dailyGoalSidebarMeta(false, 0, 240), std::nullopt);
     EXPECT_EQ(dailyGoalSidebarMeta(true, 3570, 240), QStringLiteral("3h left"));

@@ -16,7 +16,7 @@ std::optional<QString> normalizedFaviconHost(const QString& pattern) {
             host.truncate(at);
         }
     }
-    if (host.startsWith(QStringLiteral("*."))) {
+    while (host.startsWith(QStringLiteral("*."))) {
         host.remove(0, 2);
     }
     if (host.startsWith(QStringLiteral("www."))) {

@@ -89,8 +89,7 @@ bool matches(const QString& record, const QString& passcode) {
 }
 
 bool isLegacyPlainPasscode(const QString& stored) {
-    return stored.size() == 4 &&
-           std::all_of(stored.begin(), stored.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return !stored.isEmpty() && !stored.contains(QLatin1Char('$'));
 }
 
 }  // namespace plumloft::PasscodeRecord

@@ -23,7 +23,8 @@ QString make(const QString& passcode);
 bool isRecord(const QString& record);
 // Whether `passcode` hashes to the record's digest with its salt; false for anything that is not a record.
 bool matches(const QString& record, const QString& passcode);
-// The form earlier versions stored: exactly four decimal digits in the clear.
+// A passcode an earlier version stored in the clear, whatever its length: any text but the empty one and records
+// (a record always holds a '$', which no passcode field ever took).
 bool isLegacyPlainPasscode(const QString& stored);
 
 }  // namespace PasscodeRecord

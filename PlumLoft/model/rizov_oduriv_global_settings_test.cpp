@@ -276,6 +276,18 @@ TEST_F(GlobalSettingsTest, SubWindowFlagClearsTwoSecondsLater) {
     loop_.advance(3);  // the delayed task finds the object gone and does nothing
 }
 
+// Whatever an earlier version kept in the clear is hashed at once and still opens the lock.
+TEST_F(GlobalSettingsTest, LegacyPlainPasscodesOfAnyLengthBecomeRecords) {
+    for (const char* plain : {"12345", "7", "042713"}) {
+        SCOPED_TRACE(plain);
+        suite().setString(QString::fromLatin1(SettingsKeys::enteredPasscode), QString::fromLatin1(plain));
+        auto settings = restart();
+        EXPECT_TRUE(PasscodeRecord::isRecord(*settings->enteredPasscode));
+        EXPECT_TRUE(settings->passcodeMatches(QString::fromLatin1(plain)));
+        EXPECT_FALSE(settings->passcodeMatches(QString::fromLatin1(plain) + QLatin1Char('0')));
+    }
+}
+
 TEST_F(GlobalSettingsTest, LegacyPlainPasscodeBecomesARecordAtOnce) {
     suite().setString(QString::fromLatin1(SettingsKeys::enteredPasscode), QStringLiteral("0427"));
     auto settings = restart();
@@ -309,7 +321,6 @@ TEST_F(GlobalSettingsTest, PasscodeRecordsAreSaltedAndUnreadableOnesMatchNothing
     EXPECT_EQ(QByteArray::fromBase64(parts[2].toLatin1()).size(), 16);
 
     const QString unreadable[] = {
-        QStringLiteral("12345"),
         QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA"),
         QStringLiteral("pbkdf2-sha256$999999999$") + parts[2] + QLatin1Char('$') + parts[3],
         parts[0] + QLatin1Char('$') + parts[1] + QLatin1Char('$') + parts[2] + QStringLiteral("$short"),

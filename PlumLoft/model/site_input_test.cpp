@@ -38,6 +38,8 @@ TEST(FaviconHostTest, KeepsOnlyAHostWithTwoLabels) {
     const std::pair<const char*, std::optional<const char*>> cases[] = {
         {"https://www.News.test/a?b#c", "news.test"},
         {"*.shop.test:8080", "shop.test"},
+        {"*.*.example.com", "example.com"},
+        {"*.*.*.www.video.test", "video.test"},
         {" sub.site.test/path ", "sub.site.test"},
         {"site.test#top", "site.test"},
         {"localhost", std::nullopt},

@@ -12,6 +12,7 @@ namespace plumloft {
 
 class AccountSession;
 class BrowserConnectionStatus;
+class PermissionsStatus;
 class SystemBrowserAccess;
 class TrimlyExtensionStatus;
 class Workspace;
@@ -52,6 +53,8 @@ public:
     std::shared_ptr<TrimlyExtensionStatus> companionExtension;
     // Whether the browsers can reach PlumLoft; the Browsers page says why websites are not being paused.
     std::shared_ptr<BrowserConnectionStatus> browserConnection;
+    // Each browser's last probe, for the browser permissions page the Browsers page opens; none: not offered.
+    std::shared_ptr<PermissionsStatus> browserPermissions;
     Workspace* workspace = nullptr;
     // The short version and the build, as the About page shows them; none when unknown.
     std::optional<QString> shortVersion;

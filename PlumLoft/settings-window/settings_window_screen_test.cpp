@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/browser/browser_connection_status.h"
+#include "PlumLoft/browser/permissions_status.h"
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/cloud/account_session.h"
@@ -331,6 +332,31 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Installed in ") + TrimlyExtension::browsers().front().name));
     EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
+}
+
+// The browser permissions page opens from the Browsers page: opening it checks the browsers again, and its rows
+// follow the checks.
+TEST_F(SettingsWindowScreenTest, BrowsersPageOpensTheBrowserPermissionsPage) {
+    PermissionsStatus& status = engine_->permissionStatus();
+    services_->browserPermissions = std::shared_ptr<PermissionsStatus>(std::shared_ptr<void>(), &status);
+    workspace_.addInstalled(
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), QStringLiteral("/apps/chrome"), {}});
+    HeadlessHost& host = open(SystemSettingsSection::browsers);
+    EXPECT_TRUE(host.findText(QStringLiteral("Browser permissions")));
+    EXPECT_FALSE(host.findText(QStringLiteral("Firefox (and similar)")));
+
+    host.findLabel(QStringLiteral("Check browsers")).tap();
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Firefox (and similar)"))) << "the page shows";
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Hide")));
+    status.chromeInstalled.set(true);
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Chrome"))) << "a row as the checks finish";
+    expectGolden(QStringLiteral("settings_browsers_permissions"));
+
+    host.findLabel(QStringLiteral("Hide")).tap();
+    host.update();
+    EXPECT_FALSE(host.findText(QStringLiteral("Firefox (and similar)")));
 }
 
 // While the browsers cannot reach PlumLoft (another program holds its port) the Browsers page says so first, and

@@ -1,9 +1,11 @@
 #include "PlumLoft/settings-window/settings_window_view.h"
 
 #include "PlumLoft/account-ui/sign_in_panel_view.h"
+#include "PlumLoft/browser/permissions_status.h"
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/cloud/account_session.h"
+#include "PlumLoft/legacy-settings/permissions_view.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_gate_view.h"
@@ -217,6 +219,9 @@ View SystemSettingsPane::page() {
         if (services_->companionExtension) {
             parts.push_back(Make<TrimlySettingsCard>(services_->companionExtension, services_->workspace));
         }
+        if (services_->browserPermissions) {
+            parts.push_back(Make<BrowserPermissionsCard>(services_->browserPermissions));
+        }
         constexpr double kSpacing = 24;
         return Make<BrowserConnectionBanner>(services_->browserConnection,
                                              VStack(HorizontalAlignment::leading(), kSpacing, std::move(parts)), EdgeInsets{},
@@ -396,6 +401,30 @@ View TrimlySettingsCard::body() {
                                                      "seven social sites. Search, messages and profiles keep working."),
                                       trailing)})})
         .onAppear([status] { status->refresh(); });
+}
+
+BrowserPermissionsCard::BrowserPermissionsCard(std::shared_ptr<PermissionsStatus> status) : status_(std::move(status)) {}
+
+View BrowserPermissionsCard::body() {
+    const std::shared_ptr<PermissionsStatus> status = status_;
+    const Binding<bool> shown = isShown_.binding();
+    const bool isShown = isShown_.get();
+    Views parts{SystemSettingsCard(
+        {SystemValueRow(QStringLiteral("Browser permissions"),
+                        QStringLiteral("Checks each installed browser for PlumLoft's extension and shows what is missing."),
+                        pillButton(isShown ? QStringLiteral("Hide") : QStringLiteral("Check browsers"), [status, shown, isShown] {
+                            if (!isShown) {
+                                status->checkBrowsers();
+                            }
+                            shown.set(!isShown);
+                        }))})};
+    if (isShown) {
+        parts.push_back(
+            Make<PermissionsView>(PermissionsView::defaultFirefoxInfoMessage(), PermissionsView::defaultDiaInfoMessage())
+                .environmentObject(status)
+                .padding(EdgeInsets{0, 16, 0, 16}));
+    }
+    return VStack(HorizontalAlignment::leading(), 12, std::move(parts));
 }
 
 // --- Advanced ---

@@ -13,6 +13,7 @@ class AccountSession;
 class PasswordGateManager;
 class RizovOdurivGlobalSettings;
 class SettingsAppServices;
+class PermissionsStatus;
 class TrimlyExtensionStatus;
 class Workspace;
 
@@ -83,6 +84,18 @@ public:
 private:
     viewkit::ObservedObject<TrimlyExtensionStatus> status_;
     Workspace* workspace_;
+};
+
+// The browser permissions page behind a button of the Browsers page: opening it checks every browser again, and
+// the page follows the checks as they finish.
+class BrowserPermissionsCard final : public viewkit::Component {
+public:
+    explicit BrowserPermissionsCard(std::shared_ptr<PermissionsStatus> status);
+    viewkit::View body() override;
+
+private:
+    std::shared_ptr<PermissionsStatus> status_;
+    viewkit::State<bool> isShown_{this, false};
 };
 
 class SystemAdvancedSettings final : public viewkit::Component {

@@ -19,8 +19,10 @@
 #include "PlumLoft/startup/show_window_hotkey.h"
 #include "PlumLoft/startup/silent_update_installer.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/websites-home/quick_disable_drawer_state.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
 #include "relaunch-helper/relaunch_suite.h"
@@ -315,6 +317,7 @@ void AppDelegate::applicationDidBecomeActive() {
     if (quit_->isUninstalling) {
         return;
     }
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
     LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
     startRemoteConfigFetch();
     const LivenessToken::Watch alive = liveness_.watch();
@@ -395,6 +398,7 @@ void AppDelegate::uninstall() {
     log(LogCategory::APP, QStringLiteral("Uninstall: removing the relaunch helper and login item"));
     quit_->isUninstalling = true;
     QStringList removed;
+    QStringList kept;
     if (relaunch_) {
         relaunch_->disableForceQuitRelaunch();
     }
@@ -402,11 +406,13 @@ void AppDelegate::uninstall() {
     AppService& helper = environment_.serviceManagement.agent(QString::fromLatin1(relaunch_suite::kHelperLabel));
     if (const auto error = helper.unregisterService()) {
         log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove the relaunch helper: ") + error->description);
+        kept << QStringLiteral("the relaunch helper's user service");
     } else {
         removed << QStringLiteral("the relaunch helper's user service");
     }
     if (const auto error = environment_.serviceManagement.mainApp().unregisterService()) {
         log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove the login item: ") + error->description);
+        kept << QStringLiteral("the autostart entry");
     } else {
         removed << QStringLiteral("the autostart entry");
     }
@@ -414,6 +420,7 @@ void AppDelegate::uninstall() {
         removed << environment_.removeDesktopIntegration();
     }
     bool trashed = false;
+    std::optional<QString> untrashedPrefix;
     if (environment_.installPrefix) {
         const QString prefix = *environment_.installPrefix;
         const std::optional<QString> error =
@@ -424,30 +431,47 @@ void AppDelegate::uninstall() {
             log(LogCategory::APP, QStringLiteral("Uninstall: moved PlumLoft to the Trash"));
         } else {
             log(LogCategory::APP, QStringLiteral("Uninstall: couldn't move PlumLoft to the Trash: ") + *error);
-            const LivenessToken::Watch alive = liveness_.watch();
-            environment_.alerts.runModal(
-                {QStringLiteral("Drag PlumLoft to the Trash"),
-                 QStringLiteral("PlumLoft couldn't be moved to the Trash. It quits now and the file manager shows its folder, "
-                                "so you can move it to the Trash."),
-                 {QStringLiteral("OK")}},
-                [this, alive, prefix](int) {
-                    if (alive.alive() && environment_.revealInFileManager) {
-                        environment_.revealInFileManager(prefix);
-                    }
-                });
+            kept << prefix;
+            untrashedPrefix = prefix;
         }
     } else {
         log(LogCategory::APP, QStringLiteral("Uninstall: PlumLoft runs from a build tree; only its entries were removed"));
     }
     Logger::logEvent(QStringLiteral("uninstalled"), {{QStringLiteral("trashed"), trashed}});
-    const QString summary = removed.isEmpty()
-                                ? QStringLiteral("Nothing could be removed.")
-                                : QStringLiteral("Removed ") + removed.join(QStringLiteral(", ")) + QLatin1Char('.');
-    log(LogCategory::APP, QStringLiteral("Uninstall: ") + summary);
-    if (environment_.notifyUser) {
-        environment_.notifyUser(QStringLiteral("PlumLoft was uninstalled"), summary);
+    QString summary = removed.isEmpty() ? QStringLiteral("Nothing could be removed.")
+                                        : QStringLiteral("Removed ") + removed.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!kept.isEmpty()) {
+        summary += QStringLiteral(" Not removed: ") + kept.join(QStringLiteral(", ")) + QLatin1Char('.');
     }
+    log(LogCategory::APP, QStringLiteral("Uninstall: ") + summary);
     const LivenessToken::Watch alive = liveness_.watch();
+    if (untrashedPrefix) {
+        // The user has to finish by hand: the application stays until they have read how, then shows the folder
+        // and quits. A notification could not say as much, and an alert would go with the application.
+        const QString prefix = *untrashedPrefix;
+        environment_.alerts.runModal(
+            {QStringLiteral("Drag PlumLoft to the Trash"),
+             QStringLiteral("PlumLoft couldn't be moved to the Trash. ") + summary +
+                 QStringLiteral(" When you choose OK, PlumLoft quits and the file manager shows the folder that holds it, so "
+                                "you can move it to the Trash."),
+             {QStringLiteral("OK")}},
+            [this, alive, prefix](int) {
+                if (!alive.alive()) {
+                    return;
+                }
+                if (environment_.revealInFileManager) {
+                    environment_.revealInFileManager(prefix);
+                }
+                requestTermination();
+            });
+        return;
+    }
+    if (environment_.notifyUser) {
+        const QString title = removed.isEmpty() ? QStringLiteral("PlumLoft could not be uninstalled")
+                              : kept.isEmpty()  ? QStringLiteral("PlumLoft was uninstalled")
+                                                : QStringLiteral("PlumLoft was partly uninstalled");
+        environment_.notifyUser(title, summary);
+    }
     RunLoop::main().postAfter(kUninstallQuitDelay, [this, alive] {
         if (alive.alive()) {
             requestTermination();
@@ -568,7 +592,7 @@ void AppDelegate::standardUserDriverWillFinishUpdateSession() {
     menuBar_->hideUpdateAvailableItem();
 }
 
-bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) {
+bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void(bool userAsked)> installNow) {
     if (!SilentUpdateInstaller::silentUpdatesEnabled()) {
         return false;
     }
@@ -579,7 +603,8 @@ bool AppDelegate::updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::fu
             // Nobody asked for this relaunch: the new run opens no window.
             relaunch_->stampBackgroundLaunch();
         }
-        installNow();
+        // Installed in the background nobody asked for it; otherwise the user chose it and sees what goes wrong.
+        installNow(!relaunchInBackground);
     });
     return true;
 }

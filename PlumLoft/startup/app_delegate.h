@@ -72,7 +72,7 @@ public:
         std::function<bool(const QString& program)> openAfterExit;
         // Moves a path to the desktop's trash; the reason it failed, or none.
         std::function<std::optional<QString>(const QString& path)> moveToTrash;
-        // Shows a folder in the file manager.
+        // Shows a path in the file manager, in the folder that holds it.
         std::function<void(const QString& path)> revealInFileManager;
         // Removes the application menu entry and icon an installation linked into the user's folders; what it
         // removed.
@@ -165,7 +165,7 @@ public:
     void standardUserDriverWillHandleShowingUpdate(bool handleShowing, const UpdateItem& item) override;
     void standardUserDriverDidReceiveUserAttention(const UpdateItem& item) override;
     void standardUserDriverWillFinishUpdateSession() override;
-    bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) override;
+    bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void(bool userAsked)> installNow) override;
     void updaterWillRelaunchApplication() override;
 
 private:

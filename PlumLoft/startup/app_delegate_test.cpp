@@ -431,7 +431,10 @@ TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
     EXPECT_EQ(shell_.quits, 1) << "quits a second later, quit protection notwithstanding";
 }
 
-TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
+// The trash refuses the folder: the user is told what was and was not removed, the application stays until they
+// have read it, and then the file manager shows the folder and the application quits. No notification claims an
+// uninstall that did not happen.
+TEST_F(AppDelegateTest, AnUninstallThatCannotTrashStaysUntilTheUserHasSeenItAndShowsTheFolder) {
     prefix_ = home_.path() + QStringLiteral("/opt/plumloft");
     trashError_ = QStringLiteral("no trash here");
     make();
@@ -439,9 +442,18 @@ TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
     delegate_->uninstall();
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Drag PlumLoft to the Trash"));
+    const std::string text = alerts_.pending[0].alert.informativeText.toStdString();
+    EXPECT_THAT(text, HasSubstr("Removed the relaunch helper's user service, the autostart entry"));
+    EXPECT_THAT(text, HasSubstr("Not removed: " + prefix_->toStdString()));
+    EXPECT_TRUE(notified_.empty()) << "nothing says PlumLoft was uninstalled";
+    EXPECT_EQ(selfHosted_.events().back().properties->value(QStringLiteral("trashed")), false);
+
+    loop_.advance(60);
+    EXPECT_EQ(shell_.quits, 0) << "the alert stays up: the application does not quit under it";
+    EXPECT_TRUE(revealed_.empty());
     alerts_.answer(0);
     EXPECT_EQ(revealed_, std::vector<QString>{*prefix_});
-    EXPECT_EQ(selfHosted_.events().back().properties->value(QStringLiteral("trashed")), false);
+    EXPECT_EQ(shell_.quits, 1);
 
     // Run from a build tree, only the entries go.
     prefix_.reset();
@@ -450,6 +462,16 @@ TEST_F(AppDelegateTest, AnUninstallThatCannotTrashShowsTheFolder) {
     delegate_->uninstall();
     EXPECT_TRUE(trashed_.empty());
     EXPECT_THAT(logText(), HasSubstr("Uninstall: PlumLoft runs from a build tree; only its entries were removed"));
+
+    // Entries that stay are named, and the notification does not call that an uninstall.
+    notified_.clear();
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    serviceManagement_.fakeMainApp().unregisterError = ServiceError{QStringLiteral("read-only autostart folder")};
+    make();
+    delegate_->uninstall();
+    ASSERT_EQ(notified_.size(), 1u);
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("PlumLoft was partly uninstalled: "));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("Not removed: the autostart entry."));
 }
 
 TEST_F(AppDelegateTest, EraseRelaunchStartsTheNewInstanceAfterThisOneEnds) {
@@ -484,8 +506,11 @@ TEST_F(AppDelegateTest, UpdatesAreAnnouncedInTheTrayAndInstalledWhenIdleOrAsked)
 
     // A downloaded update waits for a quiet moment, then relaunches in the background.
     int installs = 0;
-    EXPECT_TRUE(
-        delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.2.0"), QStringLiteral("1.2.0")}, [&] { ++installs; }));
+    std::vector<bool> userAsked;
+    EXPECT_TRUE(delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.2.0"), QStringLiteral("1.2.0")}, [&](bool user) {
+        ++installs;
+        userAsked.push_back(user);
+    }));
     EXPECT_EQ(installs, 0);
     input_->setIdleSeconds(601);
     loop_.advance(60);
@@ -495,13 +520,17 @@ TEST_F(AppDelegateTest, UpdatesAreAnnouncedInTheTrayAndInstalledWhenIdleOrAsked)
     // Asked for: the waiting update installs at once and the next start opens its window.
     relaunchSuite_.remove(key(relaunch_suite::kBackgroundLaunchAt));
     input_->setIdleSeconds(0);
-    delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.3.0"), QStringLiteral("1.3.0")}, [&] { ++installs; });
+    delegate_->updaterWillInstallUpdateOnQuit({QStringLiteral("1.3.0"), QStringLiteral("1.3.0")}, [&](bool user) {
+        ++installs;
+        userAsked.push_back(user);
+    });
     center_.post(QStringLiteral("CheckForUpdatesNotification"));
     loop_.runUntilIdle();
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("PlumLoft 1.3.0 is ready to install"));
     alerts_.answer(0);
     EXPECT_EQ(installs, 2);
+    EXPECT_EQ(userAsked, (std::vector<bool>{false, true})) << "only the install the user chose shows what goes wrong";
     EXPECT_FALSE(relaunchSuite_.contains(key(relaunch_suite::kBackgroundLaunchAt)));
     delegate_->installPendingUpdate();
     EXPECT_EQ(updater_.userChecks, 1) << "nothing waits: the updater checks with its own alerts";

@@ -9,6 +9,10 @@
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/screen_time_recorder.h"
+#include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/startup/main_window_services.h"
+#include "PlumLoft/startup/testing/startup_fakes.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/notification_center.h"
@@ -102,6 +106,15 @@ TEST_F(AppServicesTest, TheDailyGoalSeesTheEnginesGroupsAndTheirChanges) {
     loop_.runUntilIdle();
     EXPECT_EQ(services_->dailyGoalLink().groups().size(), 1u);
     EXPECT_GE(changes, 1);
+}
+
+// The main window reads the same theme as the settings window, so the lock's prompts look alike in both.
+TEST_F(AppServicesTest, TheMainWindowGetsTheApplicationsTheme) {
+    testing::FakeApplicationShell shell;
+    auto gate = std::make_shared<PasswordGateManager>(services_->settings());
+    auto theme = std::make_shared<AppConfig>();
+    MainWindowServices mainWindow(*services_, shell, gate, theme);
+    EXPECT_EQ(mainWindow.rootEnvironment().object<AppConfig>(), theme);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/foundation/run_loop.h"
 
@@ -34,6 +35,8 @@ public:
     // Runs `shown` once the window has been drawn on the screen for the first time (on a later turn of the loop
     // when it already was). By default on the next turn of the loop.
     virtual void whenShown(std::function<void()> shown) { RunLoop::main().post(std::move(shown)); }
+    // The height of the window's content now; none when it is not known.
+    virtual std::optional<double> contentHeight() const { return std::nullopt; }
 
     // Called when the window is about to close, by code or by the user. One observer at a time: setting one
     // replaces the previous, an empty function removes it.

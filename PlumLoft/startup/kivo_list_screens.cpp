@@ -17,6 +17,8 @@
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
+#include "PlumLoft/startup/app_window.h"
+#include "PlumLoft/startup/window_manager.h"
 #include "platform/cloud/cloud_services.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/run_loop.h"
@@ -26,12 +28,10 @@
 
 namespace plumloft {
 
-namespace {
-
-// The pairing sheet's height in the main window.
-constexpr double kPairingSheetHeight = 600;
-
-}  // namespace
+double kivoPairingSheetHeight() {
+    const std::shared_ptr<AppWindow> window = WindowManager::shared().window(QString::fromLatin1(WindowManager::kSettings));
+    return KivoPairingModel::sheetHeight(window ? window->contentHeight() : std::nullopt);
+}
 
 KivoMacListEngine::KivoMacListEngine(KivoMacEngine& engine, KivoFocusMac& focus, KivoCloudService& cloud,
                                      KivoMemberStatusStore& statuses, RizovOdurivGlobalSettings& settings,
@@ -187,10 +187,16 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
             presentApplicationPicker(std::move(completion));
         };
         return viewkit::Make<KivoPairingView>(view, std::make_shared<KivoPairingModel>(std::move(environment)),
-                                              kPairingSheetHeight);
+                                              kivoPairingSheetHeight());
     };
     shell.kivoPage = [services](std::function<void(const QString&)> onOpenKivo, std::function<void()> onAddKivo) {
-        return viewkit::Make<KivoHomePage>(services, std::move(onOpenKivo), std::move(onAddKivo));
+        // The pages present the pairing sheet themselves; the main window hears of each add through its coming up.
+        KivoPageServices page = services;
+        page.pairingSheet = [sheet = services.pairingSheet, onAddKivo](std::function<void(const QString&)> onPaired,
+                                                                       std::function<void()> onClose) {
+            return sheet(std::move(onPaired), std::move(onClose)).onAppear(onAddKivo);
+        };
+        return viewkit::Make<KivoHomePage>(page, std::move(onOpenKivo), std::move(onAddKivo));
     };
 }
 

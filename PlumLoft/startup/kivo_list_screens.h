@@ -59,6 +59,10 @@ private:
     LivenessToken liveness_;
 };
 
+// The pairing sheet's height in the main window as it is now: its content height less 48, kept between 480 and
+// 700; 700 while there is no main window.
+double kivoPairingSheetHeight();
+
 // Fills the main window's Kivo route with the list (or the empty page) over the running engine, with the pairing
 // sheet it opens. Without a configured cloud there is no account to sign in to, so pairing keeps the Kivo on this
 // computer without asking for a sign-in.

@@ -31,6 +31,15 @@ namespace plumloft {
 
 namespace {
 
+std::vector<QString> idsOfKivos(const std::vector<Kivo>& kivos) {
+    std::vector<QString> ids;
+    ids.reserve(kivos.size());
+    for (const Kivo& kivo : kivos) {
+        ids.push_back(kivo.id);
+    }
+    return ids;
+}
+
 // Forwards the will-change announcements of the given objects to `target`.
 std::vector<Subscription> forwardChanges(ObservableObject& target, std::initializer_list<ObservableObject*> sources) {
     std::vector<Subscription> subscriptions;
@@ -175,11 +184,7 @@ std::shared_ptr<KivoMembersSource> KivoScreenServices::membersSource() const {
 }
 
 std::vector<QString> KivoScreenServices::pairedKivoIds() const {
-    std::vector<QString> ids;
-    for (const Kivo& kivo : environment_.engine->kivoList.get()) {
-        ids.push_back(kivo.id);
-    }
-    return ids;
+    return idsOfKivos(environment_.engine->kivoList.get());
 }
 
 std::vector<KivoSidebarEntry> KivoScreenServices::sidebarEntries(Date now) const {
@@ -195,6 +200,9 @@ std::vector<KivoSidebarEntry> KivoScreenServices::sidebarEntries(Date now) const
 
 void KivoScreenServices::install(ShellEnvironment& shell) {
     shell.pairedKivoIds = [this] { return pairedKivoIds(); };
+    shell.observePairedKivoIds = [engine = environment_.engine](std::function<void(const std::vector<QString>&)> slot) {
+        return engine->kivoList.sink([slot = std::move(slot)](const std::vector<Kivo>& kivos) { slot(idsOfKivos(kivos)); });
+    };
     shell.kivoSidebarEntries = [this](Date now) { return sidebarEntries(now); };
     shell.kivoChanges = settings_;
     KivoSettingsPageServices page;

@@ -224,6 +224,16 @@ TEST_F(KivoScreenServicesTest, InstallFillsTheMainWindowsKivoSlotsButTheList) {
     EXPECT_EQ(shell.kivoSidebarEntries(loop_.now()).size(), 1u);
     EXPECT_EQ(shell.kivoChanges, std::static_pointer_cast<ObservableObject>(services().settingsEngine()));
     EXPECT_FALSE(shell.kivoPage) << "the Kivo list is installed on its own";
+
+    // The main window follows Kivos paired and removed while it lives.
+    ASSERT_TRUE(shell.observePairedKivoIds);
+    std::vector<std::vector<QString>> heard;
+    const Subscription ids = shell.observePairedKivoIds([&heard](const std::vector<QString>& list) { heard.push_back(list); });
+    pair(kivo(kHall));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), (std::vector<QString>{kDesk, kHall}));
+    engine().removeKivo(kDesk);
+    EXPECT_EQ(heard.back(), std::vector<QString>{kHall});
 }
 
 // A new calibration of this computer changes every Kivo's distances: the set-up screens (the pairing sheet's as

@@ -21,7 +21,9 @@
 #include "PlumLoft/main-window/shell_gate_prompt.h"
 #include "PlumLoft/main-window/shell_notices.h"
 #include "PlumLoft/main-window/shell_window_session.h"
+#include "PlumLoft/main-window/sidebar_status.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
+#include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/app_delegate.h"
@@ -31,6 +33,7 @@
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/site_icons.h"
 #include "PlumLoft/url-tester/url_tester_view.h"
 #include "PlumLoft/websites-home/host_window_state.h"
@@ -84,8 +87,8 @@ private:
 }  // namespace
 
 MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& application,
-                                       std::shared_ptr<PasswordGateManager> gate)
-    : services_(services), gate_(std::move(gate)) {
+                                       std::shared_ptr<PasswordGateManager> gate, std::shared_ptr<AppConfig> theme)
+    : services_(services), gate_(std::move(gate)), theme_(std::move(theme)) {
     session_ = std::make_unique<ShellWindowSession>(*gate_, services.settings(), NotificationCenter::defaultCenter());
     gatePresenter_ =
         std::make_shared<ShellGatePresenter>(*gate_, services.settings(), std::make_shared<RegisteredGateWindow>(application));
@@ -138,6 +141,14 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         return page->page(std::move(onOpenGroup), std::move(onAddGroup));
     };
     shell_->requestDailyGoalOverview = [] { DailyGoalPageModel::requestOpen(DailyGoalOpenRequest::overview()); };
+    DailyGoalModel* goalModel = &services.dailyGoal();
+    DailyGoalSettings* goalSettings = &DailyGoalSettings::shared();
+    shell_->dailyGoalMeta = [goalModel, goalSettings] {
+        return dailyGoalSidebarMeta(goalSettings->isOnboarded(), double(goalModel->today().usedSeconds),
+                                    int(goalSettings->goalMinutes()));
+    };
+    shell_->dailyGoalModel = std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), goalModel);
+    shell_->dailyGoalSettings = std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), goalSettings);
     shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
     reportBug_ = std::make_shared<ReportBugViewModel>();
     shell_->tools[ShellTool::reportBug] = [this] {
@@ -155,14 +166,19 @@ void MainWindowServices::setOpenLockCustomization(std::function<void()> open) {
     websites_->openLockCustomization = std::move(open);
 }
 
-void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
+viewkit::EnvironmentValues MainWindowServices::rootEnvironment() const {
     viewkit::EnvironmentValues environment;
     environment.setObject(typeid(WebsitesEnvironment), websites_);
     environment.setObject(typeid(ShellEnvironment), shell_);
+    environment.setObject(typeid(AppConfig), theme_);
+    return environment;
+}
+
+void MainWindowServices::install(QtAppWindows& windows, AppDelegate& delegate) {
     ShellWindowSession* session = session_.get();
     windows.setMainWindowRoot(
         [presenter = gatePresenter_] { return viewkit::Make<ShellGateSheetHost>(presenter, viewkit::Make<RedesignRootView>()); },
-        environment,
+        rootEnvironment(),
         HostAppWindow::Events{[session] { session->windowBecameKey(); }, [session] { session->applicationResignedActive(); },
                               [session] { session->windowClosed(); }});
     RizovOdurivState* engine = &services_.engine();

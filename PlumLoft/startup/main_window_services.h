@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "viewkit/environment.h"
+
 namespace plumloft {
 
+class AppConfig;
 class AppServices;
 class AppDelegate;
 class ApplicationShell;
@@ -23,12 +26,16 @@ class WebsitesEnvironment;
 // and the onboarding. Other screens plug their pages and tools into `shell()`. Main thread; one per process.
 class MainWindowServices {
 public:
-    MainWindowServices(AppServices& services, ApplicationShell& application, std::shared_ptr<PasswordGateManager> gate);
+    // `theme` is the one the settings window shows too, so both draw the lock's prompts alike.
+    MainWindowServices(AppServices& services, ApplicationShell& application, std::shared_ptr<PasswordGateManager> gate,
+                       std::shared_ptr<AppConfig> theme);
     ~MainWindowServices();
     MainWindowServices(const MainWindowServices&) = delete;
     MainWindowServices& operator=(const MainWindowServices&) = delete;
 
     void install(QtAppWindows& windows, AppDelegate& delegate);
+    // What the main window's root reads from its environment.
+    viewkit::EnvironmentValues rootEnvironment() const;
 
     PasswordGateManager& gate() { return *gate_; }
     ShellEnvironment& shell() { return *shell_; }
@@ -38,6 +45,7 @@ public:
 private:
     AppServices& services_;
     std::shared_ptr<PasswordGateManager> gate_;
+    std::shared_ptr<AppConfig> theme_;
     std::unique_ptr<ShellWindowSession> session_;
     std::shared_ptr<ShellGatePresenter> gatePresenter_;
     std::shared_ptr<WebsitesEnvironment> websites_;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "PlumLoft/blocking/block_window_manager.h"
@@ -133,7 +134,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
             }
             return QStringLiteral("the desktop's trash did not take %1").arg(path);
         },
-        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+        // The folder that holds the path, where the user can take it to the trash.
+        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); },
         [prefix = FeedUpdater::installPrefixOf(executable)] {
             return prefix ? removeDesktopIntegration(*prefix, locations::dataHome()) : QStringList();
         },
@@ -151,7 +153,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     // comes after.
     delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
-    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_);
+    mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_, appConfig_);
     kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(),
                                       &services_->workspace(), &kivo_->focus());
     installKivoListScreens(mainWindow_->shell(), kivo_->engine(), kivo_->focus(), services_->settings(), mainWindow_->gate(),

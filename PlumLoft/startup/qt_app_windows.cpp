@@ -103,6 +103,14 @@ void HostAppWindow::makeKeyAndOrderFront() {
     host_.makeKeyAndOrderFront();
 }
 
+std::optional<double> HostAppWindow::contentHeight() const {
+    const QWidget* widget = host_.widget();
+    if (!widget) {
+        return std::nullopt;
+    }
+    return double(widget->height());
+}
+
 void HostAppWindow::windowDidBecomeKey(viewkit::qt::HostWindow&) {
     if (events_.becameKey) {
         events_.becameKey();

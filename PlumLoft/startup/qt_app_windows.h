@@ -45,6 +45,7 @@ public:
     void setLevel(AppWindowLevel level) override;
     void makeKeyAndOrderFront() override;
     void whenShown(std::function<void()> shown) override { host_.whenPainted(std::move(shown)); }
+    std::optional<double> contentHeight() const override;
     void setCloseObserver(std::function<void()> observer) override { observer_ = std::move(observer); }
     void handleResignKey() override;
     void setEvents(Events events) { events_ = std::move(events); }

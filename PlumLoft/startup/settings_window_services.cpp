@@ -112,6 +112,7 @@ SettingsWindowServices::SettingsWindowServices(AppServices& services, std::share
     app.companionExtension = std::shared_ptr<TrimlyExtensionStatus>(std::shared_ptr<void>(), &services.extensionStatus());
     app.browserConnection =
         std::shared_ptr<BrowserConnectionStatus>(std::shared_ptr<void>(), &services.engine().siteBlocker().connectionStatus());
+    app.browserPermissions = std::shared_ptr<PermissionsStatus>(std::shared_ptr<void>(), &services.engine().permissionStatus());
     app.workspace = &services.workspace();
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) {

@@ -26,4 +26,18 @@ void UpdaterAlerts::showUpdateError(const QString& message) {
     alerts_.runModal({QStringLiteral("Update check failed"), message, {QStringLiteral("OK")}}, {});
 }
 
+void UpdaterAlerts::showUpdatesUnavailable(const QString& reason) {
+    alerts_.runModal({QStringLiteral("Updates are not set up"),
+                      QStringLiteral("This installation of PlumLoft does not update itself: %1.").arg(reason),
+                      {QStringLiteral("OK")}},
+                     {});
+}
+
+void UpdaterAlerts::showCheckInProgress() {
+    alerts_.runModal({QStringLiteral("Already checking for updates"),
+                      QStringLiteral("PlumLoft is checking for updates now. Try again in a moment."),
+                      {QStringLiteral("OK")}},
+                     {});
+}
+
 }  // namespace plumloft

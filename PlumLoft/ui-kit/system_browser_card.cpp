@@ -4,6 +4,7 @@
 
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -24,6 +25,31 @@ View smallPill(const QString& title, std::function<void()> action) {
                            .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
                            .contentShape(Capsule());
     return Button(label, std::move(action)).buttonStyle(buttonstyles::plain()).cursor(CursorShape::PointingHand);
+}
+
+// What to do in the browser that "Add extension" opened, or why it could not be opened.
+QString extensionHelpText(const SystemBrowserAccess::ExtensionHelp& help) {
+    const bool chromium = help.page.startsWith(QLatin1String("chrome:"));
+    const bool folderPage = chromium || help.page.startsWith(QLatin1String("about:"));
+    QString text = help.openError ? QStringLiteral("PlumLoft could not open %1 (%2). Open %3 in it yourself. ")
+                                        .arg(help.browserName, *help.openError, help.page)
+                                  : QStringLiteral("PlumLoft opened %1 on %2. ").arg(help.browserName, help.page);
+    if (chromium) {
+        text += QStringLiteral(
+            "There, turn on Developer mode, choose \"Load unpacked\" and select this folder, PlumLoft's browser extension "
+            "(the same for every browser):");
+    } else if (folderPage) {
+        text += QStringLiteral(
+            "There, choose \"Load Temporary Add-on\u2026\" and select manifest.json in this folder, PlumLoft's browser "
+            "extension. Firefox keeps it until it restarts.");
+    } else {
+        text += QStringLiteral(
+            "There, add \"PlumLoft Blocker\". Or load PlumLoft's browser extension from this folder on about:debugging:");
+    }
+    if (help.folder.isEmpty()) {
+        text += QStringLiteral(" PlumLoft's browser extension is missing from this installation: reinstall PlumLoft.");
+    }
+    return text;
 }
 
 View divider(double inset) {
@@ -122,13 +148,29 @@ View SystemBrowserNotes::body() {
     const auto& rows = access_->rows.get();
     if (std::any_of(rows.begin(), rows.end(),
                     [](const SystemBrowserAccess::Row& row) { return row.access != SystemBrowserAccess::Access::allowed; })) {
-        notes.push_back(Text(QStringLiteral("\"Add extension\" opens PlumLoft's extension in that browser. In a Chromium "
-                                            "browser you can also load it from chrome://extensions (developer mode, "
-                                            "\"Load unpacked\"); in Firefox from about:debugging. The row shows "
-                                            "\"Allowed\" once the extension is connected."))
+        const std::optional<SystemBrowserAccess::ExtensionHelp>& help = access_->extensionHelp.get();
+        notes.push_back(Text(help ? extensionHelpText(*help)
+                                  : QStringLiteral("\"Add extension\" opens the browser where it takes PlumLoft's extension "
+                                                   "and shows the folder to load it from. The row shows \"Allowed\" once "
+                                                   "the extension is connected."))
                             .font(SystemFont::body())
                             .foregroundColor(DSColor::fgSecondary())
-                            .fixedSize(false, true));
+                            .fixedSize(false, true)
+                            .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionHelp)));
+        if (help && !help->folder.isEmpty()) {
+            const QString folder = help->folder;
+            notes.push_back(HStack(VerticalAlignment::center(), 8,
+                                   {Text(folder)
+                                        .font(SystemFont::bodyMedium())
+                                        .foregroundColor(DSColor::fgPrimary())
+                                        .textSelection(true)
+                                        .fixedSize(false, true)
+                                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                                        .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionFolder)),
+                                    smallPill(QStringLiteral("Copy"), [folder] {
+                                        Pasteboard::general().setString(folder);
+                                    }).accessibilityLabel(QStringLiteral("Copy the extension's folder"))}));
+        }
     }
     if (showsDiaNote(*access_)) {
         notes.push_back(Text(QStringLiteral("Due to technical limitations, PlumLoft cannot redirect in Dia. Instead, "

@@ -32,6 +32,11 @@ private:
 };
 
 // The notes under the card: how to add the extension by hand, and the Dia note when Dia is installed.
+namespace systembrowserids {
+inline constexpr char extensionHelp[] = "systemBrowser.extensionHelp";
+inline constexpr char extensionFolder[] = "systemBrowser.extensionFolder";
+}  // namespace systembrowserids
+
 class SystemBrowserNotes : public viewkit::Component {
 public:
     explicit SystemBrowserNotes(std::shared_ptr<SystemBrowserAccess> access);

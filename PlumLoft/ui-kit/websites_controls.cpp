@@ -42,8 +42,8 @@ void WebsitesMenu::runItem(int tag) const {
     RunLoop::main().post(actions_[size_t(tag)]);
 }
 
-WebsitesNumberFieldModel::WebsitesNumberFieldModel(viewkit::Binding<int> value, int lowerBound, int upperBound)
-    : value_(std::move(value)), lowerBound_(lowerBound), upperBound_(upperBound) {}
+WebsitesNumberFieldModel::WebsitesNumberFieldModel(viewkit::Binding<int> value, int lowerBound, int upperBound, QString shownText)
+    : value_(std::move(value)), lowerBound_(lowerBound), upperBound_(upperBound), text_(std::move(shownText)) {}
 
 QString WebsitesNumberFieldModel::cleaned(const QString& text) {
     QString digits;

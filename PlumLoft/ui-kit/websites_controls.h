@@ -67,10 +67,12 @@ private:
 
 // A number field's text and the bound value it keeps inside a closed range: only the digits 0 to 9 are kept,
 // at most six of them; the value takes the typed number clamped into the range; the text shows the value again
-// on Return and when the field loses the focus.
+// on Return and when the field loses the focus. `shownText` is what the field shows now: a view that keeps its
+// text elsewhere makes a model for each step and must hand that text over, or a step that keeps it (gaining the
+// focus) would empty the field.
 class WebsitesNumberFieldModel {
 public:
-    WebsitesNumberFieldModel(viewkit::Binding<int> value, int lowerBound, int upperBound);
+    WebsitesNumberFieldModel(viewkit::Binding<int> value, int lowerBound, int upperBound, QString shownText = {});
 
     const QString& text() const { return text_; }
     // The field was shown: it shows the value.

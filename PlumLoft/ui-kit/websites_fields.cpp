@@ -77,10 +77,10 @@ public:
     }
 
 private:
-    // Runs one step of the field's rules on the current value and keeps the text it leaves.
+    // Runs one step of the field's rules on the current value and text, and keeps the text it leaves.
     template <typename Step>
     void update(Step step) {
-        WebsitesNumberFieldModel model(value_, lower_, upper_);
+        WebsitesNumberFieldModel model(value_, lower_, upper_, text_.get());
         step(model);
         text_.set(model.text());
     }

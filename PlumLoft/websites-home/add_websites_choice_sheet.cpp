@@ -13,8 +13,15 @@ using namespace viewkit;
 
 namespace {
 
-constexpr double kRowHeight = 56;
 constexpr double kMaxListHeight = 520;
+// The list's height until its content has been measured.
+constexpr double kUnmeasuredListHeight = 320;
+
+struct ListHeightKey {
+    using Value = double;
+    static Value defaultValue() { return 0; }
+    static void reduce(Value& value, Value next) { value = std::max(value, next); }
+};
 
 View rowChrome(View content) {
     return content.padding(16)
@@ -87,11 +94,21 @@ View AddWebsitesChoiceSheet::body() {
                            .accessibilityLabel(name.isEmpty() ? group.defaultName() : name)
                            .id(group.id.toString()));
     }
-    const double listHeight =
-        std::min(kMaxListHeight, 24 + (kRowHeight + 12) * static_cast<double>(groups_.size() + (canAddGroup_ ? 1 : 0)) + 44);
+    const View list = VStack(HorizontalAlignment::center(), 12, std::move(rows))
+                          .padding(EdgeInsets{0, 16, 24, 16})
+                          .background(GeometryReader([](const GeometryProxy& proxy) {
+                              return View(Color::clear()).preference<ListHeightKey>(proxy.size.height());
+                          }));
+    const double listHeight = std::min(kMaxListHeight, listHeight_.get().value_or(kUnmeasuredListHeight));
     return VStack(HorizontalAlignment::center(), 0,
                   {sheetHeader(title_, onClose_),
-                   ScrollView(VStack(HorizontalAlignment::center(), 12, std::move(rows)).padding(EdgeInsets{0, 16, 24, 16}))
+                   ScrollView(list, scrollaxes::vertical, true)
+                       .onPreferenceChange<ListHeightKey>([height = listHeight_.binding()](const double& measured) {
+                           // A collapsed measurement says nothing about the content.
+                           if (measured > 0) {
+                               height.set(measured);
+                           }
+                       })
                        .frame({.height = listHeight})})
         .frame({.width = 420})
         .background(View(DSColor::bgPrimary()).ignoresSafeArea());

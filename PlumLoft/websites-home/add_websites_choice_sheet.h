@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "PlumLoft/websites-home/websites_home_model.h"
@@ -24,6 +25,8 @@ private:
     bool canAddGroup_ = true;
     std::function<void(const AddWebsitesChoice&)> onChoose_;
     std::function<void()> onClose_;
+    // The list's content height as last measured; none before the first measurement.
+    viewkit::State<std::optional<double>> listHeight_{this};
 };
 
 }  // namespace plumloft

@@ -61,7 +61,16 @@ QString quickDisableDurationLabel(double seconds) {
 
 QuickDisableSquareModel::QuickDisableSquareModel(RizovOdurivGlobalSettings& settings, PasswordGateManager& gate,
                                                  QuickDisableDrawerState& state, Defaults& suite)
-    : settings_(settings), gate_(gate), state_(state), suite_(suite) {}
+    : settings_(settings), gate_(gate), state_(state), suite_(suite) {
+    // The request is announced before it is held: it is read back on the next turn.
+    requested_ = state_.onRequest([this] {
+        RunLoop::main().post([this, alive = liveness_.watch()] {
+            if (alive.alive()) {
+                handleRequest();
+            }
+        });
+    });
+}
 
 QuickDisableSquareModel::Face QuickDisableSquareModel::face(Date at) const {
     if (settings_.isBlockingDisabled()) {

@@ -38,6 +38,7 @@ class QuickDisableSquareModel final : public ObservableObject {
 public:
     enum class Face { running, waiting, ready };
 
+    // Every request raised on `state` (one pending now included) is looked at on the next turn of the main loop.
     QuickDisableSquareModel(RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, QuickDisableDrawerState& state,
                             Defaults& suite);
 
@@ -70,6 +71,8 @@ private:
     QuickDisableDrawerState& state_;
     Defaults& suite_;
     std::weak_ptr<const HostWindowState> host_;
+    Subscription requested_;
+    LivenessToken liveness_;
 };
 
 // The quick-disable drawer without its pixels: the Kivo question, starting the suspension, the chosen length and

@@ -12,6 +12,10 @@ namespace plumloft {
 // Posted (no object) by the main window when it re-locks the settings because the application resigned
 // active; open quick-disable and close-group sheets close on it.
 inline constexpr char kLocksReengagedNotification[] = "ShellWindowDelegate.locksReengaged";
+// Posted (no object) when the main window becomes key: the quick-disable tile serves a request that waited for it.
+inline constexpr char kMainWindowBecameKeyNotification[] = "mainWindowBecameKey";
+// Posted (no object) each time the application becomes active: the quick-disable tile restarts its wait.
+inline constexpr char kApplicationBecameActiveNotification[] = "applicationBecameActive";
 
 // What the menu bar, the main window's root, the quick-disable tile and its drawer share: whether the drawer is
 // open, whether a request to open it is pending, and the wait before the tile may open it. One per process,

@@ -68,9 +68,6 @@ View QuickDisableSquare::body() {
             }
             chrome = squareChrome(DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
                                   model->durationLabel(), DSColor::fgSecondary(), shieldIcon());
-            // Served here too, so a request pending while the window was in the background is taken within a second
-            // of the window coming to the front.
-            model->handleRequest();
             return Button(chrome, [model] { model->requestDrawer(); })
                 .buttonStyle(buttonstyles::plain())
                 .cursor(CursorShape::PointingHand)
@@ -85,6 +82,11 @@ View QuickDisableSquare::body() {
         .onDisappear([&state] { state.isOpen.set(false); })
         .onReceive(NotificationPublisher::named(QString::fromLatin1(kLocksReengagedNotification)),
                    [&state](const Notification&) { state.isOpen.set(false); })
+        // The wait is owed each time the application is opened, not only when the tile is first made.
+        .onReceive(NotificationPublisher::named(QString::fromLatin1(kApplicationBecameActiveNotification)),
+                   [model](const Notification&) { model->armDelay(); })
+        .onReceive(NotificationPublisher::named(QString::fromLatin1(kMainWindowBecameKeyNotification)),
+                   [model](const Notification&) { model->hostWindowBecameKey(); })
         .sheet(bindingOf(state.isOpen), [] { return Make<QuickDisableDrawer>(); });
 }
 

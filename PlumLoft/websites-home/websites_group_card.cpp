@@ -3,8 +3,10 @@
 #include "PlumLoft/model/days_between.h"
 #include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "PlumLoft/model/time_window_editing.h"
+#include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
+#include "PlumLoft/ui-kit/site_icon_views.h"
 #include "PlumLoft/websites-home/websites_kit.h"
 #include "PlumLoftMacCore/group_rule_facts.h"
 #include "platform/foundation/clock.h"
@@ -53,13 +55,18 @@ View domainChip(const QString& domain) {
         .background(View(RoundedRectangle(6)).foregroundColor(DSColor::bgTertiary()));
 }
 
-View streakBadge(int days) {
-    return HStack(VerticalAlignment::center(), 4,
-                  {designIcon(QStringLiteral("ds-flame-fill"), 16, DSColor::fgFlameTop()),
-                   Text(QString::number(days)).font(DSFont::medium14()).foregroundColor(DSColor::fgPrimary())})
-        .fixedSize()
-        .accessibilityElement(AccessibilityChildBehavior::Ignore)
-        .accessibilityLabel(QStringLiteral("%1 day streak").arg(days));
+View overflowChip(size_t hidden) {
+    return smallText(QStringLiteral("+%1").arg(hidden), DSColor::fgSecondary())
+        .padding(EdgeInsets{3, 8, 3, 8})
+        .background(View(RoundedRectangle(6)).foregroundColor(DSColor::bgTertiary()));
+}
+
+// An app as a chip: its icon and its name, so a group of apps alone says which apps it holds.
+View appChip(const BlockedAppInfo& app) {
+    const QString name = app.appName.trimmed().isEmpty() ? app.appBundle : app.appName.trimmed();
+    return HStack(VerticalAlignment::center(), 4, {AppIconView(app.appBundle, 14), smallText(name, DSColor::fgPrimary())})
+        .padding(EdgeInsets{3, 6, 3, 8})
+        .background(View(RoundedRectangle(6)).foregroundColor(DSColor::bgTertiary()));
 }
 
 }  // namespace
@@ -80,19 +87,21 @@ View WebsitesSelectionLine(const RizovOdurivInstance& g, int maxChips) {
             items.push_back(domainChip(patterns[static_cast<size_t>(i)]).id(i));
         }
         if (static_cast<int>(patterns.size()) > maxChips) {
-            items.push_back(
-                smallText(QStringLiteral("+%1").arg(patterns.size() - static_cast<size_t>(maxChips)), DSColor::fgSecondary())
-                    .padding(EdgeInsets{3, 8, 3, 8})
-                    .background(View(RoundedRectangle(6)).foregroundColor(DSColor::bgTertiary())));
+            items.push_back(overflowChip(patterns.size() - static_cast<size_t>(maxChips)));
         }
     }
-    if (!g.apps.empty()) {
-        const QString apps = g.apps.size() == 1 ? QStringLiteral("1 app") : QStringLiteral("%1 apps").arg(g.apps.size());
-        if (items.empty()) {
-            items.push_back(smallText(apps, DSColor::fgSecondary()));
-        } else {
-            items.push_back(smallText(QStringLiteral("\u00B7 ") + apps, DSColor::fgSecondary()).padding(edges::leading, 4));
+    if (items.empty() && !g.apps.empty()) {
+        // Apps alone: they take the chips' place.
+        const size_t shown = std::min(g.apps.size(), static_cast<size_t>(std::max(maxChips, 0)));
+        for (size_t i = 0; i < shown; ++i) {
+            items.push_back(appChip(g.apps[i]).id(static_cast<int>(i)));
         }
+        if (g.apps.size() > shown) {
+            items.push_back(overflowChip(g.apps.size() - shown));
+        }
+    } else if (!g.apps.empty()) {
+        const QString apps = g.apps.size() == 1 ? QStringLiteral("1 app") : QStringLiteral("%1 apps").arg(g.apps.size());
+        items.push_back(smallText(QStringLiteral("\u00B7 ") + apps, DSColor::fgSecondary()).padding(edges::leading, 4));
     }
     return CustomLayout(std::make_shared<WebsitesFlowLayout>(6, 6, false), std::move(items));
 }
@@ -116,7 +125,7 @@ View WebsitesGroupCard(const RizovOdurivInstance& g, bool countOpensPerSite, int
         if (lineVisible(g) || streak) {
             Views row{fillWidth(WebsitesSelectionLine(g, 3))};
             if (streak) {
-                row.push_back(streakBadge(*streak));
+                row.push_back(PLStreak(*streak, 16).fixedSize());
             }
             column.push_back(HStack(VerticalAlignment::center(), 8, std::move(row)).padding(edges::leading, contentIndent));
         }
@@ -126,7 +135,7 @@ View WebsitesGroupCard(const RizovOdurivInstance& g, bool countOpensPerSite, int
             lineVisible(g) ? WebsitesSelectionLine(g, 3)
                            : Text(g.defaultName()).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1)));
         if (streak) {
-            row.push_back(streakBadge(*streak));
+            row.push_back(PLStreak(*streak, 16).fixedSize());
         }
         column.push_back(HStack(VerticalAlignment::center(), 8, std::move(row)));
     }

@@ -6,6 +6,7 @@
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_screen.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
 #include "PlumLoft/websites-home/add_websites_choice_sheet.h"
 #include "PlumLoft/websites-home/close_group_sheet_view.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
@@ -60,8 +61,8 @@ View WebsitesHomeView::body() {
     WebsitesHomeModel* model = model_.get().get();
     return Observing(&env.engine, &env.settings, &env.gate, [this, &env, model] {
         const bool locked = env.gate.isLocked();
-        const View add = model->showsAddButton() ? pillButton(QStringLiteral("Add websites"), PillKind::secondaryAccent, 36,
-                                                              [model] { model->addWebsitesTapped(); })
+        const View add = model->showsAddButton() ? PLAddButton(QStringLiteral("Add websites"), PLPillKind::secondaryAccent,
+                                                               [model] { model->addWebsitesTapped(); })
                                                  : EmptyView();
         Views page{pageTitle(QStringLiteral("Websites"), add)};
         if (locked) {

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <sys/socket.h>
 
+#include <QFile>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -26,6 +27,10 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool refusedAddress = false;
     bool bodyTooLarge = false;
+    // The request's body file, while the body is written there; `bodyBytes` counts what it holds.
+    std::unique_ptr<QFile> bodyFile;
+    qint64 bodyBytes = 0;
+    bool bodyFileFailed = false;
 
     bool isCancelled() const { return request.cancellation && request.cancellation->isCancelled(); }
 
@@ -57,6 +62,18 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const auto length = static_cast<qsizetype>(size * count);
     const qint64 limit = transfer->request.maxBodyBytes;
+    if (transfer->bodyFile) {
+        if (limit >= 0 && transfer->bodyBytes + length > limit) {
+            transfer->bodyTooLarge = true;
+            return 0;
+        }
+        if (transfer->bodyFile->write(data, length) != length) {
+            transfer->bodyFileFailed = true;
+            return 0;
+        }
+        transfer->bodyBytes += length;
+        return size * count;
+    }
     QByteArray& body = transfer->response.body;
     if (limit >= 0 && body.size() + length > limit) {
         if (transfer->request.truncateBody) {
@@ -152,6 +169,11 @@ QString failureText(HttpFailure failure, const Transfer& transfer, CURLcode resu
         return QStringLiteral("Connection to that address refused by policy");
     case HttpFailure::BodyTooLarge:
         return QStringLiteral("Response body larger than %1 bytes").arg(transfer.request.maxBodyBytes);
+    case HttpFailure::Transport:
+        if (transfer.bodyFileFailed) {
+            return QStringLiteral("Could not write %1: %2").arg(transfer.request.bodyFile, transfer.bodyFile->errorString());
+        }
+        return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
     default:
         return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
     }
@@ -213,6 +235,15 @@ private:
             complete(std::move(transfer), HttpResponse::failed(HttpFailure::RefusedScheme,
                                                                QStringLiteral("Only http and https addresses are fetched")));
             return;
+        }
+        if (!request.bodyFile.isEmpty()) {
+            transfer->bodyFile = std::make_unique<QFile>(request.bodyFile);
+            if (!transfer->bodyFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                const QString error =
+                    QStringLiteral("Could not write %1: %2").arg(request.bodyFile, transfer->bodyFile->errorString());
+                complete(std::move(transfer), HttpResponse::failed(HttpFailure::Transport, error));
+                return;
+            }
         }
         CURL* easy = curl_easy_init();
         transfer->easy = easy;
@@ -278,6 +309,11 @@ private:
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         char* effectiveUrl = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        if (transfer->bodyFile && !transfer->bodyFile->flush()) {
+            transfer->bodyFileFailed = true;
+            result = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
+        }
+        transfer->bodyFile.reset();
         HttpResponse response = std::move(transfer->response);
         response.statusCode = static_cast<int>(status);
         response.url = effectiveUrl ? QUrl::fromEncoded(QByteArray(effectiveUrl)) : transfer->request.url;

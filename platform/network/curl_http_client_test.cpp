@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <optional>
 
 #include "platform/foundation/qt_run_loop.h"
@@ -201,6 +203,33 @@ TEST_F(CurlHttpClientTest, ABodyPastTheCapFailsOrIsCut) {
     EXPECT_TRUE(whole.isSuccess());
     EXPECT_FALSE(whole.truncated) << "a body exactly at the cap is whole";
     EXPECT_EQ(whole.body.size(), big.size());
+}
+
+// A body written to a file never sits in the response, and the cap holds for it as for one in memory.
+TEST_F(CurlHttpClientTest, ABodyWrittenToAFileKeepsItsCap) {
+    const QByteArray big(300000, 'y');
+    LoopbackHttpServer server([&](const auto&) { return LoopbackHttpServer::Response{200, {}, big}; });
+    QTemporaryDir dir;
+    HttpRequest request = get(server.baseUrl() + "/");
+    request.bodyFile = dir.filePath(QStringLiteral("body"));
+    request.maxBodyBytes = big.size();
+    const HttpResponse whole = sendAndWait(request);
+    ASSERT_TRUE(whole.isSuccess()) << whole.error.toStdString();
+    EXPECT_TRUE(whole.body.isEmpty());
+    QFile file(request.bodyFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), big);
+    file.close();
+
+    request.maxBodyBytes = big.size() - 1;
+    const HttpResponse refused = sendAndWait(request);
+    EXPECT_EQ(refused.failure, HttpFailure::BodyTooLarge);
+
+    request.bodyFile = dir.filePath(QStringLiteral("no such folder/body"));
+    request.maxBodyBytes = -1;
+    const HttpResponse unwritable = sendAndWait(request);
+    EXPECT_EQ(unwritable.failure, HttpFailure::Transport);
+    EXPECT_TRUE(unwritable.error.startsWith(QStringLiteral("Could not write"))) << unwritable.error.toStdString();
 }
 
 TEST_F(CurlHttpClientTest, TheTimeOutCoversTheWholeRedirectChain) {

@@ -47,6 +47,9 @@ struct HttpRequest {
     // answer holding the first `maxBodyBytes` bytes.
     qint64 maxBodyBytes = -1;
     bool truncateBody = false;
+    // When set, the body is written to this file (created or emptied first) instead of kept in the response, so
+    // a large download never sits in memory; `maxBodyBytes` bounds it all the same. Not with `truncateBody`.
+    QString bodyFile;
     std::shared_ptr<HttpCancellation> cancellation;
     // None allows every address. With a policy the environment's proxy settings are not used: the policy must
     // see the address actually connected to.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
@@ -116,8 +117,15 @@ void FeedUpdater::checkForUpdatesInBackground() {
 }
 
 void FeedUpdater::checkForUpdates() {
+    // A check the user asked for always ends in something they see.
     if (disabledReason_) {
         log(LogCategory::APP, QStringLiteral("Update check not possible: ") + *disabledReason_);
+        ui_.showUpdatesUnavailable(*disabledReason_);
+        return;
+    }
+    if (busy_) {
+        log(LogCategory::APP, QStringLiteral("Update check asked for while one is under way"));
+        ui_.showCheckInProgress();
         return;
     }
     check(Origin::user);
@@ -131,6 +139,8 @@ void FeedUpdater::check(Origin origin) {
     HttpRequest request;
     request.url = settings_.feedURL;
     request.timeout = kFeedTimeout;
+    // A feed is a few hundred bytes; a larger answer is refused as it arrives, never held whole.
+    request.maxBodyBytes = kMaxUpdateFeedBytes;
     const LivenessToken::Watch alive = liveness_.watch();
     http_.send(std::move(request), [this, alive, origin](HttpResponse response) {
         if (alive.alive()) {
@@ -184,7 +194,7 @@ void FeedUpdater::feedArrived(Origin origin, const QByteArray& body, const QStri
     }
     if (automaticallyDownloads_) {
         const LivenessToken::Watch alive = liveness_.watch();
-        download(*entry, [this, alive, item] {
+        download(*entry, Origin::scheduled, [this, alive, item] {
             if (alive.alive()) {
                 offerInstallOnQuit(item);
             }
@@ -217,66 +227,89 @@ void FeedUpdater::showToUser(const UpdateFeedEntry& entry) {
             return;
         }
         if (staged_ && staged_->version == entry.version) {
-            installNow();
+            installNow(Origin::user);
             return;
         }
-        download(entry, [this, alive] {
+        download(entry, Origin::user, [this, alive] {
             if (alive.alive()) {
-                installNow();
+                installNow(Origin::user);
             }
         });
     });
 }
 
-void FeedUpdater::download(const UpdateFeedEntry& entry, std::function<void()> then) {
+void FeedUpdater::failed(const QString& logLine, Origin origin) {
+    busy_ = false;
+    log(LogCategory::APP, logLine);
+    if (origin == Origin::user) {
+        ui_.showUpdateError(logLine);
+    }
+}
+
+void FeedUpdater::download(const UpdateFeedEntry& entry, Origin origin, std::function<void()> then) {
     busy_ = true;
+    const QString archive = installer_->prefix() + QStringLiteral(".download");
     HttpRequest request;
     request.url = entry.packageURL;
     request.timeout = kPackageTimeout;
+    // Straight to the disk, and no more than the feed announced: nothing larger is taken in.
+    request.bodyFile = archive;
+    request.maxBodyBytes = std::min(entry.size, kMaxUpdatePackageBytes);
     const LivenessToken::Watch alive = liveness_.watch();
-    http_.send(std::move(request), [this, alive, entry, then = std::move(then)](HttpResponse response) mutable {
+    http_.send(std::move(request), [this, alive, entry, origin, archive, then = std::move(then)](HttpResponse response) mutable {
         if (!alive.alive()) {
             return;
         }
         if (!response.isSuccess()) {
-            busy_ = false;
-            log(LogCategory::APP,
-                QStringLiteral("Update download failed: ") +
-                    (response.error.isEmpty() ? QStringLiteral("HTTP %1").arg(response.statusCode) : response.error));
+            QFile::remove(archive);
+            failed(QStringLiteral("Update download failed: ") +
+                       (response.error.isEmpty() ? QStringLiteral("HTTP %1").arg(response.statusCode) : response.error),
+                   origin);
             return;
         }
-        packageArrived(entry, std::move(response.body), std::move(then));
+        packageArrived(entry, origin, archive, std::move(then));
     });
 }
 
-void FeedUpdater::packageArrived(const UpdateFeedEntry& entry, QByteArray package, std::function<void()> then) {
+void FeedUpdater::packageArrived(const UpdateFeedEntry& entry, Origin origin, const QString& archive,
+                                 std::function<void()> then) {
     const QByteArray publicKey = settings_.publicKey.value_or(QByteArray());
     PrefixInstaller* installer = installer_.get();
+    const QString currentVersion = settings_.currentVersion;
     const LivenessToken::Watch alive = liveness_.watch();
-    files_->async([this, alive, installer, publicKey, entry, package = std::move(package), then = std::move(then)]() mutable {
-        // Nothing of an unverified package reaches the disk.
-        std::optional<QString> refusal = verifyUpdatePackage(package, entry, publicKey);
+    files_->async([this, alive, installer, publicKey, entry, origin, archive, currentVersion, then = std::move(then)]() mutable {
+        // Nothing of an unverified package is unpacked.
+        std::optional<QString> refusal = verifyUpdatePackageFile(archive, entry, publicKey);
         if (!refusal) {
-            const QString archive = installer->prefix() + QStringLiteral(".download");
-            QFile file(archive);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size() ||
-                !file.flush()) {
-                refusal = QStringLiteral("could not write %1").arg(archive);
-            } else {
-                file.close();
-                refusal = installer->stage(archive);
-            }
-            QFile::remove(archive);
+            refusal = installer->stage(archive);
         }
-        RunLoop::main().post([this, alive, entry, refusal, then = std::move(then)] {
+        if (!refusal) {
+            // The feed's version is only as good as the connection that brought it; the package's own is signed.
+            const std::optional<QString> declared = installer->stagedVersion();
+            const std::optional<int> againstFeed = declared ? compareVersions(*declared, entry.version) : std::nullopt;
+            const std::optional<int> againstRunning = declared ? compareVersions(*declared, currentVersion) : std::nullopt;
+            if (!declared) {
+                refusal = QStringLiteral("the package names no version");
+            } else if (againstFeed != 0) {
+                refusal = QStringLiteral("the package is version %1, the feed says %2").arg(*declared, entry.version);
+            } else if (!againstRunning || *againstRunning <= 0) {
+                refusal =
+                    QStringLiteral("the package's version %1 is not newer than the running %2").arg(*declared, currentVersion);
+            }
+            if (refusal) {
+                installer->discardStaged();
+            }
+        }
+        QFile::remove(archive);
+        RunLoop::main().post([this, alive, entry, origin, refusal, then = std::move(then)] {
             if (!alive.alive()) {
                 return;
             }
-            busy_ = false;
             if (refusal) {
-                log(LogCategory::APP, QStringLiteral("Update %1 refused: %2").arg(entry.version, *refusal));
+                failed(QStringLiteral("Update %1 refused: %2").arg(entry.version, *refusal), origin);
                 return;
             }
+            busy_ = false;
             staged_ = entry;
             log(LogCategory::APP,
                 QStringLiteral("Update %1 verified and unpacked beside %2").arg(entry.version, installer_->prefix()));
@@ -289,15 +322,15 @@ void FeedUpdater::packageArrived(const UpdateFeedEntry& entry, QByteArray packag
 
 void FeedUpdater::offerInstallOnQuit(const UpdateItem& item) {
     const LivenessToken::Watch alive = liveness_.watch();
-    const bool takenOver = delegate_ && delegate_->updaterWillInstallUpdateOnQuit(item, [this, alive] {
+    const bool takenOver = delegate_ && delegate_->updaterWillInstallUpdateOnQuit(item, [this, alive](bool userAsked) {
         if (alive.alive()) {
-            installNow();
+            installNow(userAsked ? Origin::user : Origin::scheduled);
         }
     });
     installOnQuit_ = !takenOver;
 }
 
-void FeedUpdater::installNow() {
+void FeedUpdater::installNow(Origin origin) {
     if (!staged_ || !installer_) {
         log(LogCategory::APP, QStringLiteral("No unpacked update to install"));
         return;
@@ -305,27 +338,37 @@ void FeedUpdater::installNow() {
     busy_ = true;
     PrefixInstaller* installer = installer_.get();
     const LivenessToken::Watch alive = liveness_.watch();
-    files_->async([this, alive, installer] {
+    files_->async([this, alive, installer, origin] {
         const std::optional<QString> failure = installer->swap();
-        RunLoop::main().post([this, alive, failure] {
+        RunLoop::main().post([this, alive, failure, origin] {
             if (!alive.alive()) {
                 return;
             }
-            busy_ = false;
             if (failure) {
-                log(LogCategory::APP, QStringLiteral("Update could not be installed: ") + *failure);
+                failed(QStringLiteral("Update could not be installed: ") + *failure, origin);
                 return;
             }
+            busy_ = false;
             const QString version = staged_->version;
             staged_.reset();
             installOnQuit_ = false;
             log(LogCategory::APP, QStringLiteral("Update %1 installed into %2").arg(version, installer_->prefix()));
+            const QString program = QDir(installer_->prefix()).filePath(QString::fromLatin1(PrefixInstaller::kMainProgram));
+            // Only with the successor arranged does this process end as an update's relaunch: otherwise nothing
+            // would start PlumLoft again, and the relaunch helper, told of a clean quit, would not either.
+            if (!actions_.relaunchAfterExit || !actions_.relaunchAfterExit(program)) {
+                log(LogCategory::APP, QStringLiteral("Could not arrange the relaunch of %1; PlumLoft keeps running and "
+                                                     "starts version %2 the next time it starts")
+                                          .arg(program, version));
+                if (origin == Origin::user) {
+                    ui_.showUpdateError(QStringLiteral("PlumLoft %1 is installed, but PlumLoft could not restart itself. "
+                                                       "It keeps running and starts the new version the next time it starts.")
+                                            .arg(version));
+                }
+                return;
+            }
             if (delegate_) {
                 delegate_->updaterWillRelaunchApplication();
-            }
-            const QString program = QDir(installer_->prefix()).filePath(QString::fromLatin1(PrefixInstaller::kMainProgram));
-            if (!actions_.relaunchAfterExit || !actions_.relaunchAfterExit(program)) {
-                log(LogCategory::APP, QStringLiteral("Could not arrange the relaunch of ") + program);
             }
             if (actions_.terminate) {
                 actions_.terminate();

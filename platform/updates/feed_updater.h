@@ -19,11 +19,12 @@ class PrefixInstaller;
 class SerialQueue;
 
 // Our software-update framework: a JSON feed (see UpdateFeedEntry) and packages fetched over HTTPS, each
-// package checked for its size, its SHA-256 and its detached Ed25519 signature against the public key of the
-// settings before anything is unpacked, then unpacked beside the install prefix and swapped in by renames
-// (PrefixInstaller). The previous prefix stays until the new program confirms its start. Off without a feed
-// address or a valid key, and when the program does not run from an install prefix it may replace (a build
-// tree, a prefix the user cannot write). Main thread; file work runs on a queue of its own.
+// package downloaded to a file beside the prefix (never more than the feed announced) and checked for its
+// size, its SHA-256 and its detached Ed25519 signature against the public key of the settings before anything
+// is unpacked, then unpacked beside the install prefix, accepted only when the version it names (signed with it)
+// is the feed's and newer than the running one, and swapped in by renames (PrefixInstaller). The previous prefix stays until the
+// new program confirms its start. Off without a feed address or a valid key, and when the program does not run from an install
+// prefix it may replace (a build tree, a prefix the user cannot write). Main thread; file work runs on a queue of its own.
 class FeedUpdater final : public SoftwareUpdater {
 public:
     struct Settings {
@@ -42,6 +43,10 @@ public:
         virtual void showUpdateFound(const UpdateItem& item, std::function<void(bool install)> answer) = 0;
         virtual void showNoUpdate(const QString& currentVersion) = 0;
         virtual void showUpdateError(const QString& message) = 0;
+        // Updates are off in this installation, for `reason`.
+        virtual void showUpdatesUnavailable(const QString& reason) = 0;
+        // A check or download is under way already.
+        virtual void showCheckInProgress() = 0;
     };
 
     struct Actions {
@@ -86,11 +91,13 @@ private:
 
     void check(Origin origin);
     void feedArrived(Origin origin, const QByteArray& body, const QString& transportError, int status);
-    void download(const UpdateFeedEntry& entry, std::function<void()> then);
-    void packageArrived(const UpdateFeedEntry& entry, QByteArray package, std::function<void()> then);
+    void download(const UpdateFeedEntry& entry, Origin origin, std::function<void()> then);
+    void packageArrived(const UpdateFeedEntry& entry, Origin origin, const QString& archive, std::function<void()> then);
+    // Ends the work under way with `logLine`, which the user sees when they asked for it.
+    void failed(const QString& logLine, Origin origin);
     void offerInstallOnQuit(const UpdateItem& item);
     void showToUser(const UpdateFeedEntry& entry);
-    void installNow();
+    void installNow(Origin origin);
     void finish(const QString& logLine, Origin origin, bool asError);
     static UpdateItem itemOf(const UpdateFeedEntry& entry);
 

@@ -76,7 +76,7 @@ public:
     }
     void standardUserDriverDidReceiveUserAttention(const UpdateItem&) override { ++attention; }
     void standardUserDriverWillFinishUpdateSession() override { ++sessionsFinished; }
-    bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) override {
+    bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void(bool)> installNow) override {
         offered.push_back(item.version);
         install = std::move(installNow);
         return takeOver;
@@ -85,7 +85,7 @@ public:
 
     std::vector<std::pair<bool, QString>> announced;
     std::vector<QString> offered;
-    std::function<void()> install;
+    std::function<void(bool)> install;
     bool takeOver = true;
     int attention = 0;
     int sessionsFinished = 0;
@@ -100,11 +100,15 @@ public:
     }
     void showNoUpdate(const QString& current) override { upToDate.push_back(current); }
     void showUpdateError(const QString& message) override { errors.push_back(message); }
+    void showUpdatesUnavailable(const QString& reason) override { unavailable.push_back(reason); }
+    void showCheckInProgress() override { ++inProgress; }
 
     bool installWhenAsked = true;
     std::vector<QString> found;
     std::vector<QString> upToDate;
     std::vector<QString> errors;
+    std::vector<QString> unavailable;
+    int inProgress = 0;
 };
 
 class FeedUpdaterTest : public ::testing::Test {
@@ -113,21 +117,34 @@ protected:
         prefix_ = root_.path() + QStringLiteral("/opt/plumloft");
         ASSERT_TRUE(writeProgram(prefix_ + QStringLiteral("/bin/plumloft"), "old"));
         ASSERT_TRUE(QDir().mkpath(prefix_ + QStringLiteral("/share/plumloft")));
-        const QString next = root_.path() + QStringLiteral("/next");
-        ASSERT_TRUE(writeProgram(next + QStringLiteral("/bin/plumloft"), "new"));
-        ASSERT_TRUE(QDir().mkpath(next + QStringLiteral("/share/plumloft")));
-        const QString archive = root_.path() + QStringLiteral("/package.tar.gz");
-        ASSERT_EQ(QProcess::execute(QStringLiteral("tar"),
-                                    {QStringLiteral("-czf"), archive, QStringLiteral("-C"), next, QStringLiteral(".")}),
-                  0);
-        package_ = contents(archive);
+        package_ = packageDeclaring("1.2.0");
         ASSERT_FALSE(package_.isEmpty());
         servedPackage_ = package_;
         feed_ = feedFor(package_, key_.sign(package_));
     }
 
-    QByteArray feedFor(const QByteArray& package, const QByteArray& signature) const {
-        return "{\"version\": \"1.2.0\", \"url\": \"" + server_.baseUrl() +
+    // A package of an install prefix whose program says "new" and whose version file names `version`.
+    QByteArray packageDeclaring(const QByteArray& version) {
+        const QString next = root_.path() + QStringLiteral("/next-") + QString::fromLatin1(version);
+        if (!writeProgram(next + QStringLiteral("/bin/plumloft"), "new") ||
+            !QDir().mkpath(next + QStringLiteral("/share/plumloft"))) {
+            return {};
+        }
+        QFile versionFile(next + QStringLiteral("/share/plumloft/VERSION"));
+        if (!versionFile.open(QIODevice::WriteOnly) || versionFile.write(version + "\n") < 0) {
+            return {};
+        }
+        versionFile.close();
+        const QString archive = next + QStringLiteral(".tar.gz");
+        if (QProcess::execute(QStringLiteral("tar"),
+                              {QStringLiteral("-czf"), archive, QStringLiteral("-C"), next, QStringLiteral(".")}) != 0) {
+            return {};
+        }
+        return contents(archive);
+    }
+
+    QByteArray feedFor(const QByteArray& package, const QByteArray& signature, const QByteArray& version = "1.2.0") const {
+        return "{\"version\": \"" + version + "\", \"url\": \"" + server_.baseUrl() +
                "/package.tar.gz\", \"size\": " + QByteArray::number(package.size()) + ", \"sha256\": \"" +
                QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() + "\", \"signature\": \"" +
                signature.toBase64() + "\"}";
@@ -144,16 +161,16 @@ protected:
         return {404, {}, {}};
     }
 
-    std::unique_ptr<FeedUpdater> makeUpdater(const QString& currentVersion = QStringLiteral("1.0.0")) {
+    std::unique_ptr<FeedUpdater> makeUpdater(const QString& currentVersion = QStringLiteral("1.0.0"), bool relaunches = true) {
         FeedUpdater::Settings settings;
         settings.feedURL = QUrl(QString::fromLatin1(server_.baseUrl() + "/feed.json"));
         settings.publicKey = key_.publicKey();
         settings.installPrefix = prefix_;
         settings.currentVersion = currentVersion;
         auto updater = std::make_unique<FeedUpdater>(settings, http_, ui_,
-                                                     FeedUpdater::Actions{[this](const QString& program) {
+                                                     FeedUpdater::Actions{[this, relaunches](const QString& program) {
                                                                               relaunched_.push_back(program);
-                                                                              return true;
+                                                                              return relaunches;
                                                                           },
                                                                           [this] { ++terminations_; }});
         updater->setDelegate(&delegate_);
@@ -204,7 +221,7 @@ TEST_F(FeedUpdaterTest, AGoodPackageInstallsAndTheOldPrefixStaysUntilTheNewOneSt
     EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho old\n")
         << "nothing is swapped before the install";
 
-    delegate_.install();
+    delegate_.install(false);
     ASSERT_TRUE(pumpUntil([&] { return terminations_ == 1; })) << home_.readLog().toStdString();
     EXPECT_EQ(delegate_.relaunches, 1);
     EXPECT_EQ(relaunched_, std::vector<QString>{prefix_ + QStringLiteral("/bin/plumloft")});
@@ -290,6 +307,112 @@ TEST_F(FeedUpdaterTest, AnUpdateLeftToTheQuitIsSwappedInAtQuit) {
     EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho new\n");
     EXPECT_EQ(terminations_, 0) << "the application is quitting already";
     EXPECT_TRUE(relaunched_.empty());
+}
+
+// The feed's version comes over TLS alone; the package's own, signed with it, must be the feed's and newer than
+// the running one. What is refused leaves the prefix as it was and, for a check the user asked for, says why.
+TEST_F(FeedUpdaterTest, OnlyANewerSignedVersionIsInstalled) {
+    const QByteArray older = packageDeclaring("0.9.0");
+    const QByteArray same = packageDeclaring("1.0.0");
+    const QByteArray mislabelled = packageDeclaring("1.1.0");
+    struct Case {
+        const char* name;
+        QByteArray feed;
+        QByteArray package;
+        const char* seen;  // in the log and in what the user is shown
+        bool asError;
+    };
+    const Case cases[] = {
+        {"the feed lists an older version", feedFor(older, key_.sign(older), "0.9.0"), older, "No update: 1.0.0 is current",
+         false},
+        {"the feed lists the running version", feedFor(same, key_.sign(same), "1.0.0"), same, "No update: 1.0.0 is current",
+         false},
+        {"an old signed package sold as new", feedFor(older, key_.sign(older), "1.2.0"), older,
+         "the package is version 0.9.0, the feed says 1.2.0", true},
+        {"the running version's package sold as new", feedFor(same, key_.sign(same), "1.0.0.1"), same,
+         "the package is version 1.0.0, the feed says 1.0.0.1", true},
+        {"a package that names another newer version", feedFor(mislabelled, key_.sign(mislabelled), "1.2.0"), mislabelled,
+         "the package is version 1.1.0, the feed says 1.2.0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServed(c.feed, c.package);
+        ui_.errors.clear();
+        ui_.upToDate.clear();
+        const qsizetype logged = home_.readLog().size();
+        auto updater = makeUpdater();
+        updater->checkForUpdates();
+        ASSERT_TRUE(pumpUntil([&] { return !ui_.errors.empty() || !ui_.upToDate.empty(); })) << home_.readLog().toStdString();
+        EXPECT_TRUE(home_.readLog().mid(logged).contains(c.seen)) << home_.readLog().mid(logged).toStdString();
+        if (c.asError) {
+            ASSERT_EQ(ui_.errors.size(), 1u);
+            EXPECT_TRUE(ui_.errors[0].contains(QString::fromLatin1(c.seen))) << ui_.errors[0].toStdString();
+        } else {
+            EXPECT_EQ(ui_.upToDate, std::vector<QString>{QStringLiteral("1.0.0")});
+        }
+        EXPECT_EQ(terminations_, 0);
+        EXPECT_FALSE(QFileInfo::exists(prefix_ + QStringLiteral(".update")));
+        EXPECT_FALSE(QFileInfo::exists(prefix_ + QStringLiteral(".download")));
+        EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho old\n");
+    }
+}
+
+// Feeds and packages larger than they may be are cut off as they arrive, not read whole and judged after.
+TEST_F(FeedUpdaterTest, OversizeFeedsAndPackagesAreRefusedAsTheyArrive) {
+    QByteArray hugeFeed = feed_;
+    hugeFeed.insert(1, "\"padding\": \"" + QByteArray(kMaxUpdateFeedBytes, 'x') + "\", ");
+    QByteArray longer = package_ + QByteArray(4096, '\0');
+    const struct {
+        const char* name;
+        QByteArray feed;
+        QByteArray package;
+        const char* logged;
+    } cases[] = {
+        {"a feed over 64 KiB", hugeFeed, package_, "Update check failed: Response body larger than 65536 bytes"},
+        {"a package longer than the feed says", feed_, longer, "Update download failed: Response body larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServed(c.feed, c.package);
+        ui_.errors.clear();
+        auto updater = makeUpdater();
+        updater->checkForUpdates();
+        ASSERT_TRUE(pumpUntil([&] { return !ui_.errors.empty(); })) << home_.readLog().toStdString();
+        EXPECT_TRUE(home_.readLog().contains(c.logged)) << home_.readLog().toStdString();
+        EXPECT_FALSE(updater->isBusy());
+        EXPECT_FALSE(QFileInfo::exists(prefix_ + QStringLiteral(".download")));
+        EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho old\n");
+    }
+}
+
+// An update whose relaunch cannot be arranged does not end the program: nothing would start it again, and the
+// relaunch helper, told of a clean quit, would not either.
+TEST_F(FeedUpdaterTest, NoQuitForAnUpdateWithoutARelaunchInPlace) {
+    auto updater = makeUpdater(QStringLiteral("1.0.0"), false);
+    updater->checkForUpdates();
+    ASSERT_TRUE(pumpUntil([&] { return !ui_.errors.empty(); })) << home_.readLog().toStdString();
+    EXPECT_EQ(relaunched_.size(), 1u) << "the relaunch was tried";
+    EXPECT_EQ(terminations_, 0);
+    EXPECT_EQ(delegate_.relaunches, 0) << "the relaunch suite is not marked for an update's quit";
+    EXPECT_TRUE(ui_.errors[0].contains(QStringLiteral("could not restart itself")));
+    EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho new\n") << "it starts next time";
+    EXPECT_FALSE(updater->isBusy());
+}
+
+// A check the user asks for always ends in something they see: here, that updates are off, or that a check is
+// under way.
+TEST_F(FeedUpdaterTest, AUserCheckThatCannotRunSaysWhy) {
+    FeedUpdater::Settings settings;
+    FeedUpdater off(settings, http_, ui_, {});
+    off.checkForUpdates();
+    EXPECT_EQ(ui_.unavailable, std::vector<QString>{QStringLiteral("no update feed is set")});
+
+    auto updater = makeUpdater();
+    updater->checkForUpdatesInBackground();
+    ASSERT_TRUE(updater->isBusy());
+    updater->checkForUpdates();
+    EXPECT_EQ(ui_.inProgress, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !updater->isBusy(); }));
 }
 
 TEST(FeedUpdaterSettingsTest, UpdatesAreOffWhereNothingCanBeReplaced) {

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <memory>
 
@@ -10,7 +11,7 @@
 
 namespace plumloft {
 
-bool verifyEd25519(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature) {
+bool verifyEd25519(const QByteArray& publicKey, QByteArrayView message, const QByteArray& signature) {
     if (publicKey.size() != 32 || signature.size() != 64) {
         return false;
     }
@@ -43,7 +44,7 @@ std::optional<QByteArray> parseEd25519PublicKey(const QString& text) {
     return std::nullopt;
 }
 
-std::optional<QString> verifyUpdatePackage(const QByteArray& package, const UpdateFeedEntry& entry, const QByteArray& publicKey) {
+std::optional<QString> verifyUpdatePackage(QByteArrayView package, const UpdateFeedEntry& entry, const QByteArray& publicKey) {
     if (package.size() != entry.size) {
         return QStringLiteral("the package has %1 bytes, the feed says %2").arg(package.size()).arg(entry.size);
     }
@@ -54,6 +55,31 @@ std::optional<QString> verifyUpdatePackage(const QByteArray& package, const Upda
         return QStringLiteral("the package's signature does not verify with the update key");
     }
     return std::nullopt;
+}
+
+}  // namespace plumloft
+
+namespace plumloft {
+
+std::optional<QString> verifyUpdatePackageFile(const QString& path, const UpdateFeedEntry& entry, const QByteArray& publicKey) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("could not read %1: %2").arg(path, file.errorString());
+    }
+    if (file.size() != entry.size) {
+        return QStringLiteral("the package has %1 bytes, the feed says %2").arg(file.size()).arg(entry.size);
+    }
+    if (entry.size == 0) {
+        return verifyUpdatePackage(QByteArrayView(), entry, publicKey);
+    }
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped) {
+        return QStringLiteral("could not map %1: %2").arg(path, file.errorString());
+    }
+    std::optional<QString> refusal =
+        verifyUpdatePackage(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()), entry, publicKey);
+    file.unmap(const_cast<uchar*>(mapped));
+    return refusal;
 }
 
 }  // namespace plumloft

@@ -1,6 +1,7 @@
 #include "platform/updates/prefix_installer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -80,6 +81,16 @@ std::optional<QString> PrefixInstaller::stage(const QString& archive) {
 
 bool PrefixInstaller::hasStaged() const {
     return QFileInfo(QDir(stagingPath()).filePath(QString::fromLatin1(kMainProgram))).isExecutable();
+}
+
+std::optional<QString> PrefixInstaller::stagedVersion() const {
+    QFile file(QDir(stagingPath()).filePath(QString::fromLatin1(kVersionFile)));
+    // A version is a short line; anything longer is not one.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64) {
+        return std::nullopt;
+    }
+    const QString version = QString::fromUtf8(file.readAll()).trimmed();
+    return version.isEmpty() ? std::nullopt : std::optional<QString>(version);
 }
 
 void PrefixInstaller::discardStaged() {

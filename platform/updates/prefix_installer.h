@@ -13,6 +13,8 @@ class PrefixInstaller {
 public:
     // The program an unpacked prefix must hold to count as one.
     static constexpr char kMainProgram[] = "bin/plumloft";
+    // The file in which a prefix names its version ("1.2.0").
+    static constexpr char kVersionFile[] = "share/plumloft/VERSION";
 
     explicit PrefixInstaller(QString prefix);
 
@@ -23,6 +25,8 @@ public:
     // Unpacks `archive` into the staging folder (replacing an older one). The reason it failed, or none.
     std::optional<QString> stage(const QString& archive);
     bool hasStaged() const;
+    // The version the unpacked prefix names; none when it names none.
+    std::optional<QString> stagedVersion() const;
     void discardStaged();
     // prefix → previous, staging → prefix. The reason it failed, or none.
     std::optional<QString> swap();

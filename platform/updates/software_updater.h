@@ -28,9 +28,9 @@ public:
     virtual void standardUserDriverDidReceiveUserAttention(const UpdateItem& item) = 0;
     virtual void standardUserDriverWillFinishUpdateSession() = 0;
     // A downloaded update would be installed when the application quits; the application may take it over and
-    // install it at a moment of its own by running `installNow` (with `relaunchInBackground` when nobody asked
-    // for it). False leaves it to the quit.
-    virtual bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) = 0;
+    // install it at a moment of its own by running `installNow`, telling it whether the user asked for it (what
+    // goes wrong is then shown to them). False leaves it to the quit.
+    virtual bool updaterWillInstallUpdateOnQuit(const UpdateItem& item, std::function<void(bool userAsked)> installNow) = 0;
     // The updater relaunches the application to finish an installation.
     virtual void updaterWillRelaunchApplication() = 0;
 };

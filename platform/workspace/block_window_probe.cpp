@@ -4,10 +4,12 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "platform/foundation/qt_run_loop.h"
 #include "platform/workspace/window_level_x11.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    plumloft::QtRunLoop mainLoop;
     plumloft::WindowLevelX11 level;
     QWindow window;
     window.setTitle(QStringLiteral("block window"));

@@ -96,9 +96,11 @@ public:
         const bool known = std::any_of(installed_.begin(), installed_.end(),
                                        [&](const auto& installed) { return installed.location == location; });
         if (completion) {
-            completion(known ? QString() : QStringLiteral("No application at ") + location);
+            completion(!known ? QStringLiteral("No application at ") + location : openApplicationError_);
         }
     }
+    // Every later openApplication of a known application fails with `error` (empty: succeeds again).
+    void failOpeningApplications(const QString& error) { openApplicationError_ = error; }
     bool openURL(const QUrl& url) override {
         openedURLs_.push_back(url);
         return openURLResult_;
@@ -163,6 +165,7 @@ private:
     std::vector<InstalledApplication> unlisted_;
     std::map<QString, QIcon> icons_;
     bool openURLResult_ = true;
+    QString openApplicationError_;
     std::vector<RunningApplication> hidden_;
     std::vector<RunningApplication> activated_;
     std::vector<OpenedApplication> opened_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/x11/x11_connection.h"
 
@@ -70,9 +71,9 @@ void WindowLevelX11::showAtHighestLevel(QWindow* window) {
     pruneClosed();
     auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.id == id; });
     if (kept == kept_.end()) {
-        kept_.push_back({window, id, {}, false});
+        kept_.push_back({window, id, {}, false, false});
     } else {
-        kept->gaveUp = false;
+        kept->throttled = false;
         kept->raises.clear();
     }
     // Hints sent before the window manager took the window in are lost, so wait for WM_STATE, which it sets
@@ -112,8 +113,7 @@ void WindowLevelX11::handleEvent(const void* raw) {
     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     pruneClosed();
     if (notify->window == x_->root() && notify->atom == x_->atom("_NET_ACTIVE_WINDOW")) {
-        const auto active = x_->cardinalProperty(x_->root(), notify->atom, XCB_ATOM_WINDOW);
-        keepAbove(active && !active->empty() ? active->front() : 0);
+        keepAbove(activeWindow().value_or(0));
         return;
     }
     if (notify->atom == x_->atom("WM_STATE") && notify->state == XCB_PROPERTY_NEW_VALUE) {
@@ -140,6 +140,11 @@ std::optional<QRect> WindowLevelX11::frameOnRoot(uint32_t id) {
     return rect;
 }
 
+std::optional<uint32_t> WindowLevelX11::activeWindow() {
+    const auto active = x_->cardinalProperty(x_->root(), x_->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return active && !active->empty() && active->front() != 0 ? std::optional<uint32_t>(active->front()) : std::nullopt;
+}
+
 void WindowLevelX11::keepAbove(uint32_t activeWindow) {
     if (activeWindow == 0) {
         return;
@@ -147,7 +152,7 @@ void WindowLevelX11::keepAbove(uint32_t activeWindow) {
     const auto activeFrame = frameOnRoot(activeWindow);
     const Date now = Clock::current().now();
     for (Kept& kept : kept_) {
-        if (kept.id == activeWindow || kept.gaveUp) {
+        if (kept.id == activeWindow) {
             continue;
         }
         // Windows on another screen stay usable; only what would show on the block window's screen is covered.
@@ -159,14 +164,38 @@ void WindowLevelX11::keepAbove(uint32_t activeWindow) {
             kept.raises.pop_front();
         }
         if (static_cast<int>(kept.raises.size()) >= kMaxRaisesPerBurst) {
-            kept.gaveUp = true;
-            log(LogCategory::APP, QStringLiteral("Block window: another window keeps taking the top of the screen; "
-                                                 "stopped raising the block window over it"));
+            // Another program fights for the top: raise less often rather than give the screen up.
+            if (!kept.throttled) {
+                kept.throttled = true;
+                log(LogCategory::APP, QStringLiteral("Block window: another window keeps taking the top of the screen; "
+                                                     "raising the block window over it less often"));
+            }
+            raiseLater(kept);
             continue;
         }
         kept.raises.push_back(now);
         raise(kept.id);
     }
+}
+
+void WindowLevelX11::raiseLater(Kept& kept) {
+    if (kept.raisePending) {
+        return;
+    }
+    kept.raisePending = true;
+    const uint32_t id = kept.id;
+    RunLoop::main().postAfter(kThrottledRaiseDelay, liveness_.guard([this, id] {
+        pruneClosed();
+        auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.id == id; });
+        if (found == kept_.end() || !x_->isAlive()) {
+            return;
+        }
+        found->raisePending = false;
+        if (activeWindow() != id) {
+            found->raises.push_back(Clock::current().now());
+            raise(id);
+        }
+    }));
 }
 
 }  // namespace plumloft

@@ -110,5 +110,44 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
         << activeWindowChanges << " changes of the active window)";
 }
 
+// A paused application activated over and over (a script, or a program that fights for the top) cannot get in
+// front for good: past the burst the block window still comes back over it, only less often.
+TEST(WindowLevelX11Test, ABurstOfActivationsDoesNotWinTheScreen) {
+    if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xclock", "xdotool", "sh"})) {
+        GTEST_SKIP() << missing->toStdString();
+    }
+    const QString probe = testing::binaryDir() + QStringLiteral("/tests/block_window_probe");
+    testing::TemporaryHome home;
+    XvfbSession session;
+    QString error;
+    ASSERT_TRUE(session.start(&error)) << error.toStdString();
+    session.startClient(QStringLiteral("xclock"));
+    ASSERT_TRUE(testing::waitFor([&] { return session.clientWindow(QStringLiteral("xclock")) != 0; }));
+    const uint32_t clock = session.clientWindow(QStringLiteral("xclock"));
+
+    QProcess* window = session.startClient(probe);
+    uint32_t block = 0;
+    testing::waitFor([&] {
+        while (block == 0 && window->canReadLine()) {
+            block = window->readLine().trimmed().toUInt();
+        }
+        return block != 0 || window->state() == QProcess::NotRunning;
+    });
+    ASSERT_NE(block, 0u) << window->readAllStandardError().toStdString();
+    ASSERT_TRUE(testing::waitFor([&] { return session.activeWindow() == block; }));
+
+    // Well past the burst the block window answers at once (not every activation reaches it), as fast as a script can go.
+    const int activations = 10 * WindowLevelX11::kMaxRaisesPerBurst;
+    ASSERT_TRUE(session.run(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("i=0; while [ $i -lt %1 ]; do xdotool windowactivate %2; i=$((i+1)); done").arg(activations).arg(clock)},
+        60000));
+    EXPECT_TRUE(testing::waitFor([&] { return session.activeWindow() == block; }, 10000)) << "the burst left xclock in front";
+    // And it stays so: the last word is the block window's.
+    testing::runEventsFor(static_cast<int>(2 * 1000 * WindowLevelX11::kThrottledRaiseDelay));
+    EXPECT_EQ(session.activeWindow(), block);
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -50,6 +50,7 @@ public:
     void setCloseObserver(std::function<void()> observer) override { observer_ = std::move(observer); }
     void handleResignKey() override { ++resignKeys; }
     void whenShown(std::function<void()> shown) override { whenShown_.push_back(std::move(shown)); }
+    std::optional<double> contentHeight() const override { return height; }
     bool hasCloseObserver() const { return static_cast<bool>(observer_); }
     // The window's first picture reached the screen.
     void drawn() {
@@ -61,6 +62,7 @@ public:
     bool visible = false;
     bool key = false;
     bool sheet = false;
+    std::optional<double> height;
     int closes = 0;
     int frontings = 0;
     int resignKeys = 0;
