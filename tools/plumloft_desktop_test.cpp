@@ -160,7 +160,10 @@ TEST_F(PlumLoftDesktopTest, TheHotkeyIsTheCombinationAsRecordedAndFollowsTheLayo
         ASSERT_TRUE(shared.synchronize());
         ASSERT_TRUE(desktop.startApplication());
         if (c.layout) {
+            const auto moved = int(desktop.log().count("hotkey moved to key"));
             ASSERT_TRUE(desktop.session().run(QStringLiteral("setxkbmap"), {QString::fromLatin1(c.layout)}));
+            // The application takes the new map when the display tells it; keys typed before that find the old key.
+            ASSERT_TRUE(desktop.waitForLog("hotkey moved to key", moved + 1)) << "the hotkey stayed on the key of the old layout";
         }
         const qsizetype before = desktop.log().count("{SETT} Opening settings window");
         ASSERT_TRUE(desktop.key(QString::fromLatin1(c.notPressed)));

@@ -109,12 +109,12 @@ TEST_F(PresentedOverSheetDesktopTest, TheQuickDisableSheetsLengthPicker) {
 // The daily-goal settings sheet's warning picker opens its menu over the sheet; a lead time chosen there becomes
 // the sheet's.
 TEST_F(PresentedOverSheetDesktopTest, ADailyGoalSettingsSheetPicker) {
-    // Set up two days ago with a goal of an hour.
+    // Set up two days ago with a goal of two hours ("2h" reads more surely than "1h").
     Defaults& shared = sharedDefaults();
     shared.setBool(QString::fromLatin1(daily_goal_keys::onboarded), true);
     shared.setString(QString::fromLatin1(daily_goal_keys::setupDay),
                      ScreenTimeStore::dayKey(dateByAddingDays(-2, Clock::current().now())));
-    shared.setInteger(QString::fromLatin1(daily_goal_keys::goalMinutes), 60);
+    shared.setInteger(QString::fromLatin1(daily_goal_keys::goalMinutes), 120);
     const auto main = start();
     ASSERT_TRUE(main) << "no main window";
     const QRect window = main->frame;
@@ -144,18 +144,19 @@ TEST_F(PresentedOverSheetDesktopTest, ADailyGoalSettingsSheetPicker) {
     ASSERT_TRUE(sheet) << "no settings sheet";
     desktop().keep(QStringLiteral("daily_goal_settings"));
 
-    // The warning's picker, by the lead time it shows; the one after it is chosen.
-    const DailyGoalMenuOptions leads = dailyGoalWarningOptions(DailyGoalSettings(shared).warningMinutes());
-    ASSERT_LT(leads.selection + 1, leads.labels.size());
-    const QString chosen = leads.labels[leads.selection + 1];
-    const auto menu = open(pickersOf(sheet->frame), leads.labels[leads.selection]);
+    // The goal's picker, by the goal it shows; the one after it is chosen. (The warning's picker would do as well,
+    // but it is offered only with a notification server, which this desktop has not.)
+    const DailyGoalMenuOptions goals = dailyGoalGoalOptions(DailyGoalSettings(shared).goalMinutes());
+    ASSERT_LT(goals.selection + 1, goals.labels.size());
+    const QString chosen = goals.labels[goals.selection + 1];
+    const auto menu = open(pickersOf(sheet->frame), goals.labels[goals.selection]);
     ASSERT_TRUE(running()) << "the application ended";
-    ASSERT_TRUE(menu) << "no menu of lead times";
-    desktop().keep(QStringLiteral("daily_goal_leads"));
+    ASSERT_TRUE(menu) << "no menu of goals";
+    desktop().keep(QStringLiteral("daily_goal_goals"));
     wander(menu->frame);
     ASSERT_NO_FATAL_FAILURE(choose(*menu, chosen));
     wander(menu->frame);
-    EXPECT_TRUE(desktop().waitForPhrase(pickersOf(sheet->frame), chosen)) << "the sheet does not show the chosen lead time";
+    EXPECT_TRUE(desktop().waitForPhrase(pickersOf(sheet->frame), chosen)) << "the sheet does not show the chosen goal";
     desktop().keep(QStringLiteral("daily_goal_chosen"));
     ASSERT_TRUE(running()) << "the application ended";
 }

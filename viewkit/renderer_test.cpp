@@ -148,6 +148,50 @@ TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     EXPECT_GT(dark, 40);
 }
 
+// A plain field inside a rounded shape the screen draws, as the application's field style makes it.
+TEST(RendererTest, APlainFieldsFocusRingAndDisabledVeilFollowTheShapeAroundIt) {
+    struct Case {
+        const char* name;
+        bool disabled;
+    };
+    for (const Case c : {Case{"focused", false}, Case{"disabled", true}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host(
+            [c] {
+                return pinnedToCorner(TextField(QStringLiteral("Name"), Binding<QString>::constant(QString()))
+                                          .textFieldStyle(TextFieldStyle::Plain)
+                                          .padding(EdgeInsets{0, 12, 0, 12})
+                                          .frame({.width = 160, .height = 40})
+                                          .background(RoundedRectangle(10).fill(Color::white()))
+                                          .disabled(c.disabled)
+                                          .padding(20));
+            },
+            QSizeF(200, 80));
+        const Node field = host.find(
+            Query::predicate(QStringLiteral("the field"), [](const Element& e) { return e.kind() == NodeKind::TextInput; }));
+        ASSERT_TRUE(field);
+        const QRectF inner = field.frame();
+        if (!c.disabled) {
+            ASSERT_TRUE(field.focus());
+        }
+        const QImage image = host.snapshot(1.0);
+        const QColor background = Color::windowBackground().qcolor();
+        // Left of the shape's edge (the shape starts at x = 20), halfway down.
+        const QColor outside = pixel(image, 19, 40);
+        // Inside the field's own frame, left of its placeholder, and in the shape's padding beside it.
+        const QColor inField = pixel(image, int(inner.left()) + 1, int(inner.top()) + 1);
+        const QColor inPadding = pixel(image, 26, int(inner.top()) + 1);
+        if (c.disabled) {
+            EXPECT_TRUE(near(inField, inPadding)) << "no square patch inside the rounded shape";
+            EXPECT_FALSE(near(inPadding, Qt::white)) << "the whole shape is dimmed";
+            EXPECT_TRUE(near(outside, background));
+        } else {
+            EXPECT_FALSE(near(outside, background)) << "the ring goes round the shape the screen draws";
+            EXPECT_TRUE(near(inField, Qt::white));
+        }
+    }
+}
+
 // A 16:9 picture in four colours, one per quarter, so that a snapshot shows which part of it is drawn where.
 class ImageDrawingTest : public ::testing::Test {
 protected:
@@ -224,47 +268,6 @@ TEST_F(ImageDrawingTest, VectorPicturesAreRenderedAtTheSizeTheyAreDrawn) {
                 const QColor actual = image.pixelColor((probe.at * scale).toPoint());
                 EXPECT_TRUE(near(actual, expected)) << probe.at.x() << "," << probe.at.y() << ": " << actual.name().toStdString();
             }
-
-// A plain field inside a rounded shape the screen draws, as the application's field style makes it.
-TEST(RendererTest, APlainFieldsFocusRingAndDisabledVeilFollowTheShapeAroundIt) {
-    struct Case {
-        const char* name;
-        bool disabled;
-    };
-    for (const Case c : {Case{"focused", false}, Case{"disabled", true}}) {
-        SCOPED_TRACE(c.name);
-        HeadlessHost host(
-            [c] {
-                return pinnedToCorner(TextField(QStringLiteral("Name"), Binding<QString>::constant(QString()))
-                                          .textFieldStyle(TextFieldStyle::Plain)
-                                          .padding(EdgeInsets{0, 12, 0, 12})
-                                          .frame({.width = 160, .height = 40})
-                                          .background(RoundedRectangle(10).fill(Color::white()))
-                                          .disabled(c.disabled)
-                                          .padding(20));
-            },
-            QSizeF(200, 80));
-        const Node field = host.find(
-            Query::predicate(QStringLiteral("the field"), [](const Element& e) { return e.kind() == NodeKind::TextInput; }));
-        ASSERT_TRUE(field);
-        const QRectF inner = field.frame();
-        if (!c.disabled) {
-            ASSERT_TRUE(field.focus());
-        }
-        const QImage image = host.snapshot(1.0);
-        const QColor background = Color::windowBackground().qcolor();
-        // Left of the shape's edge (the shape starts at x = 20), halfway down.
-        const QColor outside = pixel(image, 19, 40);
-        // Inside the field's own frame, left of its placeholder, and in the shape's padding beside it.
-        const QColor inField = pixel(image, int(inner.left()) + 1, int(inner.top()) + 1);
-        const QColor inPadding = pixel(image, 26, int(inner.top()) + 1);
-        if (c.disabled) {
-            EXPECT_TRUE(near(inField, inPadding)) << "no square patch inside the rounded shape";
-            EXPECT_FALSE(near(inPadding, Qt::white)) << "the whole shape is dimmed";
-            EXPECT_TRUE(near(outside, background));
-        } else {
-            EXPECT_FALSE(near(outside, background)) << "the ring goes round the shape the screen draws";
-            EXPECT_TRUE(near(inField, Qt::white));
         }
     }
 }
@@ -337,7 +340,6 @@ TEST_F(ImageDrawingTest, BitmapsAreScaledAndTintedOncePerSize) {
         EXPECT_EQ(renderer.stats().imagesPrepared, 2u);
     }
 }
-
 
 TEST(RendererTest, GalleryRendersEveryPrimitiveInBothSchemes) {
     testing::registerGalleryImages();

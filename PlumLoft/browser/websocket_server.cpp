@@ -47,9 +47,6 @@ using tcp = net::ip::tcp;
 constexpr int kThreadCount = 2;
 // Lower than the user's applications: the server answers in microseconds and must never compete with them.
 constexpr int kThreadNiceness = 10;
-// A browser on this computer sends its upgrade request the moment it has connected; a peer that has not done so
-// within this time only holds a place.
-constexpr auto kHandshakeTimeout = std::chrono::seconds(2);
 constexpr unsigned kMaxRequestHeaderBytes = 8 * 1024;
 // A page that does not read its frames is dropped rather than buffered without end.
 constexpr size_t kMaxQueuedFrames = 256;
@@ -249,7 +246,7 @@ private:
         parser_.emplace();
         parser_->header_limit(kMaxRequestHeaderBytes);
         parser_->body_limit(1024);
-        beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
+        beast::get_lowest_layer(ws_).expires_after(WebSocketServer::kUpgradeDeadline);
         http::async_read(ws_.next_layer(), buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, size_t) { self->onRequest(ec); });
     }

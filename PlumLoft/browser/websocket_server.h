@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ public:
     static constexpr uint16_t kProductPort = 53412;
     static constexpr char kPath[] = "/websocket";
     static constexpr size_t kMaxMessageBytes = 64 * 1024;
+    // A browser on this computer sends its upgrade request the moment it has connected; a peer that has not done so
+    // within this time after its accept only holds a place, and is closed.
+    static constexpr std::chrono::seconds kUpgradeDeadline{2};
 
     // Port 0 takes any free port (tests). `maxConnections` 0: as the descriptor limit allows, at most 256.
     explicit WebSocketServer(uint16_t port = kProductPort, NotificationCenter& center = NotificationCenter::defaultCenter(),

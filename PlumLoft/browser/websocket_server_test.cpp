@@ -156,8 +156,18 @@ constexpr auto kPromptly = std::chrono::milliseconds(1500);
 constexpr auto kPromptly = std::chrono::milliseconds(500);
 #endif
 
+// Raw sockets that are closed however the test leaves, a failed assertion included.
+struct HeldSockets {
+    std::vector<int> sockets;
+    ~HeldSockets() {
+        for (const int socket : sockets) {
+            ::close(socket);
+        }
+    }
+};
+
 // Any local program can open connections and hold them, silent or upgraded and idle. The extension connecting
-// meanwhile is served at once, not after the holder lets go or a handshake deadline frees a place.
+// meanwhile is served while they are held, not after the holder lets go or a handshake deadline frees a place.
 TEST(WebSocketServerLimitsTest, HeldConnectionsDoNotKeepTheExtensionOut) {
     struct Case {
         const char* name;
@@ -175,8 +185,10 @@ TEST(WebSocketServerLimitsTest, HeldConnectionsDoNotKeepTheExtensionOut) {
         server.setEngine(&engine);
         ASSERT_TRUE(server.start());
         const uint16_t port = *server.port();
-        std::vector<int> silent = unconnectedSockets(c.silent);
-        for (const int socket : silent) {
+        // A held connection's upgrade deadline runs from its accept, which comes after this moment.
+        const auto holdingSince = std::chrono::steady_clock::now();
+        const HeldSockets silent{unconnectedSockets(c.silent)};
+        for (const int socket : silent.sockets) {
             connectTo(socket, port);
         }
         std::vector<std::unique_ptr<WebSocketTestClient>> idle;
@@ -186,19 +198,22 @@ TEST(WebSocketServerLimitsTest, HeldConnectionsDoNotKeepTheExtensionOut) {
             idle.push_back(std::move(connection.client));
         }
 
-        const auto started = std::chrono::steady_clock::now();
         WebSocketTestClient::Options extension;
         extension.origin = std::string("chrome-extension://") + "jpiahoepcepnapippjdfngjchjocaaig";
-        auto connection = WebSocketTestClient::connect(port, extension, kPromptly);
+        auto connection = WebSocketTestClient::connect(port, extension);
         ASSERT_EQ(connection.status, 101);
         ASSERT_TRUE(connection.client->sendText(R"({"type":"getConfig","url":"https://a.example/"})"));
-        EXPECT_EQ(connection.client->receive(kPromptly), std::string(R"({"isAccessible":true,"url":"https://a.example/"})"));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, kPromptly);
-        EXPECT_LE(server.sessionCount(), kLimit);
-        EXPECT_TRUE(home.readLog().contains("WebSocket connections at their limit of 8; closed"));
-        for (const int socket : silent) {
-            ::close(socket);
+        EXPECT_EQ(connection.client->receive(), std::string(R"({"isAccessible":true,"url":"https://a.example/"})"));
+        const auto served = std::chrono::steady_clock::now() - holdingSince;
+        // Upgraded connections have no deadline: with them held, only closing one for the extension made its place.
+        // Silent ones alone would each free a place at their deadline; served before the first could have, the
+        // extension's place was made for it all the same.
+        if (c.idle == 0) {
+            EXPECT_LT(served, WebSocketServer::kUpgradeDeadline) << "a deadline could have freed its place";
         }
+        // A connection closed for room leaves the list once its own thread has seen the close.
+        EXPECT_TRUE(testing::waitFor([&] { return server.sessionCount() <= kLimit; })) << server.sessionCount();
+        EXPECT_TRUE(home.readLog().contains("WebSocket connections at their limit of 8; closed"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "PlumLoft/kivo-setup-ui/kivo_computer_calibration.h"
 #include "PlumLoft/kivo-setup-ui/kivo_mac_setup_engine.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/kivo_list_screens.h"
 #include "PlumLoft/ui-kit/design_tokens.h"

@@ -220,10 +220,16 @@ void GlobalHotKeyX11::handleEvent(const void* raw) {
         xcb_refresh_keyboard_mapping(keyboard_->symbols, notify);
         readKeyboard();
         if (grab_) {
+            const xcb_keycode_t oldKey = grab_->keycode;
+            const uint16_t oldModifiers = grab_->modifiers;
             const HotKeyStatus status = grab(grab_->combination, true);
             if (status != HotKeyStatus::ok) {
                 log(LogCategory::APP, QStringLiteral("Failed to register show-window hotkey after a keyboard change: ") +
                                           QString::number(hotKeyStatusNumber(status)));
+            } else if (grab_->keycode != oldKey || grab_->modifiers != oldModifiers) {
+                // Only when it moved: tools that type keys change the map often without moving anything.
+                log(LogCategory::APP,
+                    QStringLiteral("Show-window hotkey moved to key %1 after a keyboard change").arg(grab_->keycode));
             }
         }
         return;
