@@ -73,6 +73,9 @@ bool Desktop::start(QString* error) {
     for (const QString& name : environment_.keys()) {
         environment.insert(name, environment_.value(name));
     }
+    for (const QString& name : unset_) {
+        environment.remove(name);
+    }
     environment_ = environment;
 
     if (options_.tray == TrayPlace::none) {
@@ -90,6 +93,13 @@ bool Desktop::start(QString* error) {
 
 void Desktop::setEnvironment(const QString& name, const QString& value) {
     environment_.insert(name, value);
+    unset_.removeAll(name);
+}
+
+void Desktop::unsetEnvironment(const QString& name) {
+    environment_.remove(name);
+    // Before start() the session's environment, which would bring it back, is not merged in yet.
+    unset_ << name;
 }
 
 QProcessEnvironment Desktop::applicationEnvironment() const {
@@ -231,8 +241,15 @@ QString Desktop::windowList() {
     return list;
 }
 
-bool Desktop::click(QPoint at, int button) {
-    return session_.click(at, button);
+bool Desktop::click(QPoint at, int button, const QString& held) {
+    if (held.isEmpty()) {
+        return session_.click(at, button);
+    }
+    return session_
+        .run(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("keydown"), held,
+              QStringLiteral("click"), QString::number(button), QStringLiteral("keyup"), held})
+        .has_value();
 }
 
 bool Desktop::move(QPoint to) {
@@ -251,6 +268,24 @@ bool Desktop::drag(QPoint from, QPoint to) {
               QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
               QStringLiteral("1")})
         .has_value();
+}
+
+bool Desktop::dragUntil(QPoint from, QPoint to, const std::function<bool()>& arrived) {
+    const auto xdotool = [&](const QStringList& arguments) {
+        return session_.run(QStringLiteral("xdotool"), arguments).has_value();
+    };
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                  QStringLiteral("1")})) {
+        return false;
+    }
+    // Motion that came before the grab is not seen by the window manager: the pointer steps off and back onto `to`
+    // until the move has followed it.
+    const bool done = eventually([&] {
+        return xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y() + 1),
+                        QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}) &&
+               arrived();
+    });
+    return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && done;
 }
 
 bool Desktop::type(const QString& text) {

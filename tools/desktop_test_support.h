@@ -86,6 +86,8 @@ public:
 
     // Sets a variable of the application's environment for its next start.
     void setEnvironment(const QString& name, const QString& value);
+    // Leaves a variable out of the application's environment from its next start on (a desktop theme of the caller's).
+    void unsetEnvironment(const QString& name);
     // The environment the application starts in next: the desktop's display only (no session bus, no Wayland, no
     // forced Qt platform), a `systemctl` that refuses everything ahead of the PATH, the variables set, and the
     // sanitizers' log_path in the profile.
@@ -120,11 +122,16 @@ public:
     QString windowList();
 
     // A user's hands: xdotool on the desktop. type() and key() reach the active window; `keys` is one key or
-    // several separated by blanks, as xdotool names them ("Escape", "alt+shift+s", "Down Return").
-    bool click(QPoint at, int button = 1);
+    // several separated by blanks, as xdotool names them ("Escape", "alt+shift+s", "Down Return"). click() holds the
+    // modifier `held` ("ctrl") down while it clicks, when given.
+    bool click(QPoint at, int button = 1, const QString& held = {});
     // Moves the pointer to `to`, as a hand passes over the screen.
     bool move(QPoint to);
     bool drag(QPoint from, QPoint to);
+    // Presses the primary button at `from`, moves the pointer to `to` again and again until `arrived` holds, and
+    // releases it there: a window manager's move follows the pointer only once it has grabbed it, which it does a
+    // while after the press. Whether `arrived` held.
+    bool dragUntil(QPoint from, QPoint to, const std::function<bool()>& arrived);
     bool type(const QString& text);
     bool key(const QString& keys);
 
@@ -154,6 +161,7 @@ private:
     TemporaryHome home_;
     XvfbSession session_;
     QProcessEnvironment environment_;
+    QStringList unset_;
     QProcess app_;
     QByteArray output_;
 };
