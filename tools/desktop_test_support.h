@@ -188,6 +188,10 @@ WindowTest named(const QString& name);
 WindowTest newSince(std::vector<Window> before, WindowTest test = {});
 // A sheet over `parent`: another window of the application, smaller, over its middle part.
 WindowTest sheetOf(const Window& parent);
+// A sheet whose content is `contentWidth` wide: its window holds the content inside a one-pixel rim.
+inline WindowTest sheetOfWidth(int contentWidth) {
+    return [contentWidth](const Window& window) { return window.frame.width() == contentWidth + 2; };
+}
 
 // A user past the first run who may quit: the main window opens on the Websites page, and nothing relaunches the
 // application after the test ends it.

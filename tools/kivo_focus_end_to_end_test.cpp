@@ -138,9 +138,7 @@ protected:
     std::optional<QPoint> pill(const QImage& shot, const QRect& area, std::initializer_list<QRgb> colors) {
         return testing::pillBand(shot, area, colors, std::min(kPillMinWidth, area.width() * 2 / 3), kPillMinHeight);
     }
-    std::optional<Window> lengthSheet() {
-        return desktop().windowWhere([](const Window& w) { return w.frame.width() == kLengthSheetWidth; });
-    }
+    std::optional<Window> lengthSheet() { return desktop().windowWhere(testing::sheetOfWidth(kLengthSheetWidth)); }
 
     plumloft::testing::AuthServiceStandIn authService_{QStringLiteral("uid-1"), QStringLiteral("ann@example.com")};
     std::shared_ptr<EmbeddedDocumentStore> store_{EmbeddedDocumentStore::open()};

@@ -114,7 +114,7 @@ TEST_F(KivoPairingEndToEndTest, TheKivoHeardNearbyIsSetUpThroughTheWizardAndList
     ASSERT_TRUE(desktop.click({shop->x(), shop->y() + kPairBelowShop}));
     // The sheet's row of the heard Kivo asks the cloud about its claim when it shows; without a cloud that fails.
     ASSERT_TRUE(desktop.waitForLog("Claim lookup PL-A1B2C3D4E5F6")) << "the pairing sheet does not list the Kivo on the desk";
-    const auto sheet = desktop.focusWindow([](const Window& w) { return w.frame.width() == kSheetWidth; });
+    const auto sheet = desktop.focusWindow(testing::sheetOfWidth(kSheetWidth));
     ASSERT_TRUE(sheet) << "no pairing sheet\n" << desktop.windowList().toStdString();
     const QRect area = sheet->frame;
     desktop.keep(desktop.stillScreen(area), QStringLiteral("pairing_sheet"));
@@ -182,7 +182,7 @@ TEST_F(KivoPairingEndToEndTest, TheKivoHeardNearbyIsSetUpThroughTheWizardAndList
     desktop.keep(QStringLiteral("wizard_completion"));
     ASSERT_TRUE(desktop.clickPhrase(area, QStringLiteral("Continue")));
     ASSERT_TRUE(desktop.waitForLog("kivoSetupCompleted")) << "the wizard did not finish";
-    EXPECT_TRUE(eventually([&] { return !desktop.windowWhere([](const Window& w) { return w.frame.width() == kSheetWidth; }); }))
+    EXPECT_TRUE(eventually([&] { return !desktop.windowWhere(testing::sheetOfWidth(kSheetWidth)); }))
         << "the pairing sheet stayed open";
     const QByteArray stored = storedKivos();
     EXPECT_TRUE(stored.contains("\"PL-A1B2C3D4E5F6\"")) << "the paired Kivo is not stored: " << stored.constData();

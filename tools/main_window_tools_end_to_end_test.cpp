@@ -107,12 +107,15 @@ TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndTheBugReport) {
     ASSERT_FALSE(HasFatalFailure());
     auto sheet = desktop.focusWindow(isToolSheet);
     ASSERT_TRUE(sheet) << "no URL tester sheet\n" << desktop.windowList().toStdString();
-    const auto field = desktop.waitForPhrase(sheet->frame, QStringLiteral("Enter a URL"));
+    // The field's row, by its label (its dim placeholder reads too faintly for OCR); the field fills the row's
+    // middle, between the label and the button.
+    const auto row = desktop.waitForPhrase(sheet->frame, QStringLiteral("Test URL"));
     desktop.keep(QStringLiteral("url_tester"));
-    ASSERT_TRUE(field) << "no URL field in the sheet";
+    ASSERT_TRUE(row) << "no URL field in the sheet";
+    const QPoint field(sheet->frame.center().x(), row->center().y());
 
     // An address the stored rule matches: the rule wins, and the engine pauses the page.
-    ASSERT_TRUE(desktop.click(field->center()));
+    ASSERT_TRUE(desktop.click(field));
     ASSERT_TRUE(desktop.type(kMatchedAddress));
     ASSERT_TRUE(desktop.key(QStringLiteral("Return")));
     const auto winner = desktop.waitForPhrase(sheet->frame, QStringLiteral("Winning Rule:"));
@@ -155,15 +158,17 @@ TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndTheBugReport) {
     ASSERT_FALSE(HasFatalFailure());
     sheet = desktop.waitForWindow(isToolSheet);
     ASSERT_TRUE(sheet) << "no bug report sheet\n" << desktop.windowList().toStdString();
-    const auto step = desktop.waitForPhrase(sheet->frame, QStringLiteral("When did this happen?"));
+    // Its first choice: the question above it is set in small type that OCR misreads now and then.
+    const auto step = desktop.waitForPhrase(sheet->frame, QStringLiteral("Just now"));
     desktop.keep(QStringLiteral("report_bug"));
     ASSERT_TRUE(step) << "the bug report's first step does not show";
-    // The step's card under its question: its choices and the button, each a row of its own.
-    const QRect card(sheet->frame.x(), step->top() - 10, sheet->frame.width(), 300);
+    // The step's card around its choices and the button, each a row of its own.
+    const QRect card(sheet->frame.x(), step->top() - 20, sheet->frame.width(), 300);
     const QImage shot = desktop.screenshot();
     EXPECT_TRUE(phraseIn(shot, sheet->frame, QStringLiteral("Report a Bug")));
+    // OCR tends to drop the second i of "Earlier" in this type; the start of the word tells it from the others.
     const QString first = textIn(shot, card, testing::OcrLayout::sparse);
-    for (const char* expected : {"Just now", "Earlier", "can reproduce it"}) {
+    for (const char* expected : {"Just now", "Earl", "can reproduce it"}) {
         EXPECT_TRUE(first.contains(QLatin1String(expected))) << expected << " missing from: " << first.toStdString();
     }
     // "Continue" stays dim until a choice is made: its pill is there, its faint words too faint to read reliably.
