@@ -139,6 +139,8 @@ TEST_F(AppleWebSignInTest, AValidCallbackHandsTheTokenOverAndTheBrowserShowsTheO
 
 TEST_F(AppleWebSignInTest, RefusedPostsLeaveTheAttemptWaitingForAValidOne) {
     start();
+    ASSERT_FALSE(result_.has_value()) << "the attempt ended before any post:\n"
+                                      << logLines().join(QLatin1Char('\n')).toStdString();
     struct Case {
         const char* name;
         QByteArray request;
