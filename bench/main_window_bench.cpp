@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <cstdio>
+#include <iostream>
 #include <thread>
 
 #include "PlumLoft/group-editor/group_editor_model.h"
@@ -130,7 +132,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    // The application's log echoes to standard output: it goes nowhere, and the report to standard error.
+    if (!std::freopen("/dev/null", "w", stdout)) {
+        return 1;
+    }
     plumloft::bench::RatioReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
