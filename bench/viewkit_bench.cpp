@@ -7,9 +7,9 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <map>
 #include <thread>
 
+#include "bench/ratio_reporter.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/component.h"
@@ -103,12 +103,17 @@ Renderer rendererFor(Mode mode) {
     return Renderer(options);
 }
 
+// The list benchmarks' argument: 0 the former way (an eager list, the whole window updated, every row painted),
+// 1 a lazy list today, 2 the same eager list today.
+enum class ListKind { Former, Lazy, Eager };
+
 struct ListFixture {
-    explicit ListFixture(Mode mode)
-        : renderer(rendererFor(mode)),
-          graph([s = settings, eager = mode == Mode::Baseline] { return Make<SettingsScreen>(s, eager); }),
-          canvas(kWindow.toSize(), QImage::Format_ARGB32_Premultiplied) {
-        graph.setWholeWindowUpdatesForTesting(mode == Mode::Baseline);
+    explicit ListFixture(ListKind kind, double scale = 1)
+        : renderer(rendererFor(kind == ListKind::Former ? Mode::Baseline : Mode::Incremental)),
+          graph([s = settings, eager = kind != ListKind::Lazy] { return Make<SettingsScreen>(s, eager); }),
+          canvas((kWindow * scale).toSize(), QImage::Format_ARGB32_Premultiplied) {
+        canvas.setDevicePixelRatio(scale);
+        graph.setWholeWindowUpdatesForTesting(kind == ListKind::Former);
         graph.setWindowSize(kWindow);
         graph.update();
         paint();
@@ -138,13 +143,17 @@ struct ListFixture {
     QImage canvas;
 };
 
+ListKind listKindOf(const benchmark::State& state) {
+    return ListKind(state.range(0));
+}
+
 Mode modeOf(const benchmark::State& state) {
     return state.range(0) == 0 ? Mode::Baseline : Mode::Incremental;
 }
 
 // One row's switch clicked: the model changes, the screen updates, the window is painted.
 void BM_ListSwitch(benchmark::State& state) {
-    ListFixture f(modeOf(state));
+    ListFixture f(listKindOf(state));
     Element* knob = f.find([](const Element& e) { return e.kind() == NodeKind::Toggle; });
     const QPointF at = knob->frame.center();
     for (auto _ : state) {
@@ -156,7 +165,7 @@ void BM_ListSwitch(benchmark::State& state) {
 
 // One character typed in the search field above the list, then taken back on the next keystroke.
 void BM_ListKeystroke(benchmark::State& state) {
-    ListFixture f(modeOf(state));
+    ListFixture f(listKindOf(state));
     f.graph.setFocus(f.find([](const Element& e) { return e.kind() == NodeKind::TextInput; }));
     bool typed = false;
     for (auto _ : state) {
@@ -172,7 +181,7 @@ void BM_ListKeystroke(benchmark::State& state) {
 
 // One notch of the wheel down the list (back to the top at its end).
 void BM_ListWheel(benchmark::State& state) {
-    ListFixture f(modeOf(state));
+    ListFixture f(listKindOf(state));
     const QPointF at(kWindow.width() / 2, kWindow.height() / 2);
     Element* scroll = f.find([](const Element& e) { return e.kind() == NodeKind::ScrollView; });
     for (auto _ : state) {
@@ -183,6 +192,20 @@ void BM_ListWheel(benchmark::State& state) {
         }
         f.paint();
     }
+}
+
+// The list painted again at twice the resolution (an expose, a hover elsewhere), scrolled into its middle. With
+// culling the eager list costs what the lazy one does, which holds only the rows on the screen.
+void BM_ListPaint2x(benchmark::State& state) {
+    ListFixture f(listKindOf(state), 2);
+    Element* scroll = f.find([](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+    f.graph.scroll(scroll->frame.center(), QPointF(0, 20000));
+    f.paint();
+    const uint64_t drawnBefore = f.renderer.stats().elementsDrawn;
+    for (auto _ : state) {
+        f.paint();
+    }
+    state.counters["drawn/paint"] = double(f.renderer.stats().elementsDrawn - drawnBefore) / double(state.iterations());
 }
 
 // Nine cards with soft shadows in a 600×700 window, painted at twice the resolution (a HiDPI screen).
@@ -299,6 +322,13 @@ void BM_IllustrationRepaint(benchmark::State& state) {
     f.report(state);
 }
 
+void listKinds(benchmark::internal::Benchmark* b) {
+    b->ArgName("list")
+        ->Arg(int(ListKind::Former))
+        ->Arg(int(ListKind::Lazy))
+        ->Arg(int(ListKind::Eager))
+        ->Unit(benchmark::kMillisecond);
+}
 void modes(benchmark::internal::Benchmark* b) {
     b->ArgName("incremental")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
@@ -307,45 +337,13 @@ void modes(benchmark::internal::Benchmark* b) {
 void illustrationModes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"scale", "drawn_size"})->Args({1, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_ListSwitch)->Apply(modes);
-BENCHMARK(BM_ListKeystroke)->Apply(modes);
-BENCHMARK(BM_ListWheel)->Apply(modes);
+BENCHMARK(BM_ListSwitch)->Apply(listKinds);
+BENCHMARK(BM_ListKeystroke)->Apply(listKinds);
+BENCHMARK(BM_ListWheel)->Apply(listKinds);
+BENCHMARK(BM_ListPaint2x)->Apply(listKinds);
 BENCHMARK(BM_ShadowedCardsPaint2x)->Apply(modes);
 BENCHMARK(BM_IllustrationFirstPaint)->Apply(illustrationModes);
 BENCHMARK(BM_IllustrationRepaint)->Apply(illustrationModes);
-
-// The console report, then each benchmark's baseline time over its incremental time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    // Each run whose last argument is 0 (the baseline) against the run with the same arguments but a last 1.
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        GetOutputStream() << "\nbaseline / now (" << std::thread::hardware_concurrency() << " cores):\n";
-        for (const auto& [name, byArgs] : times_) {
-            for (const auto& [args, base] : byArgs) {
-                if (!args.ends_with(":0")) {
-                    continue;
-                }
-                const auto now = byArgs.find(args.substr(0, args.size() - 1) + "1");
-                if (now != byArgs.end() && now->second > 0) {
-                    GetOutputStream() << "  " << name << " (" << args << "): " << base << " ms / " << now->second
-                                      << " ms = " << base / now->second << "x\n";
-                }
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> times_;
-};
 
 }  // namespace
 }  // namespace plumloft::viewkit
@@ -357,7 +355,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
-    plumloft::viewkit::RatioReporter reporter;
+    plumloft::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

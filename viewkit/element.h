@@ -134,6 +134,9 @@ struct Element : std::enable_shared_from_this<Element> {
     // The area the element and its descendants may paint: the frame with shadows, strokes, focus rings and
     // overflowing children, before clipping by a scroll view or clip.
     QRectF paintBounds;
+    // The frames of the element and of the descendants a pointer can reach (a scroll view or clip stops them):
+    // pointer searches skip a subtree whose bounds miss the point.
+    QRectF hitBounds;
     struct CacheEntry {
         ProposedSize proposal;
         QSizeF size;

@@ -841,6 +841,7 @@ void LayoutEngine::translate(Element& e, QPointF delta) {
     }
     e.frame.translate(delta);
     e.paintBounds.translate(delta);
+    e.hitBounds.translate(delta);
     for (auto& c : e.children) {
         translate(*c, delta);
     }
@@ -856,7 +857,15 @@ void LayoutEngine::updatePaintBounds(Element& e) {
         }
         bounds.adjust(-margin, -margin, margin, margin);
     }
-    const bool clipsChildren = e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip) || e.hasAttr(AttrKind::Mask);
+    const bool clipsHits = e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip);
+    const bool clipsChildren = clipsHits || e.hasAttr(AttrKind::Mask);
+    QRectF hits = e.frame;
+    if (!clipsHits) {
+        for (const auto& c : e.children) {
+            hits = hits.united(c->hitBounds);
+        }
+    }
+    e.hitBounds = hits;
     if (!clipsChildren) {
         for (const auto& c : e.children) {
             bounds = bounds.united(c->paintBounds);

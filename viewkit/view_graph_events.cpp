@@ -85,7 +85,7 @@ bool contentContains(const Element& e, QPointF p) {
 }
 
 Element* deepestHit(Element& e, QPointF p) {
-    if (e.hitTestingDisabled || e.isInvisible()) {
+    if (!e.hitBounds.contains(p) || e.hitTestingDisabled || e.isInvisible()) {
         return nullptr;
     }
     if (isClipping(e) && !e.frame.contains(p)) {
@@ -105,7 +105,7 @@ Element* deepestHit(Element& e, QPointF p) {
 // The innermost element whose frame holds the point, content or not. A view that takes no clicks (a focus ring, a
 // placeholder laid over a field) takes no hover, scroll or drop either: they go to what lies under it.
 Element* deepestContaining(Element& e, QPointF p) {
-    if (e.hitTestingDisabled || (!e.frame.contains(p) && isClipping(e))) {
+    if (!e.hitBounds.contains(p) || e.hitTestingDisabled || (!e.frame.contains(p) && isClipping(e))) {
         return nullptr;
     }
     for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) {

@@ -218,6 +218,37 @@ TEST(PointerTest, AClickNeedsPressAndReleaseOnTheSameButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Taps find a button where it is drawn: moved out of its container by an offset, or carried with the rows of a
+// scrolled list; never where a clip hides it.
+TEST(PointerTest, TapsReachButtonsWhereTheyAreDrawn) {
+    auto clicked = makeLog();
+    auto button = [clicked](const QString& title) { return Button(title, [clicked, title] { clicked->push_back(title); }); };
+    HeadlessHost host(
+        [button] {
+            Views rows;
+            for (int i = 0; i < 40; ++i) {
+                rows.push_back(button(QStringLiteral("row %1").arg(i)).frame({.height = 30}));
+            }
+            const FrameOptions box{.width = 100, .height = 30, .alignment = Alignment::leading()};
+            return VStack(0,
+                          {HStack(0, {button(QStringLiteral("moved out")).offset(150, 0)}).frame(box),
+                           HStack(0, {button(QStringLiteral("clipped")).offset(150, 0)}).frame(box).clipped(),
+                           ScrollView(VStack(0, rows)).frame({.height = 200}).accessibilityIdentifier(QStringLiteral("list"))});
+        },
+        QSizeF(300, 400));
+    host.findId(QStringLiteral("list")).scroll(300);
+    const struct {
+        QString title;
+        bool reached;
+    } cases[] = {{QStringLiteral("moved out"), true}, {QStringLiteral("clipped"), false}, {QStringLiteral("row 12"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        clicked->clear();
+        host.tap(host.findLabel(c.title).frame().center());
+        EXPECT_EQ(*clicked, c.reached ? std::vector<QString>{c.title} : std::vector<QString>{});
+    }
+}
+
 // ---- lifecycle and time ------------------------------------------------------------------------------------
 
 class Ticker : public Component {

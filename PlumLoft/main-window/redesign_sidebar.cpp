@@ -108,8 +108,9 @@ View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status
     const bool hasContent = !group.customSites.empty() || !group.apps.empty() || group.bool1 || group.bool9;
     const std::vector<SidebarGroupItem> items = sidebarGroupItems(group);
     // Without a name the icons stand for the group; the default name only where there is nothing to show.
-    const std::optional<QString> title =
-        name ? name : (items.empty() ? std::optional<QString>(group.defaultName()) : std::nullopt);
+    // Made only when it is needed: it names every site of the group, and the sidebar has a row per group.
+    const QString accessibleName = name ? *name : group.defaultName();
+    const std::optional<QString> title = name || items.empty() ? std::optional<QString>(accessibleName) : std::nullopt;
     const std::optional<QString> meta = status.meta;
     const Color dot = dotColorOf(status.kind);
     const auto label = [=](bool) {
@@ -135,7 +136,7 @@ View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status
         }
         return rowChrome(std::move(row), 4, meta, isSelected);
     };
-    return sidebarRowButton(label, isSelected, std::move(action), name.value_or(group.defaultName()), meta);
+    return sidebarRowButton(label, isSelected, std::move(action), accessibleName, meta);
 }
 
 }  // namespace

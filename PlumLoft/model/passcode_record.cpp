@@ -60,18 +60,18 @@ std::optional<QByteArray> derive(const QString& passcode, const QByteArray& salt
 
 }  // namespace
 
-QString make(const QString& passcode) {
+QString make(const QString& passcode, int iterations) {
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) {
         return {};
     }
-    const auto digest = derive(passcode, salt, kIterations);
+    const auto digest = derive(passcode, salt, iterations);
     if (!digest) {
         return {};
     }
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kScheme)
-        .arg(kIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(digest->toBase64()));
 }
 

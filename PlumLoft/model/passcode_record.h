@@ -17,8 +17,8 @@ inline constexpr int kIterations = 600000;
 inline constexpr int kSaltBytes = 16;
 inline constexpr int kDigestBytes = 32;
 
-// A new record for `passcode` with a fresh salt.
-QString make(const QString& passcode);
+// A new record for `passcode` with a fresh salt. Fewer iterations only for sample data that protects nothing.
+QString make(const QString& passcode, int iterations = kIterations);
 // Whether `record` is a well-formed record.
 bool isRecord(const QString& record);
 // Whether `passcode` hashes to the record's digest with its salt; false for anything that is not a record.

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "PlumLoft/model/passcode_record.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/classic_passcode_views.h"
 #include "PlumLoft/settings-lock/lock_drawer_scaffold.h"
@@ -37,7 +38,10 @@ struct LockWorld {
 
     // The methods on with a stored passcode, and nothing passed yet in this session.
     void lock(const std::vector<LockMethod>& methods) {
-        settings->setPasscode(kPasscode, *gate);
+        // A passcode's hash is slow on purpose; the gallery's sample passcode guards nothing and would only delay
+        // its pages.
+        static const QString record = PasscodeRecord::make(kPasscode, 1000);
+        settings->enteredPasscode.set(record);
         settings->enableLockMethods(methods, *gate);
         gate->passwordEnteredInThisSession.set(false);
         gate->lockTimerCompletedInThisSession.set(false);

@@ -247,6 +247,8 @@ void AppDelegate::chooseFirstWindow() {
     environment_.shell.activateIgnoringOtherApps();
     window->setLevel(AppWindowLevel::floating);
     window->makeKeyAndOrderFront();
+    // Marks the end of start-up in the log: what the user waits for.
+    window->whenShown([] { log(LogCategory::APP, QStringLiteral("First window shown")); });
     firstWindow_ = window;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -309,6 +310,9 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
         return 2;
     }
 
+    // From building the page to its first picture on the display.
+    QElapsedTimer firstPaint;
+    firstPaint.start();
     qt::WindowOptions window;
     window.identifier = QStringLiteral("gallery");
     window.title = QStringLiteral("PlumLoft — gallery");
@@ -322,6 +326,9 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
     host.setDelegate(&quitOnClose);
     host.center();
     host.makeKeyAndOrderFront();
+    host.whenPainted([firstPaint, title = initialScreen.isEmpty() ? kPrimitivesTitle : initialScreen] {
+        log(LogCategory::APP, QStringLiteral("Gallery page \"%1\" painted after %2 ms").arg(title).arg(firstPaint.elapsed()));
+    });
     const int result = QApplication::exec();
     DailyGoalModel::setShared(nullptr);
     return result;

@@ -1,0 +1,219 @@
+// The built application as a user meets it, each run a fresh process on Qt's offscreen platform in a fresh home:
+// the time from starting the program to its first window on the display, and for every page of the screen
+// gallery (`plumloft --gallery-page <title>`) the time from building the page to its first picture, with the
+// process's resident memory at that moment. The ends are the log lines the application writes then. The
+// application listens on its browser port, so run this in a private network namespace
+// (`unshare -n`, loopback up). The worst pages are printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace plumloft::bench {
+namespace {
+
+QString program() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/plumloft");
+}
+
+// Resident memory of a running process, in MiB; -1 when it cannot be read.
+double residentMiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+        }
+    }
+    return -1;
+}
+
+struct Launch {
+    bool reached = false;
+    // From starting the program to the line that ends the wait.
+    double elapsedMs = 0;
+    double residentMiB = -1;
+    // What the program wrote before that line, one entry a line; the line itself last.
+    QStringList lines;
+};
+
+// Starts the application with `arguments` in a home of its own and waits for a line of its output that `done`
+// accepts; the process is killed then (the application may refuse to quit on a signal).
+Launch launch(const QStringList& arguments, const std::function<bool(const QString&)>& done) {
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    Launch result;
+    QElapsedTimer clock;
+    clock.start();
+    // The application's log echo is block-buffered on a pipe: a line at a time, it arrives when it is written.
+    process.start(QStringLiteral("stdbuf"), QStringList{QStringLiteral("-oL"), program()} + arguments);
+    QByteArray pending;
+    while (!result.reached && clock.elapsed() < 60'000 && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(50);
+        pending += process.readAll();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            result.lines << line;
+            if (done(line)) {
+                result.elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+                result.residentMiB = residentMiB(process.processId());
+                result.reached = true;
+                break;
+            }
+        }
+    }
+    process.kill();
+    process.waitForFinished(10'000);
+    return result;
+}
+
+// Start-up: from exec to the first window (the first run's) on the display. Counted before it: lines written
+// more than once, and the relaunch helper's registration, which asks the service manager.
+void BM_StartToFirstWindow(benchmark::State& state) {
+    double repeated = 0;
+    double registrations = 0;
+    double resident = 0;
+    for (auto _ : state) {
+        const Launch run = launch({}, [](const QString& line) { return line.contains(QLatin1String("First window shown")); });
+        if (!run.reached) {
+            state.SkipWithError("the first window was not shown within a minute");
+            return;
+        }
+        state.SetIterationTime(run.elapsedMs / 1000);
+        std::map<QString, int> seen;
+        for (const QString& line : run.lines) {
+            ++seen[line];
+        }
+        repeated = double(std::count_if(seen.begin(), seen.end(), [](const auto& s) { return s.second > 1; }));
+        registrations = double(run.lines.filter(QStringLiteral("Registering relaunch helper")).size());
+        resident = run.residentMiB;
+    }
+    state.counters["repeated_lines"] = repeated;
+    state.counters["helper_registrations"] = registrations;
+    state.counters["resident_MiB"] = resident;
+}
+
+// One gallery page: its first paint (as the page's own log line gives it), the whole launch and the memory.
+void galleryPage(benchmark::State& state, const QString& title) {
+    static const QRegularExpression painted(QStringLiteral(R"(painted after (\d+) ms)"));
+    double launchMs = 0;
+    double resident = 0;
+    for (auto _ : state) {
+        const Launch run = launch({QStringLiteral("--gallery-page"), title}, [](const QString& line) {
+            return line.startsWith(QLatin1String("Gallery page \"")) && painted.match(line).hasMatch();
+        });
+        if (!run.reached) {
+            state.SkipWithError("the page was not painted within a minute");
+            return;
+        }
+        state.SetIterationTime(painted.match(run.lines.back()).captured(1).toDouble() / 1000);
+        launchMs = run.elapsedMs;
+        resident = run.residentMiB;
+    }
+    state.counters["exec_to_paint_ms"] = launchMs;
+    state.counters["resident_MiB"] = resident;
+}
+
+// The console report, then the three gallery pages slowest to paint and the three largest in memory.
+class GalleryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.function_name;
+            if (run.error_occurred || !name.starts_with("gallery/") || !(median || run.run_type == Run::RT_Iteration)) {
+                continue;
+            }
+            if (median || !medians_.contains(name)) {
+                const auto memory = run.counters.find("resident_MiB");
+                pages_[name] = {run.GetAdjustedRealTime(), memory != run.counters.end() ? double(memory->second) : -1};
+            }
+            if (median) {
+                medians_.insert(name);
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::vector<std::pair<std::string, std::pair<double, double>>> pages(pages_.begin(), pages_.end());
+        const auto worst = [&](const char* what, auto key, const char* unit) {
+            std::sort(pages.begin(), pages.end(), [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
+            GetOutputStream() << "\nworst gallery pages by " << what << " of " << pages.size() << " ("
+                              << std::thread::hardware_concurrency() << " cores):\n";
+            for (size_t i = 0; i < std::min<size_t>(3, pages.size()); ++i) {
+                GetOutputStream() << "  " << pages[i].first << ": " << key(pages[i].second) << unit << "\n";
+            }
+        };
+        worst(
+            "first paint", [](const std::pair<double, double>& p) { return p.first; }, " ms");
+        worst(
+            "resident memory", [](const std::pair<double, double>& p) { return p.second; }, " MiB");
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> pages_;
+    std::set<std::string> medians_;
+};
+
+QStringList galleryTitles() {
+    QProcess list;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    list.setProcessEnvironment(env);
+    list.setProcessChannelMode(QProcess::SeparateChannels);
+    list.start(program(), {QStringLiteral("--gallery-list")});
+    list.waitForFinished(60'000);
+    return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+}  // namespace plumloft::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    using namespace plumloft::bench;
+    benchmark::RegisterBenchmark("start_to_first_window", BM_StartToFirstWindow)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (const QString& title : galleryTitles()) {
+        benchmark::RegisterBenchmark(("gallery/" + title.toStdString()).c_str(),
+                                     [title](benchmark::State& state) { galleryPage(state, title); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    GalleryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
