@@ -134,6 +134,7 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     ASSERT_TRUE(desktop.clickPhrase(apps->frame, QStringLiteral("Add app"))) << "no Add app in the apps sheet";
     const auto chooser = desktop.focusWindow(testing::named(QStringLiteral("Select Application")));
     ASSERT_TRUE(chooser) << "no application chooser\n" << windows();
+    EXPECT_LT(testing::meanLightness(desktop.stillScreen(chooser->frame), chooser->frame), 90) << "the chooser is light";
     ASSERT_TRUE(desktop.type(QStringLiteral("Focus Timer")));
     desktop.keep(desktop.stillScreen(chooser->frame), QStringLiteral("chooser"));
     ASSERT_TRUE(desktop.key(QStringLiteral("Return")));

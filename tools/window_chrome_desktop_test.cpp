@@ -20,21 +20,8 @@ namespace plumloft {
 namespace {
 
 using testing::eventually;
+using testing::meanLightness;
 using testing::Window;
-
-// The mean lightness (0-255) of `area` of `image`.
-int meanLightness(const QImage& image, const QRect& area) {
-    const QRect r = area.intersected(image.rect());
-    qint64 sum = 0;
-    qint64 count = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            sum += image.pixelColor(x, y).lightness();
-            ++count;
-        }
-    }
-    return count ? int(sum / count) : 255;
-}
 
 // How many pixels of `area` of `image` are dark: ink.
 int darkPixels(const QImage& image, const QRect& area) {
