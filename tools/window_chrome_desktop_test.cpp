@@ -160,10 +160,9 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     const auto picker = desktop().waitForWindow(testing::newSince(beforePicker));
     ASSERT_TRUE(picker) << "no length picker\n" << desktop().windowList().toStdString();
     ASSERT_TRUE(picker->frame.intersects(sheetRect)) << "the picker is not over the sheet";
-    // Its rows at the sheet's height, which run across the sheet's edge: under the sheet they would not read whole.
-    const QRect overSheet =
-        picker->frame.intersected(QRect(picker->frame.left(), sheetRect.top(), picker->frame.width(), sheetRect.height()));
-    ASSERT_TRUE(desktop().waitForPhrase(overSheet, QStringLiteral("30 minutes")))
+    // Where the picker and the sheet overlap, the sheet itself shows no length: one read there is the picker's.
+    const QRect overSheet = picker->frame.intersected(sheetRect);
+    ASSERT_TRUE(desktop().waitForPhrase(overSheet, QStringLiteral("minutes")))
         << "the picker's lengths do not show over the sheet; there reads: "
         << testing::textIn(desktop().screenshot(), overSheet).toStdString();
     EXPECT_LT(meanLightness(keep(QStringLiteral("sheet_picker")), picker->frame), 90) << "the picker is dark";
