@@ -447,6 +447,19 @@ void seedReturningUser(Defaults& shared) {
     shared.setBool(QStringLiteral("onboardingSettings"), true);
 }
 
+int meanLightness(const QImage& image, const QRect& area) {
+    const QRect r = area.intersected(image.rect());
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            sum += image.pixelColor(x, y).lightness();
+            ++count;
+        }
+    }
+    return count ? int(sum / count) : 255;
+}
+
 int pixelsOf(const QImage& image, QRgb color, const QRect& area) {
     const QRect bounded = area.isNull() ? image.rect() : area.intersected(image.rect());
     int count = 0;

@@ -205,6 +205,8 @@ QPoint sidebarRow(const QRect& mainFrame, int index);
 // The floating focus panel of a Kivo's focus session: at the top right of the screen.
 bool isFocusPanel(const Window& window);
 
+// The mean lightness (0-255) of `area` of `image`: below 90 reads as a dark window.
+int meanLightness(const QImage& image, const QRect& area);
 // How many pixels of `image` (within `area`, when given) are exactly `color`.
 int pixelsOf(const QImage& image, QRgb color, const QRect& area = {});
 // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.

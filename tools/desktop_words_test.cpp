@@ -1,5 +1,5 @@
 // The texts PlumLoft shows speak of this computer, the tray and this desktop's keys, not of another platform's
-// computer, menu bar, file viewer or key symbols. Every string literal of the program's sources (comments, tests
+// computer, phone, menu bar, file viewer or key symbols. Every string literal of the program's sources (comments, tests
 // and testing helpers aside) and every page of Resources is read; a literal that is part of a log call is not
 // shown to anyone. What must keep another platform's word, because it is a stored value, an analytics property or
 // what a peer reads, is listed below with its reason.
@@ -16,7 +16,7 @@ namespace plumloft {
 namespace {
 
 const QRegularExpression kForeignWords(QStringLiteral(
-    R"(\bMac\b|\bmacOS\b|\bMacOS\b|[Mm]enu [Bb]ar|Top Menu|\bFinder\b|\x{2318}|\x{2325}|\x{2303}|\\u2318|\\u2325|\\u2303)"));
+    R"(\bMac\b|\bmacOS\b|\bMacOS\b|\biPhone\b|\biPad\b|[Mm]enu [Bb]ar|Top Menu|\bFinder\b|\x{2318}|\x{2325}|\x{21E7}|\x{2303}|\\u2318|\\u2325|\\u21E7|\\u2303)"));
 const QRegularExpression kLogCall(QStringLiteral(R"(\b(log|logOnce|kivoLog|logFocus|qDebug|qWarning|qInfo)\s*\()"));
 
 struct Allowed {
@@ -29,9 +29,11 @@ const Allowed kAllowed[] = {
     {"PlumLoft/model/global_settings_services.cpp", "\\u2303", "the analytics property of a saved shortcut"},
     {"PlumLoft/model/global_settings_services.cpp", "\\u2325", "the analytics property of a saved shortcut"},
     {"PlumLoft/model/global_settings_services.cpp", "\\u2318", "the analytics property of a saved shortcut"},
+    {"PlumLoft/model/global_settings_services.cpp", "\\u21E7", "the analytics property of a saved shortcut"},
     {"PlumLoft/ui-kit/shortcut_formatter.cpp", "\\u2303", "the analytics property of a saved shortcut"},
     {"PlumLoft/ui-kit/shortcut_formatter.cpp", "\\u2325", "the analytics property of a saved shortcut"},
     {"PlumLoft/ui-kit/shortcut_formatter.cpp", "\\u2318", "the analytics property of a saved shortcut"},
+    {"PlumLoft/ui-kit/shortcut_formatter.cpp", "\\u21E7", "the analytics property of a saved shortcut"},
     {"PlumLoft/settings-window/global_settings_view.cpp", "Add to Menu Bar", "the analytics property of an info toggle"},
     {"PlumLoft/settings-window/global_settings_view.cpp", "Hide Timer in Top Menu:", "the analytics property of an info toggle"},
     {"PlumLoft/settings-window/global_settings_view.cpp",
@@ -39,6 +41,8 @@ const Allowed kAllowed[] = {
     {"PlumLoft/ui-kit/favicon_fetch.cpp", "Mozilla/5.0 (Macintosh;", "the user agent sites answer with their icons"},
     {"PlumLoft/cloud/kivo_cloud_service.cpp", "Mac", "the device name the phone application reads"},
     {"PlumLoft/cloud/kivo_database_service.cpp", "Mac", "the device name the phone application reads"},
+    {"PlumLoft/cloud/kivo_database_service.cpp", "iPhone", "the device name the phone application reads"},
+    {"shared-core/safari_user_agent.cpp", "iPhone OS", "the token of the phone's user agent that it rewrites"},
     {"PlumLoft/bug-report/bug_report_submission.cpp", "macOS", "the platform field the report service files under"},
 };
 

@@ -131,9 +131,10 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     desktop.keep(desktop.stillScreen(apps->frame), QStringLiteral("apps_sheet"));
 
     // "Add app" opens the chooser over the sheet; a typed name and Return choose the first match.
-    ASSERT_TRUE(desktop.click(main->frame.topLeft() + QPoint(447, 414)));
+    ASSERT_TRUE(desktop.clickPhrase(apps->frame, QStringLiteral("Add app"))) << "no Add app in the apps sheet";
     const auto chooser = desktop.focusWindow(testing::named(QStringLiteral("Select Application")));
     ASSERT_TRUE(chooser) << "no application chooser\n" << windows();
+    EXPECT_LT(testing::meanLightness(desktop.stillScreen(chooser->frame), chooser->frame), 90) << "the chooser is light";
     ASSERT_TRUE(desktop.type(QStringLiteral("Focus Timer")));
     desktop.keep(desktop.stillScreen(chooser->frame), QStringLiteral("chooser"));
     ASSERT_TRUE(desktop.key(QStringLiteral("Return")));

@@ -1,36 +1,27 @@
 // The real `plumloft` on a private X11 desktop (Xvfb, Openbox and a tray), driven with xdotool: the main window
-// moves when its top area is dragged, a sheet opens over it, dark, the
-// tray icon is drawn in dark ink on the tray's light panel, Ctrl+click on it opens the tray menu, which is dark, the
-// quit-refused alert is dark and reads as a paragraph, and the settings window the alert opens is dark too. Run on
-// the plain desktop and on one whose colour scheme and style are light, which must not leak into anything the
-// application shows. Screenshots are kept in the build tree.
+// moves when its top area is dragged, its More menu is dark, a sheet opens over it with no frame of the window
+// manager and the length picker it presents shows over it, the tray icon is drawn in dark ink on the tray's light
+// panel, Ctrl+click on it opens the tray menu, which is dark, the quit-refused alert is dark and reads as a
+// paragraph, and the settings window the alert opens is dark too. Each is found by its text, read from the screen.
+// Run on the plain desktop and on one whose colour scheme and style are light (a plain Qt program there is
+// light), which must not leak into anything the application shows. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QImage>
+#include <QProcess>
 
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/x11/x11_connection.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::eventually;
+using testing::meanLightness;
 using testing::Window;
-
-// The mean lightness (0-255) of `area` of `image`.
-int meanLightness(const QImage& image, const QRect& area) {
-    const QRect r = area.intersected(image.rect());
-    qint64 sum = 0;
-    qint64 count = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            sum += image.pixelColor(x, y).lightness();
-            ++count;
-        }
-    }
-    return count ? int(sum / count) : 255;
-}
 
 // How many pixels of `area` of `image` are dark: ink.
 int darkPixels(const QImage& image, const QRect& area) {
@@ -91,6 +82,21 @@ protected:
 };
 
 TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDark) {
+    // What the desktop hands a Qt program that keeps to it; the light desktop must really be light.
+    QProcess plain;
+    plain.setProcessEnvironment(desktop().applicationEnvironment());
+    plain.start(testing::binaryDir() + QStringLiteral("/tests/qt_host_probe"), {QStringLiteral("desktop")});
+    ASSERT_TRUE(plain.waitForFinished(testing::Desktop::kDeadlineMs)) << "the probe did not end";
+    const QString told = QString::fromUtf8(plain.readAllStandardOutput()).trimmed();
+    std::printf("A plain Qt program on this desktop: %s\n", qPrintable(told));
+    const QStringList fields = told.split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 7) << told.toStdString();
+    if (GetParam()) {
+        EXPECT_GT(fields[2].toInt(), 200) << "the light desktop gives no light window colour: " << told.toStdString();
+        EXPECT_LT(fields[4].toInt(), 80) << "the light desktop gives no dark text: " << told.toStdString();
+        EXPECT_EQ(fields[6], QStringLiteral("windows")) << told.toStdString();
+    }
+
     ASSERT_TRUE(desktop().startApplication()) << "the tray item never ticked";
     const auto main = desktop().waitForWindow(testing::isMainWindow);
     ASSERT_TRUE(main) << "no main window\n" << desktop().windowList().toStdString();
@@ -98,6 +104,18 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     ASSERT_TRUE(desktop().waitForPhrase(mainAt, QStringLiteral("Websites"))) << "the main window shows no Websites page";
     const QImage first = keep(QStringLiteral("main_window"));
     EXPECT_LT(meanLightness(first, mainAt), 90) << "the main window is dark";
+
+    // The More menu: dark, over the window's sidebar.
+    const auto more = desktop().waitForPhrase(testing::sidebarOf(mainAt), QStringLiteral("More"));
+    ASSERT_TRUE(more) << "no More in the sidebar";
+    const std::vector<Window> beforeMore = desktop().windows();
+    ASSERT_TRUE(desktop().click(more->center()));
+    const auto moreMenu = desktop().waitForWindow(testing::newSince(beforeMore));
+    ASSERT_TRUE(moreMenu) << "no More menu\n" << desktop().windowList().toStdString();
+    ASSERT_TRUE(desktop().waitForPhrase(moreMenu->frame, QStringLiteral("Report a bug"))) << "the More menu does not read";
+    EXPECT_LT(meanLightness(keep(QStringLiteral("more_menu")), moreMenu->frame), 90) << "the More menu is dark";
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitUntilGone(*moreMenu)) << "the More menu stayed";
 
     // A drag of the top area moves the window, as the window manager moves any window.
     const QPoint grab(mainAt.center().x(), mainAt.y() + 12);
@@ -114,7 +132,7 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     const QRect window = moved->frame;
     keep(QStringLiteral("main_window_moved"));
 
-    // A sheet: over the window, dark, with its own title.
+    // A sheet: over the window, dark, with its own title and no frame of the window manager around it.
     const auto disable = desktop().waitForPhrase(window, QStringLiteral("Disable blocking"));
     ASSERT_TRUE(disable) << "no Disable blocking button; the window reads: "
                          << testing::textIn(desktop().screenshot(), window).toStdString();
@@ -127,6 +145,29 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     const QImage withSheet = keep(QStringLiteral("sheet"));
     EXPECT_TRUE(window.contains(sheetRect.center())) << "the sheet is over its window";
     EXPECT_LT(meanLightness(withSheet, sheetRect), 90) << "the sheet is dark";
+    X11Connection& x = desktop().session().inspector();
+    const auto extents = x.cardinalProperty(sheet->id, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    ASSERT_TRUE(extents && extents->size() == 4) << "the window manager does not say how it framed the sheet";
+    EXPECT_EQ(*extents, std::vector<uint32_t>(4, 0)) << "the window manager frames the sheet (left, right, top, bottom)";
+    EXPECT_LT(meanLightness(withSheet, QRect(sheetRect.left(), sheetRect.top() - 22, sheetRect.width(), 20)), 90)
+        << "a light title bar of the window manager sits on the sheet";
+
+    // The sheet's length picker opens over the sheet: its lengths are on the screen where the sheet is.
+    const auto length = desktop().waitForPhrase(sheetRect, QStringLiteral("minutes"));
+    ASSERT_TRUE(length) << "no length button in the sheet";
+    const std::vector<Window> beforePicker = desktop().windows();
+    ASSERT_TRUE(desktop().click(length->center()));
+    const auto picker = desktop().waitForWindow(testing::newSince(beforePicker));
+    ASSERT_TRUE(picker) << "no length picker\n" << desktop().windowList().toStdString();
+    ASSERT_TRUE(picker->frame.intersects(sheetRect)) << "the picker is not over the sheet";
+    // Where the picker and the sheet overlap, the sheet itself shows no length: one read there is the picker's.
+    const QRect overSheet = picker->frame.intersected(sheetRect);
+    ASSERT_TRUE(desktop().waitForPhrase(overSheet, QStringLiteral("minutes")))
+        << "the picker's lengths do not show over the sheet; there reads: "
+        << testing::textIn(desktop().screenshot(), overSheet).toStdString();
+    EXPECT_LT(meanLightness(keep(QStringLiteral("sheet_picker")), picker->frame), 90) << "the picker is dark";
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitUntilGone(*picker)) << "the picker stayed";
 
     // The tray menu: dark whatever the desktop; its Quit is refused with an alert.
     const auto tray = desktop().tray();

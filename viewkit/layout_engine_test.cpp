@@ -259,6 +259,35 @@ TEST(TextLayoutTest, WrapsWithoutALineLimitAndTruncatesHeadMiddleTail) {
     }
 }
 
+// A word wider than the line (a folder's path) breaks between its folders, so that each name reads whole; a word
+// with no slash still breaks between letters rather than run over.
+TEST(TextLayoutTest, AWordTooWideBreaksAfterASlash) {
+    const QString path = QStringLiteral("/home/someone/.local/share/plumloft/Resources/BrowserExtension");
+    const double width = textWidth(QStringLiteral("/home/someone/.local/share/plu"));
+    const auto wrapped = layoutText(QStringLiteral("Load this folder: ") + path, TextStyle{}, width, std::nullopt);
+    ASSERT_GE(wrapped.lines.size(), 3u);
+    QString joined;
+    for (size_t i = 1; i < wrapped.lines.size(); ++i) {
+        const QString& line = wrapped.lines[i].text;
+        EXPECT_LE(wrapped.lines[i].width, width + 0.01) << line.toStdString();
+        if (i + 1 < wrapped.lines.size()) {
+            EXPECT_TRUE(line.endsWith(QLatin1Char('/'))) << "a folder's name is cut: " << line.toStdString();
+        }
+        joined += line;
+    }
+    EXPECT_EQ(joined, path);
+
+    const QString word = QStringLiteral("Unbreakablewordwithoutanyslash");
+    const auto letters = layoutText(word, TextStyle{}, textWidth(word) / 2, std::nullopt);
+    ASSERT_GE(letters.lines.size(), 2u);
+    QString rejoined;
+    for (const auto& line : letters.lines) {
+        EXPECT_LE(line.width, textWidth(word) / 2 + 0.01) << line.text.toStdString();
+        rejoined += line.text;
+    }
+    EXPECT_EQ(rejoined, word);
+}
+
 TEST(TextLayoutTest, MinimumScaleFactorShrinksBeforeTruncating) {
     const QString text = QStringLiteral("Shrink me to fit");
     const double ideal = textWidth(text);

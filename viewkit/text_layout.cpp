@@ -93,7 +93,7 @@ Qt::TextElideMode elideMode(TruncationMode m) {
     return Qt::ElideRight;
 }
 
-// Greedy word wrapping; a word wider than the line is broken between characters.
+// Greedy word wrapping; a word wider than the line is broken after a slash, else between characters.
 // Advances with the letter spacing added by hand: font metrics leave it out.
 struct Measure {
     const QFontMetricsF& fm;
@@ -136,10 +136,17 @@ void wrapParagraph(const QString& paragraph, const Measure& fm, double width, st
             line.clear();
             continue;
         }
-        // The word alone is too wide: break it.
+        // The word alone is too wide: break it, after the last slash that fits when there is one, so that a path
+        // or an address breaks between its folders and each name reads whole.
         int k = i + 1;
         while (k < j && fm.horizontalAdvance(paragraph.mid(i, k + 1 - i)) <= width + 0.01) {
             ++k;
+        }
+        for (int slash = k - 1; slash > i && k < j; --slash) {
+            if (paragraph[slash] == QLatin1Char('/')) {
+                k = slash + 1;
+                break;
+            }
         }
         const QString fragment = paragraph.mid(i, k - i);
         out.push_back({fragment, fm.horizontalAdvance(fragment)});

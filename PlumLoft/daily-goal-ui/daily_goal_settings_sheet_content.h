@@ -28,7 +28,7 @@ struct DailyGoalSettingsSheetContent {
     static constexpr char kCountingText[] =
         "Counts time on this computer while PlumLoft is running. Websites count in the browsers listed under Settings, Browsers; "
         "elsewhere a browser\u2019s time counts as the browser. Time stops counting after 2 minutes with no keyboard or mouse "
-        "input, unless a video is playing. Time on your iPhone isn\u2019t included.";
+        "input, unless a video is playing. Time on your phone isn\u2019t included.";
     // The productive sheet.
     static constexpr char kProductiveSheetTitle[] = "Productive";
     static constexpr char kProductiveSheetNote[] = "Their time doesn\u2019t count toward your goal.";

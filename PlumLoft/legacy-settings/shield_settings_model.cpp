@@ -97,6 +97,9 @@ void ShieldSettingsModel::requestReviewIfDue() {
     defaults.setDate(lastReviewRequestKey_, now);
     std::printf("show review view\n");
     shouldShowReviewView_.set(true);
+    if (services_.reviewDue) {
+        services_.reviewDue();
+    }
 }
 
 bool ShieldSettingsModel::showsContent() const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ public:
         Defaults* standardDefaults = nullptr;
         // The default center unless given.
         NotificationCenter* center = nullptr;
+        // Told when the review check comes due, for a window that offers the review request then.
+        std::function<void()> reviewDue = {};
     };
 
     static constexpr double kDeleteDelay = 0.5;

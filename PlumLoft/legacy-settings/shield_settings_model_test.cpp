@@ -104,17 +104,20 @@ TEST_F(ShieldSettingsModelTest, TheReviewCheckRunsAtMostEveryTwoDaysAfterAnUnloc
     page.basic->setPauseTimeIndex(5);
     loop_.runUntilIdle();
     EXPECT_FALSE(page.page->shouldShowReviewView()) << "no unlock recorded";
+    EXPECT_EQ(reviewsDue_, 0);
 
     engine_->setUnlock(QStringLiteral("org.example.Mail"), 300);
     page.basic->setPauseTimeIndex(6);
     loop_.runUntilIdle();
     EXPECT_TRUE(page.page->shouldShowReviewView());
+    EXPECT_EQ(reviewsDue_, 1) << "the window is told, to offer the review";
     const auto stamped = Defaults::standard().dateForKey(QStringLiteral("lastReviewRequestDate"));
     ASSERT_TRUE(stamped);
     loop_.advance(3600);
     page.basic->setPauseTimeIndex(7);
     loop_.runUntilIdle();
     EXPECT_EQ(Defaults::standard().dateForKey(QStringLiteral("lastReviewRequestDate")), stamped);
+    EXPECT_EQ(reviewsDue_, 1) << "not again within two days";
 }
 
 TEST_F(ShieldSettingsModelTest, ADeletionLetThroughLaterRemovesTheGroupItWasAskedFor) {

@@ -67,14 +67,15 @@ View iconButton(const QString& image, const QString& label, Color tint, std::fun
 ShieldSettingsView::ShieldSettingsView(ShieldSettingsServices services, bool isNewGroup)
     : services_(std::move(services)),
       isNewGroup_(isNewGroup),
-      model_(this,
-             [this] {
-                 return std::make_shared<ShieldSettingsModel>(
-                     ShieldSettingsModel::Services{
-                         *services_.engine, services_.requestAccess,
-                         services_.standardDefaults ? services_.standardDefaults : &Defaults::standard(), services_.center},
-                     isNewGroup_);
-             }),
+      model_(
+          this,
+          [this] {
+              return std::make_shared<ShieldSettingsModel>(
+                  ShieldSettingsModel::Services{*services_.engine, services_.requestAccess,
+                                                services_.standardDefaults ? services_.standardDefaults : &Defaults::standard(),
+                                                services_.center, services_.reviewDue},
+                  isNewGroup_);
+          }),
       engine_(this, unownedShared(*services_.engine)) {}
 
 const std::shared_ptr<LegacyPageSections>& ShieldSettingsView::sections() {

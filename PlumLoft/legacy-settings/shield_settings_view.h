@@ -32,6 +32,8 @@ struct ShieldSettingsServices {
     Defaults* standardDefaults = nullptr;
     // The default center unless given.
     NotificationCenter* center = nullptr;
+    // Told when the review check comes due.
+    std::function<void()> reviewDue = {};
 };
 
 class ShieldSettingsView final : public viewkit::Component {

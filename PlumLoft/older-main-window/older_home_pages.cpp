@@ -36,8 +36,14 @@ View filling(View page) {
 }  // namespace
 
 OlderHomeView::Pages olderHomePages(OlderHomeServices services) {
-    const ShieldSettingsServices shield{services.engine, services.settings, requestAccessThrough(*services.gate),
-                                        services.picker, nullptr,           services.center};
+    // The group page's review check, once due, offers the review row in the sidebar.
+    const ShieldSettingsServices shield{services.engine,
+                                        services.settings,
+                                        requestAccessThrough(*services.gate),
+                                        services.picker,
+                                        nullptr,
+                                        services.center,
+                                        [home = services.home] { home->shouldShowReviewView.set(true); }};
     OlderHomeView::Pages pages;
     pages.page = [services, shield](const SelectedPage& page, bool isNewGroup) -> View {
         OlderHomeModel* home = services.home;

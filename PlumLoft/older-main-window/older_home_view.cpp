@@ -9,7 +9,9 @@
 #include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/request_review_view.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
+#include "platform/analytics/logger.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "viewkit/controls.h"
@@ -229,8 +231,10 @@ View OlderHomeView::sidebar() {
     Views closing;
     if (home.shouldShowReviewView.get()) {
         closing.push_back(
-            labelledRow(theme, templateAsset(QStringLiteral("custom_star"), s.rowIcon, *theme.mainThemeDarkForegroundColor),
-                        QStringLiteral("Enjoying PlumLoft?")));
+            HStack(VerticalAlignment::center(), std::nullopt,
+                   {templateAsset(QStringLiteral("custom_star"), s.rowIcon, *theme.mainThemeDarkForegroundColor),
+                    Make<RequestReviewView>().onAppear([] { Logger::logPlainEvent(QStringLiteral("showHomeReview")); })})
+                .padding(edges::vertical, 4));
     }
     closing.push_back(
         pageRow(SelectedPage::Kind::reportBug, symbol(theme, QStringLiteral("ladybug")), QStringLiteral("Report a Bug")));

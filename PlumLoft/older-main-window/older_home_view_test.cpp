@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlumLoft/blocking/testing/engine_fixture.h"
 #include "PlumLoft/browser/permissions_status.h"
 #include "PlumLoft/bug-report/report_bug_view_model.h"
@@ -17,6 +19,7 @@
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-window/settings_app_services.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/request_review_view.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/bluetooth/fake_bluetooth.h"
@@ -95,7 +98,8 @@ protected:
         host_ = std::make_unique<HeadlessHost>(
             [this, &engine, pages] {
                 return viewkit::Make<OlderHomeView>(model_, &engine, settings_.get(), gate_.get(), pages)
-                    .environmentObject(std::make_shared<AppConfig>());
+                    .environmentObject(std::make_shared<AppConfig>())
+                    .environment<RequestReviewKey>([this] { ++reviewsAsked_; });
             },
             QSizeF(1100, 760), testing::schemeEnvironment(viewkit::ColorScheme::Dark));
         host_->update();
@@ -126,6 +130,7 @@ protected:
     std::unique_ptr<HeadlessHost> host_;
     std::shared_ptr<testing::FakeKivoDetailEngine> kivos_ = std::make_shared<testing::FakeKivoDetailEngine>();
     FakeAppService loginItem_;
+    int reviewsAsked_ = 0;
     testing::FakeBluetoothService bluetooth_;
     KivoTwoScannerProbe probe_{&bluetooth_, RunLoop::main().clock()};
     std::shared_ptr<KivoScanDebugSession> scan_ = std::make_shared<KivoScanDebugSession>(&bluetooth_, &probe_);
@@ -185,6 +190,35 @@ TEST_F(OlderHomeViewTest, WithoutKivosTheSectionShowsThePairingHint) {
     host.findLabel(QStringLiteral("Create new group")).tap();
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Group page 1"))) << "a new group opens at once";
+}
+
+// After an unlock, the group page's review check comes due when the groups change: the sidebar then offers the
+// review ("Rate me") and asks for it once as it appears; a change within two days asks nothing more.
+TEST_F(OlderHomeViewTest, TheGroupPagesReviewCheckOffersTheReviewInTheSidebar) {
+    Defaults::standard().remove(QStringLiteral("lastReviewRequestDate"));
+    HeadlessHost& host = showPages({named("Work")});
+    RizovOdurivState& engine = *engine_;
+    const auto rename = [&](const char* name) {
+        std::vector<RizovOdurivInstance> groups = engine.groups();
+        groups.front().groupName = QString::fromUtf8(name);
+        engine.rizovOdurivInstances.set(groups);
+        loop_.runUntilIdle();
+        host.update();
+        host.update();
+    };
+    rename("Focus");
+    EXPECT_FALSE(host.findText(QStringLiteral("Rate me"))) << "no unlock yet";
+    EXPECT_EQ(reviewsAsked_, 0);
+
+    engine.setUnlock(QStringLiteral("org.example.Mail"), 300);
+    rename("Deep work");
+    EXPECT_TRUE(host.findText(QStringLiteral("Rate me")));
+    EXPECT_EQ(reviewsAsked_, 1);
+    const auto events = profile_.events();
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(), [](const auto& e) { return e.name == QLatin1String("showHomeReview"); }), 1);
+    rename("Study");
+    EXPECT_EQ(reviewsAsked_, 1);
 }
 
 TEST_F(OlderHomeViewTest, EverySidebarEntryShowsItsPage) {

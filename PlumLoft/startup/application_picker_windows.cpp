@@ -37,15 +37,34 @@ void forget(PickerWindow* picker) {
     });
 }
 
-// The window over which a picker is modal: the key window, else the registered main window when it is shown.
+// The topmost sheet shown over `window`, or `window` itself. A picker transient for a window that has a sheet open
+// could be stacked under that sheet by the window manager; over the sheet it is seen.
+QWidget* topmostSheetOver(QWidget* window) {
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (QObject* child : window->children()) {
+            auto* sheet = qobject_cast<QWidget*>(child);
+            if (sheet && sheet->isWindow() && sheet->isVisible() && sheet->windowType() == Qt::Dialog &&
+                sheet->windowModality() != Qt::NonModal) {
+                window = sheet;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return window;
+}
+
+// The window over which a picker is modal: the key window, else the registered main window when it is shown; of
+// either, the sheet on top.
 QWidget* pickerParent() {
     if (QWidget* active = QApplication::activeWindow()) {
-        return active;
+        return topmostSheetOver(active);
     }
     const auto main = WindowManager::shared().window(QString::fromLatin1(WindowManager::kSettings));
     auto* host = dynamic_cast<HostAppWindow*>(main.get());
     if (host && host->isVisible()) {
-        return host->host().widget();
+        return topmostSheetOver(host->host().widget());
     }
     return nullptr;
 }
@@ -61,7 +80,11 @@ public:
         options.contentSize = s.size;
         options.minSize = s.minimum;
         window_ = std::make_unique<viewkit::qt::HostWindow>(
-            [model = model_, this] { return viewkit::Make<ApplicationPickerView>(model, [this] { close(); }); }, options);
+            [model = model_, this] {
+                return viewkit::Make<ApplicationPickerView>(model, [this] { close(); })
+                    .preferredColorScheme(viewkit::ColorScheme::Dark);
+            },
+            options);
         window_->setDelegate(this);
     }
     ~PickerWindow() override {

@@ -13,8 +13,9 @@ struct RequestReviewKey {
     static Value defaultValue() { return {}; }
 };
 
-// Placed by the older main window when it wants the user to rate PlumLoft: it draws nothing and asks for the
-// review once each time it is shown (the request itself waits its own delay and may find nothing to open).
+// Placed by the older main window when it wants the user to rate PlumLoft: "Rate me", in the theme's colours
+// (AppConfig from the environment), and the review asked for once each time it is shown (the request itself waits
+// its own delay and may find nothing to open).
 class RequestReviewView final : public viewkit::Component {
 public:
     viewkit::View body() override;

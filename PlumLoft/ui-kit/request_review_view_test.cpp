@@ -8,7 +8,7 @@
 namespace plumloft {
 namespace {
 
-TEST(RequestReviewViewTest, AsksOnceEachTimeItIsShownAndDrawsNothing) {
+TEST(RequestReviewViewTest, ShowsRateMeAndAsksOnceEachTimeItIsShown) {
     int asked = 0;
     bool placed = true;
     viewkit::testing::HeadlessHost host(
@@ -21,6 +21,7 @@ TEST(RequestReviewViewTest, AsksOnceEachTimeItIsShownAndDrawsNothing) {
         },
         QSizeF(200, 100));
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(host.findText(QStringLiteral("Rate me")));
     host.graph().invalidate();
     host.update();
     EXPECT_EQ(asked, 1) << "a rebuild is not a new showing";

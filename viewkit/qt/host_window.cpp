@@ -736,11 +736,9 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
     const std::weak_ptr<Presented> weak = entry;
     switch (layer.kind) {
     case LayerKind::Sheet: {
-        // Attached to the window it is shown over (transient for it). A frameless sheet would drop the window
-        // manager's second title bar, but Openbox then stacks the windows shown over the sheet (the application
-        // chooser) under it, so the sheet keeps its frame for now.
-        auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
-                                             [this, key] { dismissLayer(key); });
+        // Attached to the window it is shown over (transient for it) and drawn only by its views, which carry its
+        // title and close button: a frame of the window manager would add a second title bar and close button.
+        auto* sheet = new PresentationWindow(over, Qt::Dialog | Qt::FramelessWindowHint, [this, key] { dismissLayer(key); });
         sheet->setWindowModality(Qt::WindowModal);
         sheet->setObjectName(QStringLiteral("sheet"));
         sheet->setWindowTitle(options_.title);

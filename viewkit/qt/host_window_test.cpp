@@ -179,8 +179,9 @@ TEST_F(HostWindowTest, SheetIsAModalChildWindowCentredOverItsParent) {
     EXPECT_EQ(sheet->parentWidget(), window_->widget());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_LE((sheet->geometry().center() - window_->widget()->geometry().center()).manhattanLength(), 2);
-    // Attached to its window.
+    // Attached to its window and framed only by its views: no title bar of the window manager over their own.
     EXPECT_EQ(sheet->windowType(), Qt::Dialog);
+    EXPECT_TRUE(sheet->windowFlags() & Qt::FramelessWindowHint);
     ASSERT_NE(sheet->windowHandle(), nullptr);
     EXPECT_EQ(sheet->windowHandle()->transientParent(), window_->widget()->windowHandle());
 

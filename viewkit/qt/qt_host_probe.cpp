@@ -12,6 +12,9 @@
 //                           ("faded in", "faded out"), its button reports "panel clicked".
 //   qt_host_probe menu      a window at the foot of the screen with a menu button; reports "menu <x> <y> <w> <h>"
 //                           when its menu shows and "chose <title>" when an item runs; answers "where <id>".
+//   qt_host_probe desktop   reports what a plain Qt program gets from the desktop, "desktop window <lightness>
+//                           text <lightness> style <name>" (lightness 0-255 of the palette's window and text
+//                           colours), and ends.
 
 #include <unistd.h>
 
@@ -19,8 +22,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
 #include <QTextStream>
 #include <cstdio>
 #include <map>
@@ -313,6 +318,13 @@ int runTray(QApplication& app) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("desktop")) {
+        // Before anything of ours is loaded: the desktop's own palette and style.
+        const QPalette palette = QApplication::palette();
+        std::printf("desktop window %d text %d style %s\n", palette.color(QPalette::Window).lightness(),
+                    palette.color(QPalette::WindowText).lightness(), qPrintable(QApplication::style()->name()));
+        return 0;
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     QtRunLoop loop;
     RunLoop::setMain(&loop);
@@ -330,7 +342,7 @@ int main(int argc, char** argv) {
     } else if (mode == QLatin1String("menu")) {
         status = runMenu(app);
     } else {
-        std::fprintf(stderr, "usage: %s gallery|tray|panel|menu\n", argv[0]);
+        std::fprintf(stderr, "usage: %s gallery|tray|panel|menu|desktop\n", argv[0]);
     }
     RunLoop::setMain(nullptr);
     return status;

@@ -31,7 +31,9 @@ protected:
         engine_->index.set(index);
         Page page;
         page.page = std::make_unique<ShieldSettingsModel>(
-            ShieldSettingsModel::Services{*engine_, gate_.requestAccess(), &Defaults::standard(), &center_}, isNewGroup);
+            ShieldSettingsModel::Services{*engine_, gate_.requestAccess(), &Defaults::standard(), &center_,
+                                          [this] { ++reviewsDue_; }},
+            isNewGroup);
         page.page->appeared();
         auto& edits = page.page->edits();
         page.basic = std::make_unique<BasicTabModel>(edits);
@@ -43,6 +45,9 @@ protected:
     }
 
     const RizovOdurivInstance& at(size_t index) const { return engine_->groups().at(index); }
+
+    // How often the pages told their window that the review check came due.
+    int reviewsDue_ = 0;
 };
 
 }  // namespace plumloft::testing
