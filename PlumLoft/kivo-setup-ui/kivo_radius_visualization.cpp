@@ -212,9 +212,13 @@ View KivoRadiusVisualization::body() {
                               .padding(4)
                               .frame({.width = s, .height = s, .alignment = Alignment::topTrailing()}));
     }
-    const View picture = ZStack({glow.frame(s, s), ZStack(std::move(content)).frame(s, s)})
-                             .frame({.width = s, .height = height, .alignment = Alignment::top()})
-                             .clipped();
+    // Only the rings and the figure are cut to the visible box: an away-mode glow reaches past the square.
+    const View picture =
+        ZStack(Alignment::top(), {glow.frame(s, s), ZStack(std::move(content))
+                                                        .frame(s, s)
+                                                        .frame({.width = s, .height = height, .alignment = Alignment::top()})
+                                                        .clipped()})
+            .frame({.width = s, .height = height, .alignment = Alignment::top()});
     auto store = measuredWidth_.binding();
     return picture.frame({.maxWidth = kInfinity, .maxHeight = height})
         .background(GeometryReader(

@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_radar_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radar_view.h"
 
 #include <algorithm>
 

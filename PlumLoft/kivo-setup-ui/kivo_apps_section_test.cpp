@@ -1,11 +1,11 @@
-#include "PlumLoft/kivo-settings-ui/kivo_apps_section.h"
+#include "PlumLoft/kivo-setup-ui/kivo_apps_section.h"
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
-#include "PlumLoft/kivo-settings-ui/kivo_app_list.h"
-#include "PlumLoft/kivo-settings-ui/kivo_websites_list.h"
-#include "PlumLoft/kivo-settings-ui/testing/redrawing_host.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-setup-ui/kivo_app_list.h"
+#include "PlumLoft/kivo-setup-ui/kivo_websites_list.h"
+#include "PlumLoft/kivo-setup-ui/testing/redrawing_host.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
