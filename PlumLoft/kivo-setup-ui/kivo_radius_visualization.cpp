@@ -19,7 +19,7 @@ namespace {
 constexpr double kBoundaryMeters = 25;
 constexpr double kFigureInset = 21;
 
-struct WidthKey {
+struct KivoRadiusContainerWidth {
     using Value = double;
     static Value defaultValue() { return 0; }
     static void reduce(Value& value, Value next) { value = std::max(value, next); }
@@ -221,9 +221,10 @@ View KivoRadiusVisualization::body() {
             .frame({.width = s, .height = height, .alignment = Alignment::top()});
     auto store = measuredWidth_.binding();
     return picture.frame({.maxWidth = kInfinity, .maxHeight = height})
-        .background(GeometryReader(
-            [](const GeometryProxy& proxy) { return View(Color::clear()).preference<WidthKey>(proxy.size.width()); }))
-        .onPreferenceChange<WidthKey>([store](const double& value) {
+        .background(GeometryReader([](const GeometryProxy& proxy) {
+            return View(Color::clear()).preference<KivoRadiusContainerWidth>(proxy.size.width());
+        }))
+        .onPreferenceChange<KivoRadiusContainerWidth>([store](const double& value) {
             // A collapsed report says nothing: keep the last good size.
             if (value > 0) {
                 store.set(value);
