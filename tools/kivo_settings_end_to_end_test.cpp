@@ -41,8 +41,8 @@ constexpr QRgb kWarningText = 0xF5B94A;      // the banners' text on the dark pa
 constexpr int kLockRowAboveBottom = 70;
 // In the lock sheet, from the middle of its "Done": the "Passcode" kind while the presence kind is chosen, and the
 // "Lock enabled" switch once the passcode kind (with its "Create passcode") is.
-constexpr QPoint kPasscodeKindFromDone{-163, -192};
-constexpr QPoint kLockSwitchFromDone{-2, -326};
+constexpr QPoint kPasscodeKindFromDone{-163, -214};
+constexpr QPoint kLockSwitchFromDone{-2, -349};
 constexpr int kScrollUp = 4;
 constexpr int kScrollDown = 5;
 constexpr int kWheelTurns = 15;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <zbar.h>
 
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"

@@ -2,9 +2,9 @@
 
 #include "PlumLoft/kivo-kit-ui/kivo_lock_aware_binding.h"
 #include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
-#include "PlumLoft/kivo-settings-ui/kivo_app_list.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_websites_card.h"
+#include "PlumLoft/kivo-setup-ui/kivo_app_list.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/page_components.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_detail_engine.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/testing/headless_host.h"

@@ -6,7 +6,7 @@
 
 #include "PlumLoft/kivo-kit-ui/kivo_exit_copy.h"
 #include "PlumLoft/kivo-kit-ui/testing/fake_kivo_list_engine.h"
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"

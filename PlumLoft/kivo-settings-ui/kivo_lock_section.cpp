@@ -3,7 +3,7 @@
 #include <QVariantMap>
 
 #include "PlumLoft/kivo-settings-ui/kivo_capsule_button.h"
-#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
+#include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 #include "PlumLoft/model/kivo_status.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"

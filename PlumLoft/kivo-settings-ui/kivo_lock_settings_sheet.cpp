@@ -120,9 +120,9 @@ View KivoLockSettingsSheet::settings() {
     Views details{
         PLSegmentedChoice<KivoLockType>(std::move(types), type),
         VStack(HorizontalAlignment::center(), 8,
-               {DSIconView(iconOf(form->draftType()), lockSheetStyle().icon).foregroundColor(DSColor::fgPrimary()),
+               {DSIconView(iconOf(form->draftType()), lockSheetStyle().icon).foregroundColor(DSColor::fgSecondary()),
                 Text(form->lockDescription())
-                    .font(DSFont::regular14())
+                    .font(DSFont::regular16())
                     .foregroundColor(DSColor::fgSecondary())
                     .multilineTextAlignment(TextAlignment::Center)})
             .padding(EdgeInsets{24, 16, 24, 16})

@@ -1,8 +1,8 @@
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 
 #include "PlumLoft/kivo-settings-ui/kivo_capsule_button.h"
-#include "PlumLoft/kivo-settings-ui/kivo_day_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_window_length_rule.h"
+#include "PlumLoft/kivo-setup-ui/kivo_day_picker.h"
 #include "viewkit/controls.h"
 #include "viewkit/shape.h"
 #include "viewkit/views.h"

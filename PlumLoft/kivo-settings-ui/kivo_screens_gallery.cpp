@@ -2,11 +2,8 @@
 
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_member_views.h"
-#include "PlumLoft/kivo-settings-ui/kivo_apps_section.h"
 #include "PlumLoft/kivo-settings-ui/kivo_apps_sheet.h"
-#include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
 #include "PlumLoft/kivo-settings-ui/kivo_lock_section.h"
-#include "PlumLoft/kivo-settings-ui/kivo_radar_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_section.h"
@@ -15,6 +12,9 @@
 #include "PlumLoft/kivo-settings-ui/kivo_websites_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_zone_radar_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
+#include "PlumLoft/kivo-setup-ui/kivo_apps_section.h"
+#include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radar_view.h"
 #include "viewkit/views.h"
 
 namespace plumloft {

@@ -156,12 +156,14 @@ Binding<Kivo> KivoSettingsPage::lockAwareRecord(const Kivo& fallback) {
                                 kivoId_, fallback, [engine](const Kivo& stored) { engine->showKivoLockPrompt(stored); });
 }
 
-void KivoSettingsPage::store(const Kivo& edited) {
-    if (engine_->storeKivo(edited) == KivoSettingsEngine::StoreResult::refusedByLock) {
+bool KivoSettingsPage::store(const Kivo& edited) {
+    const auto result = engine_->storeKivo(edited);
+    if (result == KivoSettingsEngine::StoreResult::refusedByLock) {
         if (const auto stored = engine_->kivo(kivoId_)) {
             showLockPrompt(*stored);
         }
     }
+    return result == KivoSettingsEngine::StoreResult::stored;
 }
 
 void KivoSettingsPage::saveWindow(ScheduleKind kind, const ScheduleInterval& window, bool isNew) {
@@ -192,7 +194,10 @@ void KivoSettingsPage::lockRowTapped(const Kivo& kivo) {
     if (lockRowAction(kivo) == KivoLockRowAction::switchOff) {
         Kivo edited = kivo;
         edited.lockSettings = false;
-        store(edited);
+        // While the lock holds the store refuses and the prompt says why; the row keeps showing the lock on.
+        if (!store(edited)) {
+            return;
+        }
         Logger::logEvent(QStringLiteral("kivoLockDisabled"), {{QStringLiteral("lockType"), QStringLiteral("kivo")}});
         return;
     }

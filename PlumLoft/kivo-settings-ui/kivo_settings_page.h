@@ -82,7 +82,8 @@ private:
     viewkit::View sheetContent(const KivoSettingsSheet& sheet);
     // The page's Kivo behind its lock: read from the engine, loosening edits refused with the Kivo-lock prompt.
     viewkit::Binding<Kivo> lockAwareRecord(const Kivo& fallback);
-    void store(const Kivo& edited);
+    // Stores the edit; a refusal shows the Kivo-lock prompt. Says whether the edit was stored.
+    bool store(const Kivo& edited);
     void saveWindow(ScheduleKind kind, const ScheduleInterval& window, bool isNew);
     void deleteWindow(ScheduleKind kind, const QString& windowId);
     void lockRowTapped(const Kivo& kivo);

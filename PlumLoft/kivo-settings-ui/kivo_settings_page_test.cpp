@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -383,6 +385,44 @@ TEST_F(KivoSettingsPageTest, ThePasscodeLockIsSetUpFromTheLockRow) {
     EXPECT_EQ(stored.lockPasscode, QStringLiteral("2468"));
     EXPECT_EQ(page.find(Query::id(QStringLiteral("kivoLockNote"))).text(),
               QStringLiteral("Settings are locked. Enter your passcode to unlock."));
+}
+
+// A presence lock is switched off from its row. When it engaged after the page was drawn (this computer came
+// into range), the store refuses: the row keeps showing it on, the lock prompt says why, and nothing reports it
+// as switched off.
+TEST_F(KivoSettingsPageTest, ThePresenceLockRowSwitchesOffOnlyWhatTheStoreTakes) {
+    FakeProfileAnalyticsClient profile;
+    FakeSelfHostedAnalyticsClient selfHosted;
+    Logger::setClients(&profile, &selfHosted);
+    struct Case {
+        bool lockHolds;
+        bool stillOn;
+        const char* shown;
+    };
+    const Case cases[] = {{false, false, "Off"}, {true, true, "On"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lockHolds ? "lock holds" : "lock does not hold");
+        Kivo kivo = stored();
+        kivo.lockSettings = true;
+        kivo.lockTypeRaw = QStringLiteral("kivo");
+        // A lock holds only while the Kivo blocks.
+        kivo.blockIntervalsRaw = std::vector{testWindow(0, 1440, DayFlags::everyDay, "all day")};
+        engine_->put(kivo);
+        engine_->presenceLockHolds = false;
+        engine_->prompts.clear();
+        const size_t eventsBefore = profile.events().size();
+        auto& page = open();
+        engine_->presenceLockHolds = c.lockHolds;
+        page.findLabel("Lock settings").tap();
+        EXPECT_EQ(stored().lockSettings, c.stillOn);
+        EXPECT_EQ(page.findLabel("Lock settings").accessibilityValue(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(engine_->prompts.size(), c.lockHolds ? 1u : 0u);
+        const auto names = eventNames(profile.events());
+        EXPECT_EQ(std::count(names.begin() + eventsBefore, names.end(), QStringLiteral("kivoLockDisabled")), c.lockHolds ? 0 : 1);
+        EXPECT_EQ(page.sheetCount(), 0u) << "the row switches; it opens no sheet";
+        page_.reset();
+    }
+    Logger::setClients(nullptr, nullptr);
 }
 
 TEST_F(KivoSettingsPageTest, TheMembersRowOpensTheMembersSheetEvenWhileLocked) {

@@ -1,6 +1,6 @@
 #include "PlumLoft/kivo-settings-ui/kivo_settings_sections.h"
 
-#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
+#include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
-#include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
+#include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
 #include "PlumLoft/model/site_input.h"
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
-#include "PlumLoft/kivo-settings-ui/testing/redrawing_host.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-setup-ui/testing/redrawing_host.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 

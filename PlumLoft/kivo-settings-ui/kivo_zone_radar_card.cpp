@@ -4,9 +4,9 @@
 
 #include "PlumLoft/kivo-kit-ui/kivo_kit_rules.h"
 #include "PlumLoft/kivo-settings-ui/flat_slider.h"
-#include "PlumLoft/kivo-settings-ui/kivo_radar_view.h"
-#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_engine.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radar_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/dual_option_selector_view.h"

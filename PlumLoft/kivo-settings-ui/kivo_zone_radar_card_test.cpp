@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
 #include "PlumLoft/kivo-settings-ui/testing/kivo_section_test.h"
+#include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 

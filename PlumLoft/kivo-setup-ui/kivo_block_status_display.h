@@ -23,6 +23,8 @@ struct KivoPresenceFacts {
     std::optional<double> distance;
     // Within the boundary of an away-mode Kivo; meaningful only with a distance.
     bool withinBoundary = false;
+    // When the engine last took a sample of the Kivo; none before the first.
+    std::optional<Date> lastSample;
 };
 
 // Whether this computer's apps are blocked by a Kivo now, would be once its schedule starts, or are not, and where

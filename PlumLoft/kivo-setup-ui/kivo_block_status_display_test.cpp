@@ -39,7 +39,7 @@ TEST_F(KivoBlockStatusTest, TitlesPositionsAndScheduleFollowTheEngine) {
     Kivo breakWithoutEnd = evenings;
 
     KivoPresenceFacts inside{
-        KivoMacStatus::of(Case::inRangeIdle), true, BluetoothAuthorization::allowedAlways, false, true, 1.0, false};
+        KivoMacStatus::of(Case::inRangeIdle), true, BluetoothAuthorization::allowedAlways, false, true, 1.0, false, std::nullopt};
     KivoPresenceFacts outside = inside;
     outside.status = KivoMacStatus::of(Case::outOfRange);
     outside.isInRange = false;

@@ -38,6 +38,7 @@ KivoPresenceFacts KivoMacSetupEngine::presence(const Kivo& kivo) const {
     facts.distance = engine_.distance(kivo.id);
     if (const auto runtime = engine_.runtime->find(kivo.id); runtime != engine_.runtime->end()) {
         facts.withinBoundary = runtime->second.withinBoundary;
+        facts.lastSample = runtime->second.lastSample;
     }
     return facts;
 }

@@ -204,35 +204,9 @@ void KivoPairingModel::setDraft(const Kivo& kivo) {
     draft_ = kivo;
 }
 
-void KivoPairingModel::addJoinApp(const std::optional<BlockedAppInfo>& app) {
-    if (!app || !draft_) {
-        return;
-    }
-    Kivo edited = *draft_;
-    const bool allowList = edited.loftPhoneMode.value_or(false);
-    auto list = allowList ? edited.whitelistedApps() : edited.apps;
-    if (std::any_of(list.begin(), list.end(), [&](const BlockedAppInfo& entry) { return entry.appBundle == app->appBundle; })) {
-        return;
-    }
-    list.push_back(*app);
-    allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
-    setDraft(edited);
-}
-
-void KivoPairingModel::removeJoinApp(const QString& bundleId) {
-    if (!draft_) {
-        return;
-    }
-    Kivo edited = *draft_;
-    const bool allowList = edited.loftPhoneMode.value_or(false);
-    auto list = allowList ? edited.whitelistedApps() : edited.apps;
-    std::erase_if(list, [&](const BlockedAppInfo& entry) { return entry.appBundle == bundleId; });
-    allowList ? edited.setWhitelistedApps(list) : void(edited.apps = list);
-    setDraft(edited);
-}
-
-std::function<void(std::optional<BlockedAppInfo>)> KivoPairingModel::appChosenHandler() {
-    return liveness_.guard([this](const std::optional<BlockedAppInfo>& app) { addJoinApp(app); });
+std::function<void(std::optional<BlockedAppInfo>)> KivoPairingModel::whileAlive(
+    std::function<void(std::optional<BlockedAppInfo>)> answer) const {
+    return liveness_.guard(std::move(answer));
 }
 
 void KivoPairingModel::setNewAllowedSite(const QString& text) {

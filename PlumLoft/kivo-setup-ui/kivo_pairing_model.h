@@ -73,13 +73,9 @@ public:
     // --- Joining a claimed Kivo ---
     const std::optional<Kivo>& draft() const { return draft_; }
     void setDraft(const Kivo& kivo);
-    // Adds an application to the list the joined Kivo's style uses (blocked, or allowed in the allow-list
-    // style); nothing for none or one listed already.
-    void addJoinApp(const std::optional<BlockedAppInfo>& app);
-    void removeJoinApp(const QString& bundleId);
-    // The application chooser's answer as `addJoinApp` takes it; an answer that comes after the sheet has gone is
-    // dropped.
-    std::function<void(std::optional<BlockedAppInfo>)> appChosenHandler();
+    // The application chooser's answer, dropped when it comes after the sheet has gone.
+    std::function<void(std::optional<BlockedAppInfo>)> whileAlive(
+        std::function<void(std::optional<BlockedAppInfo>)> answer) const;
     const QString& newAllowedSite() const { return newAllowedSite_; }
     const QString& newBlockedSite() const { return newBlockedSite_; }
     void setNewAllowedSite(const QString& text);

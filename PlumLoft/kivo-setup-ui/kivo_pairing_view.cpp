@@ -1,6 +1,8 @@
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
 
+#include "PlumLoft/kivo-setup-ui/kivo_apps_section.h"
 #include "PlumLoft/kivo-setup-ui/kivo_computer_calibration_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_rows.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
@@ -63,7 +65,8 @@ View KivoPairingView::body() {
     case Page::wizard:
         page = Make<KivoSetupWizardView>(std::ref(*services_.engine), *model.wizardKivoId(),
                                          std::function<void(Kivo)>([&model](Kivo kivo) { model.finishWizard(kivo); }),
-                                         std::function<void()>([&model] { model.cancelWizard(); }), services_.pickApp)
+                                         std::function<void()>([&model] { model.cancelWizard(); }), services_.pickApp,
+                                         services_.installedBrowsers)
                    .id(*model.wizardKivoId());
         break;
     case Page::discovery:
@@ -189,54 +192,31 @@ View KivoPairingView::joinPage() {
     const auto gray = [](const QString& text) {
         return Text(text).font(DSFont::regular14()).foregroundColor(theme().grayColor.get()).fixedSize(false, true);
     };
-    items.push_back(VStack(HorizontalAlignment::leading(), 6,
-                           {sectionHeader(QStringLiteral("This Kivo")),
-                            Text(draft.name).font(DSFont::medium16()).foregroundColor(theme().mainThemeDarkForegroundColor.get()),
-                            gray(kivoJoinModeSummary(draft)), gray(kivoJoinScheduleSummary(draft)),
-                            gray(QStringLiteral("Choose what this computer blocks. The owner controls the zone and range."))})
-                        .padding(12)
-                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                        .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get())));
-    // What this computer blocks: the owner's style, with this computer's own apps and websites.
-    const bool allowList = draft.loftPhoneMode.value_or(false);
-    Views apps{sectionHeader(allowList ? QStringLiteral("Block all except") : QStringLiteral("Apps"))};
-    for (const BlockedAppInfo& app : allowList ? draft.whitelistedApps() : draft.apps) {
-        apps.push_back(removableRow(app.appName, [&model, bundle = app.appBundle] { model.removeJoinApp(bundle); }));
-    }
-    KivoAppPicker pick = services_.pickApp;
-    apps.push_back(plainButton(addButtonLabel(QStringLiteral("Add app…"))
-                                   .font(DSFont::medium16())
-                                   .foregroundColor(theme().mainThemeForegroundColor.get()),
-                               [&model, pick] {
-                                   if (pick) {
-                                       pick(model.appChosenHandler());
-                                   }
-                               }));
-    items.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(apps)));
-    Views sites{sectionHeader(allowList ? QStringLiteral("Allowed websites") : QStringLiteral("Websites"))};
-    for (const QString& site : allowList ? draft.allowedSites() : draft.sites) {
-        sites.push_back(removableRow(site, [&model, site, allowList] {
-            Kivo edited = *model.draft();
-            if (allowList) {
-                auto list = edited.allowedSites();
-                std::erase(list, site);
-                edited.allowedSitesLocal = list;
-            } else {
-                std::erase(edited.sites, site);
-            }
-            model.setDraft(edited);
-        }));
-    }
-    const auto addTyped = [&model, allowList] {
-        model.setDraft(model.applyPendingSite(*model.draft()));
-        allowList ? model.setNewAllowedSite(QString()) : model.setNewBlockedSite(QString());
+    items.push_back(KivoSectionCard(
+        QStringLiteral("This Kivo"),
+        VStack(HorizontalAlignment::leading(), 6,
+               {Text(draft.name).font(DSFont::medium16()).foregroundColor(theme().mainThemeDarkForegroundColor.get()),
+                gray(kivoJoinModeSummary(draft)), gray(kivoJoinScheduleSummary(draft)),
+                gray(QStringLiteral("Choose what this computer blocks. The owner controls the zone and range."))})));
+    // The draft may be gone while this page is still drawn (the sheet signed out); it then reads as drawn.
+    const Binding<Kivo> kivo([&model, draft] { return model.draft().value_or(draft); },
+                             [&model](Kivo edited) {
+                                 if (model.draft()) {
+                                     model.setDraft(edited);
+                                 }
+                             });
+    // The chooser may answer after the sheet has gone; its answer then goes nowhere.
+    const KivoAppPicker pick = services_.pickApp;
+    const PresentApplicationPicker pickWhileShown = [&model, pick](std::function<void(std::optional<BlockedAppInfo>)> done) {
+        if (pick) {
+            pick(model.whileAlive(std::move(done)));
+        }
     };
-    sites.push_back(siteInputRow(
-        allowList ? QStringLiteral("ex: docs.google.com") : QStringLiteral("ex: youtube.com"),
-        allowList ? model.newAllowedSite() : model.newBlockedSite(),
-        [&model, allowList](QString text) { allowList ? model.setNewAllowedSite(text) : model.setNewBlockedSite(text); },
-        addTyped));
-    items.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(sites)));
+    items.push_back(Make<KivoAppsSection>(
+        kivo, pickWhileShown, services_.installedBrowsers,
+        Binding<QString>([&model] { return model.newAllowedSite(); }, [&model](QString text) { model.setNewAllowedSite(text); }),
+        Binding<QString>([&model] { return model.newBlockedSite(); },
+                         [&model](QString text) { model.setNewBlockedSite(text); })));
 
     const bool canJoin = model.canJoin();
     const View join = plainButton(

@@ -19,6 +19,8 @@ public:
         // The sign-in panel; it calls back with true once signed in, false when cancelled.
         std::function<viewkit::View(std::function<void(bool)>)> signInPanel;
         KivoAppPicker pickApp;
+        // The known browsers installed here, offered under an allow list.
+        std::function<std::vector<BlockedAppInfo>()> installedBrowsers;
     };
 
     KivoPairingView(Services services, std::shared_ptr<KivoPairingModel> model, double sheetHeight);

@@ -19,7 +19,7 @@ namespace {
 constexpr double kBoundaryMeters = 25;
 constexpr double kFigureInset = 21;
 
-struct WidthKey {
+struct KivoRadiusContainerWidth {
     using Value = double;
     static Value defaultValue() { return 0; }
     static void reduce(Value& value, Value next) { value = std::max(value, next); }
@@ -212,14 +212,19 @@ View KivoRadiusVisualization::body() {
                               .padding(4)
                               .frame({.width = s, .height = s, .alignment = Alignment::topTrailing()}));
     }
-    const View picture = ZStack({glow.frame(s, s), ZStack(std::move(content)).frame(s, s)})
-                             .frame({.width = s, .height = height, .alignment = Alignment::top()})
-                             .clipped();
+    // Only the rings and the figure are cut to the visible box: an away-mode glow reaches past the square.
+    const View picture =
+        ZStack(Alignment::top(), {glow.frame(s, s), ZStack(std::move(content))
+                                                        .frame(s, s)
+                                                        .frame({.width = s, .height = height, .alignment = Alignment::top()})
+                                                        .clipped()})
+            .frame({.width = s, .height = height, .alignment = Alignment::top()});
     auto store = measuredWidth_.binding();
     return picture.frame({.maxWidth = kInfinity, .maxHeight = height})
-        .background(GeometryReader(
-            [](const GeometryProxy& proxy) { return View(Color::clear()).preference<WidthKey>(proxy.size.width()); }))
-        .onPreferenceChange<WidthKey>([store](const double& value) {
+        .background(GeometryReader([](const GeometryProxy& proxy) {
+            return View(Color::clear()).preference<KivoRadiusContainerWidth>(proxy.size.width());
+        }))
+        .onPreferenceChange<KivoRadiusContainerWidth>([store](const double& value) {
             // A collapsed report says nothing: keep the last good size.
             if (value > 0) {
                 store.set(value);

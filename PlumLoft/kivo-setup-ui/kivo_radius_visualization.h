@@ -63,6 +63,8 @@ public:
     explicit KivoRadiusVisualization(KivoRadiusInputs inputs);
     viewkit::View body() override;
 
+    const KivoRadiusInputs& inputsForTesting() const { return inputs_; }
+
 private:
     KivoRadiusInputs inputs_;
     viewkit::State<std::optional<double>> measuredWidth_{this};

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "PlumLoft/kivo-engine/kivo_ranging.h"
 #include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/kivo-setup-ui/kivo_computer_calibration_view.h"
 #include "PlumLoft/kivo-setup-ui/kivo_radius_visualization.h"
@@ -280,6 +281,9 @@ View KivoRangeSheet::body() {
         inputs.blockMode = mode;
         inputs.awayScope = scope;
         inputs.withinBoundary = facts.distance && facts.withinBoundary;
+        if (facts.distance && facts.lastSample) {
+            inputs.boundarySilence = std::pair{*facts.lastSample, kKivoFreshSeconds};
+        }
         inputs.userDistance = facts.distance;
         inputs.inRange = facts.isInRange;
         inputs.scheduleActive = kivo.isBlockingActive(now, Calendar::current());
@@ -342,8 +346,23 @@ View KivoRangeSheet::body() {
         }
         sections.push_back(customizeCard(kivo, editable));
         sections.push_back(Make<KivoComputerCalibrationCard>(std::ref(engine), kivoId_, services_.appLocked));
-        column.push_back(Make<KivoSheetScroll>(
-            580, VStack(HorizontalAlignment::leading(), 16, std::move(sections)).padding(EdgeInsets{0, 24, 16, 24})));
+        const View content = VStack(HorizontalAlignment::leading(), 16, std::move(sections)).padding(EdgeInsets{0, 24, 16, 24});
+        const bool expanded = showCustomize_.get();
+        const LivenessToken::Watch alive = liveness_->watch();
+        column.push_back(ScrollViewReader([content, expanded, alive](const ScrollViewProxy& proxy) {
+            // The card grows below the fold: once it has opened, bring its end into view.
+            return Make<KivoSheetScroll>(580, content).onChange<bool>(expanded, [proxy, alive](const bool&, const bool& open) {
+                if (!open) {
+                    return;
+                }
+                RunLoop::main().postAfter(0.25, [proxy, alive] {
+                    if (alive) {
+                        withAnimation(Animation::easeInOut(0.25),
+                                      [&] { proxy.scrollTo(QStringLiteral("customizeCard"), UnitPoint::bottom()); });
+                    }
+                });
+            });
+        }));
     }
     auto onEngine = [&model] { model.engineChanged(); };
     const std::optional<double> distance = stored ? services_.engine->presence(*stored).distance : std::nullopt;

@@ -9,6 +9,7 @@
 #include "PlumLoft/kivo-setup-ui/kivo_block_status_display.h"
 #include "PlumLoft/kivo-setup-ui/kivo_range_scale.h"
 #include "PlumLoft/kivo-setup-ui/kivo_range_sheet_model.h"
+#include "platform/foundation/liveness.h"
 #include "viewkit/binding.h"
 #include "viewkit/component.h"
 
@@ -85,6 +86,8 @@ private:
     std::function<void()> onClose_;
     viewkit::StateObject<KivoRangeSheetModel> model_;
     viewkit::State<bool> showCustomize_{this, false};
+    // The delayed scroll to the opened card reaches the sheet only while it lives.
+    viewkit::Retained<LivenessToken> liveness_;
     viewkit::State<bool> quickDisableKivos_;
 };
 

@@ -36,7 +36,7 @@ KivoSetupSample wizardSample(KivoSetupEngine& engine, const QString& title, cons
                 auto model = std::make_shared<KivoSetupWizardModel>(
                     engine, kSampleKivo, [](Kivo) {}, [] {});
                 prepare(*model);
-                return Make<KivoSetupWizardView>(std::ref(engine), model, KivoAppPicker())
+                return Make<KivoSetupWizardView>(std::ref(engine), model, KivoAppPicker(), sampleKivoBrowsers)
                     .padding(24)
                     .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                     .background(View(themeOf(EnvironmentValues{}).mainThemeBackgroundColor.get()).ignoresSafeArea())
@@ -52,6 +52,7 @@ KivoSetupSample pairingSample(KivoSetupEngine& engine, const QString& title, con
                 prepare(*model);
                 KivoPairingView::Services services;
                 services.engine = &engine;
+                services.installedBrowsers = sampleKivoBrowsers;
                 return Make<KivoPairingView>(services, model, 560.0);
             }};
 }
@@ -89,6 +90,11 @@ void walkKivoWizardTo(KivoSetupWizardModel& model, Step target) {
             model.advance();
         }
     }
+}
+
+std::vector<BlockedAppInfo> sampleKivoBrowsers() {
+    return {BlockedAppInfo::make(QString(), QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")),
+            BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
 }
 
 std::shared_ptr<KivoPairingModel> sampleKivoPairingModel(KivoSetupEngine& engine, std::map<QString, KivoClaimState> claims) {
@@ -153,6 +159,16 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
                          walkKivoWizardTo(m, Step::measure);
                          m.startMeasuring();
                      }),
+        wizardSample(engine, QStringLiteral("Kivo set-up: measured"), QStringLiteral("wizard_measured"),
+                     [](KivoSetupWizardModel& m) {
+                         walkKivoWizardTo(m, Step::measure);
+                         m.endMeasurement(2.0);
+                     }),
+        wizardSample(engine, QStringLiteral("Kivo set-up: measurement failed"), QStringLiteral("wizard_measure_failed"),
+                     [](KivoSetupWizardModel& m) {
+                         walkKivoWizardTo(m, Step::measure);
+                         m.endMeasurement(std::nullopt);
+                     }),
         wizardSample(engine, QStringLiteral("Kivo set-up: apps and websites"), QStringLiteral("wizard_apps_block"),
                      [](KivoSetupWizardModel& m) {
                          walkKivoWizardTo(m, Step::apps);
@@ -211,6 +227,11 @@ std::vector<KivoSetupSample> kivoSetupSamples(KivoSetupEngine& engine) {
     };
     samples.push_back(pairingSample(engine, QStringLiteral("Kivo pairing: Kivos nearby"), QStringLiteral("pairing_nearby"),
                                     claims, [](KivoPairingModel&) {}));
+    samples.push_back(pairingSample(engine, QStringLiteral("Kivo pairing: join, calibrating"),
+                                    QStringLiteral("pairing_join_calibration"), claims, [](KivoPairingModel& m) {
+                                        m.startJoin(
+                                            claimedRecord(QStringLiteral("PL-1B2C3D4E5F60"), QStringLiteral("Family room")));
+                                    }));
     samples.push_back(pairingSample(
         engine, QStringLiteral("Kivo pairing: join"), QStringLiteral("pairing_join"), claims, [](KivoPairingModel& m) {
             m.startJoin(claimedRecord(QStringLiteral("PL-1B2C3D4E5F60"), QStringLiteral("Family room")));

@@ -33,6 +33,8 @@ std::vector<GalleryEntry> kivoSetupGalleryEntries();
 // A signed-in user's pairing sheet over `engine` whose heard Kivos have these claim states; what it asks of its
 // environment otherwise goes nowhere.
 std::shared_ptr<KivoPairingModel> sampleKivoPairingModel(KivoSetupEngine& engine, std::map<QString, KivoClaimState> claims);
+// Two known browsers, as if installed here.
+std::vector<BlockedAppInfo> sampleKivoBrowsers();
 // Moves the wizard on to `target`, answering each step on the way as a person would.
 void walkKivoWizardTo(KivoSetupWizardModel& model, KivoSetupWizardModel::Step target);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radar_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radius_visualization.h"
 #include "PlumLoft/kivo-setup-ui/kivo_range_views.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_gallery.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
@@ -42,6 +45,34 @@ protected:
         Logger::setClients(nullptr, nullptr);
     }
     static EnvironmentValues dark() { return plumloft::testing::schemeEnvironment(ColorScheme::Dark); }
+    // A wizard for the nearest Kivo, walked on to `step`.
+    std::shared_ptr<KivoSetupWizardModel> wizardAt(Step step) {
+        auto model = std::make_shared<KivoSetupWizardModel>(
+            engine_, QStringLiteral("PL-0A1B2C3D4E5F"), [](Kivo) {}, [] {});
+        walkKivoWizardTo(*model, step);
+        return model;
+    }
+    std::unique_ptr<HeadlessHost> wizardHost(std::shared_ptr<KivoSetupWizardModel> model) {
+        return std::make_unique<HeadlessHost>(
+            [this, model]() -> View {
+                return Make<KivoSetupWizardView>(std::ref(engine_), model, KivoAppPicker(), sampleKivoBrowsers);
+            },
+            QSizeF(592, 760), dark());
+    }
+    // The range sheet of the sample Kivo, its edits never locked.
+    std::unique_ptr<HeadlessHost> rangeSheetHost(bool showQuickDisableKivos = false) {
+        return std::make_unique<HeadlessHost>(
+            [this, showQuickDisableKivos]() -> View {
+                KivoRangeSheet::Services services;
+                services.engine = &engine_;
+                services.onLocked = [](const Kivo&) {};
+                services.appLocked = [] { return false; };
+                services.anyKivoLocked = [] { return false; };
+                services.showQuickDisableKivos = showQuickDisableKivos;
+                return Make<KivoRangeSheet>(services, QStringLiteral("PL-RANGE"), std::function<void()>([] {}));
+            },
+            QSizeF(480, 760), dark());
+    }
 
     plumloft::testing::TemporaryHome home_;
     ManualRunLoop loop_;
@@ -76,7 +107,8 @@ TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
                                                  app.appBundle = QStringLiteral("org.example.Chat");
                                                  app.appName = QStringLiteral("Chat");
                                                  done(app);
-                                             }));
+                                             }),
+                                             sampleKivoBrowsers);
         },
         QSizeF(592, 760), dark());
     auto* wizard = host.findComponent<KivoSetupWizardView>();
@@ -165,7 +197,7 @@ TEST_F(KivoSetupViewsTest, AnAppChosenAfterTheSheetIsGoneIsDropped) {
              walkKivoWizardTo(*model, Step::apps);
              const std::weak_ptr<const void> watch = model;
              return std::pair{std::function<View()>([this, model, keepOpen] {
-                                  return Make<KivoSetupWizardView>(std::ref(engine_), model, keepOpen);
+                                  return Make<KivoSetupWizardView>(std::ref(engine_), model, keepOpen, sampleKivoBrowsers);
                               }),
                               watch};
          }},
@@ -206,6 +238,96 @@ TEST_F(KivoSetupViewsTest, AnAppChosenAfterTheSheetIsGoneIsDropped) {
     }
 }
 
+// The join page hosts the full apps and websites section over the draft: the list kind, every website allowed,
+// the browser hint with its one-click buttons, and adds that keep what they refused.
+TEST_F(KivoSetupViewsTest, TheJoinPageChoosesWhatThisComputerBlocks) {
+    engine_.calibrated = true;
+    auto model = sampleKivoPairingModel(engine_, {});
+    KivoCloudRecord record;
+    record.id = QStringLiteral("PL-1B2C3D4E5F60");
+    record.displayName = QStringLiteral("Family room");
+    record.ownerUserIds = {QStringLiteral("U2")};
+    model->startJoin(record);
+    ASSERT_EQ(model->page(), KivoPairingModel::Page::join);
+    KivoPairingView::Services services;
+    services.engine = &engine_;
+    services.installedBrowsers = sampleKivoBrowsers;
+    // Tall enough that every control of the page is on screen.
+    HeadlessHost host([&]() -> View { return Make<KivoPairingView>(services, model, 1000.0); }, QSizeF(640, 1000), dark());
+    EXPECT_TRUE(host.findText(QStringLiteral("THIS KIVO")).exists());
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Join")).isEnabled()) << "nothing to block yet";
+
+    const auto blockedField = [&] { return host.findLabel(QStringLiteral("ex: youtube.com")); };
+    blockedField().typeText(QStringLiteral("Video.example.com/"));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Join")).isEnabled()) << "a typed site is joined with the Kivo";
+    host.findLabel(QStringLiteral("Add")).tap();
+    EXPECT_EQ(model->draft()->sites, std::vector<QString>{QStringLiteral("video.example.com")});
+    EXPECT_EQ(blockedField().text(), QString());
+    blockedField().typeText(QStringLiteral("VIDEO.example.com"));
+    host.findLabel(QStringLiteral("Add")).tap();
+    EXPECT_EQ(model->draft()->sites.size(), 1u);
+    EXPECT_EQ(blockedField().text(), QStringLiteral("VIDEO.example.com")) << "a refused add keeps the typed text";
+
+    host.findText(QStringLiteral("Allow list")).tap();
+    EXPECT_EQ(model->draft()->loftPhoneMode, true);
+    EXPECT_FALSE(host.findText(QStringLiteral("Your browser is blocked too unless you add it to the allowed apps.")).exists())
+        << "no website in play yet";
+    // The switch sits at the trailing end of its row.
+    host.tap(QPointF(588, host.findText(QStringLiteral("Allow all websites")).frame().center().y()));
+    EXPECT_EQ(model->draft()->allowAllWebsites, true);
+    EXPECT_FALSE(host.findText(QStringLiteral("Allowed websites")).exists());
+    ASSERT_TRUE(host.findLabel(QStringLiteral("Allow Firefox")).exists());
+    host.findLabel(QStringLiteral("Allow Firefox")).tap();
+    ASSERT_EQ(model->draft()->whitelistedApps().size(), 1u);
+    EXPECT_EQ(model->draft()->whitelistedApps().front().appBundle, QStringLiteral("org.mozilla.firefox"));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Allow Firefox")).exists()) << "a browser is allowed: the hint goes";
+}
+
+// The allow-list step offers each installed browser once a website is in play, and stops once one is allowed.
+TEST_F(KivoSetupViewsTest, TheWizardsBrowserHintAllowsABrowserInOneClick) {
+    auto model = wizardAt(Step::apps);
+    model->setAllowList(true);
+    auto owned = wizardHost(model);
+    HeadlessHost& host = *owned;
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Allow Google Chrome")).exists());
+    host.findText(KivoSetupWizardModel::allowedSiteSuggestions().front()).tap();
+    ASSERT_TRUE(host.findLabel(QStringLiteral("Allow Google Chrome")).exists());
+    ASSERT_TRUE(host.findLabel(QStringLiteral("Allow Firefox")).exists());
+    host.findLabel(QStringLiteral("Allow Firefox")).tap();
+    ASSERT_EQ(model->whitelisted().size(), 1u);
+    EXPECT_EQ(model->whitelisted().front().appName, QStringLiteral("Firefox"));
+    EXPECT_FALSE(host.findText(QStringLiteral("Your browser is blocked too unless you add it to the allowed apps.")).exists());
+}
+
+// Each day button is read out by its weekday; the last day cannot be cleared.
+TEST_F(KivoSetupViewsTest, TheScheduleDaysAreNamedAndNeverAllCleared) {
+    auto model = wizardAt(Step::schedule);
+    model->chooseSpecificTimes();
+    model->setSelectedDays(DayFlags(uint8_t(1u << 3)));
+    auto owned = wizardHost(model);
+    HeadlessHost& host = *owned;
+    for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}) {
+        EXPECT_TRUE(host.findLabel(QString::fromLatin1(day)).exists()) << day;
+    }
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Wednesday")).accessibilityTraits() & traits::selected);
+    host.findLabel(QStringLiteral("Wednesday")).tap();
+    EXPECT_EQ(model->selectedDays().rawValue(), 8) << "clearing the only day is refused";
+    host.findLabel(QStringLiteral("Friday")).tap();
+    EXPECT_EQ(model->selectedDays().rawValue(), 8 | 32);
+    EXPECT_TRUE(host.findText(QStringLiteral("2 days active")).exists());
+}
+
+// While measuring, the step shows the radar of the Kivo being set up, with this computer where it was last heard.
+TEST_F(KivoSetupViewsTest, TheMeasuringStepShowsTheRadar) {
+    auto model = wizardAt(Step::measure);
+    model->startMeasuring();
+    auto owned = wizardHost(model);
+    HeadlessHost& host = *owned;
+    EXPECT_NE(host.findComponent<KivoRadarView>(), nullptr);
+    EXPECT_EQ(host.findComponent<KivoRadiusVisualization>(), nullptr);
+    EXPECT_TRUE(host.findText(QStringLiteral("15")).exists());
+}
+
 TEST_F(KivoSetupViewsTest, ThePairingSheetListsHeardKivosAndOpensTheWizardForANewOne) {
     std::map<QString, KivoClaimState> claims;
     std::vector<QString> lookedUp;
@@ -239,6 +361,66 @@ TEST_F(KivoSetupViewsTest, ThePairingSheetListsHeardKivosAndOpensTheWizardForANe
     EXPECT_EQ(dismissed, 0) << "cancelling the wizard returns to the list";
     host.findText(QStringLiteral("Cancel")).tap();
     EXPECT_EQ(dismissed, 1);
+}
+
+// A near-home Kivo that falls silent: the figure leaves its place and reaches the boundary ring's inner edge
+// when the silence reaches the engine's 12 s.
+TEST_F(KivoSetupViewsTest, TheRangePictureFollowsAKivoThatFallsSilent) {
+    const Date heard = loop_.clock().now();
+    engine_.facts.lastSample = heard;
+    auto owned = rangeSheetHost();
+    HeadlessHost& host = *owned;
+    auto* picture = host.findComponent<KivoRadiusVisualization>();
+    ASSERT_NE(picture, nullptr);
+    const KivoRadiusGeometry geometry{picture->inputsForTesting(), std::nullopt};
+    ASSERT_TRUE(geometry.inputs.boundarySilence);
+    const double ringInnerEdge = -(geometry.pointsForMeters(25) - 21);
+    EXPECT_DOUBLE_EQ(geometry.dotOffset(heard.addingTimeInterval(1)), geometry.dotBaseOffset());
+    EXPECT_NE(geometry.dotOffset(heard.addingTimeInterval(7)), geometry.dotBaseOffset());
+    EXPECT_DOUBLE_EQ(geometry.dotOffset(heard.addingTimeInterval(12)), ringInnerEdge);
+}
+
+// Opening "Customize blocking" at the foot of the sheet brings the opened card into view.
+TEST_F(KivoSetupViewsTest, OpeningCustomizeBlockingScrollsItIntoView) {
+    auto owned = rangeSheetHost(true);
+    HeadlessHost& host = *owned;
+    const double viewportBottom = host.find(Query::component<KivoSheetScroll>()).frame().bottom();
+    // Just far enough down that the card's header shows above the sheet's foot.
+    for (int step = 0; step < 20 && host.findText(QStringLiteral("Customize blocking")).frame().bottom() > viewportBottom - 8;
+         ++step) {
+        host.findText(QStringLiteral("Blocked area")).scroll(10);
+    }
+    ASSERT_LE(host.findText(QStringLiteral("Customize blocking")).frame().bottom(), viewportBottom);
+    host.findText(QStringLiteral("Customize blocking")).tap();
+    ASSERT_TRUE(host.findText(QStringLiteral("Quick disable kivos")).exists());
+    EXPECT_GT(host.findText(QStringLiteral("Quick disable kivos")).frame().bottom(), viewportBottom) << "opened below the foot";
+    host.advance(1);
+    EXPECT_LE(host.findText(QStringLiteral("Quick disable kivos")).frame().bottom(), viewportBottom)
+        << "the card's last row is brought into view";
+    plumloft::testing::expectMatchesGolden(host, __FILE__, "range_sheet_customize");
+}
+
+// An away-mode Kivo that blocks everywhere tints beyond the drawing square; only the rings are cut to it.
+TEST_F(KivoSetupViewsTest, TheAwayGlowIsNotCutToTheSquare) {
+    KivoRadiusInputs inputs;
+    inputs.radius = 3.1;
+    inputs.blockMode = KivoMacMode::outside;
+    inputs.awayScope = KivoMacAwayScope::everywhere;
+    // 332 points wide: a 300-point square 16 points in from each side, the Kivo at (166, 150).
+    HeadlessHost host(
+        [&]() -> View {
+            return Make<KivoRadiusVisualization>(inputs)
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()})
+                .background(View(Color::black()));
+        },
+        QSizeF(332, 170), dark());
+    host.update();
+    const QImage picture = host.snapshot(1.0);
+    // Left of the square but within the glow's 195 points, against a corner beyond its reach.
+    const QColor tinted = picture.pixelColor(8, 140);
+    const QColor untouched = picture.pixelColor(1, 1);
+    EXPECT_EQ(untouched, QColor(Qt::black));
+    EXPECT_GT(tinted.red() + tinted.green() + tinted.blue(), 30) << "the glow reaches past the square";
 }
 
 TEST_F(KivoSetupViewsTest, TheRangeSheetWritesEachChoiceAtOnceAndAMemberOnlyLooks) {

@@ -266,7 +266,12 @@ void KivoSetupWizardModel::tick(int session) {
         return;
     }
     const auto token = std::exchange(measurement_, std::nullopt);
-    const std::optional<double> distance = token ? engine_.finishSpotMeasurement(*token) : std::nullopt;
+    endMeasurement(token ? engine_.finishSpotMeasurement(*token) : std::nullopt);
+}
+
+void KivoSetupWizardModel::endMeasurement(std::optional<double> distance) {
+    changed();
+    countdown_ = 0;
     if (distance) {
         radiusMeters_ = radiusFor(*distance);
     } else {
@@ -348,6 +353,11 @@ void KivoSetupWizardModel::addApp(const std::optional<BlockedAppInfo>& app) {
 
 std::function<void(std::optional<BlockedAppInfo>)> KivoSetupWizardModel::appChosenHandler() {
     return liveness_.guard([this](const std::optional<BlockedAppInfo>& app) { addApp(app); });
+}
+
+void KivoSetupWizardModel::setWhitelisted(std::vector<BlockedAppInfo> apps) {
+    changed();
+    whitelisted_ = std::move(apps);
 }
 
 void KivoSetupWizardModel::removeApp(const QString& bundleId) {

@@ -87,6 +87,8 @@ public:
     bool measureFailed() const { return measureFailed_; }
     void startMeasuring();
     void measureAgain();
+    // The end of a measurement: a range from the distance heard, else the failure.
+    void endMeasurement(std::optional<double> distance);
     void resetMeasurement();
     // The range picture while measuring: the Kivo as it would be with the live distance.
     Kivo measurePreviewKivo() const;
@@ -98,6 +100,8 @@ public:
     void setAllowList(bool allowList);
     const std::vector<BlockedAppInfo>& apps() const { return apps_; }
     const std::vector<BlockedAppInfo>& whitelisted() const { return whitelisted_; }
+    // The allowed apps as a whole, as the browser hint writes them.
+    void setWhitelisted(std::vector<BlockedAppInfo> apps);
     const std::vector<QString>& blockedSites() const { return blockedSites_; }
     const std::vector<QString>& allowedSites() const { return allowedSites_; }
     const QString& newBlockedSite() const { return newBlockedSite_; }

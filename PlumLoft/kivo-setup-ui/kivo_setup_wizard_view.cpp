@@ -1,8 +1,10 @@
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_view.h"
 
 #include "PlumLoft/kivo-kit-ui/kivo_kit_rules.h"
+#include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
 #include "PlumLoft/kivo-setup-ui/kivo_computer_calibration_view.h"
-#include "PlumLoft/kivo-setup-ui/kivo_radius_visualization.h"
+#include "PlumLoft/kivo-setup-ui/kivo_day_picker.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radar_view.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_engine.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_rows.h"
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
@@ -22,16 +24,21 @@ using ScheduleChoice = KivoSetupWizardModel::ScheduleChoice;
 using namespace setuprows;
 
 KivoSetupWizardView::KivoSetupWizardView(KivoSetupEngine& engine, QString kivoId, std::function<void(Kivo)> onFinished,
-                                         std::function<void()> onCancel, KivoAppPicker pickApp)
+                                         std::function<void()> onCancel, KivoAppPicker pickApp,
+                                         std::function<std::vector<BlockedAppInfo>()> installedBrowsers)
     : engine_(&engine),
       pickApp_(std::move(pickApp)),
+      installedBrowsers_(std::move(installedBrowsers)),
       model_(this, [&engine, kivoId = std::move(kivoId), onFinished = std::move(onFinished), onCancel = std::move(onCancel)] {
           return std::make_shared<KivoSetupWizardModel>(engine, kivoId, onFinished, onCancel);
       }) {}
 
 KivoSetupWizardView::KivoSetupWizardView(KivoSetupEngine& engine, std::shared_ptr<KivoSetupWizardModel> model,
-                                         KivoAppPicker pickApp)
-    : engine_(&engine), pickApp_(std::move(pickApp)), model_(this, [model = std::move(model)] { return model; }) {}
+                                         KivoAppPicker pickApp, std::function<std::vector<BlockedAppInfo>()> installedBrowsers)
+    : engine_(&engine),
+      pickApp_(std::move(pickApp)),
+      installedBrowsers_(std::move(installedBrowsers)),
+      model_(this, [model = std::move(model)] { return model; }) {}
 
 View KivoSetupWizardView::primaryButton(const QString& title, bool enabled, std::function<void()> action) {
     const View label = Text(title)
@@ -240,13 +247,8 @@ View KivoSetupWizardView::measureStep() {
                              .arg(KivoSetupWizardModel::kMeasureSeconds)),
                 Spacer(8)};
     if (model.isMeasuring()) {
-        const Kivo preview = model.measurePreviewKivo();
-        KivoRadiusInputs inputs;
-        inputs.radius = preview.radiusMeters;
-        inputs.blockMode = preview.isOutsideMode() ? KivoMacMode::outside : KivoMacMode::inside;
-        inputs.userDistance = engine_->sightingDistance(model.kivoId());
-        inputs.inRange = true;
-        items.push_back(Make<KivoRadiusVisualization>(inputs).frame({.maxWidth = kInfinity}));
+        items.push_back(Make<KivoRadarView>(model.measurePreviewKivo(), engine_->sightingDistance(model.kivoId()), false, true)
+                            .frame({.maxWidth = kInfinity}));
         items.push_back(Text(QString::number(model.countdown()))
                             .font(DSFont::semibold24())
                             .foregroundColor(theme().mainThemeForegroundColor.get())
@@ -311,10 +313,10 @@ View KivoSetupWizardView::appsStep() {
             QStringLiteral("ex: docs.google.com"), model.newAllowedSite(),
             [&model](QString text) { model.setNewAllowedSite(text); }, [&model] { model.addAllowedSite(); }));
         if (model.showsBrowserHint()) {
-            allowed.push_back(Text(QStringLiteral("Your browser is blocked too unless you add it to the allowed apps."))
-                                  .font(DSFont::regular14())
-                                  .foregroundColor(theme().mainThemeHighlightColor.get())
-                                  .fixedSize(false, true));
+            allowed.push_back(Make<KivoBrowserHint>(
+                Binding<std::vector<BlockedAppInfo>>([&model] { return model.whitelisted(); },
+                                                     [&model](std::vector<BlockedAppInfo> apps) { model.setWhitelisted(apps); }),
+                KivoBrowserHint::Look::form, installedBrowsers_));
         }
         sections.push_back(VStack(HorizontalAlignment::leading(), 8, std::move(allowed)));
     }
@@ -375,37 +377,21 @@ View KivoSetupWizardView::scheduleStep() {
                                model.scheduleChoice() == ScheduleChoice::specificTimes, false,
                                [&model] { model.chooseSpecificTimes(); }));
     if (model.scheduleChoice() == ScheduleChoice::specificTimes) {
-        const auto timeField = [](const QString& label, Binding<int> minute) {
-            return VStack(HorizontalAlignment::leading(), 4,
-                          {Text(label).font(DSFont::regular14()).foregroundColor(theme().grayColor.get()),
-                           HourMinutePicker(std::move(minute))});
-        };
-        cards.push_back(HStack(
-            VerticalAlignment::center(), 16,
-            {timeField(QStringLiteral("Start"), Binding<int>([&model] { return model.customStartMinute(); },
-                                                             [&model](int minute) { model.setCustomStartMinute(minute); })),
-             timeField(QStringLiteral("End"), Binding<int>([&model] { return model.customEndMinute(); },
+        cards.push_back(HStack(VerticalAlignment::center(), 16,
+                               {KivoTimeField(theme(), QStringLiteral("Start"),
+                                              Binding<int>([&model] { return model.customStartMinute(); },
+                                                           [&model](int minute) { model.setCustomStartMinute(minute); })),
+                                KivoTimeField(theme(), QStringLiteral("End"),
+                                              Binding<int>([&model] { return model.customEndMinute(); },
                                                            [&model](int minute) { model.setCustomEndMinute(minute); }))}));
-        static const char* const kDayLetters[] = {"S", "M", "T", "W", "T", "F", "S"};
-        Views days;
-        for (int index = 0; index < 7; ++index) {
-            const bool on = model.selectedDays().containsIndex(index);
-            const DayFlags day(static_cast<uint8_t>(1u << index));
-            days.push_back(
-                plainButton(Text(QString::fromLatin1(kDayLetters[index]))
-                                .font(DSFont::medium14())
-                                .foregroundColor(on ? theme().mainThemeDarkForegroundColor.get() : theme().grayColor.get())
-                                .frame(32, 32)
-                                .background(View(Circle()).foregroundColor(on ? theme().mainThemeForegroundColor.get()
-                                                                              : theme().lightBackgroundColor.get())),
-                            [&model, day, on] {
-                                DayFlags next = model.selectedDays();
-                                on ? next.remove(day) : next.insert(day);
-                                model.setSelectedDays(next);
-                            })
-                    .accessibilityAddTraits(on ? traits::selected : traits::none));
-        }
-        cards.push_back(HStack(VerticalAlignment::center(), 8, std::move(days)).frame({.maxWidth = kInfinity}));
+        // A window needs at least one day: clearing the last one is refused.
+        const Binding<DayFlags> days([&model] { return model.selectedDays(); },
+                                     [&model](DayFlags next) {
+                                         if (!next.isEmpty()) {
+                                             model.setSelectedDays(next);
+                                         }
+                                     });
+        cards.push_back(HStack({Spacer(), KivoDayPicker(theme(), days, 32), Spacer()}).frame({.maxWidth = kInfinity}));
         cards.push_back(Text(model.selectedDaysCaption()).font(DSFont::regular14()).foregroundColor(theme().grayColor.get()));
     }
     return stepColumn(

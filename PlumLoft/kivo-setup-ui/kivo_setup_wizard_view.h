@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 #include "PlumLoft/model/blocked_app_info.h"
@@ -22,9 +23,11 @@ using KivoAppPicker = std::function<void(std::function<void(std::optional<Blocke
 class KivoSetupWizardView : public viewkit::Component {
 public:
     KivoSetupWizardView(KivoSetupEngine& engine, QString kivoId, std::function<void(Kivo)> onFinished,
-                        std::function<void()> onCancel, KivoAppPicker pickApp);
+                        std::function<void()> onCancel, KivoAppPicker pickApp,
+                        std::function<std::vector<BlockedAppInfo>()> installedBrowsers);
     // Over a wizard already under way (the gallery's samples).
-    KivoSetupWizardView(KivoSetupEngine& engine, std::shared_ptr<KivoSetupWizardModel> model, KivoAppPicker pickApp);
+    KivoSetupWizardView(KivoSetupEngine& engine, std::shared_ptr<KivoSetupWizardModel> model, KivoAppPicker pickApp,
+                        std::function<std::vector<BlockedAppInfo>()> installedBrowsers);
     viewkit::View body() override;
 
     KivoSetupWizardModel& modelForTesting() { return *model_; }
@@ -49,6 +52,8 @@ private:
 
     KivoSetupEngine* engine_;
     KivoAppPicker pickApp_;
+    // The known browsers installed here, offered as one-click additions to an allow list.
+    std::function<std::vector<BlockedAppInfo>()> installedBrowsers_;
     viewkit::StateObject<KivoSetupWizardModel> model_;
 };
 

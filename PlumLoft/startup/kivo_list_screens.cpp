@@ -10,6 +10,7 @@
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
 #include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
 #include "PlumLoft/kivo-settings-ui/kivo_list_page.h"
+#include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
 #include "PlumLoft/kivo-setup-ui/kivo_mac_setup_engine.h"
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
@@ -160,7 +161,7 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
     services.shopHost = serviceSetting(QStringLiteral("kivo_shop_host"));
     // The list's report card starts a report of its own: the main window's may be half filled in or sent already.
     services.reportFlow = shell.newBugReport;
-    services.pairingSheet = [setupEngine, openURL = services.openURL, shopHost = services.shopHost](
+    services.pairingSheet = [setupEngine, &workspace, openURL = services.openURL, shopHost = services.shopHost](
                                 std::function<void(const QString&)> onPaired, std::function<void()> onClose) {
         KivoCloudService& cloud = KivoCloudService::shared();
         KivoPairingModel::Environment environment;
@@ -186,6 +187,7 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
         view.pickApp = [](std::function<void(std::optional<BlockedAppInfo>)> completion) {
             presentApplicationPicker(std::move(completion));
         };
+        view.installedBrowsers = [&workspace] { return installedBrowsers(workspace); };
         return viewkit::Make<KivoPairingView>(view, std::make_shared<KivoPairingModel>(std::move(environment)),
                                               kivoPairingSheetHeight());
     };

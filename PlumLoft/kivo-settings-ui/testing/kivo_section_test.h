@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"

@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
+#include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_day_picker.h"
+#include "PlumLoft/kivo-setup-ui/kivo_day_picker.h"
 
 #include <QLocale>
 #include <array>

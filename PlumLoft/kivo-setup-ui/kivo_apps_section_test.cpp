@@ -1,11 +1,11 @@
-#include "PlumLoft/kivo-settings-ui/kivo_apps_section.h"
+#include "PlumLoft/kivo-setup-ui/kivo_apps_section.h"
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
-#include "PlumLoft/kivo-settings-ui/kivo_app_list.h"
-#include "PlumLoft/kivo-settings-ui/kivo_websites_list.h"
-#include "PlumLoft/kivo-settings-ui/testing/redrawing_host.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-setup-ui/kivo_app_list.h"
+#include "PlumLoft/kivo-setup-ui/kivo_websites_list.h"
+#include "PlumLoft/kivo-setup-ui/testing/redrawing_host.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
@@ -17,7 +17,7 @@ using testing::makeKivo;
 using viewkit::Key;
 using viewkit::testing::HeadlessHost;
 
-BlockedAppInfo app(const char* bundle, const char* name) {
+BlockedAppInfo listedApp(const char* bundle, const char* name) {
     return BlockedAppInfo::make(QStringLiteral("/apps/") + QString::fromLatin1(name), QString::fromLatin1(name),
                                 QString::fromLatin1(bundle));
 }
@@ -77,21 +77,22 @@ TEST(KivoWebsitesListRulesTest, ATypedSiteIsNormalisedAndNeverListedTwice) {
 }
 
 TEST(KivoAppListTest, AppsAreMatchedByBundleIdentifierOnly) {
-    std::vector<BlockedAppInfo> apps{app("org.a", "A"), app("org.b", "B"), app("org.a", "A again")};
+    std::vector<BlockedAppInfo> apps{listedApp("org.a", "A"), listedApp("org.b", "B"), listedApp("org.a", "A again")};
     int writes = 0;
     const viewkit::Binding<std::vector<BlockedAppInfo>> binding([&] { return apps; },
                                                                 [&](std::vector<BlockedAppInfo> edited) {
                                                                     apps = std::move(edited);
                                                                     ++writes;
                                                                 });
-    appendPickedApp(app("org.b", "Other name"), binding);
+    appendPickedApp(listedApp("org.b", "Other name"), binding);
     appendPickedApp(std::nullopt, binding);
     EXPECT_EQ(writes, 0) << "a listed app or a cancelled picker writes nothing";
-    appendPickedApp(app("org.c", "C"), binding);
+    appendPickedApp(listedApp("org.c", "C"), binding);
     ASSERT_EQ(apps.size(), 4u);
     EXPECT_EQ(apps.back().appName, QStringLiteral("C"));
-    removeApp(app("org.a", "whatever"), binding);
-    EXPECT_EQ(apps, (std::vector{app("org.b", "B"), app("org.c", "C")})) << "both entries of org.a go, the order stays";
+    removeApp(listedApp("org.a", "whatever"), binding);
+    EXPECT_EQ(apps, (std::vector{listedApp("org.b", "B"), listedApp("org.c", "C")}))
+        << "both entries of org.a go, the order stays";
 }
 
 // The section over a record in memory, with a picker that answers with `picked_`.
@@ -132,7 +133,7 @@ protected:
     Kivo kivo_ = makeKivo();
     int writes_ = 0;
     std::optional<BlockedAppInfo> picked_;
-    std::vector<BlockedAppInfo> browsers_{app("org.mozilla.firefox", "Firefox")};
+    std::vector<BlockedAppInfo> browsers_{listedApp("org.mozilla.firefox", "Firefox")};
     std::unique_ptr<HeadlessHost> host_;
 };
 
@@ -165,7 +166,7 @@ TEST_F(KivoAppsSectionTest, TheBlockListAddsNormalisedSitesAndPickedApps) {
     fresh.findLabel("Remove youtube.com").tap();
     EXPECT_EQ(kivo_.sites, list({"news.example", "reddit.com"})) << "one remove clears every copy";
 
-    picked_ = app("org.example.Chat", "Chat");
+    picked_ = listedApp("org.example.Chat", "Chat");
     fresh.findText("Add app\u2026").tap();
     ASSERT_EQ(kivo_.apps.size(), 1u);
     EXPECT_TRUE(fresh.findLabel("Remove Chat"));

@@ -1,8 +1,8 @@
-#include "PlumLoft/kivo-settings-ui/kivo_browser_hint.h"
+#include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "platform/workspace/fake_workspace.h"
 #include "viewkit/testing/headless_host.h"

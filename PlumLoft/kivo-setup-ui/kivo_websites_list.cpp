@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_websites_list.h"
+#include "PlumLoft/kivo-setup-ui/kivo_websites_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_section_card.h"
+#include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "viewkit/shape.h"

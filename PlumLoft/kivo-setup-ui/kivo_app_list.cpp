@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_app_list.h"
+#include "PlumLoft/kivo-setup-ui/kivo_app_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PlumLoft/kivo-settings-ui/kivo_radar_view.h"
+#include "PlumLoft/kivo-setup-ui/kivo_radar_view.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ const RadarStyle& radarStyle() {
     return shared;
 }
 
-struct WidthKey {
+struct RadarWidthKey {
     using Value = double;
     static Value defaultValue() { return 0; }
     static void reduce(Value& value, Value next) { value = std::max(value, next); }
@@ -181,8 +181,8 @@ View KivoRadarView::body() {
     return ZStack({radarBox(std::move(fill)), radarBox(ZStack(std::move(marks))).clipped()})
         .frame({.height = h, .maxWidth = kInfinity})
         .background(GeometryReader(
-            [](const GeometryProxy& proxy) { return View(Color::clear()).preference<WidthKey>(proxy.size.width()); }))
-        .onPreferenceChange<WidthKey>([measured](const double& offered) {
+            [](const GeometryProxy& proxy) { return View(Color::clear()).preference<RadarWidthKey>(proxy.size.width()); }))
+        .onPreferenceChange<RadarWidthKey>([measured](const double& offered) {
             // A collapsed report says nothing about the room the radar has.
             if (offered > 0) {
                 measured.set(KivoRadarGeometry::drawingWidth(offered));
