@@ -310,7 +310,10 @@ View OlderHomeView::passcodeScreen() {
         Spacer(),
         Text(QStringLiteral("Enter Passcode")).font(theme.boldLargeFont).foregroundColor(*theme.mainThemeAccentColor).padding(),
         HStack(VerticalAlignment::center(), s.dotSpacing, std::move(dots)).padding()};
-    if (const auto result = home.passcodeResult()) {
+    if (*home.checkingPasscode) {
+        column.push_back(
+            Text(QStringLiteral("Checking…")).font(theme.regularSmallFont).foregroundColor(*theme.mainThemeForegroundColor));
+    } else if (const auto result = home.passcodeResult()) {
         column.push_back(
             *result ? Text(QStringLiteral("Access Granted ✅")).font(theme.regularSmallFont).foregroundColor(Color::green())
                     : Text(QStringLiteral("Incorrect Passcode ❌"))

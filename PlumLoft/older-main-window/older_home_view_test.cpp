@@ -170,11 +170,16 @@ TEST_F(OlderHomeViewTest, TheSettingsPageWaitsBehindThePasscodeScreen) {
     EXPECT_FALSE(host.findText(QStringLiteral("Settings page")));
 
     host.findId(QStringLiteral("olderHome.passcode")).typeText(QStringLiteral("1299"));
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Checking…"))) << "the answer comes from the passcode worker";
+    settings_->waitForPasscodeWorkForTesting();
+    host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Incorrect Passcode ❌")));
     expectGolden(QStringLiteral("older_home_passcode_wrong"));
 
     model_->setPasscode(QString());
     host.findId(QStringLiteral("olderHome.passcode")).typeText(QStringLiteral("1234"));
+    settings_->waitForPasscodeWorkForTesting();
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Settings page")));
 }
