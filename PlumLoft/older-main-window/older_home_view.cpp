@@ -421,15 +421,8 @@ View OlderHomeView::body() {
         }
         model->handleAppear(true);
     });
-    // The lock timer counts down one second a tick.
-    shown = std::move(shown).task([model](TaskContext& context) {
-        auto tick = std::make_shared<std::function<void()>>();
-        *tick = [model, &context, tick] {
-            model->tick();
-            context.sleep(1, *tick);
-        };
-        context.sleep(1, *tick);
-    });
+    // The lock timer counts down one second a tick, while the window is shown.
+    shown = std::move(shown).onReceive(TimerPublisher::every(1), [model](Date) { model->tick(); });
     if (pages_.kivoPairing) {
         auto pairing = pages_.kivoPairing;
         shown = std::move(shown).sheet(flag(model->showKivoPairing), [pairing, model] {

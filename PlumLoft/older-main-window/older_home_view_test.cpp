@@ -184,6 +184,25 @@ TEST_F(OlderHomeViewTest, TheSettingsPageWaitsBehindThePasscodeScreen) {
     EXPECT_TRUE(host.findText(QStringLiteral("Settings page")));
 }
 
+// The window's own one-second ticker counts the lock timer down and lets the page through at zero; it goes with the
+// window (a ticker that kept itself alive is a leak that LeakSanitizer reports at exit).
+TEST_F(OlderHomeViewTest, TheLockTimerScreenCountsDownEachSecond) {
+    HeadlessHost& host = show({named("Work")});
+    bool granted = false;
+    settings_->lockSettings.set(true);
+    gate_->requestAccess([&] { granted = true; });
+    gate_->currDisabledTime.set(2);
+    host.update();
+    ASSERT_EQ(model_->detail(), HomeDetail::lockTimer);
+    EXPECT_TRUE(host.findText(QStringLiteral("Disabled for 2s")));
+    host.advance(1);
+    EXPECT_TRUE(host.findText(QStringLiteral("Disabled for 1s")));
+    EXPECT_FALSE(granted);
+    host.advance(1);
+    EXPECT_TRUE(granted);
+    EXPECT_EQ(model_->detail(), HomeDetail::page);
+}
+
 TEST_F(OlderHomeViewTest, WithoutKivosTheSectionShowsThePairingHint) {
     HeadlessHost& host = show({named("Work")});
     EXPECT_TRUE(host.findText(QStringLiteral("Pair a Kivo to block by where you are.")));
