@@ -35,6 +35,8 @@ const Replay kReplays[] = {
     // seconds a paint.
     {"hang rendering the walkthrough's illustration", Target::gallery, "Kivo set-up: placement", 1, 20},
     {"hang rendering the empty Kivo page's illustration", Target::gallery, "Kivo empty page", 1, 20},
+    // Seen at exit by LeakSanitizer: the lock timer's ticker held itself.
+    {"leak of the older main window's lock-timer ticker", Target::gallery, "Older main window", 35, 15},
 };
 
 class MonkeyReplayDesktopTest : public ::testing::TestWithParam<Replay> {};

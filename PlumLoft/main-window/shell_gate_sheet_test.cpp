@@ -41,6 +41,8 @@ TEST_F(ShellGateSheetTest, APasscodeLockAsksInASheetAndTheEditRunsOnceItIsTyped)
 
     host_->findId(QStringLiteral("passcode.field")).typeText(QStringLiteral("2580"));
     host_->advance(SystemPasscodePromptModel::kCheckDelay);
+    settings_->waitForPasscodeWorkForTesting();
+    host_->advance(0);
     host_->advance(0);
     EXPECT_EQ(edits_, 1);
     EXPECT_EQ(host_->sheetCount(), 0u);
@@ -77,6 +79,8 @@ TEST_F(ShellGateSheetTest, OverAToolSheetThePromptStacksOnItAndLeavesItWhenDone)
     EXPECT_TRUE(frontSheetText().contains(QStringLiteral("Enter passcode")));
     host_->findId(QStringLiteral("passcode.field")).typeText(QStringLiteral("2580"));
     host_->advance(SystemPasscodePromptModel::kCheckDelay);
+    settings_->waitForPasscodeWorkForTesting();
+    host_->advance(0);
     host_->advance(0);
     EXPECT_EQ(edits_, 1);
     ASSERT_EQ(host_->sheetCount(), 1u);

@@ -9,6 +9,7 @@
 #include "platform/analytics/logger.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft {
@@ -53,7 +54,10 @@ RizovOdurivGlobalSettings::RizovOdurivGlobalSettings(Defaults& suite, GlobalSett
     connectSelfStoringSettings();
 }
 
-RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() = default;
+RizovOdurivGlobalSettings::~RizovOdurivGlobalSettings() {
+    liveness_.invalidate();
+    passcodeWorker_.reset();
+}
 
 void RizovOdurivGlobalSettings::connectSelfStoringSettings() {
     // Subscribers see the new value before the property holds it, so the store takes the value handed over.
@@ -303,7 +307,16 @@ bool RizovOdurivGlobalSettings::hasPasscode() const {
 }
 
 bool RizovOdurivGlobalSettings::storePasscode(const QString& passcode) {
-    const QString record = PasscodeRecord::make(passcode);
+    return storePasscodeRecord(PasscodeRecord::make(passcode));
+}
+
+void RizovOdurivGlobalSettings::storePasscodeLater(const QString& passcode, std::function<void(bool)> done) {
+    onPasscodeWorker([this, passcode, done = std::move(done)]() mutable -> std::function<void()> {
+        return [this, record = PasscodeRecord::make(passcode), done = std::move(done)] { done(storePasscodeRecord(record)); };
+    });
+}
+
+bool RizovOdurivGlobalSettings::storePasscodeRecord(const QString& record) {
     if (record.isEmpty()) {
         log(LogCategory::SETT, QStringLiteral("Passcode not stored: no random salt available"));
         return false;
@@ -322,6 +335,44 @@ bool RizovOdurivGlobalSettings::passcodeMatches(const QString& passcode) const {
         return false;
     }
     return PasscodeRecord::matches(*enteredPasscode, passcode);
+}
+
+void RizovOdurivGlobalSettings::verifyPasscodeLater(const QString& entry, std::function<void(bool)> done) const {
+    if (!hasPasscode() || !PasscodeRecord::isRecord(*enteredPasscode)) {
+        // Nothing to hash (an unreadable record is logged there); still answered later, as every answer is.
+        const bool matches = passcodeMatches(entry);
+        RunLoop::main().post(liveness_.guard([matches, done = std::move(done)] { done(matches); }));
+        return;
+    }
+    onPasscodeWorker([record = *enteredPasscode, entry, done = std::move(done)]() mutable -> std::function<void()> {
+        return [matches = PasscodeRecord::matches(record, entry), done = std::move(done)] { done(matches); };
+    });
+}
+
+void RizovOdurivGlobalSettings::onPasscodeWorker(std::function<std::function<void()>()> work) const {
+    if (!passcodeWorker_) {
+        passcodeWorker_ = std::make_unique<SerialQueue>("passcode");
+    }
+    RunLoop* loop = &RunLoop::main();
+    const LivenessToken::Watch alive = liveness_.watch();
+    // The callers' closures are moved along, never copied, so that the main loop drops the last of them.
+    passcodeWorker_->async([loop, alive, work = std::move(work)]() mutable {
+        std::function<void()> answer = std::exchange(work, nullptr)();
+        // The settings' end waits for this task, and the loop outlives the settings: posting while they live is safe.
+        if (alive.alive()) {
+            loop->post([alive, answer = std::move(answer)] {
+                if (alive.alive()) {
+                    answer();
+                }
+            });
+        }
+    });
+}
+
+void RizovOdurivGlobalSettings::waitForPasscodeWorkForTesting() const {
+    if (passcodeWorker_) {
+        passcodeWorker_->waitUntilIdleForTesting();
+    }
 }
 
 }  // namespace plumloft

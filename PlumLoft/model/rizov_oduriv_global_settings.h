@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +20,8 @@
 #include "platform/foundation/published.h"
 
 namespace plumloft {
+
+class SerialQueue;
 
 // The keys of the app-wide settings in the shared suite. Screens that change a setting store it under its key
 // themselves (there is no central save), so they name the key from here.
@@ -83,7 +86,7 @@ public:
     // Session flag of the passcode lock; never stored.
     Published<bool> passcodeSessionEnabled{this};
     // The stored passcode record (see PasscodeRecord), empty when no passcode is set. Use hasPasscode,
-    // storePasscode and passcodeMatches rather than the text.
+    // storePasscode and verifyPasscodeLater rather than the text.
     Published<QString> enteredPasscode{this};
     // A panel or sheet of the settings window is in front; never stored.
     Published<bool> processingOnSubWindow{this};
@@ -158,9 +161,19 @@ public:
     // Hashes `passcode` with a fresh salt, stores the record and publishes it. False (nothing changed) only if
     // no random salt could be had.
     bool storePasscode(const QString& passcode);
+    // As storePasscode, the hash made on the passcode worker: `done` gets the outcome on the main loop while
+    // these settings live.
+    void storePasscodeLater(const QString& passcode, std::function<void(bool)> done);
+    // Whether a typed entry is the settings passcode, answered at once: the hash takes most of a second, so
+    // screens use verifyPasscodeLater. False with no passcode.
     bool passcodeMatches(const QString& passcode) const;
-    // Whether a typed entry is the settings passcode: the one check every prompt uses. False with no passcode.
     bool verifyPasscode(const QString& entry) const { return passcodeMatches(entry); }
+    // The check every prompt uses: the hash runs on the passcode worker so that the windows keep answering, and
+    // `done` gets the answer on the main loop. `done` is dropped when these settings are gone by then; a caller
+    // that may go away first guards its own side. The record checked is the one stored at the call.
+    void verifyPasscodeLater(const QString& entry, std::function<void(bool)> done) const;
+    // Waits until the passcode worker has nothing left; its answers are then posted to the main loop.
+    void waitForPasscodeWorkForTesting() const;
 
     // --- Settings lock methods (the only writers of the lock's keys; each sends its analytics event) ---
 
@@ -178,6 +191,9 @@ public:
     // Stores a new passcode (four ASCII digits; anything else is refused, logged, and false returned) and marks
     // it entered in `session`. Does not switch the passcode lock on.
     bool setPasscode(const QString& passcode, SettingsLockSession& session);
+    // As setPasscode for the screens: the hash is made on the passcode worker and `done` gets the outcome on the
+    // main loop while these settings live. The caller marks its session when it was stored.
+    void setPasscodeLater(const QString& passcode, std::function<void(bool)> done);
     // Remembers `methods` while the lock is off; an empty list forgets them.
     void saveKeptLockMethods(const std::vector<LockMethod>& methods);
     // Switches every method off, remembering them; the passcode stays stored.
@@ -200,6 +216,9 @@ private:
     void load();
     void connectSelfStoringSettings();
     void loadPasscode();
+    bool storePasscodeRecord(const QString& record);
+    // Runs `work` on the passcode worker, then the task it returns on the main loop while these settings live.
+    void onPasscodeWorker(std::function<std::function<void()>()> work) const;
     void storeBlockingDisabledUntil(const std::optional<Date>& until);
     QString disableBlockingLabel(int index, const QString& previous) const;
 
@@ -211,6 +230,8 @@ private:
     Subscription launchAtLoginIntendedStore_;
     // Delayed tasks check it so that they do nothing once the object is gone.
     LivenessToken liveness_;
+    // Made at the first check; its destruction waits for a hash under way, whose answer then finds no settings.
+    mutable std::unique_ptr<SerialQueue> passcodeWorker_;
 };
 
 }  // namespace plumloft

@@ -5,6 +5,7 @@
 
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/analytics/logger.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 
 namespace plumloft {
@@ -93,6 +94,16 @@ bool RizovOdurivGlobalSettings::setPasscode(const QString& passcode, SettingsLoc
     }
     session.markPasscodePassed();
     return true;
+}
+
+void RizovOdurivGlobalSettings::setPasscodeLater(const QString& passcode, std::function<void(bool)> done) {
+    if (!isFourAsciiDigits(passcode)) {
+        log(LogCategory::SETT, QStringLiteral("A passcode must be four digits; not stored"));
+        RunLoop::main().post(liveness_.guard([done = std::move(done)] { done(false); }));
+        return;
+    }
+    Logger::logPlainEvent(hasPasscode() ? QStringLiteral("passwordChanged") : QStringLiteral("newPasswordGenerated"));
+    storePasscodeLater(passcode, std::move(done));
 }
 
 void RizovOdurivGlobalSettings::turnSettingsLockOff() {

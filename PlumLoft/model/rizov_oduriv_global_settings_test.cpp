@@ -306,6 +306,44 @@ TEST_F(GlobalSettingsTest, LegacyPlainPasscodeBecomesARecordAtOnce) {
     EXPECT_EQ(*settings->enteredPasscode, stored) << "a record is kept as it is";
 }
 
+// Screens check the passcode through verifyPasscodeLater: the answer comes on the main loop, in order, for the
+// record stored at the call, and never to settings that are gone (under AddressSanitizer, a use after free).
+TEST_F(GlobalSettingsTest, PasscodeChecksAnswerLaterOnTheMainLoop) {
+    auto settings = restart();
+    std::vector<std::pair<QString, bool>> answers;
+    const auto check = [&](const QString& entry) {
+        settings->verifyPasscodeLater(entry, [&answers, entry](bool matches) {
+            EXPECT_TRUE(RunLoop::main().isLoopThread());
+            answers.emplace_back(entry, matches);
+        });
+    };
+    const auto settle = [&] {
+        settings->waitForPasscodeWorkForTesting();
+        loop_.runUntilIdle();
+    };
+
+    check(QStringLiteral("1234"));
+    EXPECT_TRUE(answers.empty()) << "no passcode: still answered later";
+    settle();
+    EXPECT_EQ(answers, (std::vector<std::pair<QString, bool>>{{QStringLiteral("1234"), false}}));
+
+    answers.clear();
+    ASSERT_TRUE(settings->storePasscode(QStringLiteral("4321")));
+    check(QStringLiteral("4321"));
+    check(QStringLiteral("1234"));
+    ASSERT_TRUE(settings->storePasscode(QStringLiteral("1234")));  // the checks under way keep their record
+    settings->waitForPasscodeWorkForTesting();
+    EXPECT_TRUE(answers.empty()) << "the worker hands its answers to the main loop";
+    loop_.runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<std::pair<QString, bool>>{{QStringLiteral("4321"), true}, {QStringLiteral("1234"), false}}));
+
+    answers.clear();
+    check(QStringLiteral("1234"));
+    settings.reset();
+    loop_.runUntilIdle();
+    EXPECT_TRUE(answers.empty()) << "settings gone before the answer: nobody is told";
+}
+
 TEST_F(GlobalSettingsTest, PasscodeRecordsAreSaltedAndUnreadableOnesMatchNothing) {
     auto settings = restart();
     EXPECT_FALSE(settings->passcodeMatches(QStringLiteral("1234")));

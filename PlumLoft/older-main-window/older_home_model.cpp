@@ -212,17 +212,29 @@ void OlderHomeModel::checkBrowserPermissions() {
 }
 
 void OlderHomeModel::setPasscode(const QString& text) {
-    passcode.set(text.left(kPasscodeLength));
-    if (passcodeResult() == true) {
-        acceptPasscode();
+    if (*checkingPasscode) {
+        return;
     }
-}
-
-std::optional<bool> OlderHomeModel::passcodeResult() const {
-    if (passcode.get().size() != kPasscodeLength) {
-        return std::nullopt;
+    const QString kept = text.left(kPasscodeLength);
+    if (kept == *passcode) {
+        return;
     }
-    return services_.gate->checkPasscode(passcode.get());
+    passcode.set(kept);
+    passcodeVerdict_.set(std::nullopt);
+    if (kept.size() != kPasscodeLength) {
+        return;
+    }
+    checkingPasscode.set(true);
+    services_.gate->checkPasscodeLater(kept, liveness_.guard([this, kept](bool matches) {
+        checkingPasscode.set(false);
+        if (*passcode != kept) {
+            return;
+        }
+        passcodeVerdict_.set(matches);
+        if (matches) {
+            acceptPasscode();
+        }
+    }));
 }
 
 void OlderHomeModel::acceptPasscode() {
@@ -230,6 +242,7 @@ void OlderHomeModel::acceptPasscode() {
     services_.settings->passcodeSessionEnabled.set(false);
     services_.gate->passcodeAccepted();
     passcode.set(QString());
+    passcodeVerdict_.set(std::nullopt);
 }
 
 void OlderHomeModel::requestReset() {

@@ -70,6 +70,8 @@ public:
     Published<bool> showPermissionsView{this, false};
     Published<bool> showingAlwaysOn{this, false};
     Published<QString> passcode{this};
+    // The four characters typed are being checked; typing is ignored until the answer.
+    Published<bool> checkingPasscode{this, false};
     Published<bool> shouldShowReviewView{this, false};
     Published<int> newGroupIndex{this, 0};
     Published<bool> showResetAlert{this, false};
@@ -101,10 +103,11 @@ public:
     void checkBrowserPermissions();
 
     // --- Settings lock screens ---
-    // Keeps at most the first four characters; a correct fourth one accepts the passcode.
+    // Keeps at most the first four characters; a fourth one has them checked on the passcode worker, and a
+    // correct answer accepts the passcode.
     void setPasscode(const QString& text);
-    // Only with four characters typed: whether they are the passcode.
-    std::optional<bool> passcodeResult() const;
+    // Only with four characters typed and checked: whether they are the passcode.
+    std::optional<bool> passcodeResult() const { return *passcodeVerdict_; }
     void requestReset();
     void confirmErase();
     // Cancel (logged) on the passcode and lock-timer screens, OK (not logged) on the Kivo lock screen.
@@ -113,6 +116,8 @@ public:
 private:
     void acceptPasscode();
     void groupDeleted();
+
+    Published<std::optional<bool>> passcodeVerdict_{this};
 
     Services services_;
     WindowDelegate delegate_;

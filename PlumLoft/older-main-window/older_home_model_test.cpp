@@ -179,10 +179,19 @@ TEST_F(OlderHomeModelTest, ThePasscodeKeepsFourCharactersAndACorrectOneUnlocks) 
     EXPECT_FALSE(home.passcodeResult());
     home.setPasscode(QStringLiteral("12399"));
     EXPECT_EQ(home.passcode.get(), QStringLiteral("1239"));
+    EXPECT_TRUE(*home.checkingPasscode);
+    EXPECT_FALSE(home.passcodeResult()) << "answered later, by the passcode worker";
+    home.setPasscode(QStringLiteral("1234"));
+    EXPECT_EQ(home.passcode.get(), QStringLiteral("1239")) << "typing waits for the answer";
+    settings_->waitForPasscodeWorkForTesting();
+    loop_.runUntilIdle();
+    EXPECT_FALSE(*home.checkingPasscode);
     EXPECT_EQ(home.passcodeResult(), false);
     EXPECT_EQ(home.detail(), HomeDetail::passcode) << "a wrong entry changes nothing else";
 
     home.setPasscode(QStringLiteral("1234"));
+    settings_->waitForPasscodeWorkForTesting();
+    loop_.runUntilIdle();
     EXPECT_EQ(home.passcode.get(), QString());
     EXPECT_EQ(count("passwordUnlock"), 1u);
     EXPECT_FALSE(settings_->passcodeSessionEnabled.get());

@@ -314,7 +314,10 @@ View OlderHomeView::passcodeScreen() {
         Spacer(),
         Text(QStringLiteral("Enter Passcode")).font(theme.boldLargeFont).foregroundColor(*theme.mainThemeAccentColor).padding(),
         HStack(VerticalAlignment::center(), s.dotSpacing, std::move(dots)).padding()};
-    if (const auto result = home.passcodeResult()) {
+    if (*home.checkingPasscode) {
+        column.push_back(
+            Text(QStringLiteral("Checking…")).font(theme.regularSmallFont).foregroundColor(*theme.mainThemeForegroundColor));
+    } else if (const auto result = home.passcodeResult()) {
         column.push_back(
             *result ? Text(QStringLiteral("Access Granted ✅")).font(theme.regularSmallFont).foregroundColor(Color::green())
                     : Text(QStringLiteral("Incorrect Passcode ❌"))
@@ -422,15 +425,8 @@ View OlderHomeView::body() {
         }
         model->handleAppear(true);
     });
-    // The lock timer counts down one second a tick.
-    shown = std::move(shown).task([model](TaskContext& context) {
-        auto tick = std::make_shared<std::function<void()>>();
-        *tick = [model, &context, tick] {
-            model->tick();
-            context.sleep(1, *tick);
-        };
-        context.sleep(1, *tick);
-    });
+    // The lock timer counts down one second a tick, while the window is shown.
+    shown = std::move(shown).onReceive(TimerPublisher::every(1), [model](Date) { model->tick(); });
     if (pages_.kivoPairing) {
         auto pairing = pages_.kivoPairing;
         shown = std::move(shown).sheet(flag(model->showKivoPairing), [pairing, model] {

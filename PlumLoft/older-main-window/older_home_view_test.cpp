@@ -175,13 +175,37 @@ TEST_F(OlderHomeViewTest, TheSettingsPageWaitsBehindThePasscodeScreen) {
     EXPECT_FALSE(host.findText(QStringLiteral("Settings page")));
 
     host.findId(QStringLiteral("olderHome.passcode")).typeText(QStringLiteral("1299"));
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("Checking…"))) << "the answer comes from the passcode worker";
+    settings_->waitForPasscodeWorkForTesting();
+    host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Incorrect Passcode ❌")));
     expectGolden(QStringLiteral("older_home_passcode_wrong"));
 
     model_->setPasscode(QString());
     host.findId(QStringLiteral("olderHome.passcode")).typeText(QStringLiteral("1234"));
+    settings_->waitForPasscodeWorkForTesting();
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Settings page")));
+}
+
+// The window's own one-second ticker counts the lock timer down and lets the page through at zero; it goes with the
+// window (a ticker that kept itself alive is a leak that LeakSanitizer reports at exit).
+TEST_F(OlderHomeViewTest, TheLockTimerScreenCountsDownEachSecond) {
+    HeadlessHost& host = show({named("Work")});
+    bool granted = false;
+    settings_->lockSettings.set(true);
+    gate_->requestAccess([&] { granted = true; });
+    gate_->currDisabledTime.set(2);
+    host.update();
+    ASSERT_EQ(model_->detail(), HomeDetail::lockTimer);
+    EXPECT_TRUE(host.findText(QStringLiteral("Disabled for 2s")));
+    host.advance(1);
+    EXPECT_TRUE(host.findText(QStringLiteral("Disabled for 1s")));
+    EXPECT_FALSE(granted);
+    host.advance(1);
+    EXPECT_TRUE(granted);
+    EXPECT_EQ(model_->detail(), HomeDetail::page);
 }
 
 TEST_F(OlderHomeViewTest, WithoutKivosTheSectionShowsThePairingHint) {

@@ -30,18 +30,24 @@ const ClassicPasscodeStyle& classicStyle() {
     return s;
 }
 
-// The layout both prompts share; `field` is the secure field, already bound and focused.
+// The layout both prompts share; `field` is the secure field, already bound and focused. While the passcode
+// worker has the entry, `busy` says what it does and the prompt cannot be submitted again.
 View classicPrompt(const AppConfig& theme, const QString& heading, View field, bool showsError, const QString& error,
-                   const QString& leftTitle, std::function<void()> onLeft, std::function<void()> onSubmit) {
+                   const QString& leftTitle, std::function<void()> onLeft, std::function<void()> onSubmit,
+                   const std::optional<QString>& busy) {
+    const bool checking = busy.has_value();
     const ClassicPasscodeStyle& s = classicStyle();
     Views stack{Text(heading).font(theme.regularMediumFont).foregroundColor(*theme.mainThemeDarkForegroundColor).padding(s.inset),
                 std::move(field)};
-    if (showsError) {
+    if (checking) {
+        stack.push_back(Text(*busy).font(theme.regularSmallFont).foregroundColor(*theme.mainThemeDarkForegroundColor));
+    } else if (showsError) {
         stack.push_back(Text(error).font(theme.regularSmallFont).foregroundColor(*theme.mainThemeNegativeActionForegroundColor));
     }
     stack.push_back(HStack(
         {handCursor(Button(leftTitle, std::move(onLeft))).padding(s.inset), Spacer(),
          handCursor(Button(QStringLiteral("Submit"), std::move(onSubmit)).keyboardShortcut(KeyboardShortcut::defaultAction()))
+             .disabled(checking)
              .padding(s.inset)}));
     return VStack(HorizontalAlignment::center(), std::nullopt, std::move(stack))
         .frame({.width = s.promptWidth})
@@ -123,7 +129,7 @@ View PasscodeSettingView::body() {
                              }),
                [model] {
                    return Make<NewPasscodePromptView>([model](const QString& passcode) { model->newPasscodeAccepted(passcode); },
-                                                      [model] { model->newPasscodeClosed(); });
+                                                      [model] { model->newPasscodeClosed(); }, *model->storingPasscode);
                });
 }
 
@@ -133,12 +139,19 @@ PasscodePromptView::PasscodePromptView(QString title, std::function<void()> onSu
     : title_(std::move(title)), onSubmit_(std::move(onSubmit)), onClose_(std::move(onClose)) {}
 
 void PasscodePromptView::submit() {
-    ClassicPasscodePrompt::logSubmit();
-    if (settings_->verifyPasscode(*passcode_)) {
-        onSubmit_();
-    } else {
-        showError_ = true;
+    if (*checking_) {
+        return;
     }
+    ClassicPasscodePrompt::logSubmit();
+    checking_ = true;
+    settings_->verifyPasscodeLater(*passcode_, liveness_->guard([this](bool matches) {
+        checking_ = false;
+        if (matches) {
+            onSubmit_();
+        } else {
+            showError_ = true;
+        }
+    }));
 }
 
 View PasscodePromptView::body() {
@@ -147,15 +160,19 @@ View PasscodePromptView::body() {
         theme, title_,
         classicField(theme, QStringLiteral("Enter Passcode"), fourCharacters(passcode_), fieldFocused_, [this] { submit(); }),
         *showError_, QString::fromLatin1(ClassicPasscodePrompt::kCurrentPasscodeError), QStringLiteral("Cancel"), onClose_,
-        [this] { submit(); });
+        [this] { submit(); }, *checking_ ? std::optional<QString>(QStringLiteral("Checking…")) : std::nullopt);
 }
 
 // --- NewPasscodePromptView ---
 
-NewPasscodePromptView::NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose)
-    : onSuccess_(std::move(onSuccess)), onClose_(std::move(onClose)) {}
+NewPasscodePromptView::NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose,
+                                             bool saving)
+    : onSuccess_(std::move(onSuccess)), onClose_(std::move(onClose)), saving_(saving) {}
 
 void NewPasscodePromptView::submit() {
+    if (saving_) {
+        return;
+    }
     ClassicPasscodePrompt::logSubmit();
     if (const std::optional<QString> passcode = ClassicPasscodePrompt::acceptedNewPasscode(*passcode_)) {
         onSuccess_(*passcode);
@@ -170,7 +187,7 @@ View NewPasscodePromptView::body() {
         theme, QStringLiteral("Enter New Passcode"),
         classicField(theme, QStringLiteral("Enter New Passcode"), fourCharacters(passcode_), fieldFocused_, [this] { submit(); }),
         *showError_, QString::fromLatin1(ClassicPasscodePrompt::kNewPasscodeError), QStringLiteral("Close"), onClose_,
-        [this] { submit(); });
+        [this] { submit(); }, saving_ ? std::optional<QString>(QStringLiteral("Saving…")) : std::nullopt);
 }
 
 }  // namespace plumloft

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "PlumLoft/settings-lock/passcode_setting_model.h"
+#include "platform/foundation/liveness.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -30,7 +31,8 @@ private:
     viewkit::StateObject<PasscodeSettingModel> model_;
 };
 
-// Asks for the stored passcode: "Submit" or Return calls `onSubmit` when it verifies, else shows the error.
+// Asks for the stored passcode: "Submit" or Return checks it on the passcode worker, then calls `onSubmit` when it
+// verifies, else shows the error.
 class PasscodePromptView final : public viewkit::Component {
 public:
     PasscodePromptView(QString title, std::function<void()> onSubmit, std::function<void()> onClose);
@@ -44,15 +46,19 @@ private:
     std::function<void()> onClose_;
     viewkit::State<QString> passcode_{this};
     viewkit::State<bool> showError_{this, false};
+    viewkit::State<bool> checking_{this, false};
     viewkit::FocusState<bool> fieldFocused_{this};
     viewkit::EnvironmentObject<RizovOdurivGlobalSettings> settings_{this};
+    // The check's answer reaches the prompt only while it is shown.
+    viewkit::Retained<LivenessToken> liveness_;
     viewkit::EnvironmentObject<AppConfig> theme_{this};
 };
 
 // Asks for a new passcode: "Submit" or Return calls `onSuccess` with four digits, else shows the error.
 class NewPasscodePromptView final : public viewkit::Component {
 public:
-    NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose);
+    // While `saving`, the accepted passcode is being stored: the prompt says so and takes no second one.
+    NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose, bool saving = false);
     viewkit::View body() override;
 
 private:
@@ -60,6 +66,7 @@ private:
 
     std::function<void(const QString&)> onSuccess_;
     std::function<void()> onClose_;
+    bool saving_ = false;
     viewkit::State<bool> showError_{this, false};
     viewkit::State<QString> passcode_{this};
     viewkit::FocusState<bool> fieldFocused_{this};

@@ -34,10 +34,15 @@ protected:
                                     [](const viewkit::Element& e) { return e.kind() == viewkit::NodeKind::Toggle; }))
             .tap();
     }
-    // Types into the front sheet's field and presses Return.
+    // Types into the front sheet's field, presses Return and lets a check of the passcode answer.
     void enter(const QString& text) {
         host_->findId(QStringLiteral("classicPasscode.field")).typeText(text);
         host_->pressKey(Key::Return);
+        awaitPasscodeCheck();
+    }
+    void awaitPasscodeCheck() {
+        settings_->waitForPasscodeWorkForTesting();
+        host_->advance(0);
     }
     QString frontSheet() const {
         const auto sheets = host_->layers(viewkit::LayerKind::Sheet);
@@ -90,6 +95,8 @@ TEST_F(ClassicPasscodeViewsTest, ANewPasscodeIsStoredFromFourDigitsAndAFifthIsNe
     host_->findId(QStringLiteral("classicPasscode.field")).typeText(QStringLiteral("25801"));
     EXPECT_EQ(host_->findId(QStringLiteral("classicPasscode.field")).text(), QStringLiteral("2580"));
     host_->pressKey(Key::Return);
+    EXPECT_TRUE(host_->findText(QStringLiteral("Saving…")));
+    awaitPasscodeCheck();
     EXPECT_EQ(host_->sheetCount(), 0u);
     EXPECT_TRUE(settings_->verifyPasscode(QStringLiteral("2580")));
     EXPECT_TRUE(*settings_->passcodeSettingEnabled);
@@ -110,10 +117,16 @@ TEST_F(ClassicPasscodeViewsTest, SwitchingOffAsksForTheCurrentPasscodeAndCancelK
     EXPECT_TRUE(*settings_->passcodeSettingEnabled);
 
     tapSwitch();
-    enter(QStringLiteral("2580"));
+    host_->findId(QStringLiteral("classicPasscode.field")).typeText(QStringLiteral("2580"));
+    host_->pressKey(Key::Return);
+    EXPECT_TRUE(host_->findText(QStringLiteral("Checking…"))) << "the answer comes from the passcode worker";
+    host_->pressKey(Key::Return);
+    EXPECT_EQ(host_->sheetCount(), 1u);
+    awaitPasscodeCheck();
     EXPECT_EQ(host_->sheetCount(), 0u);
     EXPECT_FALSE(*settings_->passcodeSettingEnabled);
-    EXPECT_EQ(log().count(QStringLiteral("PasscodeSettingView: Submit clicked")), 2) << "Return submits once";
+    EXPECT_EQ(log().count(QStringLiteral("PasscodeSettingView: Submit clicked")), 2)
+        << "Return submits once, and not again while the check runs";
 }
 
 TEST_F(ClassicPasscodeViewsTest, ChangePasscodeTakesTheCurrentThenANewOneAndStaysOn) {

@@ -131,7 +131,7 @@ View LockPasscodeDrawer::body() {
                             [model] { model->confirmRemove(); });
                     }
                     SystemPasscodePromptModel::Handlers handlers;
-                    handlers.verifyCurrent = [settings](const QString& entry) { return settings->verifyPasscode(entry); };
+                    handlers.verifyCurrent = verifyingSettingsPasscode(settings);
                     handlers.onSuccess = [model](const std::optional<QString>& passcode) { model->promptFinished(passcode); };
                     handlers.onCancel = [model] { model->promptCancelled(); };
                     return Make<SystemPasscodePrompt>(child == LockPasscodeDrawerModel::Child::change

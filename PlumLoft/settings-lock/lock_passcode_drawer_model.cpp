@@ -57,11 +57,20 @@ void LockPasscodeDrawerModel::setAllowsForgotPasscode(bool allowed) {
 
 void LockPasscodeDrawerModel::promptFinished(const std::optional<QString>& passcode) {
     const std::optional<Child> which = *child;
-    if (passcode && settings_.setPasscode(*passcode, gate_) && which == Child::set) {
-        settings_.addLockMethod(LockMethod::passcode, gate_);
-        closesAfterChild_ = true;
+    if (!passcode) {
+        child.set(std::nullopt);
+        return;
     }
-    child.set(std::nullopt);
+    settings_.setPasscodeLater(*passcode, liveness_.guard([this, which](bool stored) {
+        if (stored) {
+            gate_.markPasscodePassed();
+            if (which == Child::set) {
+                settings_.addLockMethod(LockMethod::passcode, gate_);
+                closesAfterChild_ = true;
+            }
+        }
+        child.set(std::nullopt);
+    }));
 }
 
 LockConfirmContent LockPasscodeDrawerModel::removeConfirmation() {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "PlumLoft/settings-lock/lock_drawer_support.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -49,7 +50,8 @@ public:
     // Stores the choice and sends its event.
     void setAllowsForgotPasscode(bool allowed);
 
-    // The prompt (change or set) finished; with a new passcode it is stored.
+    // The prompt (change or set) finished; with a new passcode it is stored (hashed on the passcode worker, the
+    // prompt staying up meanwhile).
     void promptFinished(const std::optional<QString>& passcode);
     void promptCancelled() { child.set(std::nullopt); }
     static LockConfirmContent removeConfirmation();
@@ -63,6 +65,7 @@ private:
     PasswordGateManager& gate_;
     std::function<void()> onClose_;
     bool closesAfterChild_ = false;
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "PlumLoft/settings-lock/passcode_setting_model.h"
 #include "PlumLoft/settings-lock/settings_gate_model.h"
 #include "PlumLoft/settings-lock/settings_lock_screen_model.h"
@@ -185,7 +187,14 @@ TEST_F(ClassicPasscodeTest, SwitchingOnWithoutAPasscodeAsksForOneAndClosingTurns
     const auto passcode = ClassicPasscodePrompt::acceptedNewPasscode(QStringLiteral("\u0665\u0665\u0665\u0665"));
     ASSERT_EQ(passcode, QStringLiteral("5555"));
     row_.newPasscodeAccepted(*passcode);
-    EXPECT_EQ(events().back(), QStringLiteral("newPasswordGenerated"));
+    EXPECT_TRUE(*row_.storingPasscode && *row_.showNewPasscodePrompt) << "the sheet stays up while the passcode is hashed";
+    row_.newPasscodeAccepted(*passcode);
+    awaitPasscodeWork();
+    EXPECT_FALSE(*row_.storingPasscode || *row_.showNewPasscodePrompt);
+    const std::vector<QString> sent = events();
+    EXPECT_EQ(sent.back(), QStringLiteral("newPasswordGenerated"));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), QStringLiteral("newPasswordGenerated")), 1)
+        << "a second submit while storing is ignored";
     EXPECT_TRUE(storedSwitch());
     EXPECT_TRUE(settings_->verifyPasscode(QStringLiteral("5555")));
     EXPECT_TRUE(row_.showsChangeButton());
@@ -215,6 +224,7 @@ TEST_F(ClassicPasscodeTest, ChangingThePasscodeKeepsItOn) {
     EXPECT_FALSE(*row_.showPasscodePrompt);
     EXPECT_TRUE(*row_.showNewPasscodePrompt);
     row_.newPasscodeAccepted(QStringLiteral("1212"));
+    awaitPasscodeWork();
     EXPECT_EQ(events().back(), QStringLiteral("passwordChanged"));
     EXPECT_TRUE(*settings_->passcodeSettingEnabled && storedSwitch());
 

@@ -85,10 +85,17 @@ void LockSettingsSheetModel::customizeLock() {
 }
 
 void LockSettingsSheetModel::newPasscodeFinished(const std::optional<QString>& passcode) {
-    if (passcode && settings_.setPasscode(*passcode, gate_)) {
-        settings_.addLockMethod(LockMethod::passcode, gate_);
+    if (!passcode) {
+        child.set(std::nullopt);
+        return;
     }
-    child.set(std::nullopt);
+    settings_.setPasscodeLater(*passcode, liveness_.guard([this](bool stored) {
+        if (stored) {
+            gate_.markPasscodePassed();
+            settings_.addLockMethod(LockMethod::passcode, gate_);
+        }
+        child.set(std::nullopt);
+    }));
 }
 
 void LockSettingsSheetModel::newPasscodeCancelled() {

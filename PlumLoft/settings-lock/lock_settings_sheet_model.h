@@ -6,6 +6,7 @@
 
 #include "PlumLoft/model/lock_method.h"
 #include "PlumLoft/settings-lock/lock_drawer_support.h"
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 #include "platform/foundation/run_loop.h"
 
@@ -56,7 +57,8 @@ public:
     void tapTile(LockMethod method);
     void customizeLock();
 
-    // The set-passcode prompt finished: with a passcode it is stored and the passcode method comes on.
+    // The set-passcode prompt finished: with a passcode it is stored (hashed on the passcode worker, the prompt
+    // staying up meanwhile) and the passcode method comes on.
     void newPasscodeFinished(const std::optional<QString>& passcode);
     void newPasscodeCancelled();
     // The turn-off confirmation.
@@ -73,6 +75,7 @@ private:
     PasswordGateManager& gate_;
     std::function<void()> openCustomizeLock_;
     TimerHandle refusalClear_;
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

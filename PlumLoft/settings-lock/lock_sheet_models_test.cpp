@@ -67,6 +67,9 @@ TEST_F(LockSheetTest, ThePasscodeTileSetsAFirstPasscodeOrOpensItsDrawer) {
     sheet_.tapTile(LockMethod::passcode);
     EXPECT_EQ(*sheet_.child, Child::newPasscode);
     sheet_.newPasscodeFinished(QStringLiteral("1357"));
+    EXPECT_EQ(*sheet_.child, Child::newPasscode) << "the prompt stays up while the passcode is hashed";
+    EXPECT_FALSE(settings_->hasPasscode());
+    awaitPasscodeWork();
     EXPECT_FALSE(sheet_.child->has_value());
     EXPECT_EQ(settings_->activeLockMethods(), std::vector<LockMethod>{LockMethod::passcode});
     EXPECT_TRUE(settings_->verifyPasscode(QStringLiteral("1357")));
@@ -180,6 +183,7 @@ TEST_F(PasscodeDrawerTest, AFirstPasscodeSwitchesTheMethodOnWithTheKeptOnes) {
 
     drawer_.setPasscode();
     drawer_.promptFinished(QStringLiteral("2468"));
+    awaitPasscodeWork();
     EXPECT_EQ(closed_, 0);
     drawer_.childDismissed();
     EXPECT_EQ(closed_, 1);
@@ -193,6 +197,7 @@ TEST_F(PasscodeDrawerTest, ChangingKeepsTheMethodsAndUseSwitchesOnTheStoredOne) 
     EXPECT_EQ(drawer_.footer(), LockDrawerFooter::use) << "stored but not chosen";
     drawer_.changePasscode();
     drawer_.promptFinished(QStringLiteral("2222"));
+    awaitPasscodeWork();
     drawer_.childDismissed();
     EXPECT_EQ(closed_, 0);
     EXPECT_EQ(settings_->activeLockMethods(), std::vector<LockMethod>{LockMethod::timer}) << "a change chooses nothing";

@@ -69,11 +69,17 @@ void PasscodeSettingModel::currentPasscodeClosed() {
 }
 
 void PasscodeSettingModel::newPasscodeAccepted(const QString& passcode) {
+    if (*storingPasscode) {
+        return;
+    }
     Logger::logPlainEvent(settings_.hasPasscode() ? QStringLiteral("passwordChanged") : QStringLiteral("newPasswordGenerated"));
-    settings_.storePasscode(passcode);
-    showNewPasscodePrompt.set(false);
-    settings_.savePasscodeSettingEnabled();
-    settings_.clearSubWindowFlagSoon();
+    storingPasscode.set(true);
+    settings_.storePasscodeLater(passcode, liveness_.guard([this](bool) {
+        storingPasscode.set(false);
+        showNewPasscodePrompt.set(false);
+        settings_.savePasscodeSettingEnabled();
+        settings_.clearSubWindowFlagSoon();
+    }));
 }
 
 void PasscodeSettingModel::newPasscodeClosed() {

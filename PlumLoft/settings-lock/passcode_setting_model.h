@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -23,6 +24,8 @@ public:
     Published<bool> showNewPasscodePrompt{this, false};
     // The current-passcode sheet was opened to change the passcode rather than to turn it off.
     Published<bool> isChangingPasscode{this, false};
+    // A new passcode is being hashed on the passcode worker; its sheet stays up meanwhile.
+    Published<bool> storingPasscode{this, false};
 
     // The "Change Passcode" button is shown: a passcode is stored and switched on.
     bool showsChangeButton() const;
@@ -41,6 +44,7 @@ private:
     void switchChanged(bool on);
 
     RizovOdurivGlobalSettings& settings_;
+    LivenessToken liveness_;
 };
 
 // The two classic prompts' fields and checks.

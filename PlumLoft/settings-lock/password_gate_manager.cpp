@@ -143,6 +143,10 @@ bool PasswordGateManager::checkPasscode(const QString& entry) const {
     return settings_.verifyPasscode(entry);
 }
 
+void PasswordGateManager::checkPasscodeLater(const QString& entry, std::function<void(bool)> done) const {
+    settings_.verifyPasscodeLater(entry, std::move(done));
+}
+
 bool PasswordGateManager::isLocked() const {
     if (*settings_.lockSettings && !*lockTimerCompletedInThisSession) {
         return true;

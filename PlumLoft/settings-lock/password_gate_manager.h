@@ -61,8 +61,11 @@ public:
     void cancel();
     // Asks for the passcode with no action: a correct one only sets `passwordEnteredInThisSession`.
     void requestPasscodeOnly();
-    // The typed entry is the settings passcode.
+    // The typed entry is the settings passcode, answered at once (a slow hash: screens use checkPasscodeLater).
     bool checkPasscode(const QString& entry) const;
+    // As checkPasscode, hashed on the passcode worker; `done` gets the answer on the main loop while the settings
+    // live.
+    void checkPasscodeLater(const QString& entry, std::function<void(bool)> done) const;
 
     // A protected action would meet a passcode or timer prompt now. (A Kivo lock is asked of KivoMac.)
     bool isLocked() const;

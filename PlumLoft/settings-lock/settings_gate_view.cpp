@@ -68,7 +68,7 @@ View SystemGatePrompt::body() {
     case SystemSettingsGateModel::Prompt::passcode: {
         const auto settings = settings_.get();
         SystemPasscodePromptModel::Handlers handlers;
-        handlers.verifyCurrent = [settings](const QString& entry) { return settings->verifyPasscode(entry); };
+        handlers.verifyCurrent = verifyingSettingsPasscode(settings);
         handlers.onSuccess = [model](const std::optional<QString>&) { model->passcodeUnlocked(); };
         handlers.onCancel = cancel;
         return Make<SystemPasscodePrompt>(SystemPasscodePromptModel::Mode::validate, *settings->allowForgotPasscodeEnabled,

@@ -91,7 +91,7 @@ void bothOn(LockWorld& world) {
 
 SystemPasscodePromptModel::Handlers galleryHandlers(const std::shared_ptr<LockWorld>& world) {
     SystemPasscodePromptModel::Handlers handlers;
-    handlers.verifyCurrent = [world](const QString& entry) { return world->settings->verifyPasscode(entry); };
+    handlers.verifyCurrent = verifyingSettingsPasscode(world->settings);
     handlers.onSuccess = [](const std::optional<QString>&) {};
     handlers.onCancel = [] {};
     handlers.eraseAllSettings = [] {};

@@ -44,10 +44,16 @@ protected:
         }
         ADD_FAILURE() << "no switch labelled " << label.toStdString();
     }
-    // Types into the prompt's hidden field and waits out the half second it gives the fourth dot.
-    static void enter(HeadlessHost& host, const QString& digits) {
+    // Types into the prompt's hidden field, waits out the half second it gives the fourth dot and lets a check
+    // of the passcode answer.
+    void enter(HeadlessHost& host, const QString& digits) {
         host.findId(QStringLiteral("passcode.field")).typeText(digits);
         host.advance(SystemPasscodePromptModel::kCheckDelay);
+        awaitPasscodeCheck(host);
+    }
+    void awaitPasscodeCheck(HeadlessHost& host) {
+        settings_->waitForPasscodeWorkForTesting();
+        host.advance(0);
     }
 };
 
@@ -56,7 +62,7 @@ TEST_F(LockScreensTest, ValidatePromptAcceptsTheStoredPasscodeAndShowsAnErrorFor
     int successes = 0;
     int cancels = 0;
     SystemPasscodePromptModel::Handlers handlers;
-    handlers.verifyCurrent = [this](const QString& entry) { return settings_->verifyPasscode(entry); };
+    handlers.verifyCurrent = verifyingSettingsPasscode(unowned(*settings_));
     handlers.onSuccess = [&](const std::optional<QString>& value) {
         EXPECT_FALSE(value);
         ++successes;
@@ -70,6 +76,9 @@ TEST_F(LockScreensTest, ValidatePromptAcceptsTheStoredPasscodeAndShowsAnErrorFor
     EXPECT_EQ(h->findLabel(QStringLiteral("Passcode progress")).accessibilityValue(), QStringLiteral("2 of 4 digits entered"));
     h->findId(QStringLiteral("passcode.field")).typeText(QStringLiteral("11"));
     h->advance(SystemPasscodePromptModel::kCheckDelay);
+    EXPECT_TRUE(h->findText(QStringLiteral("Checking…"))) << "the answer comes from the passcode worker";
+    EXPECT_EQ(h->findLabel(QStringLiteral("Passcode progress")).accessibilityValue(), QStringLiteral("4 of 4 digits entered"));
+    awaitPasscodeCheck(*h);
     EXPECT_TRUE(h->findText(QStringLiteral("Incorrect passcode")));
     EXPECT_EQ(h->findLabel(QStringLiteral("Passcode progress")).accessibilityValue(), QStringLiteral("0 of 4 digits entered"));
     h->advance(SystemPasscodePromptModel::kErrorLifetime);
@@ -85,7 +94,7 @@ TEST_F(LockScreensTest, ForgotPasscodeAsksBeforeErasing) {
     lock({LockMethod::passcode});
     int erased = 0;
     SystemPasscodePromptModel::Handlers handlers;
-    handlers.verifyCurrent = [](const QString&) { return false; };
+    handlers.verifyCurrent = [](const QString&, SystemPasscodePromptModel::VerifyAnswer done) { done(false); };
     handlers.onSuccess = [](const std::optional<QString>&) {};
     handlers.onCancel = [] {};
     handlers.eraseAllSettings = [&] { ++erased; };
@@ -98,6 +107,23 @@ TEST_F(LockScreensTest, ForgotPasscodeAsksBeforeErasing) {
     h->findText(QStringLiteral("Forgot passcode?")).tap();
     EXPECT_TRUE(h->tapAlertButton(QStringLiteral("Erase all settings")));
     EXPECT_EQ(erased, 1);
+}
+
+// A gate card closed while its passcode is being checked: the answer reaches neither the torn-down screen nor
+// the gate (run under AddressSanitizer, a touched screen is a use after free).
+TEST_F(LockScreensTest, AGateCardGoneBeforeTheAnswerIsNotTouched) {
+    lock({LockMethod::passcode});
+    bool unlocked = false;
+    gate_->requestAccess([&] { unlocked = true; });
+    auto h = host([&] { return Make<SystemSettingsGateView>(SystemSettingsGateModel::Window{[] { return true; }, [] {}}); });
+    h->findId(QStringLiteral("passcode.field")).typeText(QStringLiteral("2580"));
+    h->advance(SystemPasscodePromptModel::kCheckDelay);
+    ASSERT_TRUE(h->findText(QStringLiteral("Checking…")));
+    h.reset();
+    settings_->waitForPasscodeWorkForTesting();
+    loop_.runUntilIdle();
+    EXPECT_FALSE(unlocked);
+    EXPECT_FALSE(*gate_->passwordEnteredInThisSession);
 }
 
 // The settings window's card: the passcode first, then the timer counting down while the window is key, then the

@@ -97,6 +97,13 @@ View SystemPasscodePrompt::body() {
     }
     const auto shared = model_.get();
     const int typed = static_cast<int>(model.entry->size());
+    // Under the dots: what the passcode worker is doing with the entry, else the error, else an empty line.
+    View statusLine = Text(model.error->value_or(QStringLiteral(" "))).foregroundStyle(passcodeErrorColor(environment()));
+    if (*model.checking) {
+        const bool saving = *model.step == SystemPasscodePromptModel::Step::confirm;
+        statusLine =
+            Text(saving ? QStringLiteral("Saving…") : QStringLiteral("Checking…")).foregroundStyle(DSColor::fgSecondary());
+    }
     Views stack{SystemPromptHeader(QStringLiteral("Passcode"), model.stepTitle(), [shared] { shared->close(); }),
                 SystemPasscodeDots(model.dotCount(), s.dotSize, s.dotSpacing)
                     .frame({.maxWidth = kInfinity})
@@ -116,10 +123,7 @@ View SystemPasscodePrompt::body() {
                     .opacity(0.01)
                     .frame(1, 1)
                     .onAppear([this] { fieldFocused_ = true; }),
-                Text(model.error->value_or(QStringLiteral(" ")))
-                    .font(DSFont::medium14())
-                    .foregroundStyle(passcodeErrorColor(environment()))
-                    .padding(EdgeInsets{s.errorTop, 0, 0, 0})};
+                statusLine.font(DSFont::medium14()).padding(EdgeInsets{s.errorTop, 0, 0, 0})};
     if (model.showsForgotPasscode()) {
         stack.push_back(
             handCursor(

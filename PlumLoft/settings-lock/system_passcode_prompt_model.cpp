@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include "PlumLoft/blocking/kivo_mac.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/erase_all_settings.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
@@ -50,6 +51,13 @@ QString asciiDigits(const QString& text) {
     return digits;
 }
 
+std::function<void(const QString&, SystemPasscodePromptModel::VerifyAnswer)> verifyingSettingsPasscode(
+    std::shared_ptr<const RizovOdurivGlobalSettings> settings) {
+    return [settings = std::move(settings)](const QString& entry, SystemPasscodePromptModel::VerifyAnswer done) {
+        settings->verifyPasscodeLater(entry, std::move(done));
+    };
+}
+
 SystemPasscodePromptModel::SystemPasscodePromptModel(Mode mode, bool offersForgotPasscode, Handlers handlers, KivoMac* kivo)
     : mode_(mode), offersForgotPasscode_(offersForgotPasscode), handlers_(std::move(handlers)), kivo_(kivo) {
     step.set(mode == Mode::set ? Step::newPasscode : Step::current);
@@ -85,7 +93,7 @@ QString SystemPasscodePromptModel::progressAccessibilityValue() const {
 }
 
 void SystemPasscodePromptModel::setEntry(const QString& text) {
-    if (text == *entry) {
+    if (text == *entry || *checking) {
         return;
     }
     entry.set(text);
@@ -110,43 +118,62 @@ void SystemPasscodePromptModel::entryChanged(const QString& value) {
 }
 
 void SystemPasscodePromptModel::digitsCompleted(const QString& value) {
-    if (*entry != value || succeeded_) {
-        return;  // typed or deleted in the meantime
+    if (*entry != value || succeeded_ || *checking) {
+        return;  // typed or deleted in the meantime, or already being checked
     }
-    entry.set(QString());
     switch (*step) {
     case Step::current:
-        if (!handlers_.verifyCurrent || !handlers_.verifyCurrent(value)) {
+        if (!handlers_.verifyCurrent) {
+            entry.set(QString());
             showError(QStringLiteral("Incorrect passcode"));
             return;
         }
-        if (mode_ == Mode::validate) {
-            succeeded_ = true;
-            if (handlers_.onSuccess) {
-                handlers_.onSuccess(std::nullopt);
+        checking.set(true);
+        handlers_.verifyCurrent(value, liveness_.guard([this, check = ++checkGeneration_](bool matches) {
+            if (check == checkGeneration_) {
+                currentChecked(matches);
             }
-            return;
-        }
-        error.set(std::nullopt);
-        step.set(Step::newPasscode);
+        }));
         return;
     case Step::newPasscode:
+        entry.set(QString());
         newPasscode_ = value;
         step.set(Step::confirm);
         return;
     case Step::confirm:
         if (value == newPasscode_) {
             succeeded_ = true;
+            // The host stores the passcode and then removes the prompt; until then the dots stay full.
+            checking.set(true);
             if (handlers_.onSuccess) {
                 handlers_.onSuccess(value);
             }
             return;
         }
+        entry.set(QString());
         showError(QStringLiteral("Passcodes don't match"));
         newPasscode_.clear();
         step.set(mode_ == Mode::change ? Step::current : Step::newPasscode);
         return;
     }
+}
+
+void SystemPasscodePromptModel::currentChecked(bool matches) {
+    checking.set(false);
+    entry.set(QString());
+    if (!matches) {
+        showError(QStringLiteral("Incorrect passcode"));
+        return;
+    }
+    if (mode_ == Mode::validate) {
+        succeeded_ = true;
+        if (handlers_.onSuccess) {
+            handlers_.onSuccess(std::nullopt);
+        }
+        return;
+    }
+    error.set(std::nullopt);
+    step.set(Step::newPasscode);
 }
 
 void SystemPasscodePromptModel::showError(const QString& text) {
@@ -165,6 +192,9 @@ void SystemPasscodePromptModel::requestFocus() {
 }
 
 void SystemPasscodePromptModel::close() {
+    // A check under way is answered for nobody.
+    ++checkGeneration_;
+    checking.set(false);
     entry.set(QString());
     if (handlers_.onCancel) {
         handlers_.onCancel();

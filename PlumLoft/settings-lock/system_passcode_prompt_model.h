@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/foundation/liveness.h"
@@ -10,6 +11,7 @@
 namespace plumloft {
 
 class KivoMac;
+class RizovOdurivGlobalSettings;
 
 // The steps of the four-digit passcode prompt, without drawing. One prompt serves three jobs: asking for the
 // settings passcode before a protected action (validate), setting a passcode (set) and changing it (change).
@@ -24,9 +26,13 @@ public:
     enum class Mode { set, change, validate };
     enum class Step { current, newPasscode, confirm };
 
+    // Hands the answer of a passcode check to the prompt, later and on the main thread.
+    using VerifyAnswer = std::function<void(bool)>;
+
     struct Handlers {
-        // Checks an entry against the stored passcode (the settings' verifyPasscode); not asked in set mode.
-        std::function<bool(const QString&)> verifyCurrent;
+        // Checks an entry against the stored passcode (the settings' verifyPasscodeLater) and answers later; not
+        // asked in set mode.
+        std::function<void(const QString&, VerifyAnswer)> verifyCurrent;
         // The job is done: no value in validate mode, the new passcode in set and change modes. Called once.
         std::function<void(std::optional<QString>)> onSuccess;
         std::function<void()> onCancel;
@@ -49,6 +55,8 @@ public:
     Published<int> focusRequests{this, 0};
     // The "Erase all settings?" confirmation is up.
     Published<bool> confirmsErase{this, false};
+    // An entry is being checked, or a new passcode stored: the dots stay full and typing is ignored.
+    Published<bool> checking{this, false};
 
     Mode mode() const { return mode_; }
     // "Enter passcode", "Enter current passcode", "Enter a new passcode", "Re-enter new passcode" or "Re-enter passcode".
@@ -76,6 +84,7 @@ public:
 private:
     void entryChanged(const QString& value);
     void digitsCompleted(const QString& value);
+    void currentChecked(bool matches);
     void showError(const QString& text);
 
     const Mode mode_;
@@ -84,9 +93,14 @@ private:
     KivoMac* kivo_;
     QString newPasscode_;
     int errorGeneration_ = 0;
+    int checkGeneration_ = 0;
     bool succeeded_ = false;
     LivenessToken liveness_;
 };
+
+// The check of the settings passcode for `verifyCurrent`: answered from the passcode worker.
+std::function<void(const QString&, SystemPasscodePromptModel::VerifyAnswer)> verifyingSettingsPasscode(
+    std::shared_ptr<const RizovOdurivGlobalSettings> settings);
 
 // Keeps the decimal digits of any script, as 0 to 9, and drops every other character.
 QString asciiDigits(const QString& text);

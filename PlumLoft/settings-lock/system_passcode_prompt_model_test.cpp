@@ -17,9 +17,15 @@ class PasscodePromptTest : public ::testing::Test {
 protected:
     std::unique_ptr<SystemPasscodePromptModel> prompt(Mode mode, bool offersForgot = false) {
         SystemPasscodePromptModel::Handlers handlers;
-        handlers.verifyCurrent = [this](const QString& entry) {
+        // Answers later, as the settings do: at the next turn of the loop, or when the test releases it.
+        handlers.verifyCurrent = [this](const QString& entry, SystemPasscodePromptModel::VerifyAnswer done) {
             verified_.push_back(entry);
-            return entry == stored_;
+            const bool matches = entry == stored_;
+            if (holdAnswers_) {
+                held_.push_back([done, matches] { done(matches); });
+            } else {
+                loop_.post([done, matches] { done(matches); });
+            }
         };
         handlers.onSuccess = [this](std::optional<QString> passcode) { successes_.push_back(passcode); };
         handlers.onCancel = [this] { ++cancels_; };
@@ -37,6 +43,8 @@ protected:
     ManualRunLoop loop_;
     testing::FakeKivoMac kivo_;
     QString stored_ = QStringLiteral("2580");
+    bool holdAnswers_ = false;
+    std::vector<std::function<void()>> held_;
     std::vector<QString> verified_;
     std::vector<std::optional<QString>> successes_;
     int cancels_ = 0;
@@ -186,6 +194,69 @@ TEST_F(PasscodePromptTest, ForgotPasscodeAsksBeforeErasing) {
     model->forgotPasscode();
     model->confirmErase();
     EXPECT_EQ(erases_, 1);
+}
+
+// The check answers later: until then the dots stay full, typing is ignored and nothing is checked twice; an
+// answer that comes after the prompt was closed or destroyed does nothing.
+TEST_F(PasscodePromptTest, WhileTheCheckIsUnderWayThePromptWaitsForItsAnswer) {
+    enum class Then { answer, typeThenAnswer, closeThenAnswer, destroyThenAnswer };
+    const struct {
+        const char* name;
+        Mode mode;
+        const char* typed;
+        Then then;
+        std::vector<std::optional<QString>> successes;
+        std::optional<QString> error;
+        Step step;
+    } cases[] = {
+        {"right one", Mode::validate, "2580", Then::answer, {std::nullopt}, std::nullopt, Step::current},
+        {"wrong one", Mode::validate, "1111", Then::answer, {}, QStringLiteral("Incorrect passcode"), Step::current},
+        {"right one in change", Mode::change, "2580", Then::answer, {}, std::nullopt, Step::newPasscode},
+        {"typing meanwhile", Mode::validate, "2580", Then::typeThenAnswer, {std::nullopt}, std::nullopt, Step::current},
+        {"closed meanwhile", Mode::validate, "2580", Then::closeThenAnswer, {}, std::nullopt, Step::current},
+        {"gone meanwhile", Mode::validate, "2580", Then::destroyThenAnswer, {}, std::nullopt, Step::current},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdAnswers_ = true;
+        held_.clear();
+        verified_.clear();
+        successes_.clear();
+        auto model = prompt(c.mode);
+        type(*model, QString::fromLatin1(c.typed));
+        loop_.advance(0.5);
+        ASSERT_EQ(held_.size(), 1u);
+        EXPECT_TRUE(*model->checking);
+        EXPECT_EQ(model->dotCount(), 4) << "the dots stay full while checking";
+        switch (c.then) {
+        case Then::answer:
+            break;
+        case Then::typeThenAnswer:
+            model->setEntry(QStringLiteral("2"));
+            type(*model, QStringLiteral("9999"));
+            loop_.advance(1);
+            EXPECT_EQ(model->dotCount(), 4) << "typing is ignored";
+            EXPECT_EQ(verified_.size(), 1u) << "nothing is submitted twice";
+            break;
+        case Then::closeThenAnswer:
+            model->close();
+            EXPECT_FALSE(*model->checking);
+            break;
+        case Then::destroyThenAnswer:
+            model.reset();
+            break;
+        }
+        held_.front()();
+        loop_.advance(0.1);
+        EXPECT_EQ(successes_, c.successes);
+        if (!model) {
+            continue;
+        }
+        EXPECT_FALSE(*model->checking);
+        EXPECT_EQ(*model->error, c.error);
+        EXPECT_EQ(*model->step, c.step);
+        EXPECT_EQ(*model->entry, QString());
+    }
 }
 
 TEST_F(PasscodePromptTest, ClosingClearsTheEntryThenCancels) {

@@ -41,6 +41,11 @@ protected:
         gate_->passwordEnteredInThisSession.set(false);
         gate_->lockTimerCompletedInThisSession.set(false);
     }
+    // Lets the passcode worker finish and its answers reach the main loop.
+    void awaitPasscodeWork() {
+        settings_->waitForPasscodeWorkForTesting();
+        loop_.runUntilIdle();
+    }
     static Kivo kivoWithLock(std::optional<QString> lockType, QString mode = QStringLiteral("inside")) {
         Kivo kivo;
         kivo.id = QStringLiteral("kivo-7");

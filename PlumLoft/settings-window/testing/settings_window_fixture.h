@@ -128,9 +128,12 @@ protected:
     static void openPicker(viewkit::testing::HeadlessHost& host, const QString& current) {
         EXPECT_TRUE(host.findText(current).openMenu()) << "no picker showing " << current.toStdString();
     }
-    static void enterPasscode(viewkit::testing::HeadlessHost& host, const QString& digits) {
+    // Types the digits, waits out the prompt's half second and lets the passcode worker answer.
+    void enterPasscode(viewkit::testing::HeadlessHost& host, const QString& digits) {
         host.findId(QStringLiteral("passcode.field")).typeText(digits);
         host.advance(SystemPasscodePromptModel::kCheckDelay);
+        settings_->waitForPasscodeWorkForTesting();
+        host.advance(0);
     }
 
     std::shared_ptr<SettingsAppServices> services_;
