@@ -60,7 +60,7 @@ struct StepsStyle {
     double editorPlaceholderLeading = 14;
 };
 
-const StepsStyle& style() {
+const StepsStyle& stepsStyle() {
     static const StepsStyle s;
     return s;
 }
@@ -92,7 +92,7 @@ View paragraph(const std::vector<TextRun>& runs) {
 
 // One option of a single-choice list; pressing it chooses it, also when it already is chosen.
 View optionRow(const AppConfig& theme, const QString& title, bool isChosen, std::function<void()> choose) {
-    const auto& s = style();
+    const auto& s = stepsStyle();
     Views row{Text(title).font(theme.regularMediumFont), Spacer()};
     if (isChosen) {
         row.push_back(View(Image::system(QStringLiteral("checkmark"))).font(Font::system(s.checkmarkSize, Font::Weight::Bold)));
@@ -117,7 +117,7 @@ template <typename T, size_t N>
 View optionStep(const QString& cardTitle, const std::array<T, N>& cases, Binding<std::optional<T>> choice,
                 std::optional<std::pair<T, QString>> hint, std::function<void()> onContinue) {
     return Themed([=](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const std::optional<T> chosen = choice.get();
         Views rows;
         for (const T option : cases) {
@@ -147,7 +147,7 @@ public:
 
     View body() override {
         const AppConfig& theme = themeOf(environment());
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const QString text = description_.get();
         const bool blank = text::trimmed(text).isEmpty();
         // The placeholder keeps its slot while hidden, so the editor under it keeps its identity and its focus.
@@ -208,7 +208,7 @@ private:
 
 // One attached file, 100 points square, with its remove button while the pointer is over it.
 View ScreenshotThumbnailView(const AppConfig& theme, const QString& screenshot, bool isHovered, std::function<void()> onRemove) {
-    const auto& s = style();
+    const auto& s = stepsStyle();
     QImageReader reader(screenshot);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
@@ -252,7 +252,7 @@ public:
 
     View body() override {
         const AppConfig& theme = themeOf(environment());
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const std::vector<QString> files = screenshots_.get();
         const View content = VStack(
             HorizontalAlignment::center(), s.screenshotsSpacing,
@@ -293,7 +293,7 @@ private:
     }
 
     View grid(const AppConfig& theme, const std::vector<QString>& files) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         Views thumbnails;
         const std::optional<QString> hovered = *hoveredScreenshot_;
         for (const QString& file : files) {
@@ -329,7 +329,7 @@ private:
     }
 
     View emptyState(const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const StrokeStyle border =
             *isDragging_ ? StrokeStyle{.lineWidth = 2} : StrokeStyle{.lineWidth = 1, .dash = {s.dash, s.dash}};
         const View area =
@@ -381,7 +381,7 @@ View ReportBugAreaView(Binding<std::optional<BugArea>> selectedArea, std::functi
 
 View ReportBugEmailView(Binding<QString> email, std::function<void()> onContinue) {
     return Themed([email, onContinue](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const QString typed = email.get();
         const bool valid = isValidEmail(typed);
         // The placeholder keeps its slot while hidden, so the field beside it keeps its identity and its focus.

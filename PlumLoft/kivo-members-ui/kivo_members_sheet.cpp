@@ -31,14 +31,16 @@ struct MembersSheetStyle {
     double refreshSide = 32;
 };
 
-const MembersSheetStyle& style() {
+const MembersSheetStyle& membersSheetStyle() {
     static const MembersSheetStyle shared;
     return shared;
 }
 
 View noteCard(const QString& message, const std::optional<QString>& buttonTitle = std::nullopt,
               std::function<void()> action = {}) {
-    Views parts{DSIconView(DSIcon::customSocial, style().noteIcon).foregroundColor(DSColor::fgTertiary()).accessibilityHidden(),
+    Views parts{DSIconView(DSIcon::customSocial, membersSheetStyle().noteIcon)
+                    .foregroundColor(DSColor::fgTertiary())
+                    .accessibilityHidden(),
                 Text(message)
                     .font(DSFont::regular16())
                     .foregroundColor(DSColor::fgSecondary())
@@ -47,10 +49,10 @@ View noteCard(const QString& message, const std::optional<QString>& buttonTitle 
                     .fixedSize(false, true)};
     if (buttonTitle) {
         parts.push_back(Button(*buttonTitle, std::move(action))
-                            .buttonStyle(PLPillButtonStyle(PLPillKind::secondaryAccent, style().noteButtonHeight))
+                            .buttonStyle(PLPillButtonStyle(PLPillKind::secondaryAccent, membersSheetStyle().noteButtonHeight))
                             .cursor(CursorShape::PointingHand));
     }
-    return VStack(HorizontalAlignment::center(), style().spacing, std::move(parts))
+    return VStack(HorizontalAlignment::center(), membersSheetStyle().spacing, std::move(parts))
         .frame({.maxWidth = kInfinity})
         .padding(EdgeInsets{40, 24, 40, 24});
 }
@@ -114,7 +116,7 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                                            Text(QStringLiteral("Invite members"))})
                                        .font(DSFont::semibold14())
                                        .foregroundColor(DSColor::fgAccent())
-                                       .frame({.height = style().inviteHeight, .maxWidth = kInfinity})
+                                       .frame({.height = membersSheetStyle().inviteHeight, .maxWidth = kInfinity})
                                        .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
                                        .contentShape(Capsule()),
                                    [this, kivo] { shareInvite(kivo); })
@@ -124,7 +126,7 @@ View KivoMembersSheet::content(const Kivo& kivo) {
         const View qr = Button(View(Image::system(QStringLiteral("qrcode")))
                                    .font(DSFont::semibold16())
                                    .foregroundColor(DSColor::fgAccent())
-                                   .frame(style().inviteHeight, style().inviteHeight)
+                                   .frame(membersSheetStyle().inviteHeight, membersSheetStyle().inviteHeight)
                                    .background(View(Circle()).foregroundColor(DSColor::bgTertiary()))
                                    .contentShape(Circle()),
                                [this, kivo] { shareInvite(kivo); })
@@ -132,9 +134,10 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                             .cursor(CursorShape::PointingHand)
                             .accessibilityLabel(QStringLiteral("QR code"))
                             .accessibilityHint(QStringLiteral("Show a scannable code to join this kivo"));
-        rows.push_back(HStack(VerticalAlignment::center(), 12, {invite, qr})
-                           .padding(16)
-                           .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(DSColor::bgSecondary())));
+        rows.push_back(
+            HStack(VerticalAlignment::center(), 12, {invite, qr})
+                .padding(16)
+                .background(View(RoundedRectangle(membersSheetStyle().cardRadius)).foregroundColor(DSColor::bgSecondary())));
 
         KivoMembersSource* source = source_.get().get();
         const KivoDeviceStatusLookup status = [source, kivo](const QString& id) { return source->deviceStatus(id, kivo); };
@@ -176,7 +179,7 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                                .accessibilityElement(AccessibilityChildBehavior::Combine));
         }
     }
-    return VStack(HorizontalAlignment::center(), style().spacing, std::move(rows)).padding(EdgeInsets{8, 24, 24, 24});
+    return VStack(HorizontalAlignment::center(), membersSheetStyle().spacing, std::move(rows)).padding(EdgeInsets{8, 24, 24, 24});
 }
 
 View KivoMembersSheet::childContent(const Child& child) {
@@ -216,7 +219,7 @@ View KivoMembersSheet::body() {
                                     .font(DSFont::medium16())
                                     .foregroundColor(DSColor::fgSecondary()),
                          [this] { refresh(); })
-                      .frame(style().refreshSide, style().refreshSide)
+                      .frame(membersSheetStyle().refreshSide, membersSheetStyle().refreshSide)
                       .buttonStyle(buttonstyles::plain())
                       .cursor(CursorShape::PointingHand)
                       .disabled(busy)
@@ -224,13 +227,13 @@ View KivoMembersSheet::body() {
     }
     Views parts{KivoSheetHeader(QStringLiteral("Members"), onClose_, leading)};
     if (kivo) {
-        parts.push_back(Make<KivoSheetScroll>(style().scrollHeight, content(*kivo)));
+        parts.push_back(Make<KivoSheetScroll>(membersSheetStyle().scrollHeight, content(*kivo)));
     }
     parts.push_back(KivoSheetDoneFooter(onClose_));
     const auto source = sourcePtr_;
     const QString id = kivoId_;
     return VStack(HorizontalAlignment::center(), 0, std::move(parts))
-        .frame({.width = style().width})
+        .frame({.width = membersSheetStyle().width})
         .background(DSColor::bgPrimary().ignoresSafeArea())
         .colorScheme(ColorScheme::Dark)
         .onAppear([source, id] {

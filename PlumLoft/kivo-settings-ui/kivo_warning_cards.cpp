@@ -27,7 +27,7 @@ struct WarningStyle {
     double chevronHeight = 24;
 };
 
-const WarningStyle& style() {
+const WarningStyle& warningStyle() {
     static const WarningStyle shared;
     return shared;
 }
@@ -43,44 +43,45 @@ View message(const QString& title) {
 }  // namespace
 
 View KivoWarningCard(const QString& title, const std::optional<QString>& buttonTitle, std::function<void()> action) {
-    Views parts{HStack(VerticalAlignment::top(), style().rowSpacing,
-                       {DSIconView(DSIcon::customWarning, style().icon)
-                            .frame(style().iconFrame, style().iconFrame)
-                            .padding(edges::horizontal, style().iconInset),
+    Views parts{HStack(VerticalAlignment::top(), warningStyle().rowSpacing,
+                       {DSIconView(DSIcon::customWarning, warningStyle().icon)
+                            .frame(warningStyle().iconFrame, warningStyle().iconFrame)
+                            .padding(edges::horizontal, warningStyle().iconInset),
                         message(title), Spacer(0)})};
     if (buttonTitle) {
         parts.push_back(
             Button(Text(*buttonTitle)
                        .font(DSFont::medium16())
-                       .padding(EdgeInsets{style().buttonV, style().buttonH, style().buttonV, style().buttonH})
-                       .background(View(Capsule()).foregroundColor(DSColor::fgWarning().opacity(style().capsuleOpacity)))
+                       .padding(EdgeInsets{warningStyle().buttonV, warningStyle().buttonH, warningStyle().buttonV,
+                                           warningStyle().buttonH})
+                       .background(View(Capsule()).foregroundColor(DSColor::fgWarning().opacity(warningStyle().capsuleOpacity)))
                        .contentShape(Capsule()),
                    std::move(action))
                 .buttonStyle(buttonstyles::plain())
                 .cursor(CursorShape::PointingHand)
-                .padding(edges::horizontal, style().buttonOuter));
+                .padding(edges::horizontal, warningStyle().buttonOuter));
     }
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(parts))
+    return VStack(HorizontalAlignment::leading(), warningStyle().spacing, std::move(parts))
         .foregroundColor(DSColor::fgWarning())
-        .padding(style().padding)
+        .padding(warningStyle().padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgWarning()));
+        .background(View(RoundedRectangle(warningStyle().radius)).foregroundColor(DSColor::bgWarning()));
 }
 
 View KivoWarningNote(const QString& title, std::function<void()> onTap) {
-    Views parts{DSIconView(DSIcon::customWarning, style().iconFrame), message(title), Spacer()};
+    Views parts{DSIconView(DSIcon::customWarning, warningStyle().iconFrame), message(title), Spacer()};
     if (onTap) {
         parts.push_back(View(Image::system(QStringLiteral("chevron.right")))
                             .font(DSFont::semibold14())
-                            .frame({.height = style().chevronHeight})
+                            .frame({.height = warningStyle().chevronHeight})
                             .accessibilityHidden());
     }
-    View note = HStack(VerticalAlignment::top(), style().rowSpacing, std::move(parts))
+    View note = HStack(VerticalAlignment::top(), warningStyle().rowSpacing, std::move(parts))
                     .foregroundColor(DSColor::fgWarning())
-                    .padding(style().padding)
+                    .padding(warningStyle().padding)
                     .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                    .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()))
-                    .contentShape(RoundedRectangle(style().radius))
+                    .background(View(RoundedRectangle(warningStyle().radius)).foregroundColor(DSColor::bgSecondary()))
+                    .contentShape(RoundedRectangle(warningStyle().radius))
                     .accessibilityElement(AccessibilityChildBehavior::Combine);
     if (!onTap) {
         return note;

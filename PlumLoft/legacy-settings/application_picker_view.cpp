@@ -33,7 +33,7 @@ struct ApplicationPickerStyle {
     double detailSize = 13;
 };
 
-const ApplicationPickerStyle& pickerStyle() {
+const ApplicationPickerStyle& applicationPickerStyle() {
     static const ApplicationPickerStyle s;
     return s;
 }
@@ -67,7 +67,7 @@ void ApplicationPickerView::finish() {
 }
 
 View ApplicationPickerView::body() {
-    const ApplicationPickerStyle& s = pickerStyle();
+    const ApplicationPickerStyle& s = applicationPickerStyle();
     if (!*icons_) {
         *icons_ = std::make_shared<Icons>();
     }
