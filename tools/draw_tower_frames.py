@@ -2,8 +2,9 @@
 """Draws the pause screen's tower pictures into Resources/icons/tower/.
 
 Frames 1 to 10 stack one stone more each, up to the day's goal; frames 11 to 15 are past the goal: the tower
-leans further each time and the stones that no longer fit lie beside it. "PlumLoftTransparentBG" is the empty
-ground shown before the first frame. Run it again after changing the drawing; the output is deterministic.
+leans further each time and the stones that no longer fit lie beside it. "PlumLoftTransparentBG" beside them is
+the application's mark, not a frame, and is not drawn here. Run it again after changing the drawing; the output
+is deterministic.
 """
 import math
 import os
@@ -73,8 +74,6 @@ def main():
     for number in range(1, 16):
         with open(os.path.join(out, f"{number}_animation_frame_blue.svg"), "w") as f:
             f.write(frame(number))
-    with open(os.path.join(out, "PlumLoftTransparentBG.svg"), "w") as f:
-        f.write(svg(ground()))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "viewkit/focus_ring.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -20,7 +21,7 @@ struct Chrome {
     Color fieldBorder = Color::dynamic(Color::black().opacity(0.22), Color::white(1, 0.18));
     Color placeholder = Color::dynamic(Color::black().opacity(0.3), Color::white(1, 0.3));
     Color disabledVeil = Color::windowBackground().opacity(0.45);
-    Color focusRing = Color::accent().opacity(0.5);
+    double focusRingOpacity = 0.5;
     Color textSelection = Color::dynamic(Color::hex(0xB3D7FF), Color::hex(0x3F638B));
     double focusRingWidth = 3;
     Color separator = Color::separator();
@@ -620,6 +621,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     const auto& c = chrome();
     const ColorScheme scheme = env.colorScheme;
     auto q = [scheme](const Color& color) { return color.resolved(scheme); };
+    const QColor focusRing = q(env.get<FocusRingColorKey>().opacity(c.focusRingOpacity));
     // An animated colour stands in for the colour of the fill or the ink while it moves.
     std::optional<QColor> animatedColor;
     if (options_.animator) {
@@ -692,7 +694,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             } else {
                 ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
             }
-            p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
+            p.strokePath(ring, QPen(focusRing, c.focusRingWidth));
         }
         const auto veil = [&] {
             if (env.isEnabled) {
@@ -753,7 +755,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.drawEllipse(center, knob / 2 - 0.5, knob / 2 - 0.5);
         if (focused == &e) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(q(c.focusRing), c.focusRingWidth));
+            p.setPen(QPen(focusRing, c.focusRingWidth));
             p.drawEllipse(center, knob / 2 + 1.5, knob / 2 + 1.5);
         }
         break;
@@ -875,7 +877,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     if (focused == &e && e.kind() != NodeKind::TextInput && e.kind() != NodeKind::Slider) {
         QPainterPath ring;
         ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
-        p.strokePath(ring, QPen(q(c.focusRing), c.focusRingWidth));
+        p.strokePath(ring, QPen(focusRing, c.focusRingWidth));
     }
 }
 

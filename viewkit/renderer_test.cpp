@@ -8,6 +8,7 @@
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "viewkit/controls.h"
+#include "viewkit/focus_ring.h"
 #include "viewkit/testing/gallery.h"
 #include "viewkit/testing/golden_image.h"
 #include "viewkit/testing/headless_host.h"
@@ -164,7 +165,8 @@ TEST(RendererTest, APlainFieldsFocusRingAndDisabledVeilFollowTheShapeAroundIt) {
                                           .frame({.width = 160, .height = 40})
                                           .background(RoundedRectangle(10).fill(Color::white()))
                                           .disabled(c.disabled)
-                                          .padding(20));
+                                          .padding(20)
+                                          .environment<FocusRingColorKey>(Color::hex(0xFF00FF)));
             },
             QSizeF(200, 80));
         const Node field = host.find(
@@ -187,6 +189,9 @@ TEST(RendererTest, APlainFieldsFocusRingAndDisabledVeilFollowTheShapeAroundIt) {
             EXPECT_TRUE(near(outside, background));
         } else {
             EXPECT_FALSE(near(outside, background)) << "the ring goes round the shape the screen draws";
+            // In the colour the application chose, not the platform's blue.
+            EXPECT_GT(outside.red(), outside.green() + 40);
+            EXPECT_GT(outside.blue(), outside.green() + 40);
             EXPECT_TRUE(near(inField, Qt::white));
         }
     }

@@ -6,6 +6,7 @@
 
 #include "PlumLoft/bug-report/report_bug_controls.h"
 #include "PlumLoft/bug-report/screenshot_list.h"
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/custom_text_editor.h"
 #include "PlumLoft/ui-kit/settings_section_view.h"
@@ -391,17 +392,17 @@ View ReportBugEmailView(Binding<QString> email, std::function<void()> onContinue
                 .padding(edges::horizontal, s.fieldPadding)
                 .allowsHitTesting(false);
         })};
-        field.push_back(TextField(QString(), email)
-                            .textFieldStyle(TextFieldStyle::Plain)
-                            .font(theme.regularMediumFont)
-                            .foregroundColor(*theme.mainThemeDarkForegroundColor)
-                            .padding(edges::horizontal, s.fieldPadding)
-                            .onSubmit([email, onContinue] {
-                                if (isValidEmail(email.get())) {
-                                    onContinue();
-                                }
-                            })
-                            .accessibilityIdentifier(QStringLiteral("reportBug.email")));
+        field.push_back(withAppAccent(TextField(QString(), email)
+                                          .textFieldStyle(TextFieldStyle::Plain)
+                                          .font(theme.regularMediumFont)
+                                          .foregroundColor(*theme.mainThemeDarkForegroundColor)
+                                          .padding(edges::horizontal, s.fieldPadding)
+                                          .onSubmit([email, onContinue] {
+                                              if (isValidEmail(email.get())) {
+                                                  onContinue();
+                                              }
+                                          })
+                                          .accessibilityIdentifier(QStringLiteral("reportBug.email"))));
         const View content =
             VStack(HorizontalAlignment::leading(), s.stepSpacing,
                    {Text(QStringLiteral("So we can follow up with you. Your email is not shared with anyone outside of "

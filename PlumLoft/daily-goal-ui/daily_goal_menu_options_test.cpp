@@ -54,13 +54,23 @@ TEST(DailyGoalMenuOptionsTest, GoalOptionsShowWhatIsStored) {
     EXPECT_EQ(between.value(49), std::nullopt);
 }
 
+// The bedtime hours follow the user's clock.
 TEST(DailyGoalMenuOptionsTest, HourOptions) {
-    const QStringList hours = dailyGoalHourOptions();
-    ASSERT_EQ(hours.size(), 24);
-    EXPECT_EQ(hours[0], "12 AM");
-    EXPECT_EQ(hours[9], "9 AM");
-    EXPECT_EQ(hours[12], "12 PM");
-    EXPECT_EQ(hours[23], "11 PM");
+    const struct {
+        const char* locale;
+        const char* hours[4];  // 0, 9, 12 and 23
+    } cases[] = {
+        {"en_US", {"12 AM", "9 AM", "12 PM", "11 PM"}},
+        {"de_DE", {"00:00", "09:00", "12:00", "23:00"}},
+    };
+    for (const auto& c : cases) {
+        testing::CurrentLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        const QStringList hours = dailyGoalHourOptions();
+        ASSERT_EQ(hours.size(), 24);
+        EXPECT_EQ((QStringList{hours[0], hours[9], hours[12], hours[23]}),
+                  (QStringList{c.hours[0], c.hours[1], c.hours[2], c.hours[3]}))
+            << c.locale;
+    }
 }
 
 using DailyGoalSettingsOptionsTest = testing::DailyGoalUiFixture;

@@ -1,5 +1,6 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_productive_picker.h"
 
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
@@ -119,18 +120,18 @@ View DailyGoalProductivePicker::body() {
         chips.push_back(siteChip(chip).id(chip.host));
     }
     const GridItem column = GridItem::flexible(10).withSpacing(8);
-    const View field = TextField(QString::fromUtf8(kFieldPlaceholder),
-                                 Binding<QString>([this] { return model_->newSite(); },
-                                                  [this](QString text) { model_->setNewSite(std::move(text)); }))
-                           .textFieldStyle(TextFieldStyle::Plain)
-                           .font(designFont(15, Font::Weight::Regular))
-                           .foregroundStyle(DSColor::fgPrimary())
-                           .onSubmit([this] { model_->submitNewSite(); })
-                           .padding(EdgeInsets{0, 18, 0, 18})
-                           .frame({.height = 44, .maxWidth = kInfinity})
-                           .background(Capsule().fill(DSColor::bgSecondary()))
-                           .overlay(Capsule().strokeBorder(DSColor::bgTertiary(), 1))
-                           .accessibilityLabel(QString::fromUtf8(kFieldLabel));
+    const View field = withAppAccent(TextField(QString::fromUtf8(kFieldPlaceholder),
+                                               Binding<QString>([this] { return model_->newSite(); },
+                                                                [this](QString text) { model_->setNewSite(std::move(text)); }))
+                                         .textFieldStyle(TextFieldStyle::Plain)
+                                         .font(designFont(15, Font::Weight::Regular))
+                                         .foregroundStyle(DSColor::fgPrimary())
+                                         .onSubmit([this] { model_->submitNewSite(); })
+                                         .padding(EdgeInsets{0, 18, 0, 18})
+                                         .frame({.height = 44, .maxWidth = kInfinity})
+                                         .background(Capsule().fill(DSColor::bgSecondary()))
+                                         .overlay(Capsule().strokeBorder(DSColor::bgTertiary(), 1))
+                                         .accessibilityLabel(QString::fromUtf8(kFieldLabel)));
     return VStack(
         HorizontalAlignment::leading(), 20,
         {VStack(HorizontalAlignment::leading(), 10,

@@ -5,7 +5,11 @@
 #include <map>
 
 #include "PlumLoft/legacy-settings/application_picker.h"
+#include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/view_modifiers.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -16,13 +20,17 @@ using namespace viewkit;
 namespace {
 
 struct ApplicationPickerStyle {
-    double padding = 16;
+    double padding = 20;
     double spacing = 12;
     double iconSize = 28;
-    double rowSpacing = 10;
-    double rowPadding = 6;
-    double rowRadius = 6;
-    double listRadius = 8;
+    double rowSpacing = 12;
+    double rowPadding = 8;
+    double rowRadius = 10;
+    double listRadius = 16;
+    double listInset = 6;
+    double buttonHeight = 36;
+    double nameSize = 15;
+    double detailSize = 13;
 };
 
 const ApplicationPickerStyle& applicationPickerStyle() {
@@ -83,37 +91,43 @@ View ApplicationPickerView::body() {
     for (const InstalledApplication& application : matches) {
         const bool isChosen = chosen && keyOf(*chosen) == keyOf(application);
         const QImage& image = (*icons_)->of(model, application, int(s.iconSize * 2));
-        const View icon = image.isNull() ? DSIconView(DSIcon::laptop, s.iconSize).foregroundStyle(Color::secondary())
+        const View icon = image.isNull() ? DSIconView(DSIcon::laptop, s.iconSize).foregroundStyle(DSColor::fgSecondary())
                                          : View(Image(image).resizable()).scaledToFit();
         const QString name = application.localizedName.isEmpty() ? application.bundleIdentifier : application.localizedName;
         const QString location = application.location.isEmpty() ? application.bundleIdentifier : application.location;
         const QString detail = model.isListedByItsWindow(application)
                                    ? application.bundleIdentifier + QStringLiteral(" \u00B7 window open now")
                                    : application.bundleIdentifier;
-        rows.push_back(Button(HStack(VerticalAlignment::center(), s.rowSpacing,
-                                     {icon.frame(s.iconSize, s.iconSize),
-                                      VStack(HorizontalAlignment::leading(), 2,
-                                             {Text(name).font(Font::body()).lineLimit(1),
-                                              Text(detail)
-                                                  .font(Font::callout())
-                                                  .foregroundColor(isChosen ? Color::white() : Color::secondary())
-                                                  .lineLimit(1)}),
-                                      Spacer()})
-                                  .foregroundColor(isChosen ? Color::white() : Color::primary())
-                                  .padding(s.rowPadding)
-                                  .background(RoundedRectangle(s.rowRadius).fill(isChosen ? Color::accent() : Color::clear()))
-                                  .contentShape(Rectangle()),
-                              [this, location] { selected_ = location; })
-                           .buttonStyle(buttonstyles::plain())
-                           .accessibilityLabel(name)
-                           .accessibilityAddTraits(isChosen ? traits::selected : AccessibilityTraits{})
-                           .id(location));
+        rows.push_back(
+            handCursor(
+                Button(HStack(VerticalAlignment::center(), s.rowSpacing,
+                              {icon.frame(s.iconSize, s.iconSize),
+                               VStack(HorizontalAlignment::leading(), 2,
+                                      {Text(name)
+                                           .font(designFont(s.nameSize, Font::Weight::Regular))
+                                           .foregroundStyle(DSColor::fgPrimary())
+                                           .lineLimit(1),
+                                       Text(detail)
+                                           .font(designFont(s.detailSize, Font::Weight::Regular))
+                                           .foregroundStyle(DSColor::fgSecondary())
+                                           .lineLimit(1)}),
+                               Spacer()})
+                           .padding(s.rowPadding)
+                           .background(RoundedRectangle(s.rowRadius).fill(isChosen ? DSColor::bgTertiary() : Color::clear()))
+                           .contentShape(Rectangle()),
+                       [this, location] { selected_ = location; })
+                    .buttonStyle(buttonstyles::plain()))
+                .accessibilityLabel(name)
+                .accessibilityAddTraits(isChosen ? traits::selected : AccessibilityTraits{})
+                .id(location));
     }
-    View list =
-        matches.empty()
-            ? View(VStack({Spacer(), Text(QStringLiteral("No applications match")).foregroundColor(Color::secondary()), Spacer()})
-                       .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}))
-            : ScrollView(LazyVStack(HorizontalAlignment::leading(), 0, std::move(rows)).padding(4));
+    View list = matches.empty() ? View(VStack({Spacer(),
+                                               Text(QStringLiteral("No applications match"))
+                                                   .font(designFont(s.nameSize, Font::Weight::Regular))
+                                                   .foregroundStyle(DSColor::fgSecondary()),
+                                               Spacer()})
+                                           .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}))
+                                : ScrollView(LazyVStack(HorizontalAlignment::leading(), 0, std::move(rows)).padding(s.listInset));
 
     const auto choose = [this, chosen] {
         if (!chosen) {
@@ -129,26 +143,38 @@ View ApplicationPickerView::body() {
     FileImporterRequest request;
     request.allowedTypes = {QStringLiteral("Applications (*.desktop)"), QStringLiteral("Programs (*)")};
     request.title = QStringLiteral("Choose an application: its desktop entry (.desktop) or its program");
-    Views content{TextField(QStringLiteral("Search"), query_.binding())
-                      .focused(searchFocused_)
-                      // Typing a name starts at once, with no click into the field.
-                      .onAppear([this] { searchFocused_ = true; })
-                      .accessibilityIdentifier(QStringLiteral("picker.search")),
+    const auto pill = [&s](const QString& title, PLPillKind kind, std::function<void()> action) {
+        return handCursor(
+            Button(Text(title).lineLimit(1).fixedSize(), std::move(action)).buttonStyle(PLPillButtonStyle(kind, s.buttonHeight)));
+    };
+    Views content{PLFieldStyle(TextField(QStringLiteral("Search"), query_.binding())
+                                   .focused(searchFocused_)
+                                   // Typing a name starts at once, with no click into the field.
+                                   .onAppear([this] { searchFocused_ = true; })
+                                   .accessibilityIdentifier(QStringLiteral("picker.search"))),
                   list.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                      .background(RoundedRectangle(s.listRadius).fill(Color::controlBackground()))
+                      .background(RoundedRectangle(s.listRadius).fill(DSColor::bgSecondary()))
                       .clipShape(RoundedRectangle(s.listRadius))};
     if (fileProblem_->has_value()) {
-        content.push_back(Text(**fileProblem_).font(Font::callout()).foregroundColor(Color::secondary()).fixedSize(false, true));
+        content.push_back(Text(**fileProblem_)
+                              .font(designFont(s.detailSize, Font::Weight::Regular))
+                              .foregroundStyle(DSColor::fgWarning())
+                              .fixedSize(false, true));
     }
-    content.push_back(HStack(VerticalAlignment::center(), 8,
-                             {Button(QStringLiteral("Choose File…"), [this] { choosingFile_ = true; }), Spacer(),
-                              Button(QStringLiteral("Cancel"), cancel).keyboardShortcut(KeyboardShortcut::cancelAction()),
-                              Button(ApplicationPickerModel::prompt(), choose)
-                                  .keyboardShortcut(KeyboardShortcut::defaultAction())
-                                  .disabled(!chosen)}));
+    content.push_back(HStack(
+        VerticalAlignment::center(), 8,
+        {pill(QStringLiteral("Choose File\u2026"), PLPillKind::secondaryAccent, [this] { choosingFile_ = true; }), Spacer(),
+         pill(QStringLiteral("Cancel"), PLPillKind::secondary, cancel).keyboardShortcut(KeyboardShortcut::cancelAction()),
+         pill(ApplicationPickerModel::prompt(), PLPillKind::primary, choose)
+             .keyboardShortcut(KeyboardShortcut::defaultAction())
+             .disabled(!chosen)
+             .opacity(chosen ? 1 : 0.4)}));
+    // Dark wherever it is shown, like every window of the application.
     return VStack(HorizontalAlignment::leading(), s.spacing, std::move(content))
         .padding(s.padding)
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+        .background(View(DSColor::bgPrimary()).ignoresSafeArea())
+        .colorScheme(ColorScheme::Dark)
         .fileImporter(choosingFile_.binding(), request, [this](std::optional<std::vector<QUrl>> urls) {
             if (!urls || urls->empty()) {
                 return;  // back to the list

@@ -4,6 +4,7 @@
 
 #include "PlumLoft/browser/system_browser_access.h"
 #include "PlumLoft/main-window/shell_environment.h"
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
@@ -64,17 +65,17 @@ View FirstRunView::websiteStep() {
     for (const QString& site : model->sites.get()) {
         chips.push_back(SystemSiteChip(site, model->picked->contains(site), [model, site] { model->toggleSite(site); }).id(site));
     }
-    const View field = TextField(QStringLiteral("Add another website"), bindingOf(model->newSite))
-                           .textFieldStyle(TextFieldStyle::Plain)
-                           .font(designFont(15, Font::Weight::Regular))
-                           .foregroundColor(DSColor::fgPrimary())
-                           .multilineTextAlignment(TextAlignment::Center)
-                           .padding(edges::horizontal, 18)
-                           .frame(360, 44)
-                           .background(View(Capsule()).foregroundColor(DSColor::bgSecondary()))
-                           .overlay(View(Capsule().stroke(DSColor::bgTertiary(), 1)))
-                           .accessibilityLabel(QStringLiteral("Another website"))
-                           .onSubmit([model] { model->addTypedSite(); });
+    const View field = withAppAccent(TextField(QStringLiteral("Add another website"), bindingOf(model->newSite))
+                                         .textFieldStyle(TextFieldStyle::Plain)
+                                         .font(designFont(15, Font::Weight::Regular))
+                                         .foregroundColor(DSColor::fgPrimary())
+                                         .multilineTextAlignment(TextAlignment::Center)
+                                         .padding(edges::horizontal, 18)
+                                         .frame(360, 44)
+                                         .background(View(Capsule()).foregroundColor(DSColor::bgSecondary()))
+                                         .overlay(View(Capsule().stroke(DSColor::bgTertiary(), 1)))
+                                         .accessibilityLabel(QStringLiteral("Another website"))
+                                         .onSubmit([model] { model->addTypedSite(); }));
     return VStack(HorizontalAlignment::center(), 12,
                   {Text(QStringLiteral("Pick websites to limit"))
                        .font(SystemFont::stepTitle())

@@ -4,6 +4,7 @@
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/main-window/first_run.h"
+#include "PlumLoft/main-window/redesign_root_view.h"
 #include "PlumLoft/main-window/sidebar_status.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
 #include "PlumLoft/model/group_list_document.h"
@@ -231,6 +232,10 @@ TEST_F(WorkingWindowTest, TheDailyGoalRowShowsWhatIsLeftOfTodaysGoal) {
 }
 
 TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
+    // One browser, its extension connected, for the tool sheet to list.
+    const SystemBrowser& browser = knownSystemBrowsers().front();
+    workspace_.addInstalled({browser.bundleId, browser.name, QStringLiteral("/usr/share/applications/b.desktop"), {}});
+    scripting_.setSilentAnswers(browser.bundleId, {AutomationStatus::granted});
     auto& host = mountRoot();
     // A click, as a pointer gives it, on the row's icon.
     host.tap(host.findLabel(QStringLiteral("More")).frame().topLeft() + QPointF(18, 17));
@@ -240,6 +245,10 @@ TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     host.advance(0);
     EXPECT_EQ(host.sheetCount(), 1u);
     EXPECT_TRUE(host.findText(QStringLiteral("Check browser permissions")));
+    access_->waitForQueueForTesting();
+    host.advance(0);
+    EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
+    expectGolden(QStringLiteral("tool_sheet"));
     host.pressKey(Key::Escape);
     EXPECT_EQ(host.sheetCount(), 0u);
 
@@ -251,6 +260,28 @@ TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     expectGolden(QStringLiteral("websites_home_sidebar_hidden"));
     host.findLabel(QStringLiteral("Show sidebar")).tap();
     EXPECT_TRUE(host.findLabel(QStringLiteral("Hide sidebar")));
+}
+
+TEST_F(WorkingWindowTest, TheLaunchAtLoginPromptTurnsTheLoginItemOnOrLeavesItOff) {
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "Open at login" : "Not now");
+        int done = 0;
+        // The main window is drawn in the dark scheme only.
+        auto& host = mount([&done] {
+            return viewkit::Make<ShellLaunchAtLoginPrompt>([&done] { ++done; }).preferredColorScheme(viewkit::ColorScheme::Dark);
+        });
+        ASSERT_TRUE(host.findText(QStringLiteral("Open PlumLoft at login?")));
+        if (accept) {
+            expectGolden(QStringLiteral("launch_at_login_prompt"));
+        }
+        const int registered = loginItem_.registerCalls;
+        host.findLabel(accept ? QStringLiteral("Open at login") : QStringLiteral("Not now")).tap();
+        host.advance(0);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(loginItem_.registerCalls - registered, accept ? 1 : 0);
+        EXPECT_TRUE(sharedDefaults().boolForKey(QStringLiteral("redesign.launchAtLoginPromptAnswered")));
+        sharedDefaults().remove(QStringLiteral("redesign.launchAtLoginPromptAnswered"));
+    }
 }
 
 TEST_F(WorkingWindowTest, ClosingAGroupDisablesBlockingForAnHour) {
@@ -288,6 +319,7 @@ TEST_F(WorkingWindowTest, TileWaitsThenOpensTheDrawerWhichDisables) {
     ASSERT_TRUE(host.findText(QStringLiteral("Opens in 00:15")));
     host.advance(1);
     EXPECT_TRUE(host.findText(QStringLiteral("Opens in 00:14")));
+    expectGolden(QStringLiteral("quick_disable_tile_waiting"));
     host.findText(QStringLiteral("Opens in 00:14")).tap();
     EXPECT_EQ(host.sheetCount(), 0u);
     host.advance(14);
@@ -302,6 +334,7 @@ TEST_F(WorkingWindowTest, TileWaitsThenOpensTheDrawerWhichDisables) {
     EXPECT_EQ(host.sheetCount(), 0u);
     EXPECT_TRUE(settings_->isBlockingDisabled());
     EXPECT_TRUE(host.findText(QStringLiteral("Blocking disabled")));
+    expectGolden(QStringLiteral("quick_disable_tile_running"));
 }
 
 TEST_F(WorkingWindowTest, MenuBarRequestOpensTheDrawerOnceTheWindowIsKey) {

@@ -4,6 +4,7 @@
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_notification_texts.h"
 #include "PlumLoft/screentime/testing/daily_goal_model_fixture.h"
+#include "platform/foundation/testing/current_locale.h"
 
 namespace plumloft {
 namespace {
@@ -31,6 +32,9 @@ std::vector<QString> bodies(const std::vector<UserNotificationRequest>& requests
 class DailyGoalNotificationsTest : public DailyGoalModelFixture {
 protected:
     DailyGoalNotificationsTest() : DailyGoalModelFixture(2024, 5, 20, 19, 30) {}
+
+    // The texts below are those of a locale on the 12-hour clock.
+    CurrentLocale locale_{QLocale(QLocale::English, QLocale::UnitedStates)};
 
     void storeEveningHistory() {
         for (int daysAgo = 1; daysAgo <= 6; ++daysAgo) {

@@ -51,11 +51,26 @@ QString approximateDurationText(qint64 minutes) {
     return QStringLiteral("%1 hours").arg(std::llround(static_cast<double>(minutes) / 60.0));
 }
 
+namespace {
+
+// "21:05" with the locale's digits, for a locale that writes the 24-hour clock.
+QString twentyFourHourText(const QLocale& locale, int hour, int minute) {
+    const auto twoDigits = [&locale](int value) {
+        return (value < 10 ? locale.zeroDigit() : QString()) + locale.toString(value);
+    };
+    return twoDigits(hour) + QLatin1Char(':') + twoDigits(minute);
+}
+
+}  // namespace
+
 QString clockText(Date date) {
-    // The fixed patterns "h a" and "h:mm a": the 12-hour clock everywhere, with the AM/PM symbols and the digits of
-    // the user's locale.
+    // "h a" and "h:mm a" where the user's locale keeps the 12-hour clock, with its AM/PM symbols and digits;
+    // "HH:mm" where it writes the 24-hour clock, as the time pickers do.
     const DateComponents components = Calendar::current().components(date);
     const QLocale locale;
+    if (ClockTimeDisplay::uses24HourClock()) {
+        return twentyFourHourText(locale, components.hour, components.minute);
+    }
     QString text = locale.toString(components.hour % 12 == 0 ? 12 : components.hour % 12);
     if (components.minute != 0) {
         text += QLatin1Char(':') + (components.minute < 10 ? locale.zeroDigit() : QString()) + locale.toString(components.minute);
@@ -66,7 +81,7 @@ QString clockText(Date date) {
 QString hourText(int hour) {
     // The hour itself, not today's instant of it: on the day the clocks spring forward 02:00 does not exist, yet
     // "2 AM" is still the name of the hour.
-    return ClockTimeDisplay::text(((hour % 24) + 24) % 24, 0, ClockTimeDisplay::TwelveHourStyle::spacedUppercase, false);
+    return ClockTimeDisplay::text(((hour % 24) + 24) % 24, 0, ClockTimeDisplay::TwelveHourStyle::spacedUppercase);
 }
 
 }  // namespace plumloft

@@ -16,10 +16,10 @@ QString formatMinutes(qint64 minutes);
 QString compactHoursText(qint64 minutes);
 // "15 minutes", "30 minutes", "45 minutes", "1 hour", "1 hour 30 minutes", then "<n> hours".
 QString approximateDurationText(qint64 minutes);
-// "9 AM", "9:05 PM" in the current time zone, on the 12-hour clock, with the AM/PM symbols and digits of the
-// user's locale ("9:05 午後" in Japanese).
+// "9 AM", "9:05 PM" in the current time zone where the user's locale keeps the 12-hour clock, with its AM/PM
+// symbols and digits ("9:05 오후" in Korean); "21:05" where it writes the 24-hour clock.
 QString clockText(Date date);
-// "9 PM" for 21: the hour on the 12-hour clock.
+// "9 PM" for 21, or "21:00" on the 24-hour clock.
 QString hourText(int hour);
 
 }  // namespace plumloft

@@ -6,6 +6,7 @@
 
 #include "PlumLoft/screentime/calendar_days.h"
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
+#include "platform/foundation/testing/current_locale.h"
 
 namespace plumloft {
 namespace {
@@ -41,36 +42,33 @@ TEST(DurationTextTest, MinutesInEachForm) {
     }
 }
 
-TEST(DurationTextTest, ClockTexts) {
+// The user's locale decides the clock: a 12-hour one keeps its symbols and digits, a 24-hour one writes "21:05".
+TEST(DurationTextTest, ClockTextsFollowTheUsersLocale) {
     testing::CurrentTimeZone zone("Europe/Berlin");
-    EXPECT_EQ(clockText(testing::localTime(2024, 5, 20, 9, 0)), "9 AM");
-    EXPECT_EQ(clockText(testing::localTime(2024, 5, 20, 21, 5)), "9:05 PM");
-    EXPECT_EQ(clockText(testing::localTime(2024, 5, 20, 0, 30)), "12:30 AM");
-    EXPECT_EQ(hourText(21), "9 PM");
-    EXPECT_EQ(hourText(0), "12 AM");
-    EXPECT_EQ(hourText(12), "12 PM");
-    // The hour that the spring change skips still has its name.
-    ManualRunLoop loop(testing::localTime(2024, 3, 31, 1, 0));
-    EXPECT_EQ(hourText(2), "2 AM");
-}
-
-TEST(DurationTextTest, ClockTextsTakeTheirSymbolsAndDigitsFromTheUsersLocale) {
-    testing::CurrentTimeZone zone("Europe/Berlin");
-    const QLocale previous;
     const struct {
         const char* locale;
         int hour;
         int minute;
-        const char* text;
+        const char* clock;
+        const char* hourName;  // hourText(hour)
     } cases[] = {
-        {"en_US", 9, 0, "9 AM"},   {"en_US", 0, 30, "12:30 AM"}, {"ja_JP", 21, 5, "9:05 午後"},
-        {"ko_KR", 9, 0, "9 오전"}, {"ar_EG", 21, 5, "٩:٠٥ م"},
+        {"en_US", 9, 0, "9 AM", "9 AM"},    {"en_US", 21, 5, "9:05 PM", "9 PM"}, {"en_US", 0, 30, "12:30 AM", "12 AM"},
+        {"en_US", 12, 0, "12 PM", "12 PM"}, {"de_DE", 9, 0, "09:00", "09:00"},   {"de_DE", 21, 5, "21:05", "21:00"},
+        {"de_DE", 0, 30, "00:30", "00:00"}, {"ko_KR", 9, 0, "9 오전", "9 AM"},   {"ar_EG", 21, 5, "٩:٠٥ م", "9 PM"},
+        {"ja_JP", 21, 5, "21:05", "21:00"},
     };
     for (const auto& c : cases) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        EXPECT_EQ(clockText(testing::localTime(2024, 5, 20, c.hour, c.minute)), QString::fromUtf8(c.text)) << c.locale;
+        testing::CurrentLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(clockText(testing::localTime(2024, 5, 20, c.hour, c.minute)), QString::fromUtf8(c.clock)) << c.locale;
+        EXPECT_EQ(hourText(c.hour), QString::fromUtf8(c.hourName)) << c.locale;
     }
-    QLocale::setDefault(previous);
+}
+
+TEST(DurationTextTest, AnHourThatTheSpringChangeSkipsStillHasItsName) {
+    testing::CurrentTimeZone zone("Europe/Berlin");
+    testing::CurrentLocale locale{QLocale(QStringLiteral("en_US"))};
+    ManualRunLoop loop(testing::localTime(2024, 3, 31, 1, 0));
+    EXPECT_EQ(hourText(2), "2 AM");
 }
 
 TEST(CalendarDaysTest, DaysCountLocalDatesAcrossClockChanges) {

@@ -3,6 +3,7 @@
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/classic_setting_rows.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
@@ -23,6 +24,7 @@ struct ClassicPasscodeStyle {
     double changeWidth = 120;
     double changeHeight = 35;
     double changeRadius = 32;
+    double buttonHeight = 28;
 };
 
 const ClassicPasscodeStyle& classicStyle() {
@@ -44,11 +46,17 @@ View classicPrompt(const AppConfig& theme, const QString& heading, View field, b
     } else if (showsError) {
         stack.push_back(Text(error).font(theme.regularSmallFont).foregroundColor(*theme.mainThemeNegativeActionForegroundColor));
     }
-    stack.push_back(HStack(
-        {handCursor(Button(leftTitle, std::move(onLeft))).padding(s.inset), Spacer(),
-         handCursor(Button(QStringLiteral("Submit"), std::move(onSubmit)).keyboardShortcut(KeyboardShortcut::defaultAction()))
-             .disabled(checking)
-             .padding(s.inset)}));
+    // The two buttons in the theme's colours rather than the platform's grey bezels; Submit, the default button,
+    // in the accent.
+    const auto button = [&theme, &s](const QString& title, const Color& capsule, std::function<void()> action) {
+        return handCursor(Button(Text(title).lineLimit(1).fixedSize(), std::move(action))
+                              .buttonStyle(PLPillButtonStyle(*theme.mainThemeDarkForegroundColor, capsule, s.buttonHeight)));
+    };
+    stack.push_back(HStack({button(leftTitle, *theme.darkGrayColor, std::move(onLeft)).padding(s.inset), Spacer(),
+                            button(QStringLiteral("Submit"), *theme.mainThemeForegroundColor, std::move(onSubmit))
+                                .keyboardShortcut(KeyboardShortcut::defaultAction())
+                                .disabled(checking)
+                                .padding(s.inset)}));
     return VStack(HorizontalAlignment::center(), std::nullopt, std::move(stack))
         .frame({.width = s.promptWidth})
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})

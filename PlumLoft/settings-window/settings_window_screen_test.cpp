@@ -11,6 +11,7 @@
 #include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/testing/current_locale.h"
 #include "viewkit/controls.h"
 
 namespace plumloft {
@@ -234,13 +235,23 @@ TEST_F(SettingsWindowScreenTest, StatusNotesFollowTheSettingAndTheServiceState) 
 }
 
 TEST_F(SettingsWindowScreenTest, StartOfDayLabelsAndChoice) {
-    const QStringList labels = SystemGeneralSettingsModel::startOfDayHourLabels();
-    ASSERT_EQ(labels.size(), 24);
-    EXPECT_EQ(labels[0], QStringLiteral("12:00 AM"));
-    EXPECT_EQ(labels[1], QStringLiteral("1:00 AM"));
-    EXPECT_EQ(labels[12], QStringLiteral("12:00 PM"));
-    EXPECT_EQ(labels[23], QStringLiteral("11:00 PM"));
+    const struct {
+        const char* locale;
+        const char* labels[4];  // hours 0, 1, 12 and 23
+    } cases[] = {
+        {"en_US", {"12:00 AM", "1:00 AM", "12:00 PM", "11:00 PM"}},
+        {"de_DE", {"00:00", "01:00", "12:00", "23:00"}},
+    };
+    for (const auto& c : cases) {
+        testing::CurrentLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        const QStringList labels = SystemGeneralSettingsModel::startOfDayHourLabels();
+        ASSERT_EQ(labels.size(), 24);
+        EXPECT_EQ((QStringList{labels[0], labels[1], labels[12], labels[23]}),
+                  (QStringList{c.labels[0], c.labels[1], c.labels[2], c.labels[3]}))
+            << c.locale;
+    }
 
+    testing::CurrentLocale twelveHour{QLocale(QStringLiteral("en_US"))};
     HeadlessHost& host = open(SystemSettingsSection::general);
     openPicker(host, QStringLiteral("12:00 AM"));
     EXPECT_TRUE(host.chooseMenuItem(QStringLiteral("12:00 PM")));

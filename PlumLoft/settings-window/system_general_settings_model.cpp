@@ -6,6 +6,7 @@
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/text_logger.h"
+#include "shared-core/clock_time_display.h"
 
 namespace plumloft {
 
@@ -168,7 +169,12 @@ std::optional<SystemStatusNoteContent> SystemGeneralSettingsModel::relaunchNote(
 
 QStringList SystemGeneralSettingsModel::startOfDayHourLabels() {
     QStringList labels;
+    const bool twentyFourHour = ClockTimeDisplay::uses24HourClock();
     for (int hour = 0; hour < 24; ++hour) {
+        if (twentyFourHour) {
+            labels.push_back(QString::asprintf("%02d:00", hour));
+            continue;
+        }
         const int shown = hour % 12 == 0 ? 12 : hour % 12;
         labels.push_back(QStringLiteral("%1:00 %2").arg(shown).arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
     }

@@ -50,7 +50,7 @@ public:
     std::optional<SystemStatusNoteContent> launchAtLoginNote() const;
     std::optional<SystemStatusNoteContent> relaunchNote() const;
 
-    // "12:00 AM" … "11:00 PM" by hour, on a 12-hour clock whatever the locale.
+    // "12:00 AM" … "11:00 PM" by hour, or "00:00" … "23:00" where the user's locale writes the 24-hour clock.
     static QStringList startOfDayHourLabels();
 
 private:

@@ -10,6 +10,8 @@
 #include "PlumLoft/legacy-settings/application_picker_view.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
+#include "PlumLoft/ui-kit/app_accent.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/foundation/run_loop.h"
 #include "viewkit/qt/host_window.h"
 
@@ -79,12 +81,15 @@ public:
         options.style.miniaturizable = false;
         options.contentSize = s.size;
         options.minSize = s.minimum;
+        options.background = DSColor::bgPrimary();
+        viewkit::EnvironmentValues environment;
+        environment.colorScheme = viewkit::ColorScheme::Dark;
         window_ = std::make_unique<viewkit::qt::HostWindow>(
             [model = model_, this] {
                 return viewkit::Make<ApplicationPickerView>(model, [this] { close(); })
                     .preferredColorScheme(viewkit::ColorScheme::Dark);
             },
-            options);
+            options, withAppAccent(std::move(environment)));
         window_->setDelegate(this);
     }
     ~PickerWindow() override {

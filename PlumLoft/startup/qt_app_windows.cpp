@@ -8,6 +8,7 @@
 
 #include "PlumLoft/blocking/pause_session.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/request_review_view.h"
 #include "PlumLoft/ui-kit/shortcut_recorder.h"
 #include "platform/foundation/notification_center.h"
@@ -41,7 +42,7 @@ const MainWindowStyle& mainWindowStyle() {
 
 HostAppWindow::HostAppWindow(std::function<viewkit::View()> root, WindowOptions options, bool closableByUser,
                              std::function<void()> onClose, viewkit::EnvironmentValues environment)
-    : host_(std::move(root), std::move(options), std::move(environment)),
+    : host_(std::move(root), std::move(options), withAppAccent(std::move(environment))),
       closableByUser_(closableByUser),
       onClose_(std::move(onClose)) {
     host_.setDelegate(this);

@@ -1,5 +1,6 @@
 #include "PlumLoft/startup/tray_popover.h"
 
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "viewkit/qt/popover_window.h"
 #include "viewkit/qt/status_item.h"
 
@@ -24,7 +25,7 @@ void TrayPopover::toggle(std::function<void()> installUpdate) {
 }
 
 void TrayPopover::show(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment) {
-    window_->show(std::move(root), std::move(environment), item_.anchorRect(), viewkit::Edge::Bottom,
+    window_->show(std::move(root), withAppAccent(std::move(environment)), item_.anchorRect(), viewkit::Edge::Bottom,
                   SystemMenuBarPopover::kContentWidth);
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/kit_texts.h"
 #include "PlumLoft/ui-kit/view_modifiers.h"
@@ -171,13 +172,13 @@ View PLSegmentedChoiceView(const std::vector<QString>& titles, int selectedIndex
 
 View PLFieldStyle(View textField) {
     const auto& s = fieldStyle();
-    return textField.textFieldStyle(TextFieldStyle::Plain)
-        .font(designFont(s.fontSize, Font::Weight::Regular))
-        .foregroundStyle(DSColor::fgPrimary())
-        .padding(EdgeInsets{0, s.sidePadding, 0, s.sidePadding})
-        .frame({.height = s.height})
-        .background(RoundedRectangle(s.radius).fill(DSColor::bgPrimary()))
-        .overlay(RoundedRectangle(s.radius).stroke(DSColor::bgTertiary(), s.outline));
+    return withAppAccent(textField.textFieldStyle(TextFieldStyle::Plain)
+                             .font(designFont(s.fontSize, Font::Weight::Regular))
+                             .foregroundStyle(DSColor::fgPrimary())
+                             .padding(EdgeInsets{0, s.sidePadding, 0, s.sidePadding})
+                             .frame({.height = s.height})
+                             .background(RoundedRectangle(s.radius).fill(DSColor::bgPrimary()))
+                             .overlay(RoundedRectangle(s.radius).stroke(DSColor::bgTertiary(), s.outline)));
 }
 
 }  // namespace plumloft

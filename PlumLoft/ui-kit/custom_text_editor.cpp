@@ -24,7 +24,8 @@ View CustomTextEditor(CustomTextEditorOptions options) {
     if (options.onTextChange) {
         text = text.onSet(options.onTextChange);
     }
-    View editor = TextEditor(text).font(options.font).foregroundStyle(options.textColor);
+    // Plain: the screen draws the editor's box, and the platform's field chrome inside it would be a second one.
+    View editor = TextEditor(text).font(options.font).foregroundStyle(options.textColor).textFieldStyle(TextFieldStyle::Plain);
     if (auto onReturn = options.onReturnKey) {
         editor = editor.onKeyPress([onReturn](const KeyPress& press) {
             if (press.key != Key::Return || (press.modifiers & modifiers::shift)) {

@@ -19,6 +19,7 @@
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/current_locale.h"
 #include "platform/input-state/fake_input_state.h"
 #include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
@@ -101,18 +102,6 @@ public:
 
 private:
     FakeDailyGoalEngineLink& link_;
-};
-
-// Makes a locale the default for the life of the object.
-class CurrentLocale {
-public:
-    explicit CurrentLocale(const QLocale& locale) : saved_(QLocale()) { QLocale::setDefault(locale); }
-    ~CurrentLocale() { QLocale::setDefault(saved_); }
-    CurrentLocale(const CurrentLocale&) = delete;
-    CurrentLocale& operator=(const CurrentLocale&) = delete;
-
-private:
-    QLocale saved_;
 };
 
 // The fixture person's daily goal over fakes, in Berlin and an English (United States) locale, at
