@@ -1,6 +1,7 @@
 // The real `plumloft` on a private X11 desktop (Xvfb and Openbox, no tray) with two weeks of recorded screen time:
-// the main window's "Daily goal" entry opens the page drawn from those day logs, and the status item, a window of
-// its own without a tray, carries the goal's text in its title. Screenshots are kept in the build tree.
+// the main window's "Daily goal" entry says what is left of today's goal and opens the page drawn from those day
+// logs, and the status item, a window of its own without a tray, carries the goal's text in its title.
+// Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -72,6 +73,12 @@ TEST_F(DailyGoalDesktopTest, ThePageShowsTheRecordedDays) {
     desktop.keep(websites, QStringLiteral("websites_page"));
     ASSERT_TRUE(entry) << "no \"Daily goal\" in the sidebar";
     EXPECT_LT(pixelsOf(websites, kOverGoalArc), 160) << "the daily goal shows before it was asked for";
+    // The sidebar's entry carries what is left of today's goal: about an hour, with little recorded today.
+    const QPoint goalRow = testing::sidebarRow(main->frame, 2);
+    const QString rowText = testing::textIn(websites, QRect(main->frame.x(), goalRow.y() - 14, testing::kSidebarWidth, 28),
+                                            testing::OcrLayout::sparse);
+    // Its figure is checked on the status item below: OCR reads this small "1h" as "Th" as often as not.
+    EXPECT_TRUE(rowText.contains(QStringLiteral(" left"))) << "the sidebar's Daily goal entry reads: " << rowText.toStdString();
 
     ASSERT_TRUE(desktop.click(entry->center()));
     QImage shot;

@@ -2,8 +2,8 @@
 // advertisement file: the main window's Kivo page offers pairing, its pairing sheet lists the Kivo heard on the
 // desk, and choosing it walks the set-up wizard to its end: this computer's calibration and the spot measurement
 // from the recorded signal, a blocked site, a schedule, and the finish, after which the Kivo is stored and the
-// sidebar lists it. No cloud is configured, so pairing asks for no sign-in. Buttons are found by the words on
-// them (OCR); screenshots are kept in the build tree.
+// sidebar lists it and opens its page. No cloud is configured, so pairing asks for no sign-in. Buttons are found
+// by the words on them (OCR); screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -190,8 +190,23 @@ TEST_F(KivoPairingEndToEndTest, TheKivoHeardNearbyIsSetUpThroughTheWizardAndList
 
     // The main window's sidebar lists the paired Kivo under "Kivos".
     EXPECT_TRUE(desktop.waitForPhrase(sidebar, QStringLiteral("KIVOS"))) << "no Kivos section in the sidebar";
-    EXPECT_TRUE(phraseIn(desktop.screenshot(), sidebar, QStringLiteral("Desk"))) << "the paired Kivo is not in the sidebar";
+    const auto listed = phraseIn(desktop.screenshot(), sidebar, QStringLiteral("Desk"));
     desktop.keep(QStringLiteral("paired"));
+    ASSERT_TRUE(listed) << "the paired Kivo is not in the sidebar";
+
+    // Its sidebar row opens the Kivo's own page in this run, also after another page was shown: the Kivo entry's
+    // list, which the sidebar shows its Kivos beside, and then the Kivo's row.
+    ASSERT_TRUE(desktop.click(testing::sidebarRow(main->frame, 0)));
+    const QRect page = main->frame.adjusted(testing::kSidebarWidth, 0, 0, 0);
+    ASSERT_TRUE(desktop.waitForPhrase(page, QStringLiteral("Add websites"))) << "the Websites page did not show";
+    ASSERT_TRUE(desktop.click(testing::sidebarRow(main->frame, 1)));
+    const auto row = desktop.waitForPhrase(sidebar, QStringLiteral("Desk"));
+    ASSERT_TRUE(row) << "the sidebar does not list the paired Kivo beside the Kivo page";
+    ASSERT_TRUE(desktop.click(row->center()));
+    const auto range = desktop.waitForPhrase(page, QStringLiteral("Range"));
+    desktop.keep(QStringLiteral("kivo_page"));
+    EXPECT_TRUE(range) << "the paired Kivo's page does not open from the sidebar";
+    EXPECT_TRUE(phraseIn(desktop.screenshot(), page, QStringLiteral("Members"))) << "the Kivo's page shows no members row";
 }
 
 }  // namespace

@@ -2,23 +2,28 @@
 // site, driven with xdotool and read back with OCR: the sidebar's "More" menu opens over its button, its "Test a
 // website" opens the URL tester in a sheet, and an address the group's rule matches and one it does not get the
 // answers that the engine's own decision (asked over the local WebSocket) gives for them; Escape closes the sheet,
-// and "Report a bug" from the same menu shows the report's first step. Screenshots are kept in the build tree.
+// and "Report a bug" from the same menu walks the report's steps and sends it to stand-ins of the cloud's storage
+// and functions on 127.0.0.1. Screenshots are kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
 #include "platform/foundation/defaults.h"
+#include "platform/network/testing/loopback_http_server.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
 namespace {
 
 using testing::eventually;
+using testing::LoopbackHttpServer;
 using testing::phraseIn;
 using testing::textIn;
 using testing::Window;
@@ -28,6 +33,8 @@ constexpr QRgb kDisabledPill = 0x525252;  // a primary pill that waits for a cho
 const QString kRulePattern = QStringLiteral("news.example");
 const QString kMatchedAddress = QStringLiteral("https://news.example/today");
 const QString kUnmatchedAddress = QStringLiteral("https://quiet.example/");
+const QString kReporterEmail = QStringLiteral("ada@example.com");
+const QString kReportText = QStringLiteral("Pages stay paused after unlock");
 
 // The tool sheets over the main window, of the sheet's fixed width range.
 bool isToolSheet(const Window& w) {
@@ -40,6 +47,16 @@ protected:
         : DesktopTest({.tray = testing::TrayPlace::topRight, .programs = {QStringLiteral("tesseract")}}) {}
 
     void SetUp() override {
+        // The bug report goes to the cloud's storage and functions: here, stand-ins that keep what they are sent.
+        const QString storage = QString::fromLatin1(storage_.baseUrl()) + QStringLiteral("/v0/");
+        for (const auto& [name, value] :
+             {std::pair{"PLUMLOFT_CLOUD_PROJECT_ID", QStringLiteral("plumloft-test")},
+              std::pair{"PLUMLOFT_CLOUD_API_KEY", QStringLiteral("test-key")},
+              std::pair{"PLUMLOFT_CLOUD_STORAGE_BUCKET", QStringLiteral("reports.test")},
+              std::pair{"PLUMLOFT_CLOUD_STORAGE_URL", storage},
+              std::pair{"PLUMLOFT_CLOUD_FUNCTIONS_HOST", QString::fromLatin1(functions_.baseUrl())}}) {
+            desktop().setEnvironment(QString::fromLatin1(name), value);
+        }
         RizovOdurivInstance news;
         news.groupName = QStringLiteral("News");
         news.timeWindows.reset();
@@ -70,6 +87,15 @@ protected:
         ASSERT_TRUE(desktop().click(entry->center()));
     }
 
+    // Clicks `phrase` in `area` once it can be read there, and waits until what it set off has been drawn.
+    void clickAndSettle(const QRect& area, const QString& phrase) {
+        const auto found = desktop().waitForPhrase(area, phrase);
+        ASSERT_TRUE(found) << "no \"" << phrase.toStdString() << "\" on the screen";
+        const QImage before = desktop().screenshot();
+        ASSERT_TRUE(desktop().click(found->center()));
+        EXPECT_TRUE(desktop().waitForChange(before, area)) << "nothing changed after a click on " << phrase.toStdString();
+    }
+
     // The engine's answer for `address`, asked as the block page asks it: a pause configuration, or
     // {"isAccessible": true} for a page it lets through.
     std::optional<QJsonObject> engineDecision(const QString& address) {
@@ -87,9 +113,18 @@ protected:
         }
         return QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).object();
     }
+
+    // The storage's media upload: every object is taken.
+    LoopbackHttpServer storage_{[](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, {{"Content-Type", "application/json"}}, R"({"downloadTokens":"tok"})"};
+    }};
+    // The functions' host: every report is taken.
+    LoopbackHttpServer functions_{[](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, {{"Content-Type", "application/json"}}, R"({"result":"ok"})"};
+    }};
 };
 
-TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndTheBugReport) {
+TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndSendsABugReport) {
     testing::Desktop& desktop = this->desktop();
     // The engine's answers come over the product port: another program holding it would answer instead.
     ASSERT_TRUE(eventually([] { return testing::WebSocketTestClient::connect(kProductPort).status == 0; }, 120000))
@@ -173,6 +208,58 @@ TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndTheBugReport) {
     }
     // "Continue" stays dim until a choice is made: its pill is there, its faint words too faint to read reliably.
     EXPECT_TRUE(testing::pillBand(shot, card, {kDisabledPill}, 200, 20)) << "no dim Continue pill under the choices";
+
+    // The report's steps: when, the email, which area, screenshots (none), and what happened.
+    const QRect report = sheet->frame;
+    clickAndSettle(report, QStringLiteral("Just now"));
+    clickAndSettle(report, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure()) << "on the timing step";
+    clickAndSettle(report, QStringLiteral("Enter email address"));
+    ASSERT_FALSE(HasFatalFailure()) << "no email field";
+    ASSERT_TRUE(desktop.type(kReporterEmail));
+    desktop.keep(desktop.stillScreen(report), QStringLiteral("report_bug_email"));
+    clickAndSettle(report, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure()) << "on the email step";
+    clickAndSettle(report, QStringLiteral("Other"));
+    desktop.keep(QStringLiteral("report_bug_area"));
+    clickAndSettle(report, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure()) << "on the area step";
+    ASSERT_TRUE(desktop.waitForPhrase(report, QStringLiteral("No Screenshots Added"))) << "no screenshot step";
+    clickAndSettle(report, QStringLiteral("Continue"));
+    ASSERT_FALSE(HasFatalFailure()) << "on the screenshot step";
+    ASSERT_TRUE(desktop.waitForPhrase(report, QStringLiteral("What happened?"))) << "no description step";
+    const auto describe = desktop.waitForPhrase(report, QStringLiteral("Describe the issue"));
+    ASSERT_TRUE(describe) << "no description field";
+    ASSERT_TRUE(desktop.click(describe->center()));
+    ASSERT_TRUE(desktop.type(kReportText));
+    desktop.keep(desktop.stillScreen(report), QStringLiteral("report_bug_description"));
+    clickAndSettle(report, QStringLiteral("Submit Report"));
+    ASSERT_FALSE(HasFatalFailure()) << "on the description step";
+
+    // Sent: the report to the functions' host, the log to the storage in the report's own folder, and the sheet
+    // says so.
+    const auto done = desktop.waitForPhrase(report, QStringLiteral("Bug Report Submitted!"));
+    desktop.keep(QStringLiteral("report_bug_submitted"));
+    ASSERT_TRUE(done) << "the report was not submitted\n" << desktop.log().right(2000).toStdString();
+    const std::vector<LoopbackHttpServer::Request> posted = functions_.requests();
+    ASSERT_EQ(posted.size(), 1u) << "the report was not posted once";
+    EXPECT_TRUE(posted[0].target.endsWith("/submitBugReport")) << posted[0].target.constData();
+    const QJsonObject record = QJsonDocument::fromJson(posted[0].body).object();
+    EXPECT_EQ(record.value(QStringLiteral("userEmail")).toString(), kReporterEmail);
+    EXPECT_EQ(record.value(QStringLiteral("description")).toString(), QStringLiteral("(Other) ") + kReportText);
+    EXPECT_EQ(record.value(QStringLiteral("timing")).toString(), QStringLiteral("Just now"));
+    const QString id = record.value(QStringLiteral("reportId")).toString();
+    bool logStored = false;
+    for (const LoopbackHttpServer::Request& upload : storage_.requests()) {
+        const QString name = QUrlQuery(QUrl::fromEncoded("http://x" + upload.target).query())
+                                 .queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        logStored =
+            logStored || (name.endsWith(QLatin1Char('/') + id + QStringLiteral("/main_logs.txt")) && !upload.body.isEmpty());
+    }
+    EXPECT_TRUE(logStored) << "the diagnostic log was not uploaded into the report's folder";
+    // The id shown is the one sent (its hex digits are read back unreliably, 0 and O, 8 and B).
+    EXPECT_TRUE(phraseIn(desktop.screenshot(), report, QStringLiteral("Your Report ID:"))) << "no report id shown";
+    EXPECT_TRUE(desktop.log().contains(("Bug report " + id + " submitted successfully").toUtf8())) << id.toStdString();
 }
 
 }  // namespace

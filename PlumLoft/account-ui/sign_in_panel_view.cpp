@@ -26,7 +26,7 @@ struct SignInStyle {
     const Color& failure = DSColor::fgNegative();
 };
 
-const SignInStyle& style() {
+const SignInStyle& signInStyle() {
     static const SignInStyle shared;
     return shared;
 }
@@ -34,8 +34,8 @@ const SignInStyle& style() {
 // Why no sign-in is offered, where a sign-in button would be.
 View unavailableNote(const QString& reason, TextAlignment alignment) {
     return Text(reason)
-        .font(style().small)
-        .foregroundColor(style().secondary)
+        .font(signInStyle().small)
+        .foregroundColor(signInStyle().secondary)
         .multilineTextAlignment(alignment)
         .fixedSize(false, true)
         .accessibilityIdentifier(QStringLiteral("signInUnavailable"));
@@ -60,11 +60,11 @@ SignInPanelView::SignInPanelView(std::shared_ptr<AccountSession> session, std::f
 
 View SignInPanelView::signInButton(const QString& title, const QString& symbol, std::function<void()> action) const {
     const View label =
-        HStack({Image::system(symbol).frame(16, 16), Text(title).font(style().button).lineLimit(1).fixedSize(), Spacer()})
+        HStack({Image::system(symbol).frame(16, 16), Text(title).font(signInStyle().button).lineLimit(1).fixedSize(), Spacer()})
             .padding(EdgeInsets{10, 14, 10, 14})
             .frame({.maxWidth = kInfinity})
-            .background(View(RoundedRectangle(10)).foregroundColor(style().buttonFill))
-            .foregroundColor(style().foreground)
+            .background(View(RoundedRectangle(10)).foregroundColor(signInStyle().buttonFill))
+            .foregroundColor(signInStyle().foreground)
             .contentShape(RoundedRectangle(10));
     return Button(label, std::move(action))
         .buttonStyle(buttonstyles::plain())
@@ -74,10 +74,10 @@ View SignInPanelView::signInButton(const QString& title, const QString& symbol, 
 
 View SignInPanelView::body() {
     AccountSession& session = *session_;
-    Views items{Text(QStringLiteral("Sign in to use Kivo")).font(style().title).foregroundColor(style().foreground),
+    Views items{Text(QStringLiteral("Sign in to use Kivo")).font(signInStyle().title).foregroundColor(signInStyle().foreground),
                 Text(QStringLiteral("Connect with friends and manage your digital wellness together"))
-                    .font(style().body)
-                    .foregroundColor(style().secondary)
+                    .font(signInStyle().body)
+                    .foregroundColor(signInStyle().secondary)
                     .multilineTextAlignment(TextAlignment::Center)
                     .fixedSize(false, true)};
     Views buttons;
@@ -105,19 +105,19 @@ View SignInPanelView::body() {
     }
     if (*session.isWaitingForBrowser) {
         items.push_back(Text(QStringLiteral("Continue in your browser to finish signing in."))
-                            .font(style().small)
-                            .foregroundColor(style().secondary)
+                            .font(signInStyle().small)
+                            .foregroundColor(signInStyle().secondary)
                             .multilineTextAlignment(TextAlignment::Center)
                             .fixedSize(false, true));
     }
     if (const std::optional<QString>& failure = *session.errorMessage) {
         items.push_back(Text(*failure)
-                            .font(style().small)
-                            .foregroundColor(style().failure)
+                            .font(signInStyle().small)
+                            .foregroundColor(signInStyle().failure)
                             .multilineTextAlignment(TextAlignment::Center)
                             .fixedSize(false, true));
     }
-    items.push_back(Button(Text(QStringLiteral("Cancel")).font(style().body).foregroundColor(style().secondary),
+    items.push_back(Button(Text(QStringLiteral("Cancel")).font(signInStyle().body).foregroundColor(signInStyle().secondary),
                            [this] {
                                session_->cancelSignIn();
                                onDone_(false);
@@ -128,7 +128,7 @@ View SignInPanelView::body() {
     return VStack(HorizontalAlignment::center(), 16, std::move(items))
         .padding(28)
         .frame(FrameOptions{.width = 340})
-        .background(View(style().background).ignoresSafeArea())
+        .background(View(signInStyle().background).ignoresSafeArea())
         .onReceive(NotificationPublisher::named(QStringLiteral("didSignIn")), [this](const Notification&) { onDone_(true); });
 }
 
@@ -142,23 +142,24 @@ View AccountStatusView::body() {
     if (state.isSignedIn()) {
         const AccountInfo& account = *state.account;
         Views lines{Text(account.displayName.isEmpty() ? QStringLiteral("Signed in") : account.displayName)
-                        .font(style().body)
-                        .foregroundColor(style().foreground)};
+                        .font(signInStyle().body)
+                        .foregroundColor(signInStyle().foreground)};
         if (!account.email.isEmpty()) {
-            lines.push_back(Text(account.email).font(style().small).foregroundColor(style().secondary));
+            lines.push_back(Text(account.email).font(signInStyle().small).foregroundColor(signInStyle().secondary));
         }
         row = HStack(VerticalAlignment::center(), std::nullopt,
                      {VStack(HorizontalAlignment::leading(), 2, std::move(lines)), Spacer(),
                       Button(QStringLiteral("Sign out"), [this] { session_->signOut(); })
-                          .font(style().body)
+                          .font(signInStyle().body)
                           .cursor(CursorShape::PointingHand)});
     } else {
-        Views items{Text(QStringLiteral("Not signed in")).font(style().body).foregroundColor(style().secondary), Spacer()};
+        Views items{Text(QStringLiteral("Not signed in")).font(signInStyle().body).foregroundColor(signInStyle().secondary),
+                    Spacer()};
         if (const auto unavailable = session_->signInUnavailableReason()) {
             items.push_back(unavailableNote(*unavailable, TextAlignment::Trailing));
         } else {
             items.push_back(Button(QStringLiteral("Sign in"), [this] { showingSignIn_ = true; })
-                                .font(style().body)
+                                .font(signInStyle().body)
                                 .cursor(CursorShape::PointingHand));
         }
         row = HStack(VerticalAlignment::center(), std::nullopt, std::move(items));

@@ -30,14 +30,14 @@ struct ControlsStyle {
     double loaderTurnSeconds = 1;
 };
 
-const ControlsStyle& style() {
+const ControlsStyle& controlsStyle() {
     static const ControlsStyle s;
     return s;
 }
 
 // The pill both buttons share: the label on `fill`, dimmed while disabled, pressed only while enabled.
 View pillButton(View label, const Color& fill, bool disabled, std::function<void()> action) {
-    const auto& s = style();
+    const auto& s = controlsStyle();
     const View body = ZStack({View(RoundedRectangle(s.pillRadius).fill(fill)), label.padding(edges::horizontal, s.pillPadding)})
                           .frame(s.pillWidth, s.pillHeight)
                           .opacity(disabled ? s.disabledOpacity : 1)
@@ -55,7 +55,7 @@ View pillButton(View label, const Color& fill, bool disabled, std::function<void
 class LoaderView final : public Component {
 public:
     View body() override {
-        const auto& s = style();
+        const auto& s = controlsStyle();
         return ZStack({View(Circle().stroke(Color::white(1, s.loaderTrackOpacity), StrokeStyle{s.loaderLine}))
                            .frame(s.loaderSize, s.loaderSize),
                        View(Circle()
@@ -66,7 +66,8 @@ public:
                            .rotationEffect(Angle::degrees(*rotation_))})
             .frame(s.loaderSize, s.loaderSize)
             .onAppear([this] {
-                withAnimation(Animation::linear(style().loaderTurnSeconds).repeatForever(false), [this] { rotation_ = 360.0; });
+                withAnimation(Animation::linear(controlsStyle().loaderTurnSeconds).repeatForever(false),
+                              [this] { rotation_ = 360.0; });
             });
     }
 
@@ -91,7 +92,7 @@ View SecondaryButton(const QString& title, std::optional<QString> systemImage, b
             row.push_back(Image::system(*systemImage));
         }
         row.push_back(Text(title));
-        const View label = HStack(VerticalAlignment::center(), style().symbolSpacing, std::move(row))
+        const View label = HStack(VerticalAlignment::center(), controlsStyle().symbolSpacing, std::move(row))
                                .font(theme.regularMediumFont)
                                .foregroundColor(*theme.mainThemeBackgroundColor);
         return pillButton(label, *theme.grayColor, disabled, action);
@@ -101,13 +102,13 @@ View SecondaryButton(const QString& title, std::optional<QString> systemImage, b
 View CustomLinearProgress(std::optional<double> fraction, Color trackColor, Color progressColor) {
     const double shown = std::clamp(fraction.value_or(0.0), 0.0, 1.0);
     return GeometryReader([shown, trackColor, progressColor](const GeometryProxy& proxy) {
-               const auto& s = style();
+               const auto& s = controlsStyle();
                return ZStack(
                    Alignment::leading(),
                    {View(RoundedRectangle(s.barRadius).fill(trackColor)).frame(proxy.size.width(), s.barHeight),
                     View(RoundedRectangle(s.barRadius).fill(progressColor)).frame(proxy.size.width() * shown, s.barHeight)});
            })
-        .frame({.height = style().barHeight})
+        .frame({.height = controlsStyle().barHeight})
         .accessibilityValue(QStringLiteral("%1%").arg(qint64(shown * 100)));
 }
 

@@ -59,7 +59,7 @@ struct StepsStyle {
     double editorPlaceholderLeading = 14;
 };
 
-const StepsStyle& style() {
+const StepsStyle& stepsStyle() {
     static const StepsStyle s;
     return s;
 }
@@ -91,7 +91,7 @@ View paragraph(const std::vector<TextRun>& runs) {
 
 // One option of a single-choice list; pressing it chooses it, also when it already is chosen.
 View optionRow(const AppConfig& theme, const QString& title, bool isChosen, std::function<void()> choose) {
-    const auto& s = style();
+    const auto& s = stepsStyle();
     Views row{Text(title).font(theme.regularMediumFont), Spacer()};
     if (isChosen) {
         row.push_back(View(Image::system(QStringLiteral("checkmark"))).font(Font::system(s.checkmarkSize, Font::Weight::Bold)));
@@ -116,7 +116,7 @@ template <typename T, size_t N>
 View optionStep(const QString& cardTitle, const std::array<T, N>& cases, Binding<std::optional<T>> choice,
                 std::optional<std::pair<T, QString>> hint, std::function<void()> onContinue) {
     return Themed([=](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const std::optional<T> chosen = choice.get();
         Views rows;
         for (const T option : cases) {
@@ -146,7 +146,7 @@ public:
 
     View body() override {
         const AppConfig& theme = themeOf(environment());
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const QString text = description_.get();
         const bool blank = text::trimmed(text).isEmpty();
         // The placeholder keeps its slot while hidden, so the editor under it keeps its identity and its focus.
@@ -207,7 +207,7 @@ private:
 
 // One attached file, 100 points square, with its remove button while the pointer is over it.
 View ScreenshotThumbnailView(const AppConfig& theme, const QString& screenshot, bool isHovered, std::function<void()> onRemove) {
-    const auto& s = style();
+    const auto& s = stepsStyle();
     QImageReader reader(screenshot);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
@@ -251,7 +251,7 @@ public:
 
     View body() override {
         const AppConfig& theme = themeOf(environment());
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const std::vector<QString> files = screenshots_.get();
         const View content = VStack(
             HorizontalAlignment::center(), s.screenshotsSpacing,
@@ -292,7 +292,7 @@ private:
     }
 
     View grid(const AppConfig& theme, const std::vector<QString>& files) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         Views thumbnails;
         const std::optional<QString> hovered = *hoveredScreenshot_;
         for (const QString& file : files) {
@@ -328,7 +328,7 @@ private:
     }
 
     View emptyState(const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const StrokeStyle border =
             *isDragging_ ? StrokeStyle{.lineWidth = 2} : StrokeStyle{.lineWidth = 1, .dash = {s.dash, s.dash}};
         const View area =
@@ -380,7 +380,7 @@ View ReportBugAreaView(Binding<std::optional<BugArea>> selectedArea, std::functi
 
 View ReportBugEmailView(Binding<QString> email, std::function<void()> onContinue) {
     return Themed([email, onContinue](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = stepsStyle();
         const QString typed = email.get();
         const bool valid = isValidEmail(typed);
         // The placeholder keeps its slot while hidden, so the field beside it keeps its identity and its focus.

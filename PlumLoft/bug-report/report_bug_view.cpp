@@ -38,7 +38,7 @@ struct FlowStyle {
     TimeInterval copiedFor = 2.0;
 };
 
-const FlowStyle& style() {
+const FlowStyle& flowStyle() {
     static const FlowStyle s;
     return s;
 }
@@ -72,13 +72,13 @@ public:
 
 private:
     View statusPage(const AppConfig& theme, Views items) {
-        return VStack(HorizontalAlignment::center(), style().pageSpacing, std::move(items))
+        return VStack(HorizontalAlignment::center(), flowStyle().pageSpacing, std::move(items))
             .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
             .background(View(*theme.mainThemeBackgroundColor).ignoresSafeArea());
     }
 
     View backButton(const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = flowStyle();
         const View label = View(Image::system(QStringLiteral("chevron.left")))
                                .font(Font::system(s.backSymbolSize, Font::Weight::Semibold))
                                .foregroundColor(*theme.mainThemeForegroundColor)
@@ -112,7 +112,7 @@ private:
     }
 
     View editingPage(const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = flowStyle();
         Views step;
         if (*model_->currentStep != ReportBugStep::whenHappened) {
             step.push_back(HStack({backButton(theme), Spacer()}).frame({.maxWidth = s.backRowMaxWidth}));
@@ -132,7 +132,7 @@ private:
     }
 
     Views uploadingPage(const AppConfig& theme, double progress) {
-        const auto& s = style();
+        const auto& s = flowStyle();
         return {
             Spacer(),
             WhiteCircularLoader(),
@@ -144,7 +144,7 @@ private:
     }
 
     Views submittedPage(const AppConfig& theme, const MacBugReportState::Submitted& submitted) {
-        const auto& s = style();
+        const auto& s = flowStyle();
         const QString reportId = submitted.reportId;
         const bool copied = *isIdCopied_;
         Views items{
@@ -189,7 +189,7 @@ private:
     }
 
     Views failedPage(const AppConfig& theme, const QString& message) {
-        const auto& s = style();
+        const auto& s = flowStyle();
         ReportBugViewModel* model = model_.get().get();
         return {Spacer(),
                 View(Image::system(QStringLiteral("exclamationmark.triangle.fill")))
@@ -216,7 +216,7 @@ private:
         pasteboard.setString(reportId);
         isIdCopied_ = true;
         // Every press schedules its own reset; the binding outlives the page if it closes meanwhile.
-        RunLoop::main().postAfter(style().copiedFor, [copied = isIdCopied_.binding()] { copied.set(false); });
+        RunLoop::main().postAfter(flowStyle().copiedFor, [copied = isIdCopied_.binding()] { copied.set(false); });
     }
 
     ObservedObject<ReportBugViewModel> model_;

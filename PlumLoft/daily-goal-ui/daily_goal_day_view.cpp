@@ -27,14 +27,14 @@ struct DayStyle {
     double factIcon = 20;
 };
 
-const DayStyle& style() {
+const DayStyle& dayStyle() {
     static const DayStyle shared;
     return shared;
 }
 
 View verdict(const DailyGoalDayContent& content) {
     return ZStack(
-               {DailyGoalDial(content.usedMinutes, content.goalMinutes, style().dialSize, style().dialLine),
+               {DailyGoalDial(content.usedMinutes, content.goalMinutes, dayStyle().dialSize, dayStyle().dialLine),
                 VStack(HorizontalAlignment::center(), 2,
                        {Text(content.largeText).font(designFont(34, Font::Weight::Medium)).foregroundStyle(DSColor::fgPrimary()),
                         Text(content.caption).font(DSFont::regular14()).foregroundStyle(DSColor::fgSecondary())})})
@@ -51,7 +51,7 @@ View factsSection(const DailyGoalDayContent& content) {
         }
         const DailyGoalDayFacts::Fact& fact = content.facts[i];
         rows.push_back(HStack(VerticalAlignment::center(), 12,
-                              {DSIconView(fact.icon, style().factIcon).foregroundStyle(DSColor::fgSecondary()),
+                              {DSIconView(fact.icon, dayStyle().factIcon).foregroundStyle(DSColor::fgSecondary()),
                                Text(fact.text)
                                    .font(designFont(15, Font::Weight::Regular))
                                    .foregroundStyle(DSColor::fgPrimary())
@@ -88,7 +88,7 @@ View pagerButton(const QString& symbol, const QString& label, Key key, bool enab
     const View face = View(Image::system(symbol))
                           .font(Font::system(14, Font::Weight::Semibold))
                           .foregroundStyle(DSColor::fgPrimary())
-                          .frame(style().pagerButton, style().pagerButton)
+                          .frame(dayStyle().pagerButton, dayStyle().pagerButton)
                           .contentShape(Rectangle());
     return Button(face, std::move(action))
         .buttonStyle(buttonstyles::plain())
@@ -163,11 +163,11 @@ View DailyGoalDayView::pager() const {
                                  .foregroundStyle(DSColor::fgPrimary())
                                  .lineLimit(1)
                                  .multilineTextAlignment(TextAlignment::Center)
-                                 .frame({.minWidth = style().dayLabelWidth}),
+                                 .frame({.minWidth = dayStyle().dayLabelWidth}),
                              pagerButton(QStringLiteral("chevron.right"), QString::fromUtf8(DailyGoalDayContent::kNextLabel),
                                          Key::Right, day > 0, [this, day] { onSelect_(day - 1); })})
                          .padding(EdgeInsets{0, 8, 0, 8})
-                         .frame({.height = style().pagerHeight})
+                         .frame({.height = dayStyle().pagerHeight})
                          .background(Capsule().fill(DSColor::bgSecondary()));
     const LinearGradient fade{Gradient{{{DSColor::bgPrimary().opacity(0), 0},
                                         {DSColor::bgPrimary().opacity(0.9), 0.45},
@@ -175,7 +175,7 @@ View DailyGoalDayView::pager() const {
                                         {DSColor::bgPrimary(), 1}}}};
     return bar.padding(EdgeInsets{16, 0, 20, 0})
         .frame({.maxWidth = kInfinity})
-        .background(Rectangle().fill(fade).padding(EdgeInsets{-style().pagerFade, 0, 0, 0}).allowsHitTesting(false));
+        .background(Rectangle().fill(fade).padding(EdgeInsets{-dayStyle().pagerFade, 0, 0, 0}).allowsHitTesting(false));
 }
 
 View DailyGoalDayView::body() {
@@ -203,7 +203,7 @@ View DailyGoalDayView::body() {
             items.push_back(fullWidthNote(*content.emptyText, 8));
         }
     }
-    items.push_back(Color::clear().frame({.height = style().bottomSpace}));
+    items.push_back(Color::clear().frame({.height = dayStyle().bottomSpace}));
     return VStack(HorizontalAlignment::center(), 0,
                   {Color::clear().frame({.height = kDailyGoalTopStrip}), PLPage(kDailyGoalPageWidth, std::move(items))})
         .overlay(pager(), Alignment::bottom());

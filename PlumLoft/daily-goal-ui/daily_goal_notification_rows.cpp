@@ -10,7 +10,7 @@
 namespace plumloft {
 
 using namespace viewkit;
-using Texts = DailyGoalNotificationRowsContent;
+using RowTexts = DailyGoalNotificationRowsContent;
 
 View DailyGoalNotificationRows::body() {
     const DailyGoalNotificationRowsContent content = DailyGoalNotificationRowsContent::make(
@@ -18,26 +18,26 @@ View DailyGoalNotificationRows::body() {
     DailyGoalSettings* settings = settings_.get().get();
     const bool unavailable = content.notificationsUnavailable;
     const View card =
-        PLCard(0, {SystemValueRow(QString::fromUtf8(Texts::kWarningTitle), QString::fromUtf8(Texts::kWarningSubtitle),
-                                  SystemMenuPicker(QString::fromUtf8(Texts::kWarningTitle), content.warning.labels,
+        PLCard(0, {SystemValueRow(QString::fromUtf8(RowTexts::kWarningTitle), QString::fromUtf8(RowTexts::kWarningSubtitle),
+                                  SystemMenuPicker(QString::fromUtf8(RowTexts::kWarningTitle), content.warning.labels,
                                                    content.warning.selection,
                                                    [settings](int index) { chooseDailyGoalWarning(*settings, index); }))
                        .disabled(unavailable),
                    PLRowDivider(16),
-                   PLToggleRow(QString::fromUtf8(Texts::kMorningReportTitle), QString::fromUtf8(Texts::kMorningReportSubtitle),
-                               std::nullopt,
+                   PLToggleRow(QString::fromUtf8(RowTexts::kMorningReportTitle),
+                               QString::fromUtf8(RowTexts::kMorningReportSubtitle), std::nullopt,
                                Binding<bool>([settings] { return settings->morningReport(); },
                                              [settings](bool on) { settings->setMorningReport(on); }))
                        .disabled(unavailable),
                    PLRowDivider(16),
-                   PLToggleRow(QString::fromUtf8(Texts::kMenuBarTitle), std::nullopt, std::nullopt,
+                   PLToggleRow(QString::fromUtf8(RowTexts::kMenuBarTitle), std::nullopt, std::nullopt,
                                Binding<bool>([settings] { return settings->showInMenuBar(); },
                                              [settings](bool on) { settings->setShowInMenuBar(on); }))});
     if (!unavailable) {
         return card;
     }
     return VStack(HorizontalAlignment::leading(), 10,
-                  {card, Text(QString::fromUtf8(Texts::kUnavailableNote))
+                  {card, Text(QString::fromUtf8(RowTexts::kUnavailableNote))
                              .font(DSFont::regular12())
                              .foregroundStyle(DSColor::fgWarning())
                              .fixedSize(false, true)

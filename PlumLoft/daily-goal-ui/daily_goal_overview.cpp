@@ -24,7 +24,7 @@ struct OverviewStyle {
     double headerIcon = 22;
 };
 
-const OverviewStyle& style() {
+const OverviewStyle& overviewStyle() {
     static const OverviewStyle shared;
     return shared;
 }
@@ -32,21 +32,22 @@ const OverviewStyle& style() {
 View outlinedCard(View content, double padding) {
     return content.padding(padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .overlay(RoundedRectangle(style().cardRadius).strokeBorder(DSColor::bgTertiary(), 1));
+        .overlay(RoundedRectangle(overviewStyle().cardRadius).strokeBorder(DSColor::bgTertiary(), 1));
 }
 
 View streakAndGoal(const DailyGoalOverviewContent& content) {
     Views items;
     if (content.streakDays >= 1) {
-        items.push_back(HStack(VerticalAlignment::center(), 6,
-                               {PLFlameIcon(style().headerIcon), Text(QString::number(content.streakDays) + QLatin1Char('d'))
-                                                                     .font(DSFont::medium16())
-                                                                     .foregroundStyle(DSColor::fgSecondary())})
-                            .accessibilityElement(AccessibilityChildBehavior::Ignore)
-                            .accessibilityLabel(QString::number(content.streakDays) + QStringLiteral(" day streak")));
+        items.push_back(
+            HStack(VerticalAlignment::center(), 6,
+                   {PLFlameIcon(overviewStyle().headerIcon), Text(QString::number(content.streakDays) + QLatin1Char('d'))
+                                                                 .font(DSFont::medium16())
+                                                                 .foregroundStyle(DSColor::fgSecondary())})
+                .accessibilityElement(AccessibilityChildBehavior::Ignore)
+                .accessibilityLabel(QString::number(content.streakDays) + QStringLiteral(" day streak")));
     }
     items.push_back(HStack(VerticalAlignment::center(), 6,
-                           {DSIconView(DSIcon::goal, style().headerIcon).foregroundStyle(DSColor::fgSecondary()),
+                           {DSIconView(DSIcon::goal, overviewStyle().headerIcon).foregroundStyle(DSColor::fgSecondary()),
                             Text(content.goalText).font(DSFont::medium16()).foregroundStyle(DSColor::fgPrimary())})
                         .accessibilityElement(AccessibilityChildBehavior::Ignore)
                         .accessibilityLabel(content.goalAccessibilityLabel));
@@ -75,8 +76,8 @@ View dayCard(const DailyGoalDayCard& card, const std::function<void(int)>& onOpe
                           .padding(EdgeInsets{20, 12, 20, 12})
                           .overlay(DSIconView(DSIcon::arrowUpRight, 20).foregroundStyle(DSColor::fgTertiary()).padding(12),
                                    Alignment::topTrailing())
-                          .background(RoundedRectangle(style().cardRadius).fill(DSColor::bgSecondary()))
-                          .contentShape(RoundedRectangle(style().cardRadius));
+                          .background(RoundedRectangle(overviewStyle().cardRadius).fill(DSColor::bgSecondary()))
+                          .contentShape(RoundedRectangle(overviewStyle().cardRadius));
     const int day = card.daysAgo;
     return Button(face, [onOpenDay, day] { onOpenDay(day); })
         .buttonStyle(buttonstyles::plain())
@@ -114,7 +115,7 @@ View weekChart(const DailyGoalOverviewContent& content, const std::function<void
     }
     return HStack(VerticalAlignment::center(), 0, std::move(columns))
         .padding(EdgeInsets{12, 0, 12, 0})
-        .background(RoundedRectangle(style().cardRadius).fill(DSColor::bgSecondary()));
+        .background(RoundedRectangle(overviewStyle().cardRadius).fill(DSColor::bgSecondary()));
 }
 
 View cardHeader(DSIcon icon, const std::optional<QString>& caption, const QString& main,
@@ -124,7 +125,7 @@ View cardHeader(DSIcon icon, const std::optional<QString>& caption, const QStrin
         texts.push_back(Text(*caption).font(DSFont::regular14()).foregroundStyle(DSColor::fgSecondary()));
     }
     texts.push_back(Text(main).font(DSFont::regular16()).foregroundStyle(DSColor::fgPrimary()).fixedSize(false, true));
-    Views row{DSIconView(icon, style().cardIcon).foregroundStyle(DSColor::fgSecondary()),
+    Views row{DSIconView(icon, overviewStyle().cardIcon).foregroundStyle(DSColor::fgSecondary()),
               VStack(HorizontalAlignment::leading(), 2, std::move(texts))
                   .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})};
     if (chip) {
@@ -150,7 +151,7 @@ View areaCard(const DailyGoalAreaCard& card) {
     return VStack(HorizontalAlignment::leading(), 12, std::move(parts))
         .padding(24)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(RoundedRectangle(style().cardRadius).fill(DSColor::bgSecondary()))
+        .background(RoundedRectangle(overviewStyle().cardRadius).fill(DSColor::bgSecondary()))
         .accessibilityElement(AccessibilityChildBehavior::Combine);
 }
 
@@ -169,7 +170,7 @@ View mostUsed(const DailyGoalMostUsedSection& section, const DailyGoalBlockActio
                 VStack(HorizontalAlignment::leading(), 0, std::move(rows))
                     .padding(EdgeInsets{6, 0, 6, 0})
                     .frame({.maxWidth = kInfinity})
-                    .background(RoundedRectangle(style().cardRadius).fill(DSColor::bgSecondary()))};
+                    .background(RoundedRectangle(overviewStyle().cardRadius).fill(DSColor::bgSecondary()))};
     if (section.showsProductiveNote) {
         parts.push_back(Text(QString::fromUtf8(DailyGoalMostUsedSection::kProductiveNote))
                             .font(designFont(13, Font::Weight::Regular))

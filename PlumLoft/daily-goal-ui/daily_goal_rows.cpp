@@ -23,21 +23,23 @@ struct RowStyle {
     double minimumBar = 4;
 };
 
-const RowStyle& style() {
+const RowStyle& dailyGoalRowStyle() {
     static const RowStyle shared;
     return shared;
 }
 
 View itemIcon(const ScreenTimeItem& item) {
-    return item.isSite() ? SiteFavicon(item.text, style().iconSize) : AppIconView(item.text, style().iconSize);
+    return item.isSite() ? SiteFavicon(item.text, dailyGoalRowStyle().iconSize)
+                         : AppIconView(item.text, dailyGoalRowStyle().iconSize);
 }
 
 View bar(double fraction, const Color& color) {
     const double share = std::clamp(fraction, 0.0, 1.0);
     return GeometryReader([share, color](const GeometryProxy& proxy) {
-               return Capsule().fill(color).frame(std::max(style().minimumBar, proxy.size.width() * share), style().barHeight);
+               return Capsule().fill(color).frame(std::max(dailyGoalRowStyle().minimumBar, proxy.size.width() * share),
+                                                  dailyGoalRowStyle().barHeight);
            })
-        .frame({.height = style().barHeight, .maxWidth = kInfinity});
+        .frame({.height = dailyGoalRowStyle().barHeight, .maxWidth = kInfinity});
 }
 
 View rowBody(View icon, View line, double fraction, const Color& barColor, View accessory) {
@@ -104,7 +106,7 @@ View DailyGoalRowAccessory(const DailyGoalItemRow& row, const DailyGoalBlockActi
     case DailyGoalRowAccessoryContent::Kind::empty:
         break;
     }
-    return inner.frame({.width = style().accessoryWidth, .alignment = Alignment::trailing()});
+    return inner.frame({.width = dailyGoalRowStyle().accessoryWidth, .alignment = Alignment::trailing()});
 }
 
 View dailyGoalItemRowView(const DailyGoalItemRow& row, const Color& barColor, const DailyGoalBlockAction& onBlock) {
@@ -113,9 +115,10 @@ View dailyGoalItemRowView(const DailyGoalItemRow& row, const Color& barColor, co
 }
 
 View dailyGoalOtherRowView(const DailyGoalOtherRow& row, const Color& barColor) {
-    const View icon = RoundedRectangle(6).fill(DSColor::bgTertiary()).frame(style().iconSize, style().iconSize);
+    const View icon =
+        RoundedRectangle(6).fill(DSColor::bgTertiary()).frame(dailyGoalRowStyle().iconSize, dailyGoalRowStyle().iconSize);
     return rowBody(icon, dailyGoalItemTextLine(QString::fromUtf8(DailyGoalOtherRow::kName), row.timeText, row.detail),
-                   row.barFraction, barColor, Color::clear().frame(style().accessoryWidth, 1));
+                   row.barFraction, barColor, Color::clear().frame(dailyGoalRowStyle().accessoryWidth, 1));
 }
 
 }  // namespace plumloft

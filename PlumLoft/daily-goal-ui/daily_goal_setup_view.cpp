@@ -26,7 +26,7 @@ struct SetupStyle {
     double stepperButton = 44;
 };
 
-const SetupStyle& style() {
+const SetupStyle& setupStyle() {
     static const SetupStyle shared;
     return shared;
 }
@@ -51,7 +51,7 @@ View note(const QString& text) {
 View stepperButton(DSIcon icon, const char* label, Key key, bool enabled, std::function<void()> action) {
     const View face = DSIconView(icon, 22)
                           .foregroundStyle(DSColor::fgPrimary())
-                          .frame(style().stepperButton, style().stepperButton)
+                          .frame(setupStyle().stepperButton, setupStyle().stepperButton)
                           .background(Circle().fill(DSColor::bgTertiary()))
                           .contentShape(Circle());
     return Button(face, std::move(action))
@@ -87,7 +87,7 @@ View DailyGoalSetupView::optionRow(const Flow::OptionRow& row, std::function<voi
 
 View DailyGoalSetupView::header() {
     Flow& flow = *flow_;
-    const double control = style().headerControl;
+    const double control = setupStyle().headerControl;
     Views items;
     if (flow.showsBackButton()) {
         items.push_back(DailyGoalRoundBackButton(QString::fromUtf8(Flow::kBackLabel), [this] { flow_->goBack(); }));
@@ -96,21 +96,22 @@ View DailyGoalSetupView::header() {
     }
     if (flow.showsProgress()) {
         const double progress = flow.progress();
-        items.push_back(
-            GeometryReader([progress](const GeometryProxy& proxy) {
-                return ZStack(Alignment::leading(),
-                              {Capsule().fill(DSColor::bgTertiary()),
-                               Capsule().fill(DSColor::fgAccent()).frame(proxy.size.width() * progress, style().progressHeight)})
-                    .frame(proxy.size.width(), style().progressHeight);
-            })
-                .frame({.height = style().progressHeight, .maxWidth = kInfinity})
-                .accessibilityElement(AccessibilityChildBehavior::Ignore)
-                .accessibilityLabel(flow.progressAccessibilityLabel()));
+        items.push_back(GeometryReader([progress](const GeometryProxy& proxy) {
+                            return ZStack(Alignment::leading(),
+                                          {Capsule().fill(DSColor::bgTertiary()),
+                                           Capsule()
+                                               .fill(DSColor::fgAccent())
+                                               .frame(proxy.size.width() * progress, setupStyle().progressHeight)})
+                                .frame(proxy.size.width(), setupStyle().progressHeight);
+                        })
+                            .frame({.height = setupStyle().progressHeight, .maxWidth = kInfinity})
+                            .accessibilityElement(AccessibilityChildBehavior::Ignore)
+                            .accessibilityLabel(flow.progressAccessibilityLabel()));
     } else {
         items.push_back(Spacer(0));
     }
     items.push_back(Color::clear().frame(control, control));
-    return HStack(VerticalAlignment::center(), 16, std::move(items)).frame({.width = style().width});
+    return HStack(VerticalAlignment::center(), 16, std::move(items)).frame({.width = setupStyle().width});
 }
 
 View DailyGoalSetupView::goalStep() {
@@ -217,20 +218,21 @@ View DailyGoalSetupView::body() {
     Flow& flow = *flow_;
     const Flow::MainButton main = flow.mainButton();
     View button = Button(Text(main.title).frame({.maxWidth = kInfinity}), [this] { flow_->pressMainButton(); })
-                      .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().mainButtonHeight))
+                      .buttonStyle(PLPillButtonStyle(PLPillKind::primary, setupStyle().mainButtonHeight))
                       .cursor(CursorShape::PointingHand)
                       .disabled(!main.isEnabled)
                       .opacity(main.isEnabled ? 1.0 : 0.0);
     if (main.pressedByReturn) {
         button = button.keyboardShortcut(KeyboardShortcut::defaultAction());
     }
-    return VStack(
-               HorizontalAlignment::center(), 0,
-               {Color::clear().frame({.height = 52}), header().padding(edges::bottom, 8),
-                ScrollView(
-                    stepBody().frame({.width = style().width}).padding(EdgeInsets{24, 0, 24, 0}).frame({.maxWidth = kInfinity}))
-                    .id(static_cast<int>(flow.step())),
-                button.frame({.width = style().width}).padding(edges::bottom, 32)})
+    return VStack(HorizontalAlignment::center(), 0,
+                  {Color::clear().frame({.height = 52}), header().padding(edges::bottom, 8),
+                   ScrollView(stepBody()
+                                  .frame({.width = setupStyle().width})
+                                  .padding(EdgeInsets{24, 0, 24, 0})
+                                  .frame({.maxWidth = kInfinity}))
+                       .id(static_cast<int>(flow.step())),
+                   button.frame({.width = setupStyle().width}).padding(edges::bottom, 32)})
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
         .background(View(DSColor::bgPrimary()).ignoresSafeArea())
         .onAppear([this] { flow_->appeared(); });

@@ -27,7 +27,7 @@ struct SheetStyle {
     double pillIconSize = 12;
 };
 
-const SheetStyle& style() {
+const SheetStyle& groupSheetStyle() {
     static const SheetStyle shared;
     return shared;
 }
@@ -41,11 +41,13 @@ View sheetFrame(View content, double width) {
 }
 
 View pill(const QString& title, PLPillKind kind, std::function<void()> action) {
-    return Button(fullWidthButtonLabel(title), std::move(action)).buttonStyle(PLPillButtonStyle(kind, style().buttonHeight));
+    return Button(fullWidthButtonLabel(title), std::move(action))
+        .buttonStyle(PLPillButtonStyle(kind, groupSheetStyle().buttonHeight));
 }
 
 View destructivePill(const QString& title, std::function<void()> action) {
-    return Button(fullWidthButtonLabel(title), std::move(action)).buttonStyle(KivoDestructivePillStyle(style().buttonHeight));
+    return Button(fullWidthButtonLabel(title), std::move(action))
+        .buttonStyle(KivoDestructivePillStyle(groupSheetStyle().buttonHeight));
 }
 
 View heading(const QString& text) {
@@ -60,20 +62,20 @@ View heading(const QString& text) {
 
 View GroupConfirmSheet(const QString& title, const QString& confirmTitle, std::function<void()> onCancel,
                        std::function<void()> onConfirm) {
-    return sheetFrame(VStack(HorizontalAlignment::center(), style().spacing,
+    return sheetFrame(VStack(HorizontalAlignment::center(), groupSheetStyle().spacing,
                              {heading(title), HStack(VerticalAlignment::center(), 16,
                                                      {pill(QStringLiteral("Cancel"), PLPillKind::secondary, std::move(onCancel))
                                                           .keyboardShortcut(KeyboardShortcut::cancelAction()),
                                                       destructivePill(confirmTitle, std::move(onConfirm))})
                                                   .cursor(CursorShape::PointingHand)})
-                          .padding(EdgeInsets{style().spacing, 16, style().spacing, 16}),
-                      style().narrowWidth);
+                          .padding(EdgeInsets{groupSheetStyle().spacing, 16, groupSheetStyle().spacing, 16}),
+                      groupSheetStyle().narrowWidth);
 }
 
 View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRemove, std::function<void()> onCancel) {
     const QString title = QStringLiteral("Add a Time Window");
     return sheetFrame(
-        VStack(HorizontalAlignment::center(), style().spacing,
+        VStack(HorizontalAlignment::center(), groupSheetStyle().spacing,
                {VStack(HorizontalAlignment::center(), 8,
                        {heading(title),
                         Text(QStringLiteral("Add at least one Limit or Block. Until then, this group blocks nothing."))
@@ -88,8 +90,8 @@ View GroupNoWindowSheet(std::function<void()> onAdd, std::function<void()> onRem
                                     .keyboardShortcut(KeyboardShortcut::cancelAction()),
                                 destructivePill(QStringLiteral("Remove group"), std::move(onRemove))})})
                     .cursor(CursorShape::PointingHand)})
-            .padding(EdgeInsets{style().spacing, 16, style().spacing, 16}),
-        style().narrowWidth);
+            .padding(EdgeInsets{groupSheetStyle().spacing, 16, groupSheetStyle().spacing, 16}),
+        groupSheetStyle().narrowWidth);
 }
 
 View WebsiteTesterSheet(View tester, std::function<void()> onClose) {
@@ -115,19 +117,22 @@ View GroupRenameSheet::body() {
                            .onSubmit(save)
                            .accessibilityLabel(QStringLiteral("Group name"));
     const View saveButton =
-        handCursor(Button(View(Circle())
-                              .foregroundColor(DSColor::bgAccent())
-                              .frame(style().saveButtonSize, style().saveButtonSize)
-                              .overlay(DSIconView(DSIcon::checkmark, style().saveIconSize).foregroundColor(DSColor::fgPrimary()))
-                              .contentShape(Circle()),
-                          save)
-                       .buttonStyle(buttonstyles::plain()))
+        handCursor(
+            Button(
+                View(Circle())
+                    .foregroundColor(DSColor::bgAccent())
+                    .frame(groupSheetStyle().saveButtonSize, groupSheetStyle().saveButtonSize)
+                    .overlay(DSIconView(DSIcon::checkmark, groupSheetStyle().saveIconSize).foregroundColor(DSColor::fgPrimary()))
+                    .contentShape(Circle()),
+                save)
+                .buttonStyle(buttonstyles::plain()))
             .accessibilityLabel(QStringLiteral("Save name"));
     return sheetFrame(VStack(HorizontalAlignment::center(), 0,
                              {WebsitesSheetHeader(QStringLiteral("Rename group"), onCancel_),
                               HStack(VerticalAlignment::center(), 8, {field, saveButton})
-                                  .padding(EdgeInsets{0, style().spacing, style().spacing, style().spacing})}),
-                      style().renameWidth)
+                                  .padding(EdgeInsets{0, groupSheetStyle().spacing, groupSheetStyle().spacing,
+                                                      groupSheetStyle().spacing})}),
+                      groupSheetStyle().renameWidth)
         .task([this](TaskContext& context) { context.sleep(0, [this] { focused_ = true; }); });
 }
 
@@ -137,10 +142,11 @@ WebsitesToolPill::WebsitesToolPill(DSIcon icon, QString title, std::function<voi
 View WebsitesToolPill::body() {
     const Color& ink = *isHovering_ ? DSColor::fgPrimary() : DSColor::fgSecondary();
     return handCursor(Button(HStack(VerticalAlignment::center(), 6,
-                                    {DSIconView(icon_, style().pillIconSize), Text(title_).font(DSFont::medium14()).lineLimit(1)})
+                                    {DSIconView(icon_, groupSheetStyle().pillIconSize),
+                                     Text(title_).font(DSFont::medium14()).lineLimit(1)})
                                  .foregroundColor(ink)
                                  .padding(edges::horizontal, 12)
-                                 .frame({.height = style().pillHeight})
+                                 .frame({.height = groupSheetStyle().pillHeight})
                                  .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
                                  .contentShape(Capsule()),
                              action_)

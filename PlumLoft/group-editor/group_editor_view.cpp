@@ -37,7 +37,7 @@ struct PageStyle {
     double bannerRadius = 16;
 };
 
-const PageStyle& style() {
+const PageStyle& editorPageStyle() {
     static const PageStyle shared;
     return shared;
 }
@@ -86,7 +86,7 @@ View GroupEditorView::body() {
                                                                   .frame({.maxWidth = kInfinity}))
                                     : cards(shown);
             return VStack(HorizontalAlignment::center(), 0,
-                          {topBar(shown, showsLock), PLPage(style().columnWidth, {column.padding(edges::top, 4)})});
+                          {topBar(shown, showsLock), PLPage(editorPageStyle().columnWidth, {column.padding(edges::top, 4)})});
         },
         [&model] {
             return Color::clear().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).onAppear([&model] {
@@ -117,7 +117,7 @@ View GroupEditorView::topBar(const RizovOdurivInstance& group, bool locked) {
                            .font(DSFont::medium16())
                            .foregroundColor(DSColor::fgPrimary())
                            .lineLimit(1)
-                           .frame({.maxWidth = style().titleMaxWidth})
+                           .frame({.maxWidth = editorPageStyle().titleMaxWidth})
                            .accessibilityAddTraits(traits::header);
     const View options = locked ? EmptyView() : WebsitesMenuButton(QStringLiteral("Group options"), [&model] {
         const GroupEditorModel::GroupOptions state = model.groupOptions();
@@ -143,7 +143,7 @@ View GroupEditorView::cards(const RizovOdurivInstance& group) {
     column.push_back(appsCard());
     column.push_back(limitsCard());
     column.push_back(Make<TimeWindowsCard>(std::shared_ptr<TimeWindowsCardModel>(model_.get(), &model_->timeWindowsCard())));
-    return VStack(HorizontalAlignment::leading(), style().cardSpacing, std::move(column));
+    return VStack(HorizontalAlignment::leading(), editorPageStyle().cardSpacing, std::move(column));
 }
 
 View GroupEditorView::disabledBanner() {
@@ -168,13 +168,13 @@ View GroupEditorView::disabledBanner() {
         .foregroundColor(DSColor::fgWarning())
         .padding(16)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(View(RoundedRectangle(style().bannerRadius)).foregroundColor(DSColor::bgWarning()));
+        .background(View(RoundedRectangle(editorPageStyle().bannerRadius)).foregroundColor(DSColor::bgWarning()));
 }
 
 View GroupEditorView::removeButton(const QString& label, std::function<void()> action) {
-    return handCursor(Button(DSIconView(DSIcon::customTrash, style().removeIconSize)
+    return handCursor(Button(DSIconView(DSIcon::customTrash, editorPageStyle().removeIconSize)
                                  .foregroundColor(DSColor::fgNegative())
-                                 .frame(style().removeFrame, style().removeFrame)
+                                 .frame(editorPageStyle().removeFrame, editorPageStyle().removeFrame)
                                  .contentShape(Rectangle()),
                              std::move(action))
                           .buttonStyle(buttonstyles::plain()))
@@ -205,7 +205,7 @@ View GroupEditorView::ruleRow(const MatchedSiteInfo& rule) {
          HStack(VerticalAlignment::center(), 12,
                 {edit, removeButton(QStringLiteral("Remove ") + rule.pattern, [&model, rule] { model.removeRule(rule); })})
              .padding(EdgeInsets{0, 16, 0, 8})
-             .frame({.height = style().rowHeight})});
+             .frame({.height = editorPageStyle().rowHeight})});
 }
 
 View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
@@ -269,7 +269,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
                       .foregroundColor(DSColor::fgWarning()),
                   removeButton(QStringLiteral("Stop blocking adult websites"), [&model] { model.setAdultSitesBlocked(false); })})
                  .padding(EdgeInsets{0, 16, 0, 8})
-                 .frame({.height = style().rowHeight}),
+                 .frame({.height = editorPageStyle().rowHeight}),
              Text(QStringLiteral(
                       "Fully blocked with no Unlock during Limits and Full blocks, even if marked Allow. Paused during Breaks."))
                  .font(DSFont::regular12())

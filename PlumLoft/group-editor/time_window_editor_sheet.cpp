@@ -27,12 +27,12 @@ struct EditorStyle {
     double timeFieldRadius = 8;
 };
 
-const EditorStyle& style() {
+const EditorStyle& windowEditorStyle() {
     static const EditorStyle shared;
     return shared;
 }
 
-const Color& kindColor(ScheduleKind kind) {
+const Color& editorKindColor(ScheduleKind kind) {
     switch (kind) {
     case ScheduleKind::strict:
         return DSColor::fgWarning();
@@ -54,7 +54,7 @@ View timeField(const QString& caption, Binding<int> minute) {
                        .accessibilityLabel(caption)})
         .padding(edges::vertical, 10)
         .frame({.maxWidth = kInfinity})
-        .background(View(RoundedRectangle(style().timeFieldRadius)).foregroundColor(DSColor::bgTertiary()));
+        .background(View(RoundedRectangle(windowEditorStyle().timeFieldRadius)).foregroundColor(DSColor::bgTertiary()));
 }
 
 }  // namespace
@@ -84,7 +84,9 @@ View TimeWindowEditorSheet::kindChooser() {
         cards.push_back(
             handCursor(
                 Button(HStack(VerticalAlignment::center(), 16,
-                              {View(Circle()).foregroundColor(kindColor(card.kind)).frame(style().dotSize, style().dotSize),
+                              {View(Circle())
+                                   .foregroundColor(editorKindColor(card.kind))
+                                   .frame(windowEditorStyle().dotSize, windowEditorStyle().dotSize),
                                VStack(HorizontalAlignment::leading(), 2,
                                       {Text(card.title).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()),
                                        Text(card.description)
@@ -94,8 +96,9 @@ View TimeWindowEditorSheet::kindChooser() {
                                    .layoutPriority(1),
                                Spacer(), trailing})
                            .padding(16)
-                           .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(DSColor::bgSecondary()))
-                           .contentShape(RoundedRectangle(style().cardRadius)),
+                           .background(
+                               View(RoundedRectangle(windowEditorStyle().cardRadius)).foregroundColor(DSColor::bgSecondary()))
+                           .contentShape(RoundedRectangle(windowEditorStyle().cardRadius)),
                        act([kind = card.kind](TimeWindowEditorForm& f) { f.chooseKind(kind); }))
                     .buttonStyle(buttonstyles::plain()))
                 .disabled(!card.isEnabled)
@@ -154,14 +157,15 @@ View TimeWindowEditorSheet::editor() {
                                  });
     Views buttons;
     if (form.showsDelete()) {
-        buttons.push_back(
-            Button(Text(QStringLiteral("Delete")).foregroundColor(DSColor::fgNegative()).frame({.width = style().deleteWidth}),
-                   act([](TimeWindowEditorForm& f) { f.requestDelete(); }))
-                .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, style().buttonHeight))
-                .cursor(CursorShape::PointingHand));
+        buttons.push_back(Button(Text(QStringLiteral("Delete"))
+                                     .foregroundColor(DSColor::fgNegative())
+                                     .frame({.width = windowEditorStyle().deleteWidth}),
+                                 act([](TimeWindowEditorForm& f) { f.requestDelete(); }))
+                              .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, windowEditorStyle().buttonHeight))
+                              .cursor(CursorShape::PointingHand));
     }
     buttons.push_back(Button(fullWidthButtonLabel(QStringLiteral("Done")), act([](TimeWindowEditorForm& f) { f.done(); }))
-                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().buttonHeight))
+                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, windowEditorStyle().buttonHeight))
                           .cursor(CursorShape::PointingHand)
                           .keyboardShortcut(KeyboardShortcut::defaultAction()));
     return VStack(HorizontalAlignment::center(), 0,
@@ -178,7 +182,7 @@ View TimeWindowEditorSheet::editor() {
                            HStack(VerticalAlignment::center(), 16,
                                   {timeField(QStringLiteral("Start"), minuteBinding(true)),
                                    timeField(QStringLiteral("End"), minuteBinding(false))}),
-                           WebsitesDayPicker(days, style().dayButtonSize),
+                           WebsitesDayPicker(days, windowEditorStyle().dayButtonSize),
                            Text(form.summaryText())
                                .font(DSFont::regular14())
                                .foregroundColor(DSColor::fgSecondary())
@@ -204,7 +208,7 @@ View TimeWindowEditorSheet::body() {
         };
     };
     return (form.kind() ? editor() : kindChooser())
-        .frame({.width = style().width})
+        .frame({.width = windowEditorStyle().width})
         .background(DSColor::bgPrimary().ignoresSafeArea())
         .colorScheme(ColorScheme::Dark)
         .alert(

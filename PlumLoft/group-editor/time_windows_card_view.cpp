@@ -30,7 +30,7 @@ struct TimelineStyle {
     double legendDotSize = 8;
 };
 
-const TimelineStyle& style() {
+const TimelineStyle& timelineStyle() {
     static const TimelineStyle shared;
     return shared;
 }
@@ -85,14 +85,14 @@ View hourLabels(const WindowTimelineModel& timeline) {
                        placed.push_back(text.frame({.width = width, .height = height, .alignment = Alignment::trailing()}));
                        break;
                    case WindowTimelineModel::HourLabel::Placement::centered:
-                       placed.push_back(text.frame(style().hourLabelWidth, height)
-                                            .offset(label.centerFraction * width - style().hourLabelWidth / 2, 0));
+                       placed.push_back(text.frame(timelineStyle().hourLabelWidth, height)
+                                            .offset(label.centerFraction * width - timelineStyle().hourLabelWidth / 2, 0));
                        break;
                    }
                }
                return ZStack(Alignment::topLeading(), std::move(placed));
            })
-        .frame({.height = style().hourAreaHeight, .maxWidth = kInfinity})
+        .frame({.height = timelineStyle().hourAreaHeight, .maxWidth = kInfinity})
         .padding(edges::leading, timeline.hourLabelIndent());
 }
 
@@ -101,7 +101,9 @@ View legend(const WindowTimelineModel& timeline) {
     for (const auto& item : timeline.legend()) {
         items.push_back(
             HStack(VerticalAlignment::center(), 6,
-                   {View(Circle()).foregroundColor(kindColor(item.kind)).frame(style().legendDotSize, style().legendDotSize),
+                   {View(Circle())
+                        .foregroundColor(kindColor(item.kind))
+                        .frame(timelineStyle().legendDotSize, timelineStyle().legendDotSize),
                     Text(item.label).font(designFont(13, Font::Weight::Regular)).foregroundColor(DSColor::fgSecondary())}));
     }
     return HStack(VerticalAlignment::center(), 16, std::move(items));
@@ -109,13 +111,15 @@ View legend(const WindowTimelineModel& timeline) {
 
 View windowRow(const TimeWindowsCardModel::WindowRow& row, std::function<void()> action) {
     return handCursor(Button(HStack(VerticalAlignment::center(), 12,
-                                    {View(Circle()).foregroundColor(kindColor(row.kind)).frame(style().dotSize, style().dotSize),
+                                    {View(Circle())
+                                         .foregroundColor(kindColor(row.kind))
+                                         .frame(timelineStyle().dotSize, timelineStyle().dotSize),
                                      VStack(HorizontalAlignment::leading(), 2,
                                             {Text(row.title).font(DSFont::medium16()),
                                              Text(row.subtitle).font(DSFont::regular14()).fixedSize(false, true)})
                                          .foregroundColor(DSColor::fgSecondary()),
                                      Spacer(8), DSIconView(DSIcon::arrowRight, 16).foregroundColor(DSColor::fgSecondary())})
-                                 .frame({.maxWidth = kInfinity, .minHeight = style().rowMinHeight})
+                                 .frame({.maxWidth = kInfinity, .minHeight = timelineStyle().rowMinHeight})
                                  .contentShape(Rectangle()),
                              std::move(action))
                           .buttonStyle(buttonstyles::plain()))
@@ -137,12 +141,12 @@ View WindowTimeline(const std::vector<ScheduleBucket>& buckets, const std::vecto
                                        .foregroundColor(DSColor::fgSecondary())
                                        .lineLimit(1)
                                        .frame({.width = dayLabelWidth, .alignment = Alignment::leading()}),
-                                   coverageBar(row.segments, style().dayBarRadius, style().dayBarHeight)})
+                                   coverageBar(row.segments, timelineStyle().dayBarRadius, timelineStyle().dayBarHeight)})
                                .id(QString::number(int(row.day.rawValue()))));
         }
         bars = VStack(HorizontalAlignment::leading(), 6, std::move(rows));
     } else {
-        bars = coverageBar(timeline.weekSegments(), style().weekBarRadius, style().weekBarHeight);
+        bars = coverageBar(timeline.weekSegments(), timelineStyle().weekBarRadius, timelineStyle().weekBarHeight);
     }
     return VStack(HorizontalAlignment::leading(), 10, {bars, hourLabels(timeline), legend(timeline)})
         .accessibilityElement(AccessibilityChildBehavior::Ignore)

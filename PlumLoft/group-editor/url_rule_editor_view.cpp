@@ -45,7 +45,7 @@ struct OlderEditorStyle {
     double springDamping = 0.85;
 };
 
-const OlderEditorStyle& style() {
+const OlderEditorStyle& olderEditorStyle() {
     static const OlderEditorStyle s;
     return s;
 }
@@ -72,13 +72,13 @@ View note(const AppConfig& theme, const QString& text, bool italic) {
 View examples(const std::vector<MatchedSiteInfo>& rules) {
     Views rows;
     for (const MatchedSiteInfo& rule : rules) {
-        rows.push_back(URLRuleRowView(rule, {}, std::nullopt, style().exampleHeight));
+        rows.push_back(URLRuleRowView(rule, {}, std::nullopt, olderEditorStyle().exampleHeight));
     }
-    return VStack(HorizontalAlignment::leading(), style().exampleSpacing, std::move(rows));
+    return VStack(HorizontalAlignment::leading(), olderEditorStyle().exampleSpacing, std::move(rows));
 }
 
 View helpPanel(const AppConfig& theme, double spacing, Views content) {
-    const auto& s = style();
+    const auto& s = olderEditorStyle();
     return VStack(HorizontalAlignment::leading(), spacing, std::move(content))
         .padding()
         .background(ZStack({RoundedRectangle(s.panelRadius).fill(theme.mainThemeBackgroundColor->opacity(s.panelOpacity)),
@@ -88,13 +88,13 @@ View helpPanel(const AppConfig& theme, double spacing, Views content) {
 
 // A text and its info button, which opens a help panel.
 View infoRow(const AppConfig& theme, const QString& text, const State<bool>& shown) {
-    const auto& s = style();
+    const auto& s = olderEditorStyle();
     return HStack(VerticalAlignment::center(), std::nullopt,
                   {note(theme, text, false), ToggleInfoButton(shown.binding(), text, s.infoSize, s.infoAnimation)});
 }
 
 View capsuleButton(const QString& title, const Color& fill, const Color& text, std::function<void()> action) {
-    const auto& s = style();
+    const auto& s = olderEditorStyle();
     const AppConfig& theme = themeOf({});
     return brandedFocusRing(handCursor(Button(Text(title)
                                                   .font(theme.regularMediumFont)
@@ -121,7 +121,7 @@ void URLRuleEditorView::save() {
 // The two advanced types on the two-option selector; an edited rule's own type that the selector cannot show
 // (an exact, prefix or suffix rule) gets a third segment of the same look, chosen while the rule keeps it.
 View URLRuleEditorView::matchTypeSelector() {
-    const auto& s = style();
+    const auto& s = olderEditorStyle();
     const auto box = form_.binding();
     const std::vector<URLRuleType> choices = form_->typeChoices();
     if (choices.size() == RuleTexts::advancedRuleTypes.size()) {
@@ -165,7 +165,7 @@ View URLRuleEditorView::matchTypeSelector() {
 }
 
 View URLRuleEditorView::body() {
-    const auto& s = style();
+    const auto& s = olderEditorStyle();
     const AppConfig& theme = themeOf(environment());
     const RuleEditorForm& form = *form_;
     const auto box = form_.binding();

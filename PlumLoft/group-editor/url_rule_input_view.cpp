@@ -23,14 +23,14 @@ struct RuleListStyle {
     double disabledOpacity = 0.6;
 };
 
-const RuleListStyle& style() {
+const RuleListStyle& ruleListStyle() {
     static const RuleListStyle s;
     return s;
 }
 
 // A grey capsule with its title, `height` high, as wide as it is offered; all of it takes clicks.
 View capsuleButton(const AppConfig& theme, const QString& title, double height, std::function<void()> action) {
-    const auto& s = style();
+    const auto& s = ruleListStyle();
     return brandedFocusRing(
         handCursor(Button(ZStack({RoundedRectangle(s.buttonRadius).fill(*theme.grayColor),
                                   Text(title).font(theme.regularMediumFont).foregroundColor(*theme.mainThemeBackgroundColor)})
@@ -70,7 +70,7 @@ URLRuleListModel& URLRuleInputView::model() {
 }
 
 View URLRuleInputView::body() {
-    const auto& s = style();
+    const auto& s = ruleListStyle();
     const AppConfig& theme = themeOf(environment());
     URLRuleListModel& list = model();
     URLRuleListModel* const shared = &list;

@@ -26,7 +26,7 @@ struct RuleRowStyle {
     double focusIntensity = 1;
 };
 
-const RuleRowStyle& style() {
+const RuleRowStyle& ruleRowStyle() {
     static const RuleRowStyle s;
     return s;
 }
@@ -36,7 +36,7 @@ View symbol(View image, double side) {
 }
 
 View rowButton(View image, const QString& label, std::function<void()> action, const std::function<void()>& onFocus) {
-    const auto& s = style();
+    const auto& s = ruleRowStyle();
     const auto reportFocus = [onFocus](bool focused) {
         if (focused && onFocus) {
             onFocus();
@@ -52,7 +52,7 @@ View rowButton(View image, const QString& label, std::function<void()> action, c
 View URLRuleRowView(const MatchedSiteInfo& rule, URLRuleRowActions actions, const std::optional<QString>& customLeadingIcon,
                     double height) {
     return Themed([rule, actions = std::move(actions), customLeadingIcon, height](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = ruleRowStyle();
         Views items;
         if (customLeadingIcon) {
             items.push_back(symbol(Image::system(*customLeadingIcon).resizable(), height / 2)

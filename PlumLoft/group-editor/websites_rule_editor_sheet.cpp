@@ -29,7 +29,7 @@ struct RuleSheetStyle {
     double deleteWidth = 76;
 };
 
-const RuleSheetStyle& style() {
+const RuleSheetStyle& ruleSheetStyle() {
     static const RuleSheetStyle shared;
     return shared;
 }
@@ -54,8 +54,8 @@ View exampleRow(const MatchedSiteInfo& rule) {
                         .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary()));
     return HStack(VerticalAlignment::center(), 8, std::move(items))
         .padding(edges::horizontal, 12)
-        .frame({.height = style().exampleHeight, .maxWidth = kInfinity})
-        .background(View(RoundedRectangle(style().exampleRadius)).foregroundColor(DSColor::bgTertiary().opacity(0.6)));
+        .frame({.height = ruleSheetStyle().exampleHeight, .maxWidth = kInfinity})
+        .background(View(RoundedRectangle(ruleSheetStyle().exampleRadius)).foregroundColor(DSColor::bgTertiary().opacity(0.6)));
 }
 
 View examplePanel(const std::vector<MatchedSiteInfo>& rules, const QString& closing) {
@@ -69,7 +69,7 @@ View examplePanel(const std::vector<MatchedSiteInfo>& rules, const QString& clos
     return VStack(HorizontalAlignment::leading(), 8, std::move(items))
         .padding(12)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(View(RoundedRectangle(style().panelRadius)).foregroundColor(DSColor::bgSecondary()));
+        .background(View(RoundedRectangle(ruleSheetStyle().panelRadius)).foregroundColor(DSColor::bgSecondary()));
 }
 
 }  // namespace
@@ -89,13 +89,15 @@ View WebsitesRuleEditorSheet::infoRow(const QString& text, const QString& infoLa
     return HStack(
         VerticalAlignment::firstTextBaseline(), 6,
         {Text(text).font(DSFont::regular14()).foregroundColor(DSColor::fgSecondary()).fixedSize(false, true).layoutPriority(1),
-         handCursor(
-             Button(View(Image::system(QStringLiteral("info.circle")))
-                        .font(designFont(13, Font::Weight::Regular))
-                        .foregroundColor(*shown ? DSColor::fgPrimary() : DSColor::fgTertiary())
-                        .contentShape(Rectangle()),
-                    [flag] { withAnimation(Animation::easeInOut(style().panelAnimation), [flag] { flag.set(!flag.get()); }); })
-                 .buttonStyle(buttonstyles::plain()))
+         handCursor(Button(View(Image::system(QStringLiteral("info.circle")))
+                               .font(designFont(13, Font::Weight::Regular))
+                               .foregroundColor(*shown ? DSColor::fgPrimary() : DSColor::fgTertiary())
+                               .contentShape(Rectangle()),
+                           [flag] {
+                               withAnimation(Animation::easeInOut(ruleSheetStyle().panelAnimation),
+                                             [flag] { flag.set(!flag.get()); });
+                           })
+                        .buttonStyle(buttonstyles::plain()))
              .accessibilityLabel(infoLabel)
              .accessibilityValue(*shown ? QStringLiteral("Shown") : QStringLiteral("Hidden")),
          Spacer()});
@@ -140,7 +142,7 @@ View WebsitesRuleEditorSheet::body() {
                                Binding<bool>([box] { return box.get().highPriority; },
                                              [edit](bool on) { edit([on](RuleEditorForm& f) { f.highPriority = on; }); }))
                        .padding(edges::vertical, 4)
-                       .background(View(RoundedRectangle(style().panelRadius)).foregroundColor(DSColor::bgSecondary())),
+                       .background(View(RoundedRectangle(ruleSheetStyle().panelRadius)).foregroundColor(DSColor::bgSecondary())),
                    infoRow(QStringLiteral("An example"), QStringLiteral("High priority example"), showsPriorityExample_)};
     if (*showsPriorityExample_) {
         priority.push_back(examplePanel(RuleTexts::highPriorityExamples(), RuleTexts::highPriorityExampleText()));
@@ -174,15 +176,16 @@ View WebsitesRuleEditorSheet::body() {
 
     Views buttons;
     if (onDelete_) {
-        buttons.push_back(
-            Button(Text(QStringLiteral("Delete")).foregroundColor(DSColor::fgNegative()).frame({.width = style().deleteWidth}),
-                   onDelete_)
-                .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, style().buttonHeight))
-                .cursor(CursorShape::PointingHand));
+        buttons.push_back(Button(Text(QStringLiteral("Delete"))
+                                     .foregroundColor(DSColor::fgNegative())
+                                     .frame({.width = ruleSheetStyle().deleteWidth}),
+                                 onDelete_)
+                              .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, ruleSheetStyle().buttonHeight))
+                              .cursor(CursorShape::PointingHand));
     }
     const bool canSave = form.canSave();
     buttons.push_back(Button(fullWidthButtonLabel(QStringLiteral("Done")), [this] { save(); })
-                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().buttonHeight))
+                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, ruleSheetStyle().buttonHeight))
                           .keyboardShortcut(KeyboardShortcut::defaultAction())
                           .disabled(!canSave)
                           .opacity(canSave ? 1.0 : 0.4)
@@ -197,8 +200,8 @@ View WebsitesRuleEditorSheet::body() {
     const bool focusOnAppear = form.focusesPatternOnAppear();
     return VStack(HorizontalAlignment::center(), 0,
                   {WebsitesSheetHeader(form.sheetTitle(), onCancel_),
-                   Make<KivoSheetScroll>(style().maxBodyHeight, sections).clipped(), footer})
-        .frame({.width = style().width})
+                   Make<KivoSheetScroll>(ruleSheetStyle().maxBodyHeight, sections).clipped(), footer})
+        .frame({.width = ruleSheetStyle().width})
         .background(DSColor::bgPrimary().ignoresSafeArea())
         .colorScheme(ColorScheme::Dark)
         .task([this, focusOnAppear](TaskContext& context) {

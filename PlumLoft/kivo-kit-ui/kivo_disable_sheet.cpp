@@ -33,7 +33,7 @@ struct DisableSheetStyle {
     TimeInterval oneHour = 3600;
 };
 
-const DisableSheetStyle& style() {
+const DisableSheetStyle& disableSheetStyle() {
     static const DisableSheetStyle shared;
     return shared;
 }
@@ -81,12 +81,12 @@ void KivoDisableSheet::runUnlessLocked(const std::function<void()>& action) {
 
 View KivoDisableSheet::optionRow(const QString& title, std::function<void()> action) {
     const View label =
-        HStack(VerticalAlignment::center(), style().rowSpacing,
-               {DSIconView(DSIcon::clock, style().icon).foregroundColor(DSColor::fgSecondary()),
+        HStack(VerticalAlignment::center(), disableSheetStyle().rowSpacing,
+               {DSIconView(DSIcon::clock, disableSheetStyle().icon).foregroundColor(DSColor::fgSecondary()),
                 Text(title).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()).layoutPriority(1), Spacer()})
-            .padding(style().rowPadding)
-            .background(View(RoundedRectangle(style().rowRadius)).foregroundColor(DSColor::bgSecondary()))
-            .contentShape(RoundedRectangle(style().rowRadius));
+            .padding(disableSheetStyle().rowPadding)
+            .background(View(RoundedRectangle(disableSheetStyle().rowRadius)).foregroundColor(DSColor::bgSecondary()))
+            .contentShape(RoundedRectangle(disableSheetStyle().rowRadius));
     return Button(label, std::move(action)).buttonStyle(buttonstyles::plain()).cursor(CursorShape::PointingHand);
 }
 
@@ -95,7 +95,7 @@ View KivoDisableSheet::body() {
     const QString id = kivo_.id;
     const QString subtitle = subtitleText(kivo_, engine->members(id), hideStreaks_, Clock::current().now(), Calendar::current());
     const View header =
-        VStack(HorizontalAlignment::center(), style().headerSpacing,
+        VStack(HorizontalAlignment::center(), disableSheetStyle().headerSpacing,
                {Text(QStringLiteral("Disable kivo?")).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary()),
                 Text(subtitle)
                     .font(DSFont::regular16())
@@ -103,26 +103,30 @@ View KivoDisableSheet::body() {
                     .multilineTextAlignment(TextAlignment::Center)
                     .fixedSize(false, true)})
             .frame({.maxWidth = kInfinity})
-            .padding(edges::bottom, style().headerBottom);
+            .padding(edges::bottom, disableSheetStyle().headerBottom);
     const View buttons =
-        HStack(VerticalAlignment::center(), style().rowSpacing,
-               {KivoSheetPill(QStringLiteral("Cancel"), PLPillButtonStyle(PLPillKind::secondary, style().pillHeight), onClose_)
-                    .keyboardShortcut(KeyboardShortcut::cancelAction()),
-                KivoSheetPill(QStringLiteral("Yes, disable"), PLPillButtonStyle(PLPillKind::primary, style().pillHeight),
-                              [this, engine, id] { runUnlessLocked([engine, id] { engine->disableKivo(id); }); })})
-            .padding(edges::top, style().buttonsTop);
-    return KivoSheetFrame(
-        style().width,
-        {header,
-         optionRow(QStringLiteral("Take a break for 1 hour"),
-                   [this, engine, id] { runUnlessLocked([engine, id] { engine->startBreak(id, style().oneHour); }); }),
-         optionRow(QStringLiteral("Take a break until tomorrow"),
-                   [this, engine, id] {
-                       // Measured at the click, so a sheet left open over midnight still ends the break at the next one.
-                       const double seconds = secondsUntilTomorrow(Clock::current().now(), Calendar::current());
-                       runUnlessLocked([engine, id, seconds] { engine->startBreak(id, seconds); });
-                   }),
-         buttons});
+        HStack(
+            VerticalAlignment::center(), disableSheetStyle().rowSpacing,
+            {KivoSheetPill(QStringLiteral("Cancel"), PLPillButtonStyle(PLPillKind::secondary, disableSheetStyle().pillHeight),
+                           onClose_)
+                 .keyboardShortcut(KeyboardShortcut::cancelAction()),
+             KivoSheetPill(QStringLiteral("Yes, disable"), PLPillButtonStyle(PLPillKind::primary, disableSheetStyle().pillHeight),
+                           [this, engine, id] { runUnlessLocked([engine, id] { engine->disableKivo(id); }); })})
+            .padding(edges::top, disableSheetStyle().buttonsTop);
+    return KivoSheetFrame(disableSheetStyle().width,
+                          {header,
+                           optionRow(QStringLiteral("Take a break for 1 hour"),
+                                     [this, engine, id] {
+                                         runUnlessLocked([engine, id] { engine->startBreak(id, disableSheetStyle().oneHour); });
+                                     }),
+                           optionRow(QStringLiteral("Take a break until tomorrow"),
+                                     [this, engine, id] {
+                                         // Measured at the click, so a sheet left open over midnight still ends the break at the
+                                         // next one.
+                                         const double seconds = secondsUntilTomorrow(Clock::current().now(), Calendar::current());
+                                         runUnlessLocked([engine, id, seconds] { engine->startBreak(id, seconds); });
+                                     }),
+                           buttons});
 }
 
 }  // namespace plumloft

@@ -38,13 +38,13 @@ struct FocusCardStyle {
     double panelPadding = 12;
 };
 
-const FocusCardStyle& style() {
+const FocusCardStyle& focusCardStyle() {
     static const FocusCardStyle s;
     return s;
 }
 
 View pill(const QString& title, bool primary, std::function<void()> action) {
-    const FocusCardStyle& s = style();
+    const FocusCardStyle& s = focusCardStyle();
     View label = Text(title)
                      .font(Font::system(s.pillFontSize, Font::Weight::Semibold))
                      .lineLimit(1)
@@ -79,7 +79,7 @@ KivoFocusCard::KivoFocusCard(KivoFocusMoment moment, KivoFocusCardActions action
     : moment_(std::move(moment)), actions_(std::move(actions)), now_(this, Clock::current().now()) {}
 
 View KivoFocusCard::header(const QString& timer) const {
-    const FocusCardStyle& s = style();
+    const FocusCardStyle& s = focusCardStyle();
     View right;
     if (moment_.kind == KivoFocusMoment::Kind::running && moment_.headline) {
         right = Text(*moment_.headline)
@@ -101,7 +101,7 @@ View KivoFocusCard::header(const QString& timer) const {
 }
 
 View KivoFocusCard::lengthRow(bool withActions) const {
-    const FocusCardStyle& s = style();
+    const FocusCardStyle& s = focusCardStyle();
     Views pills;
     const QString kivoId = moment_.kivoId;
     for (size_t i = 0; i < moment_.lengths.size() && i < 2; ++i) {
@@ -122,11 +122,11 @@ View KivoFocusCard::lengthRow(bool withActions) const {
 }
 
 View KivoFocusCard::body() {
-    const FocusCardStyle& s = style();
+    const FocusCardStyle& s = focusCardStyle();
     using Kind = KivoFocusMoment::Kind;
     const Date now = now_.get();
     const auto text = [](const QString& body) {
-        return Text(body).font(Font::subheadline()).foregroundStyle(Color::white(1, style().bodyOpacity)).lineLimit(2);
+        return Text(body).font(Font::subheadline()).foregroundStyle(Color::white(1, focusCardStyle().bodyOpacity)).lineLimit(2);
     };
     const auto title = [this](int lines) {
         return Text(moment_.title).font(Font::headline()).foregroundStyle(Color::white()).lineLimit(lines);
@@ -184,7 +184,7 @@ View KivoFocusCard::body() {
 KivoFocusPanelView::KivoFocusPanelView(std::shared_ptr<KivoFocusPanel> panel) : panel_(this, std::move(panel)) {}
 
 View kivoFocusPanelCard(const KivoFocusMoment& moment, KivoFocusCardActions actions, std::function<void(bool)> onHover) {
-    const FocusCardStyle& s = style();
+    const FocusCardStyle& s = focusCardStyle();
     View card = Make<KivoFocusCard>(moment, std::move(actions))
                     .id(moment.kivoId + moment.sessionId + QString::number(int(moment.kind)))
                     .frame({.width = s.cardWidth})

@@ -34,7 +34,7 @@ struct FocusControlsStyle {
     double quietInset = 16;
 };
 
-const FocusControlsStyle& style() {
+const FocusControlsStyle& focusControlsStyle() {
     static const FocusControlsStyle shared;
     return shared;
 }
@@ -43,7 +43,7 @@ const QString kAppChannel = QStringLiteral("app");
 
 // The sheets' shared frame: the header over a centred column, 400 points wide, dark.
 View focusSheetFrame(const QString& title, std::function<void()> onClose, Views content) {
-    const FocusControlsStyle& s = style();
+    const FocusControlsStyle& s = focusControlsStyle();
     return VStack(HorizontalAlignment::center(), 0,
                   {KivoSheetHeader(title, std::move(onClose)),
                    VStack(HorizontalAlignment::center(), s.contentSpacing, std::move(content))
@@ -112,7 +112,7 @@ std::optional<KivoFocusMoment> kivoFocusPreviewMoment(const std::optional<Kivo>&
 }
 
 View quietButtonLabel(const QString& title) {
-    const FocusControlsStyle& s = style();
+    const FocusControlsStyle& s = focusControlsStyle();
     return Text(title)
         .font(DSFont::semibold16())
         .foregroundColor(DSColor::fgSecondary())
@@ -126,7 +126,7 @@ KivoFocusLengthSheet::KivoFocusLengthSheet(std::vector<qint64> lengths, std::fun
     : lengths_(std::move(lengths)), onPick_(std::move(onPick)), onClose_(std::move(onClose)) {}
 
 View KivoFocusLengthSheet::body() {
-    const FocusControlsStyle& s = style();
+    const FocusControlsStyle& s = focusControlsStyle();
     Views pills;
     for (size_t i = 0; i < lengths_.size(); ++i) {
         const qint64 length = lengths_[i];
@@ -179,7 +179,7 @@ KivoCardFocusStart::KivoCardFocusStart(Kivo kivo, std::shared_ptr<KivoFocusStart
       now_(this, now) {}
 
 View KivoCardFocusStart::body() {
-    const FocusControlsStyle& s = style();
+    const FocusControlsStyle& s = focusControlsStyle();
     const bool show = starter_ && starter_->canOfferFocus(kivo_, now_.get());
     View card = card_ ? card_(show ? s.startHeight : 0) : EmptyView();
     if (show) {
@@ -204,7 +204,7 @@ std::optional<KivoFocusMoment> KivoFocusSheet::previewMoment(Date now) const {
 }
 
 View KivoFocusSheet::body() {
-    const FocusControlsStyle& s = style();
+    const FocusControlsStyle& s = focusControlsStyle();
     const std::optional<Kivo> kivo = lookUp_ ? lookUp_(kivoId_) : std::nullopt;
     Views content;
     if (const auto moment = kivoFocusPreviewMoment(kivo, Clock::current().now())) {

@@ -41,7 +41,7 @@ struct ListCardStyle {
     double chipHorizontalPadding = 16;
 };
 
-const ListCardStyle& style() {
+const ListCardStyle& listCardStyle() {
     static const ListCardStyle shared;
     return shared;
 }
@@ -70,9 +70,9 @@ View chipRow(const Kivo& kivo, int chipCount) {
     if (hidden > 0) {
         items.push_back(summaryText(QStringLiteral("+%1").arg(hidden)));
     }
-    View row = HStack(VerticalAlignment::center(), style().summarySpacing, std::move(items));
+    View row = HStack(VerticalAlignment::center(), listCardStyle().summarySpacing, std::move(items));
     if (const auto apps = kivoAppCountText(kivo, true)) {
-        row = HStack(VerticalAlignment::center(), style().appTextGap, {std::move(row), summaryText(*apps)});
+        row = HStack(VerticalAlignment::center(), listCardStyle().appTextGap, {std::move(row), summaryText(*apps)});
     }
     return std::move(row).fixedSize();
 }
@@ -82,7 +82,7 @@ View siteCountRow(const Kivo& kivo) {
     if (const auto apps = kivoAppCountText(kivo, true)) {
         items.push_back(summaryText(*apps));
     }
-    return HStack(VerticalAlignment::center(), style().summarySpacing, std::move(items));
+    return HStack(VerticalAlignment::center(), listCardStyle().summarySpacing, std::move(items));
 }
 
 View summaryLine(const Kivo& kivo, const KivoSelectionSummaryLine& line) {
@@ -90,8 +90,8 @@ View summaryLine(const Kivo& kivo, const KivoSelectionSummaryLine& line) {
     case KivoSelectionSummaryLine::Kind::allowList:
         return summaryText(QStringLiteral("Allow list"));
     case KivoSelectionSummaryLine::Kind::noneSelected:
-        return HStack(VerticalAlignment::center(), style().rowSpacing,
-                      {DSIconView(DSIcon::customWarning, style().warningIcon),
+        return HStack(VerticalAlignment::center(), listCardStyle().rowSpacing,
+                      {DSIconView(DSIcon::customWarning, listCardStyle().warningIcon),
                        Text(QStringLiteral("None Selected")).font(summaryFont())})
             .foregroundColor(DSColor::fgWarning())
             .accessibilityElement(AccessibilityChildBehavior::Combine);
@@ -123,7 +123,7 @@ QString kivoSiteCountText(qsizetype count) {
 double kivoSelectionChipRowWidth(const Kivo& kivo, int chipCount) {
     std::vector<double> widths;
     for (int i = 0; i < chipCount; ++i) {
-        widths.push_back(textWidth(kivo.sites[size_t(i)]) + style().chipHorizontalPadding);
+        widths.push_back(textWidth(kivo.sites[size_t(i)]) + listCardStyle().chipHorizontalPadding);
     }
     const qsizetype hidden = qsizetype(kivo.sites.size()) - chipCount;
     if (hidden > 0) {
@@ -134,10 +134,10 @@ double kivoSelectionChipRowWidth(const Kivo& kivo, int chipCount) {
         width += w;
     }
     if (const auto apps = kivoAppCountText(kivo, true)) {
-        width += textWidth(*apps) + (widths.empty() ? 0 : style().appTextGap);
+        width += textWidth(*apps) + (widths.empty() ? 0 : listCardStyle().appTextGap);
     }
     const size_t gaps = widths.empty() ? 0 : widths.size() - 1;
-    return width + double(gaps) * style().summarySpacing;
+    return width + double(gaps) * listCardStyle().summarySpacing;
 }
 
 KivoSelectionSummaryLine kivoSelectionSummaryLine(const Kivo& kivo, double width) {
@@ -149,7 +149,7 @@ KivoSelectionSummaryLine kivoSelectionSummaryLine(const Kivo& kivo, double width
         return {kivo.apps.empty() ? Kind::noneSelected : Kind::appsOnly};
     }
     // At most eight chips are ever measured, so hundreds of sites cost no more than eight.
-    for (int n = std::min(int(kivo.sites.size()), style().maxChips); n >= 1; --n) {
+    for (int n = std::min(int(kivo.sites.size()), listCardStyle().maxChips); n >= 1; --n) {
         if (kivoSelectionChipRowWidth(kivo, n) <= width) {
             return {Kind::chips, n};
         }
@@ -162,44 +162,45 @@ View KivoSelectionSummary(const Kivo& kivo) {
                return summaryLine(kivo, kivoSelectionSummaryLine(kivo, proxy.size.width()))
                    .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::leading()});
            })
-        .frame({.height = style().summaryHeight});
+        .frame({.height = listCardStyle().summaryHeight});
 }
 
 View KivoListCard(KivoListCardContent content) {
     const Kivo& kivo = content.kivo;
     const DSIcon icon = content.isSyncing ? DSIcon::cloudArrowUp : kivo.isDisabled ? DSIcon::kivoSlash : DSIcon::kivo;
     const Color iconColor = content.isSyncing || !kivo.isDisabled ? DSColor::fgAccent() : DSColor::fgSecondary();
-    Views header{DSIconView(icon, style().icon).foregroundColor(iconColor),
+    Views header{DSIconView(icon, listCardStyle().icon).foregroundColor(iconColor),
                  Text(kivo.name.isEmpty() ? kivo.id : kivo.name)
                      .font(DSFont::medium16())
                      .foregroundColor(DSColor::fgPrimary())
                      .lineLimit(1),
-                 Spacer(style().minTitleGap), PLStatusChip(content.chip.title, content.chip.color)};
+                 Spacer(listCardStyle().minTitleGap), PLStatusChip(content.chip.title, content.chip.color)};
     const bool hasMenu = bool(content.menuItems);
     if (hasMenu) {
         // Keeps the title and chip clear of the menu button laid over this corner.
-        header.push_back(View(Color::clear()).frame(style().menuBox, style().menuBox));
+        header.push_back(View(Color::clear()).frame(listCardStyle().menuBox, listCardStyle().menuBox));
     }
-    Views rows{HStack(VerticalAlignment::center(), style().headerSpacing, std::move(header))
-                   .frame({.minHeight = style().headerMinHeight})};
+    Views rows{HStack(VerticalAlignment::center(), listCardStyle().headerSpacing, std::move(header))
+                   .frame({.minHeight = listCardStyle().headerMinHeight})};
     if (content.members) {
-        rows.push_back(HStack(VerticalAlignment::center(), style().rowSpacing,
-                              {DSIconView(DSIcon::customSocial, style().socialIcon).foregroundColor(DSColor::fgSecondary()),
-                               Text(*content.members).font(DSFont::medium14()).foregroundColor(DSColor::fgSecondary())})
-                           .accessibilityElement(AccessibilityChildBehavior::Combine)
-                           .padding(edges::leading, style().indent));
+        rows.push_back(
+            HStack(VerticalAlignment::center(), listCardStyle().rowSpacing,
+                   {DSIconView(DSIcon::customSocial, listCardStyle().socialIcon).foregroundColor(DSColor::fgSecondary()),
+                    Text(*content.members).font(DSFont::medium14()).foregroundColor(DSColor::fgSecondary())})
+                .accessibilityElement(AccessibilityChildBehavior::Combine)
+                .padding(edges::leading, listCardStyle().indent));
     }
-    rows.push_back(HStack(VerticalAlignment::center(), style().rowSpacing,
-                          {KivoSelectionSummary(kivo), PLStreak(content.streakDays, style().streakIcon)})
-                       .padding(edges::leading, style().indent));
+    rows.push_back(HStack(VerticalAlignment::center(), listCardStyle().rowSpacing,
+                          {KivoSelectionSummary(kivo), PLStreak(content.streakDays, listCardStyle().streakIcon)})
+                       .padding(edges::leading, listCardStyle().indent));
     if (content.focusSpace > 0) {
         rows.push_back(View(Color::clear()).frame({.height = content.focusSpace}).frame({.maxWidth = kInfinity}));
     }
-    const View label = VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows))
-                           .padding(style().padding)
+    const View label = VStack(HorizontalAlignment::leading(), listCardStyle().spacing, std::move(rows))
+                           .padding(listCardStyle().padding)
                            .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                           .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()))
-                           .contentShape(RoundedRectangle(style().radius));
+                           .background(View(RoundedRectangle(listCardStyle().radius)).foregroundColor(DSColor::bgSecondary()))
+                           .contentShape(RoundedRectangle(listCardStyle().radius));
     View card = Button(label, std::move(content.onOpen)).buttonStyle(buttonstyles::plain()).cursor(CursorShape::PointingHand);
     if (!hasMenu) {
         return card;
@@ -207,7 +208,7 @@ View KivoListCard(KivoListCardContent content) {
     const QString menuLabel = kivo.name + QStringLiteral(" options");
     return ZStack(Alignment::topTrailing(),
                   {std::move(card), KivoMenuButton(KivoMenuButtonStyle::ghost, menuLabel, std::move(content.menuItems))
-                                        .padding(EdgeInsets{style().menuInset, 0, 0, style().menuInset})});
+                                        .padding(EdgeInsets{listCardStyle().menuInset, 0, 0, listCardStyle().menuInset})});
 }
 
 }  // namespace plumloft

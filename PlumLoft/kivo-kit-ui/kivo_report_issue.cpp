@@ -25,7 +25,7 @@ struct ReportStyle {
     double closeBox = 30;
 };
 
-const ReportStyle& style() {
+const ReportStyle& reportStyle() {
     static const ReportStyle shared;
     return shared;
 }
@@ -34,14 +34,14 @@ const ReportStyle& style() {
 
 View KivoReportIssueCard(std::function<void()> onTap) {
     const View label =
-        HStack(VerticalAlignment::center(), style().spacing,
-               {DSIconView(DSIcon::exclamationmarkBubble, style().icon).foregroundColor(DSColor::fgSecondary()),
+        HStack(VerticalAlignment::center(), reportStyle().spacing,
+               {DSIconView(DSIcon::exclamationmarkBubble, reportStyle().icon).foregroundColor(DSColor::fgSecondary()),
                 Text(QStringLiteral("Report an issue with kivo")).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()),
-                Spacer(), DSIconView(DSIcon::customRightArrow, style().icon).foregroundColor(DSColor::fgTertiary())})
-            .padding(style().padding)
+                Spacer(), DSIconView(DSIcon::customRightArrow, reportStyle().icon).foregroundColor(DSColor::fgTertiary())})
+            .padding(reportStyle().padding)
             .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-            .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()))
-            .contentShape(RoundedRectangle(style().radius));
+            .background(View(RoundedRectangle(reportStyle().radius)).foregroundColor(DSColor::bgSecondary()))
+            .contentShape(RoundedRectangle(reportStyle().radius));
     return Button(label, std::move(onTap)).buttonStyle(buttonstyles::plain()).cursor(CursorShape::PointingHand);
 }
 
@@ -52,16 +52,16 @@ View KivoReportIssueSheet::body() {
     if (!flow_->has_value()) {
         *flow_ = makeReportFlow_ ? makeReportFlow_() : EmptyView();
     }
-    const View close = Button(kivoCloseIcon(style().closeIcon, style().closeBox), onClose_)
+    const View close = Button(kivoCloseIcon(reportStyle().closeIcon, reportStyle().closeBox), onClose_)
                            .buttonStyle(buttonstyles::plain())
                            .cursor(CursorShape::PointingHand)
                            .keyboardShortcut(KeyboardShortcut::cancelAction())
                            .accessibilityLabel(QStringLiteral("Close"));
     return VStack(HorizontalAlignment::center(), 0,
                   {HStack(VerticalAlignment::center(), std::nullopt, {Spacer(), close})
-                       .padding(EdgeInsets{style().closeInset, style().closeInset, 0, style().closeInset}),
+                       .padding(EdgeInsets{reportStyle().closeInset, reportStyle().closeInset, 0, reportStyle().closeInset}),
                    **flow_})
-        .frame(style().sheetSide, style().sheetSide)
+        .frame(reportStyle().sheetSide, reportStyle().sheetSide)
         .background(View(DSColor::bgPrimary()).ignoresSafeArea())
         .preferredColorScheme(ColorScheme::Dark);
 }

@@ -44,7 +44,7 @@ struct DetailMembersStyle {
     double capsuleVertical = 7;
 };
 
-const DetailMembersStyle& style() {
+const DetailMembersStyle& detailMembersStyle() {
     static const DetailMembersStyle shared;
     return shared;
 }
@@ -61,7 +61,7 @@ View line(const AppConfig& theme) {
 }
 
 View roleBadge(const AppConfig& theme, bool isOwner) {
-    const auto& s = style();
+    const auto& s = detailMembersStyle();
     const Color color = isOwner ? *theme.mainThemeForegroundColor : *theme.grayColor;
     return Text(isOwner ? QStringLiteral("Owner") : QStringLiteral("Member"))
         .font(theme.regularSmallFont)
@@ -71,7 +71,7 @@ View roleBadge(const AppConfig& theme, bool isOwner) {
 }
 
 View deviceRow(const AppConfig& theme, const KivoMemberDisplay& device) {
-    const auto& s = style();
+    const auto& s = detailMembersStyle();
     Views items{View(Image::system(kivoDeviceSymbolName(device.platform)))
                     .foregroundColor(*theme.grayColor)
                     .frame({.width = s.deviceSymbolWidth}),
@@ -85,7 +85,7 @@ View deviceRow(const AppConfig& theme, const KivoMemberDisplay& device) {
 
 View personRow(const AppConfig& theme, const KivoDetailMemberGroup& group, bool expanded,
                const std::function<void(const QString&)>& toggle) {
-    const auto& s = style();
+    const auto& s = detailMembersStyle();
     Views label{
         VStack(
             HorizontalAlignment::leading(), s.nameSpacing,
@@ -122,7 +122,7 @@ View personRow(const AppConfig& theme, const KivoDetailMemberGroup& group, bool 
 }
 
 View capsuleLabel(const AppConfig& theme, const QString& title, View capsule) {
-    const auto& s = style();
+    const auto& s = detailMembersStyle();
     return Text(title)
         .font(theme.mediumBoldFont)
         .foregroundColor(*theme.mainThemeDarkForegroundColor)
@@ -172,7 +172,7 @@ QString kivoDeviceCountText(int count) {
 }
 
 View KivoDetailMembersCard(const AppConfig& theme, const KivoDetailMembersInput& input) {
-    const auto& s = style();
+    const auto& s = detailMembersStyle();
     const Kivo& kivo = input.kivo;
     const std::vector<KivoDetailMemberGroup> groups = kivoDetailMemberGroups(input.members);
     Views card{input.accountRow};
@@ -249,7 +249,7 @@ View filledCapsuleLabel(const AppConfig& theme, const QString& title) {
 
 View KivoDetailInviteSheet(const AppConfig& theme, const Kivo& kivo, const QString& linkHost, std::function<void()> onCopy,
                            std::function<void()> onDone) {
-    const auto& s = style();
+    const auto& s = detailMembersStyle();
     const auto link = kivoInviteLink(kivo, linkHost);
     Views rows{Text(QStringLiteral("Invite to ") + kivo.name)
                    .font(theme.boldSuperLargeFont)

@@ -25,7 +25,7 @@ struct InviteSheetStyle {
     double buttonHeight = 36;
 };
 
-const InviteSheetStyle& style() {
+const InviteSheetStyle& inviteSheetStyle() {
     static const InviteSheetStyle shared;
     return shared;
 }
@@ -44,10 +44,10 @@ View KivoInviteSheet(const Kivo& kivo, const QString& linkHost, std::function<vo
     if (link) {
         if (const auto qr = qrCodeImage(link->toUtf8())) {
             rows.push_back(View(Image(*qr).resizable().interpolation(false))
-                               .frame(style().qrSide, style().qrSide)
-                               .padding(style().qrPadding)
+                               .frame(inviteSheetStyle().qrSide, inviteSheetStyle().qrSide)
+                               .padding(inviteSheetStyle().qrPadding)
                                .background(DSColor::fgPrimary())
-                               .clipShape(RoundedRectangle(style().qrRadius))
+                               .clipShape(RoundedRectangle(inviteSheetStyle().qrRadius))
                                .accessibilityLabel(QStringLiteral("QR code for the invite link"))
                                .accessibilityIdentifier(QStringLiteral("inviteQrCode")));
             rows.push_back(
@@ -59,19 +59,20 @@ View KivoInviteSheet(const Kivo& kivo, const QString& linkHost, std::function<vo
                            .foregroundColor(DSColor::fgPositive()));
         buttons.push_back(
             Button(QStringLiteral("Copy link"), [kivo, linkHost] { copyKivoInviteLink(kivo, linkHost, Pasteboard::general()); })
-                .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, style().buttonHeight))
+                .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, inviteSheetStyle().buttonHeight))
                 .cursor(CursorShape::PointingHand));
     } else {
         rows.push_back(
             Text(QString::fromUtf8(kNoInviteLinkText)).font(DSFont::regular12()).foregroundColor(DSColor::fgSecondary()));
     }
     buttons.push_back(Button(QStringLiteral("Done"), std::move(onClose))
-                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().buttonHeight))
+                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, inviteSheetStyle().buttonHeight))
                           .keyboardShortcut(KeyboardShortcut::defaultAction())
                           .cursor(CursorShape::PointingHand));
-    rows.push_back(HStack(VerticalAlignment::center(), style().spacing, std::move(buttons)));
+    rows.push_back(HStack(VerticalAlignment::center(), inviteSheetStyle().spacing, std::move(buttons)));
     return KivoSheetFrame(
-        style().width, {VStack(HorizontalAlignment::center(), style().spacing, std::move(rows)).frame({.maxWidth = kInfinity})});
+        inviteSheetStyle().width,
+        {VStack(HorizontalAlignment::center(), inviteSheetStyle().spacing, std::move(rows)).frame({.maxWidth = kInfinity})});
 }
 
 }  // namespace plumloft

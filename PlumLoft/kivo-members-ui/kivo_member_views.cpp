@@ -35,7 +35,7 @@ struct MemberViewsStyle {
     double badgeDot = 8;
 };
 
-const MemberViewsStyle& style() {
+const MemberViewsStyle& memberViewsStyle() {
     static const MemberViewsStyle shared;
     return shared;
 }
@@ -47,9 +47,9 @@ View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingA
         meta.push_back(Text(QStringLiteral("\u2022")));
         meta.push_back(Text(QStringLiteral("This computer")));
     }
-    Views row{DSIconView(isComputerPlatform(device.platform) ? DSIcon::laptop : DSIcon::phone, style().deviceIcon)
+    Views row{DSIconView(isComputerPlatform(device.platform) ? DSIcon::laptop : DSIcon::phone, memberViewsStyle().deviceIcon)
                   .foregroundColor(DSColor::fgAccent())
-                  .frame({.width = style().deviceIconFrame})
+                  .frame({.width = memberViewsStyle().deviceIconFrame})
                   .accessibilityHidden(),
               VStack(HorizontalAlignment::leading(), 2,
                      {Text(device.deviceName).font(DSFont::medium14()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
@@ -62,14 +62,14 @@ View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingA
         row.push_back(HStack(VerticalAlignment::center(), 4,
                              {View(Circle())
                                   .foregroundColor(blocking ? DSColor::fgWarning() : DSColor::fgQuaternary())
-                                  .frame(style().badgeDot, style().badgeDot),
+                                  .frame(memberViewsStyle().badgeDot, memberViewsStyle().badgeDot),
                               Text(blocking ? QStringLiteral("Blocking") : QStringLiteral("Not Blocking"))
                                   .font(DSFont::regular12())
                                   .foregroundColor(DSColor::fgSecondary())}));
     }
     return HStack(VerticalAlignment::center(), 12, std::move(row))
-        .padding(style().rowPadding)
-        .background(View(RoundedRectangle(style().rowRadius)).foregroundColor(DSColor::bgSecondary()))
+        .padding(memberViewsStyle().rowPadding)
+        .background(View(RoundedRectangle(memberViewsStyle().rowRadius)).foregroundColor(DSColor::bgSecondary()))
         .accessibilityElement(AccessibilityChildBehavior::Combine)
         .accessibilityIdentifier(QStringLiteral("device-") + device.id);
 }
@@ -91,20 +91,21 @@ View KivoMemberInitials(const QString& initials, double size) {
 
 View KivoMemberAvatar(const KivoMemberGroup& member, bool isCurrentUser, bool isActive,
                       const std::optional<QString>& positionText) {
-    Views layers{KivoMemberInitials(member.initials(), style().avatarCircle)};
+    Views layers{KivoMemberInitials(member.initials(), memberViewsStyle().avatarCircle)};
     if (member.isOwner) {
-        layers.push_back(DSIconView(DSIcon::customCrown, style().crown)
-                             .offset(style().crownOffset, style().crownOffset)
+        layers.push_back(DSIconView(DSIcon::customCrown, memberViewsStyle().crown)
+                             .offset(memberViewsStyle().crownOffset, memberViewsStyle().crownOffset)
                              .accessibilityHidden());
     }
     layers.push_back(View(Circle())
                          .foregroundColor(isActive ? DSColor::fgWarning() : DSColor::fgTertiary())
-                         .frame(style().dot, style().dot)
-                         .overlay(View(Circle().strokeBorder(DSColor::bgPrimary(), style().dotRing))
-                                      .frame(style().dot + 2 * style().dotRing, style().dot + 2 * style().dotRing))
-                         .offset(style().dotOffset, style().dotOffset)
+                         .frame(memberViewsStyle().dot, memberViewsStyle().dot)
+                         .overlay(View(Circle().strokeBorder(DSColor::bgPrimary(), memberViewsStyle().dotRing))
+                                      .frame(memberViewsStyle().dot + 2 * memberViewsStyle().dotRing,
+                                             memberViewsStyle().dot + 2 * memberViewsStyle().dotRing))
+                         .offset(memberViewsStyle().dotOffset, memberViewsStyle().dotOffset)
                          .accessibilityHidden());
-    Views lines{ZStack(std::move(layers)).frame(style().avatarArea, style().avatarArea),
+    Views lines{ZStack(std::move(layers)).frame(memberViewsStyle().avatarArea, memberViewsStyle().avatarArea),
                 Text(member.firstName() + (isCurrentUser ? QStringLiteral(" (You)") : QString()))
                     .font(DSFont::regular16())
                     .foregroundColor(isActive ? DSColor::fgPrimary() : DSColor::fgSecondary())
@@ -113,7 +114,7 @@ View KivoMemberAvatar(const KivoMemberGroup& member, bool isCurrentUser, bool is
         lines.push_back(Text(*positionText).font(DSFont::regular12()).foregroundColor(DSColor::fgSecondary()));
     }
     return VStack(HorizontalAlignment::center(), 4, std::move(lines))
-        .frame({.width = style().avatarWidth})
+        .frame({.width = memberViewsStyle().avatarWidth})
         .contentShape(Rectangle())
         .accessibilityElement(AccessibilityChildBehavior::Combine)
         .accessibilityValue(member.isOwner ? QStringLiteral("Owner") : QStringLiteral("Member"));
@@ -125,12 +126,13 @@ View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& kivo, boo
         Text(member.isOwner ? QStringLiteral("Owner") : QStringLiteral("Member"))
             .font(DSFont::medium12())
             .foregroundColor(DSColor::fgPrimary())
-            .padding(EdgeInsets{style().badgeV, style().badgeH, style().badgeV, style().badgeH})
+            .padding(EdgeInsets{memberViewsStyle().badgeV, memberViewsStyle().badgeH, memberViewsStyle().badgeV,
+                                memberViewsStyle().badgeH})
             .background(View(Capsule()).foregroundColor(member.isOwner ? DSColor::bgAccent() : DSColor::fgQuaternary()));
     const View header =
         HStack(
             VerticalAlignment::center(), 16,
-            {KivoMemberInitials(member.initials(), style().headerCircle).accessibilityHidden(),
+            {KivoMemberInitials(member.initials(), memberViewsStyle().headerCircle).accessibilityHidden(),
              VStack(HorizontalAlignment::leading(), 4,
                     {HStack(VerticalAlignment::center(), 8,
                             {Text(member.personName).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
@@ -154,8 +156,8 @@ View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& kivo, boo
                              .padding(EdgeInsets{8, 24, 24, 24});
     return VStack(HorizontalAlignment::center(), 0,
                   {WebsitesSheetHeader(QStringLiteral("Member Details"), onClose),
-                   Make<KivoSheetScroll>(style().detailsScroll, content), KivoSheetDoneFooter(onClose)})
-        .frame({.width = style().detailsWidth})
+                   Make<KivoSheetScroll>(memberViewsStyle().detailsScroll, content), KivoSheetDoneFooter(onClose)})
+        .frame({.width = memberViewsStyle().detailsWidth})
         .background(DSColor::bgPrimary().ignoresSafeArea())
         .colorScheme(ColorScheme::Dark);
 }

@@ -31,14 +31,16 @@ struct MembersSheetStyle {
     double refreshSide = 32;
 };
 
-const MembersSheetStyle& style() {
+const MembersSheetStyle& membersSheetStyle() {
     static const MembersSheetStyle shared;
     return shared;
 }
 
 View noteCard(const QString& message, const std::optional<QString>& buttonTitle = std::nullopt,
               std::function<void()> action = {}) {
-    Views parts{DSIconView(DSIcon::customSocial, style().noteIcon).foregroundColor(DSColor::fgTertiary()).accessibilityHidden(),
+    Views parts{DSIconView(DSIcon::customSocial, membersSheetStyle().noteIcon)
+                    .foregroundColor(DSColor::fgTertiary())
+                    .accessibilityHidden(),
                 Text(message)
                     .font(DSFont::regular16())
                     .foregroundColor(DSColor::fgSecondary())
@@ -47,10 +49,10 @@ View noteCard(const QString& message, const std::optional<QString>& buttonTitle 
                     .fixedSize(false, true)};
     if (buttonTitle) {
         parts.push_back(Button(*buttonTitle, std::move(action))
-                            .buttonStyle(PLPillButtonStyle(PLPillKind::secondaryAccent, style().noteButtonHeight))
+                            .buttonStyle(PLPillButtonStyle(PLPillKind::secondaryAccent, membersSheetStyle().noteButtonHeight))
                             .cursor(CursorShape::PointingHand));
     }
-    return VStack(HorizontalAlignment::center(), style().spacing, std::move(parts))
+    return VStack(HorizontalAlignment::center(), membersSheetStyle().spacing, std::move(parts))
         .frame({.maxWidth = kInfinity})
         .padding(EdgeInsets{40, 24, 40, 24});
 }
@@ -115,22 +117,23 @@ View KivoMembersSheet::content(const Kivo& kivo) {
         }
         const bool canInvite = kivoInviteLink(kivo, source_->inviteLinkHost()).has_value();
         if (!canInvite) {
-            rows.push_back(Text(QString::fromUtf8(kNoInviteLinkText))
-                               .font(DSFont::regular14())
-                               .foregroundColor(DSColor::fgSecondary())
-                               .multilineTextAlignment(TextAlignment::Center)
-                               .fixedSize(false, true)
-                               .frame({.maxWidth = kInfinity})
-                               .padding(16)
-                               .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(DSColor::bgSecondary()))
-                               .accessibilityIdentifier(QStringLiteral("noInviteLink")));
+            rows.push_back(
+                Text(QString::fromUtf8(kNoInviteLinkText))
+                    .font(DSFont::regular14())
+                    .foregroundColor(DSColor::fgSecondary())
+                    .multilineTextAlignment(TextAlignment::Center)
+                    .fixedSize(false, true)
+                    .frame({.maxWidth = kInfinity})
+                    .padding(16)
+                    .background(View(RoundedRectangle(membersSheetStyle().cardRadius)).foregroundColor(DSColor::bgSecondary()))
+                    .accessibilityIdentifier(QStringLiteral("noInviteLink")));
         }
         const View invite = Button(HStack(VerticalAlignment::center(), 4,
                                           {View(Image::system(QStringLiteral("plus"))).accessibilityHidden(),
                                            Text(QStringLiteral("Invite members"))})
                                        .font(DSFont::semibold14())
                                        .foregroundColor(DSColor::fgAccent())
-                                       .frame({.height = style().inviteHeight, .maxWidth = kInfinity})
+                                       .frame({.height = membersSheetStyle().inviteHeight, .maxWidth = kInfinity})
                                        .background(View(Capsule()).foregroundColor(DSColor::bgTertiary()))
                                        .contentShape(Capsule()),
                                    [this, kivo] { shareInvite(kivo); })
@@ -140,7 +143,7 @@ View KivoMembersSheet::content(const Kivo& kivo) {
         const View qr = Button(View(Image::system(QStringLiteral("qrcode")))
                                    .font(DSFont::semibold16())
                                    .foregroundColor(DSColor::fgAccent())
-                                   .frame(style().inviteHeight, style().inviteHeight)
+                                   .frame(membersSheetStyle().inviteHeight, membersSheetStyle().inviteHeight)
                                    .background(View(Circle()).foregroundColor(DSColor::bgTertiary()))
                                    .contentShape(Circle()),
                                [this, kivo] { shareInvite(kivo); })
@@ -149,9 +152,10 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                             .accessibilityLabel(QStringLiteral("QR code"))
                             .accessibilityHint(QStringLiteral("Show a scannable code to join this kivo"));
         if (canInvite) {
-            rows.push_back(HStack(VerticalAlignment::center(), 12, {invite, qr})
-                               .padding(16)
-                               .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(DSColor::bgSecondary())));
+            rows.push_back(
+                HStack(VerticalAlignment::center(), 12, {invite, qr})
+                    .padding(16)
+                    .background(View(RoundedRectangle(membersSheetStyle().cardRadius)).foregroundColor(DSColor::bgSecondary())));
         }
 
         KivoMembersSource* source = source_.get().get();
@@ -194,7 +198,7 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                                .accessibilityElement(AccessibilityChildBehavior::Combine));
         }
     }
-    return VStack(HorizontalAlignment::center(), style().spacing, std::move(rows)).padding(EdgeInsets{8, 24, 24, 24});
+    return VStack(HorizontalAlignment::center(), membersSheetStyle().spacing, std::move(rows)).padding(EdgeInsets{8, 24, 24, 24});
 }
 
 View KivoMembersSheet::childContent(const Child& child) {
@@ -234,7 +238,7 @@ View KivoMembersSheet::body() {
                                     .font(DSFont::medium16())
                                     .foregroundColor(DSColor::fgSecondary()),
                          [this] { refresh(); })
-                      .frame(style().refreshSide, style().refreshSide)
+                      .frame(membersSheetStyle().refreshSide, membersSheetStyle().refreshSide)
                       .buttonStyle(buttonstyles::plain())
                       .cursor(CursorShape::PointingHand)
                       .disabled(busy)
@@ -242,13 +246,13 @@ View KivoMembersSheet::body() {
     }
     Views parts{KivoSheetHeader(QStringLiteral("Members"), onClose_, leading)};
     if (kivo) {
-        parts.push_back(Make<KivoSheetScroll>(style().scrollHeight, content(*kivo)));
+        parts.push_back(Make<KivoSheetScroll>(membersSheetStyle().scrollHeight, content(*kivo)));
     }
     parts.push_back(KivoSheetDoneFooter(onClose_));
     const auto source = sourcePtr_;
     const QString id = kivoId_;
     return VStack(HorizontalAlignment::center(), 0, std::move(parts))
-        .frame({.width = style().width})
+        .frame({.width = membersSheetStyle().width})
         .background(DSColor::bgPrimary().ignoresSafeArea())
         .colorScheme(ColorScheme::Dark)
         .onAppear([source, id] {

@@ -26,7 +26,7 @@ struct AppsSectionStyle {
     double dividerHeight = 1;
 };
 
-const AppsSectionStyle& style() {
+const AppsSectionStyle& appsSectionStyle() {
     static const AppsSectionStyle shared;
     return shared;
 }
@@ -38,7 +38,7 @@ View grayText(const QString& text) {
 View themedDivider() {
     return View(Rectangle())
         .foregroundColor(*setuprows::theme().darkGrayColor)
-        .frame({.height = style().dividerHeight, .maxWidth = kInfinity});
+        .frame({.height = appsSectionStyle().dividerHeight, .maxWidth = kInfinity});
 }
 
 }  // namespace
@@ -151,8 +151,8 @@ View KivoAppsSection::body() {
     const Binding<bool> listKind = kivo_.map<bool>([](const Kivo& k) { return k.loftPhoneMode.value_or(false); },
                                                    [](Kivo& k, const bool& allow) { k.loftPhoneMode = allow; });
     Views rows{grayText(QStringLiteral("Choose how to block your distractions")),
-               DualOptionSelectorView(QStringLiteral("Block list"), QStringLiteral("Allow list"), listKind, style().selectorWidth,
-                                      style().selectorHeight, DSFont::medium14())
+               DualOptionSelectorView(QStringLiteral("Block list"), QStringLiteral("Allow list"), listKind,
+                                      appsSectionStyle().selectorWidth, appsSectionStyle().selectorHeight, DSFont::medium14())
                    .frame({.maxWidth = kInfinity}),
                grayText(kivoAppsSectionModeText(allowList, kivo.modeRaw))};
     Views branch;
@@ -172,7 +172,7 @@ View KivoAppsSection::body() {
     }
     // The older theme's texts are light on its fixed dark palette, so the card stays dark in either appearance.
     return KivoSectionCard(QStringLiteral("Apps + Websites"),
-                           VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows)))
+                           VStack(HorizontalAlignment::leading(), appsSectionStyle().spacing, std::move(rows)))
         .colorScheme(ColorScheme::Dark);
 }
 

@@ -24,7 +24,7 @@ struct AppsSheetStyle {
     double addPadding = 12;
 };
 
-const AppsSheetStyle& style() {
+const AppsSheetStyle& appsSheetStyle() {
     static const AppsSheetStyle shared;
     return shared;
 }
@@ -61,8 +61,8 @@ View KivoAppsSheet::body() {
             rows.push_back(Text(QStringLiteral("None selected"))
                                .font(DSFont::regular14())
                                .foregroundColor(DSColor::fgSecondary())
-                               .padding(edges::horizontal, style().emptySide)
-                               .frame({.height = style().emptyHeight}));
+                               .padding(edges::horizontal, appsSheetStyle().emptySide)
+                               .frame({.height = appsSheetStyle().emptyHeight}));
         }
         for (const BlockedAppInfo& app : listed) {
             rows.push_back(
@@ -75,7 +75,7 @@ View KivoAppsSheet::body() {
                            if (pick) {
                                pick([apps](std::optional<BlockedAppInfo> picked) { appendPickedApp(picked, apps); });
                            }
-                       }).padding(style().addPadding));
+                       }).padding(appsSheetStyle().addPadding));
         content.push_back(Text(allowList ? QStringLiteral("Block all except") : QStringLiteral("Block apps"))
                               .font(DSFont::medium20())
                               .foregroundColor(DSColor::fgPrimary()));
@@ -87,7 +87,7 @@ View KivoAppsSheet::body() {
         }
     }
     content.push_back(KivoSheetDoneRow(onClose_));
-    return KivoSheetFrame(style().width, std::move(content));
+    return KivoSheetFrame(appsSheetStyle().width, std::move(content));
 }
 
 }  // namespace plumloft

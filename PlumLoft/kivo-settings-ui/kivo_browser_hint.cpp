@@ -28,7 +28,7 @@ struct BrowserHintStyle {
     double formStrokeOpacity = 0.5;
 };
 
-const BrowserHintStyle& style() {
+const BrowserHintStyle& browserHintStyle() {
     static const BrowserHintStyle shared;
     return shared;
 }
@@ -84,17 +84,19 @@ View KivoBrowserHint::browserButton(const BlockedAppInfo& browser) const {
     };
     View button =
         look_ == Look::card
-            ? Button(browser.appName, add).buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, style().cardButtonHeight))
+            ? Button(browser.appName, add)
+                  .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, browserHintStyle().cardButtonHeight))
             : [&] {
                   const AppConfig& theme = themeOf(environment());
-                  return Button(Text(browser.appName)
-                                    .font(theme.regularLargeFont)
-                                    .foregroundColor(*theme.mainThemeForegroundColor)
-                                    .padding(edges::horizontal, style().formPaddingH)
-                                    .padding(edges::vertical, style().formPaddingV)
-                                    .overlay(View(Capsule().stroke(*theme.mainThemeForegroundColor, style().formStroke))
-                                                 .opacity(style().formStrokeOpacity)),
-                                add)
+                  return Button(
+                             Text(browser.appName)
+                                 .font(theme.regularLargeFont)
+                                 .foregroundColor(*theme.mainThemeForegroundColor)
+                                 .padding(edges::horizontal, browserHintStyle().formPaddingH)
+                                 .padding(edges::vertical, browserHintStyle().formPaddingV)
+                                 .overlay(View(Capsule().stroke(*theme.mainThemeForegroundColor, browserHintStyle().formStroke))
+                                              .opacity(browserHintStyle().formStrokeOpacity)),
+                             add)
                       .buttonStyle(buttonstyles::plain());
               }();
     return std::move(button)
@@ -114,12 +116,13 @@ View KivoBrowserHint::body() {
     const Color textColor = look_ == Look::form ? *themeOf(environment()).mainThemeHighlightColor : DSColor::fgQuaternary();
     const auto installed = installed_.binding();
     const auto lookUp = lookUpInstalled_;
-    return VStack(HorizontalAlignment::leading(), style().spacing,
+    return VStack(HorizontalAlignment::leading(), browserHintStyle().spacing,
                   {Text(QStringLiteral("Your browser is blocked too unless you add it to the allowed apps."))
                        .font(DSFont::regular14())
                        .foregroundColor(textColor)
                        .fixedSize(false, true),
-                   CustomLayout(std::make_shared<FlowLayout>(style().buttonSpacing, style().buttonSpacing), std::move(buttons))})
+                   CustomLayout(std::make_shared<FlowLayout>(browserHintStyle().buttonSpacing, browserHintStyle().buttonSpacing),
+                                std::move(buttons))})
         .onAppear([installed, lookUp] { installed.set(lookUp ? lookUp() : std::vector<BlockedAppInfo>{}); });
 }
 

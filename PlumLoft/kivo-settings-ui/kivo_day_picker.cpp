@@ -21,7 +21,7 @@ struct KivoInputStyle {
     double fieldSpacing = 4;
 };
 
-const KivoInputStyle& style() {
+const KivoInputStyle& kivoInputStyle() {
     static const KivoInputStyle shared;
     return shared;
 }
@@ -54,17 +54,17 @@ View KivoDayPicker(const AppConfig& theme, Binding<DayFlags> selected, double bu
                 .accessibilityLabel(name)
                 .accessibilityAddTraits(isOn ? traits::selected : traits::none));
     }
-    return HStack(VerticalAlignment::center(), style().daySpacing, std::move(buttons));
+    return HStack(VerticalAlignment::center(), kivoInputStyle().daySpacing, std::move(buttons));
 }
 
 View KivoTimeField(const AppConfig& theme, const QString& title, Binding<int> minuteOfDay) {
     const Binding<int> shown([minuteOfDay] { return minuteOfDay.get() % 1440; }, [minuteOfDay](int m) { minuteOfDay.set(m); });
-    return VStack(HorizontalAlignment::center(), style().fieldSpacing,
+    return VStack(HorizontalAlignment::center(), kivoInputStyle().fieldSpacing,
                   {Text(title).font(theme.regularSmallFont).foregroundColor(*theme.grayColor),
                    HourMinutePicker(shown).labelsHidden().colorScheme(ColorScheme::Dark).accessibilityLabel(title)})
         .frame({.maxWidth = kInfinity})
-        .padding(edges::vertical, style().fieldPadding)
-        .background(View(RoundedRectangle(style().fieldRadius)).foregroundColor(*theme.darkGrayColor));
+        .padding(edges::vertical, kivoInputStyle().fieldPadding)
+        .background(View(RoundedRectangle(kivoInputStyle().fieldRadius)).foregroundColor(*theme.darkGrayColor));
 }
 
 }  // namespace plumloft

@@ -34,13 +34,13 @@ struct DetailLockStyle {
     double buttonsSpacing = 16;
 };
 
-const DetailLockStyle& style() {
+const DetailLockStyle& detailLockStyle() {
     static const DetailLockStyle shared;
     return shared;
 }
 
 View breakChoice(const AppConfig& theme, const QString& title, std::function<void()> action) {
-    const auto& s = style();
+    const auto& s = detailLockStyle();
     const View label =
         HStack(VerticalAlignment::center(), s.choiceSpacing,
                {View(Image::system(QStringLiteral("timer"))).font(Font::system(s.choiceIcon)).foregroundColor(*theme.grayColor),
@@ -124,7 +124,7 @@ QString kivoDisableDialogMessage(const Kivo& kivo, int people, bool hideStreaks,
 }
 
 View KivoDetailLockBanner(const AppConfig& theme, const QString& text) {
-    const auto& s = style();
+    const auto& s = detailLockStyle();
     return HStack(
                VerticalAlignment::center(), s.bannerSpacing,
                {View(Image::system(QStringLiteral("lock.fill"))).foregroundColor(*theme.mainThemeHighlightColor),
@@ -135,7 +135,7 @@ View KivoDetailLockBanner(const AppConfig& theme, const QString& text) {
 }
 
 View KivoDetailBreakNotice(const AppConfig& theme, const QString& text, std::function<void()> onReenable) {
-    const auto& s = style();
+    const auto& s = detailLockStyle();
     return HStack(VerticalAlignment::center(), s.noticeSpacing,
                   {Text(text).font(theme.regularSmallFont).foregroundColor(*theme.mainThemeHighlightColor).fixedSize(false, true),
                    Spacer(),
@@ -150,7 +150,7 @@ View KivoDetailBreakNotice(const AppConfig& theme, const QString& text, std::fun
 }
 
 View KivoDetailDisableDialog(const AppConfig& theme, const QString& message, KivoDisableDialogActions actions) {
-    const auto& s = style();
+    const auto& s = detailLockStyle();
     const auto capsule = [&theme](const QString& title, bool filled, std::function<void()> action) {
         return handCursor(
                    Button(filled ? filledCapsuleLabel(theme, title) : outlinedCapsuleLabel(theme, title), std::move(action))

@@ -51,7 +51,7 @@ struct DetailPageStyle {
     TimeInterval oneHour = 3600;
 };
 
-const DetailPageStyle& style() {
+const DetailPageStyle& detailPageStyle() {
     static const DetailPageStyle shared;
     return shared;
 }
@@ -77,12 +77,13 @@ Color statusColor(const AppConfig& theme, KivoMacStatus::Case status) {
 // A hosted settings section. Its card is drawn in the new design's colours, which lie too close to the older
 // page's background to tell apart, so a faint outline marks its edge.
 View hosted(View section) {
-    return std::move(section).overlay(RoundedRectangle(style().sectionRadius).strokeBorder(Color::white().opacity(0.1), 1));
+    return std::move(section).overlay(
+        RoundedRectangle(detailPageStyle().sectionRadius).strokeBorder(Color::white().opacity(0.1), 1));
 }
 
 // A group the lock dims and switches off.
 View lockable(View content, bool isLocked) {
-    return std::move(content).opacity(isLocked ? style().lockedOpacity : 1).disabled(isLocked);
+    return std::move(content).opacity(isLocked ? detailPageStyle().lockedOpacity : 1).disabled(isLocked);
 }
 
 }  // namespace
@@ -159,7 +160,7 @@ Binding<Kivo> KivoDetailView::record() {
 }
 
 View KivoDetailView::statusChip(const KivoMacStatus& status) {
-    const auto& s = style();
+    const auto& s = detailPageStyle();
     const AppConfig& theme = themeOf(environment());
     const Color color = statusColor(theme, status.status);
     return HStack(VerticalAlignment::center(), s.chipSpacing,
@@ -170,7 +171,7 @@ View KivoDetailView::statusChip(const KivoMacStatus& status) {
 }
 
 View KivoDetailView::statusBlock(const Kivo& kivo, bool isLocked) {
-    const auto& s = style();
+    const auto& s = detailPageStyle();
     const AppConfig& theme = themeOf(environment());
     KivoDetailEngine* engine = engine_.get().get();
     const QString id = kivo.id;
@@ -263,7 +264,7 @@ void KivoDetailView::shareInvite(const Kivo& kivo) {
 }
 
 View KivoDetailView::rightColumn(const Kivo& kivo, bool isLocked) {
-    const auto& s = style();
+    const auto& s = detailPageStyle();
     const AppConfig& theme = themeOf(environment());
     const Binding<Kivo> bound = record();
     const ExitTexts exit = exitTexts(kivoPeopleCount(members_->members(kivo.id)));
@@ -313,7 +314,7 @@ View KivoDetailView::rightColumn(const Kivo& kivo, bool isLocked) {
 
 View KivoDetailView::leftColumn(bool isLocked) {
     const Binding<Kivo> bound = record();
-    return lockable(VStack(HorizontalAlignment::center(), style().columnSpacing,
+    return lockable(VStack(HorizontalAlignment::center(), detailPageStyle().columnSpacing,
                            {hosted(Make<KivoAppsSection>(bound, services_.pickApp, services_.installedBrowsers)),
                             hosted(Make<KivoScheduleSection>(bound))})
                         .frame({.maxWidth = kInfinity}),
@@ -340,7 +341,7 @@ View KivoDetailView::disableDialog() {
                                                      Clock::current().now(), Calendar::current());
     return KivoDetailDisableDialog(
         theme, message,
-        {closingThen([engine, id] { engine->startBreak(id, style().oneHour); }), closingThen([engine, id] {
+        {closingThen([engine, id] { engine->startBreak(id, detailPageStyle().oneHour); }), closingThen([engine, id] {
              // Measured at the click, so a dialog left open over midnight still ends the break at the next one.
              engine->startBreak(id, secondsUntilTomorrow(Clock::current().now(), Calendar::current()));
          }),
@@ -362,7 +363,7 @@ View KivoDetailView::inviteSheet() {
 }
 
 View KivoDetailView::page(const Kivo& kivo) {
-    const auto& s = style();
+    const auto& s = detailPageStyle();
     const bool isLocked = engine_->isSettingsLocked(kivo);
     return VStack(HorizontalAlignment::leading(), s.pageSpacing,
                   {statusBlock(kivo, isLocked),

@@ -23,7 +23,7 @@ struct ExitSheetStyle {
     double lockedOpacity = 0.4;
 };
 
-const ExitSheetStyle& style() {
+const ExitSheetStyle& exitSheetStyle() {
     static const ExitSheetStyle shared;
     return shared;
 }
@@ -63,18 +63,19 @@ View KivoExitSheet::body() {
                       .font(DSFont::medium20())
                       .foregroundColor(DSColor::fgPrimary())
                       .frame({.maxWidth = kInfinity})
-                      .padding(edges::bottom, style().titleBottom)};
+                      .padding(edges::bottom, exitSheetStyle().titleBottom)};
     if (lockMessage_) {
         content.push_back(KivoWarningNote(*lockMessage_));
     }
     const View buttons =
-        HStack(VerticalAlignment::center(), style().spacing,
-               {KivoSheetPill(QStringLiteral("Cancel"), PLPillButtonStyle(PLPillKind::secondary, style().pillHeight), onClose_)
+        HStack(VerticalAlignment::center(), exitSheetStyle().spacing,
+               {KivoSheetPill(QStringLiteral("Cancel"), PLPillButtonStyle(PLPillKind::secondary, exitSheetStyle().pillHeight),
+                              onClose_)
                     .keyboardShortcut(KeyboardShortcut::cancelAction()),
-                KivoSheetPill(copy.actionTitle, KivoDestructivePillStyle(style().pillHeight), [this] { confirm(); })
+                KivoSheetPill(copy.actionTitle, KivoDestructivePillStyle(exitSheetStyle().pillHeight), [this] { confirm(); })
                     .disabled(isLocked)})
-            .padding(edges::top, style().spacing);
-    content.push_back(VStack(HorizontalAlignment::center(), style().spacing,
+            .padding(edges::top, exitSheetStyle().spacing);
+    content.push_back(VStack(HorizontalAlignment::center(), exitSheetStyle().spacing,
                              {Text(copy.message)
                                   .font(DSFont::regular16())
                                   .foregroundColor(DSColor::fgSecondary())
@@ -82,8 +83,8 @@ View KivoExitSheet::body() {
                                   .fixedSize(false, true)
                                   .frame({.maxWidth = kInfinity}),
                               buttons})
-                          .opacity(isLocked ? style().lockedOpacity : 1.0));
-    return KivoSheetFrame(style().width, std::move(content));
+                          .opacity(isLocked ? exitSheetStyle().lockedOpacity : 1.0));
+    return KivoSheetFrame(exitSheetStyle().width, std::move(content));
 }
 
 }  // namespace plumloft

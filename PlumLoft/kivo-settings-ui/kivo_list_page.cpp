@@ -49,7 +49,7 @@ struct KivoPagesStyle {
     double buttonHeight = 50;
 };
 
-const KivoPagesStyle& style() {
+const KivoPagesStyle& kivoPagesStyle() {
     static const KivoPagesStyle shared;
     return shared;
 }
@@ -178,8 +178,8 @@ View KivoListPage::body() {
     const auto pairedKivoId = pairedKivoId_.binding();
     const auto openKivo = onOpenKivo_;
     return VStack(HorizontalAlignment::center(), 0,
-                  {View(Color::clear()).frame({.height = style().topStrip}),
-                   ScrollView(PLPage(style().pageWidth, std::move(content)).frame({.maxWidth = kInfinity}))})
+                  {View(Color::clear()).frame({.height = kivoPagesStyle().topStrip}),
+                   ScrollView(PLPage(kivoPagesStyle().pageWidth, std::move(content)).frame({.maxWidth = kInfinity}))})
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()})
         .background(View(DSColor::bgPrimary()).ignoresSafeArea())
         .onAppear([engine, openKivo] {
@@ -189,7 +189,7 @@ View KivoListPage::body() {
                 RunLoop::main().post([openKivo, id = *recent] { openKivo(id); });
             }
         })
-        .onReceive(TimerPublisher::every(style().memberRefresh), [engine](Date) { engine->refreshMemberStatuses(); })
+        .onReceive(TimerPublisher::every(kivoPagesStyle().memberRefresh), [engine](Date) { engine->refreshMemberStatuses(); })
         .sheet(
             showPairing,
             [this, showPairing, pairedKivoId] {
@@ -230,22 +230,22 @@ View KivoEmptyPage::body() {
     const auto showPairing = showPairing_.binding();
     const auto pill = [](const QString& title, PLPillKind kind, std::function<void()> action) {
         return Button(fullWidthButtonLabel(title), std::move(action))
-            .buttonStyle(PLPillButtonStyle(kind, style().buttonHeight))
+            .buttonStyle(PLPillButtonStyle(kind, kivoPagesStyle().buttonHeight))
             .cursor(CursorShape::PointingHand)
-            .frame({.width = style().buttonWidth});
+            .frame({.width = kivoPagesStyle().buttonWidth});
     };
     const auto openURL = services_.openURL;
     const QString shopHost = services_.shopHost;
     const View stack =
         VStack(HorizontalAlignment::center(), 0,
-               {View(Color::clear()).frame({.height = style().topStrip}),
+               {View(Color::clear()).frame({.height = kivoPagesStyle().topStrip}),
                 Image(QStringLiteral("kivo/kivo_dome_dark_bg"))
                     .resizable()
                     .scaledToFit()
-                    .frame(style().pictureWidth, style().pictureHeight)
-                    .padding(edges::top, style().pictureTop)
+                    .frame(kivoPagesStyle().pictureWidth, kivoPagesStyle().pictureHeight)
+                    .padding(edges::top, kivoPagesStyle().pictureTop)
                     .accessibilityHidden(),
-                VStack(HorizontalAlignment::center(), style().pitchSpacing,
+                VStack(HorizontalAlignment::center(), kivoPagesStyle().pitchSpacing,
                        {Text(QStringLiteral("Add a physical boundary"))
                             .font(designFont(30, Font::Weight::Medium))
                             .foregroundColor(DSColor::fgPrimary())
@@ -256,14 +256,14 @@ View KivoEmptyPage::body() {
                                             "relying on willpower."))
                             .font(DSFont::regular16())
                             .foregroundColor(DSColor::fgSecondary())
-                            .lineSpacing(style().pitchLineSpacing)
+                            .lineSpacing(kivoPagesStyle().pitchLineSpacing)
                             .multilineTextAlignment(TextAlignment::Center)
                             .fixedSize(false, true)
-                            .frame({.width = style().pitchWidth})})
-                    .frame({.width = style().pitchColumn})
-                    .padding(edges::top, style().pitchTop),
-                Spacer(style().minGap),
-                VStack(HorizontalAlignment::center(), style().buttonSpacing,
+                            .frame({.width = kivoPagesStyle().pitchWidth})})
+                    .frame({.width = kivoPagesStyle().pitchColumn})
+                    .padding(edges::top, kivoPagesStyle().pitchTop),
+                Spacer(kivoPagesStyle().minGap),
+                VStack(HorizontalAlignment::center(), kivoPagesStyle().buttonSpacing,
                        {pill(QStringLiteral("See how kivo works"), PLPillKind::primary,
                              [openURL, shopHost] {
                                  Logger::logEvent(QStringLiteral("kivoBuyLinkOpened"),
@@ -278,7 +278,7 @@ View KivoEmptyPage::body() {
                                                   {{QStringLiteral("action"), QStringLiteral("pairKivo")}});
                                  showPairing.set(true);
                              })})
-                    .padding(edges::bottom, style().buttonsBottom)});
+                    .padding(edges::bottom, kivoPagesStyle().buttonsBottom)});
     return GeometryReader([stack](const GeometryProxy& proxy) {
                return ScrollView(
                    stack.frame(

@@ -30,7 +30,7 @@ struct LockSectionStyle {
     double sheetButtonSpacing = 16;
 };
 
-const LockSectionStyle& style() {
+const LockSectionStyle& lockSectionStyle() {
     static const LockSectionStyle shared;
     return shared;
 }
@@ -129,7 +129,7 @@ View KivoLockSection::setUpForm(const Kivo& kivo) {
                                                        [](KivoLockDrafts& d, const QString& text) { d.passcode = text; }))
                            .textFieldStyle(TextFieldStyle::RoundedBorder)
                            .font(theme.regularMediumFont)
-                           .frame({.width = style().passcodeWidth}));
+                           .frame({.width = lockSectionStyle().passcodeWidth}));
     } else if (drafts_->type == KivoLockType::timer) {
         std::vector<PickerOption<KivoLockTimerOption>> lengths;
         for (const KivoLockTimerOption option : kAllKivoLockTimerOptions) {
@@ -144,10 +144,10 @@ View KivoLockSection::setUpForm(const Kivo& kivo) {
                                                     [](KivoLockDrafts& d, const KivoLockTimerOption& timer) { d.timer = timer; }),
                     std::move(lengths))
                  .labelsHidden()
-                 .frame({.width = style().timerWidth})
+                 .frame({.width = lockSectionStyle().timerWidth})
                  .accessibilityLabel(QStringLiteral("Timer"))}));
     }
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows));
+    return VStack(HorizontalAlignment::leading(), lockSectionStyle().spacing, std::move(rows));
 }
 
 View KivoLockSection::holdingContent(const Kivo& kivo) {
@@ -158,11 +158,11 @@ View KivoLockSection::holdingContent(const Kivo& kivo) {
                    .fixedSize(false, true)};
     if (kivo.lockTypeRaw == QLatin1String("passcode")) {
         rows.push_back(HStack(
-            VerticalAlignment::center(), style().unlockSpacing,
+            VerticalAlignment::center(), lockSectionStyle().unlockSpacing,
             {SecureField(QStringLiteral("Passcode"), passcodeEntry_.binding())
                  .textFieldStyle(TextFieldStyle::RoundedBorder)
                  .font(theme.regularMediumFont)
-                 .frame({.width = style().passcodeWidth})
+                 .frame({.width = lockSectionStyle().passcodeWidth})
                  .onSubmit([this] { unlock(); }),
              Button(Text(QStringLiteral("Unlock")).font(theme.mediumBoldFont).foregroundColor(*theme.mainThemeForegroundColor),
                     [this] { unlock(); })
@@ -174,14 +174,14 @@ View KivoLockSection::holdingContent(const Kivo& kivo) {
                                .foregroundColor(*theme.mainThemeNegativeActionForegroundColor));
         }
     }
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows));
+    return VStack(HorizontalAlignment::leading(), lockSectionStyle().spacing, std::move(rows));
 }
 
 View KivoLockSection::confirmation() {
     const AppConfig& theme = themeOf(environment());
     return VStack(
-               HorizontalAlignment::center(), style().sheetSpacing,
-               {VStack(HorizontalAlignment::center(), style().sheetTextSpacing,
+               HorizontalAlignment::center(), lockSectionStyle().sheetSpacing,
+               {VStack(HorizontalAlignment::center(), lockSectionStyle().sheetTextSpacing,
                        {Text(QStringLiteral("Lock settings?"))
                             .font(theme.boldSuperLargeFont)
                             .foregroundColor(*theme.mainThemeDarkForegroundColor),
@@ -191,14 +191,14 @@ View KivoLockSection::confirmation() {
                             .multilineTextAlignment(TextAlignment::Center)
                             .fixedSize(false, true)}),
                 HStack(
-                    VerticalAlignment::center(), style().sheetButtonSpacing,
+                    VerticalAlignment::center(), lockSectionStyle().sheetButtonSpacing,
                     {KivoCapsuleButton(theme, QStringLiteral("Cancel"), *theme.mainThemeDarkForegroundColor,
                                        View(Capsule().strokeBorder(*theme.grayColor, 1)), [this] { showLockConfirm_ = false; })
                          .keyboardShortcut(KeyboardShortcut::cancelAction()),
                      KivoCapsuleButton(theme, QStringLiteral("Lock"), *theme.mainThemeDarkForegroundColor,
                                        View(Capsule()).foregroundColor(*theme.mainThemeForegroundColor), [this] { engage(); })})})
-        .padding(style().sheetPadding)
-        .frame({.width = style().sheetWidth})
+        .padding(lockSectionStyle().sheetPadding)
+        .frame({.width = lockSectionStyle().sheetWidth})
         .background((*theme.mainThemeBackgroundColor).ignoresSafeArea())
         .colorScheme(ColorScheme::Dark);
 }
@@ -239,7 +239,7 @@ View KivoLockSection::body() {
     // The older pages that place the card are dark; its theme colours are made for that.
     return KivoSectionBackground(
                VStack(
-                   HorizontalAlignment::leading(), style().spacing,
+                   HorizontalAlignment::leading(), lockSectionStyle().spacing,
                    {HStack(
                         VerticalAlignment::center(), 0,
                         {Text(QStringLiteral("LOCK SETTINGS")).font(theme.smallBoldFont).foregroundColor(*theme.lightGrayColor),

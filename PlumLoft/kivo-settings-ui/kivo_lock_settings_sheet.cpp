@@ -36,7 +36,7 @@ struct LockSheetStyle {
     double timerRowHeight = 40;
 };
 
-const LockSheetStyle& style() {
+const LockSheetStyle& lockSheetStyle() {
     static const LockSheetStyle shared;
     return shared;
 }
@@ -117,22 +117,23 @@ View KivoLockSettingsSheet::settings() {
     for (const KivoLockType option : kAllKivoLockTypes) {
         types.push_back({option, kivoLockTypeTitle(option)});
     }
-    Views details{PLSegmentedChoice<KivoLockType>(std::move(types), type),
-                  VStack(HorizontalAlignment::center(), 8,
-                         {DSIconView(iconOf(form->draftType()), style().icon).foregroundColor(DSColor::fgPrimary()),
-                          Text(form->lockDescription())
-                              .font(DSFont::regular14())
-                              .foregroundColor(DSColor::fgSecondary())
-                              .multilineTextAlignment(TextAlignment::Center)})
-                      .padding(EdgeInsets{24, 16, 24, 16})
-                      .frame({.maxWidth = kInfinity})
-                      .background(View(RoundedRectangle(style().descriptionRadius)).foregroundColor(DSColor::bgTertiary()))
-                      .accessibilityElement(AccessibilityChildBehavior::Combine)};
+    Views details{
+        PLSegmentedChoice<KivoLockType>(std::move(types), type),
+        VStack(HorizontalAlignment::center(), 8,
+               {DSIconView(iconOf(form->draftType()), lockSheetStyle().icon).foregroundColor(DSColor::fgPrimary()),
+                Text(form->lockDescription())
+                    .font(DSFont::regular14())
+                    .foregroundColor(DSColor::fgSecondary())
+                    .multilineTextAlignment(TextAlignment::Center)})
+            .padding(EdgeInsets{24, 16, 24, 16})
+            .frame({.maxWidth = kInfinity})
+            .background(View(RoundedRectangle(lockSheetStyle().descriptionRadius)).foregroundColor(DSColor::bgTertiary()))
+            .accessibilityElement(AccessibilityChildBehavior::Combine)};
     if (form->draftType() == KivoLockType::passcode) {
         details.push_back(
             Button(form->draftPasscode().isEmpty() ? QStringLiteral("Create passcode") : QStringLiteral("Change passcode"),
                    act([](KivoLockSettingsForm& f) { f.choosePasscode(); }))
-                .buttonStyle(PLPillButtonStyle(PLPillKind::primary, style().pillHeight))
+                .buttonStyle(PLPillButtonStyle(PLPillKind::primary, lockSheetStyle().pillHeight))
                 .cursor(CursorShape::PointingHand));
     } else if (form->draftType() == KivoLockType::timer) {
         QStringList titles;
@@ -153,27 +154,27 @@ View KivoLockSettingsSheet::settings() {
                                          }
                                          redraw.set(redraw.get() + 1);
                                      })})
-                .frame({.minHeight = style().timerRowHeight})
+                .frame({.minHeight = lockSheetStyle().timerRowHeight})
                 .padding(edges::horizontal, 4));
     }
     const bool editable = owner && !lockOn;
-    rows.push_back(VStack(HorizontalAlignment::leading(), style().spacing, std::move(details))
+    rows.push_back(VStack(HorizontalAlignment::leading(), lockSheetStyle().spacing, std::move(details))
                        .padding(16)
                        .frame({.maxWidth = kInfinity})
-                       .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()))
+                       .background(View(RoundedRectangle(lockSheetStyle().radius)).foregroundColor(DSColor::bgSecondary()))
                        .disabled(!editable)
                        .opacity(editable ? 1.0 : 0.5));
     rows.push_back(KivoSheetDoneRow(act([](KivoLockSettingsForm& f) { f.done(); })));
-    return KivoSheetFrame(style().width, std::move(rows));
+    return KivoSheetFrame(lockSheetStyle().width, std::move(rows));
 }
 
 View KivoLockSettingsSheet::confirm() {
     return KivoSheetFrame(
-        style().width,
-        {VStack(HorizontalAlignment::center(), style().spacing,
-                {DSIconView(DSIcon::lock, style().icon)
+        lockSheetStyle().width,
+        {VStack(HorizontalAlignment::center(), lockSheetStyle().spacing,
+                {DSIconView(DSIcon::lock, lockSheetStyle().icon)
                      .foregroundColor(DSColor::fgWarning())
-                     .frame(style().confirmCircle, style().confirmCircle)
+                     .frame(lockSheetStyle().confirmCircle, lockSheetStyle().confirmCircle)
                      .background(View(Circle()).foregroundColor(DSColor::bgWarning()))
                      .accessibilityHidden(),
                  VStack(HorizontalAlignment::center(), 8,
@@ -188,10 +189,11 @@ View KivoLockSettingsSheet::confirm() {
                              .fixedSize(false, true)})})
              .frame({.maxWidth = kInfinity})
              .padding(edges::top, 8),
-         VStack(HorizontalAlignment::center(), style().spacing,
-                {KivoSheetPill(QStringLiteral("Lock"), PLPillButtonStyle(PLPillKind::primary, style().confirmPillHeight),
+         VStack(HorizontalAlignment::center(), lockSheetStyle().spacing,
+                {KivoSheetPill(QStringLiteral("Lock"), PLPillButtonStyle(PLPillKind::primary, lockSheetStyle().confirmPillHeight),
                                act([](KivoLockSettingsForm& f) { f.engage(); })),
-                 KivoSheetPill(QStringLiteral("Cancel"), PLPillButtonStyle(PLPillKind::secondary, style().confirmPillHeight),
+                 KivoSheetPill(QStringLiteral("Cancel"),
+                               PLPillButtonStyle(PLPillKind::secondary, lockSheetStyle().confirmPillHeight),
                                act([](KivoLockSettingsForm& f) { f.cancelConfirmation(); }))
                      .keyboardShortcut(KeyboardShortcut::cancelAction())})
              .padding(edges::top, 8)});
@@ -200,19 +202,20 @@ View KivoLockSettingsSheet::confirm() {
 View KivoLockSettingsSheet::body() {
     const auto form = *form_;
     if (!form->kivo()) {
-        return KivoSheetFrame(style().width, {});
+        return KivoSheetFrame(lockSheetStyle().width, {});
     }
     switch (form->step()) {
     case KivoLockSettingsForm::Step::passcode: {
         const auto mode = form->passcodeMode().value_or(KivoPasscodeFlow::Mode::set(std::nullopt));
         const auto redraw = revision_.binding();
         return KivoSheetFrame(
-            style().width, {Make<KivoPasscodeEntry>(mode, std::function<void(QString)>([form, redraw](const QString& passcode) {
-                                                        form->passcodeAccepted(passcode);
-                                                        redraw.set(redraw.get() + 1);
-                                                    }),
-                                                    act([](KivoLockSettingsForm& f) { f.passcodeCancelled(); }))
-                                .id(QString::number(int(mode.kind)) + mode.expected.value_or(QStringLiteral("-")))});
+            lockSheetStyle().width,
+            {Make<KivoPasscodeEntry>(mode, std::function<void(QString)>([form, redraw](const QString& passcode) {
+                                         form->passcodeAccepted(passcode);
+                                         redraw.set(redraw.get() + 1);
+                                     }),
+                                     act([](KivoLockSettingsForm& f) { f.passcodeCancelled(); }))
+                 .id(QString::number(int(mode.kind)) + mode.expected.value_or(QStringLiteral("-")))});
     }
     case KivoLockSettingsForm::Step::confirm:
         return confirm();

@@ -25,7 +25,7 @@ struct PasscodeStyle {
     double sheetWidth = 360;
 };
 
-const PasscodeStyle& style() {
+const PasscodeStyle& passcodeStyle() {
     static const PasscodeStyle shared;
     return shared;
 }
@@ -67,25 +67,25 @@ View KivoPasscodeEntry::body() {
                Text(flow->prompt())
                    .font(DSFont::regular16())
                    .foregroundColor(DSColor::fgSecondary())
-                   .padding(edges::top, style().promptTop),
+                   .padding(edges::top, passcodeStyle().promptTop),
                PLFieldStyle(SecureField(QStringLiteral("Passcode"), entry).multilineTextAlignment(TextAlignment::Center))
-                   .frame({.width = style().fieldWidth})
+                   .frame({.width = passcodeStyle().fieldWidth})
                    .focused(focused_)
                    .onSubmit([flow, redraw, onDone = onDone_] { submitFlow(flow, onDone, redraw); })
                    .accessibilityLabel(QStringLiteral("Passcode"))
                    .accessibilityIdentifier(QStringLiteral("passcodeField"))
-                   .padding(edges::top, style().fieldTop)};
+                   .padding(edges::top, passcodeStyle().fieldTop)};
     if (flow->error()) {
         rows.push_back(Text(*flow->error())
                            .font(DSFont::regular14())
                            .foregroundColor(DSColor::fgWarning())
-                           .padding(edges::top, style().errorTop));
+                           .padding(edges::top, passcodeStyle().errorTop));
     }
     rows.push_back(Button(QStringLiteral("Cancel"), [this] { onCancel_(); })
-                       .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, style().cancelHeight))
+                       .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, passcodeStyle().cancelHeight))
                        .keyboardShortcut(KeyboardShortcut::cancelAction())
                        .cursor(CursorShape::PointingHand)
-                       .padding(edges::top, style().cancelTop));
+                       .padding(edges::top, passcodeStyle().cancelTop));
     return VStack(HorizontalAlignment::center(), 0, std::move(rows)).frame({.maxWidth = kInfinity}).onAppear([this] {
         focused_ = true;
     });
@@ -98,12 +98,13 @@ KivoPasscodeUnlockSheet::KivoPasscodeUnlockSheet(std::shared_ptr<KivoSettingsEng
 View KivoPasscodeUnlockSheet::body() {
     const auto kivo = engine_->kivo(kivoId_);
     const QString expected = kivo ? kivo->lockPasscode.value_or(QString()) : QString();
-    return KivoSheetFrame(style().sheetWidth, {Make<KivoPasscodeEntry>(KivoPasscodeFlow::Mode::unlock(expected),
-                                                                       std::function<void(QString)>([this](const QString&) {
-                                                                           engine_->unlockWithPasscode(kivoId_);
-                                                                           onClose_();
-                                                                       }),
-                                                                       onClose_)});
+    return KivoSheetFrame(
+        passcodeStyle().sheetWidth,
+        {Make<KivoPasscodeEntry>(KivoPasscodeFlow::Mode::unlock(expected), std::function<void(QString)>([this](const QString&) {
+                                     engine_->unlockWithPasscode(kivoId_);
+                                     onClose_();
+                                 }),
+                                 onClose_)});
 }
 
 }  // namespace plumloft

@@ -41,7 +41,7 @@ struct RadarStyle {
     double fadeSeconds = 0.2;
 };
 
-const RadarStyle& style() {
+const RadarStyle& radarStyle() {
     static const RadarStyle shared;
     return shared;
 }
@@ -62,9 +62,9 @@ KivoRadarGeometry KivoRadarGeometry::of(const Kivo& kivo, std::optional<double> 
 }
 
 double KivoRadarGeometry::scale() const {
-    const double farthest = kivoRingPoints(style().farthestMeters);
-    const double fit = std::max(width / 2 - style().edgeInset, farthest) / farthest;
-    return fit * (blocksOutside ? style().outsideScale : 1.0);
+    const double farthest = kivoRingPoints(radarStyle().farthestMeters);
+    const double fit = std::max(width / 2 - radarStyle().edgeInset, farthest) / farthest;
+    return fit * (blocksOutside ? radarStyle().outsideScale : 1.0);
 }
 
 std::vector<double> KivoRadarGeometry::gridRadii() const {
@@ -80,7 +80,7 @@ double KivoRadarGeometry::rangeRadius() const {
 }
 
 double KivoRadarGeometry::boundaryRadius() const {
-    return kivoRingPoints(style().boundaryMeters) * scale();
+    return kivoRingPoints(radarStyle().boundaryMeters) * scale();
 }
 
 double KivoRadarGeometry::outerRadius() const {
@@ -90,13 +90,13 @@ double KivoRadarGeometry::outerRadius() const {
 double KivoRadarGeometry::outsideFillStart() const {
     const double outer = outerRadius();
     const double start = outer > 1 ? rangeRadius() / outer : rangeRadius();
-    return std::clamp(start, 0.0, style().maxFillStart);
+    return std::clamp(start, 0.0, radarStyle().maxFillStart);
 }
 
 double KivoRadarGeometry::markerOffset() const {
     const double top = width / 2 - kMarkerInset;
     if (!distance) {
-        return std::min(top, boundaryRadius() + style().hiddenMarkerGap);
+        return std::min(top, boundaryRadius() + radarStyle().hiddenMarkerGap);
     }
     const double p = kivoRingPoints(*distance) * scale();
     if (hasHomeBoundary && !inRange) {
@@ -134,46 +134,48 @@ View KivoRadarView::body() {
     View fill;
     if (!geometry.blocksOutside) {
         const double r = geometry.rangeRadius();
-        fill = View(TopSemicircle(r))
-                   .foregroundStyle(RadialGradient{
-                       Gradient{{{tint.opacity(style().insideFillCentre), 0}, {tint.opacity(style().insideFillEdge), 1}}},
-                       UnitPoint::center(), 0, std::max(1.0, r)});
+        fill =
+            View(TopSemicircle(r))
+                .foregroundStyle(RadialGradient{
+                    Gradient{{{tint.opacity(radarStyle().insideFillCentre), 0}, {tint.opacity(radarStyle().insideFillEdge), 1}}},
+                    UnitPoint::center(), 0, std::max(1.0, r)});
     } else {
         const double outer = geometry.outerRadius();
         const double start = geometry.outsideFillStart();
         fill = View(TopSemicircle(outer))
                    .foregroundStyle(RadialGradient{Gradient{{{Color::clear(), 0},
                                                              {Color::clear(), start},
-                                                             {tint.opacity(style().outsideFillStart), start},
-                                                             {tint.opacity(style().outsideFillEdge), 1}}},
+                                                             {tint.opacity(radarStyle().outsideFillStart), start},
+                                                             {tint.opacity(radarStyle().outsideFillEdge), 1}}},
                                                    UnitPoint::center(), 0, std::max(1.0, outer)});
     }
 
     Views marks;
     for (const double radius : geometry.gridRadii()) {
-        marks.push_back(
-            View(kivoTopHalfCircle(radius, false).stroke(theme.darkGrayColor->opacity(style().gridOpacity), style().gridLine)));
+        marks.push_back(View(kivoTopHalfCircle(radius, false)
+                                 .stroke(theme.darkGrayColor->opacity(radarStyle().gridOpacity), radarStyle().gridLine)));
     }
-    marks.push_back(
-        View(kivoTopHalfCircle(geometry.rangeRadius(), false).stroke(tint.opacity(style().rangeOpacity), style().rangeLine)));
+    marks.push_back(View(kivoTopHalfCircle(geometry.rangeRadius(), false)
+                             .stroke(tint.opacity(radarStyle().rangeOpacity), radarStyle().rangeLine)));
     if (geometry.hasHomeBoundary) {
-        StrokeStyle dashed{style().boundaryLine};
-        dashed.dash = style().boundaryDash;
+        StrokeStyle dashed{radarStyle().boundaryLine};
+        dashed.dash = radarStyle().boundaryDash;
         marks.push_back(View(kivoTopHalfCircle(geometry.boundaryRadius(), false)
-                                 .stroke(theme.mainThemeHighlightColor->opacity(style().boundaryOpacity), dashed)));
+                                 .stroke(theme.mainThemeHighlightColor->opacity(radarStyle().boundaryOpacity), dashed)));
     }
-    marks.push_back(View(Circle()).foregroundColor(Color::white()).frame(style().kivoDot, style().kivoDot));
+    marks.push_back(View(Circle()).foregroundColor(Color::white()).frame(radarStyle().kivoDot, radarStyle().kivoDot));
     const double offset = geometry.markerOffset();
     const bool hasDistance = distance_.has_value();
     marks.push_back(
-        ZStack({View(Circle())
-                    .foregroundColor(theme.mainThemeBackgroundColor->opacity(style().markerBackdropOpacity))
-                    .frame(style().markerBackdrop, style().markerBackdrop),
-                Image(geometry.markerImage()).resizable().scaledToFit().frame(style().markerImage, style().markerImage)})
+        ZStack(
+            {View(Circle())
+                 .foregroundColor(theme.mainThemeBackgroundColor->opacity(radarStyle().markerBackdropOpacity))
+                 .frame(radarStyle().markerBackdrop, radarStyle().markerBackdrop),
+             Image(geometry.markerImage()).resizable().scaledToFit().frame(radarStyle().markerImage, radarStyle().markerImage)})
             .offset(0, -offset)
-            .animation(Animation::easeInOut(style().moveSeconds), QVariant(offset))
+            .animation(Animation::easeInOut(radarStyle().moveSeconds), QVariant(offset))
             .opacity(hasDistance ? 1.0 : 0.0)
-            .animation(Animation::easeInOut(style().fadeSeconds), QVariant(hasDistance)));
+            .animation(Animation::easeInOut(radarStyle().fadeSeconds), QVariant(hasDistance)));
 
     auto measured = measuredWidth_.binding();
     return ZStack({radarBox(std::move(fill)), radarBox(ZStack(std::move(marks))).clipped()})

@@ -26,7 +26,7 @@ struct RenameStyle {
     double confirmCircle = 40;
 };
 
-const RenameStyle& style() {
+const RenameStyle& renameStyle() {
     static const RenameStyle shared;
     return shared;
 }
@@ -97,16 +97,16 @@ void KivoRenameSheet::save() {
 View KivoRenameSheet::chip(KivoSetupLocation location) {
     const bool selected = *location_ == location;
     const QString title = kivoRenameTitle(location);
-    const View label = HStack(VerticalAlignment::center(), style().spacing,
+    const View label = HStack(VerticalAlignment::center(), renameStyle().spacing,
                               {Image(QStringLiteral("kivo/") + chipImage(location))
                                    .renderingMode(Image::RenderingMode::Template)
                                    .resizable()
                                    .scaledToFit()
-                                   .frame(style().chipIcon, style().chipIcon),
+                                   .frame(renameStyle().chipIcon, renameStyle().chipIcon),
                                Text(title)})
                            .font(DSFont::medium14())
                            .foregroundColor(selected ? DSColor::fgPrimary() : DSColor::fgSecondary())
-                           .padding(style().chipPadding)
+                           .padding(renameStyle().chipPadding)
                            .background(View(Capsule()).foregroundColor(selected ? DSColor::bgAccent() : DSColor::bgTertiary()))
                            .contentShape(Capsule());
     View button = Button(label, [this, location] { pick(location); })
@@ -124,9 +124,9 @@ View KivoRenameSheet::body() {
     for (const KivoSetupLocation location : kRenamePlaces) {
         chips.push_back(chip(location).id(rawValue(location)));
     }
-    const View confirm = Button(DSIconView(DSIcon::checkmark, style().confirmIcon)
+    const View confirm = Button(DSIconView(DSIcon::checkmark, renameStyle().confirmIcon)
                                     .foregroundColor(DSColor::fgPrimary())
-                                    .frame(style().confirmCircle, style().confirmCircle)
+                                    .frame(renameStyle().confirmCircle, renameStyle().confirmCircle)
                                     .background(View(Circle()).foregroundColor(DSColor::bgAccent()))
                                     .contentShape(Circle()),
                                 [this] { save(); })
@@ -140,8 +140,9 @@ View KivoRenameSheet::body() {
     const auto name = name_.binding();
     const auto location = location_.binding();
     KivoSettingsEngine* engine = engine_.get().get();
-    return KivoSheetFrame(style().width, {WebsitesFlow(style().spacing, style().spacing, false, std::move(chips)),
-                                          HStack(VerticalAlignment::center(), style().spacing, {field, confirm})})
+    return KivoSheetFrame(renameStyle().width,
+                          {WebsitesFlow(renameStyle().spacing, renameStyle().spacing, false, std::move(chips)),
+                           HStack(VerticalAlignment::center(), renameStyle().spacing, {field, confirm})})
         .background(Button(Text(QStringLiteral("Cancel")), onClose_)
                         .keyboardShortcut(KeyboardShortcut::cancelAction())
                         .opacity(0)

@@ -35,7 +35,7 @@ struct ScheduleCardStyle {
     double lockMinHeight = 52;
 };
 
-const ScheduleCardStyle& style() {
+const ScheduleCardStyle& scheduleCardStyle() {
     static const ScheduleCardStyle shared;
     return shared;
 }
@@ -50,19 +50,20 @@ View windowRow(ScheduleKind kind, const ScheduleInterval& window, bool canEdit,
     const QString label = kindTitle(kind) + QStringLiteral(", ") + text;
     Views content{View(Circle())
                       .foregroundColor(kind == ScheduleKind::breakTime ? DSColor::fgQuaternary() : DSColor::fgWarning())
-                      .frame(style().dot, style().dot)
-                      .padding(edges::trailing, style().dotTrailing),
-                  VStack(HorizontalAlignment::leading(), style().textSpacing,
+                      .frame(scheduleCardStyle().dot, scheduleCardStyle().dot)
+                      .padding(edges::trailing, scheduleCardStyle().dotTrailing),
+                  VStack(HorizontalAlignment::leading(), scheduleCardStyle().textSpacing,
                          {Text(kindTitle(kind)).font(DSFont::medium16()), Text(text).font(DSFont::regular14())})
                       .foregroundColor(DSColor::fgSecondary())
                       .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})};
     if (canEdit) {
-        content.push_back(
-            DSIconView(DSIcon::arrowRight, style().arrow).foregroundColor(DSColor::fgSecondary()).padding(style().arrowPadding));
+        content.push_back(DSIconView(DSIcon::arrowRight, scheduleCardStyle().arrow)
+                              .foregroundColor(DSColor::fgSecondary())
+                              .padding(scheduleCardStyle().arrowPadding));
     }
     View row = HStack(VerticalAlignment::center(), 0, std::move(content))
-                   .frame({.minHeight = style().rowMinHeight})
-                   .padding(edges::vertical, style().rowPadding);
+                   .frame({.minHeight = scheduleCardStyle().rowMinHeight})
+                   .padding(edges::vertical, scheduleCardStyle().rowPadding);
     if (!canEdit) {
         return row.accessibilityElement(AccessibilityChildBehavior::Ignore).accessibilityLabel(label);
     }
@@ -77,7 +78,7 @@ Views rowsWithDividers(const std::vector<std::pair<ScheduleKind, ScheduleInterva
     Views rows;
     for (const auto& [kind, window] : items) {
         if (!rows.empty()) {
-            rows.push_back(PLRowDivider(style().rowDividerInset));
+            rows.push_back(PLRowDivider(scheduleCardStyle().rowDividerInset));
         }
         rows.push_back(windowRow(kind, window, canEdit, onEdit).id(window.id));
     }
@@ -141,7 +142,7 @@ View KivoScheduleCard(const AppConfig& theme, const Kivo& kivo, bool canEdit, co
         if (!(kivo.containsAllDayInterval() && kivo.breakIntervals().empty())) {
             content.push_back(KivoTimeIntervalView(theme, kivo.blockIntervals(), kivo.breakIntervals(), {0, 6, 12, 18, 24},
                                                    shortWeekdaySymbols())
-                                  .padding(edges::vertical, style().barPadding));
+                                  .padding(edges::vertical, scheduleCardStyle().barPadding));
             content.push_back(PLRowDivider(0));
         }
         content.push_back(
@@ -149,25 +150,26 @@ View KivoScheduleCard(const AppConfig& theme, const Kivo& kivo, bool canEdit, co
     }
     if (canEdit) {
         content.push_back(PLAddButton(QStringLiteral("Add Time Window"), PLPillKind::tertiary, std::move(onAdd))
-                              .padding(edges::top, style().addTop));
+                              .padding(edges::top, scheduleCardStyle().addTop));
     }
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(content))
-        .padding(style().padding)
+    return VStack(HorizontalAlignment::leading(), scheduleCardStyle().spacing, std::move(content))
+        .padding(scheduleCardStyle().padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()));
+        .background(View(RoundedRectangle(scheduleCardStyle().radius)).foregroundColor(DSColor::bgSecondary()));
 }
 
 View KivoLockRow(bool isOn, std::function<void()> action) {
     const QString title = QStringLiteral("Lock settings");
-    return Button(HStack(VerticalAlignment::center(), style().lockSpacing,
-                         {DSIconView(DSIcon::lock, style().lockIcon).foregroundColor(DSColor::fgSecondary()),
-                          Text(title).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()), Spacer(style().lockSpacing),
+    return Button(HStack(VerticalAlignment::center(), scheduleCardStyle().lockSpacing,
+                         {DSIconView(DSIcon::lock, scheduleCardStyle().lockIcon).foregroundColor(DSColor::fgSecondary()),
+                          Text(title).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary()),
+                          Spacer(scheduleCardStyle().lockSpacing),
                           Toggle(title, Binding<bool>::constant(isOn))
                               .toggleStyle(PLSwitchStyle())
                               .labelsHidden()
                               .allowsHitTesting(false)
                               .accessibilityHidden()})
-                      .frame({.minHeight = style().lockMinHeight})
+                      .frame({.minHeight = scheduleCardStyle().lockMinHeight})
                       .padding(edges::horizontal, 16)
                       .contentShape(Rectangle()),
                   std::move(action))

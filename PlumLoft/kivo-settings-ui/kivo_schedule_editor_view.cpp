@@ -26,7 +26,7 @@ struct ScheduleEditorStyle {
     double closeInset = 10;
 };
 
-const ScheduleEditorStyle& style() {
+const ScheduleEditorStyle& scheduleEditorStyle() {
     static const ScheduleEditorStyle shared;
     return shared;
 }
@@ -79,28 +79,29 @@ View KivoScheduleEditorView::body() {
                            View(Capsule()).foregroundColor(*theme.mainThemeForegroundColor), [this] { onSave_(*interval_); }));
 
     const View close = Button(View(Image::system(QStringLiteral("xmark.circle.fill")))
-                                  .font(Font::system(style().closeSize))
+                                  .font(Font::system(scheduleEditorStyle().closeSize))
                                   .foregroundColor(*theme.grayColor),
                               [this] { onClose_(); })
                            .buttonStyle(buttonstyles::plain())
                            .cursor(CursorShape::PointingHand)
-                           .padding(style().closeInset)
+                           .padding(scheduleEditorStyle().closeInset)
                            .accessibilityLabel(QStringLiteral("Close"));
 
-    return VStack(HorizontalAlignment::center(), style().spacing,
+    return VStack(HorizontalAlignment::center(), scheduleEditorStyle().spacing,
                   {Text(headerText(kind_))
                        .font(theme.mediumBoldFont)
                        .foregroundColor(*theme.mainThemeDarkForegroundColor)
                        .multilineTextAlignment(TextAlignment::Center)
                        .fixedSize(false, true)
-                       .padding(edges::horizontal, style().headerInset),
-                   HStack(VerticalAlignment::center(), style().fieldSpacing,
+                       .padding(edges::horizontal, scheduleEditorStyle().headerInset),
+                   HStack(VerticalAlignment::center(), scheduleEditorStyle().fieldSpacing,
                           {KivoTimeField(theme, QStringLiteral("Start"), edge(KivoWindowEdge::start)),
                            KivoTimeField(theme, QStringLiteral("End"), edge(KivoWindowEdge::end))}),
-                   KivoDayPicker(theme, days, style().dayButton),
-                   HStack(VerticalAlignment::center(), style().buttonSpacing, std::move(buttons))})
-        .padding(EdgeInsets{style().padding + style().extraTop, style().padding, style().padding, style().padding})
-        .frame({.width = style().width})
+                   KivoDayPicker(theme, days, scheduleEditorStyle().dayButton),
+                   HStack(VerticalAlignment::center(), scheduleEditorStyle().buttonSpacing, std::move(buttons))})
+        .padding(EdgeInsets{scheduleEditorStyle().padding + scheduleEditorStyle().extraTop, scheduleEditorStyle().padding,
+                            scheduleEditorStyle().padding, scheduleEditorStyle().padding})
+        .frame({.width = scheduleEditorStyle().width})
         .overlay(close, Alignment::topTrailing())
         .background((*theme.mainThemeBackgroundColor).ignoresSafeArea())
         .colorScheme(ColorScheme::Dark);

@@ -22,7 +22,7 @@ struct KindPickerStyle {
     double disabledOpacity = 0.4;
 };
 
-const KindPickerStyle& style() {
+const KindPickerStyle& kindPickerStyle() {
     static const KindPickerStyle shared;
     return shared;
 }
@@ -36,22 +36,23 @@ KivoScheduleKindPicker::KivoScheduleKindPicker(bool disableStrictBlock, std::fun
 View KivoScheduleKindPicker::option(ScheduleKind kind, const QString& title, const QString& subtitle, bool enabled) {
     const AppConfig& theme = themeOf(environment());
     const Color& dot = kind == ScheduleKind::strict ? DSColor::fgWarning() : DSColor::fgQuaternary();
-    return Button(HStack(VerticalAlignment::center(), style().cardSpacing,
-                         {View(Circle()).foregroundColor(dot).frame(style().dot, style().dot),
-                          VStack(HorizontalAlignment::leading(), 2,
-                                 {Text(title).font(theme.mediumBoldFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
-                                  Text(subtitle).font(theme.regularSmallFont).foregroundColor(*theme.grayColor)})
-                              .layoutPriority(1),
-                          Spacer()})
-                      .padding(style().cardInset)
-                      .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                      .background(View(RoundedRectangle(style().cardRadius)).foregroundColor(*theme.lightBackgroundColor))
-                      .contentShape(RoundedRectangle(style().cardRadius)),
-                  [this, kind] { onSelect_(kind); })
+    return Button(
+               HStack(VerticalAlignment::center(), kindPickerStyle().cardSpacing,
+                      {View(Circle()).foregroundColor(dot).frame(kindPickerStyle().dot, kindPickerStyle().dot),
+                       VStack(HorizontalAlignment::leading(), 2,
+                              {Text(title).font(theme.mediumBoldFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
+                               Text(subtitle).font(theme.regularSmallFont).foregroundColor(*theme.grayColor)})
+                           .layoutPriority(1),
+                       Spacer()})
+                   .padding(kindPickerStyle().cardInset)
+                   .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                   .background(View(RoundedRectangle(kindPickerStyle().cardRadius)).foregroundColor(*theme.lightBackgroundColor))
+                   .contentShape(RoundedRectangle(kindPickerStyle().cardRadius)),
+               [this, kind] { onSelect_(kind); })
         .buttonStyle(buttonstyles::plain())
         .cursor(CursorShape::PointingHand)
         .disabled(!enabled)
-        .opacity(enabled ? 1.0 : style().disabledOpacity)
+        .opacity(enabled ? 1.0 : kindPickerStyle().disabledOpacity)
         .accessibilityLabel(title);
 }
 
@@ -73,9 +74,9 @@ View KivoScheduleKindPicker::body() {
                           [this] { onClose_(); })
                        .buttonStyle(buttonstyles::plain())
                        .cursor(CursorShape::PointingHand));
-    return VStack(HorizontalAlignment::center(), style().spacing, std::move(rows))
-        .padding(style().padding)
-        .frame({.width = style().width})
+    return VStack(HorizontalAlignment::center(), kindPickerStyle().spacing, std::move(rows))
+        .padding(kindPickerStyle().padding)
+        .frame({.width = kindPickerStyle().width})
         .background((*theme.mainThemeBackgroundColor).ignoresSafeArea())
         .colorScheme(ColorScheme::Dark);
 }

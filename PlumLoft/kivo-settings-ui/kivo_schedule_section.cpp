@@ -34,12 +34,12 @@ struct ScheduleSectionStyle {
     TimeInterval editorDelay = 0.3;
 };
 
-const ScheduleSectionStyle& style() {
+const ScheduleSectionStyle& scheduleSectionStyle() {
     static const ScheduleSectionStyle shared;
     return shared;
 }
 
-QString kindTitle(ScheduleKind kind) {
+QString sectionKindTitle(ScheduleKind kind) {
     return kind == ScheduleKind::breakTime ? QStringLiteral("Break") : QStringLiteral("Full block");
 }
 
@@ -81,21 +81,21 @@ void KivoScheduleSection::write(const std::optional<Kivo>& edited) {
 
 View KivoScheduleSection::windowRow(ScheduleKind kind, const ScheduleInterval& window) {
     const AppConfig& theme = themeOf(environment());
-    const QString title = kindTitle(kind);
+    const QString title = sectionKindTitle(kind);
     const QString detail = kivoScheduleWindowText(window);
     const auto sheet = sheet_.binding();
-    return Button(HStack(VerticalAlignment::center(), style().rowSpacing,
+    return Button(HStack(VerticalAlignment::center(), scheduleSectionStyle().rowSpacing,
                          {View(Circle())
                               .foregroundColor(kind == ScheduleKind::breakTime ? DSColor::fgQuaternary() : DSColor::fgWarning())
-                              .frame(style().dot, style().dot),
-                          VStack(HorizontalAlignment::leading(), style().textSpacing,
+                              .frame(scheduleSectionStyle().dot, scheduleSectionStyle().dot),
+                          VStack(HorizontalAlignment::leading(), scheduleSectionStyle().textSpacing,
                                  {Text(title).font(theme.mediumBoldFont).foregroundColor(*theme.mainThemeDarkForegroundColor),
                                   Text(detail).font(theme.regularSmallFont).foregroundColor(*theme.grayColor)}),
                           Spacer(),
                           View(Image::system(QStringLiteral("chevron.right")))
-                              .font(Font::system(style().chevron, Font::Weight::Semibold))
+                              .font(Font::system(scheduleSectionStyle().chevron, Font::Weight::Semibold))
                               .foregroundColor(*theme.grayColor)})
-                      .padding(edges::vertical, style().rowPadding)
+                      .padding(edges::vertical, scheduleSectionStyle().rowPadding)
                       .contentShape(Rectangle()),
                   [sheet, kind, window] { sheet.set(KivoScheduleSheet::edit(kind, window, false)); })
         .buttonStyle(buttonstyles::plain())
@@ -110,7 +110,7 @@ View KivoScheduleSection::sheetContent(const KivoScheduleSheet& sheet) {
         return Make<KivoScheduleKindPicker>(
             kivo_.get().isSingleAllDayInterval(), std::function<void(ScheduleKind)>([state](ScheduleKind kind) {
                 state.set(std::nullopt);
-                RunLoop::main().postAfter(style().editorDelay, [state, kind] {
+                RunLoop::main().postAfter(scheduleSectionStyle().editorDelay, [state, kind] {
                     state.set(KivoScheduleSheet::edit(kind, ScheduleInterval::defaultInterval(kind), true));
                 });
             }),
@@ -139,7 +139,7 @@ View KivoScheduleSection::body() {
     const auto sheet = sheet_.binding();
     Views content;
     if (kivo.blockIntervals().empty() && kivo.breakIntervals().empty()) {
-        content.push_back(VStack(HorizontalAlignment::leading(), style().emptySpacing,
+        content.push_back(VStack(HorizontalAlignment::leading(), scheduleSectionStyle().emptySpacing,
                                  {Text(QStringLiteral("Add a Time Window"))
                                       .font(theme.mediumBoldFont)
                                       .foregroundColor(*theme.mainThemeDarkForegroundColor),
@@ -151,7 +151,7 @@ View KivoScheduleSection::body() {
         if (!(kivo.containsAllDayInterval() && kivo.breakIntervals().empty())) {
             content.push_back(KivoTimeIntervalView(theme, kivo.blockIntervals(), kivo.breakIntervals(), {0, 6, 12, 18, 24},
                                                    shortWeekdaySymbols())
-                                  .padding(edges::vertical, style().barPadding));
+                                  .padding(edges::vertical, scheduleSectionStyle().barPadding));
             content.push_back(
                 View(Rectangle()).foregroundColor(*theme.darkGrayColor).frame({.height = 1, .maxWidth = kInfinity}));
         }
@@ -169,7 +169,7 @@ View KivoScheduleSection::body() {
                           .cursor(CursorShape::PointingHand));
     // The older pages that place the card are dark; its theme colours are made for that.
     return KivoSectionCard(QStringLiteral("Schedule"),
-                           VStack(HorizontalAlignment::leading(), style().spacing, std::move(content)))
+                           VStack(HorizontalAlignment::leading(), scheduleSectionStyle().spacing, std::move(content)))
         .colorScheme(ColorScheme::Dark)
         .sheet<KivoScheduleSheet>(
             sheet, [](const KivoScheduleSheet& s) { return s.id(); },

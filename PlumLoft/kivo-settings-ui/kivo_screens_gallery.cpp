@@ -43,7 +43,7 @@ Kivo sampleKivo(const char* id, const char* name) {
     return kivo;
 }
 
-std::shared_ptr<testing::FakeKivoSettingsEngine> sampleEngine() {
+std::shared_ptr<testing::FakeKivoSettingsEngine> sampleSettingsEngine() {
     auto engine = std::make_shared<testing::FakeKivoSettingsEngine>();
     engine->put(sampleKivo("desk", "Desk"));
     Kivo locked = sampleKivo("study", "Study");
@@ -129,7 +129,7 @@ View websitesCardOf(Kivo kivo) {
 }  // namespace
 
 std::vector<GalleryEntry> kivoScreensGalleryEntries() {
-    const auto engine = sampleEngine();
+    const auto engine = sampleSettingsEngine();
     engine->put(listedKivo("lounge", "Lounge", true));
     KivoSettingsPageServices services;
     services.engine = engine;

@@ -19,7 +19,7 @@ struct SectionCardStyle {
     double lockedOpacity = 0.4;
 };
 
-const SectionCardStyle& style() {
+const SectionCardStyle& sectionCardStyle() {
     static const SectionCardStyle shared;
     return shared;
 }
@@ -27,10 +27,10 @@ const SectionCardStyle& style() {
 }  // namespace
 
 View KivoSectionCard(const QString& title, View content) {
-    return KivoSectionBackground(VStack(HorizontalAlignment::leading(), style().spacing,
+    return KivoSectionBackground(VStack(HorizontalAlignment::leading(), sectionCardStyle().spacing,
                                         {Text(title.toUpper())
-                                             .font(Font::system(style().titleSize, Font::Weight::Semibold))
-                                             .tracking(style().titleTracking)
+                                             .font(Font::system(sectionCardStyle().titleSize, Font::Weight::Semibold))
+                                             .tracking(sectionCardStyle().titleTracking)
                                              .foregroundColor(DSColor::fgTertiary())
                                              .accessibilityAddTraits(traits::header),
                                          std::move(content)}));
@@ -38,13 +38,16 @@ View KivoSectionCard(const QString& title, View content) {
 
 View KivoSectionBackground(View content) {
     return std::move(content)
-        .padding(style().padding)
+        .padding(sectionCardStyle().padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()));
+        .background(View(RoundedRectangle(sectionCardStyle().radius)).foregroundColor(DSColor::bgSecondary()));
 }
 
 View KivoLockDimmed(View section, bool isLocked) {
-    return std::move(section).opacity(isLocked ? style().lockedOpacity : 1.0).disabled(isLocked).allowsHitTesting(!isLocked);
+    return std::move(section)
+        .opacity(isLocked ? sectionCardStyle().lockedOpacity : 1.0)
+        .disabled(isLocked)
+        .allowsHitTesting(!isLocked);
 }
 
 }  // namespace plumloft

@@ -56,7 +56,7 @@ struct SettingsPageStyle {
     TimeInterval editorDelay = 0.3;
 };
 
-const SettingsPageStyle& style() {
+const SettingsPageStyle& settingsPageStyle() {
     static const SettingsPageStyle shared;
     return shared;
 }
@@ -66,8 +66,11 @@ bool isOwner(const Kivo& kivo) {
 }
 
 // Dimmed and inert while the Kivo's lock holds.
-View lockable(View content, bool isLocked) {
-    return std::move(content).opacity(isLocked ? style().lockedOpacity : 1.0).disabled(isLocked).allowsHitTesting(!isLocked);
+View lockableSection(View content, bool isLocked) {
+    return std::move(content)
+        .opacity(isLocked ? settingsPageStyle().lockedOpacity : 1.0)
+        .disabled(isLocked)
+        .allowsHitTesting(!isLocked);
 }
 
 }  // namespace
@@ -277,7 +280,7 @@ View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
             QStringLiteral("This computer does not move, so Kivo cannot tell when you walk away. Near mode still works as an on "
                            "and off switch for this room.")));
     }
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(cards));
+    return VStack(HorizontalAlignment::leading(), settingsPageStyle().spacing, std::move(cards));
 }
 
 View KivoSettingsPage::websitesCard(const Kivo& kivo) {
@@ -294,7 +297,7 @@ View KivoSettingsPage::rangeAndMembers(const Kivo& kivo) {
                           .showsChevron = true,
                           .action = [this] { open(KivoSettingsSheet::Case::range); }})};
     if (services_.members) {
-        rows.push_back(PLRowDivider(style().membersDividerInset));
+        rows.push_back(PLRowDivider(settingsPageStyle().membersDividerInset));
         rows.push_back(
             PLListRow({.icon = DSIcon::customSocial,
                        .title = QStringLiteral("Members"),
@@ -313,10 +316,10 @@ View KivoSettingsPage::content(const Kivo& kivo) {
         kivoStatusChip(engine_->status(kivo), kivo, engine_->bluetoothEnabled(), BluetoothAuthorization::allowedAlways,
                        Clock::current().now(), Calendar::current());
 
-    const View header = HStack(VerticalAlignment::center(), style().titleSpacing,
+    const View header = HStack(VerticalAlignment::center(), settingsPageStyle().titleSpacing,
                                {Text(title(kivo)).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
                                 PLStatusChip(chip.title, chip.color)})
-                            .frame({.maxWidth = style().titleMaxWidth})
+                            .frame({.maxWidth = settingsPageStyle().titleMaxWidth})
                             .accessibilityElement(AccessibilityChildBehavior::Combine)
                             .accessibilityAddTraits(traits::header);
     // The menu is built when it opens, from the record as the page last drew it.
@@ -327,22 +330,22 @@ View KivoSettingsPage::content(const Kivo& kivo) {
         sheet_ = KivoSettingsSheet{KivoSettingsSheet::Case::editInterval, kind, std::move(window), false};
     };
     const View schedule =
-        VStack(HorizontalAlignment::leading(), style().spacing,
+        VStack(HorizontalAlignment::leading(), settingsPageStyle().spacing,
                {KivoScheduleCard(
                     theme, kivo, owner, ownerFirstName(engine_->members(kivo.id)),
                     [this] { open(KivoSettingsSheet::Case::chooseKind); }, onEdit),
                 KivoRowCard({KivoLockRow(kivo.lockSettings.value_or(false), [this, kivo] { lockRowTapped(kivo); })
                                  .disabled(!owner)
                                  .allowsHitTesting(owner)
-                                 .opacity(owner ? 1.0 : style().memberLockRowOpacity)})});
+                                 .opacity(owner ? 1.0 : settingsPageStyle().memberLockRowOpacity)})});
 
     // The range and members stay reachable while locked: the range sheet guards its own edits, members change
     // nothing.
-    const View column = VStack(HorizontalAlignment::leading(), style().spacing,
-                               {banners(kivo, owner, isLocked), lockable(websitesCard(kivo), isLocked), rangeAndMembers(kivo),
-                                lockable(schedule, isLocked)})
-                            .frame({.width = style().columnWidth, .alignment = Alignment::leading()})
-                            .padding(EdgeInsets{style().top, 0, style().bottom, 0})
+    const View column = VStack(HorizontalAlignment::leading(), settingsPageStyle().spacing,
+                               {banners(kivo, owner, isLocked), lockableSection(websitesCard(kivo), isLocked),
+                                rangeAndMembers(kivo), lockableSection(schedule, isLocked)})
+                            .frame({.width = settingsPageStyle().columnWidth, .alignment = Alignment::leading()})
+                            .padding(EdgeInsets{settingsPageStyle().top, 0, settingsPageStyle().bottom, 0})
                             .frame({.maxWidth = kInfinity});
 
     return VStack(HorizontalAlignment::center(), 0,
@@ -390,7 +393,7 @@ View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
                                             std::function<void(ScheduleKind)>([this](ScheduleKind kind) {
                                                 closeSheet();
                                                 const auto state = sheet_.binding();
-                                                RunLoop::main().postAfter(style().editorDelay, [state, kind] {
+                                                RunLoop::main().postAfter(settingsPageStyle().editorDelay, [state, kind] {
                                                     state.set(KivoSettingsSheet{KivoSettingsSheet::Case::editInterval, kind,
                                                                                 ScheduleInterval::defaultInterval(kind), true});
                                                 });
@@ -464,7 +467,7 @@ View KivoSettingsPage::body() {
                        timer->tick();
                        remaining.set(timer->remaining());
                    })
-        .onReceive(TimerPublisher::every(style().memberRefresh), [refreshStatuses](Date) { refreshStatuses(); })
+        .onReceive(TimerPublisher::every(settingsPageStyle().memberRefresh), [refreshStatuses](Date) { refreshStatuses(); })
         .sheet(
             sheet_.binding(), [](const KivoSettingsSheet& sheet) { return sheet.id(); },
             std::function<View(const KivoSettingsSheet&)>(

@@ -22,7 +22,7 @@ struct SectionsStyle {
     double toggleSeconds = 0.15;
 };
 
-const SectionsStyle& style() {
+const SectionsStyle& sectionsStyle() {
     static const SectionsStyle shared;
     return shared;
 }
@@ -70,11 +70,11 @@ View KivoAdvancedSection::body() {
         Button(
             HStack(VerticalAlignment::center(), 0,
                    {Text(QStringLiteral("ADVANCED")).font(theme.smallBoldFont).foregroundColor(DSColor::fgTertiary()), Spacer(),
-                    DSIconView(DSIcon::arrowRight, style().chevron)
+                    DSIconView(DSIcon::arrowRight, sectionsStyle().chevron)
                         .foregroundColor(DSColor::fgTertiary())
                         .rotationEffect(Angle::degrees(expanded ? 90 : 0))})
                 .contentShape(Rectangle()),
-            [state] { withAnimation(Animation::easeInOut(style().toggleSeconds), [&] { state.set(!state.get()); }); })
+            [state] { withAnimation(Animation::easeInOut(sectionsStyle().toggleSeconds), [&] { state.set(!state.get()); }); })
             .buttonStyle(buttonstyles::plain())
             .cursor(CursorShape::PointingHand)
             .accessibilityLabel(expanded ? QStringLiteral("Hide advanced settings") : QStringLiteral("Show advanced settings"));
@@ -92,14 +92,14 @@ View KivoAdvancedSection::body() {
             {Text(QStringLiteral("Bluetooth off")).font(theme.regularMediumFont).foregroundColor(DSColor::fgPrimary()), Spacer(),
              Picker(QStringLiteral("Bluetooth off"), mode, std::move(options))
                  .labelsHidden()
-                 .frame({.width = style().menuWidth})
+                 .frame({.width = sectionsStyle().menuWidth})
                  .accessibilityLabel(QStringLiteral("Bluetooth off"))}));
         rows.push_back(Text(kBluetoothOffInfoText)
                            .font(theme.regularSmallFont)
                            .foregroundColor(DSColor::fgTertiary())
                            .fixedSize(false, true));
     }
-    return KivoSectionBackground(VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows)));
+    return KivoSectionBackground(VStack(HorizontalAlignment::leading(), sectionsStyle().spacing, std::move(rows)));
 }
 
 }  // namespace plumloft

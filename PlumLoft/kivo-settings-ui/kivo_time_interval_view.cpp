@@ -29,7 +29,7 @@ struct IntervalBarStyle {
     double legendTop = 8;
 };
 
-const IntervalBarStyle& style() {
+const IntervalBarStyle& intervalBarStyle() {
     static const IntervalBarStyle shared;
     return shared;
 }
@@ -46,19 +46,19 @@ View track(const AppConfig& theme, const std::vector<KivoIntervalBarSegment>& se
                    }
                    pieces.push_back(View(Rectangle())
                                         .foregroundColor(DSColor::fgWarning())
-                                        .frame(segment.widthFrac * width, style().trackHeight)
+                                        .frame(segment.widthFrac * width, intervalBarStyle().trackHeight)
                                         .offset(segment.startFrac * width, 0));
                }
                return ZStack(Alignment::topLeading(), std::move(pieces));
            })
-        .frame({.height = style().trackHeight})
-        .background(View(RoundedRectangle(style().trackRadius)).foregroundColor(gap))
-        .clipShape(RoundedRectangle(style().trackRadius));
+        .frame({.height = intervalBarStyle().trackHeight})
+        .background(View(RoundedRectangle(intervalBarStyle().trackRadius)).foregroundColor(gap))
+        .clipShape(RoundedRectangle(intervalBarStyle().trackRadius));
 }
 
 View legendItem(const AppConfig& theme, const QString& title, const Color& dot) {
-    return HStack(VerticalAlignment::center(), style().legendItemSpacing,
-                  {View(Circle()).foregroundColor(dot).frame(style().legendDot, style().legendDot),
+    return HStack(VerticalAlignment::center(), intervalBarStyle().legendItemSpacing,
+                  {View(Circle()).foregroundColor(dot).frame(intervalBarStyle().legendDot, intervalBarStyle().legendDot),
                    Text(title).font(theme.regularSmallFont).foregroundColor(*theme.grayColor)});
 }
 
@@ -75,25 +75,25 @@ std::array<QString, 7> shortWeekdaySymbols() {
 View KivoTimeIntervalView(const AppConfig& theme, const std::vector<ScheduleInterval>& blocks,
                           const std::vector<ScheduleInterval>& breaks, const std::vector<int>& tickHours,
                           const std::array<QString, 7>& daySymbols) {
-    Views ticks{Spacer().frame({.width = style().labelWidth})};
+    Views ticks{Spacer().frame({.width = intervalBarStyle().labelWidth})};
     for (const int hour : tickHours) {
         ticks.push_back(Text(intervalBarHourLabel(hour))
                             .font(theme.regularSmallFont)
                             .foregroundColor(*theme.lightGrayColor)
-                            .frame({.width = style().tickWidth}));
+                            .frame({.width = intervalBarStyle().tickWidth}));
         if (hour != 24) {
             ticks.push_back(Spacer());
         }
     }
     Views rows{HStack(VerticalAlignment::center(), 0, std::move(ticks))};
     for (const KivoIntervalBarRow& row : intervalBarRows(blocks, breaks, daySymbols)) {
-        rows.push_back(HStack(VerticalAlignment::center(), style().rowSpacing,
+        rows.push_back(HStack(VerticalAlignment::center(), intervalBarStyle().rowSpacing,
                               {Text(row.label)
                                    .font(theme.regularSmallFont)
                                    .foregroundColor(*theme.grayColor)
-                                   .frame({.width = style().labelWidth, .alignment = Alignment::leading()}),
+                                   .frame({.width = intervalBarStyle().labelWidth, .alignment = Alignment::leading()}),
                                track(theme, row.segments)})
-                           .frame({.height = style().rowHeight})
+                           .frame({.height = intervalBarStyle().rowHeight})
                            .id(row.label));
     }
     Views legend;
@@ -103,10 +103,10 @@ View KivoTimeIntervalView(const AppConfig& theme, const std::vector<ScheduleInte
     if (!breaks.empty()) {
         legend.push_back(legendItem(theme, QStringLiteral("Break"), DSColor::fgQuaternary()));
     }
-    rows.push_back(HStack(VerticalAlignment::center(), style().legendSpacing, std::move(legend))
+    rows.push_back(HStack(VerticalAlignment::center(), intervalBarStyle().legendSpacing, std::move(legend))
                        .frame({.maxWidth = kInfinity})
-                       .padding(edges::top, style().legendTop));
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(rows));
+                       .padding(edges::top, intervalBarStyle().legendTop));
+    return VStack(HorizontalAlignment::leading(), intervalBarStyle().spacing, std::move(rows));
 }
 
 }  // namespace plumloft

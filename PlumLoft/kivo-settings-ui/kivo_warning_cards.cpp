@@ -30,7 +30,7 @@ struct WarningStyle {
     double detailSpacing = 6;
 };
 
-const WarningStyle& style() {
+const WarningStyle& warningStyle() {
     static const WarningStyle shared;
     return shared;
 }
@@ -44,32 +44,33 @@ View warningCard(const QString& title, const std::optional<QString>& detail, con
                  std::function<void()> action) {
     View text = message(title);
     if (detail) {
-        text =
-            VStack(HorizontalAlignment::leading(), style().detailSpacing, {message(title), message(*detail, DSFont::regular14())})
-                .layoutPriority(1);
+        text = VStack(HorizontalAlignment::leading(), warningStyle().detailSpacing,
+                      {message(title), message(*detail, DSFont::regular14())})
+                   .layoutPriority(1);
     }
-    Views parts{HStack(VerticalAlignment::top(), style().rowSpacing,
-                       {DSIconView(DSIcon::customWarning, style().icon)
-                            .frame(style().iconFrame, style().iconFrame)
-                            .padding(edges::horizontal, style().iconInset),
+    Views parts{HStack(VerticalAlignment::top(), warningStyle().rowSpacing,
+                       {DSIconView(DSIcon::customWarning, warningStyle().icon)
+                            .frame(warningStyle().iconFrame, warningStyle().iconFrame)
+                            .padding(edges::horizontal, warningStyle().iconInset),
                         text, Spacer(0)})};
     if (buttonTitle) {
         parts.push_back(
             Button(Text(*buttonTitle)
                        .font(DSFont::medium16())
-                       .padding(EdgeInsets{style().buttonV, style().buttonH, style().buttonV, style().buttonH})
-                       .background(View(Capsule()).foregroundColor(DSColor::fgWarning().opacity(style().capsuleOpacity)))
+                       .padding(EdgeInsets{warningStyle().buttonV, warningStyle().buttonH, warningStyle().buttonV,
+                                           warningStyle().buttonH})
+                       .background(View(Capsule()).foregroundColor(DSColor::fgWarning().opacity(warningStyle().capsuleOpacity)))
                        .contentShape(Capsule()),
                    std::move(action))
                 .buttonStyle(buttonstyles::plain())
                 .cursor(CursorShape::PointingHand)
-                .padding(edges::horizontal, style().buttonOuter));
+                .padding(edges::horizontal, warningStyle().buttonOuter));
     }
-    return VStack(HorizontalAlignment::leading(), style().spacing, std::move(parts))
+    return VStack(HorizontalAlignment::leading(), warningStyle().spacing, std::move(parts))
         .foregroundColor(DSColor::fgWarning())
-        .padding(style().padding)
+        .padding(warningStyle().padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgWarning()));
+        .background(View(RoundedRectangle(warningStyle().radius)).foregroundColor(DSColor::bgWarning()));
 }
 
 }  // namespace
@@ -79,19 +80,19 @@ View KivoWarningCard(const QString& title, const std::optional<QString>& buttonT
 }
 
 View KivoWarningNote(const QString& title, std::function<void()> onTap) {
-    Views parts{DSIconView(DSIcon::customWarning, style().iconFrame), message(title), Spacer()};
+    Views parts{DSIconView(DSIcon::customWarning, warningStyle().iconFrame), message(title), Spacer()};
     if (onTap) {
         parts.push_back(View(Image::system(QStringLiteral("chevron.right")))
                             .font(DSFont::semibold14())
-                            .frame({.height = style().chevronHeight})
+                            .frame({.height = warningStyle().chevronHeight})
                             .accessibilityHidden());
     }
-    View note = HStack(VerticalAlignment::top(), style().rowSpacing, std::move(parts))
+    View note = HStack(VerticalAlignment::top(), warningStyle().rowSpacing, std::move(parts))
                     .foregroundColor(DSColor::fgWarning())
-                    .padding(style().padding)
+                    .padding(warningStyle().padding)
                     .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                    .background(View(RoundedRectangle(style().radius)).foregroundColor(DSColor::bgSecondary()))
-                    .contentShape(RoundedRectangle(style().radius))
+                    .background(View(RoundedRectangle(warningStyle().radius)).foregroundColor(DSColor::bgSecondary()))
+                    .contentShape(RoundedRectangle(warningStyle().radius))
                     .accessibilityElement(AccessibilityChildBehavior::Combine);
     if (!onTap) {
         return note;

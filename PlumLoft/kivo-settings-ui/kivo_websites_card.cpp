@@ -50,7 +50,7 @@ struct WebsitesCardStyle {
     double rowCardVertical = 4;
 };
 
-const WebsitesCardStyle& style() {
+const WebsitesCardStyle& websitesCardStyle() {
     static const WebsitesCardStyle shared;
     return shared;
 }
@@ -58,7 +58,7 @@ const WebsitesCardStyle& style() {
 View cardBackground(View content) {
     return std::move(content)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(RoundedRectangle(style().radius).fill(DSColor::bgSecondary()));
+        .background(RoundedRectangle(websitesCardStyle().radius).fill(DSColor::bgSecondary()));
 }
 
 QString joinedNames(const std::vector<BlockedAppInfo>& apps) {
@@ -162,33 +162,35 @@ void KivoWebsitesCard::remove(const QString& entry) {
 
 View KivoWebsitesCard::header() {
     View trailing = inputs_.nothingSelected
-                        ? HStack(VerticalAlignment::center(), style().warningSpacing,
-                                 {DSIconView(DSIcon::customWarning, style().warningSide),
+                        ? HStack(VerticalAlignment::center(), websitesCardStyle().warningSpacing,
+                                 {DSIconView(DSIcon::customWarning, websitesCardStyle().warningSide),
                                   Text(QStringLiteral("No websites or apps selected")).font(DSFont::regular14()).lineLimit(1)})
                               .foregroundColor(DSColor::fgWarning())
                               .accessibilityElement(AccessibilityChildBehavior::Combine)
                         : Text(countText(inputs_.sites.get(), allowsAllWebsites()))
                               .font(DSFont::regular14())
                               .foregroundColor(DSColor::fgSecondary());
-    const View titleRow = HStack(VerticalAlignment::center(), style().headerSpacing,
-                                 {DSIconView(DSIcon::checkmarkShield, style().shieldSide).foregroundColor(DSColor::fgSecondary()),
-                                  Text(QStringLiteral("Websites"))
-                                      .font(DSFont::medium15())
-                                      .foregroundColor(DSColor::fgPrimary())
-                                      .accessibilityAddTraits(traits::header),
-                                  Spacer(style().headerSpacing), std::move(trailing)})
-                              .frame({.minHeight = style().headerMinHeight})
-                              .padding(EdgeInsets{style().headerTop, style().headerSide, 0, style().headerSide});
+    const View titleRow =
+        HStack(VerticalAlignment::center(), websitesCardStyle().headerSpacing,
+               {DSIconView(DSIcon::checkmarkShield, websitesCardStyle().shieldSide).foregroundColor(DSColor::fgSecondary()),
+                Text(QStringLiteral("Websites"))
+                    .font(DSFont::medium15())
+                    .foregroundColor(DSColor::fgPrimary())
+                    .accessibilityAddTraits(traits::header),
+                Spacer(websitesCardStyle().headerSpacing), std::move(trailing)})
+            .frame({.minHeight = websitesCardStyle().headerMinHeight})
+            .padding(
+                EdgeInsets{websitesCardStyle().headerTop, websitesCardStyle().headerSide, 0, websitesCardStyle().headerSide});
     const View modeSwitch =
-        VStack(HorizontalAlignment::leading(), style().modeSpacing,
+        VStack(HorizontalAlignment::leading(), websitesCardStyle().modeSpacing,
                {PLSegmentedChoice<bool>({{false, QStringLiteral("Block list")}, {true, QStringLiteral("Allow list")}},
                                         *inputs_.listMode),
                 Text(inputs_.modeDescription)
                     .font(DSFont::regular14())
                     .foregroundColor(DSColor::fgSecondary())
                     .fixedSize(false, true)
-                    .padding(edges::leading, style().descriptionInset)})
-            .padding(edges::horizontal, style().modeSide);
+                    .padding(edges::leading, websitesCardStyle().descriptionInset)})
+            .padding(edges::horizontal, websitesCardStyle().modeSide);
     return VStack(HorizontalAlignment::leading(), 0, {titleRow, modeSwitch});
 }
 
@@ -199,15 +201,15 @@ View KivoWebsitesCard::addRow() {
     const bool blank = draft_->trimmed().isEmpty();
     const auto add = [this] { addDraft(); };
     View button = Button(QStringLiteral("Add"), add)
-                      .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, style().addHeight))
+                      .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, websitesCardStyle().addHeight))
                       .disabled(blank)
-                      .opacity(blank ? style().disabledOpacity : 1.0);
-    return HStack(VerticalAlignment::center(), style().addSpacing,
+                      .opacity(blank ? websitesCardStyle().disabledOpacity : 1.0);
+    return HStack(VerticalAlignment::center(), websitesCardStyle().addSpacing,
                   {PLFieldStyle(TextField(placeholder, draft_.binding()))
                        .accessibilityLabel(QStringLiteral("Website"))
                        .onSubmit(add),
                    handCursor(std::move(button))})
-        .padding(style().addPadding);
+        .padding(websitesCardStyle().addPadding);
 }
 
 View KivoRemovableCardRow(const QString& text, const std::optional<QString>& tag, std::function<void()> remove) {
@@ -216,17 +218,17 @@ View KivoRemovableCardRow(const QString& text, const std::optional<QString>& tag
                     .foregroundColor(DSColor::fgPrimary())
                     .lineLimit(1)
                     .truncationMode(TruncationMode::Middle),
-                Spacer(style().rowMinGap)};
+                Spacer(websitesCardStyle().rowMinGap)};
     if (tag) {
         items.push_back(Text(*tag).font(designFont(13, Font::Weight::Medium)).foregroundColor(DSColor::fgSecondary()));
     }
     items.push_back(
-        handCursor(
-            Button(kivoCloseIcon(style().closeSide, style().closeBox), std::move(remove)).buttonStyle(buttonstyles::plain()))
+        handCursor(Button(kivoCloseIcon(websitesCardStyle().closeSide, websitesCardStyle().closeBox), std::move(remove))
+                       .buttonStyle(buttonstyles::plain()))
             .accessibilityLabel(QStringLiteral("Remove ") + text));
-    return HStack(VerticalAlignment::center(), style().rowSpacing, std::move(items))
-        .padding(EdgeInsets{0, style().rowLeading, 0, style().rowTrailing})
-        .frame({.height = style().rowHeight});
+    return HStack(VerticalAlignment::center(), websitesCardStyle().rowSpacing, std::move(items))
+        .padding(EdgeInsets{0, websitesCardStyle().rowLeading, 0, websitesCardStyle().rowTrailing})
+        .frame({.height = websitesCardStyle().rowHeight});
 }
 
 View KivoWebsitesCard::body() {
@@ -255,7 +257,8 @@ View KivoWebsitesCard::body() {
         parts.push_back(PLRowDivider(0));
         parts.push_back(Make<KivoBrowserHint>(*inputs_.allowedApps, KivoBrowserHint::Look::card, inputs_.installedBrowsers)
                             .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                            .padding(EdgeInsets{style().hintVertical, style().hintSide, style().hintVertical, style().hintSide}));
+                            .padding(EdgeInsets{websitesCardStyle().hintVertical, websitesCardStyle().hintSide,
+                                                websitesCardStyle().hintVertical, websitesCardStyle().hintSide}));
     }
     if (inputs_.appsValue && inputs_.onApps) {
         parts.push_back(PLRowDivider(0));
@@ -269,8 +272,8 @@ View KivoWebsitesCard::body() {
 }
 
 View KivoRowCard(Views content) {
-    return cardBackground(
-        VStack(HorizontalAlignment::center(), 0, std::move(content)).padding(edges::vertical, style().rowCardVertical));
+    return cardBackground(VStack(HorizontalAlignment::center(), 0, std::move(content))
+                              .padding(edges::vertical, websitesCardStyle().rowCardVertical));
 }
 
 }  // namespace plumloft

@@ -31,7 +31,7 @@ struct ZoneCardStyle {
     FlatSliderScale radius{0.5, 30.0, 0.1};
 };
 
-const ZoneCardStyle& style() {
+const ZoneCardStyle& zoneCardStyle() {
     static const ZoneCardStyle shared;
     return shared;
 }
@@ -50,7 +50,7 @@ QString kivoZoneExplanation(const Kivo& kivo) {
 }
 
 bool isRangePresetSelected(double radiusMeters, RangePreset preset) {
-    return std::abs(radiusMeters - meters(preset)) < style().presetTolerance;
+    return std::abs(radiusMeters - meters(preset)) < zoneCardStyle().presetTolerance;
 }
 
 QString kivoRadiusAccessibilityValue(double radiusMeters) {
@@ -68,7 +68,7 @@ View KivoZoneRadarCard::positionLine(const Kivo& kivo) const {
     };
     View line;
     if (engine_->isUpdatingPosition(kivo.id)) {
-        line = HStack(VerticalAlignment::center(), style().positionSpacing,
+        line = HStack(VerticalAlignment::center(), zoneCardStyle().positionSpacing,
                       {ProgressView().progressViewStyle(ProgressViewStyle::Circular).controlSize(ControlSize::Small),
                        text(QStringLiteral("Updating position..."))});
     } else if (const auto position = engine_->positionText(kivo)) {
@@ -90,11 +90,11 @@ View KivoZoneRadarCard::presetRow(const Kivo& kivo) const {
             Button(Text(title)
                        .font(DSFont::medium14())
                        .foregroundColor(selected ? *theme.mainThemeDarkForegroundColor : *theme.grayColor)
-                       .padding(edges::vertical, style().presetPadding)
+                       .padding(edges::vertical, zoneCardStyle().presetPadding)
                        .frame({.maxWidth = kInfinity})
-                       .background(View(RoundedRectangle(style().presetRadius))
+                       .background(View(RoundedRectangle(zoneCardStyle().presetRadius))
                                        .foregroundColor(selected ? *theme.darkGrayColor : *theme.lightBackgroundColor))
-                       .contentShape(RoundedRectangle(style().presetRadius)),
+                       .contentShape(RoundedRectangle(zoneCardStyle().presetRadius)),
                    [record, preset] {
                        Kivo edited = record.get();
                        edited.radiusMeters = meters(preset);
@@ -107,7 +107,7 @@ View KivoZoneRadarCard::presetRow(const Kivo& kivo) const {
                 .accessibilityHint(QStringLiteral("Sets the Kivo radius to this preset"))
                 .accessibilityAddTraits(selected ? traits::selected : traits::none));
     }
-    return HStack(VerticalAlignment::center(), style().presetSpacing, std::move(buttons));
+    return HStack(VerticalAlignment::center(), zoneCardStyle().presetSpacing, std::move(buttons));
 }
 
 View KivoZoneRadarCard::body() {
@@ -115,8 +115,8 @@ View KivoZoneRadarCard::body() {
     const Kivo kivo = kivo_.get();
     const Font selectorFont = DSFont::medium14();
     const auto selector = [&](const QString& left, const QString& right, Binding<bool> isRight) {
-        return DualOptionSelectorView(left, right, std::move(isRight), style().selectorWidth, style().selectorHeight,
-                                      selectorFont)
+        return DualOptionSelectorView(left, right, std::move(isRight), zoneCardStyle().selectorWidth,
+                                      zoneCardStyle().selectorHeight, selectorFont)
             .frame({.maxWidth = kInfinity});
     };
 
@@ -143,11 +143,12 @@ View KivoZoneRadarCard::body() {
     rows.push_back(presetRow(kivo));
     rows.push_back(Make<FlatSlider>(kivo_.map<double>([](const Kivo& k) { return k.radiusMeters; },
                                                       [](Kivo& k, const double& radius) { k.radiusMeters = radius; }),
-                                    style().radius)
+                                    zoneCardStyle().radius)
                        .accessibilityLabel(QStringLiteral("Kivo radius"))
                        .accessibilityValue(kivoRadiusAccessibilityValue(kivo.radiusMeters)));
     // The older pages that place the card are dark; its theme colours are made for that.
-    return KivoSectionCard(QStringLiteral("Zone"), VStack(HorizontalAlignment::center(), style().spacing, std::move(rows)))
+    return KivoSectionCard(QStringLiteral("Zone"),
+                           VStack(HorizontalAlignment::center(), zoneCardStyle().spacing, std::move(rows)))
         .colorScheme(ColorScheme::Dark);
 }
 

@@ -25,7 +25,7 @@ struct ApplicationPickerStyle {
     double listRadius = 8;
 };
 
-const ApplicationPickerStyle& pickerStyle() {
+const ApplicationPickerStyle& applicationPickerStyle() {
     static const ApplicationPickerStyle s;
     return s;
 }
@@ -59,7 +59,7 @@ void ApplicationPickerView::finish() {
 }
 
 View ApplicationPickerView::body() {
-    const ApplicationPickerStyle& s = pickerStyle();
+    const ApplicationPickerStyle& s = applicationPickerStyle();
     if (!*icons_) {
         *icons_ = std::make_shared<Icons>();
     }

@@ -45,7 +45,7 @@ struct OlderHomeStyle {
     double kivoMessageWidth = 360;
 };
 
-const OlderHomeStyle& style() {
+const OlderHomeStyle& olderHomeStyle() {
     static const OlderHomeStyle s;
     return s;
 }
@@ -91,7 +91,7 @@ View symbol(const AppConfig& theme, const QString& name) {
 }
 
 View sectionHeader(const AppConfig& theme, View icon, const QString& title, const QString& addLabel, std::function<void()> add) {
-    const auto& s = style();
+    const auto& s = olderHomeStyle();
     const View plus = ZStack({RoundedRectangle(s.addRadius).fill(*theme.mainThemeForegroundColor).frame(s.addSize, s.addSize),
                               templateAsset(QStringLiteral("custom_plus"), s.addIcon, *theme.mainThemeDarkForegroundColor)});
     return HStack(VerticalAlignment::center(), std::nullopt,
@@ -135,7 +135,7 @@ OlderHomeView::OlderHomeView(std::shared_ptr<OlderHomeModel> model, RizovOdurivS
       kivoChanges_(this, pages_.kivoChanges) {}
 
 View OlderHomeView::sidebar() {
-    const auto& s = style();
+    const auto& s = olderHomeStyle();
     const AppConfig& theme = themeOf(environment());
     OlderHomeModel& home = *model_;
     const SelectedPage selected = home.selectedPage.get();
@@ -297,7 +297,7 @@ View OlderHomeView::sidebar() {
 }
 
 View OlderHomeView::passcodeScreen() {
-    const auto& s = style();
+    const auto& s = olderHomeStyle();
     const AppConfig& theme = themeOf(environment());
     OlderHomeModel& home = *model_;
     const int typed = int(home.passcode.get().size());
@@ -357,7 +357,7 @@ View OlderHomeView::lockTimerScreen() {
                    Spacer(),
                    Button(Text(QStringLiteral("Cancel")).foregroundColor(Color::white()), [model] { model->cancelLock(true); })
                        .buttonStyle(buttonstyles::plain())
-                       .padding(edges::bottom, style().cancelBottom)});
+                       .padding(edges::bottom, olderHomeStyle().cancelBottom)});
 }
 
 View OlderHomeView::kivoLockScreen() {
@@ -375,9 +375,10 @@ View OlderHomeView::kivoLockScreen() {
              .font(theme.regularMediumFont)
              .foregroundColor(*theme.grayColor)
              .multilineTextAlignment(TextAlignment::Center)
-             .frame({.maxWidth = style().kivoMessageWidth}),
-         Spacer(),
-         whiteLink(QStringLiteral("OK"), [model] { model->cancelLock(false); }).padding(edges::bottom, style().cancelBottom)});
+             .frame({.maxWidth = olderHomeStyle().kivoMessageWidth}),
+         Spacer(), whiteLink(QStringLiteral("OK"), [model] {
+                       model->cancelLock(false);
+                   }).padding(edges::bottom, olderHomeStyle().cancelBottom)});
 }
 
 View OlderHomeView::detail() {

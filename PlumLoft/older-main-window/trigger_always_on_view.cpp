@@ -20,7 +20,7 @@ struct TriggerAlwaysOnStyle {
     double buttonsTop = 8;
 };
 
-const TriggerAlwaysOnStyle& style() {
+const TriggerAlwaysOnStyle& triggerAlwaysOnStyle() {
     static const TriggerAlwaysOnStyle shared;
     return shared;
 }
@@ -31,7 +31,7 @@ TriggerAlwaysOnView::TriggerAlwaysOnView(AppService* loginItem, Binding<bool> is
     : loginItem_(loginItem), isShown_(std::move(isShown)) {}
 
 View TriggerAlwaysOnView::body() {
-    const auto& s = style();
+    const auto& s = triggerAlwaysOnStyle();
     const AppConfig& theme = themeOf(environment());
     if (!*panel_) {
         *panel_ = std::make_shared<TriggerAlwaysOn>(*loginItem_, [shown = isShown_] { shown.set(false); });

@@ -25,7 +25,7 @@ struct PauseStyle {
     double clickedOpacity = 0.6;
 };
 
-const PauseStyle& style() {
+const PauseStyle& pauseStyle() {
     static const PauseStyle s;
     return s;
 }
@@ -54,11 +54,11 @@ View PauseView::message(const AppConfig& theme) const {
                         .font(theme.regularMediumFont)
                         .foregroundStyle(*theme.grayColor)
                         .multilineTextAlignment(TextAlignment::Center));
-    return VStack(style().spacing, std::move(lines));
+    return VStack(pauseStyle().spacing, std::move(lines));
 }
 
 View PauseView::unlockRow(const AppConfig& theme) const {
-    const PauseStyle& s = style();
+    const PauseStyle& s = pauseStyle();
     if (session_->pauseConfig().blocked) {
         if (session_->isKivoConfig()) {
             return EmptyView();
@@ -80,7 +80,7 @@ View PauseView::unlockRow(const AppConfig& theme) const {
 }
 
 View PauseView::closeButton(const AppConfig& theme) const {
-    const PauseStyle& s = style();
+    const PauseStyle& s = pauseStyle();
     const std::shared_ptr<PauseSession> session = session_.get();
     View label =
         Text(QStringLiteral("Close"))
@@ -97,7 +97,7 @@ View PauseView::closeButton(const AppConfig& theme) const {
 }
 
 View PauseView::body() {
-    const PauseStyle& s = style();
+    const PauseStyle& s = pauseStyle();
     const AppConfig& theme = *theme_;
     const std::shared_ptr<PauseSession> session = session_.get();
     const qint64 opens = *session->shownOpens;

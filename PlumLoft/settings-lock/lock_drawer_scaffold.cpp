@@ -28,7 +28,7 @@ struct LockDrawerStyleTable {
     EdgeInsets dialogPadding{24, 16, 16, 16};
 };
 
-const LockDrawerStyleTable& drawerStyle() {
+const LockDrawerStyleTable& scaffoldStyle() {
     static const LockDrawerStyleTable s;
     return s;
 }
@@ -46,12 +46,12 @@ std::shared_ptr<const ButtonStyle> SystemDestructivePillStyle(bool filled, doubl
 
 View LockPrimaryPill(const QString& title, std::function<void()> action) {
     return handCursor(Button(fullWidthLabel(title), std::move(action))
-                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, drawerStyle().pillHeight))
+                          .buttonStyle(PLPillButtonStyle(PLPillKind::primary, scaffoldStyle().pillHeight))
                           .keyboardShortcut(KeyboardShortcut::defaultAction()));
 }
 
 View LockArmedFooter(std::function<void()> onRemove, std::function<void()> onDone) {
-    const auto& s = drawerStyle();
+    const auto& s = scaffoldStyle();
     return HStack(VerticalAlignment::center(), s.footerSpacing,
                   {handCursor(Button(fullWidthLabel(QStringLiteral("Remove")), std::move(onRemove))
                                   .buttonStyle(SystemDestructivePillStyle(false, s.pillHeight))),
@@ -60,7 +60,7 @@ View LockArmedFooter(std::function<void()> onRemove, std::function<void()> onDon
 
 View LockDrawerScaffold(const QString& title, const QString& description, std::function<void()> onClose, View content,
                         View footer) {
-    const auto& s = drawerStyle();
+    const auto& s = scaffoldStyle();
     return VStack(HorizontalAlignment::center(), 0,
                   {WebsitesSheetHeader(title, std::move(onClose)),
                    VStack(HorizontalAlignment::center(), s.contentSpacing,
@@ -81,7 +81,7 @@ View LockDrawerScaffold(const QString& title, const QString& description, std::f
 }
 
 View LockConfirmDialog(const LockConfirmContent& content, std::function<void()> onCancel, std::function<void()> onConfirm) {
-    const auto& s = drawerStyle();
+    const auto& s = scaffoldStyle();
     Views texts{Text(content.title)
                     .font(DSFont::medium20())
                     .foregroundStyle(DSColor::fgPrimary())

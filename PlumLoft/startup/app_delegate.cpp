@@ -317,6 +317,7 @@ void AppDelegate::applicationDidBecomeActive() {
     if (quit_->isUninstalling) {
         return;
     }
+    log(LogCategory::APP, QStringLiteral("Application became active"));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
     LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
     startRemoteConfigFetch();
@@ -338,6 +339,7 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationDidResignActive() {
+    log(LogCategory::APP, QStringLiteral("Application resigned active"));
     if (const auto window = environment_.windows.window(QString::fromLatin1(WindowManager::kSettings))) {
         window->handleResignKey();
         window->setLevel(AppWindowLevel::normal);

@@ -72,7 +72,7 @@ struct ScreenGalleryStyle {
     QSizeF size{1180, 820};
 };
 
-const ScreenGalleryStyle& style() {
+const ScreenGalleryStyle& screenGalleryStyle() {
     static const ScreenGalleryStyle s;
     return s;
 }
@@ -85,7 +85,7 @@ public:
         : entries_(*entries), initial_(initial) {}
 
     View body() override {
-        const ScreenGalleryStyle& s = style();
+        const ScreenGalleryStyle& s = screenGalleryStyle();
         std::vector<PickerOption<int>> options{{-1, kPrimitivesTitle}};
         for (size_t index = 0; index < entries_.size(); ++index) {
             options.push_back({static_cast<int>(index), entries_[index].title});
@@ -143,7 +143,7 @@ GalleryEntry launchPromptsEntry(std::shared_ptr<AppConfig> theme) {
                                           alerts.runModal(alert, {});
                                       }).buttonStyle(buttonstyles::bordered()));
                 }
-                return VStack(style().spacing, std::move(buttons))
+                return VStack(screenGalleryStyle().spacing, std::move(buttons))
                     .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                     .background(View(*theme->mainThemeBackgroundColor));
             }};
@@ -315,7 +315,7 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
     qt::WindowOptions window;
     window.identifier = QStringLiteral("gallery");
     window.title = QStringLiteral("PlumLoft — gallery");
-    window.contentSize = style().size;
+    window.contentSize = screenGalleryStyle().size;
     window.minSize = QSizeF(800, 600);
     const auto shared = std::make_shared<const std::vector<GalleryEntry>>(std::move(entries));
     qt::HostWindow host([shared, initial] { return Make<ScreenGalleryView>(shared, initial); }, window);

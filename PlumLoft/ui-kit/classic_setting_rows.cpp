@@ -42,7 +42,7 @@ const ClassicRowStyleTable& rowStyle() {
     static const ClassicRowStyleTable s;
     return s;
 }
-const ClassicSwitchStyleTable& switchStyle() {
+const ClassicSwitchStyleTable& classicSwitchStyle() {
     static const ClassicSwitchStyleTable s;
     return s;
 }
@@ -54,7 +54,7 @@ const InfoButtonStyleTable& infoStyle() {
 class ClassicSwitch final : public ToggleStyle {
 public:
     View makeBody(const ToggleConfiguration& c, const EnvironmentValues& environment) const override {
-        const auto& s = switchStyle();
+        const auto& s = classicSwitchStyle();
         const bool on = c.isOn.get();
         const Color tint = *themeOf(environment).mainThemeForegroundColor;
         auto isOn = c.isOn;
@@ -155,7 +155,7 @@ std::shared_ptr<const ToggleStyle> ClassicSwitchStyle() {
 }
 
 View SettingToggleView(Binding<bool> isOn) {
-    const auto& s = switchStyle();
+    const auto& s = classicSwitchStyle();
     return handCursor(Toggle(QString(), std::move(isOn)).toggleStyle(ClassicSwitchStyle()).labelsHidden())
         .padding(EdgeInsets{0, s.leadingPadding, 0, s.trailingPadding});
 }

@@ -21,7 +21,7 @@ struct ShortcutRecorderStyle {
     double messageSize = 11;
 };
 
-const ShortcutRecorderStyle& style() {
+const ShortcutRecorderStyle& shortcutRecorderStyle() {
     static const ShortcutRecorderStyle s;
     return s;
 }
@@ -31,7 +31,7 @@ const ShortcutRecorderStyle& style() {
 ShortcutRecorderView::ShortcutRecorderView(std::shared_ptr<ShortcutRecorder> recorder) : recorder_(this, std::move(recorder)) {}
 
 View ShortcutRecorderView::body() {
-    const ShortcutRecorderStyle& s = style();
+    const ShortcutRecorderStyle& s = shortcutRecorderStyle();
     const AppConfig& theme = *theme_;
     const std::shared_ptr<ShortcutRecorder> recorder = recorder_.get();
     const bool recording = *recorder->isRecording;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
+#include "PlumLoft/ui-kit/websites_pickers.h"
 #include "viewkit/layout.h"
 
 namespace plumloft {
@@ -10,6 +13,7 @@ namespace {
 
 using namespace viewkit;
 using viewkit::testing::HeadlessHost;
+using viewkit::testing::Node;
 
 TEST(WebsitesNumberFieldTest, ClickingIntoTheFieldKeepsItsNumberUntilTheUserTypes) {
     plumloft::testing::registerScreenResources();
@@ -43,6 +47,28 @@ TEST(WebsitesNumberFieldTest, ClickingIntoTheFieldKeepsItsNumberUntilTheUserType
     host.findLabel(QStringLiteral("Unlock minutes")).tap();
     EXPECT_EQ(text("Unlock minutes"), QStringLiteral("5"));
     EXPECT_EQ(text("Custom opens"), QStringLiteral("998")) << "shows the kept value on leaving";
+}
+
+// A menu of a picker row shows each of its choices whole: the spacer beside a label must not take its room.
+TEST(WebsitesOptionListTest, EveryChoiceOfTheGroupPickersIsShownWhole) {
+    plumloft::testing::registerScreenResources();
+    const std::vector<std::pair<const char*, std::vector<WebsitesOption>>> lists = {
+        {"daily opens", GroupSettingOptions::dailyOpenOptions()},
+        {"unlock time", GroupSettingOptions::unlockTimeOptions()},
+        {"pause time", GroupSettingOptions::pauseTimeOptions()},
+        {"passwords", GroupSettingOptions::passwordOptions()},
+        {"breathing time", GroupSettingOptions::breathingTimeOptions()},
+    };
+    for (const auto& [name, options] : lists) {
+        HeadlessHost menu([options = options] { return WebsitesOptionList(options, 0, [](int) {}); }, QSizeF(220, 340));
+        for (const WebsitesOption& option : options) {
+            HeadlessHost alone([&] { return Text(option.label).font(DSFont::regular14()).fixedSize(); }, QSizeF(400, 40));
+            const Node shown = menu.findText(option.label);
+            ASSERT_TRUE(shown.exists()) << name << ": " << option.label.toStdString();
+            EXPECT_GE(shown.frame().width() + 0.5, alone.findText(option.label).frame().width())
+                << name << ": \"" << option.label.toStdString() << "\" is cut short";
+        }
+    }
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ View WebsitesOptionList(std::vector<WebsitesOption> options, int selection, std:
                                       {View(Image::system(QStringLiteral("checkmark")))
                                            .font(DSFont::medium12())
                                            .opacity(index == selection ? 1 : 0),
-                                       Text(option.label).font(DSFont::regular14()), Spacer()})
+                                       // Served before the spacer, which would otherwise halve the room left.
+                                       Text(option.label).font(DSFont::regular14()).layoutPriority(1), Spacer()})
                                    .foregroundStyle(DSColor::fgPrimary())
                                    .padding(EdgeInsets{0, s.rowSidePadding, 0, s.rowSidePadding})
                                    .frame({.height = s.rowHeight})

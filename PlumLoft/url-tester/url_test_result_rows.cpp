@@ -30,7 +30,7 @@ struct ResultRowsStyle {
     double dimmedGroup = 0.8;
 };
 
-const ResultRowsStyle& style() {
+const ResultRowsStyle& resultRowsStyle() {
     static const ResultRowsStyle s;
     return s;
 }
@@ -48,7 +48,7 @@ View note(const AppConfig& theme, const QString& text) {
 
 // The winner's outline, laid over its row.
 View highlighted(const AppConfig& theme, View row) {
-    const auto& s = style();
+    const auto& s = resultRowsStyle();
     return row.overlay(View(RoundedRectangle(s.rowRadius).stroke(*theme.mainThemeForegroundColor, s.highlightWidth))
                            .frame({.maxWidth = kInfinity, .minHeight = s.rowHeight, .maxHeight = s.rowHeight}));
 }
@@ -56,7 +56,7 @@ View highlighted(const AppConfig& theme, View row) {
 // The group column is at least its minimum wide and wide enough for the whole group name; the rule row, which
 // stretches and shortens its pattern, takes the rest.
 View groupColumn(View info) {
-    return info.frame({.minWidth = style().groupInfoWidth});
+    return info.frame({.minWidth = resultRowsStyle().groupInfoWidth});
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ View RuleGroupInfoView(const QString& groupName, bool isActive) {
                                    .font(theme.regularSmallFont)
                                    .foregroundColor(isActive ? *theme.mainThemeAccentColor : *theme.lightGrayColor),
                                note(theme, isActive ? QStringLiteral("Active") : QStringLiteral("Inactive"))})
-                           .frame({.width = style().activityWidth})});
+                           .frame({.width = resultRowsStyle().activityWidth})});
     });
 }
 
@@ -110,7 +110,7 @@ View RuleExplanationView(const MatchedSiteInfo& rule, bool isAdultFullBlock) {
 View WinningRuleView(const MatchedSiteInfo& rule, const RuleWithGroup* groupInfo) {
     const std::optional<RuleWithGroup> group = groupInfo ? std::optional<RuleWithGroup>(*groupInfo) : std::nullopt;
     return Themed([rule, group](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = resultRowsStyle();
         Views row{highlighted(theme, URLRuleRowView(rule)).layoutPriority(1)};
         if (group) {
             row.push_back(groupColumn(RuleGroupInfoView(group->groupName, group->isCurrentlyActive)));
@@ -124,7 +124,7 @@ View WinningRuleView(const MatchedSiteInfo& rule, const RuleWithGroup* groupInfo
 
 View KivoVerdictView(const KivoTestVerdict& verdict) {
     return Themed([verdict](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = resultRowsStyle();
         return VStack(HorizontalAlignment::leading(), s.blockSpacing,
                       {heading(theme, QStringLiteral("Winning Rule:")),
                        HStack(VerticalAlignment::center(), s.winnerRowSpacing,
@@ -137,14 +137,14 @@ View KivoVerdictView(const KivoTestVerdict& verdict) {
 }
 
 View LowerPriorityRuleRowView(const MatchedSiteInfo& rule, const RuleWithGroup& groupInfo) {
-    const auto& s = style();
+    const auto& s = resultRowsStyle();
     return HStack(VerticalAlignment::center(), s.rowSpacing,
                   {URLRuleRowView(rule).opacity(s.dimmedRule).layoutPriority(1),
                    groupColumn(RuleGroupInfoView(groupInfo.groupName, groupInfo.isCurrentlyActive)).opacity(s.dimmedGroup)});
 }
 
 View WhitelistRuleRowView(const WhitelistGroupInfo& whitelistGroup, bool isWinning) {
-    const auto& s = style();
+    const auto& s = resultRowsStyle();
     return HStack(
         VerticalAlignment::center(), s.rowSpacing,
         {URLRuleRowViewOffWhitelist().opacity(isWinning ? 1 : s.dimmedRule).layoutPriority(1),

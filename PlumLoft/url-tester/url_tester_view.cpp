@@ -33,14 +33,14 @@ struct TesterStyle {
     double noMatchBackgroundOpacity = 0.3;
 };
 
-const TesterStyle& style() {
+const TesterStyle& testerStyle() {
     static const TesterStyle s;
     return s;
 }
 
 View TestURLButton(bool isEnabled, std::function<void()> action) {
     return Themed([isEnabled, action](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = testerStyle();
         const View label =
             ZStack({View(RoundedRectangle(s.buttonRadius).fill(isEnabled ? *theme.mainThemeForegroundColor : *theme.grayColor)),
                     Text(QStringLiteral("Test URL"))
@@ -64,7 +64,7 @@ View URLInputView(Binding<QString> testURL, std::function<void()> onTestURL, std
                  .textFieldStyle(TextFieldStyle::RoundedBorder)
                  .colorScheme(ColorScheme::Dark)
                  .onSubmit(onSubmit)
-                 .frame({.width = style().fieldWidth})
+                 .frame({.width = testerStyle().fieldWidth})
                  .accessibilityIdentifier(QStringLiteral("urlTester.field")),
              TestURLButton(!testURL.get().isEmpty(), onTestURL)});
     });
@@ -72,7 +72,7 @@ View URLInputView(Binding<QString> testURL, std::function<void()> onTestURL, std
 
 View NoEnabledRulesView() {
     return Themed([](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = testerStyle();
         return VStack(HorizontalAlignment::center(), s.noticeSpacing,
                       {View(Image::system(QStringLiteral("exclamationmark.triangle")))
                            .font(Font::system(s.noticeSymbolSize))
@@ -90,7 +90,7 @@ View NoEnabledRulesView() {
 
 View NoMatchingRulesView() {
     return Themed([](const AppConfig& theme) {
-        const auto& s = style();
+        const auto& s = testerStyle();
         return VStack(HorizontalAlignment::center(), s.lowerSpacing,
                       {Text(QStringLiteral("No rules match this URL"))
                            .font(theme.regularMediumFont)
@@ -118,7 +118,7 @@ View LowerPriorityRulesView(const URLTestResults& results, const URLTestResultsP
         if (plan.showsWhitelistGroup && results.enabledWhitelistGroup) {
             rows.push_back(WhitelistRuleRowView(*results.enabledWhitelistGroup, plan.whitelistGroupWins));
         }
-        return VStack(HorizontalAlignment::leading(), style().lowerSpacing, std::move(rows));
+        return VStack(HorizontalAlignment::leading(), testerStyle().lowerSpacing, std::move(rows));
     });
 }
 
@@ -156,7 +156,7 @@ View URLTestResultsView(const URLTestResults& results) {
     if (plan.lowerPriority) {
         blocks.push_back(LowerPriorityRulesView(results, *plan.lowerPriority));
     }
-    return VStack(HorizontalAlignment::leading(), style().panelSpacing, std::move(blocks))
+    return VStack(HorizontalAlignment::leading(), testerStyle().panelSpacing, std::move(blocks))
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()});
 }
 
@@ -203,7 +203,7 @@ void URLTesterView::runTest() {
 
 View URLTesterView::body() {
     const AppConfig& theme = themeOf(environment());
-    const auto& s = style();
+    const auto& s = testerStyle();
     View content;
     if (!URLRuleTester(*rizovOdurivState).hasEnabledRules()) {
         content = NoEnabledRulesView();

@@ -165,7 +165,9 @@ private:
 // A transaction body: reads, then writes, and returns its value (absent for none). It refuses by setting
 // `error`, which fails the transaction with that error and writes nothing. It runs on a worker thread, may
 // run more than once, and must keep nothing between runs.
-using TransactionBody = std::function<std::optional<QVariant>(Transaction& transaction, std::optional<CloudError>& error)>;
+// plumloft::Transaction is spelled out: screens include this after opening viewkit, which has one too.
+using TransactionBody =
+    std::function<std::optional<QVariant>(plumloft::Transaction& transaction, std::optional<CloudError>& error)>;
 
 // Keeps a snapshot listener registered; destroying it or calling remove() ends the events.
 class ListenerRegistration {

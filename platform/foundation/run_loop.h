@@ -15,10 +15,11 @@ struct TimerToken;
 
 // Owns one scheduled timer: destroying or resetting the handle cancels it. Handles are used on the run
 // loop's own thread, where the timers fire.
+// plumloft::internal is spelled out: screens include this after opening viewkit, which has an internal namespace too.
 class TimerHandle {
 public:
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<internal::TimerToken> token) : token_(std::move(token)) {}
+    explicit TimerHandle(std::shared_ptr<plumloft::internal::TimerToken> token) : token_(std::move(token)) {}
     ~TimerHandle() { cancel(); }
     TimerHandle(TimerHandle&& other) noexcept = default;
     TimerHandle& operator=(TimerHandle&& other) noexcept {
@@ -36,7 +37,7 @@ public:
     bool isActive() const;
 
 private:
-    std::shared_ptr<internal::TimerToken> token_;
+    std::shared_ptr<plumloft::internal::TimerToken> token_;
 };
 
 // The loop that runs the main thread: tasks posted from any thread and timers. The Qt event loop drives the
