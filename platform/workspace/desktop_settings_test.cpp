@@ -7,7 +7,7 @@
 namespace plumloft {
 namespace {
 
-InstalledApplication entry(const char* id) {
+InstalledApplication installedEntry(const char* id) {
     const QString name = QString::fromLatin1(id);
     return {name, name, QStringLiteral("/usr/share/applications/") + name + QStringLiteral(".desktop"), {}};
 }
@@ -32,13 +32,13 @@ TEST(DesktopSettingsTest, BluetoothSettingsPreferTheRunningDesktopsOwn) {
         SCOPED_TRACE(c.name);
         FakeWorkspace workspace;
         for (const char* id : c.installed) {
-            workspace.addInstalled(entry(id));
+            workspace.addInstalled(installedEntry(id));
         }
         const auto found = desktopSettingsApplication(workspace, DesktopSettingsPane::bluetooth, QString::fromLatin1(c.desktop));
         ASSERT_EQ(found.has_value(), c.expected.has_value());
         if (found) {
             EXPECT_EQ(found->bundleIdentifier, QString::fromLatin1(*c.expected));
-            EXPECT_EQ(found->location, entry(*c.expected).location);
+            EXPECT_EQ(found->location, installedEntry(*c.expected).location);
         }
     }
 }
