@@ -40,6 +40,9 @@ struct MenuItem {
     Kind kind = Kind::Action;
     QString title;
     std::function<void()> action;
+    // A catalog image shown as a template in the text's colour, 16 points square, before the title; an entry whose
+    // image the catalog lacks shows none.
+    QString imageName;
     bool isChecked = false;
     bool isDisabled = false;
     ButtonRole role = ButtonRole::Normal;
@@ -89,7 +92,15 @@ public:
         shortcut = s;
         return std::move(*this);
     }
+    MenuItem image(QString name) && {
+        imageName = std::move(name);
+        return std::move(*this);
+    }
 };
+
+// Where an entry sits in its menu: its index in the menu's items, then, inside a submenu or section, its index
+// there. Entries are chosen by place, so two entries of one title each run their own action.
+using MenuItemPath = std::vector<size_t>;
 
 using MenuBuilder = std::function<std::vector<MenuItem>()>;
 

@@ -1064,9 +1064,12 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
             }
         };
         flat(layer.items);
+        // Entries with images all move their titles right, so that the titles stay in one column.
+        const bool images = std::any_of(rows.begin(), rows.end(), [](const MenuItem* r) { return !r->imageName.isEmpty(); });
+        const double titleLeft = images ? 46 : 24;
         double width = 160;
         for (const auto* r : rows) {
-            width = std::max(width, measureAdvance(measuringFont(Font::system(13), 0), r->title) + 60);
+            width = std::max(width, measureAdvance(measuringFont(Font::system(13), 0), r->title) + titleLeft + 36);
         }
         QRectF box(layer.anchor.left(), layer.anchor.bottom() + 4, width, rowHeight * double(rows.size()) + 10);
         box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, window.width() - box.width())));
@@ -1094,9 +1097,16 @@ void Renderer::drawDataLayer(QPainter& p, const Layer& layer, const ViewGraph& g
                 if (item->isChecked) {
                     drawSymbol(p, QStringLiteral("checkmark"), QRectF(r.left() + 6, r.top() + 4, 14, 14), QBrush(color));
                 }
+                if (!item->imageName.isEmpty()) {
+                    const double scale = deviceScale(p);
+                    const QImage image = ImageCatalog::shared().image(item->imageName, rasterSize(QSizeF(16, 16), scale), scale);
+                    if (!image.isNull()) {
+                        p.drawImage(QRectF(r.left() + 24, r.top() + 3, 16, 16), tinted(image, QBrush(color)));
+                    }
+                }
                 p.setPen(color);
-                p.drawText(QRectF(r.left() + 24, r.top(), r.width() - 32, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                           item->title);
+                p.drawText(QRectF(r.left() + titleLeft, r.top(), r.width() - titleLeft - 8, r.height()),
+                           Qt::AlignVCenter | Qt::AlignLeft, item->title);
                 if (item->kind == MenuItem::Kind::Submenu) {
                     drawSymbol(p, QStringLiteral("chevron.right"), QRectF(r.right() - 18, r.top() + 5, 12, 12), QBrush(color));
                 }

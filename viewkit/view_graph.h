@@ -185,8 +185,11 @@ public:
     // What assistive technology's "press" does to a view: a button acts, a toggle flips, a pop-up opens, a field
     // takes focus, other views run their tap gestures. Refused for disabled views and views under a modal layer.
     bool press(Element& element);
-    // Chooses an item by its title path (a submenu's title, then the item's); closes the menu first, then
-    // runs the action. False when there is no such enabled item.
+    // Chooses the item at `path` in the open menu; closes the menu first, then runs the action. False when there
+    // is no such enabled item.
+    bool chooseMenuItemAt(const MenuItemPath& path);
+    // Chooses the first item with this title path (a submenu's title, then the item's), as a person reading the
+    // menu would.
     bool chooseMenuItem(const QStringList& path);
     void closeMenu();
     // Presses an alert or dialog button by title; the action runs, then the alert closes.

@@ -1192,44 +1192,76 @@ void ViewGraph::closeMenu() {
     }
 }
 
-bool ViewGraph::chooseMenuItem(const QStringList& path) {
+namespace {
+
+Layer* openMenuLayer(const std::vector<std::unique_ptr<Layer>>& layers) {
     Layer* menu = nullptr;
-    for (auto& l : layers_) {
+    for (const auto& l : layers) {
         if (l->kind == LayerKind::Menu) {
             menu = l.get();
         }
     }
-    if (!menu || path.isEmpty()) {
+    return menu;
+}
+
+// The place of the first entry titled `title` in `items`, looking into sections as if they were not there.
+std::optional<MenuItemPath> findByTitle(const std::vector<MenuItem>& items, const QString& title) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& item = items[i];
+        if (item.kind == MenuItem::Kind::Section) {
+            if (auto inner = findByTitle(item.children, title)) {
+                inner->insert(inner->begin(), i);
+                return inner;
+            }
+        } else if (item.kind != MenuItem::Kind::Divider && item.title == title) {
+            return MenuItemPath{i};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ViewGraph::chooseMenuItem(const QStringList& titles) {
+    Layer* menu = openMenuLayer(layers_);
+    if (!menu || titles.isEmpty()) {
+        return false;
+    }
+    MenuItemPath path;
+    const std::vector<MenuItem>* items = &menu->items;
+    for (const QString& title : titles) {
+        const auto found = findByTitle(*items, title);
+        if (!found) {
+            return false;
+        }
+        const MenuItem* item = nullptr;
+        for (size_t index : *found) {
+            item = &(*items)[index];
+            items = &item->children;
+        }
+        path.insert(path.end(), found->begin(), found->end());
+    }
+    return chooseMenuItemAt(path);
+}
+
+bool ViewGraph::chooseMenuItemAt(const MenuItemPath& path) {
+    Layer* menu = openMenuLayer(layers_);
+    if (!menu || path.empty()) {
         return false;
     }
     const std::vector<MenuItem>* items = &menu->items;
     const MenuItem* chosen = nullptr;
-    for (int depth = 0; depth < path.size(); ++depth) {
-        const MenuItem* found = nullptr;
-        std::function<void(const std::vector<MenuItem>&)> search = [&](const std::vector<MenuItem>& list) {
-            for (const auto& item : list) {
-                if (found) {
-                    return;
-                }
-                if (item.kind == MenuItem::Kind::Section) {
-                    search(item.children);
-                } else if (item.title == path[depth] && item.kind != MenuItem::Kind::Divider) {
-                    found = &item;
-                }
-            }
-        };
-        search(*items);
-        if (!found || found->isDisabled) {
+    for (size_t depth = 0; depth < path.size(); ++depth) {
+        if (path[depth] >= items->size()) {
             return false;
         }
-        if (depth + 1 < path.size()) {
-            if (found->kind != MenuItem::Kind::Submenu) {
-                return false;
-            }
-            items = &found->children;
-        } else {
-            chosen = found;
+        const MenuItem& item = (*items)[path[depth]];
+        const bool last = depth + 1 == path.size();
+        if (item.isDisabled || (!last && item.kind != MenuItem::Kind::Submenu && item.kind != MenuItem::Kind::Section)) {
+            return false;
         }
+        items = &item.children;
+        chosen = &item;
     }
     if (!chosen || chosen->kind != MenuItem::Kind::Action) {
         return false;

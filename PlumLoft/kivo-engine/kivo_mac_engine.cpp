@@ -300,6 +300,10 @@ void KivoMacEngine::storeSyncedKivo(const Kivo& synced) {
     recomputeVerdicts();
 }
 
+BluetoothAuthorization KivoMacEngine::bluetoothAuthorization() const {
+    return env_.bluetooth ? env_.bluetooth->authorization() : BluetoothAuthorization::allowedAlways;
+}
+
 void KivoMacEngine::startScanning(bool allowPrompt) {
     if (kivoList->empty() && !allowPrompt) {
         return;

@@ -15,6 +15,7 @@
 #include "PlumLoft/kivo-engine/kivo_ranging.h"
 #include "PlumLoft/model/kivo.h"
 #include "PlumLoft/model/kivo_status.h"
+#include "platform/bluetooth/bluetooth_central.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
@@ -127,6 +128,8 @@ public:
     void save();
 
     // --- Scanner ---
+    // Whether this program may use the radio; granted when there is no radio to ask.
+    BluetoothAuthorization bluetoothAuthorization() const;
     void startScanning(bool allowPrompt);
     void startPairingDiscovery();
     void stopPairingDiscovery();

@@ -42,6 +42,7 @@ void KivoTwoScannerProbe::start() {
     }
     primaryEvents_.clear();
     probeEvents_.clear();
+    lastSummary.set(std::nullopt);
     if (bluetooth_) {
         auto scanner = std::make_unique<KivoBluetoothScanner>(*bluetooth_, this, clock_);
         scanner->startScanning(false);
@@ -98,6 +99,7 @@ std::optional<QString> KivoTwoScannerProbe::summary() {
                              .arg(second - static_cast<qint64>(matched));
     primaryEvents_.clear();
     probeEvents_.clear();
+    lastSummary.set(text);
     return text;
 }
 

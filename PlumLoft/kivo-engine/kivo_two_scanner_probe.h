@@ -41,6 +41,8 @@ public:
     static void setShared(KivoTwoScannerProbe* probe);
 
     Published<bool> isRunning{this, false};
+    // The latest summary, for the debug page to show beside the log; none until the first one after a start.
+    Published<std::optional<QString>> lastSummary{this};
 
     void start();
     void stop();

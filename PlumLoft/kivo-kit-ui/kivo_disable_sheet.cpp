@@ -48,17 +48,21 @@ KivoDisableSheet::KivoDisableSheet(std::shared_ptr<KivoListEngine> engine, Kivo 
       onClose_(std::move(onClose)),
       onLocked_(std::move(onLocked)) {}
 
+int kivoPeopleCount(const std::vector<KivoMemberDisplay>& members) {
+    std::set<QString> people;
+    for (const KivoMemberDisplay& member : members) {
+        people.insert(member.userId);
+    }
+    return int(people.size());
+}
+
 QString KivoDisableSheet::subtitleText(const Kivo& kivo, const std::vector<KivoMemberDisplay>& members, bool hideStreaks,
                                        Date now, const Calendar& calendar) {
     const qint64 days = kivo.streakDays(now, calendar);
     if (hideStreaks || days <= 0) {
         return QStringLiteral("Select how long you want to take a break.");
     }
-    std::set<QString> people;
-    for (const KivoMemberDisplay& member : members) {
-        people.insert(member.userId);
-    }
-    const QString whose = people.size() >= 2 ? QStringLiteral("the group's") : QStringLiteral("your");
+    const QString whose = kivoPeopleCount(members) >= 2 ? QStringLiteral("the group's") : QStringLiteral("your");
     return QStringLiteral("Disabling or taking a break will end %1\n%2-day streak.").arg(whose).arg(days);
 }
 

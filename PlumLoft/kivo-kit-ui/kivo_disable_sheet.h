@@ -13,6 +13,9 @@ class Calendar;
 class KivoListEngine;
 struct KivoMemberDisplay;
 
+// The people among a Kivo's member devices: one per cloud user, however many devices each has.
+int kivoPeopleCount(const std::vector<KivoMemberDisplay>& members);
+
 // Stops one Kivo from blocking: a one-hour break, a break until tomorrow, or off until it is enabled again. Every
 // choice looks the Kivo up afresh and, while its settings lock holds, hands the stored record to `onLocked`
 // instead (the sheet stays open); otherwise the sheet is closed first and then the engine acts.

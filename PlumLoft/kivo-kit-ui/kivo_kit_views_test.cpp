@@ -99,10 +99,10 @@ TEST_F(KivoKitViewsTest, MenuEntriesFollowTheirActionsAndStates) {
     EXPECT_EQ(menu->disabled, (QStringList{"No action", "Off", "Forget kivo"}));
     EXPECT_EQ(menu->destructive, QStringList{"Leave kivo"}) << "a disabled destructive entry keeps the plain colour";
     EXPECT_TRUE(menu->checked.isEmpty()) << "an off state shows no mark";
+    EXPECT_EQ(menu->images, (QStringList{dsicon::imageName(DSIcon::clock), {}, {}, {}, {}, {}, {}}));
     EXPECT_TRUE(ran.empty());
     // The second of two entries with one title runs its own action.
-    const auto entries = kivoMenuItems(items());
-    entries[3].action();
+    ASSERT_TRUE(host.chooseMenuItemAt({3}));
     EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("second")});
 
     paused = true;

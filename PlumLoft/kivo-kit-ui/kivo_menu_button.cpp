@@ -17,6 +17,9 @@ std::vector<MenuItem> kivoMenuItems(const std::vector<KivoMenuItem>& items) {
         if (item.isDestructive && enabled) {
             entry = std::move(entry).destructive();
         }
+        if (item.icon) {
+            entry = std::move(entry).image(dsicon::imageName(*item.icon));
+        }
         menu.push_back(std::move(entry));
     }
     return menu;

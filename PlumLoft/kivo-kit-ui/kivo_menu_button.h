@@ -23,8 +23,8 @@ struct KivoMenuItem {
     std::function<void()> action;
 };
 
-// The menu entries of `items`, in order. The platform menu draws no entry images, so `icon` is not shown; a
-// destructive entry keeps the plain colour while it is disabled.
+// The menu entries of `items`, in order, each with its icon; a destructive entry keeps the plain colour while it
+// is disabled.
 std::vector<viewkit::MenuItem> kivoMenuItems(const std::vector<KivoMenuItem>& items);
 
 enum class KivoMenuButtonStyle { ghost, circle };

@@ -1,7 +1,9 @@
 #include "PlumLoft/kivo-kit-ui/kivo_scan_debug_session.h"
 
 #include "PlumLoft/kivo-engine/kivo_advert_rate_meter.h"
+#include "PlumLoft/kivo-engine/kivo_advertisement.h"
 #include "PlumLoft/kivo-engine/kivo_bluetooth_scanner.h"
+#include "PlumLoft/kivo-engine/kivo_ranging.h"
 #include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/text_logger.h"
@@ -13,11 +15,40 @@ namespace {
 
 BluetoothService* pageRadio = nullptr;
 bool stoppedByUser = false;
+bool comparesWithProbe = false;
 
 }  // namespace
 
+// Hands the page's advertisements to its meter and, as the engine would hand its accepted ones, to the probe.
+class KivoScanDebugSession::ProbeFeed final : public KivoScanDelegate {
+public:
+    ProbeFeed(KivoAdvertRateMeter& meter, KivoTwoScannerProbe& probe) : meter_(meter), probe_(probe) {}
+
+    void advertisementReceived(const KivoAdvertisement& advertisement) override {
+        meter_.advertisementReceived(advertisement);
+        // As the engine, which hands the probe only the signal strengths it accepts.
+        if (isAcceptedRssi(advertisement.rssi)) {
+            probe_.recordPrimary(advertisement);
+            heard = true;
+        }
+    }
+    void bluetoothStateChanged(bool isOn) override { meter_.bluetoothStateChanged(isOn); }
+
+    KivoTwoScannerProbe& probe() { return probe_; }
+    // An advertisement arrived since the last comparison.
+    bool heard = false;
+
+private:
+    KivoAdvertRateMeter& meter_;
+    KivoTwoScannerProbe& probe_;
+};
+
 KivoScanDebugSession::KivoScanDebugSession(BluetoothService* bluetooth, KivoTwoScannerProbe* probe)
     : bluetooth_(bluetooth), meter_(std::make_shared<KivoAdvertRateMeter>()), probe_(probe) {
+    if (comparesWithProbe && probe_) {
+        probeFeed_ = std::make_unique<ProbeFeed>(*meter_, *probe_);
+        compareWithProbeLater();
+    }
     meterChanges_ = meter_->objectWillChange().connect([this] { sendWillChange(); });
     if (probe_) {
         probeChanges_ = probe_->objectWillChange().connect([this] { sendWillChange(); });
@@ -47,6 +78,25 @@ void KivoScanDebugSession::setRadio(BluetoothService* bluetooth) {
     pageRadio = bluetooth;
 }
 
+void KivoScanDebugSession::setComparesWithProbe(bool compares) {
+    comparesWithProbe = compares;
+}
+
+void KivoScanDebugSession::compareWithProbeLater() {
+    RunLoop::main().postAfter(kProbeComparisonPeriod, [alive = liveness_.watch(), this] {
+        if (!alive.alive()) {
+            return;
+        }
+        if (probeFeed_->heard) {
+            probeFeed_->heard = false;
+            if (const auto summary = probeFeed_->probe().summary()) {
+                log(LogCategory::KIVO, *summary);
+            }
+        }
+        compareWithProbeLater();
+    });
+}
+
 bool KivoScanDebugSession::scanStoppedByUser() {
     return stoppedByUser;
 }
@@ -67,7 +117,8 @@ void KivoScanDebugSession::disappeared() {
 
 void KivoScanDebugSession::startScanning() {
     if (!scanner_ && bluetooth_) {
-        scanner_ = std::make_unique<KivoBluetoothScanner>(*bluetooth_, meter_.get(), Clock::current());
+        KivoScanDelegate* delegate = probeFeed_ ? static_cast<KivoScanDelegate*>(probeFeed_.get()) : meter_.get();
+        scanner_ = std::make_unique<KivoBluetoothScanner>(*bluetooth_, delegate, Clock::current());
     }
     if (scanner_) {
         scanner_->startScanning(true);

@@ -31,6 +31,11 @@ public:
     // The radio the pages made from here on listen to; start-up sets it.
     static BluetoothService* radio();
     static void setRadio(BluetoothService* bluetooth);
+    // No presence engine runs in this process (the screen gallery): the pages made from here on stand in for it
+    // towards the second-scanner probe, their own scanner's advertisements as its primary ones, and ask it for its
+    // comparison each minute in which they heard one.
+    static void setComparesWithProbe(bool compares);
+    static constexpr TimeInterval kProbeComparisonPeriod = 60;
     // The user pressed "Stop scanning": showing the page again does not start by itself. For the whole process.
     static bool scanStoppedByUser();
     static void resetScanStoppedByUserForTesting();
@@ -50,8 +55,13 @@ public:
     void copyReport();
 
 private:
+    class ProbeFeed;
+    void compareWithProbeLater();
+
     BluetoothService* bluetooth_;
     std::shared_ptr<KivoAdvertRateMeter> meter_;
+    // What the page's scanner reports to while it stands in for the engine; none otherwise (the meter hears it).
+    std::unique_ptr<ProbeFeed> probeFeed_;
     std::unique_ptr<KivoBluetoothScanner> scanner_;
     KivoTwoScannerProbe* probe_;
     Subscription meterChanges_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "PlumLoft/kivo-engine/kivo_advert_rate_meter.h"
 #include "PlumLoft/kivo-engine/kivo_advertisement.h"
+#include "PlumLoft/kivo-engine/kivo_two_scanner_probe.h"
 #include "PlumLoft/kivo-engine/testing/kivo_radio_reports.h"
 #include "PlumLoft/kivo-kit-ui/kivo_scan_debug_texts.h"
 #include "platform/bluetooth/fake_bluetooth.h"
@@ -83,6 +86,39 @@ TEST_F(KivoScanDebugSessionTest, WhatThePagesScannerHearsReachesItsMeter) {
 
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kSystemWillSleepNotification));
     EXPECT_EQ(page->meter().sleepCount(), 1);
+}
+
+// With no engine in the process the page's scanner is the probe's primary one, and each minute in which the page
+// heard a Kivo brings a comparison, on the probe (for the page) and in the log.
+TEST_F(KivoScanDebugSessionTest, WithoutAnEngineThePageComparesWithTheProbeEachMinute) {
+    KivoScanDebugSession::setComparesWithProbe(true);
+    const auto reset = qScopeGuard([] { KivoScanDebugSession::setComparesWithProbe(false); });
+    KivoTwoScannerProbe probe(&bluetooth_, loop_.clock());
+    KivoScanDebugSession page(&bluetooth_, &probe);
+    page.appeared();
+    auto& pageRadio = *bluetooth_.created.back();
+    probe.start();
+    auto& probeRadio = *bluetooth_.created.back();
+    pageRadio.setState(BluetoothState::poweredOn);
+    probeRadio.setState(BluetoothState::poweredOn);
+    loop_.runUntilIdle();
+
+    pageRadio.discover(testing::kivoUidReport(-57));
+    probeRadio.discover(testing::kivoUidReport(-57));
+    probeRadio.discover(testing::kivoUidReport(-70));
+    loop_.runUntilIdle();
+    EXPECT_EQ(page.meter().stats->at(kDesk).totalSamples, 1) << "the meter still hears the page's scanner";
+    EXPECT_FALSE(probe.lastSummary.get());
+    loop_.advance(KivoScanDebugSession::kProbeComparisonPeriod);
+    const QString expected = QStringLiteral("Two-scanner probe: second=2 primary=1 matched=1 uniqueToSecond=1");
+    EXPECT_EQ(probe.lastSummary.get(), expected);
+    EXPECT_TRUE(log().contains(expected.toUtf8()));
+
+    // A minute in which the page heard nothing brings no comparison, as with the engine.
+    probeRadio.discover(testing::kivoUidReport(-61));
+    loop_.advance(KivoScanDebugSession::kProbeComparisonPeriod);
+    EXPECT_EQ(probe.lastSummary.get(), expected);
+    EXPECT_EQ(probe.probeEvents().size(), 1u);
 }
 
 TEST_F(KivoScanDebugSessionTest, CopyingPutsTheReportOnThePasteboardAndConfirmsForASecondAndAHalf) {

@@ -29,6 +29,20 @@ View cell(const QString& label, const QString& value, const Font& valueFont, Col
                    Text(value).font(valueFont).foregroundColor(valueColor)});
 }
 
+// The probe's latest comparison, readable here and not only in the log; kept after the probe stops.
+View probeResult(const KivoTwoScannerProbe* probe, const AppConfig& theme) {
+    if (!probe || (!*probe->isRunning && !probe->lastSummary.get())) {
+        return EmptyView();
+    }
+    const QString text =
+        probe->lastSummary.get().value_or(QStringLiteral("No comparison yet: one comes each minute in which a Kivo was heard."));
+    return Text(text)
+        .font(theme.regularSmallFont)
+        .foregroundColor(*theme.mainThemeDarkForegroundColor)
+        .textSelection()
+        .accessibilityIdentifier(QStringLiteral("kivoScanProbeResult"));
+}
+
 View statusPill(const KivoScanDebugSession& session, const AppConfig& theme) {
     QString title = QStringLiteral("Idle");
     Color color = *theme.grayColor;
@@ -181,6 +195,7 @@ View KivoScanDebugView::body() {
                         Text(QStringLiteral("logs matched vs unique callbacks each minute"))
                             .font(theme.regularSmallFont)
                             .foregroundColor(*theme.grayColor)}),
+                probeResult(probe, theme),
                 HStack(VerticalAlignment::center(), 8,
                        {Text(QStringLiteral("Conditions")).font(theme.regularSmallFont).foregroundColor(*theme.grayColor),
                         TextField(QStringLiteral("e.g. one room away"), label)

@@ -126,6 +126,29 @@ TEST_F(KivoScanDebugViewTest, TheSwitchRunsTheSecondScannerProbe) {
         << "the switch follows the probe when it is started elsewhere";
 }
 
+TEST_F(KivoScanDebugViewTest, TheProbesComparisonIsShownNotOnlyLogged) {
+    auto host = show();
+    EXPECT_FALSE(shown("kivoScanProbeResult", *host)) << "nothing while the probe is off";
+    probe_.start();
+    host->update();
+    EXPECT_EQ(host->findId(QStringLiteral("kivoScanProbeResult")).text(),
+              QStringLiteral("No comparison yet: one comes each minute in which a Kivo was heard."));
+
+    KivoAdvertisement heard;
+    heard.kivoId = QStringLiteral("PL-000000000001");
+    heard.rssi = -60;
+    heard.timestamp = loop_.now();
+    probe_.recordPrimary(heard);
+    probe_.advertisementReceived(heard);
+    ASSERT_TRUE(probe_.summary());
+    host->update();
+    const QString result = QStringLiteral("Two-scanner probe: second=1 primary=1 matched=1 uniqueToSecond=0");
+    EXPECT_EQ(host->findId(QStringLiteral("kivoScanProbeResult")).text(), result);
+    probe_.stop();
+    host->update();
+    EXPECT_EQ(host->findId(QStringLiteral("kivoScanProbeResult")).text(), result) << "kept to be read after stopping";
+}
+
 TEST_F(KivoScanDebugViewTest, GoldenPictures) {
     struct Case {
         const char* name;

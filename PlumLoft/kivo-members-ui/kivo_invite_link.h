@@ -15,6 +15,9 @@ std::optional<QString> kivoInviteLink(const Kivo& kivo, const QString& host);
 std::optional<QString> kivoInviteLink(const Kivo& kivo);
 QString kivoInviteLinkHost();
 
+// Said where an invite would be offered when there is no link.
+inline constexpr char kNoInviteLinkText[] = "Invite links are not set up on this computer.";
+
 // Replaces the pasteboard's contents with the link; nothing happens without a link.
 void copyKivoInviteLink(const Kivo& kivo, const QString& host, Pasteboard& pasteboard);
 

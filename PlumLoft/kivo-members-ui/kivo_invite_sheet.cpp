@@ -62,9 +62,8 @@ View KivoInviteSheet(const Kivo& kivo, const QString& linkHost, std::function<vo
                 .buttonStyle(PLPillButtonStyle(PLPillKind::secondary, inviteSheetStyle().buttonHeight))
                 .cursor(CursorShape::PointingHand));
     } else {
-        rows.push_back(Text(QStringLiteral("Invite links are not set up on this computer."))
-                           .font(DSFont::regular12())
-                           .foregroundColor(DSColor::fgSecondary()));
+        rows.push_back(
+            Text(QString::fromUtf8(kNoInviteLinkText)).font(DSFont::regular12()).foregroundColor(DSColor::fgSecondary()));
     }
     buttons.push_back(Button(QStringLiteral("Done"), std::move(onClose))
                           .buttonStyle(PLPillButtonStyle(PLPillKind::primary, inviteSheetStyle().buttonHeight))

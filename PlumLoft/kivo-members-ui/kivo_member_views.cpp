@@ -3,6 +3,7 @@
 #include "PlumLoft/kivo-kit-ui/kivo_sheet_chrome.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/websites_fields.h"
 #include "viewkit/controls.h"
 #include "viewkit/shape.h"
 #include "viewkit/views.h"
@@ -154,7 +155,7 @@ View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& kivo, boo
                                  VStack(HorizontalAlignment::center(), 12, std::move(devices))})
                              .padding(EdgeInsets{8, 24, 24, 24});
     return VStack(HorizontalAlignment::center(), 0,
-                  {KivoSheetHeader(QStringLiteral("Member Details"), onClose),
+                  {WebsitesSheetHeader(QStringLiteral("Member Details"), onClose),
                    Make<KivoSheetScroll>(memberViewsStyle().detailsScroll, content), KivoSheetDoneFooter(onClose)})
         .frame({.width = memberViewsStyle().detailsWidth})
         .background(DSColor::bgPrimary().ignoresSafeArea())

@@ -75,6 +75,10 @@ KivoMembersSheet::KivoMembersSheet(std::shared_ptr<KivoMembersSource> source, QS
     : sourcePtr_(source), source_(this, std::move(source)), kivoId_(std::move(kivoId)), onClose_(std::move(onClose)) {}
 
 void KivoMembersSheet::shareInvite(const Kivo& kivo) {
+    // Without an invite host there is no link: nothing was shared, and the card says so instead of offering this.
+    if (!kivoInviteLink(kivo, source_->inviteLinkHost())) {
+        return;
+    }
     copyKivoInviteLink(kivo, source_->inviteLinkHost(), Pasteboard::general());
     child_ = Child{Child::Kind::invite, {}};
     Logger::logEvent(QStringLiteral("kivoInviteShared"), {{QStringLiteral("platform"), QStringLiteral("macos")}});
@@ -111,6 +115,19 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                     .foregroundColor(DSColor::fgWarning())
                     .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
         }
+        const bool canInvite = kivoInviteLink(kivo, source_->inviteLinkHost()).has_value();
+        if (!canInvite) {
+            rows.push_back(
+                Text(QString::fromUtf8(kNoInviteLinkText))
+                    .font(DSFont::regular14())
+                    .foregroundColor(DSColor::fgSecondary())
+                    .multilineTextAlignment(TextAlignment::Center)
+                    .fixedSize(false, true)
+                    .frame({.maxWidth = kInfinity})
+                    .padding(16)
+                    .background(View(RoundedRectangle(membersSheetStyle().cardRadius)).foregroundColor(DSColor::bgSecondary()))
+                    .accessibilityIdentifier(QStringLiteral("noInviteLink")));
+        }
         const View invite = Button(HStack(VerticalAlignment::center(), 4,
                                           {View(Image::system(QStringLiteral("plus"))).accessibilityHidden(),
                                            Text(QStringLiteral("Invite members"))})
@@ -134,10 +151,12 @@ View KivoMembersSheet::content(const Kivo& kivo) {
                             .cursor(CursorShape::PointingHand)
                             .accessibilityLabel(QStringLiteral("QR code"))
                             .accessibilityHint(QStringLiteral("Show a scannable code to join this kivo"));
-        rows.push_back(
-            HStack(VerticalAlignment::center(), 12, {invite, qr})
-                .padding(16)
-                .background(View(RoundedRectangle(membersSheetStyle().cardRadius)).foregroundColor(DSColor::bgSecondary())));
+        if (canInvite) {
+            rows.push_back(
+                HStack(VerticalAlignment::center(), 12, {invite, qr})
+                    .padding(16)
+                    .background(View(RoundedRectangle(membersSheetStyle().cardRadius)).foregroundColor(DSColor::bgSecondary())));
+        }
 
         KivoMembersSource* source = source_.get().get();
         const KivoDeviceStatusLookup status = [source, kivo](const QString& id) { return source->deviceStatus(id, kivo); };

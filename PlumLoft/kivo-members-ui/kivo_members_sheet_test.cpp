@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <map>
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
+#include "platform/analytics/fake_analytics_clients.h"
+#include "platform/analytics/logger.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
@@ -78,6 +82,29 @@ TEST_F(KivoMembersSheetTest, SignedInTheSheetListsPeopleAndSharesTheInvite) {
     sheet.findText("Bo").tap();
     ASSERT_TRUE(sheet.findText("Member Details"));
     EXPECT_TRUE(sheet.findText("Bo Ray"));
+}
+
+TEST_F(KivoMembersSheetTest, SharingTheInviteIsOfferedAndCountedOnlyWithALink) {
+    FakeProfileAnalyticsClient profile;
+    FakeSelfHostedAnalyticsClient selfHosted;
+    Logger::setClients(&profile, &selfHosted);
+    const auto forget = qScopeGuard([] { Logger::setClients(nullptr, nullptr); });
+    FakePasteboard pasteboard;
+
+    source_->linkHost.clear();
+    auto& unset = open();
+    EXPECT_TRUE(unset.findText(QString::fromUtf8(kNoInviteLinkText)));
+    EXPECT_FALSE(unset.findLabel("QR code")) << "no button that could share nothing";
+    EXPECT_FALSE(unset.findText("Invite members"));
+    EXPECT_TRUE(unset.findText("Bo")) << "the people are still shown";
+    EXPECT_TRUE(profile.events().empty());
+
+    source_->linkHost = QStringLiteral("join.example");
+    auto& set = open();
+    EXPECT_FALSE(set.findText(QString::fromUtf8(kNoInviteLinkText)));
+    set.findText("Invite members").tap();
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("https://join.example/s/i?id=K1"));
+    EXPECT_EQ(eventNames(profile.events()), std::vector<QString>{QStringLiteral("kivoInviteShared")});
 }
 
 TEST_F(KivoMembersSheetTest, TheRefreshButtonWaitsForTheRefresh) {

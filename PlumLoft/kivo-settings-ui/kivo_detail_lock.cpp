@@ -71,7 +71,12 @@ void KivoDetailLockCountdown::startIfNeeded(const Kivo& kivo) {
 }
 
 void KivoDetailLockCountdown::advance(const Kivo& kivo) {
-    if (remaining_ <= 0 || !timerLockApplies(kivo)) {
+    if (!timerLockApplies(kivo)) {
+        return;
+    }
+    if (remaining_ <= 0) {
+        // A timer lock that arrived while the page was shown: it counts from now, as if just engaged.
+        startIfNeeded(kivo);
         return;
     }
     --remaining_;
@@ -109,12 +114,12 @@ QString kivoBreakNoticeText(const Kivo& kivo, Date now, const Calendar& calendar
     return QStringLiteral("Kivo is on break. Re-enable now to turn blocks back on.");
 }
 
-QString kivoDisableDialogMessage(const Kivo& kivo, int memberDeviceCount, bool hideStreaks, Date now, const Calendar& calendar) {
+QString kivoDisableDialogMessage(const Kivo& kivo, int people, bool hideStreaks, Date now, const Calendar& calendar) {
     const qint64 days = kivo.streakDays(now, calendar);
     if (days <= 0 || hideStreaks) {
         return QStringLiteral("Select how long you want to take a break.");
     }
-    const QString whose = memberDeviceCount < 2 ? QStringLiteral("your") : QStringLiteral("the group's");
+    const QString whose = people < 2 ? QStringLiteral("your") : QStringLiteral("the group's");
     return QStringLiteral("Disabling or taking a break will end %1\n%2-day streak.").arg(whose).arg(days);
 }
 

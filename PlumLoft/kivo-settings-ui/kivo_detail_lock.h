@@ -15,9 +15,9 @@ class AppConfig;
 class Calendar;
 
 // The timer-lock countdown of the older detail page. It counts the page's ticks, not wall-clock time: it starts
-// at the lock's full length when the page appears or a lock was just engaged, and once it runs out the Kivo is
-// unlocked on this computer until a lock is engaged again. A timer lock that begins to hold while the page is
-// shown (a cloud update) waits for the next appearance or engagement. Main thread.
+// at the lock's full length when the page appears, a lock was just engaged, or a timer lock began to hold while the
+// page is shown (a cloud update), and once it runs out the Kivo is unlocked on this computer until a lock is
+// engaged again. Main thread.
 class KivoDetailLockCountdown {
 public:
     using EventSink = std::function<void(const QString& name, const QVariantMap& properties)>;
@@ -32,7 +32,7 @@ public:
     bool timerLockApplies(const Kivo& kivo) const;
 
     void startIfNeeded(const Kivo& kivo);
-    // One tick of the page's one-second timer.
+    // One tick of the page's one-second timer; starts the countdown of a timer lock that holds without one.
     void advance(const Kivo& kivo);
     void unlockedWithPasscode(const Kivo& kivo);
     // `kivo`: the record as the lock section stored it.
@@ -48,9 +48,9 @@ private:
 // else as "Mar 5"), or that it is on break without an end.
 QString kivoBreakNoticeText(const Kivo& kivo, Date now, const Calendar& calendar);
 
-// The disable dialog's message: the streak it would end, "your" for a Kivo of fewer than two member devices and
-// "the group's" otherwise, unless streaks are hidden or there is none.
-QString kivoDisableDialogMessage(const Kivo& kivo, int memberDeviceCount, bool hideStreaks, Date now, const Calendar& calendar);
+// The disable dialog's message: the streak it would end, "your" for a Kivo of fewer than two people and "the group's"
+// otherwise, unless streaks are hidden or there is none.
+QString kivoDisableDialogMessage(const Kivo& kivo, int people, bool hideStreaks, Date now, const Calendar& calendar);
 
 // The banner over a locked Kivo's page: a lock and how to lift it.
 viewkit::View KivoDetailLockBanner(const AppConfig& theme, const QString& text);

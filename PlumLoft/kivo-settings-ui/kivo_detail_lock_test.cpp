@@ -76,13 +76,17 @@ TEST_F(KivoDetailLockCountdownTest, TheLengthsItStartsFrom) {
     EXPECT_EQ(countdown_.remaining(), 0) << "only a timer lock counts";
 }
 
-TEST_F(KivoDetailLockCountdownTest, ALockThatBeginsWhileShownWaitsForTheNextStart) {
+// A timer lock that arrives from another device while the page is shown counts down from the next tick, instead
+// of reading "0s" and holding until the page is shown again.
+TEST_F(KivoDetailLockCountdownTest, ALockThatBeginsWhileShownCountsFromTheNextTick) {
     const Kivo open = makeKivo();
     countdown_.startIfNeeded(open);
     const Kivo locked = timerLocked(30);
     countdown_.advance(locked);
-    EXPECT_EQ(countdown_.remaining(), 0);
-    EXPECT_EQ(kivoLockMessage(locked, true, countdown_.remaining()), QStringLiteral("Settings unlock in 0s"));
+    EXPECT_EQ(countdown_.remaining(), 30);
+    EXPECT_EQ(kivoLockMessage(locked, true, countdown_.remaining()), QStringLiteral("Settings unlock in 30s"));
+    countdown_.advance(locked);
+    EXPECT_EQ(countdown_.remaining(), 29);
     countdown_.lockEngaged(locked);
     EXPECT_EQ(countdown_.remaining(), 30);
 }
@@ -136,7 +140,7 @@ TEST_F(KivoDetailTextsTest, DisableDialogMessage) {
     const QString plain = QStringLiteral("Select how long you want to take a break.");
     struct Case {
         Kivo kivo;
-        int devices;
+        int people;
         bool hide;
         QString expected;
     };
@@ -149,7 +153,7 @@ TEST_F(KivoDetailTextsTest, DisableDialogMessage) {
         {makeKivo(), 1, false, plain},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kivoDisableDialogMessage(c.kivo, c.devices, c.hide, now, berlin_), c.expected);
+        EXPECT_EQ(kivoDisableDialogMessage(c.kivo, c.people, c.hide, now, berlin_), c.expected);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "PlumLoft/kivo-kit-ui/kivo_disable_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_detail_members.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/kivo_members_sheet.h"
@@ -112,8 +113,8 @@ std::optional<QString> KivoDetailView::streakText(const Kivo& kivo, bool hideStr
     return QStringLiteral("Streak: %1 %2").arg(days).arg(days == 1 ? QStringLiteral("day") : QStringLiteral("days"));
 }
 
-KivoDetailView::ExitTexts KivoDetailView::exitTexts(int memberDeviceCount) {
-    if (memberDeviceCount >= 2) {
+KivoDetailView::ExitTexts KivoDetailView::exitTexts(int people) {
+    if (people >= 2) {
         return {QStringLiteral("Leave kivo"), QStringLiteral("Leave kivo?"),
                 QStringLiteral("You will be removed from this kivo group."), QStringLiteral("Yes, leave")};
     }
@@ -266,8 +267,7 @@ View KivoDetailView::rightColumn(const Kivo& kivo, bool isLocked) {
     const auto& s = detailPageStyle();
     const AppConfig& theme = themeOf(environment());
     const Binding<Kivo> bound = record();
-    const int devices = int(members_->members(kivo.id).size());
-    const ExitTexts exit = exitTexts(devices);
+    const ExitTexts exit = exitTexts(kivoPeopleCount(members_->members(kivo.id)));
     KivoDetailEngine* engine = engine_.get().get();
     const QString id = kivo.id;
     const auto onDelete = onDelete_;
@@ -337,7 +337,7 @@ View KivoDetailView::disableDialog() {
             action();
         };
     };
-    const QString message = kivoDisableDialogMessage(*stored, int(members_->members(id).size()), engine->hideStreaks(),
+    const QString message = kivoDisableDialogMessage(*stored, kivoPeopleCount(members_->members(id)), engine->hideStreaks(),
                                                      Clock::current().now(), Calendar::current());
     return KivoDetailDisableDialog(
         theme, message,

@@ -47,14 +47,15 @@ public:
     static bool isEnabledSwitchOn(const Kivo& kivo, Date now);
     // "Streak: 12 days"; none below one day or while streaks are hidden.
     static std::optional<QString> streakText(const Kivo& kivo, bool hideStreaks, Date now);
-    // The leave or forget texts: "Leave kivo" for two member devices or more, else "Forget kivo".
+    // The leave or forget texts: "Leave kivo" when two people or more share the Kivo, else "Forget kivo" (one
+    // person's second computer leaves no group behind).
     struct ExitTexts {
         QString button;
         QString title;
         QString message;
         QString action;
     };
-    static ExitTexts exitTexts(int memberDeviceCount);
+    static ExitTexts exitTexts(int people);
 
 private:
     viewkit::View page(const Kivo& kivo);

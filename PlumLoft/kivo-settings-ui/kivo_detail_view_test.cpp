@@ -159,6 +159,36 @@ TEST_F(KivoDetailViewTest, ALockedKivoDimsAllButTheMembersAndCountsItsTimerDown)
     EXPECT_EQ(events_, std::vector<QString>{QStringLiteral("kivoLockUnlocked:timer")});
 }
 
+// Leaving and the group's streak are about people: one person's two computers are no group.
+TEST_F(KivoDetailViewTest, MembersCountAsPeopleNotDevices) {
+    struct Case {
+        const char* name;
+        std::vector<KivoMemberDisplay> rows;
+        QString exit;
+        QString whose;
+    };
+    const Case cases[] = {
+        {"one person on two computers",
+         {device("m1", "A", "Ann Lee", true, true), device("m2", "A", "Ann Lee", true, false)},
+         QStringLiteral("Forget kivo"),
+         QStringLiteral("your")},
+        {"two people",
+         {device("m1", "A", "Ann Lee", true, true), device("o1", "B", "Bo Ray", false, false)},
+         QStringLiteral("Leave kivo"),
+         QStringLiteral("the group's")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        members_->rows = c.rows;
+        engine_->settings.membersByKivo[QStringLiteral("K1")] = c.rows;
+        HeadlessHost& page = open();
+        EXPECT_TRUE(page.findLabel(c.exit));
+        page.findLabel(QStringLiteral("Kivo enabled")).tap();
+        page.update();
+        EXPECT_TRUE(page.findText(QStringLiteral("Disabling or taking a break will end %1\n12-day streak.").arg(c.whose)));
+    }
+}
+
 TEST_F(KivoDetailViewTest, TheSwitchAsksBeforeABreakAndReenableEndsIt) {
     HeadlessHost& page = open();
     page.findLabel(QStringLiteral("Kivo enabled")).tap();
@@ -243,10 +273,10 @@ TEST_F(KivoDetailViewTest, SwitchStreakAndExitRules) {
     EXPECT_EQ(KivoDetailView::streakText(streak, false, now), QStringLiteral("Streak: 1 day"));
     EXPECT_FALSE(KivoDetailView::streakText(streak, true, now));
 
-    for (int devices : {0, 1}) {
-        EXPECT_EQ(KivoDetailView::exitTexts(devices).button, QStringLiteral("Forget kivo"));
+    for (int people : {0, 1}) {
+        EXPECT_EQ(KivoDetailView::exitTexts(people).button, QStringLiteral("Forget kivo"));
     }
-    EXPECT_EQ(KivoDetailView::exitTexts(2).button, QStringLiteral("Leave kivo")) << "devices, even of one person";
+    EXPECT_EQ(KivoDetailView::exitTexts(2).button, QStringLiteral("Leave kivo"));
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ View KivoListPage::body() {
     Views content{PLPageTitle(QStringLiteral("Kivo"), PLAddButton(QStringLiteral("Add kivo"), PLPillKind::secondaryAccent,
                                                                   [showPairing] { showPairing.set(true); }))};
     if (!engine->bluetoothEnabled() && !kivos.empty()) {
-        content.push_back(KivoBluetoothWarning(KivoBluetoothIssue::off));
+        content.push_back(Make<KivoBluetoothWarning>(kivoBluetoothIssueNow(services_.bluetooth), services_.bluetooth));
     }
     for (const Kivo& kivo : kivos) {
         content.push_back(Make<KivoCardFocusStart>(

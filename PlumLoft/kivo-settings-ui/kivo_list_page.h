@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlumLoft/kivo-kit-ui/kivo_menu_button.h"
+#include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
 #include "PlumLoft/model/kivo.h"
 #include "viewkit/component.h"
 
@@ -25,6 +26,8 @@ struct KivoPageServices {
     std::function<void(const QUrl&)> openURL;
     // The shop's host; empty when none is set.
     QString shopHost;
+    // What the Bluetooth warning offers.
+    KivoBluetoothHelp bluetooth;
 };
 
 // The per-Kivo sheet of the list. Its id decides whether a new sheet is presented.

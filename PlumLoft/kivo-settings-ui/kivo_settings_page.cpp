@@ -278,7 +278,7 @@ View KivoSettingsPage::banners(const Kivo& kivo, bool owner, bool isLocked) {
                             .accessibilityIdentifier(QStringLiteral("kivoLockNote")));
     }
     if (!isLocked && !engine_->bluetoothEnabled()) {
-        cards.push_back(KivoBluetoothWarning());
+        cards.push_back(Make<KivoBluetoothWarning>(kivoBluetoothIssueNow(services_.bluetooth), services_.bluetooth));
     }
     if (!engine_->isPortable()) {
         cards.push_back(KivoWarningNote(

@@ -10,6 +10,7 @@
 #include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
 #include "PlumLoft/kivo-kit-ui/kivo_menu_button.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_lock.h"
+#include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
 #include "shared-core/schedule_interval.h"
 #include "viewkit/component.h"
 
@@ -49,6 +50,8 @@ struct KivoSettingsPageServices {
     // The focus sheet of a Kivo; `onChange` is empty while the user may not change the setting.
     std::function<viewkit::View(const QString& kivoId, std::function<void(bool)> onChange, std::function<void()> onClose)>
         focusSheet;
+    // What the Bluetooth warning offers.
+    KivoBluetoothHelp bluetooth;
 };
 
 // The page of one paired Kivo: its status, the banners that explain why it does not block, the websites and apps it

@@ -1,7 +1,9 @@
 #include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
 
+#include "PlumLoft/kivo-kit-ui/kivo_kit_rules.h"
 #include "PlumLoft/ui-kit/design_icon_view.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "platform/foundation/notification_center.h"
 #include "viewkit/controls.h"
 #include "viewkit/shape.h"
 #include "viewkit/views.h"
@@ -25,6 +27,7 @@ struct WarningStyle {
     double buttonH = 24;
     double capsuleOpacity = 0.4;
     double chevronHeight = 24;
+    double detailSpacing = 6;
 };
 
 const WarningStyle& warningStyle() {
@@ -32,22 +35,24 @@ const WarningStyle& warningStyle() {
     return shared;
 }
 
-View message(const QString& title) {
-    return Text(title)
-        .font(DSFont::regular16())
-        .multilineTextAlignment(TextAlignment::Leading)
-        .fixedSize(false, true)
-        .layoutPriority(1);
+View message(const QString& title, const Font& font = DSFont::regular16()) {
+    return Text(title).font(font).multilineTextAlignment(TextAlignment::Leading).fixedSize(false, true).layoutPriority(1);
 }
 
-}  // namespace
-
-View KivoWarningCard(const QString& title, const std::optional<QString>& buttonTitle, std::function<void()> action) {
+// `detail`, when given, is a smaller line under the title.
+View warningCard(const QString& title, const std::optional<QString>& detail, const std::optional<QString>& buttonTitle,
+                 std::function<void()> action) {
+    View text = message(title);
+    if (detail) {
+        text = VStack(HorizontalAlignment::leading(), warningStyle().detailSpacing,
+                      {message(title), message(*detail, DSFont::regular14())})
+                   .layoutPriority(1);
+    }
     Views parts{HStack(VerticalAlignment::top(), warningStyle().rowSpacing,
                        {DSIconView(DSIcon::customWarning, warningStyle().icon)
                             .frame(warningStyle().iconFrame, warningStyle().iconFrame)
                             .padding(edges::horizontal, warningStyle().iconInset),
-                        message(title), Spacer(0)})};
+                        text, Spacer(0)})};
     if (buttonTitle) {
         parts.push_back(
             Button(Text(*buttonTitle)
@@ -66,6 +71,12 @@ View KivoWarningCard(const QString& title, const std::optional<QString>& buttonT
         .padding(warningStyle().padding)
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
         .background(View(RoundedRectangle(warningStyle().radius)).foregroundColor(DSColor::bgWarning()));
+}
+
+}  // namespace
+
+View KivoWarningCard(const QString& title, const std::optional<QString>& buttonTitle, std::function<void()> action) {
+    return warningCard(title, std::nullopt, buttonTitle, std::move(action));
 }
 
 View KivoWarningNote(const QString& title, std::function<void()> onTap) {
@@ -94,8 +105,53 @@ QString kivoBluetoothWarningTitle(KivoBluetoothIssue issue) {
                                             : QStringLiteral("Kivo cannot detect your location without Bluetooth access.");
 }
 
-View KivoBluetoothWarning(KivoBluetoothIssue issue) {
-    return KivoWarningCard(kivoBluetoothWarningTitle(issue));
+KivoBluetoothIssue kivoBluetoothIssueNow(const KivoBluetoothHelp& help) {
+    return help.currentIssue ? help.currentIssue() : KivoBluetoothIssue::off;
+}
+
+KivoBluetoothWarning::KivoBluetoothWarning(KivoBluetoothIssue issue, KivoBluetoothHelp help)
+    : help_(std::move(help)), issue_(this, issue) {}
+
+View KivoBluetoothWarning::body() {
+    const KivoBluetoothIssue issue = *issue_;
+    const KivoBluetoothWarningAction way = kivoBluetoothWarningAction(issue);
+    std::optional<QString> buttonTitle;
+    std::function<void()> action;
+    switch (way.kind) {
+    case KivoBluetoothWarningAction::Kind::requestAccess:
+        if (help_.startScanning) {
+            buttonTitle = QStringLiteral("Allow Bluetooth");
+            action = [start = help_.startScanning] { start(true); };
+        }
+        break;
+    case KivoBluetoothWarningAction::Kind::openPrivacySettings:
+        // Linux desktops keep no per-program Bluetooth permission to open.
+        break;
+    case KivoBluetoothWarningAction::Kind::openBluetoothSettings:
+        if (auto open = help_.bluetoothSettings ? help_.bluetoothSettings() : std::function<void()>()) {
+            buttonTitle = way.buttonTitle;
+            action = std::move(open);
+        }
+        break;
+    }
+    std::optional<QString> detail;
+    if (!buttonTitle && way.kind == KivoBluetoothWarningAction::Kind::openBluetoothSettings) {
+        detail = QString::fromUtf8(kNoBluetoothSettingsText);
+    }
+    return warningCard(kivoBluetoothWarningTitle(issue), detail, buttonTitle, std::move(action))
+        .accessibilityIdentifier(QStringLiteral("kivoBluetoothWarning"))
+        .onReceive(NotificationPublisher::named(QString::fromLatin1(kApplicationBecameActiveNotification)),
+                   [this](const Notification&) { refresh(); });
+}
+
+void KivoBluetoothWarning::refresh() {
+    if (!help_.currentIssue) {
+        return;
+    }
+    issue_ = help_.currentIssue();
+    if (*issue_ == KivoBluetoothIssue::off && help_.startScanning) {
+        help_.startScanning(false);
+    }
 }
 
 }  // namespace plumloft

@@ -5,6 +5,7 @@
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/cloud/account_session.h"
+#include "PlumLoft/cloud/testing/signed_out_cloud.h"
 #include "PlumLoft/settings-window/settings_window_view.h"
 #include "PlumLoft/settings-window/system_general_settings_model.h"
 #include "PlumLoft/settings-window/testing/settings_window_fixture.h"
@@ -389,8 +390,18 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageSaysWhyWebsitesAreNotPausedUntilThe
     EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
 }
 
-TEST_F(SettingsWindowScreenTest, AccountRowFollowsTheSession) {
+TEST_F(SettingsWindowScreenTest, WithoutACloudProjectTheAccountRowOffersNothing) {
     auto session = std::make_shared<AccountSession>(AccountSession::Environment{});
+    services_->account = [session] { return session; };
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    EXPECT_TRUE(host.findText(QStringLiteral("Accounts are not available in this install")));
+    EXPECT_TRUE(host.findText(*session->signInUnavailableReason()));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Sign in"))) << "no button bound to fail";
+    EXPECT_FALSE(host.findText(QStringLiteral("Sign in to share kivos with your other devices.")));
+}
+
+TEST_F(SettingsWindowScreenTest, AccountRowFollowsTheSession) {
+    auto session = std::make_shared<AccountSession>(testing::signedOutCloud());
     services_->account = [session] { return session; };
     HeadlessHost& host = open(SystemSettingsSection::general);
     EXPECT_TRUE(host.findText(QStringLiteral("Not signed in")));

@@ -346,6 +346,10 @@ View SystemAccountRow::body() {
             state.account->email.isEmpty() ? std::nullopt : std::optional<QString>(state.account->email);
         row = SystemValueRow(
             name, email, pillButton(QStringLiteral("Sign out"), [session] { session->signOut(); }).disabled(*session->isWorking));
+    } else if (const auto unavailable = session->signInUnavailableReason()) {
+        // Nothing to press that could only fail: why there are no accounts here instead.
+        row = SystemValueRow(QStringLiteral("Accounts are not available in this install"), *unavailable, EmptyView())
+                  .accessibilityIdentifier(QStringLiteral("accountsUnavailable"));
     } else {
         row = SystemValueRow(QStringLiteral("Not signed in"), QStringLiteral("Sign in to share kivos with your other devices."),
                              pillButton(QStringLiteral("Sign in"), [showsSignIn] { showsSignIn.set(true); }));

@@ -8,6 +8,7 @@
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/kivo-engine/kivo_focus_mac.h"
 #include "PlumLoft/kivo-engine/kivo_mac_engine.h"
+#include "PlumLoft/kivo-kit-ui/kivo_kit_rules.h"
 #include "PlumLoft/kivo-kit-ui/kivo_member_status_store.h"
 #include "PlumLoft/kivo-settings-ui/kivo_list_page.h"
 #include "PlumLoft/kivo-setup-ui/kivo_browser_hint.h"
@@ -24,6 +25,8 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/service_settings.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/workspace/desktop_settings.h"
 #include "platform/workspace/workspace.h"
 #include "viewkit/views.h"
 
@@ -148,6 +151,28 @@ std::shared_ptr<KivoMacSetupEngine> makeKivoSetupEngine(KivoMacEngine& engine, c
     return std::make_shared<KivoMacSetupEngine>(engine, [&gate] { return gate.isLocked(); });
 }
 
+KivoBluetoothHelp makeKivoBluetoothHelp(KivoMacEngine& engine, Workspace* workspace) {
+    KivoBluetoothHelp help;
+    help.currentIssue = [&engine] { return kivoBluetoothIssue(engine.bluetoothAuthorization()); };
+    help.startScanning = [&engine](bool allowPrompt) { engine.startScanning(allowPrompt); };
+    if (workspace) {
+        help.bluetoothSettings = [workspace]() -> std::function<void()> {
+            const auto program = desktopSettingsApplication(*workspace, DesktopSettingsPane::bluetooth);
+            if (!program) {
+                return {};
+            }
+            return [workspace, location = program->location] {
+                workspace->openApplication(location, {}, {}, [location](const QString& error) {
+                    if (!error.isEmpty()) {
+                        log(LogCategory::KIVO, QStringLiteral("Bluetooth settings did not open (%1): %2").arg(location, error));
+                    }
+                });
+            };
+        };
+    }
+    return help;
+}
+
 void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, KivoFocusMac& focus,
                             RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, Workspace& workspace) {
     auto listEngine =
@@ -159,6 +184,7 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
     services.engine = listEngine;
     services.openURL = [&workspace](const QUrl& address) { workspace.openURL(address); };
     services.shopHost = serviceSetting(QStringLiteral("kivo_shop_host"));
+    services.bluetooth = makeKivoBluetoothHelp(engine, &workspace);
     // The list's report card starts a report of its own: the main window's may be half filled in or sent already.
     services.reportFlow = shell.newBugReport;
     services.pairingSheet = [setupEngine, &workspace, openURL = services.openURL, shopHost = services.shopHost](

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "PlumLoft/kivo-kit-ui/kivo_list_engine.h"
+#include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/signal.h"
 
@@ -72,5 +73,9 @@ void installKivoListScreens(ShellEnvironment& shell, KivoMacEngine& engine, Kivo
 // The set-up screens' engine for the windows `gate` guards: while the gate's lock holds, this computer is not
 // calibrated anew.
 std::shared_ptr<KivoMacSetupEngine> makeKivoSetupEngine(KivoMacEngine& engine, const PasswordGateManager& gate);
+
+// The Bluetooth warning's help: the engine's radio, and the desktop's Bluetooth settings program where one is
+// installed (none without a workspace).
+KivoBluetoothHelp makeKivoBluetoothHelp(KivoMacEngine& engine, Workspace* workspace);
 
 }  // namespace plumloft

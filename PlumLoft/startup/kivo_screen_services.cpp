@@ -212,6 +212,7 @@ void KivoScreenServices::install(ShellEnvironment& shell) {
     page.rangeSheet = environment_.rangeSheet;
     page.pickApp = environment_.pickApp;
     page.installedBrowsers = environment_.installedBrowsers;
+    page.bluetooth = makeKivoBluetoothHelp(*environment_.engine, environment_.workspace);
     page.focusSheet = [engine = settings_](const QString& kivoId, std::function<void(bool)> onChange,
                                            std::function<void()> onClose) {
         return viewkit::Make<KivoFocusSheet>(
@@ -255,6 +256,7 @@ std::unique_ptr<KivoScreenServices> installKivoScreens(KivoMacEngine& engine, st
     environment.pickApp = [](std::function<void(std::optional<BlockedAppInfo>)> completion) {
         presentApplicationPicker(std::move(completion));
     };
+    environment.workspace = workspace;
     if (workspace) {
         environment.installedBrowsers = [workspace] { return installedBrowsers(*workspace); };
     }

@@ -52,6 +52,8 @@ public:
         std::function<viewkit::View(const QString& kivoId, std::function<void()> onClose)> rangeSheet;
         PresentApplicationPicker pickApp;
         std::function<std::vector<BlockedAppInfo>()> installedBrowsers;
+        // Where the Bluetooth warning finds the desktop's Bluetooth settings; none offers no settings.
+        Workspace* workspace = nullptr;
     };
 
     explicit KivoScreenServices(Environment environment);

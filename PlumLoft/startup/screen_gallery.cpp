@@ -202,7 +202,10 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
     KivoTwoScannerProbe probe(radio.get(), RunLoop::main().clock());
     KivoTwoScannerProbe::setShared(&probe);
     KivoScanDebugSession::setRadio(radio.get());
+    // No engine hears the radio here: the page's own scanner is what the probe is compared with.
+    KivoScanDebugSession::setComparesWithProbe(true);
     const auto forgetRadio = qScopeGuard([] {
+        KivoScanDebugSession::setComparesWithProbe(false);
         KivoScanDebugSession::setRadio(nullptr);
         KivoTwoScannerProbe::setShared(nullptr);
     });

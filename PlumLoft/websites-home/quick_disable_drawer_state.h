@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
@@ -14,8 +15,6 @@ namespace plumloft {
 inline constexpr char kLocksReengagedNotification[] = "ShellWindowDelegate.locksReengaged";
 // Posted (no object) when the main window becomes key: the quick-disable tile serves a request that waited for it.
 inline constexpr char kMainWindowBecameKeyNotification[] = "mainWindowBecameKey";
-// Posted (no object) each time the application becomes active: the quick-disable tile restarts its wait.
-inline constexpr char kApplicationBecameActiveNotification[] = "applicationBecameActive";
 
 // What the menu bar, the main window's root, the quick-disable tile and its drawer share: whether the drawer is
 // open, whether a request to open it is pending, and the wait before the tile may open it. One per process,

@@ -16,6 +16,10 @@ struct Notification {
     const void* object = nullptr;
 };
 
+// Posted (no object) each time the application becomes active: views re-read what may have changed while the user
+// was in another application (a setting of the desktop, say).
+inline constexpr char kApplicationBecameActiveNotification[] = "applicationBecameActive";
+
 // Removes its observer when destroyed. After `reset` returns, the observer is not called again, except for a
 // delivery already running on another thread.
 class ObserverToken {

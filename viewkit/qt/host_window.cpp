@@ -839,11 +839,11 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
         auto* menu = new QMenu(widget_.get());
         menu->setObjectName(QStringLiteral("menu"));
         menu->setPalette(paletteFor(layer.colorScheme));
-        fillMenu(*menu, layer.items, [this, weak](const QStringList& path, const MenuItem&) {
+        fillMenu(*menu, layer.items, [this, weak](const MenuItemPath& path, const MenuItem&) {
             if (const auto entry = weak.lock()) {
                 entry->answered = true;
             }
-            QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItem(path); });
+            QTimer::singleShot(0, widget_.get(), [this, path] { graph().chooseMenuItemAt(path); });
         });
         QObject::connect(menu, &QMenu::aboutToHide, menu, [this, weak] {
             // The chosen item's signal comes after the menu hid: wait for it before calling it cancelled.

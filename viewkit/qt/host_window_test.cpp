@@ -339,6 +339,55 @@ TEST_F(HostWindowTest, MenuIsAQMenuAndChoosingRunsTheItem) {
     EXPECT_EQ(presented(QStringLiteral("menu")), nullptr);
 }
 
+// Entries are told apart by place, not title: "Remove" at the top, in a section and in a submenu each run their own.
+TEST_F(HostWindowTest, EachOfSeveralSameTitledMenuEntriesRunsItsOwnAction) {
+    auto ran = std::make_shared<QStringList>();
+    const auto remove = [ran](const char* which) {
+        return MenuItem::item(QStringLiteral("Remove"), [ran, which] { *ran << QString::fromLatin1(which); });
+    };
+    WindowOptions options;
+    options.identifier = QStringLiteral("menus");
+    options.contentSize = QSizeF(300, 200);
+    window_ = std::make_unique<HostWindow>(
+        [remove] {
+            return Menu(QStringLiteral("Actions"), [remove] {
+                return std::vector<MenuItem>{remove("top"), MenuItem::section(QStringLiteral("Kivo"), {remove("section")}),
+                                             MenuItem::submenu(QStringLiteral("More"), {remove("submenu")})};
+            });
+        },
+        options);
+    window_->makeKeyAndOrderFront();
+    settle();
+    for (const char* expected : {"top", "section", "submenu"}) {
+        SCOPED_TRACE(expected);
+        Element* menuButton =
+            testsupport::findElement(window_->graph(), [](const Element& e) { return e.kind() == NodeKind::MenuButton; });
+        ASSERT_NE(menuButton, nullptr);
+        window_->graph().tap(menuButton->frame.center());
+        settle();
+        auto* menu = qobject_cast<QMenu*>(presented(QStringLiteral("menu")));
+        ASSERT_NE(menu, nullptr);
+        std::vector<QAction*> removes;
+        std::function<void(QMenu*)> collect = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) {
+                    collect(a->menu());
+                } else if (a->text() == QStringLiteral("Remove")) {
+                    removes.push_back(a);
+                }
+            }
+        };
+        collect(menu);
+        ASSERT_EQ(removes.size(), 3u);
+        const size_t index = size_t(ran->size());
+        removes[index]->trigger();
+        menu->hide();
+        settle();
+        ASSERT_EQ(ran->size(), qsizetype(index + 1));
+        EXPECT_EQ(ran->last(), QString::fromLatin1(expected));
+    }
+}
+
 TEST_F(HostWindowTest, NativePresentationsFollowTheWindowsScheme) {
     auto isDark = [](QWidget* w) { return w && w->palette().color(QPalette::Window).lightness() < 100; };
     EXPECT_EQ(window_->graph().colorScheme(), ColorScheme::Light);

@@ -1,12 +1,16 @@
 #include "viewkit/qt/menu_builder.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <cmath>
 
 #include "viewkit/style.h"
+#include "viewkit/views.h"
 
 namespace plumloft::viewkit::qt {
 
@@ -64,6 +68,33 @@ constexpr KeyName kKeyNames[] = {
     {Key::PageUp, Qt::Key_PageUp}, {Key::PageDown, Qt::Key_PageDown},
     {Key::Clear, Qt::Key_Clear},
 };
+constexpr int kImageSide = 16;
+
+// The template image tinted for each state an entry is drawn in; null when the catalog has no such image.
+QIcon menuItemIcon(const QString& name, const QPalette& palette, double ratio) {
+    const int pixels = int(std::ceil(kImageSide * ratio));
+    const QImage shape = ImageCatalog::shared().image(name, QSize(pixels, pixels), ratio);
+    if (shape.isNull()) {
+        return {};
+    }
+    const auto tinted = [&](const QColor& colour) {
+        QImage image = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+        painter.end();
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
+    };
+    QIcon icon;
+    icon.addPixmap(tinted(palette.color(QPalette::Active, QPalette::Text)), QIcon::Normal);
+    icon.addPixmap(tinted(palette.color(QPalette::Active, QPalette::HighlightedText)), QIcon::Active);
+    icon.addPixmap(tinted(palette.color(QPalette::Active, QPalette::HighlightedText)), QIcon::Selected);
+    icon.addPixmap(tinted(palette.color(QPalette::Disabled, QPalette::Text)), QIcon::Disabled);
+    return icon;
+}
+
 }  // namespace
 
 QKeySequence keySequenceFor(const KeyboardShortcut& shortcut) {
@@ -93,11 +124,14 @@ QKeySequence keySequenceFor(const KeyboardShortcut& shortcut) {
     return {};
 }
 
-void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice& chosen, const QStringList& prefix) {
+void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice& chosen, const MenuItemPath& prefix) {
     if (std::any_of(items.begin(), items.end(), [](const MenuItem& i) { return i.role == ButtonRole::Destructive; })) {
         menu.setStyle(destructiveItemStyle());
     }
-    for (const MenuItem& item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const MenuItem& item = items[index];
+        MenuItemPath path = prefix;
+        path.push_back(index);
         switch (item.kind) {
         case MenuItem::Kind::Divider:
             menu.addSeparator();
@@ -108,13 +142,12 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice&
             } else {
                 menu.addSection(item.title);
             }
-            // Items of a section are chosen by their own titles, as if the section were not there.
-            fillMenu(menu, item.children, chosen, prefix);
+            fillMenu(menu, item.children, chosen, path);
             break;
         case MenuItem::Kind::Submenu: {
             QMenu* sub = menu.addMenu(item.title);
             sub->setEnabled(!item.isDisabled);
-            fillMenu(*sub, item.children, chosen, prefix + QStringList{item.title});
+            fillMenu(*sub, item.children, chosen, path);
             break;
         }
         case MenuItem::Kind::Action: {
@@ -131,7 +164,9 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice&
             if (item.role == ButtonRole::Destructive) {
                 action->setProperty(kDestructiveProperty, true);
             }
-            const QStringList path = prefix + QStringList{item.title};
+            if (!item.imageName.isEmpty()) {
+                action->setIcon(menuItemIcon(item.imageName, menu.palette(), menu.devicePixelRatioF()));
+            }
             const MenuItem copy = item;
             QObject::connect(action, &QAction::triggered, &menu, [chosen, path, copy] { chosen(path, copy); });
             break;

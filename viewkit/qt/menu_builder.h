@@ -12,10 +12,12 @@
 
 namespace plumloft::viewkit::qt {
 
-// `chosen` runs with the item's title path (submenu titles, then its own) once the menu has closed.
-using MenuChoice = std::function<void(const QStringList& path, const MenuItem& item)>;
+// `chosen` runs with the item's place in `items` once the menu has closed.
+using MenuChoice = std::function<void(const MenuItemPath& path, const MenuItem& item)>;
 
-void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice& chosen, const QStringList& prefix = {});
+// Entries with an image show it as a template in the menu's text colour (the highlight's text colour while
+// highlighted), 16 points square.
+void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, const MenuChoice& chosen, const MenuItemPath& prefix = {});
 QKeySequence keySequenceFor(const KeyboardShortcut& shortcut);
 
 // The top-left corner, on screen, of a menu of `size` that a control at `anchor` pops up on a screen whose free

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "viewkit/qt/palette.h"
+#include "viewkit/views.h"
 
 namespace plumloft::viewkit::qt {
 namespace {
@@ -31,7 +32,7 @@ TEST(MenuBuilderTest, DestructiveItemsAreDrawnInTheNegativeColourOfEitherAppeara
             {MenuItem::item(QStringLiteral("Rename"), [] {}), MenuItem::divider(),
              MenuItem::section(QStringLiteral("Danger"), {MenuItem::item(QStringLiteral("Delete Group"), [] {}).destructive()}),
              MenuItem::item(QStringLiteral("Remove Forever"), [] {}).destructive().disabled()},
-            [](const QStringList&, const MenuItem&) {});
+            [](const MenuItemPath&, const MenuItem&) {});
         menu.adjustSize();
         const QImage image = menu.grab().toImage();
         const auto row = [&](const QString& title) {
@@ -46,6 +47,52 @@ TEST(MenuBuilderTest, DestructiveItemsAreDrawnInTheNegativeColourOfEitherAppeara
         EXPECT_EQ(reddishPixels(image, row(QStringLiteral("Rename"))), 0);
         EXPECT_EQ(reddishPixels(image, row(QStringLiteral("Remove Forever"))), 0) << "a disabled item stays grey";
     }
+}
+
+// An entry's image is a template: whatever the picture's own colour, it shows in the menu's text colour.
+TEST(MenuBuilderTest, EntryImagesAreTintedLikeTheTextAndAMissingImageShowsNone) {
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ImageCatalog::shared().registerImage(QStringLiteral("test/entry-icon"), red);
+    QMenu menu;
+    menu.setPalette(paletteFor(ColorScheme::Dark));
+    fillMenu(menu,
+             {MenuItem::item(QStringLiteral("Pause"), [] {}).image(QStringLiteral("test/entry-icon")),
+              MenuItem::item(QStringLiteral("Missing"), [] {}).image(QStringLiteral("test/no-such-icon")),
+              MenuItem::item(QStringLiteral("Plain"), [] {})},
+             [](const MenuItemPath&, const MenuItem&) {});
+    ASSERT_EQ(menu.actions().size(), 3);
+    const QIcon icon = menu.actions()[0]->icon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb(),
+              menu.palette().color(QPalette::Active, QPalette::Text).rgb());
+    EXPECT_TRUE(menu.actions()[1]->icon().isNull());
+    EXPECT_TRUE(menu.actions()[2]->icon().isNull());
+}
+
+// The place handed back is the entry's own, inside sections and submenus too, so same titles never mix up.
+TEST(MenuBuilderTest, ChoosingAnEntryHandsBackItsPlace) {
+    QMenu menu;
+    std::vector<MenuItemPath> chosen;
+    fillMenu(menu,
+             {MenuItem::item(QStringLiteral("Remove"), [] {}), MenuItem::divider(),
+              MenuItem::section(QStringLiteral("Kivo"), {MenuItem::item(QStringLiteral("Remove"), [] {})}),
+              MenuItem::submenu(QStringLiteral("More"), {MenuItem::item(QStringLiteral("Keep"), [] {}),
+                                                         MenuItem::item(QStringLiteral("Remove"), [] {})})},
+             [&chosen](const MenuItemPath& path, const MenuItem&) { chosen.push_back(path); });
+    std::function<void(QMenu*)> triggerRemoves = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu()) {
+                triggerRemoves(a->menu());
+            } else if (a->text() == QStringLiteral("Remove")) {
+                a->trigger();
+            }
+        }
+    };
+    triggerRemoves(&menu);
+    EXPECT_EQ(chosen, (std::vector<MenuItemPath>{{0}, {2, 0}, {3, 1}}));
 }
 
 // A 1280 x 800 screen with a 24-point panel at its top, a 100 x 40 button and a 200 x 120 menu.

@@ -435,7 +435,7 @@ void StatusItem::popUpMenu(const std::vector<MenuItem>& items) {
     QMenu menu;
     menu.setObjectName(QStringLiteral("statusMenu"));
     std::function<void()> chosen;
-    fillMenu(menu, items, [&chosen](const QStringList&, const MenuItem& item) { chosen = item.action; });
+    fillMenu(menu, items, [&chosen](const MenuItemPath&, const MenuItem& item) { chosen = item.action; });
     const QRect anchor = anchorRect();
     menu.exec(anchor.bottomLeft() + QPoint(0, 2));
     // The action runs once the menu is gone, as a menu-bar menu's does.

@@ -483,6 +483,7 @@ std::optional<MenuInfo> HeadlessHost::menu() const {
                     continue;
                 }
                 info.titles << i.title;
+                info.images << i.imageName;
                 if (i.isChecked)
                     info.checked << i.title;
                 if (i.isDisabled)
@@ -514,6 +515,12 @@ bool HeadlessHost::tapAlertButton(const QString& title) {
 
 bool HeadlessHost::chooseMenuItem(const QStringList& path) {
     const bool ok = graph_->chooseMenuItem(path);
+    update();
+    return ok;
+}
+
+bool HeadlessHost::chooseMenuItemAt(const MenuItemPath& path) {
+    const bool ok = graph_->chooseMenuItemAt(path);
     update();
     return ok;
 }

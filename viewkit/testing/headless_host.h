@@ -100,6 +100,8 @@ struct MenuInfo {
     QStringList checked;
     QStringList disabled;
     QStringList destructive;
+    // The image of each entry, in the order of `titles`; empty for an entry without one.
+    QStringList images;
 };
 
 class HeadlessHost {
@@ -156,6 +158,7 @@ public:
     bool tapAlertButton(const QString& title);
     bool chooseMenuItem(const QStringList& path);
     bool chooseMenuItem(const QString& title) { return chooseMenuItem(QStringList{title}); }
+    bool chooseMenuItemAt(const MenuItemPath& path);
     bool completeFileImporter(std::optional<std::vector<QUrl>> urls);
     bool dropFiles(QPointF point, const std::vector<QUrl>& urls);
     CursorShape cursor() const { return graph_->cursor(); }

@@ -24,12 +24,13 @@ public:
         refreshes.push_back(pullSettings);
         pendingDone = std::move(done);
     }
-    QString inviteLinkHost() const override { return QStringLiteral("join.example"); }
+    QString inviteLinkHost() const override { return linkHost; }
     viewkit::View signInPanel(std::function<void()> done) override {
         return viewkit::Button(QStringLiteral("Signed in"), std::move(done));
     }
 
     std::optional<Kivo> stored;
+    QString linkHost = QStringLiteral("join.example");
     std::vector<KivoMemberDisplay> rows;
     std::optional<QString> user;
     bool pending = false;

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "PlumLoft/account-ui/sign_in_panel_view.h"
+#include "PlumLoft/cloud/account_session.h"
+#include "PlumLoft/cloud/testing/signed_out_cloud.h"
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_model.h"
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
+#include "PlumLoft/kivo-setup-ui/testing/fake_kivo_setup_engine.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "viewkit/testing/headless_host.h"
+
+namespace plumloft {
+namespace {
+
+using namespace viewkit;
+using viewkit::testing::HeadlessHost;
+
+// The pages of the pairing sheet that list nothing: nothing heard yet, and signed out.
+class KivoPairingPagesTest : public ::testing::Test {
+protected:
+    KivoPairingPagesTest() {
+        plumloft::testing::registerScreenResources();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    ~KivoPairingPagesTest() override { QLocale::setDefault(QLocale::c()); }
+
+    std::shared_ptr<KivoPairingModel> model(bool signedIn) {
+        KivoPairingModel::Environment environment;
+        environment.engine = &engine_;
+        environment.claimStates = [] { return std::map<QString, KivoClaimState>(); };
+        environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
+        environment.isSignedIn = [signedIn] { return signedIn; };
+        environment.userId = [] { return std::optional<QString>(); };
+        environment.onPaired = [](const QString&) {};
+        environment.dismiss = [this] { ++dismissed_; };
+        environment.openURL = [](const QUrl&) {};
+        return std::make_shared<KivoPairingModel>(std::move(environment));
+    }
+    HeadlessHost& show(std::shared_ptr<KivoPairingModel> pairing, KivoPairingView::Services services) {
+        services.engine = &engine_;
+        host_ = std::make_unique<HeadlessHost>(
+            [pairing, services]() -> View { return Make<KivoPairingView>(services, pairing, 560.0); }, QSizeF(640, 560),
+            plumloft::testing::schemeEnvironment(ColorScheme::Dark));
+        host_->advance(1);
+        return *host_;
+    }
+
+    plumloft::testing::TemporaryHome home_;
+    ManualRunLoop loop_;
+    plumloft::testing::FakeKivoSetupEngine engine_;
+    std::unique_ptr<HeadlessHost> host_;
+    int dismissed_ = 0;
+};
+
+TEST_F(KivoPairingPagesTest, WithNothingHeardThePageWaitsAndSaysHowToWakeAKivo) {
+    HeadlessHost& sheet = show(model(true), {});
+    EXPECT_TRUE(engine_.discovering);
+    EXPECT_TRUE(sheet.findText(QStringLiteral("Add your kivo")));
+    EXPECT_TRUE(sheet.findText(QStringLiteral("Not seeing it? Remember to pull the tab to activate your new kivo")));
+    EXPECT_TRUE(sheet.findText(QStringLiteral("Buy kivo")));
+    EXPECT_FALSE(sheet.findText(QStringLiteral("You already have a Kivo device set up on this computer.")));
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_empty"));
+    sheet.findText(QStringLiteral("Cancel")).tap();
+    EXPECT_EQ(dismissed_, 1);
+}
+
+TEST_F(KivoPairingPagesTest, SignedOutTheSheetAsksForAnAccountFirst) {
+    auto session = std::make_shared<AccountSession>(plumloft::testing::signedOutCloud());
+    KivoPairingView::Services services;
+    services.signInPanel = [session](std::function<void(bool)> done) {
+        return Make<SignInPanelView>(session, std::move(done), std::function<bool()>([] { return true; }));
+    };
+    auto pairing = model(false);
+    HeadlessHost& sheet = show(pairing, services);
+    EXPECT_EQ(pairing->page(), KivoPairingModel::Page::signIn);
+    EXPECT_TRUE(sheet.findText(QStringLiteral("Sign in with Apple")));
+    EXPECT_TRUE(sheet.findText(QStringLiteral("Buy kivo")));
+    EXPECT_FALSE(sheet.findText(QStringLiteral("Add your kivo"))) << "nothing is listed before signing in";
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_sign_in"));
+    // The panel's Cancel closes the whole sheet.
+    sheet.findText(QStringLiteral("Cancel")).tap();
+    EXPECT_EQ(dismissed_, 1);
+}
+
+}  // namespace
+}  // namespace plumloft
