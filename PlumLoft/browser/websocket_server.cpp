@@ -298,6 +298,9 @@ private:
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& response) { response.set(http::field::server, "PlumLoft"); }));
         ws_.read_message_max(WebSocketServer::kMaxMessageBytes);
+        // Quiet from the moment it is taken, before its answer goes out: a peer that connected earlier and talks as
+        // soon as this one is answered has talked later than this one connected, however late this thread runs on.
+        touch();
         ws_.async_accept(request, [self = shared_from_this()](beast::error_code acceptError) { self->onAccept(acceptError); });
     }
 
@@ -319,7 +322,6 @@ private:
             return;
         }
         open_ = true;
-        touch();
         upgraded_ = true;
         server_.addSession(shared_from_this());
         if (bridge_) {
