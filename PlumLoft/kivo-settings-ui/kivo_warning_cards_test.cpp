@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlumLoft/kivo-members-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "platform/foundation/notification_center.h"
 #include "viewkit/testing/headless_host.h"
 
