@@ -160,7 +160,9 @@ TEST(WindowLevelX11Test, ABurstOfActivationsDoesNotWinTheScreen) {
             burstFilledAfter = burst.elapsed();
         }
         ASSERT_TRUE(testing::eventually([&] { return session.activeWindow() == block; }))
-            << "the block window did not come back after activation " << i;
+            << "the block window did not come back after activation " << i << "; active: " << session.activeWindow() << ", block "
+            << block << ", xclock " << clock << "; it logged:\n"
+            << window->readAllStandardOutput().toStdString() << window->readAllStandardError().toStdString();
         const int before = activeWindowChanges;
         session.requestActivation(clock);
         ASSERT_TRUE(testing::eventually([&] {
