@@ -187,11 +187,13 @@ TEST_F(SignInViewsTest, CancelStopsAGoogleSignInThatWaitsForTheBrowser) {
     EXPECT_EQ(google_->signIns, 1);
     EXPECT_TRUE(*session_->isWorking);
     EXPECT_FALSE(host->findLabel("Sign in with Apple").isEnabled());
+    EXPECT_TRUE(host->findText("Continue in your browser to finish signing in.")) << "Google's page opens in the browser too";
 
     host->findLabel("Cancel").tap();
     EXPECT_EQ(done_, std::vector<bool>{false});
     EXPECT_EQ(google_->signOuts, 1) << "the browser attempt is stopped";
     EXPECT_FALSE(*session_->isWorking);
+    EXPECT_FALSE(*session_->isWaitingForBrowser);
     EXPECT_FALSE(session_->errorMessage->has_value()) << "a cancelled sign-in is no failure";
     session_->cancelSignIn();
     EXPECT_EQ(google_->signOuts, 1) << "nothing left to stop";
