@@ -361,6 +361,11 @@ bool Desktop::waitForChange(const QImage& before, const QRect& area) {
 std::optional<QRect> Desktop::waitForPhrase(const QRect& area, const QString& phrase, int milliseconds) {
     std::optional<QRect> found;
     if (!eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds)) {
+        // One reading can take the whole deadline on a busy machine, of a screen taken at its start: what the screen
+        // shows at the deadline decides.
+        found = phraseIn(screenshot(), area, phrase);
+    }
+    if (!found) {
         // What could be read instead, for the failure's message.
         QStringList read;
         for (const ScreenWord& word : wordsIn(screenshot(), area)) {
