@@ -16,6 +16,20 @@ namespace {
 
 using testing::XvfbSession;
 
+// Counts each change of the active window from now on in `changes`.
+void countActiveWindowChanges(X11Connection& x, int& changes) {
+    x.setEventHandler([&x, &changes](const xcb_generic_event_t* event) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == x.root() &&
+            notify->atom == x.atom("_NET_ACTIVE_WINDOW")) {
+            ++changes;
+        }
+    });
+    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
+    x.sync();
+}
+
 TEST(WindowLevelTest, ChoosesTheScreenUnderThePointer) {
     const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
     struct Case {
@@ -92,16 +106,7 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     // The user brings the full-screen client back: the block window covers it again. The client's turn in
     // front may be too short to see, but it changes the active window twice: to the client and back.
     int activeWindowChanges = 0;
-    x.setEventHandler([&](const xcb_generic_event_t* event) {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == x.root() &&
-            notify->atom == x.atom("_NET_ACTIVE_WINDOW")) {
-            ++activeWindowChanges;
-        }
-    });
-    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
-    x.sync();
+    countActiveWindowChanges(x, activeWindowChanges);
     activeWindowChanges = 0;
     session.requestActivation(logo);
     EXPECT_TRUE(testing::eventually([&] {
@@ -141,16 +146,7 @@ TEST(WindowLevelX11Test, ABurstOfActivationsDoesNotWinTheScreen) {
     // than for a process to start, so a busy machine slows the burst down without breaking it.
     X11Connection& x = session.inspector();
     int activeWindowChanges = 0;
-    x.setEventHandler([&](const xcb_generic_event_t* event) {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == x.root() &&
-            notify->atom == x.atom("_NET_ACTIVE_WINDOW")) {
-            ++activeWindowChanges;
-        }
-    });
-    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
-    x.sync();
+    countActiveWindowChanges(x, activeWindowChanges);
     const int activations = 2 * WindowLevelX11::kMaxRaisesPerBurst;
     QElapsedTimer burst;
     burst.start();
