@@ -272,8 +272,12 @@ TEST_F(KivoSetupViewsTest, TheJoinPageChoosesWhatThisComputerBlocks) {
     EXPECT_EQ(model->draft()->loftPhoneMode, true);
     EXPECT_FALSE(host.findText(QStringLiteral("Your browser is blocked too unless you add it to the allowed apps.")).exists())
         << "no website in play yet";
-    // The switch sits at the trailing end of its row.
-    host.tap(QPointF(588, host.findText(QStringLiteral("Allow all websites")).frame().center().y()));
+    // A screen reader names the switch by its row's words; it is found and pressed by that name alone.
+    const auto allowAllSwitch = host.find(Query::predicate(QStringLiteral("the allow-all switch"), [](const Element& e) {
+        return e.kind() == NodeKind::Toggle && accessibleLabel(e) == QStringLiteral("Allow all websites");
+    }));
+    ASSERT_TRUE(allowAllSwitch.exists());
+    allowAllSwitch.tap();
     EXPECT_EQ(model->draft()->allowAllWebsites, true);
     EXPECT_FALSE(host.findText(QStringLiteral("Allowed websites")).exists());
     ASSERT_TRUE(host.findLabel(QStringLiteral("Allow Firefox")).exists());
@@ -378,6 +382,18 @@ TEST_F(KivoSetupViewsTest, TheRangePictureFollowsAKivoThatFallsSilent) {
     EXPECT_DOUBLE_EQ(geometry.dotOffset(heard.addingTimeInterval(1)), geometry.dotBaseOffset());
     EXPECT_NE(geometry.dotOffset(heard.addingTimeInterval(7)), geometry.dotBaseOffset());
     EXPECT_DOUBLE_EQ(geometry.dotOffset(heard.addingTimeInterval(12)), ringInnerEdge);
+}
+
+// The calibration card's header keeps its one-word state on the title's line in the range sheet's narrow card.
+TEST_F(KivoSetupViewsTest, TheCalibrationCardsStateStaysOnOneLine) {
+    auto owned = rangeSheetHost();
+    HeadlessHost& host = *owned;
+    const auto title = host.findText(QStringLiteral("Calibrate this computer"));
+    const auto state = host.findText(QStringLiteral("Not calibrated"));
+    ASSERT_TRUE(title.exists());
+    ASSERT_TRUE(state.exists());
+    EXPECT_LE(state.frame().height(), title.frame().height() + 1) << "the state wraps";
+    EXPECT_LE(title.frame().right(), state.frame().left());
 }
 
 // Opening "Customize blocking" at the foot of the sheet brings the opened card into view.
