@@ -49,7 +49,8 @@ protected:
         KivoScreenTest::TearDown();
     }
 
-    HeadlessHost& open(const QString& id = QStringLiteral("K1"), viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+    // Pictured in the dark scheme the application always shows.
+    HeadlessHost& open(const QString& id = QStringLiteral("K1"), viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         KivoSettingsPageServices services;
         services.engine = engine_;
         services.members = members_;
