@@ -331,6 +331,7 @@ TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEnte
     loop_.runUntilIdle();
     page.update();
     EXPECT_TRUE(page.findText("Incorrect passcode"));
+    expectGolden(page, "passcode_unlock_wrong");
     page.find(Query::id(QStringLiteral("passcodeField"))).typeText(QStringLiteral("2468"));
     loop_.runUntilIdle();
     page.update();
