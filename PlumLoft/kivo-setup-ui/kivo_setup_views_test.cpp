@@ -414,6 +414,13 @@ TEST_F(KivoSetupViewsTest, OpeningCustomizeBlockingScrollsItIntoView) {
     EXPECT_LE(host.findText(QStringLiteral("Quick disable kivos")).frame().bottom(), viewportBottom)
         << "the card's last row is brought into view";
     plumloft::testing::expectMatchesGolden(host, __FILE__, "range_sheet_customize");
+    // The opened card's switch is found and pressed by its name alone, as a screen reader meets it.
+    const auto quickDisableSwitch = host.find(Query::predicate(QStringLiteral("the quick-disable switch"), [](const Element& e) {
+        return e.kind() == NodeKind::Toggle && accessibleLabel(e) == QStringLiteral("Quick disable kivos");
+    }));
+    ASSERT_TRUE(quickDisableSwitch.exists());
+    quickDisableSwitch.tap();
+    EXPECT_TRUE(isToggleOn(*quickDisableSwitch.element()));
 }
 
 // An away-mode Kivo that blocks everywhere tints beyond the drawing square; only the rings are cut to it.
