@@ -93,6 +93,23 @@ TEST_F(KivoSetupViewsTest, EverySampleLooksAsDesigned) {
     }
 }
 
+// A screen reader names every control of every set-up screen: a switch or an icon button without words of its
+// own carries a label.
+TEST_F(KivoSetupViewsTest, EveryControlHasAName) {
+    // The check itself: a switch whose label is hidden and not given as an accessibility label is reported.
+    HeadlessHost bare([] { return Toggle(QStringLiteral("Allow all websites"), Binding<bool>::constant(false)).labelsHidden(); },
+                      QSizeF(200, 60), dark());
+    EXPECT_EQ(plumloft::testing::namelessControls(bare).size(), 1);
+
+    for (const KivoSetupSample& sample : kivoSetupSamples(engine_)) {
+        HeadlessHost host(sample.make, sample.size, dark());
+        host.advance(3);
+        const QStringList nameless = plumloft::testing::namelessControls(host);
+        EXPECT_TRUE(nameless.isEmpty()) << sample.fileName.toStdString() << ": "
+                                        << nameless.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     std::vector<Kivo> finished;
     int cancelled = 0;
