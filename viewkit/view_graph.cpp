@@ -1502,18 +1502,23 @@ void ViewGraph::collectPreferences(Element& e, std::map<std::type_index, std::an
                                    std::vector<std::function<void()>>& actions) {
     std::map<std::type_index, std::any> mine;
     // Children in order, combined with each key's reducer; then this view's own values, which replace what
-    // its content reported.
-    for (auto& c : e.children) {
+    // its content reported. The first child's values are taken as they are and the others' moved up, not
+    // copied: values such as lists of anchors would otherwise be copied once per level of the tree.
+    for (size_t i = 0; i < e.children.size(); ++i) {
+        if (i == 0) {
+            collectPreferences(*e.children[0], mine, actions);
+            continue;
+        }
         std::map<std::type_index, std::any> child;
-        collectPreferences(*c, child, actions);
+        collectPreferences(*e.children[i], child, actions);
         for (auto& [key, value] : child) {
             auto it = mine.find(key);
             if (it == mine.end()) {
-                mine.emplace(key, value);
+                mine.emplace(key, std::move(value));
             } else if (auto r = reducers_.find(key); r != reducers_.end()) {
                 r->second(it->second, value);
             } else {
-                it->second = value;
+                it->second = std::move(value);
             }
         }
     }
