@@ -16,7 +16,6 @@
 
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
-#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/wait_for.h"
@@ -163,16 +162,8 @@ private:
         RizovOdurivInstance group = testing::group(QStringLiteral("Focus"), {testing::contains(QStringLiteral("news.example"))});
         group.apps = {testing::app(QStringLiteral("org.example.FocusTimer"), QStringLiteral("Focus Timer"))};
         GroupListDocument::save(shared, {group});
-        {
-            RizovOdurivGlobalSettings settings(shared);
-            struct NoSession final : SettingsLockSession {
-                void markPasscodePassed() override {}
-                void markLockTimerPassed() override {}
-            } session;
-            if (!settings.storePasscode(QString::fromLatin1(kPasscode))) {
-                return QStringLiteral("cannot store the passcode");
-            }
-            settings.enableLockMethods({LockMethod::passcode}, session);
+        if (!testing::seedPasscodeLock(shared, QString::fromLatin1(kPasscode))) {
+            return QStringLiteral("cannot store the passcode");
         }
         if (!testing::seedPairedKivos(shared, {testing::deskKivo()})) {
             return QStringLiteral("cannot write the profile's settings");
