@@ -19,11 +19,6 @@ using namespace viewkit;
 
 namespace {
 
-// The tile observes the shared state through this aliasing pointer; the state lives for the whole process.
-std::shared_ptr<QuickDisableDrawerState> sharedState() {
-    return std::shared_ptr<QuickDisableDrawerState>(std::shared_ptr<void>(), &QuickDisableDrawerState::shared());
-}
-
 View shieldIcon() {
     return designIcon(QStringLiteral("ds-shield-slash"), 28, DSColor::fgSecondary());
 }
