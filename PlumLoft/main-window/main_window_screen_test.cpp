@@ -301,6 +301,28 @@ TEST_F(WorkingWindowTest, ClosingAGroupDisablesBlockingForAnHour) {
     EXPECT_FALSE(settings_->isBlockingDisabled());
 }
 
+// With groups to add to, "Add websites" asks where the sites go; a group chosen there opens once the sheet is gone.
+TEST_F(WorkingWindowTest, AddWebsitesAsksWhereAndOpensTheChosenGroup) {
+    shell_->groupEditor = [](const QUuid& id, std::function<void()> onBack) {
+        return viewkit::Button(QStringLiteral("Editor of ") + id.toString(), std::move(onBack));
+    };
+    auto& host = mountRoot();
+    host.findLabel(QStringLiteral("Add websites")).tap();
+    host.advance(0.3);
+    ASSERT_EQ(host.sheetCount(), 1u);
+    EXPECT_TRUE(host.findText(QStringLiteral("With their own rules")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Or add to rules you already have")));
+    EXPECT_TRUE(host.findText(QStringLiteral("No websites or apps selected"))) << "the empty group is offered too";
+    expectGolden(QStringLiteral("add_websites_choice"));
+
+    const size_t before = engine_->rizovOdurivInstances->size();
+    host.find(Query::component<AddWebsitesChoiceSheet>()).find(Query::label(QStringLiteral("Evenings"))).tap();
+    host.advance(0.3);
+    EXPECT_EQ(host.sheetCount(), 0u);
+    EXPECT_EQ(engine_->rizovOdurivInstances->size(), before) << "no new group for an existing one";
+    EXPECT_TRUE(host.findText(QStringLiteral("Editor of ") + news_.id.toString()));
+}
+
 TEST_F(WorkingWindowTest, DeletingAGroupRemovesItsCard) {
     auto& host = mountRoot();
     host.findLabel(QStringLiteral("Disable or delete group")).tap();
