@@ -19,8 +19,10 @@ namespace {
 using testing::eventually;
 using testing::Window;
 
-// A wait of thirty seconds: long enough to be read on a loaded machine before it ends.
-constexpr int kWaitIndex = 1;
+// A wait of a minute, twice the desktop's deadline: a loaded machine may take a whole deadline to show the window
+// and read it, and the wait must still be running then.
+constexpr int kWaitIndex = 3;
+constexpr int kWaitMs = 60000;
 constexpr int kCustomOpens = 7;
 
 class WebsitesPageEndToEndTest : public testing::DesktopTest {
@@ -74,7 +76,8 @@ TEST_F(WebsitesPageEndToEndTest, TheQuickDisableWaitIsOwedAgainEachTimeTheApplic
     ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("Opens in"))) << "the tile does not wait when the window opens";
     desktop.keep(QStringLiteral("tile_waiting"));
     // Waited out, the tile offers the drawer with its length.
-    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), 90000)) << "the wait did not end";
+    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), kWaitMs + testing::Desktop::kDeadlineMs))
+        << "the wait did not end";
     desktop.keep(QStringLiteral("tile_ready"));
 
     // Another application comes to the front, then PlumLoft again: the wait is owed once more.

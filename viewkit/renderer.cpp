@@ -616,6 +616,14 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
     drawChildren(p, e, focused);
 }
 
+void Renderer::drawTextLine(QPainter& p, const QPointF& origin, const QString& text) const {
+    if (options_.cacheShapedText) {
+        shapedText_->drawLine(p, origin, text);
+    } else {
+        p.drawText(origin, text);
+    }
+}
+
 void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focused) const {
     const QRectF f = e.frame;
     const EnvironmentValues& env = *e.env;
@@ -647,7 +655,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.setPen(QPen(brush(env.foregroundStyle), 0));
         double y = f.top() + layout.ascent;
         for (const auto& line : layout.lines) {
-            p.drawText(QPointF(alignedLineX(f, line.width, style.alignment), y), line.text);
+            drawTextLine(p, QPointF(alignedLineX(f, line.width, style.alignment), y), line.text);
             y += layout.lineHeight + layout.lineSpacing;
         }
         break;
@@ -731,7 +739,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             layoutText(shown, style, in.multiline ? std::optional<double>(inner.width()) : std::nullopt, std::nullopt);
         double y = inner.top() + (in.multiline ? layout.ascent : (inner.height() - layout.lineHeight) / 2 + layout.ascent);
         for (const auto& line : layout.lines) {
-            p.drawText(QPointF(alignedLineX(inner, line.width, style.alignment), y), line.text);
+            drawTextLine(p, QPointF(alignedLineX(inner, line.width, style.alignment), y), line.text);
             y += layout.lineHeight + layout.lineSpacing;
         }
         p.restore();
