@@ -90,7 +90,26 @@ TEST_F(WebsitesPageEndToEndTest, TheQuickDisableWaitIsOwedAgainEachTimeTheApplic
     ASSERT_TRUE(main) << "the main window did not come back\n" << desktop.windowList().toStdString();
     const auto again = desktop.waitForPhrase(tile, QStringLiteral("Opens in"));
     desktop.keep(QStringLiteral("tile_waiting_again"));
-    EXPECT_TRUE(again) << "the tile did not wait again when the application came back to the front";
+    ASSERT_TRUE(again) << "the tile did not wait again when the application came back to the front";
+
+    // Waited out again, the drawer opens; its wait is chosen from the list the websites pages use, and a shorter
+    // wait is kept at once.
+    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), 90000)) << "the second wait did not end";
+    clickAndSettle(tile, QStringLiteral("Disable blocking"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto drawer = desktop.focusWindow(testing::sheetOf(*main));
+    ASSERT_TRUE(drawer) << "no quick-disable drawer\n" << desktop.windowList().toStdString();
+    clickAndSettle(drawer->frame, QStringLiteral("30 seconds"));
+    ASSERT_FALSE(HasFatalFailure());
+    desktop.keep(QStringLiteral("drawer_wait_list"));
+    clickAndSettle(desktop.screenshot().rect(), QStringLiteral("15 seconds"));
+    ASSERT_FALSE(HasFatalFailure());
+    desktop.keep(QStringLiteral("drawer_wait_chosen"));
+    EXPECT_TRUE(eventually([] {
+        Defaults& shared = sharedDefaults();
+        shared.synchronize();
+        return shared.integerForKey(QString::fromLatin1(SettingsKeys::lockQuickDisableTimesIndex)) == 0;
+    })) << "the shorter wait was not kept";
 }
 
 TEST_F(WebsitesPageEndToEndTest, ACustomDailyLimitTypedIntoItsFieldIsKeptByTheGroup) {

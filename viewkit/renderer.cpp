@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "viewkit/control_tint.h"
 #include "viewkit/focus_ring.h"
 #include "viewkit/text_layout.h"
 
@@ -754,7 +755,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.setPen(Qt::NoPen);
         p.setBrush(q(c.sliderTrack));
         p.drawRoundedRect(track, 2, 2);
-        p.setBrush(q(Color::accent()));
+        p.setBrush(q(env.get<ControlTintKey>()));
         p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
         const QPointF center(track.left() + track.width() * fraction, f.center().y());
         p.setBrush(q(c.knobShadow));
@@ -780,7 +781,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             const QRectF circle = f.adjusted(2, 2, -2, -2);
             p.setPen(QPen(q(c.sliderTrack), 2.5));
             p.drawEllipse(circle);
-            p.setPen(QPen(q(Color::accent()), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(q(env.get<ControlTintKey>()), 2.5, Qt::SolidLine, Qt::RoundCap));
             if (pr.fraction) {
                 p.drawArc(circle, 90 * 16, int(-*pr.fraction * 360 * 16));
             } else {
@@ -791,7 +792,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         }
         p.setBrush(q(c.sliderTrack));
         p.drawRoundedRect(f, f.height() / 2, f.height() / 2);
-        p.setBrush(q(Color::accent()));
+        p.setBrush(q(env.get<ControlTintKey>()));
         if (pr.fraction) {
             p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
         } else {
