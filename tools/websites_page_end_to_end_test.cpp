@@ -94,12 +94,13 @@ TEST_F(WebsitesPageEndToEndTest, TheQuickDisableWaitIsOwedAgainEachTimeTheApplic
 
     // Waited out again, the drawer opens; its wait is chosen from the list the websites pages use, and a shorter
     // wait is kept at once.
-    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), 90000)) << "the second wait did not end";
+    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), kWaitMs + testing::Desktop::kDeadlineMs))
+        << "the second wait did not end";
     clickAndSettle(tile, QStringLiteral("Disable blocking"));
     ASSERT_FALSE(HasFatalFailure());
     const auto drawer = desktop.focusWindow(testing::sheetOf(*main));
     ASSERT_TRUE(drawer) << "no quick-disable drawer\n" << desktop.windowList().toStdString();
-    clickAndSettle(drawer->frame, QStringLiteral("30 seconds"));
+    clickAndSettle(drawer->frame, QStringLiteral("60 seconds"));
     ASSERT_FALSE(HasFatalFailure());
     desktop.keep(QStringLiteral("drawer_wait_list"));
     clickAndSettle(desktop.screenshot().rect(), QStringLiteral("15 seconds"));
