@@ -176,9 +176,6 @@ QSettings::Format jsonFormat() {
 std::unique_ptr<QSettings> openSettings(const QString& filePath) {
     auto settings = std::make_unique<QSettings>(filePath, jsonFormat());
     settings->setFallbacksEnabled(false);
-    // Every write goes through the writers' lock (writeWithin); QSettings' own flush on the next turn of the
-    // event loop would bypass it, so the object takes no events.
-    settings->moveToThread(nullptr);
     return settings;
 }
 
