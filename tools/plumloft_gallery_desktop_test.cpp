@@ -113,8 +113,10 @@ TEST_F(GalleryDesktopTest, TheZoneCardSwitchesToScrollZoneAndItsSliderFollowsADr
 
     // "Scroll zone" is the other half of the selector the thumb lies under.
     ASSERT_TRUE(desktop().click(blockZone->center() + QPoint(blockZone->width(), 0)));
-    EXPECT_TRUE(eventually([&] { return boundsAndCount(screenshot(), kSelectorThumb, 500, left).second > before * 3 / 2; }))
-        << "no away choice after choosing the scroll zone";
+    // Captured by name: clang before 16 cannot capture a structured binding, and the sanitizer builds use clang.
+    EXPECT_TRUE(eventually([&, before = before] {
+        return boundsAndCount(screenshot(), kSelectorThumb, 500, left).second > before * 3 / 2;
+    })) << "no away choice after choosing the scroll zone";
 
     std::optional<QRect> fill;
     ASSERT_TRUE(eventually([&] { return (fill = boundsOf(screenshot(), kSliderFill, 10, left)).has_value(); }))
