@@ -251,14 +251,18 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     ASSERT_TRUE(click({lastRow.x() + 60, lastRow.y() + 62}));
     std::optional<Window> picker;
     ASSERT_TRUE(eventually([&] { return (picker = anySheet()).has_value(); })) << "no kind picker\n" << windowList();
-    std::optional<QPoint> fullBlock;
-    ASSERT_TRUE(eventually([&] {
-        return (fullBlock = inSheet(
-                    *picker, [](QRgb p) { return exactly(p, kKindPickerBlock); }, 40))
-            .has_value();
-    })) << "no full-block choice";
+    // The picker's window shows a while before it is drawn (seconds in a sanitizer build), and meanwhile its frame
+    // still shows the schedule under it, whose bars have the full-block colour: its dot is looked for only once the
+    // choice's title is on the screen, in the title's row.
+    const auto fullBlockTitle = desktop().waitForPhrase(picker->frame, QStringLiteral("Full block"));
+    ASSERT_TRUE(fullBlockTitle) << "no full-block choice";
+    const QRect fullBlockRow(picker->frame.left(), fullBlockTitle->top() - fullBlockTitle->height(),
+                             fullBlockTitle->left() - picker->frame.left(), 4 * fullBlockTitle->height());
+    const std::vector<Blob> rowDots = blobs(screenshot(), fullBlockRow, [](QRgb p) { return exactly(p, kKindPickerBlock); });
+    const auto fullBlock = std::find_if(rowDots.begin(), rowDots.end(), isDot);
+    ASSERT_NE(fullBlock, rowDots.end()) << "no full-block dot beside its title";
     keep(QStringLiteral("kind_picker"));
-    ASSERT_TRUE(click(*fullBlock));
+    ASSERT_TRUE(click(fullBlock->centre()));
 
     // The editor opens on a new window every day; Sunday is taken out and "Done" stores it.
     std::optional<Window> editor;
