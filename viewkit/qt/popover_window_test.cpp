@@ -150,7 +150,12 @@ TEST(PopoverWindowTest, TheKeyboardMovesBetweenRowsChoosesAndCloses) {
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(surface, &event);
-        testsupport::settle(loop, &popover.host()->graph());
+        // Escape closes the popover, whose views go on a later turn of the event loop: the graph is not held across
+        // it.
+        testsupport::settle(loop, nullptr);
+        if (GraphHost* host = popover.host()) {
+            host->graph().update();
+        }
     };
     const QImage before = surface->grab().toImage();
 
