@@ -529,6 +529,23 @@ std::vector<double> LayoutEngine::gridColumns(Element& e, std::optional<double> 
 }
 
 std::optional<double> LayoutEngine::explicitGuide(Element& e, const AlignmentGuide& guide, QSizeF size, bool includeOwn) {
+    const GuideKey key{&e, guide.id(), guide.axis(), size.width(), size.height(), includeOwn};
+    if (const auto known = guideMemo_.find(key); known != guideMemo_.end()) {
+        return known->second;
+    }
+    ++guideComputations_;
+    ++guideDepth_;
+    const std::optional<double> value = computeExplicitGuide(e, guide, size, includeOwn);
+    // Kept only while the outermost guide is worked out: the elements do not change meanwhile.
+    if (--guideDepth_ == 0) {
+        guideMemo_.clear();
+    } else {
+        guideMemo_.emplace(key, value);
+    }
+    return value;
+}
+
+std::optional<double> LayoutEngine::computeExplicitGuide(Element& e, const AlignmentGuide& guide, QSizeF size, bool includeOwn) {
     if (includeOwn && e.hasAlignmentGuides) {
         const AlignmentGuideAttr* found = nullptr;
         for (const auto& a : e.attrs) {

@@ -8,6 +8,7 @@
 // that only moved is shifted. Lazy stacks and grids make elements only of the rows near the visible part of
 // the window, through the materializer the graph sets.
 
+#include <map>
 #include <vector>
 
 #include "viewkit/element.h"
@@ -56,6 +57,8 @@ public:
 
     // How many sizes were computed rather than taken from an element's cache (tests of what is measured).
     uint64_t measuresForTesting() const { return measures_; }
+    // How many alignment guides were worked out rather than taken from those known in the same lookup.
+    uint64_t guideComputationsForTesting() const { return guideComputations_; }
 
     // Used by LayoutSubview while a custom layout places its children.
     void recordPlacement(Element* child, const QRectF& rect, ProposedSize proposal);
@@ -84,6 +87,21 @@ private:
     bool placeAll_ = true;
     bool relayout_ = false;
     uint64_t measures_ = 0;
+    // A container's guide is found by laying its children out, each of which asks its own children for theirs:
+    // without the guides known so far in one lookup, nested baseline-aligned stacks cost exponentially in depth.
+    struct GuideKey {
+        const Element* element;
+        int guide;
+        Axis axis;
+        double width;
+        double height;
+        bool includeOwn;
+        auto operator<=>(const GuideKey&) const = default;
+    };
+    std::optional<double> computeExplicitGuide(Element& element, const AlignmentGuide& guide, QSizeF size, bool includeOwn);
+    std::map<GuideKey, std::optional<double>> guideMemo_;
+    int guideDepth_ = 0;
+    uint64_t guideComputations_ = 0;
     std::vector<Element*> geometryChanged_;
     Materializer materialize_;
     std::function<void(Element&, const QRectF&)> frameObserver_;

@@ -320,6 +320,30 @@ TEST(TextLayoutTest, FirstBaselineAlignmentLinesUpDifferentSizes) {
     EXPECT_NEAR(baseline("big", 30, 0), baseline("padded", 13, 6), 0.01);
 }
 
+// A stack's first baseline is its first child's, found by laying the stack out. Each level of nested stacks is
+// worked out once per layout, not once for every way down to it: many levels once took seconds and froze the window.
+TEST(TextLayoutTest, NestedBaselineStacksWorkOutEachLevelOnce) {
+    constexpr int kDepth = 16;
+    std::function<View(int)> nested = [&](int depth) {
+        if (depth == 0) {
+            return tagged(Text(QStringLiteral("deep")).font(Font::system(24)), "deep");
+        }
+        return HStack(VerticalAlignment::firstTextBaseline(), 4,
+                      {nested(depth - 1), tagged(Text(QStringLiteral("x")), depth == kDepth ? "outer" : "inner")});
+    };
+    HeadlessHost host([&] { return topLeft(nested(kDepth)); }, QSizeF(900, 300));
+    auto baseline = [&](const char* id, const TextStyle& style) {
+        return host.findId(QString::fromLatin1(id)).frame().top() +
+               layoutText(QStringLiteral("x"), style, std::nullopt, std::nullopt).ascent;
+    };
+    TextStyle deep;
+    deep.font = Font::system(24);
+    EXPECT_NEAR(baseline("deep", deep), baseline("outer", TextStyle{}), 0.01);
+    // Each level placed asks its children once: the work grows with the square of the depth, not exponentially (14
+    // levels took some ten million lookups).
+    EXPECT_LT(host.graph().guideComputationCountForTesting(), 60u * kDepth * kDepth);
+}
+
 TEST(SafeAreaTest, IgnoringTheSafeAreaReachesTheWindowEdges) {
     HeadlessHost host(
         [] {

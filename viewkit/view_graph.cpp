@@ -178,6 +178,10 @@ uint64_t ViewGraph::measureCountForTesting() const {
     return engine_->measuresForTesting();
 }
 
+uint64_t ViewGraph::guideComputationCountForTesting() const {
+    return engine_->guideComputationsForTesting();
+}
+
 void ViewGraph::setSafeAreaInsets(EdgeInsets insets) {
     safeArea_ = insets;
     needsLayout_ = true;

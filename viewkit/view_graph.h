@@ -131,6 +131,8 @@ public:
     // an update redoes).
     uint64_t bodyCountForTesting() const { return bodyCount_; }
     uint64_t measureCountForTesting() const;
+    // How many alignment guides were worked out in the updates so far.
+    uint64_t guideComputationCountForTesting() const;
     // Called after each update that settled the tree: a drawing host repaints and moves its text editors.
     void setDidUpdate(std::function<void()> observer) { didUpdate_ = std::move(observer); }
 
