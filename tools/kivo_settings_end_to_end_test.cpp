@@ -252,16 +252,18 @@ TEST_F(KivoSettingsEndToEndTest, AWindowAddedThroughTheScheduleCardIsStoredAndSt
     std::optional<Window> picker;
     ASSERT_TRUE(eventually([&] { return (picker = anySheet()).has_value(); })) << "no kind picker\n" << windowList();
     // The picker's window shows a while before it is drawn (seconds in a sanitizer build), and meanwhile its frame
-    // still shows the schedule under it, whose bars have the full-block colour: its dot is looked for only once the
-    // choice's title is on the screen, in the title's row.
-    const auto fullBlockTitle = desktop().waitForPhrase(picker->frame, QStringLiteral("Full block"));
+    // still shows the page under it, whose schedule has full-block rows and bars of the same colour: the choice is
+    // looked for only once the picker's own heading is on the screen, and in one still screenshot of it.
+    ASSERT_TRUE(desktop().waitForPhrase(picker->frame, QStringLiteral("Add time window"))) << "the kind picker is not drawn";
+    const QImage drawn = desktop().stillScreen(picker->frame);
+    const auto fullBlockTitle = testing::phraseIn(drawn, picker->frame, QStringLiteral("Full block"));
     ASSERT_TRUE(fullBlockTitle) << "no full-block choice";
     const QRect fullBlockRow(picker->frame.left(), fullBlockTitle->top() - fullBlockTitle->height(),
                              fullBlockTitle->left() - picker->frame.left(), 4 * fullBlockTitle->height());
-    const std::vector<Blob> rowDots = blobs(screenshot(), fullBlockRow, [](QRgb p) { return exactly(p, kKindPickerBlock); });
+    const std::vector<Blob> rowDots = blobs(drawn, fullBlockRow, [](QRgb p) { return exactly(p, kKindPickerBlock); });
     const auto fullBlock = std::find_if(rowDots.begin(), rowDots.end(), isDot);
     ASSERT_NE(fullBlock, rowDots.end()) << "no full-block dot beside its title";
-    keep(QStringLiteral("kind_picker"));
+    desktop().keep(drawn, QStringLiteral("kind_picker"));
     ASSERT_TRUE(click(fullBlock->centre()));
 
     // The editor opens on a new window every day; Sunday is taken out and "Done" stores it.
