@@ -143,6 +143,10 @@ TEST_F(PresentedOverSheetDesktopTest, ADailyGoalSettingsSheetPicker) {
     ASSERT_TRUE(desktop().click(button.center()));
     const auto sheet = desktop().waitForWindow(testing::newSince(before));
     ASSERT_TRUE(sheet) << "no settings sheet";
+    // The sheet's window shows a while before it is drawn (seconds in a sanitizer build), and until then its frame
+    // still shows the page, which names the goal ("2h left") as well.
+    ASSERT_TRUE(desktop().waitForPhrase(sheet->frame, QStringLiteral("Daily goal settings")))
+        << "the settings sheet is not drawn";
     desktop().keep(QStringLiteral("daily_goal_settings"));
 
     // The goal's picker, by the goal it shows; the one after it is chosen. (The warning's picker would do as well,
