@@ -44,7 +44,7 @@ protected:
         QLocale::setDefault(QLocale::c());
         Logger::setClients(nullptr, nullptr);
     }
-    static EnvironmentValues dark() { return plumloft::testing::schemeEnvironment(ColorScheme::Dark); }
+    static EnvironmentValues dark() { return plumloft::testing::appEnvironment(ColorScheme::Dark); }
     // A wizard for the nearest Kivo, walked on to `step`.
     std::shared_ptr<KivoSetupWizardModel> wizardAt(Step step) {
         auto model = std::make_shared<KivoSetupWizardModel>(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/testing/golden_image.h"
@@ -71,6 +72,12 @@ inline viewkit::EnvironmentValues schemeEnvironment(viewkit::ColorScheme scheme)
     viewkit::EnvironmentValues environment;
     environment.colorScheme = scheme;
     return environment;
+}
+
+// What every window of the application gives its screen: the application's accent on the framework's spinners,
+// slider tracks and focus rings, so that a screen's picture shows what its users see.
+inline viewkit::EnvironmentValues appEnvironment(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+    return withAppAccent(schemeEnvironment(scheme));
 }
 
 }  // namespace plumloft::testing
