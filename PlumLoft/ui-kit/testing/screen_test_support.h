@@ -43,8 +43,8 @@ inline int whiteInkOf(viewkit::testing::HeadlessHost& host, const QString& words
     return white;
 }
 
-// The controls of every layer on screen that a screen reader could not name (an icon button or a switch whose
-// label is hidden, without an accessibility label), each as its role and place.
+// The controls of every layer on screen that a screen reader could not name (an icon button, or a switch with
+// no words even in its hidden label, without an accessibility label), each as its role and place.
 inline QStringList namelessControls(viewkit::testing::HeadlessHost& host) {
     using viewkit::AccessibleNode;
     using viewkit::AccessibleRole;
