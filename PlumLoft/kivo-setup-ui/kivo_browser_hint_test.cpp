@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/workspace/fake_workspace.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
@@ -56,7 +57,7 @@ TEST(KivoBrowserTest, InstalledBrowsersComeInTheKnownOrderNamedByTheirEntries) {
 
 class KivoBrowserHintTest : public testing::KivoScreenTest {
 protected:
-    std::unique_ptr<HeadlessHost> hint(KivoBrowserHint::Look look, viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+    std::unique_ptr<HeadlessHost> hint(KivoBrowserHint::Look look, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         const viewkit::Binding<std::vector<BlockedAppInfo>> allowed([this] { return allowed_; },
                                                                     [this](std::vector<BlockedAppInfo> apps) {
                                                                         allowed_ = apps;
@@ -75,7 +76,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(scheme);
             },
-            QSizeF(420, 110));
+            QSizeF(420, 110), plumloft::testing::appEnvironment(scheme));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 

@@ -6,6 +6,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "viewkit/shape.h"
@@ -42,7 +43,7 @@ protected:
                                       });
     }
     std::unique_ptr<viewkit::testing::HeadlessHost> host(Section section,
-                                                         viewkit::ColorScheme scheme = viewkit::ColorScheme::Light,
+                                                         viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark,
                                                          QSizeF size = QSizeF(600, 200)) {
         auto made = std::make_unique<viewkit::testing::HeadlessHost>(
             [this, section, scheme] {
@@ -54,7 +55,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(scheme);
             },
-            size);
+            size, plumloft::testing::appEnvironment(scheme));
         current_ = made.get();
         return made;
     }
