@@ -41,6 +41,9 @@ const Replay kReplays[] = {
     // build's leak check at exit keeps the process for seconds after. That was taken for a hang.
     {"hang: the WebSocket server stopped answering while the application ended after erasing its settings", Target::application,
      "", 213364456, 100},
+    // Nested baseline-aligned stacks asked each level for its guide once for every way down to it: the main window froze
+    // for seconds in a layout (shown by AddressSanitizer's slower build after 283 s of this seed).
+    {"hang: the main thread stayed in one layout of the main window", Target::application, "", 20261217, 330},
 };
 
 class MonkeyReplayDesktopTest : public ::testing::TestWithParam<Replay> {};
