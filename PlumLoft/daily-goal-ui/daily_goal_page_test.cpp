@@ -17,7 +17,11 @@ using viewkit::testing::HeadlessHost;
 
 class DailyGoalPageTest : public testing::DailyGoalScreenFixture {
 protected:
-    DailyGoalPageTest() { DailyGoalPageModel::pendingOpen().reset(); }
+    DailyGoalPageTest() {
+        DailyGoalPageModel::pendingOpen().reset();
+        // The application offers its chooser everywhere, so the pictures show the "Add app" tile.
+        apps_.setApplicationChooser([](std::function<void(std::optional<QString>)>) {});
+    }
     ~DailyGoalPageTest() override { DailyGoalPageModel::pendingOpen().reset(); }
 
     std::unique_ptr<HeadlessHost> page(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
@@ -66,6 +70,7 @@ TEST_F(DailyGoalPageTest, SetupFromStartToFinish) {
     EXPECT_TRUE(settings().isOnboarded());
     EXPECT_TRUE(screen->findText("Any productive apps or websites?"));
     EXPECT_TRUE(screen->findLabel("Step 2 of 5"));
+    EXPECT_TRUE(screen->findText("Add app"));
 
     // Productive: a tile and a typed website are stored at once.
     screen->findLabel("Terminal").tap();
@@ -82,6 +87,7 @@ TEST_F(DailyGoalPageTest, SetupFromStartToFinish) {
     EXPECT_FALSE(screen->findText("Continue").isEnabled());
     screen->findText("12 AM").tap();
     EXPECT_NE(settings().bedtimeHour(), 0);
+    expectGolden(*screen, __FILE__, QStringLiteral("setup_bedtime_dark"));
     screen->findText("Continue").tap();
     EXPECT_EQ(settings().bedtimeHour(), 0);
 
@@ -136,6 +142,8 @@ TEST_F(DailyGoalPageTest, SettingsSheet) {
     screen->findText("Productive").tap();
     ASSERT_EQ(screen->sheetCount(), 2u);
     EXPECT_TRUE(screen->findText("Apps on this computer"));
+    EXPECT_TRUE(screen->findText("Add app"));
+    expectGolden(*screen, __FILE__, QStringLiteral("productive_sheet_dark"));
     screen->findLabel("GitHub").tap();
     EXPECT_FALSE(settings().productiveSites().contains(QStringLiteral("github.com")));
     screen->findText("Done").tap();

@@ -192,6 +192,8 @@ TEST_F(GroupEditorViewTest, AFreshGroupFocusesItsAddFieldAndShowsTheEmptyTimeWin
     settle(*host);
     EXPECT_TRUE(host->findText("Adult websites"));
     EXPECT_FALSE(host->findLabel("Fully block adult websites")) << "the pill goes while the block is on";
+    EXPECT_TRUE(host->findLabel("Stop blocking adult websites"));
+    expectGolden(*host, "group_editor_adult_block");
 }
 
 TEST_F(GroupEditorViewTest, TheOptionsMenuRenamesThroughItsSheet) {

@@ -405,6 +405,7 @@ TEST_F(SettingsWindowScreenTest, AccountRowFollowsTheSession) {
     services_->account = [session] { return session; };
     HeadlessHost& host = open(SystemSettingsSection::general);
     EXPECT_TRUE(host.findText(QStringLiteral("Not signed in")));
+    expectGolden(QStringLiteral("settings_general_account"));
     host.findLabel(QStringLiteral("Sign in")).tap();
     host.update();
     EXPECT_EQ(host.sheetCount(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/blocking/testing/engine_fixture.h"
+#include "PlumLoft/group-editor/group_editor_sheets.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "PlumLoft/url-tester/url_test_result_rows.h"
 #include "viewkit/testing/golden_image.h"
@@ -213,6 +214,29 @@ TEST_F(URLTesterViewTest, SaysWhenNothingMatches) {
     EXPECT_TRUE(host.findText(QStringLiteral("This URL would be allowed by default")));
     EXPECT_FALSE(host.findText(QStringLiteral("Winning Rule:")));
     expectGolden(QStringLiteral("url_tester_no_match"));
+}
+
+// The group editor shows the tester in its own sheet: a header with the close control over the page, the whole of
+// an answer inside the sheet's fixed size.
+TEST_F(URLTesterViewTest, InTheGroupEditorsSheetTheAnswerFitsAndEscapeCloses) {
+    RizovOdurivState& engine = start();
+    engine.rizovOdurivInstances.set(
+        {group(QStringLiteral("Evenings"), {matched(URLRuleType::contains, QStringLiteral("news")),
+                                            matched(URLRuleType::prefix, QStringLiteral("https://news."), true),
+                                            matched(URLRuleType::suffix, QStringLiteral("/today"))})});
+    int closes = 0;
+    host_ = std::make_unique<HeadlessHost>(
+        [&engine, &closes] { return WebsiteTesterSheet(URLTesterPage(engine), [&closes] { ++closes; }); }, QSizeF(720, 560));
+    EXPECT_TRUE(host_->findText(QStringLiteral("Test a website")));
+    type(QStringLiteral("https://news.example/today"));
+    host_->pressKey(Key::Return);
+    const viewkit::testing::Node last = host_->findText(QStringLiteral("/today"));
+    ASSERT_TRUE(last);
+    EXPECT_LE(last.frame().bottom(), 560) << "the last matching rule lies inside the sheet";
+    expectGolden(QStringLiteral("url_tester_sheet"));
+
+    host_->pressKey(Key::Escape);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(URLTesterViewTest, TheNoticeReplacesTheInputWhileNothingCanMatch) {
