@@ -52,6 +52,8 @@ protected:
         const QString radio = desktop().home().path() + QStringLiteral("/radio.jsonl");
         ASSERT_TRUE(testing::writeFile(radio, deskRecording()));
         desktop().setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SCANNER_REPLAY"), radio);
+        // With a web store set up the empty page shows its pill to the Kivo's page, which marks where "Pair kivo" is.
+        desktop().setEnvironment(QStringLiteral("PLUMLOFT_KIVO_SHOP_HOST"), QStringLiteral("shop.example"));
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());

@@ -19,7 +19,7 @@ const std::vector<SymbolPicture>& systemSymbolPictures() {
         {"circle", "tabler/outline/circle"},
         {"circle.fill", "tabler/filled/circle"},
         // The symbols the application's screens name.
-        {"apple.logo", "tabler/outline/device-desktop"},
+        {"apple.logo", "symbols/apple-logo"},
         {"arrow.clockwise", "tabler/outline/rotate-clockwise"},
         {"arrow.uturn.backward", "tabler/outline/arrow-back-up"},
         {"briefcase", "tabler/outline/briefcase"},

@@ -1,8 +1,9 @@
 #pragma once
 
 // The pictures that stand for system symbol names on Linux: each symbol the screens name is drawn from a file
-// of the icon set shipped under Resources/icons (Tabler, MIT). Registering them makes `Image::system` draw the
-// picture; a symbol without one keeps the framework's own strokes.
+// under Resources/icons, from the Tabler set (MIT) or, where it has nothing fitting, from our own drawings in
+// symbols/. Registering them makes `Image::system` draw the picture; a symbol without one keeps the framework's
+// own strokes.
 
 #include <QString>
 #include <vector>
@@ -13,7 +14,7 @@ class ImageCatalog;
 
 struct SymbolPicture {
     const char* symbol;   // "lock.fill"
-    const char* picture;  // catalog name under the icons directory: "tabler/filled/lock"
+    const char* picture;  // catalog name under the icons directory: "tabler/filled/lock", "symbols/apple-logo"
 };
 
 const std::vector<SymbolPicture>& systemSymbolPictures();

@@ -107,7 +107,9 @@ TEST(SystemSymbolTableTest, EachSymbolIsMappedOnce) {
     for (const auto& entry : systemSymbolPictures()) {
         EXPECT_FALSE(seen.contains(QString::fromLatin1(entry.symbol))) << entry.symbol;
         seen.insert(QString::fromLatin1(entry.symbol));
-        EXPECT_TRUE(QString::fromLatin1(entry.picture).startsWith(QLatin1String("tabler/"))) << entry.picture;
+        const QString picture = QString::fromLatin1(entry.picture);
+        EXPECT_TRUE(picture.startsWith(QLatin1String("tabler/")) || picture.startsWith(QLatin1String("symbols/")))
+            << entry.picture;
     }
 }
 

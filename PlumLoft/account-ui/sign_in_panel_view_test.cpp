@@ -7,6 +7,7 @@
 
 #include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/cloud/testing/fake_google_sign_in_client.h"
+#include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/testing/golden.h"
 #include "platform/cloud/cloud_auth.h"
@@ -82,7 +83,7 @@ protected:
                 return viewkit::Make<SignInPanelView>(
                            session_, [this](bool signedIn) { done_.push_back(signedIn); }, [this] { return keyWindow_; })
                     .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
-                    .background(DSColor::bgPrimary());
+                    .background(*theme_.mainThemeBackgroundColor);
             },
             QSizeF(340, 420), darkScheme());
         return host;
@@ -98,6 +99,7 @@ protected:
     }
 
     testing::TemporaryHome home_;
+    AppConfig theme_;
     std::shared_ptr<TestAuth> auth_;
     std::shared_ptr<FakeGoogleSignInClient> google_ = std::make_shared<FakeGoogleSignInClient>();
     std::shared_ptr<AccountSession> session_;
@@ -114,7 +116,7 @@ TEST_F(SignInViewsTest, ThePanelOffersBothSignInsAndShowsTheWaitForTheBrowser) {
             return viewkit::Make<SignInPanelView>(
                        session_, [this](bool signedIn) { done_.push_back(signedIn); }, [] { return true; })
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
-                .background(DSColor::bgPrimary());
+                .background(*theme_.mainThemeBackgroundColor);
         },
         QSizeF(340, 400), darkScheme());
     EXPECT_TRUE(host->findText("Sign in to use Kivo"));
@@ -162,6 +164,22 @@ TEST_F(SignInViewsTest, GoogleNeedsAKeyWindowAndASignInElsewhereClosesThePanel) 
     EXPECT_EQ(done_, std::vector<bool>{true});
 }
 
+// The sign-ins are reached from the keyboard, each showing the accent ring while it has the focus, and the
+// focused one is pressed with the space bar.
+TEST_F(SignInViewsTest, TheKeyboardReachesEachSignInWithTheAccentRing) {
+    auto host = panel();
+    host->pressKey(viewkit::Key::Tab);
+    EXPECT_TRUE(host->findLabel("Sign in with Apple").isFocused());
+    expectMatchesGolden(*host, "sign_in_panel_focused.png");
+    host->pressKey(viewkit::Key::Tab);
+    EXPECT_TRUE(host->findLabel("Sign in with Google").isFocused());
+    google_->waits = true;
+    host->pressKey(viewkit::Key::Space);
+    EXPECT_EQ(google_->signIns, 1);
+    EXPECT_TRUE(*session_->isWorking);
+    host->findLabel("Cancel").tap();
+}
+
 TEST_F(SignInViewsTest, CancelStopsAGoogleSignInThatWaitsForTheBrowser) {
     auto host = panel();
     google_->waits = true;
@@ -169,11 +187,13 @@ TEST_F(SignInViewsTest, CancelStopsAGoogleSignInThatWaitsForTheBrowser) {
     EXPECT_EQ(google_->signIns, 1);
     EXPECT_TRUE(*session_->isWorking);
     EXPECT_FALSE(host->findLabel("Sign in with Apple").isEnabled());
+    EXPECT_TRUE(host->findText("Continue in your browser to finish signing in.")) << "Google's page opens in the browser too";
 
     host->findLabel("Cancel").tap();
     EXPECT_EQ(done_, std::vector<bool>{false});
     EXPECT_EQ(google_->signOuts, 1) << "the browser attempt is stopped";
     EXPECT_FALSE(*session_->isWorking);
+    EXPECT_FALSE(*session_->isWaitingForBrowser);
     EXPECT_FALSE(session_->errorMessage->has_value()) << "a cancelled sign-in is no failure";
     session_->cancelSignIn();
     EXPECT_EQ(google_->signOuts, 1) << "nothing left to stop";
@@ -214,13 +234,13 @@ TEST_F(SignInViewsTest, WithoutACloudProjectBothViewsSayWhySigningInIsUnavailabl
 
 TEST_F(SignInViewsTest, TheAccountRowShowsWhoIsSignedInOrOpensThePanel) {
     makeSession();
-    // On the dark page that shows it.
+    // On the members card that shows it.
     auto host = std::make_unique<HeadlessHost>(
         [this] {
             return viewkit::Make<AccountStatusView>(session_)
                 .padding(16)
                 .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
-                .background(DSColor::bgPrimary());
+                .background(*theme_.lightBackgroundColor);
         },
         QSizeF(420, 80), darkScheme());
     EXPECT_TRUE(host->findText("Not signed in"));

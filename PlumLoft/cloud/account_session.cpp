@@ -243,6 +243,7 @@ void AccountSession::cancelSignIn() {
     }
     if (std::exchange(googleSignInRunning_, false)) {
         // Ends the running attempt as cancelled.
+        isWaitingForBrowser.set(false);
         environment_.google->signOut();
     }
 }
@@ -353,10 +354,13 @@ void AccountSession::signInWithGoogle() {
     }
     markWorking();
     googleSignInRunning_ = true;
+    // Google's account page opens in the user's browser here, as Apple's does.
+    isWaitingForBrowser.set(true);
     google->signIn(
         [this, alive = liveness_.watch()](std::optional<GoogleSignInResult> result, std::optional<GoogleSignInError> error) {
             if (alive) {
                 googleSignInRunning_ = false;
+                isWaitingForBrowser.set(false);
                 handleGoogleResult(result, error);
             }
         });

@@ -255,6 +255,7 @@ TEST_F(AccountSessionTest, GoogleSignInAndItsFailures) {
         settle();
         EXPECT_EQ(*session_->errorMessage, c.expectedText);
         EXPECT_FALSE(session_->state->isSignedIn());
+        EXPECT_FALSE(*session_->isWaitingForBrowser) << "every answer from the browser ends the wait for it";
     }
     EXPECT_EQ(google_->clientId, "client-1.apps.example");
 

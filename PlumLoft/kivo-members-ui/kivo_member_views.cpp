@@ -55,7 +55,9 @@ View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingA
                      {Text(device.deviceName).font(DSFont::medium14()).foregroundColor(DSColor::fgPrimary()).lineLimit(1),
                       HStack(VerticalAlignment::center(), 4, std::move(meta))
                           .font(DSFont::regular12())
-                          .foregroundColor(DSColor::fgSecondary())}),
+                          .foregroundColor(DSColor::fgSecondary())})
+                  // The names take the row's room before the spacer does, so "This computer" keeps to one line.
+                  .layoutPriority(1),
               Spacer(8)};
     if (const auto value = deviceValue(device.id)) {
         const bool blocking = blockingActive && isDeviceAtKivoLocation(value, kivo);

@@ -36,8 +36,8 @@ const MembersSheetStyle& membersSheetStyle() {
     return shared;
 }
 
-View noteCard(const QString& message, const std::optional<QString>& buttonTitle = std::nullopt,
-              std::function<void()> action = {}) {
+View noteCard(const QString& message, const std::optional<QString>& buttonTitle = std::nullopt, std::function<void()> action = {},
+              const std::optional<QString>& footnote = std::nullopt) {
     Views parts{DSIconView(DSIcon::customSocial, membersSheetStyle().noteIcon)
                     .foregroundColor(DSColor::fgTertiary())
                     .accessibilityHidden(),
@@ -51,6 +51,14 @@ View noteCard(const QString& message, const std::optional<QString>& buttonTitle 
         parts.push_back(Button(*buttonTitle, std::move(action))
                             .buttonStyle(PLPillButtonStyle(PLPillKind::secondaryAccent, membersSheetStyle().noteButtonHeight))
                             .cursor(CursorShape::PointingHand));
+    }
+    if (footnote) {
+        parts.push_back(Text(*footnote)
+                            .font(DSFont::regular14())
+                            .foregroundColor(DSColor::fgTertiary())
+                            .multilineTextAlignment(TextAlignment::Center)
+                            .fixedSize(false, true)
+                            .accessibilityIdentifier(QStringLiteral("signInUnavailable")));
     }
     return VStack(HorizontalAlignment::center(), membersSheetStyle().spacing, std::move(parts))
         .frame({.maxWidth = kInfinity})
@@ -97,11 +105,12 @@ void KivoMembersSheet::refresh() {
 View KivoMembersSheet::content(const Kivo& kivo) {
     const auto signedIn = source_->signedInUserId();
     Views rows;
-    if (!signedIn || signedIn->isEmpty()) {
-        rows.push_back(
-            noteCard(QStringLiteral("Sign in to share this kivo with your other devices."), QStringLiteral("Sign in"), [this] {
-                child_ = Child{Child::Kind::signIn, {}};
-            }));
+    const QString signInNote = QStringLiteral("Sign in to share this kivo with your other devices.");
+    if ((!signedIn || signedIn->isEmpty()) && source_->signInUnavailableReason()) {
+        // No button that could only fail: the reason instead.
+        rows.push_back(noteCard(signInNote, std::nullopt, {}, source_->signInUnavailableReason()));
+    } else if (!signedIn || signedIn->isEmpty()) {
+        rows.push_back(noteCard(signInNote, QStringLiteral("Sign in"), [this] { child_ = Child{Child::Kind::signIn, {}}; }));
     } else if (!kivo.cloudDocId) {
         rows.push_back(noteCard(QStringLiteral("This kivo is only on this computer.")));
     } else {

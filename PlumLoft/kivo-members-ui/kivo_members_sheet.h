@@ -33,6 +33,8 @@ public:
     virtual QString inviteLinkHost() const = 0;
     // The sign-in panel; `done` runs when it closes itself.
     virtual viewkit::View signInPanel(std::function<void()> done) = 0;
+    // Why no one can sign in on this copy (no cloud project), or none when signing in can work.
+    virtual std::optional<QString> signInUnavailableReason() const { return std::nullopt; }
 };
 
 // The people who share one Kivo: a note to sign in, or that the Kivo is kept on this computer only, else the

@@ -117,6 +117,24 @@ TEST_F(KivoMembersSheetTest, TheRefreshButtonWaitsForTheRefresh) {
     EXPECT_TRUE(sheet.findLabel("Refresh members"));
 }
 
+// Signed out, the sheet offers the sign-in panel; on a copy where no one can sign in it offers nothing that must
+// fail and says why.
+TEST_F(KivoMembersSheetTest, SignedOutTheSheetOffersSigningInOnlyWhereItCanWork) {
+    freshSource();
+    source_->user.reset();
+    auto& sheet = open();
+    sheet.findLabel("Sign in").tap();
+    EXPECT_TRUE(sheet.findLabel("Signed in").exists()) << "the panel is up";
+
+    freshSource();
+    source_->user.reset();
+    source_->unavailableReason = QStringLiteral("Signing in is not available: no cloud project is set up.");
+    auto& unavailable = open();
+    EXPECT_TRUE(unavailable.findText("Sign in to share this kivo with your other devices."));
+    EXPECT_FALSE(unavailable.findLabel("Sign in").exists());
+    EXPECT_EQ(unavailable.findId(QStringLiteral("signInUnavailable")).text(), *source_->unavailableReason);
+}
+
 TEST_F(KivoMembersSheetTest, NotesInsteadOfPeople) {
     struct Case {
         const char* name;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "PlumLoft/account-ui/sign_in_panel_view.h"
+#include "PlumLoft/cloud/account_session.h"
 #include "PlumLoft/kivo-kit-ui/kivo_disable_sheet.h"
 #include "PlumLoft/kivo-members-ui/kivo_detail_members.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
@@ -236,20 +238,21 @@ View KivoDetailView::membersCard(const Kivo& kivo) {
     const AppConfig& theme = themeOf(environment());
     KivoMembersSource& source = *members_;
     const auto expanded = expandedMemberUserIds_.binding();
-    KivoDetailMembersInput input{kivo,
-                                 source.members(kivo.id),
-                                 source.isPendingSync(kivo.id),
-                                 source.isBusy(kivo.id),
-                                 *expandedMemberUserIds_,
-                                 [expanded](const QString& userId) {
-                                     std::set<QString> ids = expanded.get();
-                                     if (!ids.erase(userId)) {
-                                         ids.insert(userId);
-                                     }
-                                     expanded.set(std::move(ids));
-                                 },
-                                 [this, kivo] { shareInvite(kivo); },
-                                 services_.accountRow ? services_.accountRow() : View(EmptyView())};
+    KivoDetailMembersInput input{
+        kivo,
+        source.members(kivo.id),
+        source.isPendingSync(kivo.id),
+        source.isBusy(kivo.id),
+        *expandedMemberUserIds_,
+        [expanded](const QString& userId) {
+            std::set<QString> ids = expanded.get();
+            if (!ids.erase(userId)) {
+                ids.insert(userId);
+            }
+            expanded.set(std::move(ids));
+        },
+        [this, kivo] { shareInvite(kivo); },
+        services_.accountRow ? services_.accountRow() : View(Make<AccountStatusView>(sharedAccountSession()))};
     return KivoDetailMembersCard(theme, input);
 }
 

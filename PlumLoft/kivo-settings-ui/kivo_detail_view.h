@@ -28,7 +28,7 @@ public:
     struct Services {
         std::shared_ptr<KivoDetailEngine> engine;
         std::shared_ptr<KivoMembersSource> members;
-        // The account row on top of the members card.
+        // The account row on top of the members card; by default the row of the process's sign-in session.
         std::function<viewkit::View()> accountRow{};
         // Analytics events; the default sends them through the application's logger.
         KivoDetailLockCountdown::EventSink logEvent{};

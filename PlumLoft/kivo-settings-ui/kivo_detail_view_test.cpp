@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/cloud/testing/signed_out_cloud.h"
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_detail_engine.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/notification_center.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -41,9 +44,16 @@ protected:
         engine_->put(kivo);
         engine_->settings.positionTexts[QStringLiteral("K1")] = QStringLiteral("You're inside");
         members_->rows = {device("m1", "A", "Ann Lee", true, true)};
+        AccountSession::Environment account = testing::signedOutCloud();
+        account.defaults = &sharedDefaults();
+        account.notifications = &NotificationCenter::defaultCenter();
+        account_ = std::make_unique<AccountSession>(std::move(account));
+        AccountSession::setShared(account_.get());
     }
     void TearDown() override {
         host_.reset();
+        AccountSession::setShared(nullptr);
+        account_.reset();
         KivoScreenTest::TearDown();
     }
 
@@ -86,6 +96,7 @@ protected:
     std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
     std::shared_ptr<testing::FakeKivoDetailEngine> engine_ = std::make_shared<testing::FakeKivoDetailEngine>();
     std::shared_ptr<testing::FakeMembersSource> members_ = std::make_shared<testing::FakeMembersSource>();
+    std::unique_ptr<AccountSession> account_;
     std::unique_ptr<HeadlessHost> host_;
     std::vector<QString> events_;
     std::vector<QString> copied_;
@@ -107,6 +118,26 @@ TEST_F(KivoDetailViewTest, TheOwnersPageShowsStatusStreakAndMembers) {
 
     page.findLabel(QStringLiteral("Open signal graphs")).tap();
     EXPECT_EQ(debugs_, 1);
+}
+
+// Sharing a Kivo needs an account: the members card begins with the row that says who is signed in and signs in
+// or out from there.
+TEST_F(KivoDetailViewTest, TheMembersCardSignsInAndOut) {
+    HeadlessHost& page = open();
+    EXPECT_TRUE(page.findText(QStringLiteral("Not signed in")));
+    page.findLabel(QStringLiteral("Sign in")).tap();
+    EXPECT_EQ(page.sheetCount(), 1u);
+    EXPECT_TRUE(page.findText(QStringLiteral("Sign in to use Kivo")));
+    page.findLabel(QStringLiteral("Cancel")).tap();
+    EXPECT_EQ(page.sheetCount(), 0u);
+
+    account_->state.set(AccountState::signedIn({"uid", "U1", "Ann Lee", "ann@example.com", SignInProvider::google}));
+    page.update();
+    EXPECT_TRUE(page.findText(QStringLiteral("ann@example.com")));
+    EXPECT_FALSE(page.findText(QStringLiteral("Not signed in")));
+    page.findLabel(QStringLiteral("Sign out")).tap();
+    page.update();
+    EXPECT_TRUE(page.findText(QStringLiteral("Not signed in")));
 }
 
 TEST_F(KivoDetailViewTest, AMembersPageOffersLeaving) {

@@ -235,7 +235,24 @@ View KivoEmptyPage::body() {
             .frame({.width = kivoPagesStyle().buttonWidth});
     };
     const auto openURL = services_.openURL;
-    const QString shopHost = services_.shopHost;
+    const std::optional<QUrl> shop = shopAddress(services_.shopHost);
+    // Without a web store set up there is no page to show: say so where the button would be.
+    const View learnMore =
+        shop ? pill(QStringLiteral("See how kivo works"), PLPillKind::primary,
+                    [openURL, address = *shop] {
+                        Logger::logEvent(QStringLiteral("kivoBuyLinkOpened"),
+                                         {{QStringLiteral("source"), QStringLiteral("macKivoPromo")}});
+                        if (openURL) {
+                            openURL(address);
+                        }
+                    })
+             : Text(QStringLiteral("The Kivo web page is not available: no web store is set up for this copy of PlumLoft."))
+                   .font(DSFont::regular14())
+                   .foregroundColor(DSColor::fgTertiary())
+                   .multilineTextAlignment(TextAlignment::Center)
+                   .fixedSize(false, true)
+                   .frame({.width = kivoPagesStyle().buttonWidth})
+                   .accessibilityIdentifier(QStringLiteral("shopUnavailable"));
     const View stack =
         VStack(HorizontalAlignment::center(), 0,
                {View(Color::clear()).frame({.height = kivoPagesStyle().topStrip}),
@@ -264,20 +281,12 @@ View KivoEmptyPage::body() {
                     .padding(edges::top, kivoPagesStyle().pitchTop),
                 Spacer(kivoPagesStyle().minGap),
                 VStack(HorizontalAlignment::center(), kivoPagesStyle().buttonSpacing,
-                       {pill(QStringLiteral("See how kivo works"), PLPillKind::primary,
-                             [openURL, shopHost] {
-                                 Logger::logEvent(QStringLiteral("kivoBuyLinkOpened"),
-                                                  {{QStringLiteral("source"), QStringLiteral("macKivoPromo")}});
-                                 if (const auto address = shopAddress(shopHost); address && openURL) {
-                                     openURL(*address);
-                                 }
-                             }),
-                        pill(QStringLiteral("Pair kivo"), PLPillKind::secondary,
-                             [showPairing] {
-                                 Logger::logEvent(QStringLiteral("kivoPromoAction"),
-                                                  {{QStringLiteral("action"), QStringLiteral("pairKivo")}});
-                                 showPairing.set(true);
-                             })})
+                       {learnMore, pill(QStringLiteral("Pair kivo"), PLPillKind::secondary,
+                                        [showPairing] {
+                                            Logger::logEvent(QStringLiteral("kivoPromoAction"),
+                                                             {{QStringLiteral("action"), QStringLiteral("pairKivo")}});
+                                            showPairing.set(true);
+                                        })})
                     .padding(edges::bottom, kivoPagesStyle().buttonsBottom)});
     return GeometryReader([stack](const GeometryProxy& proxy) {
                return ScrollView(

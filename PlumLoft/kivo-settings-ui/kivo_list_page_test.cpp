@@ -255,19 +255,24 @@ TEST_F(KivoListPageTest, AKivoPairedOnTheEmptyPageOpensWhenTheListFirstShows) {
     EXPECT_EQ(opened_.size(), 1u);
 }
 
+// The store's page opens in the browser and the click is counted; a copy without a web store offers no button
+// that could not open anything, and says why.
 TEST_F(KivoListPageTest, TheEmptyPageOpensTheShopAndCountsTheClick) {
-    for (const QString& host : {QStringLiteral("shop.example"), QString()}) {
-        opened_.clear();
-        shopHost_ = host;
-        engine_->setPaired({});
-        open();
-        host_->findText(QStringLiteral("See how kivo works")).tap();
-        EXPECT_EQ(opened_, host.isEmpty() ? std::vector<QString>{}
-                                          : std::vector<QString>{QStringLiteral("https://shop.example/products/kivo")});
-    }
+    engine_->setPaired({});
+    open();
+    host_->findText(QStringLiteral("See how kivo works")).tap();
+    EXPECT_EQ(opened_, std::vector<QString>{QStringLiteral("https://shop.example/products/kivo")});
     const auto events = profile_.events();
-    ASSERT_EQ(eventNames(events), (std::vector<QString>{"kivoBuyLinkOpened", "kivoBuyLinkOpened"}));
+    ASSERT_EQ(eventNames(events), (std::vector<QString>{"kivoBuyLinkOpened"}));
     EXPECT_EQ(events.front().properties->value(QStringLiteral("source")), QStringLiteral("macKivoPromo"));
+
+    shopHost_.clear();
+    open(ColorScheme::Dark, QSizeF(760, 760));
+    EXPECT_FALSE(host_->findText(QStringLiteral("See how kivo works")).exists());
+    EXPECT_EQ(host_->findId(QStringLiteral("shopUnavailable")).text(),
+              QStringLiteral("The Kivo web page is not available: no web store is set up for this copy of PlumLoft."));
+    EXPECT_TRUE(host_->findText(QStringLiteral("Pair kivo")).exists());
+    expectGolden("empty_page_no_store");
 }
 
 TEST_F(KivoListPageTest, TheEmptyPageLooksAsDesigned) {

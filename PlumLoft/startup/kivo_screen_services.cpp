@@ -156,6 +156,7 @@ public:
         }
         return env_.signInPanel(std::move(done));
     }
+    std::optional<QString> signInUnavailableReason() const override { return AccountSession::shared().signInUnavailableReason(); }
 
 private:
     Environment env_;

@@ -28,11 +28,13 @@ public:
     viewkit::View signInPanel(std::function<void()> done) override {
         return viewkit::Button(QStringLiteral("Signed in"), std::move(done));
     }
+    std::optional<QString> signInUnavailableReason() const override { return unavailableReason; }
 
     std::optional<Kivo> stored;
     QString linkHost = QStringLiteral("join.example");
     std::vector<KivoMemberDisplay> rows;
     std::optional<QString> user;
+    std::optional<QString> unavailableReason;
     bool pending = false;
     bool busy = false;
     bool active = true;
