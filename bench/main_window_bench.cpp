@@ -1,7 +1,7 @@
 // The main window of a heavy user, 50 groups of 20 websites each: the work after switching the sidebar's page
 // from one group to another and after opening the "Add websites" sheet, up to and including the window's paint.
 // Measured the way viewkit does it now and, as the baseline in the same run, the way it did before (the whole
-// window rebuilt and measured, every element painted). The ratios are printed at the end.
+// window rebuilt and measured, every element painted, every text shaped again). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,7 @@ private:
         viewkit::Renderer::Options o;
         o.cacheRasters = !former;
         o.cullOutsideClip = !former;
+        o.cacheShapedText = !former;
         return o;
     }
     viewkit::Renderer renderer_;

@@ -100,6 +100,7 @@ Renderer rendererFor(Mode mode) {
     Renderer::Options options;
     options.cacheRasters = mode == Mode::Incremental;
     options.cullOutsideClip = mode == Mode::Incremental;
+    options.cacheShapedText = mode == Mode::Incremental;
     return Renderer(options);
 }
 

@@ -13,11 +13,11 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <random>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
 #include "PlumLoft/blocking/kivo_mac.h"
 #include "PlumLoft/blocking/sign_in_flow.h"
+#include "PlumLoft/blocking/testing/decision_corpus.h"
 #include "PlumLoft/blocking/testing/legacy_rule_index.h"
 #include "PlumLoft/blocking/testing/legacy_website_decision.h"
 #include "PlumLoft/blocking/website_decision.h"
@@ -37,56 +37,8 @@ constexpr int kGroupCount = 10;
 const QString kBlockedAddress = QStringLiteral("https://www.news-site-42.example/world/2024/story?id=1831#top");
 const QString kOpenAddress = QStringLiteral("https://docs.unlisted-project.org/guide/getting-started/install?lang=en");
 
-QString hostName(std::mt19937& random) {
-    static const char* endings[] = {"com", "net", "org", "io", "co.uk", "de", "tv"};
-    std::uniform_int_distribution<int> length(5, 12);
-    std::uniform_int_distribution<int> letter(0, 25);
-    QString host;
-    for (int i = length(random); i > 0; --i) {
-        host += QChar('a' + letter(random));
-    }
-    return host + QLatin1Char('.') + QLatin1String(endings[random() % 7]);
-}
-
-MatchedSiteInfo makeRule(URLRuleType type, const QString& pattern, RuleAction action) {
-    MatchedSiteInfo rule = MatchedSiteInfo::make(type, pattern, action);
-    return rule;
-}
-
 std::vector<RizovOdurivInstance> groupsWith(int rulesPerGroup) {
-    std::mt19937 random(20240611 + rulesPerGroup);
-    std::vector<RizovOdurivInstance> groups;
-    for (int g = 0; g < kGroupCount; ++g) {
-        RizovOdurivInstance group;
-        group.groupName = QStringLiteral("Group %1").arg(g);
-        group.timeWindows.reset();
-        group.alwaysActive = true;
-        for (int r = 0; r < rulesPerGroup; ++r) {
-            const QString host = hostName(random);
-            const int kind = static_cast<int>(random() % 20);
-            if (kind < 14) {
-                group.customSites.push_back(makeRule(URLRuleType::contains, host, RuleAction::block));
-            } else if (kind < 16) {
-                group.customSites.push_back(
-                    makeRule(URLRuleType::specific, host + QStringLiteral("/watch?v=") + hostName(random), RuleAction::block));
-            } else if (kind == 16) {
-                group.customSites.push_back(makeRule(
-                    URLRuleType::prefix, QStringLiteral("https://") + host + QStringLiteral("/news"), RuleAction::block));
-            } else if (kind == 17) {
-                group.customSites.push_back(makeRule(URLRuleType::suffix, QStringLiteral(".") + host, RuleAction::block));
-            } else if (kind == 18) {
-                group.customSites.push_back(
-                    makeRule(URLRuleType::exact, QStringLiteral("https://") + host + QLatin1Char('/'), RuleAction::block));
-            } else {
-                group.customSites.push_back(makeRule(URLRuleType::contains, host + QStringLiteral("/docs"), RuleAction::allow));
-            }
-        }
-        groups.push_back(std::move(group));
-    }
-    // The blocked address matches one rule of the fifth group.
-    groups[4].customSites[groups[4].customSites.size() / 2] =
-        makeRule(URLRuleType::contains, QStringLiteral("news-site-42.example"), RuleAction::block);
-    return groups;
+    return testing::decisionCorpusGroups(rulesPerGroup);
 }
 
 struct Fixture {
@@ -160,60 +112,8 @@ void BM_CompileGroups(benchmark::State& state) {
 constexpr int kCorpusRulesPerGroup = 210;
 constexpr int kCorpusSize = 20000;
 
-// Addresses as browsers report them, built around the rules' hosts so that about a third are caught.
-std::vector<QString> corpus(const std::vector<RizovOdurivInstance>& groups) {
-    std::mt19937 random(20241217);
-    std::vector<QString> hosts;
-    for (const RizovOdurivInstance& group : groups) {
-        for (const MatchedSiteInfo& rule : group.customSites) {
-            if (rule.ruleType == URLRuleType::contains && !rule.pattern.contains(u'/')) {
-                hosts.push_back(rule.pattern);
-            }
-        }
-    }
-    static const char* paths[] = {
-        "/",           "",    "/watch?v=abc", "/news/today?id=7#top", "/docs/guide", "/a%20b", "/search?q=%E2%82%AC&lang=en",
-        "/path/#frag", "/x?y"};
-    std::vector<QString> addresses;
-    addresses.reserve(kCorpusSize);
-    for (int i = 0; i < kCorpusSize; ++i) {
-        QString host = random() % 3 == 0 ? hosts[random() % hosts.size()] : hostName(random);
-        switch (random() % 12) {
-        case 0:
-            host = host.toUpper();
-            break;
-        case 1:
-            host = QStringLiteral("www.") + host;
-            break;
-        case 2:
-            host += QLatin1Char('.');
-            break;
-        case 3:
-            host = QStringLiteral("user:secret@") + host;
-            break;
-        case 4:
-            host += QStringLiteral(":8443");
-            break;
-        case 5:
-            host = QStringLiteral("xn--bcher-kva.") + host;
-            break;
-        case 6:
-            host = QStringLiteral("bücher.") + host;
-            break;
-        case 7:
-            host = QStringLiteral("[2001:db8::1]:8080");
-            break;
-        default:
-            break;
-        }
-        const QString scheme = random() % 4 == 0 ? QStringLiteral("http://") : QStringLiteral("https://");
-        addresses.push_back(scheme + host + QLatin1String(paths[random() % std::size(paths)]));
-    }
-    return addresses;
-}
-
 struct CorpusFixture {
-    CorpusFixture() : groups(groupsWith(kCorpusRulesPerGroup)), addresses(corpus(groups)) {
+    CorpusFixture() : groups(groupsWith(kCorpusRulesPerGroup)), addresses(testing::decisionCorpusAddresses(groups, kCorpusSize)) {
         snapshot = EngineSnapshot::empty();
         snapshot.groups = std::make_shared<const GroupsView>(groups);
         legacyIndex = std::make_unique<LegacyRuleIndex>(ruleLists());

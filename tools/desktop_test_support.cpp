@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/foundation/defaults.h"
+#include "platform/x11/x11_connection.h"
 
 namespace plumloft::testing {
 namespace {
@@ -271,6 +272,24 @@ bool Desktop::drag(QPoint from, QPoint to) {
 }
 
 bool Desktop::dragUntil(QPoint from, QPoint to, const std::function<bool()>& arrived) {
+    // The application hands the move to the window manager with a message to the root window, which a client
+    // listening to the root's substructure hears as well.
+    const auto listener = X11Connection::open(session_.displayName());
+    if (!listener) {
+        return false;
+    }
+    const xcb_atom_t moveResize = listener->atom("_NET_WM_MOVERESIZE");
+    bool handedOver = false;
+    listener->setEventHandler([&](const xcb_generic_event_t* event) {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == moveResize) {
+            handedOver = true;
+        }
+    });
+    const uint32_t substructure = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(listener->raw(), listener->root(), XCB_CW_EVENT_MASK, &substructure);
+    listener->sync();
+
     const auto xdotool = [&](const QStringList& arguments) {
         return session_.run(QStringLiteral("xdotool"), arguments).has_value();
     };
@@ -278,13 +297,19 @@ bool Desktop::dragUntil(QPoint from, QPoint to, const std::function<bool()>& arr
                   QStringLiteral("1")})) {
         return false;
     }
+    // The window manager's move starts where the pointer is when the application asks for it: a busy application
+    // asks late, and a pointer already at `to` then moves the window nowhere.
+    const bool asked = eventually([&] {
+        listener->sync();
+        return handedOver;
+    });
     // Motion that came before the grab is not seen by the window manager: the pointer steps off and back onto `to`
     // until the move has followed it.
-    const bool done = eventually([&] {
-        return xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y() + 1),
-                        QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}) &&
-               arrived();
-    });
+    const bool done = asked && eventually([&] {
+                          return xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y() + 1),
+                                          QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}) &&
+                                 arrived();
+                      });
     return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && done;
 }
 
@@ -336,6 +361,11 @@ bool Desktop::waitForChange(const QImage& before, const QRect& area) {
 std::optional<QRect> Desktop::waitForPhrase(const QRect& area, const QString& phrase, int milliseconds) {
     std::optional<QRect> found;
     if (!eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds)) {
+        // One reading can take the whole deadline on a busy machine, of a screen taken at its start: what the screen
+        // shows at the deadline decides.
+        found = phraseIn(screenshot(), area, phrase);
+    }
+    if (!found) {
         // What could be read instead, for the failure's message.
         QStringList read;
         for (const ScreenWord& word : wordsIn(screenshot(), area)) {

@@ -128,9 +128,10 @@ public:
     // Moves the pointer to `to`, as a hand passes over the screen.
     bool move(QPoint to);
     bool drag(QPoint from, QPoint to);
-    // Presses the primary button at `from`, moves the pointer to `to` again and again until `arrived` holds, and
-    // releases it there: a window manager's move follows the pointer only once it has grabbed it, which it does a
-    // while after the press. Whether `arrived` held.
+    // Moves a window as a user drags its title area: presses the primary button at `from`, holds still until the
+    // application has handed the move to the window manager, moves the pointer to `to` again and again until
+    // `arrived` holds, and releases it there (the window manager's move follows the pointer only once it has
+    // grabbed it, a while after the hand-over). Whether `arrived` held.
     bool dragUntil(QPoint from, QPoint to, const std::function<bool()>& arrived);
     bool type(const QString& text);
     bool key(const QString& keys);

@@ -7,7 +7,6 @@
 
 #include <QImage>
 
-#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/foundation/defaults.h"
 #include "tools/desktop_test_support.h"
 #include "tools/seeded_profile.h"
@@ -62,16 +61,7 @@ protected:
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
         ASSERT_TRUE(testing::seedPairedKivos(shared, {testing::deskKivo()}));
-        {
-            RizovOdurivGlobalSettings settings(shared);
-            struct NoSession final : SettingsLockSession {
-                void markPasscodePassed() override {}
-                void markLockTimerPassed() override {}
-            } session;
-            ASSERT_TRUE(settings.storePasscode(QString::fromLatin1(kPasscode)));
-            settings.enableLockMethods({LockMethod::passcode}, session);
-        }
-        ASSERT_TRUE(shared.synchronize());
+        ASSERT_TRUE(testing::seedPasscodeLock(shared, QString::fromLatin1(kPasscode)));
         DesktopTest::SetUp();
     }
 

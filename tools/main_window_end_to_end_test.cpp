@@ -15,9 +15,9 @@
 #include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
-#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/foundation/defaults.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -38,17 +38,7 @@ protected:
         Defaults& shared = sharedDefaults();
         shared.setBool(QStringLiteral("disableQuit"), false);
         shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
-        // The settings are locked by a passcode from the start.
-        {
-            RizovOdurivGlobalSettings settings(shared);
-            struct NoSession final : SettingsLockSession {
-                void markPasscodePassed() override {}
-                void markLockTimerPassed() override {}
-            } session;
-            ASSERT_TRUE(settings.storePasscode(QString::fromLatin1(kPasscode)));
-            settings.enableLockMethods({LockMethod::passcode}, session);
-        }
-        ASSERT_TRUE(shared.synchronize());
+        ASSERT_TRUE(testing::seedPasscodeLock(shared, QString::fromLatin1(kPasscode)));
         // An application the chooser lists by its desktop entry.
         ASSERT_TRUE(
             testing::writeFile(desktop().home().dataHome() + QStringLiteral("/applications/org.example.FocusTimer.desktop"),

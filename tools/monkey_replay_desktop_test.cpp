@@ -37,6 +37,10 @@ const Replay kReplays[] = {
     {"hang rendering the empty Kivo page's illustration", Target::gallery, "Kivo empty page", 1, 20},
     // Seen at exit by LeakSanitizer: the lock timer's ticker held itself.
     {"leak of the older main window's lock-timer ticker", Target::gallery, "Older main window", 35, 15},
+    // "Forgot passcode?" erases the settings and relaunches: the server closes at the decided quit, and a sanitizer
+    // build's leak check at exit keeps the process for seconds after. That was taken for a hang.
+    {"hang: the WebSocket server stopped answering while the application ended after erasing its settings", Target::application,
+     "", 213364456, 100},
 };
 
 class MonkeyReplayDesktopTest : public ::testing::TestWithParam<Replay> {};

@@ -15,6 +15,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -164,15 +165,7 @@ TEST_F(PresentedOverSheetDesktopTest, ADailyGoalSettingsSheetPicker) {
 // With the settings locked by a passcode, the passcode sheet's "Forgot passcode?" asks over the sheet whether to
 // erase all settings; Cancel leaves the sheet and the settings as they were.
 TEST_F(PresentedOverSheetDesktopTest, ForgotPasscodeInThePasscodeSheet) {
-    {
-        RizovOdurivGlobalSettings settings(sharedDefaults());
-        struct NoSession final : SettingsLockSession {
-            void markPasscodePassed() override {}
-            void markLockTimerPassed() override {}
-        } session;
-        ASSERT_TRUE(settings.storePasscode(QStringLiteral("2580")));
-        settings.enableLockMethods({LockMethod::passcode}, session);
-    }
+    ASSERT_TRUE(testing::seedPasscodeLock(sharedDefaults(), QStringLiteral("2580")));
     const auto main = start();
     ASSERT_TRUE(main) << "no main window";
     const auto sheet = open(main->frame, QStringLiteral("Enter your passcode"));

@@ -1,13 +1,14 @@
 #pragma once
 
 // Profiles the desktop tools start the real application on: a paired Kivo that a recorded radio hears on the desk,
-// written into the shared settings suite before the application starts.
+// a passcode lock, written into the shared settings suite before the application starts.
 
 #include <QString>
 #include <optional>
 #include <vector>
 
 #include "PlumLoft/model/kivo.h"
+#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "tools/desktop_test_support.h"
@@ -45,6 +46,23 @@ inline Kivo deskKivo() {
 // Stores `kivos` as the paired ones; whether the suite wrote them.
 inline bool seedPairedKivos(Defaults& shared, const std::vector<Kivo>& kivos) {
     shared.setData(QString::fromLatin1(kKivoListDefaultsKey), encodeKivoList(kivos));
+    return shared.synchronize();
+}
+
+// Locks the settings behind `passcode`, as a user who set the passcode lock up left them; whether the suite wrote it.
+inline bool seedPasscodeLock(Defaults& shared, const QString& passcode) {
+    {
+        RizovOdurivGlobalSettings settings(shared);
+        // Seeding is no unlock: nothing counts as passed.
+        struct NoSession final : SettingsLockSession {
+            void markPasscodePassed() override {}
+            void markLockTimerPassed() override {}
+        } session;
+        if (!settings.storePasscode(passcode)) {
+            return false;
+        }
+        settings.enableLockMethods({LockMethod::passcode}, session);
+    }
     return shared.synchronize();
 }
 

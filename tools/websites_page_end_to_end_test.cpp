@@ -19,8 +19,10 @@ namespace {
 using testing::eventually;
 using testing::Window;
 
-// A wait of thirty seconds: long enough to be read on a loaded machine before it ends.
-constexpr int kWaitIndex = 1;
+// A wait of a minute, twice the desktop's deadline: a loaded machine may take a whole deadline to show the window
+// and read it, and the wait must still be running then.
+constexpr int kWaitIndex = 3;
+constexpr int kWaitMs = 60000;
 constexpr int kCustomOpens = 7;
 
 class WebsitesPageEndToEndTest : public testing::DesktopTest {
@@ -74,7 +76,8 @@ TEST_F(WebsitesPageEndToEndTest, TheQuickDisableWaitIsOwedAgainEachTimeTheApplic
     ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("Opens in"))) << "the tile does not wait when the window opens";
     desktop.keep(QStringLiteral("tile_waiting"));
     // Waited out, the tile offers the drawer with its length.
-    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), 90000)) << "the wait did not end";
+    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), kWaitMs + testing::Desktop::kDeadlineMs))
+        << "the wait did not end";
     desktop.keep(QStringLiteral("tile_ready"));
 
     // Another application comes to the front, then PlumLoft again: the wait is owed once more.
@@ -87,7 +90,27 @@ TEST_F(WebsitesPageEndToEndTest, TheQuickDisableWaitIsOwedAgainEachTimeTheApplic
     ASSERT_TRUE(main) << "the main window did not come back\n" << desktop.windowList().toStdString();
     const auto again = desktop.waitForPhrase(tile, QStringLiteral("Opens in"));
     desktop.keep(QStringLiteral("tile_waiting_again"));
-    EXPECT_TRUE(again) << "the tile did not wait again when the application came back to the front";
+    ASSERT_TRUE(again) << "the tile did not wait again when the application came back to the front";
+
+    // Waited out again, the drawer opens; its wait is chosen from the list the websites pages use, and a shorter
+    // wait is kept at once.
+    ASSERT_TRUE(desktop.waitForPhrase(tile, QStringLiteral("2 mins"), kWaitMs + testing::Desktop::kDeadlineMs))
+        << "the second wait did not end";
+    clickAndSettle(tile, QStringLiteral("Disable blocking"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto drawer = desktop.focusWindow(testing::sheetOf(*main));
+    ASSERT_TRUE(drawer) << "no quick-disable drawer\n" << desktop.windowList().toStdString();
+    clickAndSettle(drawer->frame, QStringLiteral("60 seconds"));
+    ASSERT_FALSE(HasFatalFailure());
+    desktop.keep(QStringLiteral("drawer_wait_list"));
+    clickAndSettle(desktop.screenshot().rect(), QStringLiteral("15 seconds"));
+    ASSERT_FALSE(HasFatalFailure());
+    desktop.keep(QStringLiteral("drawer_wait_chosen"));
+    EXPECT_TRUE(eventually([] {
+        Defaults& shared = sharedDefaults();
+        shared.synchronize();
+        return shared.integerForKey(QString::fromLatin1(SettingsKeys::lockQuickDisableTimesIndex)) == 0;
+    })) << "the shorter wait was not kept";
 }
 
 TEST_F(WebsitesPageEndToEndTest, ACustomDailyLimitTypedIntoItsFieldIsKeptByTheGroup) {

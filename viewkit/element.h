@@ -146,6 +146,9 @@ struct Element : std::enable_shared_from_this<Element> {
     bool placed = false;
     // A lazy stack or grid lies inside: placement must reach it to learn which rows are in view.
     bool subtreeHasLazy = false;
+    // This element or a descendant reports or observes a preference: collecting them can skip the rest.
+    bool hasPreferences = false;
+    bool subtreeHasPreferences = false;
     ProposedSize placedProposal;
     uint8_t cacheCount = 0;
     uint8_t cacheNext = 0;

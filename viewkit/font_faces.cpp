@@ -1,6 +1,7 @@
 #include "viewkit/font_faces.h"
 
 #include <QHash>
+#include <atomic>
 #include <mutex>
 
 namespace plumloft::viewkit {
@@ -10,6 +11,8 @@ std::mutex& facesMutex() {
     static std::mutex m;
     return m;
 }
+
+std::atomic<uint64_t> facesGeneration{0};
 
 QHash<QString, FontFace>& faces() {
     static QHash<QString, FontFace> table;
@@ -49,6 +52,11 @@ std::optional<Font::Weight> weightNamed(const QString& word) {
 void FontFaces::registerFace(const QString& faceName, FontFace face) {
     std::lock_guard lock(facesMutex());
     faces().insert(faceName, std::move(face));
+    ++facesGeneration;
+}
+
+uint64_t FontFaces::generation() {
+    return facesGeneration.load();
 }
 
 std::optional<FontFace> FontFaces::registered(const QString& faceName) {
@@ -83,6 +91,7 @@ FontFace FontFaces::resolve(const QString& faceName) {
 void FontFaces::clearForTesting() {
     std::lock_guard lock(facesMutex());
     faces().clear();
+    ++facesGeneration;
 }
 
 }  // namespace plumloft::viewkit

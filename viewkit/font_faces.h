@@ -6,6 +6,7 @@
 // Qt choose that file. An unregistered face falls back to its family name and the weight its name spells.
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "viewkit/style.h"
@@ -25,6 +26,8 @@ public:
     static std::optional<FontFace> registered(const QString& faceName);
     // The registered face, else the name read as "<Family>-<Weight>[Italic]".
     static FontFace resolve(const QString& faceName);
+    // Changes whenever a face is registered or the table cleared: what was shaped before may use other glyphs.
+    static uint64_t generation();
     static void clearForTesting();
 };
 

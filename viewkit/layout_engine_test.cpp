@@ -362,5 +362,45 @@ TEST(PreferenceTest, GeometryReadersReportSizesThatTheReducerCombines) {
     EXPECT_TRUE(host.findText(QStringLiteral("widest 70")).exists()) << host.dump().toStdString();
 }
 
+// A row that reports its width only once tapped: its own state rebuilds it alone, and its parent's rebuilds
+// leave it as it is (its input compares equal).
+class TappedWidthReporter : public Component {
+public:
+    explicit TappedWidthReporter(double width) : width_(width) {}
+    View body() override {
+        const View row = Button(QStringLiteral("report %1").arg(width_), [this] { reporting = true; });
+        return *reporting ? row.preference<WidestKey>(width_) : row;
+    }
+
+private:
+    double width_ = 0;
+    State<bool> reporting{this, false};
+};
+
+class WidestTappedRow : public Component {
+public:
+    View body() override {
+        return VStack({Make<TappedWidthReporter>(40.0), VStack({Color::clear().frame(1, 1), Make<TappedWidthReporter>(90.0)}),
+                       Text(QStringLiteral("widest %1").arg(*widest))})
+            .onPreferenceChange<WidestKey>([this](const double& w) { widest = w; });
+    }
+
+private:
+    State<double> widest{this, 0.0};
+};
+
+// Preferences that appear deep inside after the first update, where only the reporting row was rebuilt, still
+// reach the observer; so do they after the observer's own rebuild left the rows untouched.
+TEST(PreferenceTest, PreferencesAddedByAnIncrementalRebuildReachTheObserver) {
+    HeadlessHost host([] { return Make<WidestTappedRow>(); });
+    ASSERT_TRUE(host.findText(QStringLiteral("widest 0")).exists()) << host.dump().toStdString();
+    host.findText(QStringLiteral("report 40")).tap();
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("widest 40")).exists()) << host.dump().toStdString();
+    host.findText(QStringLiteral("report 90")).tap();
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("widest 90")).exists()) << host.dump().toStdString();
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit

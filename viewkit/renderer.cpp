@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/foundation/clock.h"
+#include "viewkit/control_tint.h"
 #include "viewkit/focus_ring.h"
 #include "viewkit/text_layout.h"
 
@@ -615,6 +616,14 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
     drawChildren(p, e, focused);
 }
 
+void Renderer::drawTextLine(QPainter& p, const QPointF& origin, const QString& text) const {
+    if (options_.cacheShapedText) {
+        shapedText_->drawLine(p, origin, text);
+    } else {
+        p.drawText(origin, text);
+    }
+}
+
 void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focused) const {
     const QRectF f = e.frame;
     const EnvironmentValues& env = *e.env;
@@ -646,7 +655,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.setPen(QPen(brush(env.foregroundStyle), 0));
         double y = f.top() + layout.ascent;
         for (const auto& line : layout.lines) {
-            p.drawText(QPointF(alignedLineX(f, line.width, style.alignment), y), line.text);
+            drawTextLine(p, QPointF(alignedLineX(f, line.width, style.alignment), y), line.text);
             y += layout.lineHeight + layout.lineSpacing;
         }
         break;
@@ -730,7 +739,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             layoutText(shown, style, in.multiline ? std::optional<double>(inner.width()) : std::nullopt, std::nullopt);
         double y = inner.top() + (in.multiline ? layout.ascent : (inner.height() - layout.lineHeight) / 2 + layout.ascent);
         for (const auto& line : layout.lines) {
-            p.drawText(QPointF(alignedLineX(inner, line.width, style.alignment), y), line.text);
+            drawTextLine(p, QPointF(alignedLineX(inner, line.width, style.alignment), y), line.text);
             y += layout.lineHeight + layout.lineSpacing;
         }
         p.restore();
@@ -746,7 +755,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.setPen(Qt::NoPen);
         p.setBrush(q(c.sliderTrack));
         p.drawRoundedRect(track, 2, 2);
-        p.setBrush(q(Color::accent()));
+        p.setBrush(q(env.get<ControlTintKey>()));
         p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
         const QPointF center(track.left() + track.width() * fraction, f.center().y());
         p.setBrush(q(c.knobShadow));
@@ -772,7 +781,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             const QRectF circle = f.adjusted(2, 2, -2, -2);
             p.setPen(QPen(q(c.sliderTrack), 2.5));
             p.drawEllipse(circle);
-            p.setPen(QPen(q(Color::accent()), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(q(env.get<ControlTintKey>()), 2.5, Qt::SolidLine, Qt::RoundCap));
             if (pr.fraction) {
                 p.drawArc(circle, 90 * 16, int(-*pr.fraction * 360 * 16));
             } else {
@@ -783,7 +792,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         }
         p.setBrush(q(c.sliderTrack));
         p.drawRoundedRect(f, f.height() / 2, f.height() / 2);
-        p.setBrush(q(Color::accent()));
+        p.setBrush(q(env.get<ControlTintKey>()));
         if (pr.fraction) {
             p.drawRoundedRect(QRectF(f.left(), f.top(), f.width() * *pr.fraction, f.height()), f.height() / 2, f.height() / 2);
         } else {

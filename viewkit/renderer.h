@@ -7,8 +7,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
 #include "viewkit/animator.h"
+#include "viewkit/shaped_text.h"
 #include "viewkit/view_graph.h"
 
 namespace plumloft::viewkit {
@@ -32,6 +34,8 @@ public:
         // Vector images rendered at the size they are drawn. Off only for the benchmarks' baseline, which
         // renders them at a sixteenth of their width in points per pixel, as they once were.
         bool imagesAtDrawnSize = true;
+        // Keep the shaped glyphs of text lines between paints. Off only for the benchmarks' baseline.
+        bool cacheShapedText = true;
     };
     // What paints did, for tests and benchmarks.
     struct Stats {
@@ -67,8 +71,11 @@ private:
     void drawLayerChrome(QPainter& painter, const Layer& layer) const;
     static void setUpPainter(QPainter& painter);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;
+    // One line of text at its baseline origin, from the shaped-text cache where it is on.
+    void drawTextLine(QPainter& painter, const QPointF& origin, const QString& text) const;
     Options options_;
     mutable Stats stats_;
+    std::shared_ptr<ShapedTextCache> shapedText_ = std::make_shared<ShapedTextCache>();
 };
 
 // A QBrush for a shape style within `rect`, its colours resolved against `scheme`.

@@ -149,6 +149,34 @@ TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     EXPECT_GT(dark, 40);
 }
 
+// An underlined font draws its line under the words: a link in plain text.
+TEST(RendererTest, UnderlinedTextDrawsALineUnderItsWords) {
+    const auto inkUnderTheWords = [](Font font) {
+        HeadlessHost host(
+            [font] {
+                return pinnedToCorner(Text(QStringLiteral("xxxx"))
+                                          .font(font)
+                                          .foregroundColor(Color::black())
+                                          .padding(10)
+                                          .background(Color::white()));
+            },
+            QSizeF(120, 60));
+        const QImage image = host.snapshot(1.0);
+        const QRectF text = host.findText(QStringLiteral("xxxx")).frame();
+        // Below the x-height: only an underline puts ink across the word's width there.
+        int dark = 0;
+        for (int y = int(text.center().y()) + 5; y < int(text.bottom()) + 2; ++y) {
+            for (int x = int(text.left()) + 1; x < int(text.right()) - 1; ++x) {
+                dark += pixel(image, x, y).lightness() < 128 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const Font plain = Font::system(13);
+    EXPECT_EQ(inkUnderTheWords(plain), 0);
+    EXPECT_GT(inkUnderTheWords(plain.underline()), 15);
+}
+
 // A plain field inside a rounded shape the screen draws, as the application's field style makes it.
 TEST(RendererTest, APlainFieldsFocusRingAndDisabledVeilFollowTheShapeAroundIt) {
     struct Case {

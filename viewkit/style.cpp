@@ -64,6 +64,12 @@ Font Font::italic() const {
     return f;
 }
 
+Font Font::underline() const {
+    Font f = *this;
+    f.underline_ = true;
+    return f;
+}
+
 Font Font::monospacedDigit() const {
     Font f = *this;
     f.monospacedDigit_ = true;
@@ -131,6 +137,7 @@ QFont Font::qfont(double dotsPerInch, double tracking, double scale) const {
     f.setPointSizeF(std::max(0.5, size_ * scale * 72.0 / dotsPerInch));
     f.setWeight(qtWeight(weight_));
     f.setItalic(italic_);
+    f.setUnderline(underline_);
     f.setHintingPreference(QFont::PreferNoHinting);
     if (tracking != 0) {
         f.setLetterSpacing(QFont::AbsoluteSpacing, tracking * scale);

@@ -176,6 +176,8 @@ public:
     Font weight(Weight w) const;
     Font bold() const { return weight(Weight::Bold); }
     Font italic() const;
+    // Underlined, as a link drawn in plain text is.
+    Font underline() const;
     Font monospacedDigit() const;
     Font withSize(double size) const;
 
@@ -185,6 +187,7 @@ public:
     Weight fontWeight() const { return weight_; }
     Design design() const { return design_; }
     bool isItalic() const { return italic_; }
+    bool isUnderlined() const { return underline_; }
     bool hasMonospacedDigits() const { return monospacedDigit_; }
     // The Qt font for a device of `dotsPerInch` logical resolution; a point of ours is one device point.
     QFont qfont(double dotsPerInch = 72.0, double tracking = 0, double scale = 1.0) const;
@@ -197,6 +200,7 @@ private:
     Weight weight_ = Weight::Regular;
     Design design_ = Design::Default;
     bool italic_ = false;
+    bool underline_ = false;
     bool monospacedDigit_ = false;
 };
 

@@ -35,7 +35,7 @@ struct ViewNode;
 class Shape;
 class FocusTarget;
 class TaskContext;
-class GeometryProxy;
+struct GeometryProxy;
 
 // Identity of a view among its siblings, set with `.id()` or by `ForEach`.
 using ViewId = QString;

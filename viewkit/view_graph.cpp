@@ -568,15 +568,18 @@ void ViewGraph::rebuildDirty() {
         // What the ancestors know of their subtree may have changed with it.
         for (Element* x = e->parent; x; x = x->parent) {
             bool guides = x->hasAlignmentGuides, lazy = x->kind() == NodeKind::LazyStack || x->kind() == NodeKind::Grid;
+            bool preferences = x->hasPreferences;
             for (auto& c : x->children) {
                 guides = guides || c->subtreeHasGuides;
                 lazy = lazy || c->subtreeHasLazy;
+                preferences = preferences || c->subtreeHasPreferences;
             }
-            if (guides == x->subtreeHasGuides && lazy == x->subtreeHasLazy) {
+            if (guides == x->subtreeHasGuides && lazy == x->subtreeHasLazy && preferences == x->subtreeHasPreferences) {
                 break;
             }
             x->subtreeHasGuides = guides;
             x->subtreeHasLazy = lazy;
+            x->subtreeHasPreferences = preferences;
         }
     }
 }
@@ -684,9 +687,11 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
     layer.colorScheme = root.env->colorScheme;
     root.subtreeHasGuides = false;
     root.subtreeHasLazy = false;
+    root.subtreeHasPreferences = root.hasPreferences;
     for (auto& c : root.children) {
         root.subtreeHasGuides = root.subtreeHasGuides || c->subtreeHasGuides;
         root.subtreeHasLazy = root.subtreeHasLazy || c->subtreeHasLazy;
+        root.subtreeHasPreferences = root.subtreeHasPreferences || c->subtreeHasPreferences;
     }
 }
 
@@ -781,6 +786,7 @@ void ViewGraph::materialize(Element& e, size_t first, size_t last) {
     reconcile(e, rows, e.env, false);
     for (auto& c : e.children) {
         e.subtreeHasGuides = e.subtreeHasGuides || c->subtreeHasGuides;
+        e.subtreeHasPreferences = e.subtreeHasPreferences || c->subtreeHasPreferences;
     }
 }
 
@@ -830,6 +836,7 @@ void ViewGraph::summarizeAttributes(Element& e) {
     e.layoutPriority = 0;
     e.offset = QPointF();
     e.hasAlignmentGuides = false;
+    e.hasPreferences = false;
     e.isHidden = false;
     e.opacity = 1;
     e.hitTestingDisabled = false;
@@ -870,11 +877,13 @@ void ViewGraph::summarizeAttributes(Element& e) {
             e.explicitId = static_cast<const IdAttr&>(attr).id;
             break;
         case AttrKind::Preference:
+            e.hasPreferences = true;
             hasPreferenceObservers_ = true;
             preferencesDirty_ = true;
             reducers_.try_emplace(static_cast<const PreferenceAttr&>(attr).key, static_cast<const PreferenceAttr&>(attr).reduce);
             break;
         case AttrKind::PreferenceChange:
+            e.hasPreferences = true;
             hasPreferenceObservers_ = true;
             preferencesDirty_ = true;
             break;
@@ -1033,6 +1042,11 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     if (n->kind == NodeKind::Component && oldNode && sameEnv && !e.needsRebuild && !rebuildAll_ &&
         componentUnchanged(e, as<ComponentNode>(*oldNode), as<ComponentNode>(*n), fresh)) {
         e.component->link_->element = &e;
+        // Its modifiers may still have changed.
+        e.subtreeHasPreferences = e.hasPreferences;
+        for (auto& c : e.children) {
+            e.subtreeHasPreferences = e.subtreeHasPreferences || c->subtreeHasPreferences;
+        }
         return;
     }
     resolveContent(e, std::move(fresh));
@@ -1187,9 +1201,11 @@ void ViewGraph::resolveContent(Element& e, std::unique_ptr<Component> fresh) {
     }
     e.subtreeHasGuides = e.hasAlignmentGuides;
     e.subtreeHasLazy = e.kind() == NodeKind::LazyStack || e.kind() == NodeKind::Grid;
+    e.subtreeHasPreferences = e.hasPreferences;
     for (auto& c : e.children) {
         e.subtreeHasGuides = e.subtreeHasGuides || c->subtreeHasGuides;
         e.subtreeHasLazy = e.subtreeHasLazy || c->subtreeHasLazy;
+        e.subtreeHasPreferences = e.subtreeHasPreferences || c->subtreeHasPreferences;
     }
 }
 
@@ -1500,20 +1516,29 @@ void ViewGraph::runLifecycle(Element& e, std::vector<std::function<void()>>& act
 
 void ViewGraph::collectPreferences(Element& e, std::map<std::type_index, std::any>& out,
                                    std::vector<std::function<void()>>& actions) {
+    if (!e.subtreeHasPreferences) {
+        out.clear();
+        return;
+    }
     std::map<std::type_index, std::any> mine;
     // Children in order, combined with each key's reducer; then this view's own values, which replace what
-    // its content reported.
-    for (auto& c : e.children) {
+    // its content reported. The first child's values are taken as they are and the others' moved up, not
+    // copied: values such as lists of anchors would otherwise be copied once per level of the tree.
+    for (size_t i = 0; i < e.children.size(); ++i) {
+        if (i == 0) {
+            collectPreferences(*e.children[0], mine, actions);
+            continue;
+        }
         std::map<std::type_index, std::any> child;
-        collectPreferences(*c, child, actions);
+        collectPreferences(*e.children[i], child, actions);
         for (auto& [key, value] : child) {
             auto it = mine.find(key);
             if (it == mine.end()) {
-                mine.emplace(key, value);
+                mine.emplace(key, std::move(value));
             } else if (auto r = reducers_.find(key); r != reducers_.end()) {
                 r->second(it->second, value);
             } else {
-                it->second = value;
+                it->second = std::move(value);
             }
         }
     }

@@ -41,6 +41,16 @@ size_t positionOf(const std::vector<uint32_t>& nodes, uint32_t node) {
     return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin());
 }
 
+// 32,768 bits (4 KiB): a few thousand patterns set a few percent of them.
+constexpr int kTrigramBitsLog2 = 15;
+constexpr size_t kTrigramBits = size_t{1} << kTrigramBitsLog2;
+
+// The bit of the three characters from `text` on.
+inline uint32_t trigramBit(const char16_t* text) {
+    const uint64_t key = uint64_t{text[0]} | (uint64_t{text[1]} << 16) | (uint64_t{text[2]} << 32);
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kTrigramBitsLog2));
+}
+
 constexpr char16_t asciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
 }
@@ -194,6 +204,15 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
         }
     }
     refs_.shrink_to_fit();
+    const bool allLongEnough =
+        std::all_of(contains.begin(), contains.end(), [](const auto& pattern) { return pattern.first.size() >= 3; });
+    if (!contains.empty() && allLongEnough) {
+        containsTrigrams_.assign(kTrigramBits / 64, 0);
+        for (const auto& [pattern, ref] : contains) {
+            const uint32_t bit = trigramBit(reinterpret_cast<const char16_t*>(pattern.utf16()));
+            containsTrigrams_[bit / 64] |= uint64_t{1} << (bit % 64);
+        }
+    }
     contains_ = buildTrie(contains, {});
     prefixes_ = buildTrie(prefixes, exacts);
     suffixes_ = buildTrie(suffixes, {});
@@ -242,8 +261,19 @@ template <typename Visit>
 void RuleIndex::matchContains(QStringView lowered, Visit& visit) const {
     const Trie& trie = contains_;
     const qsizetype size = lowered.size();
+    const auto* text = reinterpret_cast<const char16_t*>(lowered.utf16());
+    const bool filtered = !containsTrigrams_.empty();
     // Every occurrence of every pattern begins somewhere: walk the trie from each position.
     for (qsizetype start = 0; start < size; ++start) {
+        if (filtered) {
+            if (size - start < 3) {
+                break;
+            }
+            const uint32_t bit = trigramBit(text + start);
+            if (!((containsTrigrams_[bit / 64] >> (bit % 64)) & 1)) {
+                continue;
+            }
+        }
         const char16_t first = lowered[start].unicode();
         int64_t node = first < 128 ? trie.rootAscii[first] : trie.child(0, first);
         for (qsizetype next = start + 1; node >= 0; ++next) {

@@ -122,6 +122,10 @@ private:
     size_t groupCount_ = 0;
     std::vector<RuleRef> refs_;
     Trie contains_;
+    // One bit per hashed first three characters of the `contains` patterns, when all have three or more: most
+    // positions of an address begin no pattern, and this rules them out before the trie is asked. Empty when
+    // some pattern is shorter.
+    std::vector<uint64_t> containsTrigrams_;
     Trie prefixes_;
     Trie suffixes_;
     bool hasSpecific_ = false;

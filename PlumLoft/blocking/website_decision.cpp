@@ -253,23 +253,21 @@ std::vector<size_t> WebsiteDecision::activeGroupsByPriority() {
 }
 
 void WebsiteDecision::activeGroupsInPriorityOrder(ActiveGroups& active) {
+    // Strict groups first, then groups that block after their goal, then list position: a total order. Four
+    // ranks gathered in list order give it without a sort.
+    constexpr uint8_t kInactive = 4;
+    QVarLengthArray<uint8_t, kInlineGroups> rank(static_cast<qsizetype>(groups_.size()));
     for (size_t g = 0; g < groups_.size(); ++g) {
-        if (isActive(g)) {
-            active.push_back(g);
+        rank[g] =
+            isActive(g) ? static_cast<uint8_t>((isStrict(g) ? 0 : 2) + (groups_.group(g).blockAfterMaxOpens ? 0 : 1)) : kInactive;
+    }
+    for (uint8_t wanted = 0; wanted < kInactive; ++wanted) {
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            if (rank[g] == wanted) {
+                active.push_back(g);
+            }
         }
     }
-    // Strict groups first, then groups that block after their goal, then list position: a total order.
-    std::sort(active.begin(), active.end(), [&](size_t a, size_t b) {
-        if (isStrict(a) != isStrict(b)) {
-            return isStrict(a);
-        }
-        const bool aAfterGoal = groups_.group(a).blockAfterMaxOpens;
-        const bool bAfterGoal = groups_.group(b).blockAfterMaxOpens;
-        if (aAfterGoal != bAfterGoal) {
-            return aAfterGoal;
-        }
-        return a < b;
-    });
 }
 
 std::optional<WebsiteDecision::Found> WebsiteDecision::groupRuleMatch(const QString& address, size_t group) {

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "PlumLoft/blocking/sign_in_flow.h"
+#include "PlumLoft/blocking/testing/decision_corpus.h"
 #include "PlumLoft/blocking/testing/fake_kivo_mac.h"
 #include "PlumLoft/blocking/testing/legacy_rule_index.h"
 #include "PlumLoft/blocking/testing/legacy_website_decision.h"
@@ -116,23 +117,31 @@ public:
     }
 };
 
-TEST(WebsiteDecisionAgreementTest, CurrentAndFormerDecisionsAgreeOnTrickyAddresses) {
+std::vector<const std::vector<MatchedSiteInfo>*> ruleLists(const std::vector<RizovOdurivInstance>& groups) {
+    std::vector<const std::vector<MatchedSiteInfo>*> lists;
+    for (const RizovOdurivInstance& g : groups) {
+        lists.push_back(&g.customSites);
+    }
+    return lists;
+}
+
+// The outside answers both decisions ask, at one moment.
+class WebsiteDecisionAgreementTest : public ::testing::Test {
+protected:
     testing::TemporaryHome home;
     testing::FakeKivoMac kivo;
     AccountsSignIn signIn;
     const DecisionServices services{kivo, signIn, Defaults::suite(QStringLiteral("agreement-test")), &agreementAdultList};
     const Date now = Date::fromSecondsSince1970(1'700'000'000);
     const Calendar calendar{QTimeZone::utc()};
+};
 
+TEST_F(WebsiteDecisionAgreementTest, CurrentAndFormerDecisionsAgreeOnTrickyAddresses) {
     const std::vector<RizovOdurivInstance> groups = trickyGroups();
     EngineSnapshot snapshot = EngineSnapshot::empty();
     snapshot.groups = std::make_shared<const GroupsView>(groups);
     snapshot.surveyHost = QStringLiteral("survey.example");
-    std::vector<const std::vector<MatchedSiteInfo>*> lists;
-    for (const RizovOdurivInstance& g : groups) {
-        lists.push_back(&g.customSites);
-    }
-    const LegacyRuleIndex legacyIndex(lists);
+    const LegacyRuleIndex legacyIndex(ruleLists(groups));
 
     // Once without unlocks, once with the shop rule unlocked (an open unlock allows the address).
     for (const bool unlocked : {false, true}) {
@@ -159,7 +168,7 @@ TEST(WebsiteDecisionAgreementTest, CurrentAndFormerDecisionsAgreeOnTrickyAddress
 }
 
 // Random text over an alphabet of URL pieces finds the cases no one thought of.
-TEST(WebsiteDecisionAgreementTest, CurrentAndFormerIndexesAgreeOnGeneratedAddresses) {
+TEST_F(WebsiteDecisionAgreementTest, CurrentAndFormerIndexesAgreeOnGeneratedAddresses) {
     static const QStringList pieces = {
         QStringLiteral("https://"), QStringLiteral("http://"), QStringLiteral("www."),     QStringLiteral("WWW."),
         QStringLiteral("news"),     QStringLiteral("video"),   QStringLiteral(".example"), QStringLiteral(":80"),
@@ -167,27 +176,46 @@ TEST(WebsiteDecisionAgreementTest, CurrentAndFormerIndexesAgreeOnGeneratedAddres
         QStringLiteral("#now"),     QStringLiteral("%20"),     QStringLiteral("%"),        QStringLiteral("ü"),
         QStringLiteral("İ"),        QStringLiteral("["),       QStringLiteral("]"),        QStringLiteral("."),
         QStringLiteral("live"),     QStringLiteral("watch"),   QStringLiteral("A"),        QStringLiteral(" ")};
-    const std::vector<RizovOdurivInstance> groups = trickyGroups();
-    std::vector<const std::vector<MatchedSiteInfo>*> lists;
-    for (const RizovOdurivInstance& g : groups) {
-        lists.push_back(&g.customSites);
-    }
-    const RuleIndex current(lists);
-    const LegacyRuleIndex former(lists);
-    QRandomGenerator random(20241217);
-    for (int i = 0; i < 20000; ++i) {
-        QString address;
-        for (int n = static_cast<int>(random.bounded(1, 9)); n > 0; --n) {
-            address += pieces[static_cast<int>(random.bounded(static_cast<int>(pieces.size())))];
+    // A "contains" pattern shorter than three characters takes the index's other path through addresses.
+    std::vector<RizovOdurivInstance> withShortPattern = trickyGroups();
+    withShortPattern[1].customSites.push_back(rule(URLRuleType::contains, QStringLiteral("e/")));
+    for (const std::vector<RizovOdurivInstance>& groups : {trickyGroups(), withShortPattern}) {
+        const RuleIndex current(ruleLists(groups));
+        const LegacyRuleIndex former(ruleLists(groups));
+        QRandomGenerator random(20241217);
+        for (int i = 0; i < 20000; ++i) {
+            QString address;
+            for (int n = static_cast<int>(random.bounded(1, 9)); n > 0; --n) {
+                address += pieces[static_cast<int>(random.bounded(static_cast<int>(pieces.size())))];
+            }
+            const auto found = current.bestMatches(address);
+            const auto expected = former.bestMatches(address);
+            ASSERT_EQ(found.size(), expected.size());
+            for (size_t g = 0; g < found.size(); ++g) {
+                ASSERT_EQ(found[g].rule, expected[g].rule) << address.toStdString() << " group " << g;
+                ASSERT_EQ(found[g].score, expected[g].score) << address.toStdString() << " group " << g;
+            }
         }
-        const auto found = current.bestMatches(address);
-        const auto expected = former.bestMatches(address);
-        ASSERT_EQ(found.size(), expected.size());
-        for (size_t g = 0; g < found.size(); ++g) {
-            ASSERT_EQ(found[g].rule, expected[g].rule) << address.toStdString() << " group " << g;
-            ASSERT_EQ(found[g].score, expected[g].score) << address.toStdString() << " group " << g;
-        }
     }
+}
+
+// The benchmark's corpus, whole: 2,100 rules in ten groups and 20,000 addresses, one of them in three caught.
+TEST_F(WebsiteDecisionAgreementTest, CurrentAndFormerDecisionsAgreeOnEveryAddressOfTheCorpus) {
+    const std::vector<RizovOdurivInstance> groups = testing::decisionCorpusGroups(210);
+    EngineSnapshot snapshot = EngineSnapshot::empty();
+    snapshot.groups = std::make_shared<const GroupsView>(groups);
+    const LegacyRuleIndex legacyIndex(ruleLists(groups));
+    size_t blocked = 0;
+    for (const QString& address : testing::decisionCorpusAddresses(groups, 20000)) {
+        WebsiteDecision current(snapshot, services, now, calendar);
+        LegacyWebsiteDecision former(snapshot, legacyIndex, services, now, calendar);
+        const auto decided = current.blockingConfigFromSite(address);
+        ASSERT_EQ(decided, former.blockingConfigFromSite(address)) << address.toStdString();
+        ASSERT_EQ(current.findPriorityRuleForURL(address), former.findPriorityRuleForURL(address)) << address.toStdString();
+        blocked += decided.has_value();
+    }
+    EXPECT_GT(blocked, 20000u / 5);
+    EXPECT_LT(blocked, 20000u / 2);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // embedded store: what one writes, the other takes over, and racing writes end in one consistent document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlumLoft/cloud/kivo_cloud_mapping.h"
 #include "PlumLoft/cloud/kivo_cloud_service.h"
 #include "PlumLoft/cloud/testing/kivo_cloud_fakes.h"
@@ -120,12 +122,6 @@ protected:
     DocumentData kivoDocument() {
         return store_->document(KivoDatabaseService::kivoDocument(QStringLiteral("K1"))).value_or(DocumentData{});
     }
-    // Lets the polling listeners see what changed.
-    void settle() {
-        loop_.advance(kPollInterval);
-        pumpUntil(
-            loop_, [] { return false; }, 0.3);
-    }
 
     testing::TemporaryHome home_;
     ManualRunLoop loop_{Date::fromSecondsSince1970(static_cast<TimeInterval>(testing::kNow))};
@@ -176,16 +172,21 @@ TEST_F(KivoTwoComputersTest, AnOwnerAndAMemberShareSettingsFocusAndMembersUntilT
     }
 
     // A focus session the owner's computer writes reaches the member's engine through its listener.
+    // Each read answers over HTTP, which takes its time on a busy machine: wait for what the engine was given.
+    const auto& applied = member->engine().applied;
     member->cloud().startCloudListeners(member->engine());
-    settle();
+    ASSERT_TRUE(pumpUntil(loop_, [&] { return !applied.empty(); })) << "the listener's first read";
+    EXPECT_EQ(applied.back(), std::make_pair(QStringLiteral("K1"), std::optional<KivoFocusSession>()));
     KivoFocusSession session = testing::session("S1", testing::kNow, testing::kNow + 1500);
     session.deviceId = owner->deviceId();
     const auto started = testing::awaitResult<KivoFocusSession>(
         loop_, [&](auto done) { owner->cloud().database().startFocusSession(QStringLiteral("K1"), session, done); });
     ASSERT_TRUE(started.ok());
-    settle();
-    ASSERT_FALSE(member->engine().applied.empty());
-    EXPECT_EQ(member->engine().applied.back(), std::make_pair(QStringLiteral("K1"), std::optional(session)));
+    loop_.advance(kPollInterval);
+    const auto expected = std::make_pair(QStringLiteral("K1"), std::optional(session));
+    EXPECT_TRUE(pumpUntil(loop_, [&] { return applied.back() == expected; }))
+        << "the member's engine last applied " << ::testing::PrintToString(applied.back());
+    EXPECT_EQ(std::count(applied.begin(), applied.end(), expected), 1) << "one change, told once";
 
     // The member leaves: its device and membership go, the owner sees one device, the member is no longer one.
     member->cloud().unregister(QStringLiteral("K1"), QStringLiteral("U2"));

@@ -119,5 +119,15 @@ TEST_F(KivoKitViewsTest, TheMenuButtonsLookAsDesigned) {
     plumloft::testing::expectMatchesGolden(host, __FILE__, QStringLiteral("kivo_menu_buttons"), 2.0);
 }
 
+// A screen reader names every control of the kit's samples: icon buttons carry labels of their own.
+TEST_F(KivoKitViewsTest, EveryControlHasAName) {
+    for (const GalleryEntry& entry : kivoKitGalleryEntries()) {
+        HeadlessHost host(entry.make, QSizeF(800, 900), dark());
+        host.advance(3);
+        const QStringList nameless = plumloft::testing::namelessControls(host);
+        EXPECT_TRUE(nameless.isEmpty()) << entry.title.toStdString() << ": " << nameless.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace plumloft

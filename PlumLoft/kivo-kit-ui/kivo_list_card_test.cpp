@@ -78,7 +78,7 @@ TEST_F(KivoListCardTest, TheCardOpensOnAClickAndItsMenuDoesNot) {
     int menus = 0;
     KivoListCardContent content;
     content.kivo = kivoWith(12, 2);
-    content.chip = {QStringLiteral("Blocking"), DSColor::fgPositive()};
+    content.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
     content.members = QStringLiteral("2 / 3");
     content.streakDays = 4;
     content.onOpen = [&] { ++opened; };
@@ -101,7 +101,7 @@ TEST_F(KivoListCardTest, ACardWithoutMenuKeepsNoRoomForIt) {
     KivoListCardContent content;
     content.kivo = kivoWith(0, 1);
     content.kivo.name.clear();
-    content.chip = {QStringLiteral("Blocking"), DSColor::fgPositive()};
+    content.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
     content.focusSpace = 44;
     HeadlessHost plain([&] { return KivoListCard(content); }, QSizeF(600, 200));
     EXPECT_TRUE(plain.findText(content.kivo.id)) << "an unnamed Kivo shows its id";
@@ -118,7 +118,7 @@ TEST_F(KivoListCardTest, CardsLookAsDesigned) {
             [] {
                 KivoListCardContent blocking;
                 blocking.kivo = kivoWith(12, 2);
-                blocking.chip = {QStringLiteral("Blocking"), DSColor::fgPositive()};
+                blocking.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
                 blocking.members = QStringLiteral("2 / 3");
                 blocking.streakDays = 12;
                 blocking.menuItems = [] { return std::vector<KivoMenuItem>{}; };

@@ -11,6 +11,7 @@
 #include "PlumLoft/kivo-kit-ui/kivo_report_issue.h"
 #include "PlumLoft/kivo-settings-ui/kivo_exit_sheet.h"
 #include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
+#include "PlumLoft/kivo-setup-ui/kivo_pairing_model.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/page_components.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
@@ -210,17 +211,7 @@ View KivoListPage::body() {
 }
 
 std::optional<QUrl> KivoEmptyPage::shopAddress(const QString& host) {
-    if (host.isEmpty()) {
-        return std::nullopt;
-    }
-    QUrl address;
-    address.setScheme(QStringLiteral("https"));
-    address.setHost(host, QUrl::StrictMode);
-    address.setPath(QStringLiteral("/products/kivo"));
-    if (!address.isValid() || address.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return address;
+    return kivoShopAddress(host);
 }
 
 KivoEmptyPage::KivoEmptyPage(KivoPageServices services, std::function<void()> onPair)

@@ -4,7 +4,10 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
+#include "PlumLoft/kivo-settings-ui/kivo_list_gallery.h"
+#include "PlumLoft/kivo-settings-ui/kivo_screens_gallery.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "viewkit/testing/headless_host.h"
@@ -49,7 +52,8 @@ protected:
         KivoScreenTest::TearDown();
     }
 
-    HeadlessHost& open(const QString& id = QStringLiteral("K1"), viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+    // Pictured in the dark scheme the application always shows.
+    HeadlessHost& open(const QString& id = QStringLiteral("K1"), viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         KivoSettingsPageServices services;
         services.engine = engine_;
         services.members = members_;
@@ -330,6 +334,7 @@ TEST_F(KivoSettingsPageTest, APasscodeLockRefusesLooseningUntilThePasscodeIsEnte
     loop_.runUntilIdle();
     page.update();
     EXPECT_TRUE(page.findText("Incorrect passcode"));
+    expectGolden(page, "passcode_unlock_wrong");
     page.find(Query::id(QStringLiteral("passcodeField"))).typeText(QStringLiteral("2468"));
     loop_.runUntilIdle();
     page.update();
@@ -503,6 +508,21 @@ TEST_F(KivoSettingsPageTest, TheOwnerFirstNameSkipsThePlaceholder) {
     Kivo unnamed = makeKivo(QStringLiteral("AB-12"));
     unnamed.name.clear();
     EXPECT_EQ(KivoSettingsPage::title(unnamed), QStringLiteral("AB-12"));
+}
+
+// A screen reader names every control of every Kivo page and sheet in the gallery.
+TEST(KivoScreensAccessibilityTest, EveryControlHasAName) {
+    plumloft::testing::registerScreenResources();
+    std::vector<GalleryEntry> entries = kivoScreensGalleryEntries();
+    for (GalleryEntry& entry : kivoListGalleryEntries()) {
+        entries.push_back(std::move(entry));
+    }
+    for (const GalleryEntry& entry : entries) {
+        HeadlessHost host(entry.make, QSizeF(800, 900), plumloft::testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+        host.advance(3);
+        const QStringList nameless = plumloft::testing::namelessControls(host);
+        EXPECT_TRUE(nameless.isEmpty()) << entry.title.toStdString() << ": " << nameless.join(QStringLiteral("; ")).toStdString();
+    }
 }
 
 }  // namespace

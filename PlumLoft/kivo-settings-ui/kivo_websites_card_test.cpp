@@ -76,7 +76,8 @@ TEST(KivoWebsitesCardTextTest, ThePageDescribesTheKivosListKindModeAndApps) {
 // held lock does.
 class KivoWebsitesCardTest : public testing::KivoScreenTest {
 protected:
-    HeadlessHost& open(bool allowList, viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+    // Pictured in the dark scheme the application always shows; one picture keeps the light tokens in view.
+    HeadlessHost& open(bool allowList, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         allowList_ = allowList;
         host_ = std::make_unique<HeadlessHost>(
             [this, scheme] {
@@ -228,8 +229,8 @@ TEST_F(KivoWebsitesCardTest, AnAllowListCanOpenEveryWebsiteAndPointsAtTheBrowser
     card.pressKey(Key::Return);
     EXPECT_TRUE(card.findText("Allow"));
     expectGolden(card, "websites_card_allow_list");
-    open(true, viewkit::ColorScheme::Dark);
-    expectGolden(*host_, "websites_card_allow_list_dark");
+    open(true, viewkit::ColorScheme::Light);
+    expectGolden(*host_, "websites_card_allow_list_light");
 
     host_->findLabel("Allow Firefox").tap();
     EXPECT_FALSE(host_->findText("Your browser is blocked too unless you add it to the allowed apps."));

@@ -130,7 +130,9 @@ Views KivoAppsSection::allowListRows(const Kivo& kivo) {
                            Toggle(QStringLiteral("Allow all websites"), allowAll)
                                .labelsHidden()
                                .toggleStyle(togglestyles::switchStyle())
-                               .cursor(CursorShape::PointingHand)}));
+                               .cursor(CursorShape::PointingHand)
+                               // The hidden label is not drawn, so a screen reader would meet a nameless switch.
+                               .accessibilityLabel(QStringLiteral("Allow all websites"))}));
     const Binding<std::vector<BlockedAppInfo>> allowedApps = record.map<std::vector<BlockedAppInfo>>(
         [](const Kivo& k) { return k.whitelistedApps(); },
         [](Kivo& k, const std::vector<BlockedAppInfo>& apps) { k.setWhitelistedApps(apps); });

@@ -131,7 +131,9 @@ View KivoComputerCalibrationCard::body() {
                         Text(kTitle).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).fixedSize(), Spacer(),
                         Text(engine_->isComputerCalibrated() ? QStringLiteral("Calibrated") : QStringLiteral("Not calibrated"))
                             .font(DSFont::regular16())
-                            .foregroundColor(DSColor::fgSecondary())}),
+                            .foregroundColor(DSColor::fgSecondary())
+                            // One short state: the title and the spacer must not squeeze it onto two lines.
+                            .fixedSize()}),
                 wrapping(calibrationInstructionText(), DSFont::regular14(), DSColor::fgSecondary())};
     if (calibration.isRunning()) {
         items.push_back(countdownText(calibration.countdown.get(), DSFont::medium20(), DSColor::fgAccent()));

@@ -181,18 +181,31 @@ void KivoPairingModel::cancelWizard() {
     wizardKivoId_.reset();
 }
 
-void KivoPairingModel::openBuyLink() {
-    Logger::logEvent(QStringLiteral("kivoBuyLinkOpened"), {{QStringLiteral("source"), QStringLiteral("macPairing")}});
-    if (environment_.shopHost.isEmpty()) {
-        return;
+std::optional<QUrl> kivoShopAddress(const QString& host) {
+    if (host.isEmpty()) {
+        return std::nullopt;
     }
     QUrl address;
     address.setScheme(QStringLiteral("https"));
-    address.setHost(environment_.shopHost, QUrl::StrictMode);
+    address.setHost(host, QUrl::StrictMode);
     address.setPath(QStringLiteral("/products/kivo"));
-    if (address.isValid() && !address.host().isEmpty()) {
-        environment_.openURL(address);
+    if (!address.isValid() || address.host().isEmpty()) {
+        return std::nullopt;
     }
+    return address;
+}
+
+std::optional<QUrl> KivoPairingModel::shopAddress() const {
+    return kivoShopAddress(environment_.shopHost);
+}
+
+void KivoPairingModel::openBuyLink() {
+    const std::optional<QUrl> address = shopAddress();
+    if (!address) {
+        return;
+    }
+    Logger::logEvent(QStringLiteral("kivoBuyLinkOpened"), {{QStringLiteral("source"), QStringLiteral("macPairing")}});
+    environment_.openURL(*address);
 }
 
 void KivoPairingModel::cancelSheet() {

@@ -66,6 +66,8 @@ public:
     const std::optional<QString>& wizardKivoId() const { return wizardKivoId_; }
     void finishWizard(const Kivo& kivo);
     void cancelWizard();
+    // The shop page of the accessory; none when no shop host is set, and then nothing offers to buy one.
+    std::optional<QUrl> shopAddress() const;
     void openBuyLink();
     // Closes the sheet without adding anything.
     void cancelSheet();
@@ -105,6 +107,9 @@ private:
 };
 
 // "Blocks while this computer is within 3.0 m of it." and the schedule's "Blocks: Every day  •  All day".
+// "https://" + host + "/products/kivo"; none for an empty or malformed host.
+std::optional<QUrl> kivoShopAddress(const QString& host);
+
 QString kivoJoinModeSummary(const Kivo& kivo);
 QString kivoJoinScheduleSummary(const Kivo& kivo);
 

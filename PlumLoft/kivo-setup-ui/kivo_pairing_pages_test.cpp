@@ -6,6 +6,7 @@
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
 #include "PlumLoft/kivo-setup-ui/testing/fake_kivo_setup_engine.h"
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -26,8 +27,9 @@ protected:
     }
     ~KivoPairingPagesTest() override { QLocale::setDefault(QLocale::c()); }
 
-    std::shared_ptr<KivoPairingModel> model(bool signedIn) {
+    std::shared_ptr<KivoPairingModel> model(bool signedIn, const QString& shopHost = QStringLiteral("shop.example.com")) {
         KivoPairingModel::Environment environment;
+        environment.shopHost = shopHost;
         environment.engine = &engine_;
         environment.claimStates = [] { return std::map<QString, KivoClaimState>(); };
         environment.lookUpClaim = [](const QString&, const std::optional<QString>&) {};
@@ -35,14 +37,15 @@ protected:
         environment.userId = [] { return std::optional<QString>(); };
         environment.onPaired = [](const QString&) {};
         environment.dismiss = [this] { ++dismissed_; };
-        environment.openURL = [](const QUrl&) {};
+        environment.openURL = [this](const QUrl& address) { opened_.push_back(address); };
         return std::make_shared<KivoPairingModel>(std::move(environment));
     }
     HeadlessHost& show(std::shared_ptr<KivoPairingModel> pairing, KivoPairingView::Services services) {
         services.engine = &engine_;
         host_ = std::make_unique<HeadlessHost>(
             [pairing, services]() -> View { return Make<KivoPairingView>(services, pairing, 560.0); }, QSizeF(640, 560),
-            plumloft::testing::schemeEnvironment(ColorScheme::Dark));
+            // As the main window shows it: its spinner in the application's accent.
+            withAppAccent(plumloft::testing::schemeEnvironment(ColorScheme::Dark)));
         host_->advance(1);
         return *host_;
     }
@@ -52,6 +55,7 @@ protected:
     plumloft::testing::FakeKivoSetupEngine engine_;
     std::unique_ptr<HeadlessHost> host_;
     int dismissed_ = 0;
+    std::vector<QUrl> opened_;
 };
 
 TEST_F(KivoPairingPagesTest, WithNothingHeardThePageWaitsAndSaysHowToWakeAKivo) {
@@ -64,6 +68,25 @@ TEST_F(KivoPairingPagesTest, WithNothingHeardThePageWaitsAndSaysHowToWakeAKivo) 
     plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_empty"));
     sheet.findText(QStringLiteral("Cancel")).tap();
     EXPECT_EQ(dismissed_, 1);
+}
+
+// "Buy kivo" opens the shop's page; without a shop host it is not offered, and the sheet says why.
+TEST_F(KivoPairingPagesTest, BuyKivoIsOfferedOnlyWhereAShopIsSet) {
+    HeadlessHost& withShop = show(model(true), {});
+    withShop.findText(QStringLiteral("Buy kivo")).tap();
+    EXPECT_EQ(opened_, std::vector<QUrl>{QUrl(QStringLiteral("https://shop.example.com/products/kivo"))});
+
+    for (const QString& host : {QString(), QStringLiteral("not a host")}) {
+        SCOPED_TRACE(host.toStdString());
+        HeadlessHost& withoutShop = show(model(true, host), {});
+        EXPECT_FALSE(withoutShop.findText(QStringLiteral("Buy kivo")).exists());
+        EXPECT_TRUE(withoutShop.findText(
+            QStringLiteral("No shop is set up for this copy of PlumLoft, so kivo cannot be bought from here.")));
+        if (host.isEmpty()) {
+            plumloft::testing::expectMatchesGolden(withoutShop, __FILE__, QStringLiteral("pairing_empty_no_shop"));
+        }
+    }
+    EXPECT_EQ(opened_.size(), 1u);
 }
 
 TEST_F(KivoPairingPagesTest, SignedOutTheSheetAsksForAnAccountFirst) {

@@ -93,6 +93,13 @@ View KivoPairingView::body() {
 
 View KivoPairingView::buyButton() {
     KivoPairingModel& model = *model_;
+    if (!model.shopAddress()) {
+        return Text(QStringLiteral("No shop is set up for this copy of PlumLoft, so kivo cannot be bought from here."))
+            .font(DSFont::regular14())
+            .foregroundColor(theme().grayColor.get())
+            .multilineTextAlignment(TextAlignment::Center)
+            .frame({.maxWidth = kInfinity});
+    }
     return plainButton(Text(QStringLiteral("Buy kivo"))
                            .font(DSFont::semibold16())
                            .foregroundColor(theme().mainThemeDarkForegroundColor.get())

@@ -240,7 +240,9 @@ View KivoRangeSheet::customizeCard(const Kivo& kivo, bool editable) {
                                                                                 }
                                                                             }))
                     .toggleStyle(PLSwitchStyle())
-                    .labelsHidden()));
+                    .labelsHidden()
+                    // The row's title is the switch's name for a screen reader; the hidden label is not drawn.
+                    .accessibilityLabel(QStringLiteral("Quick disable kivos"))));
         }
     }
     return cardOf(VStack(HorizontalAlignment::leading(), 8, std::move(rows)).padding(16)).id(QStringLiteral("customizeCard"));

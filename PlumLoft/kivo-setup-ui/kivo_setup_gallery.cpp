@@ -107,6 +107,7 @@ std::shared_ptr<KivoPairingModel> sampleKivoPairingModel(KivoSetupEngine& engine
     environment.onPaired = [](const QString&) {};
     environment.dismiss = [] {};
     environment.openURL = [](const QUrl&) {};
+    environment.shopHost = QStringLiteral("shop.example.com");
     return std::make_shared<KivoPairingModel>(std::move(environment));
 }
 

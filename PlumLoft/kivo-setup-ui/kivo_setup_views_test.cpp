@@ -93,6 +93,23 @@ TEST_F(KivoSetupViewsTest, EverySampleLooksAsDesigned) {
     }
 }
 
+// A screen reader names every control of every set-up screen: a switch or an icon button without words of its
+// own carries a label.
+TEST_F(KivoSetupViewsTest, EveryControlHasAName) {
+    // The check itself: a switch whose label is hidden and not given as an accessibility label is reported.
+    HeadlessHost bare([] { return Toggle(QStringLiteral("Allow all websites"), Binding<bool>::constant(false)).labelsHidden(); },
+                      QSizeF(200, 60), dark());
+    EXPECT_EQ(plumloft::testing::namelessControls(bare).size(), 1);
+
+    for (const KivoSetupSample& sample : kivoSetupSamples(engine_)) {
+        HeadlessHost host(sample.make, sample.size, dark());
+        host.advance(3);
+        const QStringList nameless = plumloft::testing::namelessControls(host);
+        EXPECT_TRUE(nameless.isEmpty()) << sample.fileName.toStdString() << ": "
+                                        << nameless.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 TEST_F(KivoSetupViewsTest, TheWizardWalksFromPlaceToAFinishedKivo) {
     std::vector<Kivo> finished;
     int cancelled = 0;
@@ -272,8 +289,12 @@ TEST_F(KivoSetupViewsTest, TheJoinPageChoosesWhatThisComputerBlocks) {
     EXPECT_EQ(model->draft()->loftPhoneMode, true);
     EXPECT_FALSE(host.findText(QStringLiteral("Your browser is blocked too unless you add it to the allowed apps.")).exists())
         << "no website in play yet";
-    // The switch sits at the trailing end of its row.
-    host.tap(QPointF(588, host.findText(QStringLiteral("Allow all websites")).frame().center().y()));
+    // A screen reader names the switch by its row's words; it is found and pressed by that name alone.
+    const auto allowAllSwitch = host.find(Query::predicate(QStringLiteral("the allow-all switch"), [](const Element& e) {
+        return e.kind() == NodeKind::Toggle && accessibleLabel(e) == QStringLiteral("Allow all websites");
+    }));
+    ASSERT_TRUE(allowAllSwitch.exists());
+    allowAllSwitch.tap();
     EXPECT_EQ(model->draft()->allowAllWebsites, true);
     EXPECT_FALSE(host.findText(QStringLiteral("Allowed websites")).exists());
     ASSERT_TRUE(host.findLabel(QStringLiteral("Allow Firefox")).exists());
@@ -380,6 +401,18 @@ TEST_F(KivoSetupViewsTest, TheRangePictureFollowsAKivoThatFallsSilent) {
     EXPECT_DOUBLE_EQ(geometry.dotOffset(heard.addingTimeInterval(12)), ringInnerEdge);
 }
 
+// The calibration card's header keeps its one-word state on the title's line in the range sheet's narrow card.
+TEST_F(KivoSetupViewsTest, TheCalibrationCardsStateStaysOnOneLine) {
+    auto owned = rangeSheetHost();
+    HeadlessHost& host = *owned;
+    const auto title = host.findText(QStringLiteral("Calibrate this computer"));
+    const auto state = host.findText(QStringLiteral("Not calibrated"));
+    ASSERT_TRUE(title.exists());
+    ASSERT_TRUE(state.exists());
+    EXPECT_LE(state.frame().height(), title.frame().height() + 1) << "the state wraps";
+    EXPECT_LE(title.frame().right(), state.frame().left());
+}
+
 // Opening "Customize blocking" at the foot of the sheet brings the opened card into view.
 TEST_F(KivoSetupViewsTest, OpeningCustomizeBlockingScrollsItIntoView) {
     auto owned = rangeSheetHost(true);
@@ -398,6 +431,13 @@ TEST_F(KivoSetupViewsTest, OpeningCustomizeBlockingScrollsItIntoView) {
     EXPECT_LE(host.findText(QStringLiteral("Quick disable kivos")).frame().bottom(), viewportBottom)
         << "the card's last row is brought into view";
     plumloft::testing::expectMatchesGolden(host, __FILE__, "range_sheet_customize");
+    // The opened card's switch is found and pressed by its name alone, as a screen reader meets it.
+    const auto quickDisableSwitch = host.find(Query::predicate(QStringLiteral("the quick-disable switch"), [](const Element& e) {
+        return e.kind() == NodeKind::Toggle && accessibleLabel(e) == QStringLiteral("Quick disable kivos");
+    }));
+    ASSERT_TRUE(quickDisableSwitch.exists());
+    quickDisableSwitch.tap();
+    EXPECT_TRUE(isToggleOn(*quickDisableSwitch.element()));
 }
 
 // An away-mode Kivo that blocks everywhere tints beyond the drawing square; only the rings are cut to it.

@@ -301,6 +301,28 @@ TEST_F(WorkingWindowTest, ClosingAGroupDisablesBlockingForAnHour) {
     EXPECT_FALSE(settings_->isBlockingDisabled());
 }
 
+// With groups to add to, "Add websites" asks where the sites go; a group chosen there opens once the sheet is gone.
+TEST_F(WorkingWindowTest, AddWebsitesAsksWhereAndOpensTheChosenGroup) {
+    shell_->groupEditor = [](const QUuid& id, std::function<void()> onBack) {
+        return viewkit::Button(QStringLiteral("Editor of ") + id.toString(), std::move(onBack));
+    };
+    auto& host = mountRoot();
+    host.findLabel(QStringLiteral("Add websites")).tap();
+    host.advance(0.3);
+    ASSERT_EQ(host.sheetCount(), 1u);
+    EXPECT_TRUE(host.findText(QStringLiteral("With their own rules")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Or add to rules you already have")));
+    EXPECT_TRUE(host.findText(QStringLiteral("No websites or apps selected"))) << "the empty group is offered too";
+    expectGolden(QStringLiteral("add_websites_choice"));
+
+    const size_t before = engine_->rizovOdurivInstances->size();
+    host.find(Query::component<AddWebsitesChoiceSheet>()).find(Query::label(QStringLiteral("Evenings"))).tap();
+    host.advance(0.3);
+    EXPECT_EQ(host.sheetCount(), 0u);
+    EXPECT_EQ(engine_->rizovOdurivInstances->size(), before) << "no new group for an existing one";
+    EXPECT_TRUE(host.findText(QStringLiteral("Editor of ") + news_.id.toString()));
+}
+
 TEST_F(WorkingWindowTest, DeletingAGroupRemovesItsCard) {
     auto& host = mountRoot();
     host.findLabel(QStringLiteral("Disable or delete group")).tap();
@@ -335,6 +357,57 @@ TEST_F(WorkingWindowTest, TileWaitsThenOpensTheDrawerWhichDisables) {
     EXPECT_TRUE(settings_->isBlockingDisabled());
     EXPECT_TRUE(host.findText(QStringLiteral("Blocking disabled")));
     expectGolden(QStringLiteral("quick_disable_tile_running"));
+}
+
+// The drawer's controls are the kit's: a switch in the accent, the picker row and option list of the websites
+// pages, so that a longer wait asks first and a duration is chosen from the same list as elsewhere.
+TEST_F(WorkingWindowTest, DrawerChoosesWithTheKitsSwitchPickerRowAndOptionList) {
+    auto& host = mountRoot();
+    host.findText(QStringLiteral("Disable blocking")).tap();
+    host.advance(0);
+    ASSERT_EQ(host.sheetCount(), 1u);
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Timer"))) << "no wait to pick while the lock is off";
+
+    // The control, not its title beside it.
+    const auto control = [&host](const QString& label) {
+        for (const auto& node : host.findAll(viewkit::testing::Query::label(label))) {
+            if (node.accessibilityTraits() & viewkit::traits::button) {
+                return node;
+            }
+        }
+        return viewkit::testing::Node();
+    };
+    const auto lockSwitch = [&control] { return control(QStringLiteral("Lock Quick Disable button")); };
+    ASSERT_TRUE(lockSwitch()) << "the lock row's switch says what it locks";
+    lockSwitch().tap();
+    host.advance(0.3);
+    EXPECT_TRUE(*settings_->lockQuickDisableButtonEnabled);
+    const QRectF track = lockSwitch().frame();
+    const QColor on = host.snapshot(1.0).pixelColor(QPointF(track.left() + 6, track.center().y()).toPoint());
+    const QColor accent = DSColor::fgAccent().resolved(viewkit::ColorScheme::Dark);
+    EXPECT_LE(std::abs(on.red() - accent.red()) + std::abs(on.green() - accent.green()) + std::abs(on.blue() - accent.blue()), 24)
+        << "the track is " << on.name().toStdString();
+
+    ASSERT_TRUE(control(QStringLiteral("Timer")));
+    control(QStringLiteral("Timer")).tap();
+    host.advance(0);
+    host.findText(QStringLiteral("5 minutes")).tap();
+    host.advance(0);
+    ASSERT_TRUE(host.alert());
+    EXPECT_EQ(host.alert()->title, QStringLiteral("Lock Quick Disable button?"));
+    EXPECT_EQ(host.alert()->message, QStringLiteral("It will stay locked for 5 minutes each time you open the app."));
+    host.tapAlertButton(QStringLiteral("Never mind"));
+    host.advance(0);
+    EXPECT_EQ(*settings_->lockQuickDisableTimesIndex, 0);
+    EXPECT_TRUE(host.findText(QStringLiteral("15 seconds"))) << "the row keeps the stored wait";
+
+    control(QStringLiteral("Duration")).tap();
+    host.advance(0);
+    host.findText(QStringLiteral("10 minutes")).tap();
+    host.advance(0);
+    EXPECT_EQ(*settings_->disableBlockingTimesIndex, 2);
+    EXPECT_FALSE(host.findText(QStringLiteral("24 hours"))) << "the list closes once chosen";
+    EXPECT_TRUE(host.findText(QStringLiteral("10 minutes")));
 }
 
 TEST_F(WorkingWindowTest, MenuBarRequestOpensTheDrawerOnceTheWindowIsKey) {

@@ -103,41 +103,77 @@ View groupItemIcon(const SidebarGroupItem& item) {
     return item.kind == SidebarGroupItem::Kind::site ? SiteFavicon(item.text, kIconSize) : AppIconView(item.text, kIconSize);
 }
 
-View groupRow(const RizovOdurivInstance& group, const SidebarGroupStatus& status, bool isSelected, std::function<void()> action) {
+// What a group's row shows, worked out from the group and its status so that a row whose look did not change
+// compares equal and is left alone when the sidebar rebuilds (a page switch touches two rows of many).
+struct GroupRowLook {
+    QUuid id;
+    QString accessibleName;
+    std::optional<QString> title;
+    std::optional<QString> meta;
+    std::vector<SidebarGroupItem> icons;  // at most three
+    size_t moreItems = 0;
+    Color dot;
+    bool hasContent = false;
+    bool isSelected = false;
+    bool operator==(const GroupRowLook&) const = default;
+};
+
+GroupRowLook groupRowLook(const RizovOdurivInstance& group, const SidebarGroupStatus& status, bool isSelected) {
     const std::optional<QString> name = trimmedGroupName(group);
-    const bool hasContent = !group.customSites.empty() || !group.apps.empty() || group.bool1 || group.bool9;
-    const std::vector<SidebarGroupItem> items = sidebarGroupItems(group);
+    std::vector<SidebarGroupItem> items = sidebarGroupItems(group);
+    GroupRowLook look;
+    look.id = group.id;
     // Without a name the icons stand for the group; the default name only where there is nothing to show.
     // Made only when it is needed: it names every site of the group, and the sidebar has a row per group.
-    const QString accessibleName = name ? *name : group.defaultName();
-    const std::optional<QString> title = name || items.empty() ? std::optional<QString>(accessibleName) : std::nullopt;
-    const std::optional<QString> meta = status.meta;
-    const Color dot = dotColorOf(status.kind);
-    const auto label = [=](bool) {
-        Views row{View(Circle()).foregroundColor(dot).frame(8, 8).frame({.width = 18})};
-        if (!items.empty()) {
-            Views icons;
-            for (size_t i = 0; i < std::min<size_t>(3, items.size()); ++i) {
-                icons.push_back(groupItemIcon(items[i]).id(items[i].text));
-            }
-            if (items.size() > 3) {
-                icons.push_back(Text(QStringLiteral("+%1").arg(items.size() - 3))
-                                    .font(DSFont::regular12())
-                                    .foregroundColor(DSColor::fgSecondary())
-                                    .fixedSize());
-            }
-            row.push_back(HStack(VerticalAlignment::center(), 6, std::move(icons)));
-        }
-        if (title) {
-            const Color color =
-                isSelected ? DSColor::fgPrimary() : (hasContent ? DSColor::fgPrimary().opacity(0.84) : DSColor::fgTertiary());
-            // The name takes the room the icons and the meta leave before the spacer does.
-            row.push_back(Text(*title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1).layoutPriority(1));
-        }
-        return rowChrome(std::move(row), 4, meta, isSelected);
-    };
-    return sidebarRowButton(label, isSelected, std::move(action), accessibleName, meta);
+    look.accessibleName = name ? *name : group.defaultName();
+    look.title = name || items.empty() ? std::optional<QString>(look.accessibleName) : std::nullopt;
+    look.meta = status.meta;
+    look.moreItems = items.size() > 3 ? items.size() - 3 : 0;
+    items.resize(std::min<size_t>(3, items.size()));
+    look.icons = std::move(items);
+    look.dot = dotColorOf(status.kind);
+    look.hasContent = !group.customSites.empty() || !group.apps.empty() || group.bool1 || group.bool9;
+    look.isSelected = isSelected;
+    return look;
 }
+
+class GroupRow final : public Component {
+public:
+    GroupRow(GroupRowLook look, ShellRootModel* root) : look_(std::move(look)), root_(root) {}
+    View body() override {
+        const auto label = [look = look_](bool) {
+            Views row{View(Circle()).foregroundColor(look.dot).frame(8, 8).frame({.width = 18})};
+            if (!look.icons.empty()) {
+                Views icons;
+                for (const SidebarGroupItem& item : look.icons) {
+                    icons.push_back(groupItemIcon(item).id(item.text));
+                }
+                if (look.moreItems > 0) {
+                    icons.push_back(Text(QStringLiteral("+%1").arg(look.moreItems))
+                                        .font(DSFont::regular12())
+                                        .foregroundColor(DSColor::fgSecondary())
+                                        .fixedSize());
+                }
+                row.push_back(HStack(VerticalAlignment::center(), 6, std::move(icons)));
+            }
+            if (look.title) {
+                const Color color = look.isSelected
+                                        ? DSColor::fgPrimary()
+                                        : (look.hasContent ? DSColor::fgPrimary().opacity(0.84) : DSColor::fgTertiary());
+                // The name takes the room the icons and the meta leave before the spacer does.
+                row.push_back(Text(*look.title).font(DSFont::medium14()).foregroundColor(color).lineLimit(1).layoutPriority(1));
+            }
+            return rowChrome(std::move(row), 4, look.meta, look.isSelected);
+        };
+        return sidebarRowButton(
+            label, look_.isSelected, [root = root_, id = look_.id] { root->setRoute(RedesignRoute::group(id)); },
+            look_.accessibleName, look_.meta);
+    }
+
+private:
+    GroupRowLook look_;
+    ShellRootModel* root_ = nullptr;
+};
 
 }  // namespace
 
@@ -208,9 +244,8 @@ View RedesignSidebar::rules(Date now) {
     for (const RizovOdurivInstance& group : groups) {
         const bool selected = *root->route == RedesignRoute::group(group.id);
         rows.push_back(
-            groupRow(group, sidebarGroupStatus(group, env.engine, perItem, now, calendar), selected, [root, id = group.id] {
-                root->setRoute(RedesignRoute::group(id));
-            }).id(group.id.toString()));
+            Make<GroupRow>(groupRowLook(group, sidebarGroupStatus(group, env.engine, perItem, now, calendar), selected), root)
+                .id(group.id.toString()));
     }
     return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
 }

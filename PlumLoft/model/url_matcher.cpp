@@ -1,19 +1,20 @@
 #include "PlumLoft/model/url_matcher.h"
 
 #include <QStringDecoder>
+#include <array>
 
 #include "platform/foundation/text.h"
 
 namespace plumloft::URLMatcher {
 namespace {
 
-bool isHexDigit(QChar c) {
+constexpr bool isHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 // Characters that cannot appear in a URL as written: blanks, controls and the delimiters RFC 3986 excludes.
 // Characters beyond ASCII are accepted, as browsers report international paths and hosts either way.
-bool isForbidden(QChar c) {
+constexpr bool isForbidden(QChar c) {
     const char16_t u = c.unicode();
     return u <= 0x20 || u == 0x7F || u == '"' || u == '<' || u == '>' || u == '\\' || u == '^' || u == '`' || u == '{' ||
            u == '|' || u == '}';
@@ -48,6 +49,45 @@ std::optional<QString> percentDecoded(QStringView text) {
     return decoded;
 }
 
+// Plain loops for the few characters an address is searched for: addresses are short, and Qt's searches cost
+// more in their call than in their work here.
+qsizetype indexOf(QStringView text, char16_t c) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+qsizetype lastIndexOf(QStringView text, char16_t c) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool hasBracket(QStringView text) {
+    for (const QChar c : text) {
+        if (c == u'[' || c == u']') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The position of the first "://", or -1.
+qsizetype indexOfScheme(QStringView text) {
+    for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+        if (text[i] == u':' && text[i + 1] == u'/' && text[i + 2] == u'/') {
+            return i;
+        }
+    }
+    return -1;
+}
+
 struct ParsedURL {
     QStringView host;
     QString path;
@@ -59,17 +99,24 @@ struct ParsedURL {
 // anything. None for text that is not a URL: forbidden characters, malformed escapes, a second "#", a bad port
 // or bracket.
 std::optional<URLParts> split(QStringView text) {
-    for (const QChar c : text) {
-        if (isForbidden(c)) {
-            return std::nullopt;
+    // One pass for both checks: every address of every decision comes through here.
+    static constexpr auto kCheck = [] {
+        std::array<uint8_t, 128> check{};
+        for (char16_t c = 0; c < 128; ++c) {
+            check[c] = isForbidden(QChar(c)) ? 1 : c == u'%' ? 2 : 0;
         }
-    }
+        return check;
+    }();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2]))) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128 || kCheck[c] == 0) {
+            continue;
+        }
+        if (kCheck[c] == 1 || i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
             return std::nullopt;
         }
     }
-    const qsizetype schemeEnd = text.indexOf(u"://");
+    const qsizetype schemeEnd = indexOfScheme(text);
     const QStringView rest = text.mid(schemeEnd + 3);
     qsizetype authorityEnd = rest.size();
     for (qsizetype i = 0; i < rest.size(); ++i) {
@@ -82,26 +129,26 @@ std::optional<URLParts> split(QStringView text) {
     QStringView tail = rest.mid(authorityEnd);
 
     URLParts parts;
-    if (const qsizetype hash = tail.indexOf(u'#'); hash >= 0) {
+    if (const qsizetype hash = indexOf(tail, u'#'); hash >= 0) {
         const QStringView rawFragment = tail.mid(hash + 1);
-        if (rawFragment.contains(u'#')) {
+        if (indexOf(rawFragment, u'#') >= 0) {
             return std::nullopt;
         }
         parts.fragment = rawFragment;
         tail = tail.left(hash);
     }
-    if (const qsizetype question = tail.indexOf(u'?'); question >= 0) {
+    if (const qsizetype question = indexOf(tail, u'?'); question >= 0) {
         parts.query = tail.mid(question + 1);
         tail = tail.left(question);
     }
-    if (tail.contains(u'[') || tail.contains(u']')) {
+    if (hasBracket(tail)) {
         return std::nullopt;
     }
     parts.path = tail;
 
     QStringView hostAndPort = authority;
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
-        if (authority.left(at).contains(u'[') || authority.left(at).contains(u']')) {
+    if (const qsizetype at = lastIndexOf(authority, u'@'); at >= 0) {
+        if (hasBracket(authority.left(at))) {
             return std::nullopt;
         }
         hostAndPort = authority.mid(at + 1);
@@ -109,7 +156,7 @@ std::optional<URLParts> split(QStringView text) {
     QStringView host = hostAndPort;
     QStringView port;
     if (hostAndPort.startsWith(u'[')) {
-        const qsizetype close = hostAndPort.indexOf(u']');
+        const qsizetype close = indexOf(hostAndPort, u']');
         if (close < 0) {
             return std::nullopt;
         }
@@ -121,14 +168,14 @@ std::optional<URLParts> split(QStringView text) {
             }
             port = after.mid(1);
         }
-    } else if (const qsizetype colon = hostAndPort.lastIndexOf(u':'); colon >= 0) {
+    } else if (const qsizetype colon = lastIndexOf(hostAndPort, u':'); colon >= 0) {
         host = hostAndPort.left(colon);
         port = hostAndPort.mid(colon + 1);
-        if (host.contains(u':')) {
+        if (indexOf(host, u':') >= 0) {
             return std::nullopt;
         }
     }
-    if (host.contains(u'[') || host.contains(u']')) {
+    if (hasBracket(host)) {
         if (!host.startsWith(u'[')) {
             return std::nullopt;
         }

@@ -1,6 +1,7 @@
 #include "PlumLoft/older-main-window/older_home_model.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
@@ -205,6 +206,9 @@ void OlderHomeModel::openFeedbackSurvey() {
 }
 
 void OlderHomeModel::checkBrowserPermissions() {
+    // A trace on the terminal, not in the log: it marks where a permission prompt of a browser may follow.
+    std::fputs("[Permissions] checkBrowsers() called\n", stdout);
+    std::fflush(stdout);
     if (services_.checkAllBrowsers) {
         services_.checkAllBrowsers();
     }

@@ -56,7 +56,11 @@ protected:
 
 TEST_F(OlderHomeModelTest, TheFirstAppearMakesAGroupAndShowsTheLaunchPromptOnce) {
     OlderHomeModel& home = open({});
+    ::testing::internal::CaptureStdout();
     home.handleAppear(true);
+    EXPECT_TRUE(QString::fromStdString(::testing::internal::GetCapturedStdout())
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("[Permissions] checkBrowsers() called")));
     ASSERT_EQ(engine_->rizovOdurivInstances.get().size(), 1u);
     EXPECT_EQ(home.selectedPage.get(), SelectedPage::group(0));
     EXPECT_TRUE(engine_->showSelectionPopup.get());

@@ -121,8 +121,9 @@ Binding<bool> flag(Published<bool>& published) {
     return Binding<bool>([target] { return target->get(); }, [target](bool value) { target->set(value); });
 }
 
-View whiteLink(const QString& title, std::function<void()> action) {
-    return plainButton(Text(title).foregroundColor(Color::white()).fixedSize(), std::move(action));
+// Underlined white words in the surrounding font: the older design's links.
+View whiteLink(const QString& title, const Font& font, std::function<void()> action) {
+    return plainButton(Text(title).font(font.underline()).foregroundColor(Color::white()).fixedSize(), std::move(action));
 }
 
 }  // namespace
@@ -338,7 +339,8 @@ View OlderHomeView::passcodeScreen() {
                          .padding());
     if (settings_->allowForgotPasscodeEnabled.get()) {
         column.push_back(
-            whiteLink(QStringLiteral("Forgot Password - Reset all settings (total wipe)"), [model] { model->requestReset(); })
+            whiteLink(QStringLiteral("Forgot Password - Reset all settings (total wipe)"), environment().font,
+                      [model] { model->requestReset(); })
                 .alert(QStringLiteral("Erase all settings?"), flag(model->showResetAlert),
                        {AlertButton::cancel(QStringLiteral("No - do not erase")),
                         AlertButton::destructive(QStringLiteral("Erase all settings"), [model] { model->confirmErase(); })},
@@ -346,8 +348,9 @@ View OlderHomeView::passcodeScreen() {
                                       "be undone. Continue?")));
     }
     column.push_back(Spacer());
-    column.push_back(
-        whiteLink(QStringLiteral("Cancel"), [model] { model->cancelLock(true); }).padding(edges::bottom, s.cancelBottom));
+    column.push_back(whiteLink(QStringLiteral("Cancel"), environment().font, [model] {
+                         model->cancelLock(true);
+                     }).padding(edges::bottom, s.cancelBottom));
     return VStack(HorizontalAlignment::center(), std::nullopt, std::move(column));
 }
 
@@ -362,7 +365,8 @@ View OlderHomeView::lockTimerScreen() {
                        .foregroundColor(*theme.mainThemeAccentColor)
                        .padding(),
                    Spacer(),
-                   Button(Text(QStringLiteral("Cancel")).foregroundColor(Color::white()), [model] { model->cancelLock(true); })
+                   Button(Text(QStringLiteral("Cancel")).font(environment().font.underline()).foregroundColor(Color::white()),
+                          [model] { model->cancelLock(true); })
                        .buttonStyle(buttonstyles::plain())
                        .padding(edges::bottom, olderHomeStyle().cancelBottom)});
 }
@@ -383,7 +387,7 @@ View OlderHomeView::kivoLockScreen() {
              .foregroundColor(*theme.grayColor)
              .multilineTextAlignment(TextAlignment::Center)
              .frame({.maxWidth = olderHomeStyle().kivoMessageWidth}),
-         Spacer(), whiteLink(QStringLiteral("OK"), [model] {
+         Spacer(), whiteLink(QStringLiteral("OK"), environment().font, [model] {
                        model->cancelLock(false);
                    }).padding(edges::bottom, olderHomeStyle().cancelBottom)});
 }

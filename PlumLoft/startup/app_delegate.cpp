@@ -142,29 +142,54 @@ void AppDelegate::applicationDidFinishLaunching() {
     prompts_->recordBuildChannel();
     // This run has started: an update's previous install prefix is no longer needed.
     environment_.updater.confirmStarted();
-    registerRelaunchHelperAfterFirstWindow();
+    armAfterFirstWindow();
 }
 
-void AppDelegate::registerRelaunchHelperAfterFirstWindow() {
-    if (!relaunch_) {
+void AppDelegate::afterFirstWindow(std::function<void()> work) {
+    if (firstWindowSettled_) {
+        const LivenessToken::Watch alive = liveness_.watch();
+        RunLoop::main().post([alive, work = std::move(work)] {
+            if (alive.alive()) {
+                work();
+            }
+        });
         return;
     }
-    // Registering asks the service manager, another program, and may take it a while: the first window comes
-    // first. The registration runs once, whichever comes first.
-    const LivenessToken::Watch alive = liveness_.watch();
-    const auto registerHelper = [this, alive] {
-        if (alive.alive() && relaunch_) {
-            relaunchRegistrationLimit_.cancel();
+    afterFirstWindow_.push_back(std::move(work));
+}
+
+void AppDelegate::armAfterFirstWindow() {
+    // Registering the relaunch helper asks the service manager, another program, and may take it a while: the
+    // first window comes first, and the registration runs once, whichever comes first.
+    afterFirstWindow([this] {
+        if (relaunch_) {
             relaunch_->registerAfterLaunch();
+        }
+    });
+    const LivenessToken::Watch alive = liveness_.watch();
+    const auto settle = [this, alive] {
+        if (alive.alive()) {
+            runAfterFirstWindow();
         }
     };
     if (const std::shared_ptr<AppWindow> window = firstWindow_.lock()) {
-        window->whenShown(registerHelper);
-        relaunchRegistrationLimit_ = RunLoop::main().scheduleOnce(kRelaunchRegistrationLimit, registerHelper);
+        window->whenShown(settle);
+        relaunchRegistrationLimit_ = RunLoop::main().scheduleOnce(kRelaunchRegistrationLimit, settle);
     } else {
-        RunLoop::main().post(registerHelper);
+        RunLoop::main().post(settle);
     }
     firstWindow_.reset();
+}
+
+void AppDelegate::runAfterFirstWindow() {
+    if (firstWindowSettled_) {
+        return;
+    }
+    firstWindowSettled_ = true;
+    relaunchRegistrationLimit_.cancel();
+    for (auto& work : std::exchange(afterFirstWindow_, {})) {
+        work();
+    }
 }
 
 void AppDelegate::configureCloudServices() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "PlumLoft/startup/quit_protection.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
@@ -95,6 +96,10 @@ public:
     // --- Launch, activation, windows, termination ---
 
     void applicationDidFinishLaunching();
+    // Start-up work that need not hold up the first window (whatever asks another program or writes to the
+    // disk): it runs, once and in the order queued, when that window is on the screen. Work queued after that
+    // runs on the next turn.
+    void afterFirstWindow(std::function<void()> work);
     void chooseFirstWindow();
     // The main window, built on first demand and then reused; null while no main window can be made.
     std::shared_ptr<AppWindow> settingsWindow();
@@ -176,7 +181,10 @@ private:
     void configureCloudServices();
     void startRemoteConfigFetch();
     bool handleHideShortcut();
-    void registerRelaunchHelperAfterFirstWindow();
+    // Runs the work queued by afterFirstWindow once the first window is on the screen, at the latest
+    // kRelaunchRegistrationLimit after launching, or on the next turn when no window opened.
+    void armAfterFirstWindow();
+    void runAfterFirstWindow();
 
     Environment environment_;
     RelaunchHelperRegistration* relaunch_ = nullptr;
@@ -197,6 +205,8 @@ private:
     // The window the launch opened, until it has been drawn.
     std::weak_ptr<AppWindow> firstWindow_;
     TimerHandle relaunchRegistrationLimit_;
+    std::vector<std::function<void()>> afterFirstWindow_;
+    bool firstWindowSettled_ = false;
     LivenessToken liveness_;
 };
 

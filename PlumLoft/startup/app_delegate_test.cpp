@@ -262,6 +262,35 @@ TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOn
     }
 }
 
+// Start-up work that talks to other programs or the disk waits for the first window, runs once and in order,
+// before the relaunch helper's registration; work queued later runs on the next turn.
+TEST_F(AppDelegateTest, WorkQueuedForAfterTheFirstWindowRunsOnceWhenItIsOnTheScreen) {
+    FakeAppService& agent = serviceManagement_.fakeAgent();
+    AppDelegate& delegate = make();
+    std::vector<QString> ran;
+    delegate.afterFirstWindow([&] { ran.push_back(QStringLiteral("first")); });
+    delegate.afterFirstWindow([&] {
+        ran.push_back(QStringLiteral("second"));
+        EXPECT_EQ(agent.registerCalls, 0) << "the registration ran before the work queued ahead of it";
+    });
+    delegate.applicationDidFinishLaunching();
+    loop_.runUntilIdle();
+    ASSERT_TRUE(main_);
+    EXPECT_TRUE(ran.empty()) << "ran before the first window was on the screen";
+
+    main_->drawn();
+    loop_.runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(agent.registerCalls, 1);
+    loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+    EXPECT_EQ(ran.size(), 2u) << "ran again at the time limit";
+
+    delegate.afterFirstWindow([&] { ran.push_back(QStringLiteral("late")); });
+    EXPECT_EQ(ran.size(), 2u);
+    loop_.runUntilIdle();
+    EXPECT_EQ(ran.back(), QStringLiteral("late"));
+}
+
 TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAtLogin) {
     struct Case {
         const char* name;

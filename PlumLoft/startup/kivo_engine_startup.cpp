@@ -33,7 +33,9 @@ std::unique_ptr<BluetoothService> makeKivoRadio(RunLoop& runLoop) {
 
 KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
     bluetooth_ = makeKivoRadio(runLoop);
-    power_ = std::make_unique<DBusPowerMonitor>();
+    auto power = std::make_unique<DBusPowerMonitor>();
+    dbusPower_ = power.get();
+    power_ = std::move(power);
     probe_ = std::make_unique<KivoTwoScannerProbe>(bluetooth_.get(), runLoop.clock());
     KivoTwoScannerProbe::setShared(probe_.get());
     KivoScanDebugSession::setRadio(bluetooth_.get());
@@ -108,6 +110,10 @@ KivoEngineStartup::~KivoEngineStartup() {
     KivoScanDebugSession::setRadio(nullptr);
     KivoTwoScannerProbe::setShared(nullptr);
     probe_.reset();
+}
+
+void KivoEngineStartup::startPowerEvents() {
+    dbusPower_->listen();
 }
 
 std::optional<KivoSettingsLock> KivoEngineStartup::settingsLockingKivo() const {

@@ -15,6 +15,7 @@ class HttpClient;
 class SerialQueue;
 class KivoMacEngine;
 class KivoTwoScannerProbe;
+class DBusPowerMonitor;
 class PowerMonitor;
 class RunLoop;
 
@@ -50,10 +51,13 @@ public:
     void startSettingsPull() override;
     void startSettingsPullTimer() override;
     void startCloudListeners() override;
+    // Sleep, wake and power-source changes from the system bus: once the first window is shown.
+    void startPowerEvents();
 
 private:
     std::unique_ptr<BluetoothService> bluetooth_;
     std::unique_ptr<PowerMonitor> power_;
+    DBusPowerMonitor* dbusPower_ = nullptr;
     std::unique_ptr<KivoTwoScannerProbe> probe_;
     std::unique_ptr<KivoMacEngine> engine_;
     std::unique_ptr<KivoEngineFocusHost> focusHost_;

@@ -64,6 +64,9 @@
 namespace plumloft {
 
 PlumLoftApp::PlumLoftApp(Options options) {
+    // Start-up changes dozens of settings before the first window; they reach the files together once that
+    // window is on the screen (finishLaunching).
+    holdStartupWrites(true);
     // The settings and the engine come first; the analytics identities after them.
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
     // The presence engine answers the blocking engine from its first decision on.
@@ -171,16 +174,25 @@ PlumLoftApp::PlumLoftApp(Options options) {
     KivoStartupServices::shared().startScanning(false);
     KivoStartupServices::shared().startFocusTimer();
 
-    // The system shutting down ends the session as a logout does.
-    shutdownMonitor_ = std::make_unique<ShutdownMonitor>([this](const QString& reason) {
-        TerminationRequest request;
-        request.sessionEndReason = reason;
-        delegate_->requestTermination(request);
-    });
     log(LogCategory::APP, QStringLiteral("App initialization completed"));
 }
 
+void PlumLoftApp::holdStartupWrites(bool hold) {
+    if (startupWritesHeld_ == hold) {
+        return;
+    }
+    startupWritesHeld_ = hold;
+    for (Defaults* suite : {&sharedDefaults(), &Defaults::standard()}) {
+        if (hold) {
+            suite->holdWrites();
+        } else {
+            suite->releaseWrites();
+        }
+    }
+}
+
 PlumLoftApp::~PlumLoftApp() {
+    holdStartupWrites(false);
     shutdownMonitor_.reset();
     relaunch_->setHost(nullptr);
     EraseAllSettings::setRelaunchAfterReset(nullptr);
@@ -236,6 +248,16 @@ void PlumLoftApp::installMenuBarPopover() {
 }
 
 void PlumLoftApp::finishLaunching() {
+    delegate_->afterFirstWindow([this] {
+        holdStartupWrites(false);
+        kivo_->startPowerEvents();
+        // The system shutting down ends the session as a logout does. Watching for it asks the system bus.
+        shutdownMonitor_ = std::make_unique<ShutdownMonitor>([this](const QString& reason) {
+            TerminationRequest request;
+            request.sessionEndReason = reason;
+            delegate_->requestTermination(request);
+        });
+    });
     delegate_->applicationDidFinishLaunching();
     if (mainWindow_->shell().notices) {
         offerUntoldCrashReport(*mainWindow_->shell().notices, Defaults::standard(), Clock::current().now());

@@ -78,6 +78,8 @@ public:
 private:
     // The tray click's popover with today's rows.
     void installMenuBarPopover();
+    // Holds or releases the writes of the application's settings suites.
+    void holdStartupWrites(bool hold);
 
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
     std::unique_ptr<KivoEngineStartup> kivo_;
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<RelaunchServices> relaunch_;
     std::unique_ptr<ShutdownMonitor> shutdownMonitor_;
+    bool startupWritesHeld_ = false;
     std::unique_ptr<CloudStartup> analyticsClients_;
     std::unique_ptr<CloudStartup> cloud_;
     std::unique_ptr<KivoScreenServices> kivoScreens_;

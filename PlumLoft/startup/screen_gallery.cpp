@@ -39,6 +39,7 @@
 #include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/launch_prompts.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/gallery_page.h"
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
@@ -322,7 +323,9 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
     window.contentSize = screenGalleryStyle().size;
     window.minSize = QSizeF(800, 600);
     const auto shared = std::make_shared<const std::vector<GalleryEntry>>(std::move(entries));
-    qt::HostWindow host([shared, initial] { return Make<ScreenGalleryView>(shared, initial); }, window);
+    // The screens take the application's accent here as in its own windows.
+    qt::HostWindow host([shared, initial] { return Make<ScreenGalleryView>(shared, initial); }, window,
+                        withAppAccent(viewkit::EnvironmentValues{}));
     struct QuitOnClose : qt::HostWindowDelegate {
         void windowWillClose(qt::HostWindow&) override { QApplication::quit(); }
     } quitOnClose;

@@ -6,7 +6,7 @@
 namespace plumloft {
 
 // The environment every window of the application starts from: the framework's own focus rings (plain fields,
-// sliders) take the application's accent rather than the platform's blue.
+// sliders), spinners, progress bars and slider tracks take the application's accent rather than the platform's blue.
 viewkit::EnvironmentValues withAppAccent(viewkit::EnvironmentValues environment);
 
 // A screen's own field in the application's accent wherever it is shown (previews and tests too), the ring of

@@ -5,6 +5,9 @@
 
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/websites_pickers.h"
 #include "PlumLoft/websites-home/quick_disable.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
 #include "PlumLoft/websites-home/websites_environment.h"
@@ -18,11 +21,6 @@ namespace plumloft {
 using namespace viewkit;
 
 namespace {
-
-// The tile observes the shared state through this aliasing pointer; the state lives for the whole process.
-std::shared_ptr<QuickDisableDrawerState> sharedState() {
-    return std::shared_ptr<QuickDisableDrawerState>(std::shared_ptr<void>(), &QuickDisableDrawerState::shared());
-}
 
 View shieldIcon() {
     return designIcon(QStringLiteral("ds-shield-slash"), 28, DSColor::fgSecondary());
@@ -99,111 +97,85 @@ QuickDisableDrawer::QuickDisableDrawer()
 View QuickDisableDrawer::body() {
     QuickDisableDrawerModel* model = model_.get().get();
     RizovOdurivGlobalSettings& settings = environment_->settings;
-    const View durationButton =
-        Button(HStack(VerticalAlignment::center(), 6,
-                      {Text(model->currentDurationLabel()).font(DSFont::medium16()).lineLimit(1).fixedSize(),
-                       View(Image::system(QStringLiteral("chevron.up.chevron.down"))).font(designFont(12, Font::Weight::Medium))})
-                   .foregroundColor(DSColor::fgAccent())
-                   .padding(edges::vertical, 10)
-                   .contentShape(Rectangle()),
-               [model] { model->showDurations.set(true); })
-            .buttonStyle(buttonstyles::plain())
-            .cursor(CursorShape::PointingHand)
-            .accessibilityLabel(QStringLiteral("Duration"))
-            .popover(bindingOf(model->showDurations), Edge::Bottom, [model, &settings] {
-                Views options;
-                for (const WebsitesOption& option : settings.disableBlockingTimeLabels()) {
-                    const bool chosen = option.index == *settings.disableBlockingTimesIndex;
-                    options.push_back(Button(HStack({Text(option.label).font(DSFont::regular14()), Spacer(),
-                                                     If(chosen, [] { return View(Image::system(QStringLiteral("checkmark"))); })})
-                                                 .foregroundColor(DSColor::fgPrimary())
-                                                 .padding(EdgeInsets{6, 12, 6, 12})
-                                                 .contentShape(Rectangle()),
-                                             [model, index = option.index] { model->selectDuration(index); })
-                                          .buttonStyle(buttonstyles::plain()));
-                }
-                return VStack(HorizontalAlignment::leading(), 0, std::move(options))
-                    .frame({.width = 180})
-                    .padding(edges::vertical, 6);
-            });
+    // Redrawn when the settings change: the switch, the wait and the duration shown are the settings' own values.
+    return Observing(&settings, nullptr, nullptr, [model, &settings] {
+        const View durationButton =
+            Button(
+                HStack(
+                    VerticalAlignment::center(), 6,
+                    {Text(model->currentDurationLabel()).font(DSFont::medium16()).lineLimit(1).fixedSize(),
+                     View(Image::system(QStringLiteral("chevron.up.chevron.down"))).font(designFont(12, Font::Weight::Medium))})
+                    .foregroundColor(DSColor::fgAccent())
+                    .padding(edges::vertical, 10)
+                    .contentShape(Rectangle()),
+                [model] { model->showDurations.set(true); })
+                .buttonStyle(buttonstyles::plain())
+                .cursor(CursorShape::PointingHand)
+                .accessibilityLabel(QStringLiteral("Duration"))
+                .popover(bindingOf(model->showDurations), Edge::Bottom, [model, &settings] {
+                    return WebsitesOptionList(settings.disableBlockingTimeLabels(), *settings.disableBlockingTimesIndex,
+                                              [model](int index) { model->selectDuration(index); });
+                });
 
-    Views lockRows{HStack(VerticalAlignment::center(), 12,
-                          {Text(QStringLiteral("Lock Quick Disable button"))
-                               .font(DSFont::regular16())
-                               .foregroundColor(DSColor::fgPrimary())
-                               .lineLimit(1)
-                               .fixedSize(),
-                           Spacer(),
-                           Toggle(QString(), Binding<bool>([&settings] { return *settings.lockQuickDisableButtonEnabled; },
-                                                           [model](bool on) { model->setLockEnabled(on); }))
-                               .labelsHidden()
-                               .toggleStyle(togglestyles::switchStyle())})
-                       .padding(EdgeInsets{10, 16, 10, 16})};
-    if (*settings.lockQuickDisableButtonEnabled) {
-        std::vector<QString> titles;
-        for (const WebsitesOption& option : settings.lockQuickDisableTimeLabels()) {
-            titles.push_back(option.label);
+        Views lockRows{PLToggleRow(QStringLiteral("Lock Quick Disable button"), std::nullopt, std::nullopt,
+                                   Binding<bool>([&settings] { return *settings.lockQuickDisableButtonEnabled; },
+                                                 [model](bool on) { model->setLockEnabled(on); }))};
+        if (*settings.lockQuickDisableButtonEnabled) {
+            lockRows.push_back(PLRowDivider(16));
+            // A longer wait goes through the model, which asks first; the row shows the stored wait meanwhile.
+            lockRows.push_back(WebsitesPickerRow(QStringLiteral("Timer"), settings.lockQuickDisableTimeLabels(),
+                                                 Binding<int>([&settings] { return *settings.lockQuickDisableTimesIndex; },
+                                                              [model](int index) { model->chooseLockWait(index); })));
         }
-        lockRows.push_back(
-            View(Rectangle()).foregroundColor(DSColor::separatorPrimary()).frame({.height = 1}).padding(edges::leading, 16));
-        lockRows.push_back(
-            HStack(VerticalAlignment::center(), 12,
-                   {Text(QStringLiteral("Timer")).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()), Spacer(),
-                    PickerView(QString(),
-                               Binding<int>([&settings] { return *settings.lockQuickDisableTimesIndex; },
-                                            [model](int index) { model->chooseLockWait(index); }),
-                               titles)
-                        .labelsHidden()})
-                .padding(EdgeInsets{10, 16, 10, 16}));
-    }
 
-    return VStack(HorizontalAlignment::center(), 0,
-                  {sheetHeader(QString(), [model] { model->close(); }),
-                   VStack(HorizontalAlignment::center(), 40,
-                          {VStack(HorizontalAlignment::center(), 16,
-                                  {Text(model->headline())
-                                       .font(DSFont::regular16())
-                                       .foregroundColor(DSColor::fgSecondary())
-                                       .multilineTextAlignment(TextAlignment::Center)
-                                       .lineSpacing(4)
-                                       .fixedSize(false, true)
-                                       .padding(edges::horizontal, 24),
-                                   HStack(VerticalAlignment::center(), 12,
-                                          {durationButton, Spacer(),
-                                           pillButton(QStringLiteral("Disable blocking"), PillKind::primary, 40,
-                                                      [model] { model->disableTapped(); })})
-                                       .padding(EdgeInsets{12, 16, 12, 16})
-                                       .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))}),
-                           VStack(HorizontalAlignment::center(), 16,
-                                  {Text(QStringLiteral("Make it harder to disable blocking on impulse"))
-                                       .font(DSFont::regular16())
-                                       .foregroundColor(DSColor::fgSecondary())
-                                       .multilineTextAlignment(TextAlignment::Center)
-                                       .fixedSize(false, true)
-                                       .padding(edges::horizontal, 24),
-                                   VStack(HorizontalAlignment::leading(), 0, std::move(lockRows))
-                                       .padding(edges::vertical, 4)
-                                       .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))})})
-                       .padding(edges::horizontal, 16),
-                   pillButton(
-                       QStringLiteral("Done"), PillKind::primary, 48, [model] { model->close(); }, true)
-                       .keyboardShortcut(KeyboardShortcut::defaultAction())
-                       .padding(EdgeInsets{24, 16, 24, 16})})
-        .frame({.width = 420})
-        .background(View(DSColor::bgPrimary()).ignoresSafeArea())
-        .alert(QStringLiteral("Lock Quick Disable button?"), bindingOf(model->showLongWait),
-               {AlertButton::cancel(QStringLiteral("Never mind"), [model] { model->pendingDelayIndex.set(std::nullopt); }),
-                AlertButton::normal(QStringLiteral("Use this wait"),
-                                    [model] {
-                                        if (const std::optional<int> index = *model->pendingDelayIndex) {
-                                            model->saveLockWaitIndex(*index);
-                                        }
-                                    })},
-               model->longWaitMessage())
-        .alert(QStringLiteral("Should Quick Disable apply to kivos?"), bindingOf(model->showKivoQuestion),
-               {AlertButton::normal(QStringLiteral("No"), [model] { model->declineKivoQuestion(); }),
-                AlertButton::destructive(QStringLiteral("Disable kivos"), [model] { model->answerKivoQuestion(); })},
-               QStringLiteral("You can change this later in the kivo's Range settings, under Customize blocking."));
+        return VStack(HorizontalAlignment::center(), 0,
+                      {sheetHeader(QString(), [model] { model->close(); }),
+                       VStack(HorizontalAlignment::center(), 40,
+                              {VStack(HorizontalAlignment::center(), 16,
+                                      {Text(model->headline())
+                                           .font(DSFont::regular16())
+                                           .foregroundColor(DSColor::fgSecondary())
+                                           .multilineTextAlignment(TextAlignment::Center)
+                                           .lineSpacing(4)
+                                           .fixedSize(false, true)
+                                           .padding(edges::horizontal, 24),
+                                       HStack(VerticalAlignment::center(), 12,
+                                              {durationButton, Spacer(),
+                                               pillButton(QStringLiteral("Disable blocking"), PillKind::primary, 40,
+                                                          [model] { model->disableTapped(); })})
+                                           .padding(EdgeInsets{12, 16, 12, 16})
+                                           .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))}),
+                               VStack(HorizontalAlignment::center(), 16,
+                                      {Text(QStringLiteral("Make it harder to disable blocking on impulse"))
+                                           .font(DSFont::regular16())
+                                           .foregroundColor(DSColor::fgSecondary())
+                                           .multilineTextAlignment(TextAlignment::Center)
+                                           .fixedSize(false, true)
+                                           .padding(edges::horizontal, 24),
+                                       VStack(HorizontalAlignment::leading(), 0, std::move(lockRows))
+                                           .padding(edges::vertical, 4)
+                                           .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))})})
+                           .padding(edges::horizontal, 16),
+                       pillButton(
+                           QStringLiteral("Done"), PillKind::primary, 48, [model] { model->close(); }, true)
+                           .keyboardShortcut(KeyboardShortcut::defaultAction())
+                           .padding(EdgeInsets{24, 16, 24, 16})})
+            .frame({.width = 420})
+            .background(View(DSColor::bgPrimary()).ignoresSafeArea())
+            .alert(QStringLiteral("Lock Quick Disable button?"), bindingOf(model->showLongWait),
+                   {AlertButton::cancel(QStringLiteral("Never mind"), [model] { model->pendingDelayIndex.set(std::nullopt); }),
+                    AlertButton::normal(QStringLiteral("Use this wait"),
+                                        [model] {
+                                            if (const std::optional<int> index = *model->pendingDelayIndex) {
+                                                model->saveLockWaitIndex(*index);
+                                            }
+                                        })},
+                   model->longWaitMessage())
+            .alert(QStringLiteral("Should Quick Disable apply to kivos?"), bindingOf(model->showKivoQuestion),
+                   {AlertButton::normal(QStringLiteral("No"), [model] { model->declineKivoQuestion(); }),
+                    AlertButton::destructive(QStringLiteral("Disable kivos"), [model] { model->answerKivoQuestion(); })},
+                   QStringLiteral("You can change this later in the kivo's Range settings, under Customize blocking."));
+    });
 }
 
 }  // namespace plumloft

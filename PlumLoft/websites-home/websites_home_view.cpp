@@ -45,8 +45,9 @@ View websitesLockScreen(WebsitesEnvironment& env) {
         .environmentObject(unownedShared(env.settings));
 }
 
-View WebsitesHomeView::lockTile() {
-    WebsitesEnvironment& env = *environment_;
+namespace {
+
+View lockTile(WebsitesEnvironment& env) {
     return Make<LockSettingsSquare>([&env] {
                if (env.openLockCustomization) {
                    env.openLockCustomization();
@@ -56,40 +57,65 @@ View WebsitesHomeView::lockTile() {
         .environmentObject(unownedShared(env.settings));
 }
 
+// The page under the sheets. It reads the model's actions but none of its published values, so that opening or
+// closing a sheet, which changes the model, leaves the page and its cards as they are.
+class WebsitesHomePage final : public Component {
+public:
+    WebsitesHomePage(WebsitesHomeModel* model, const std::function<void(const QUuid&)>* onOpenGroup)
+        : model_(model), onOpenGroup_(onOpenGroup) {}
+    View body() override {
+        WebsitesEnvironment& env = *environment_;
+        WebsitesHomeModel* model = model_;
+        const std::function<void(const QUuid&)>* onOpenGroup = onOpenGroup_;
+        return Observing(&env.engine, &env.settings, &env.gate, [&env, model, onOpenGroup] {
+            const bool locked = env.gate.isLocked();
+            const View add = model->showsAddButton() ? PLAddButton(QStringLiteral("Add websites"), PLPillKind::secondaryAccent,
+                                                                   [model] { model->addWebsitesTapped(); })
+                                                     : EmptyView();
+            Views page{pageTitle(QStringLiteral("Websites"), add)};
+            if (locked) {
+                page.push_back(websitesLockScreen(env));
+            } else {
+                page.push_back(
+                    HStack(VerticalAlignment::center(), 12, {Make<QuickDisableSquare>(), lockTile(env)}).fixedSize(false, true));
+                Views cards;
+                const bool perSite = *env.settings.countOpenSelectedOptionIndex == 0;
+                for (const RizovOdurivInstance& group : env.engine.rizovOdurivInstances.get()) {
+                    const QUuid id = group.id;
+                    cards.push_back(ZStack(Alignment::topTrailing(),
+                                           {WebsitesGroupCard(
+                                                group, perSite, *env.settings.startOfDayHour, *env.settings.hideStreaks,
+                                                [onOpenGroup, id] { (*onOpenGroup)(id); }, 32),
+                                            WebsitesGroupCloseButton([model, id] { model->requestCloseGroup(id); })})
+                                        .id(id.toString()));
+                }
+                page.push_back(VStack(HorizontalAlignment::center(), 24, std::move(cards)));
+            }
+            const View scrolled = ScrollView(VStack(HorizontalAlignment::leading(), 20, std::move(page))
+                                                 .frame({.width = kPageWidth})
+                                                 .padding(edges::bottom, 40)
+                                                 .frame({.maxWidth = kInfinity}));
+            return VStack(HorizontalAlignment::center(), 0, {Spacer().frame({.height = 52}), scrolled})
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                .background(View(DSColor::bgPrimary()).ignoresSafeArea());
+        });
+    }
+
+private:
+    WebsitesHomeModel* model_ = nullptr;
+    const std::function<void(const QUuid&)>* onOpenGroup_ = nullptr;
+    EnvironmentObject<WebsitesEnvironment> environment_{this};
+};
+
+}  // namespace
+
 View WebsitesHomeView::body() {
     WebsitesEnvironment& env = *environment_;
     WebsitesHomeModel* model = model_.get().get();
-    return Observing(&env.engine, &env.settings, &env.gate, [this, &env, model] {
-        const bool locked = env.gate.isLocked();
-        const View add = model->showsAddButton() ? PLAddButton(QStringLiteral("Add websites"), PLPillKind::secondaryAccent,
-                                                               [model] { model->addWebsitesTapped(); })
-                                                 : EmptyView();
-        Views page{pageTitle(QStringLiteral("Websites"), add)};
-        if (locked) {
-            page.push_back(websitesLockScreen(env));
-        } else {
-            page.push_back(
-                HStack(VerticalAlignment::center(), 12, {Make<QuickDisableSquare>(), lockTile()}).fixedSize(false, true));
-            Views cards;
-            const bool perSite = *env.settings.countOpenSelectedOptionIndex == 0;
-            for (const RizovOdurivInstance& group : env.engine.rizovOdurivInstances.get()) {
-                const QUuid id = group.id;
-                cards.push_back(
-                    ZStack(Alignment::topTrailing(), {WebsitesGroupCard(
-                                                          group, perSite, *env.settings.startOfDayHour, *env.settings.hideStreaks,
-                                                          [this, id] { onOpenGroup_(id); }, 32),
-                                                      WebsitesGroupCloseButton([model, id] { model->requestCloseGroup(id); })})
-                        .id(id.toString()));
-            }
-            page.push_back(VStack(HorizontalAlignment::center(), 24, std::move(cards)));
-        }
-        const View scrolled = ScrollView(VStack(HorizontalAlignment::leading(), 20, std::move(page))
-                                             .frame({.width = kPageWidth})
-                                             .padding(edges::bottom, 40)
-                                             .frame({.maxWidth = kInfinity}));
-        return VStack(HorizontalAlignment::center(), 0, {Spacer().frame({.height = 52}), scrolled})
-            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-            .background(View(DSColor::bgPrimary()).ignoresSafeArea())
+    const std::function<void(const QUuid&)>* onOpenGroup = &onOpenGroup_;
+    // The choice sheet lists the groups: it follows the engine while it shows.
+    return Observing(&env.engine, nullptr, nullptr, [&env, model, onOpenGroup] {
+        return Make<WebsitesHomePage>(model, onOpenGroup)
             .sheet(
                 bindingOf(model->showAddChoice),
                 [&env, model] {

@@ -22,8 +22,6 @@ public:
     viewkit::View body() override;
 
 private:
-    viewkit::View lockTile();
-
     std::function<void(const QUuid&)> onOpenGroup_;
     std::function<void()> onAddWebsites_;
     viewkit::EnvironmentObject<WebsitesEnvironment> environment_{this};

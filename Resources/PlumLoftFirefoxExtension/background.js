@@ -29,6 +29,10 @@ let keepAlive = null;
 let reconnectDelay = RECONNECT_FIRST_MS;
 let reconnectTimer = null;
 let lastTabReport = '';
+// Tabs this script has asked the app about. A navigation that began before the script listened (the browser's
+// first page, loading while the extension starts) is missed by the navigation events and may not have its
+// address yet when the open tabs are looked at; it is asked about once its address lands in the tab.
+const askedTabs = new Set();
 
 function isWebAddress(url) {
   return typeof url === 'string' && (url.startsWith('http://') || url.startsWith('https://'));
@@ -270,6 +274,7 @@ async function check(tabId, url) {
   if (!isWebAddress(url)) {
     return;
   }
+  askedTabs.add(tabId);
   const reply = await askConfig(url);
   if (reply && reply.activePause === true) {
     try {
@@ -444,10 +449,14 @@ api.webNavigation.onReferenceFragmentUpdated.addListener(onNavigation);
 
 api.tabs.onActivated.addListener(() => reportFrontTab());
 api.tabs.onUpdated.addListener((tabId, change, tab) => {
+  if (change.url !== undefined && !askedTabs.has(tabId)) {
+    check(tabId, change.url);
+  }
   if (tab.active && (change.url !== undefined || change.title !== undefined)) {
     reportFrontTab();
   }
 });
+api.tabs.onRemoved.addListener((tabId) => askedTabs.delete(tabId));
 api.windows.onFocusChanged.addListener(() => reportFrontTab());
 
 api.runtime.onMessage.addListener((message, sender) => {

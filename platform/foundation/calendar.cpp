@@ -272,19 +272,42 @@ int Calendar::daysBetween(Date from, Date to) const {
     return static_cast<int>(localDate(from).daysTo(localDate(to)));
 }
 
+namespace {
+
+// "yyyy-MM-dd". Written digit by digit for the years of four digits: every website decision that blocks makes
+// one, and QString::arg costs several times the rest of the date's work.
+QString formatDayKey(int year, int month, int day) {
+    if (year < 0 || year > 9999) {
+        return QStringLiteral("%1-%2-%3")
+            .arg(year, 4, 10, QLatin1Char('0'))
+            .arg(month, 2, 10, QLatin1Char('0'))
+            .arg(day, 2, 10, QLatin1Char('0'));
+    }
+    QString key(10, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    const auto digit = [](int value) { return static_cast<char16_t>(u'0' + value % 10); };
+    out[0] = digit(year / 1000);
+    out[1] = digit(year / 100);
+    out[2] = digit(year / 10);
+    out[3] = digit(year);
+    out[4] = u'-';
+    out[5] = digit(month / 10);
+    out[6] = digit(month);
+    out[7] = u'-';
+    out[8] = digit(day / 10);
+    out[9] = digit(day);
+    return key;
+}
+
+}  // namespace
+
 QString Calendar::dayKey(Date date) const {
     const auto c = components(date);
-    return QStringLiteral("%1-%2-%3")
-        .arg(c.year, 4, 10, QLatin1Char('0'))
-        .arg(c.month, 2, 10, QLatin1Char('0'))
-        .arg(c.day, 2, 10, QLatin1Char('0'));
+    return formatDayKey(c.year, c.month, c.day);
 }
 
 QString Calendar::dayKey(const QDate& day) {
-    return QStringLiteral("%1-%2-%3")
-        .arg(day.year(), 4, 10, QLatin1Char('0'))
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'));
+    return formatDayKey(day.year(), day.month(), day.day());
 }
 
 std::optional<QDate> Calendar::parseDayKey(const QString& key) {

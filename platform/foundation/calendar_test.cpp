@@ -79,6 +79,20 @@ TEST(CalendarTest, StartOfDayAndAddingDaysKeepWallTimeAcrossDaylightSaving) {
               utc(2026, 11, 1, 5, 30).addingTimeInterval(0.25));
 }
 
+TEST(CalendarTest, DayKeysArePaddedToTheirWidthsAndReadBack) {
+    const struct {
+        QDate day;
+        const char* key;
+    } cases[] = {
+        {QDate(1, 1, 1), "0001-01-01"},      {QDate(987, 12, 31), "0987-12-31"},  {QDate(2024, 2, 9), "2024-02-09"},
+        {QDate(2026, 10, 20), "2026-10-20"}, {QDate(9999, 12, 31), "9999-12-31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Calendar::dayKey(c.day), QLatin1String(c.key));
+        EXPECT_EQ(Calendar::parseDayKey(Calendar::dayKey(c.day)), c.day) << c.key;
+    }
+}
+
 TEST(CalendarTest, ParseDayKeyAcceptsOnlyRealDatesInTheExactForm) {
     EXPECT_EQ(Calendar::parseDayKey(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
     for (const char* bad : {"2023-02-29", "2024-2-29", "2024-02-29x", "../../etc", "２０２４-02-29", "", "2024/02/29"}) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/defaults_file.h"
@@ -479,16 +480,17 @@ void Defaults::setObject(const QString& key, const QVariant& value) {
 
 void Defaults::change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& apply) {
     QString refusal;
-    bool changed = false;
+    bool write = false;
     {
         std::lock_guard disk(diskMutex_);
         std::lock_guard lock(mutex_);
         if (mayWriteLocked(what, refusal)) {
             apply(values_, *settings_);
-            changed = true;
+            write = writeHolds_ == 0;
+            heldChanges_ = heldChanges_ || !write;
         }
     }
-    if (changed) {
+    if (write) {
         writeWithin(0);
     }
     logRefusal(refusal);
@@ -564,6 +566,25 @@ void Defaults::registerDefaults(const QVariantMap& values) {
     std::lock_guard lock(mutex_);
     for (auto it = values.begin(); it != values.end(); ++it) {
         registered_.insert(it.key(), it.value());
+    }
+}
+
+void Defaults::holdWrites() {
+    std::lock_guard lock(mutex_);
+    ++writeHolds_;
+}
+
+void Defaults::releaseWrites() {
+    bool write = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (writeHolds_ > 0 && --writeHolds_ == 0) {
+            write = std::exchange(heldChanges_, false);
+        }
+    }
+    if (write) {
+        writeWithin(0);
+        logPendingFailures();
     }
 }
 

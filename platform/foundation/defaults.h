@@ -98,6 +98,13 @@ public:
     // or read.
     bool synchronize();
 
+    // Holds the file writes back until the last hold is released: changes still reach memory at once, where every
+    // reader of this process sees them, and the file then once, with all of them. Start-up makes dozens of small
+    // changes before its first window, each of which would otherwise cost a whole write and its disk flushes.
+    // `synchronize()` and the end of the suite write regardless.
+    void holdWrites();
+    void releaseWrites();
+
 private:
     // False while writes are sealed; the first refusal also gets a text to log once the lock is released.
     // Called with mutex_ held.
@@ -121,6 +128,8 @@ private:
     QVariantMap registered_;
     bool writesSealed_ = false;
     bool sealedWriteLogged_ = false;
+    int writeHolds_ = 0;
+    bool heldChanges_ = false;
     // Guards the QSettings object, the writers' lock and the retry state; taken before mutex_ when both are.
     std::mutex diskMutex_;
     std::condition_variable closing_;

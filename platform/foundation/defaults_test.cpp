@@ -135,6 +135,40 @@ TEST(DefaultsTest, ReplaceAllWritesTheWholeContentAndASealHoldsOffEveryWrite) {
     EXPECT_TRUE(again.boolForKey(QStringLiteral("late")));
 }
 
+TEST(DefaultsTest, HeldWritesAreReadAtOnceAndReachTheFileTogetherAtTheLastRelease) {
+    TemporaryHome home;
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    suite.setBool(QStringLiteral("before"), true);
+    const auto fileHolds = [&](const char* key) {
+        QFile file(suite.filePath());
+        return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).object().contains(QLatin1String(key));
+    };
+    ASSERT_TRUE(fileHolds("before"));
+
+    suite.holdWrites();
+    suite.holdWrites();
+    suite.setInteger(QStringLiteral("count"), 2);
+    suite.remove(QStringLiteral("before"));
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("count")), 2);
+    EXPECT_FALSE(suite.contains(QStringLiteral("before")));
+    EXPECT_FALSE(fileHolds("count"));
+    EXPECT_TRUE(fileHolds("before"));
+    suite.releaseWrites();
+    EXPECT_FALSE(fileHolds("count")) << "another hold is still on";
+    suite.releaseWrites();
+    EXPECT_TRUE(fileHolds("count"));
+    EXPECT_FALSE(fileHolds("before"));
+
+    // An explicit synchronize writes through a hold, and so does the end of the suite.
+    suite.holdWrites();
+    suite.setBool(QStringLiteral("synchronized"), true);
+    EXPECT_TRUE(suite.synchronize());
+    EXPECT_TRUE(fileHolds("synchronized"));
+    suite.setBool(QStringLiteral("atTheEnd"), true);
+    Defaults::resetAllForTesting();
+    EXPECT_TRUE(Defaults::suite(QStringLiteral("test.suite")).boolForKey(QStringLiteral("atTheEnd")));
+}
+
 // Run as a child process by the cross-process test: writes one key into the suite named in the environment.
 TEST(DefaultsChildProcess, WriteKey) {
     const QByteArray value = qgetenv("PLUMLOFT_TEST_CHILD_VALUE");

@@ -59,7 +59,13 @@ private:
     DBusPowerMonitor& owner_;
 };
 
-DBusPowerMonitor::DBusPowerMonitor() : listener_(std::make_unique<Listener>(*this)) {}
+DBusPowerMonitor::DBusPowerMonitor() = default;
+
+void DBusPowerMonitor::listen() {
+    if (!listener_) {
+        listener_ = std::make_unique<Listener>(*this);
+    }
+}
 
 DBusPowerMonitor::~DBusPowerMonitor() = default;
 

@@ -14,6 +14,10 @@ public:
     DBusPowerMonitor();
     ~DBusPowerMonitor() override;
 
+    // Starts hearing sleep, wake and power-source changes from the system bus. Not done on construction, so
+    // that a program can build its monitor before its first window and reach the bus after it.
+    void listen();
+
     std::optional<QString> providingPowerSource() const override;
     bool hasBattery() const override;
 

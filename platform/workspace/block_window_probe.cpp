@@ -8,13 +8,18 @@
 #include "platform/workspace/window_level_x11.h"
 
 int main(int argc, char** argv) {
+    // The test reads the log as it is written, through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QGuiApplication app(argc, argv);
     plumloft::QtRunLoop mainLoop;
+    // The raises held back past a burst are scheduled on the main loop.
+    plumloft::RunLoop::setMain(&mainLoop);
     plumloft::WindowLevelX11 level;
     QWindow window;
     window.setTitle(QStringLiteral("block window"));
     level.showAtHighestLevel(&window);
     std::printf("%llu\n", static_cast<unsigned long long>(window.winId()));
-    std::fflush(stdout);
-    return app.exec();
+    const int status = app.exec();
+    plumloft::RunLoop::setMain(nullptr);
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -14,6 +15,20 @@ namespace plumloft {
 namespace {
 
 using testing::XvfbSession;
+
+// Counts each change of the active window from now on in `changes`.
+void countActiveWindowChanges(X11Connection& x, int& changes) {
+    x.setEventHandler([&x, &changes](const xcb_generic_event_t* event) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == x.root() &&
+            notify->atom == x.atom("_NET_ACTIVE_WINDOW")) {
+            ++changes;
+        }
+    });
+    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
+    x.sync();
+}
 
 TEST(WindowLevelTest, ChoosesTheScreenUnderThePointer) {
     const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
@@ -91,16 +106,7 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
     // The user brings the full-screen client back: the block window covers it again. The client's turn in
     // front may be too short to see, but it changes the active window twice: to the client and back.
     int activeWindowChanges = 0;
-    x.setEventHandler([&](const xcb_generic_event_t* event) {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == x.root() &&
-            notify->atom == x.atom("_NET_ACTIVE_WINDOW")) {
-            ++activeWindowChanges;
-        }
-    });
-    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x.raw(), x.root(), XCB_CW_EVENT_MASK, &propertyChanges);
-    x.sync();
+    countActiveWindowChanges(x, activeWindowChanges);
     activeWindowChanges = 0;
     session.requestActivation(logo);
     EXPECT_TRUE(testing::eventually([&] {
@@ -112,7 +118,7 @@ TEST(WindowLevelX11Test, StaysAboveAFullScreenClient) {
 // A paused application activated over and over (a script, or a program that fights for the top) cannot get in
 // front for good: past the burst the block window still comes back over it, only less often.
 TEST(WindowLevelX11Test, ABurstOfActivationsDoesNotWinTheScreen) {
-    if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xclock", "xdotool", "sh"})) {
+    if (auto missing = XvfbSession::missingPrograms({"Xvfb", "openbox", "xclock"})) {
         GTEST_SKIP() << missing->toStdString();
     }
     const QString probe = testing::binaryDir() + QStringLiteral("/tests/block_window_probe");
@@ -135,14 +141,42 @@ TEST(WindowLevelX11Test, ABurstOfActivationsDoesNotWinTheScreen) {
     ASSERT_NE(block, 0u) << window->readAllStandardError().toStdString();
     ASSERT_TRUE(testing::waitFor([&] { return session.activeWindow() == block; }));
 
-    // Well past the burst the block window answers at once (not every activation reaches it), as fast as a script can go.
-    const int activations = 10 * WindowLevelX11::kMaxRaisesPerBurst;
-    ASSERT_TRUE(session.run(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("i=0; while [ $i -lt %1 ]; do xdotool windowactivate %2; i=$((i+1)); done").arg(activations).arg(clock)},
-        60000));
-    EXPECT_TRUE(testing::waitFor([&] { return session.activeWindow() == block; }, 10000)) << "the burst left xclock in front";
+    // Another program activates xclock each time the block window has come back: the first activations are
+    // answered at once, those past the burst late but still. Each waits for the window manager's answer rather
+    // than for a process to start, so a busy machine slows the burst down without breaking it.
+    X11Connection& x = session.inspector();
+    int activeWindowChanges = 0;
+    countActiveWindowChanges(x, activeWindowChanges);
+    const int activations = 2 * WindowLevelX11::kMaxRaisesPerBurst;
+    QElapsedTimer burst;
+    burst.start();
+    qint64 burstFilledAfter = 0;
+    for (int i = 0; i < activations; ++i) {
+        if (i == WindowLevelX11::kMaxRaisesPerBurst + 1) {
+            burstFilledAfter = burst.elapsed();
+        }
+        ASSERT_TRUE(testing::eventually([&] { return session.activeWindow() == block; }))
+            << "the block window did not come back after activation " << i << "; active: " << session.activeWindow() << ", block "
+            << block << ", xclock " << clock << "; it logged:\n"
+            << window->readAllStandardOutput().toStdString() << window->readAllStandardError().toStdString();
+        const int before = activeWindowChanges;
+        session.requestActivation(clock);
+        ASSERT_TRUE(testing::eventually([&] {
+            x.sync();
+            return activeWindowChanges > before;
+        })) << "activation "
+            << i << " unanswered";
+    }
+    // The limit counts raises within a span of real time, which a very busy machine may not fill.
+    if (burstFilledAfter < 1000 * WindowLevelX11::kBurst) {
+        QByteArray output;
+        EXPECT_TRUE(testing::eventually([&] {
+            output += window->readAllStandardOutput();
+            return output.contains("less often");
+        })) << "the burst never slowed the raising down:\n"
+            << output.toStdString();
+    }
+    EXPECT_TRUE(testing::eventually([&] { return session.activeWindow() == block; })) << "the burst left xclock in front";
     // And it stays so: the last word is the block window's.
     testing::runEventsFor(static_cast<int>(2 * 1000 * WindowLevelX11::kThrottledRaiseDelay));
     EXPECT_EQ(session.activeWindow(), block);

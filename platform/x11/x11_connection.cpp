@@ -171,12 +171,7 @@ void X11Connection::sendRootMessage(xcb_window_t window, xcb_atom_t type, std::a
 }
 
 void X11Connection::onReadable() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if (handler_) {
-            handler_(event);
-        }
-        free(event);
-    }
+    deliver(xcb_poll_for_event);
     if (xcb_connection_has_error(connection_)) {
         handleBroken();
         return;
@@ -189,12 +184,24 @@ void X11Connection::dispatchQueuedEvents() {
     if (broken_) {
         return;
     }
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+    deliver(xcb_poll_for_queued_event);
+}
+
+void X11Connection::deliver(xcb_generic_event_t* (*next)(xcb_connection_t*)) {
+    // One event at a time: a handler that waits for a reply pulls newer events into the queue, and handing them
+    // over from inside it would let the handling of the older event finish last, over what the newer one set.
+    // The loop that is running takes them once the handler returns.
+    if (delivering_) {
+        return;
+    }
+    delivering_ = true;
+    while (xcb_generic_event_t* event = next(connection_)) {
         if (handler_) {
             handler_(event);
         }
         free(event);
     }
+    delivering_ = false;
 }
 
 void X11Connection::sync() {

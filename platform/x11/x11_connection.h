@@ -71,7 +71,8 @@ public:
     // manager.
     void sendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
 
-    // Hands over the events that earlier replies pulled off the socket. Safe to call at any time.
+    // Hands over the events that earlier replies pulled off the socket. Safe to call at any time; inside the
+    // event handler it hands over nothing, as the handler's caller takes those events next, in order.
     void dispatchQueuedEvents();
     // A round trip to the display, then hands over every event the display sent before answering it: all
     // that requests of other clients, finished before this call, made the display send us.
@@ -81,6 +82,8 @@ private:
     X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen, QString displayName);
     void onReadable();
     void scheduleQueuedDispatch();
+    // Hands events to the handler until `next` has none.
+    void deliver(xcb_generic_event_t* (*next)(xcb_connection_t*));
     void handleBroken();
 
     xcb_connection_t* connection_;
@@ -91,6 +94,7 @@ private:
     std::function<void()> disconnectHandler_;
     std::map<QByteArray, xcb_atom_t> atoms_;
     bool dispatchScheduled_ = false;
+    bool delivering_ = false;
     bool broken_ = false;
     LivenessToken liveness_;
 };

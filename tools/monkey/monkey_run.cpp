@@ -16,7 +16,6 @@
 
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/model/group_list_document.h"
-#include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/wait_for.h"
@@ -35,6 +34,9 @@ constexpr char kPasscode[] = "2580";
 // A sanitizer build starts several times slower than a normal one.
 constexpr int kStartLimitMs = 90000;
 constexpr int kProbeIntervalMs = 1000;
+// How long a quit the application decided on may take to end the process: a sanitizer build checks for leaks
+// at exit, which takes seconds on a large heap.
+constexpr int kExitLimitMs = 60000;
 // How long the tray's menu may take to open before the action goes on without it.
 constexpr int kMenuWaitMs = 3000;
 // Windows smaller than this each way (a tooltip's shadow, a helper) take no actions.
@@ -163,16 +165,8 @@ private:
         RizovOdurivInstance group = testing::group(QStringLiteral("Focus"), {testing::contains(QStringLiteral("news.example"))});
         group.apps = {testing::app(QStringLiteral("org.example.FocusTimer"), QStringLiteral("Focus Timer"))};
         GroupListDocument::save(shared, {group});
-        {
-            RizovOdurivGlobalSettings settings(shared);
-            struct NoSession final : SettingsLockSession {
-                void markPasscodePassed() override {}
-                void markLockTimerPassed() override {}
-            } session;
-            if (!settings.storePasscode(QString::fromLatin1(kPasscode))) {
-                return QStringLiteral("cannot store the passcode");
-            }
-            settings.enableLockMethods({LockMethod::passcode}, session);
+        if (!testing::seedPasscodeLock(shared, QString::fromLatin1(kPasscode))) {
+            return QStringLiteral("cannot store the passcode");
         }
         if (!testing::seedPairedKivos(shared, {testing::deskKivo()})) {
             return QStringLiteral("cannot write the profile's settings");
@@ -209,6 +203,7 @@ private:
         decidedBefore_ = log().count(kDecidedToEnd);
         outputSeen_ = desktop_.output().size();
         said_.clear();
+        decidedAt_.reset();
         socket_.reset();
         socketAnsweredAt_.reset();
         pinger_->cancel();
@@ -336,10 +331,7 @@ private:
             if (app().exitCode() != 0) {
                 return QStringLiteral("exited with status %1").arg(app().exitCode());
             }
-            // Its log says so, unless its settings (and with them the log) were just erased; what it printed says
-            // so too.
-            const bool decided = !application() || log().count(kDecidedToEnd) > decidedBefore_ || said_.contains(kDecidedToEnd);
-            if (!decided) {
+            if (application() && !decidedToEnd()) {
                 return QStringLiteral("went away: exited with status 0 without deciding to quit");
             }
             return std::nullopt;
@@ -373,10 +365,23 @@ private:
                 pinger_->ping(windows[size_t(pingTurn_++) % windows.size()]);
             }
         }
-        if (application()) {
-            probeSocket();
+        if (!application()) {
+            return;
         }
+        // Its server closes once it decided to quit: silence then is no hang, but a quit that never ends is.
+        if (decidedToEnd()) {
+            decidedAt_ = decidedAt_.value_or(nowMs());
+            if (nowMs() - *decidedAt_ > kExitLimitMs) {
+                keepStacks();
+                socketFault_ = QStringLiteral("hang: still running %1 ms after deciding to quit").arg(nowMs() - *decidedAt_);
+            }
+            return;
+        }
+        probeSocket();
     }
+
+    // Its log says so, unless its settings (and with them the log) were just erased; what it printed says so too.
+    bool decidedToEnd() const { return log().count(kDecidedToEnd) > decidedBefore_ || said_.contains(kDecidedToEnd); }
 
     void probeSocket() {
         if (!socket_) {
@@ -754,6 +759,7 @@ private:
     qsizetype decidedBefore_ = 0;
     // What the running application printed since it started.
     QByteArray said_;
+    std::optional<int64_t> decidedAt_;
     // Once the run has ended the application itself, its exit says nothing.
     bool crashReportsOnly_ = false;
     QSet<pid_t> knownChildren_;

@@ -42,6 +42,31 @@ inline int whiteInkOf(viewkit::testing::HeadlessHost& host, const QString& words
     return white;
 }
 
+// The controls of every layer on screen that a screen reader could not name (an icon button or a switch whose
+// label is hidden, without an accessibility label), each as its role and place.
+inline QStringList namelessControls(viewkit::testing::HeadlessHost& host) {
+    using viewkit::AccessibleNode;
+    using viewkit::AccessibleRole;
+    QStringList nameless;
+    const std::function<void(const std::vector<AccessibleNode>&)> walk = [&](const std::vector<AccessibleNode>& nodes) {
+        for (const AccessibleNode& node : nodes) {
+            const bool control = node.role == AccessibleRole::Button || node.role == AccessibleRole::Link ||
+                                 node.role == AccessibleRole::CheckBox || node.role == AccessibleRole::PopUpButton ||
+                                 node.role == AccessibleRole::TextField || node.role == AccessibleRole::Slider;
+            if (control && node.name.trimmed().isEmpty()) {
+                nameless << QStringLiteral("role %1 at %2,%3").arg(int(node.role)).arg(node.frame.x()).arg(node.frame.y());
+            }
+            walk(node.children);
+        }
+    };
+    for (const auto& layer : host.graph().layers()) {
+        if (layer->root) {
+            walk(viewkit::accessibleChildren(*layer->root));
+        }
+    }
+    return nameless;
+}
+
 inline viewkit::EnvironmentValues schemeEnvironment(viewkit::ColorScheme scheme) {
     viewkit::EnvironmentValues environment;
     environment.colorScheme = scheme;

@@ -1,0 +1,62 @@
+#include "viewkit/shaped_text.h"
+
+#include <QTextLayout>
+
+#include "viewkit/font_faces.h"
+
+namespace plumloft::viewkit {
+
+void ShapedTextCache::drawLine(QPainter& painter, const QPointF& origin, const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    // Tabs and line breaks are laid out differently by a text layout than by a single drawn line.
+    if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator)) {
+        painter.drawText(origin, text);
+        return;
+    }
+    const Shaped& line = shaped(text, painter.font(), painter.device());
+    const QPointF topLeft(origin.x(), origin.y() - line.ascent);
+    for (const QGlyphRun& run : line.runs) {
+        painter.drawGlyphRun(topLeft, run);
+    }
+}
+
+const ShapedTextCache::Shaped& ShapedTextCache::shaped(const QString& text, const QFont& font, QPaintDevice* device) {
+    if (const uint64_t generation = FontFaces::generation(); generation != generation_) {
+        index_.clear();
+        entries_.clear();
+        generation_ = generation;
+    }
+    Key key{text, font, device ? device->logicalDpiY() : 0};
+    if (const auto found = index_.find(key); found != index_.end()) {
+        ++hits_;
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return found->second->second;
+    }
+    ++misses_;
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    Shaped result;
+    if (line.isValid()) {
+        line.setNumColumns(int(text.size()));
+        line.setPosition(QPointF(0, 0));
+        result.ascent = line.ascent();
+    }
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    result.runs.assign(runs.begin(), runs.end());
+    entries_.emplace_front(std::move(key), std::move(result));
+    index_.emplace(entries_.front().first, entries_.begin());
+    while (entries_.size() > capacity_) {
+        index_.erase(entries_.back().first);
+        entries_.pop_back();
+    }
+    return entries_.front().second;
+}
+
+}  // namespace plumloft::viewkit
