@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/foundation/defaults.h"
 #include "platform/x11/x11_connection.h"
@@ -29,6 +30,12 @@ constexpr QByteArrayView kRefusedToEnd = "Application termination blocked";
 constexpr qint64 kStillMs = 300;
 // How much of the log and the output a failed test prints; the whole of them is in its failure record.
 constexpr qsizetype kPrintedTail = 6000;
+// CTest's time limit counts from the program's start.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+QString describe(const QRect& area) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
 
 QString shotsFolder() {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -118,6 +125,8 @@ QProcessEnvironment Desktop::applicationEnvironment() const {
 bool Desktop::startApplication(const QStringList& arguments, const QByteArray& readyLine) {
     endApplication();
     app_.setProcessEnvironment(applicationEnvironment());
+    const Waiting waiting =
+        waitingFor(QStringLiteral("starting the application until its log says \"%1\"").arg(QString::fromUtf8(readyLine)));
     const qsizetype before = (log() + output()).count(readyLine);
     app_.start(options_.program.isEmpty() ? binaryDir() + QStringLiteral("/bin/plumloft") : options_.program, arguments);
     if (!app_.waitForStarted(kStartDeadlineMs)) {
@@ -131,6 +140,7 @@ bool Desktop::endApplication() {
     if (app_.state() == QProcess::NotRunning) {
         return false;
     }
+    const Waiting waiting = waitingFor(QStringLiteral("ending the application"));
     const qsizetype refusedBefore = log().count(kRefusedToEnd);
     ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
     // An instrumented build looks for leaks on the way out, which takes a while. A profile whose quitting is turned
@@ -173,6 +183,7 @@ QByteArray Desktop::output() {
 }
 
 bool Desktop::waitForLog(const QByteArray& text, int count, int milliseconds) {
+    const Waiting waiting = waitingFor(QStringLiteral("waiting for \"%1\" in the log").arg(QString::fromUtf8(text)));
     const auto found = [&] { return log().count(text) + output().count(text) >= count; };
     return eventually([&] { return found() || app_.state() == QProcess::NotRunning; }, milliseconds) && found();
 }
@@ -194,6 +205,7 @@ std::optional<Window> Desktop::windowWhere(const WindowTest& test) {
 }
 
 std::optional<Window> Desktop::waitForWindow(const WindowTest& test, int milliseconds) {
+    const Waiting waiting = waitingFor(QStringLiteral("waiting for a window of the application"));
     std::optional<Window> found;
     eventually([&] { return (found = windowWhere(test)).has_value(); }, milliseconds);
     return found;
@@ -201,6 +213,7 @@ std::optional<Window> Desktop::waitForWindow(const WindowTest& test, int millise
 
 std::optional<Window> Desktop::focusWindow(const WindowTest& test, int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
+    const Waiting waiting = waitingFor(QStringLiteral("finding a window of the application and making it active"));
     // The window is looked for again when it went meanwhile: Qt may replace a window's X window as it sets it up.
     while (const auto found = waitForWindow(test, int(deadline.remainingTime()))) {
         if (session_.activate(found->id, int(deadline.remainingTime()))) {
@@ -214,6 +227,7 @@ std::optional<Window> Desktop::focusWindow(const WindowTest& test, int milliseco
 }
 
 bool Desktop::waitUntilGone(const Window& window, int milliseconds) {
+    const Waiting waiting = waitingFor(QStringLiteral("waiting until the window \"%1\" is gone").arg(window.name));
     return eventually([&] { return !windowWhere([&](const Window& w) { return w.id == window.id; }); }, milliseconds);
 }
 
@@ -337,6 +351,7 @@ uint32_t Desktop::startClientWindow(const QString& program, const QStringList& a
 }
 
 QImage Desktop::stillScreen(const QRect& area) {
+    const Waiting waiting = waitingFor(QStringLiteral("waiting until the screen holds still in ") + describe(area));
     QImage last = screenshot();
     QElapsedTimer still;
     still.start();
@@ -353,12 +368,14 @@ QImage Desktop::stillScreen(const QRect& area) {
 
 bool Desktop::waitForChange(const QImage& before, const QRect& area) {
     const QRect compared = area.isNull() ? before.rect() : area;
+    const Waiting waiting = waitingFor(QStringLiteral("waiting for a change of the screen in ") + describe(compared));
     const bool changed = eventually([&] { return screenshot().copy(compared) != before.copy(compared); });
     stillScreen(compared);
     return changed;
 }
 
 std::optional<QRect> Desktop::waitForPhrase(const QRect& area, const QString& phrase, int milliseconds) {
+    const Waiting waiting = waitingFor(QStringLiteral("reading the screen for \"%1\" in %2").arg(phrase, describe(area)));
     std::optional<QRect> found;
     if (!eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds)) {
         // One reading can take the whole deadline on a busy machine, of a screen taken at its start: what the screen
@@ -402,15 +419,81 @@ QString Desktop::saveFailureRecord(const QString& name) {
     return folder;
 }
 
+QString Desktop::activity() const {
+    const std::lock_guard lock(activityMutex_);
+    if (activity_.isEmpty()) {
+        return {};
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - activitySince_);
+    return QStringLiteral("%1 for %2 s").arg(activity_).arg(seconds.count());
+}
+
+Desktop::Waiting Desktop::waitingFor(QString what) {
+    const std::lock_guard lock(activityMutex_);
+    Waiting waiting{this, std::exchange(activity_, std::move(what)), activitySince_};
+    activitySince_ = std::chrono::steady_clock::now();
+    return waiting;
+}
+
+Desktop::Waiting::~Waiting() {
+    const std::lock_guard lock(desktop->activityMutex_);
+    desktop->activity_ = outer;
+    desktop->activitySince_ = outerSince;
+}
+
+QString Desktop::saveScreenAndLog(const QString& name) {
+    const QString folder = QDir(binaryDir()).filePath(QStringLiteral("desktop-failures/") + name);
+    QDir().mkpath(folder);
+    screenshot().save(QDir(folder).filePath(QStringLiteral("screen.png")));
+    writeFile(QDir(folder).filePath(QStringLiteral("log.txt")), log());
+    return folder;
+}
+
 void DesktopTest::SetUp() {
     if (const auto missing = desktop_.missingPrograms()) {
         GTEST_SKIP() << missing->toStdString();
+    }
+    if (const int limit = qEnvironmentVariableIntValue("PLUMLOFT_TEST_TIMEOUT"); limit > 0) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
+        // Time enough to save a screen and a log before CTest stops the program.
+        const auto margin = std::max(std::chrono::seconds(10), std::chrono::seconds(limit) / 20);
+        watchdog_ = std::thread(&DesktopTest::watchTimeLimit, this, name, kProgramStart + std::chrono::seconds(limit) - margin);
     }
     QString error;
     ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
 }
 
+void DesktopTest::watchTimeLimit(const QString& name, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(watchMutex_);
+    if (watchStopped_.wait_until(lock, deadline, [&] { return stopped_; })) {
+        return;
+    }
+    const QString activity = desktop_.activity();
+    const QString folder = desktop_.saveScreenAndLog(name);
+    std::fprintf(stderr, "%s is about to be stopped by its time limit; it was %s.\nThe screen and the log are in %s\n",
+                 qPrintable(name), activity.isEmpty() ? "between waits" : qPrintable(activity), qPrintable(folder));
+    std::fflush(stderr);
+}
+
+void DesktopTest::stopWatching() {
+    if (!watchdog_.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(watchMutex_);
+        stopped_ = true;
+    }
+    watchStopped_.notify_all();
+    watchdog_.join();
+}
+
+DesktopTest::~DesktopTest() {
+    stopWatching();
+}
+
 void DesktopTest::TearDown() {
+    stopWatching();
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
     // The screen and the windows as they were when the test gave up.

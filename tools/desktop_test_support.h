@@ -22,6 +22,8 @@
 // - screenshot() is the screen as it is shown, read from Xvfb's framebuffer.
 // - When a test fails, DesktopTest saves the screen, the application's log and output and its windows in
 //   <build>/desktop-failures/<Suite.Test>/ and prints where, with the end of the log.
+// - A test that runs into its time limit (CTest's, given as PLUMLOFT_TEST_TIMEOUT) says what it was waiting for
+//   and saves the screen and the log in the same folder shortly before CTest stops it.
 // - keep() saves a named screenshot for a person to look at, in <build>/tests/<test program>.shots/.
 // - Desktop also works outside a GoogleTest test: a tool that drives the application holds one and calls start().
 
@@ -35,9 +37,13 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/testing/temporary_home.h"
@@ -154,9 +160,26 @@ public:
     void keep(const QImage& shot, const QString& name);
     // Saves the screen, the windows, the log and the output in <build>/desktop-failures/<name>/; that folder.
     QString saveFailureRecord(const QString& name);
+    // What the test has been waiting for and for how long ("reading \"Continue\" ... for 40 s"); empty between
+    // waits. Any thread may ask.
+    QString activity() const;
+    // Saves the screen and the log only (any thread may call it while the test waits); that folder.
+    QString saveScreenAndLog(const QString& name);
 
 private:
     QString sanitizerReportPrefix() const;
+    // Marks what the test waits for from now on; the returned guard clears it when the wait is over.
+    struct Waiting {
+        Desktop* desktop;
+        QString outer;  // what an enclosing wait waits for, again once this one is over
+        std::chrono::steady_clock::time_point outerSince;
+        ~Waiting();
+    };
+    [[nodiscard]] Waiting waitingFor(QString what);
+
+    mutable std::mutex activityMutex_;
+    QString activity_;
+    std::chrono::steady_clock::time_point activitySince_;
 
     DesktopOptions options_;
     TemporaryHome home_;
@@ -173,12 +196,21 @@ private:
 class DesktopTest : public ::testing::Test {
 protected:
     explicit DesktopTest(DesktopOptions options = {}) : desktop_(std::move(options)) {}
+    ~DesktopTest() override;
     void SetUp() override;
     void TearDown() override;
     Desktop& desktop() { return desktop_; }
 
 private:
+    // Shortly before CTest's time limit ends the whole program, says what the test waited for and saves its record.
+    void watchTimeLimit(const QString& name, std::chrono::steady_clock::time_point deadline);
+    void stopWatching();
+
     Desktop desktop_;
+    std::thread watchdog_;
+    std::mutex watchMutex_;
+    std::condition_variable watchStopped_;
+    bool stopped_ = false;
 };
 
 // The application's main window, told from the status item's own window (also "PlumLoft") by its size.

@@ -16,6 +16,56 @@ QString ownText(const Element& e) {
     return {};
 }
 
+// The words of a view that was never drawn: a toggle's label hidden by `labelsHidden()` is not resolved into
+// elements, yet it still names the switch for a screen reader. Components are not run here; a label built by
+// one should carry an accessibility label of its own.
+QString wordsOf(const View& view) {
+    const ViewNode* n = view.node().get();
+    if (!n) {
+        return {};
+    }
+    const auto joined = [](const auto& views, const auto& viewOf) {
+        QStringList parts;
+        for (const auto& child : views) {
+            const QString words = wordsOf(viewOf(child));
+            if (!words.isEmpty()) {
+                parts << words;
+            }
+        }
+        return parts.join(QLatin1Char(' '));
+    };
+    const auto itself = [](const View& v) -> const View& { return v; };
+    switch (n->kind) {
+    case NodeKind::Text:
+        return as<TextNode>(*n).text;
+    case NodeKind::Stack:
+        return joined(as<StackNode>(*n).children, itself);
+    case NodeKind::Group:
+        return joined(as<GroupNode>(*n).children, itself);
+    case NodeKind::ForEach:
+        return joined(as<ForEachNode>(*n).entries, [](const auto& entry) -> const View& { return entry.second; });
+    case NodeKind::Conditional:
+        return wordsOf(as<ConditionalNode>(*n).content);
+    case NodeKind::Attribute: {
+        const auto& attribute = static_cast<const AttrNode&>(*n);
+        if (attribute.attr == AttrKind::Accessibility) {
+            const AccessibilityInfo& info = as<AccessibilityAttr>(*n).info;
+            if (info.hidden.value_or(false)) {
+                return {};
+            }
+            if (info.label) {
+                return *info.label;
+            }
+        }
+        return wordsOf(attribute.content);
+    }
+    default: {
+        const View* content = contentOf(*n);
+        return content ? wordsOf(*content) : QString();
+    }
+    }
+}
+
 bool isControl(NodeKind kind) {
     return kind == NodeKind::Button || kind == NodeKind::MenuButton || kind == NodeKind::Toggle;
 }
@@ -202,7 +252,11 @@ QString accessibleLabel(const Element& e) {
     }
     if (isControl(e.kind()) || info.children == AccessibilityChildBehavior::Combine ||
         (applyTraits(traits::none, info) & (traits::button | traits::link))) {
-        return textOf(e);
+        const QString shown = textOf(e);
+        if (shown.isEmpty() && e.kind() == NodeKind::Toggle) {
+            return wordsOf(as<ToggleNode>(*e.node).label);
+        }
+        return shown;
     }
     return {};
 }

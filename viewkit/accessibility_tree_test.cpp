@@ -111,5 +111,49 @@ TEST(AccessibilityTreeTest, TappableCardsAreButtonsAndIgnoredChildrenAreSilent) 
     EXPECT_EQ(treeOf(host), QStringList({"button \"Focus 3 apps\"", "group \"Summary\"", "link \"Terms\""}));
 }
 
+// A switch drawn without its words (its title stands beside it in a row of its own, say) is still named by them.
+TEST(AccessibilityTreeTest, AToggleWhoseLabelIsHiddenIsStillNamedByIt) {
+    struct Case {
+        const char* what;
+        std::function<View(Binding<bool>)> make;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"a switch with a hidden title",
+         [](Binding<bool> on) {
+             return Toggle(QStringLiteral("Wi-Fi"), on).toggleStyle(togglestyles::switchStyle()).labelsHidden();
+         },
+         "Wi-Fi"},
+        {"a checkbox with a hidden title", [](Binding<bool> on) { return Toggle(QStringLiteral("Wi-Fi"), on).labelsHidden(); },
+         "Wi-Fi"},
+        {"a hidden label of an icon and words",
+         [](Binding<bool> on) {
+             return Toggle(HStack({Image::system(QStringLiteral("lock")), Text(QStringLiteral("Lock")).padding(4)}), on)
+                 .toggleStyle(togglestyles::switchStyle())
+                 .labelsHidden();
+         },
+         "Lock"},
+        {"a hidden label that names itself",
+         [](Binding<bool> on) {
+             return Toggle(View(Image::system(QStringLiteral("moon"))).accessibilityLabel(QStringLiteral("Night")), on)
+                 .toggleStyle(togglestyles::switchStyle())
+                 .labelsHidden();
+         },
+         "Night"},
+        {"the control's own name wins",
+         [](Binding<bool> on) {
+             return Toggle(QStringLiteral("On"), on).labelsHidden().accessibilityLabel(QStringLiteral("Block list"));
+         },
+         "Block list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool on = false;
+        const Binding<bool> bound([&on] { return on; }, [&on](bool v) { on = v; });
+        testing::HeadlessHost host([&] { return VStack({c.make(bound)}); });
+        EXPECT_EQ(treeOf(host), QStringList({QStringLiteral("checkbox \"%1\"").arg(QLatin1String(c.name))}));
+    }
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit

@@ -10,6 +10,7 @@
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/testing/golden.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/document_database_client.h"
 #include "platform/cloud/embedded_document_store.h"
@@ -45,11 +46,9 @@ void expectMatchesGolden(const HeadlessHost& host, const QString& name) {
     testing::expectMatchesGolden(host.snapshot(), QStringLiteral("PlumLoft/account-ui/testdata/") + name);
 }
 
-// The pictures were drawn on the dark appearance.
+// The pictures were drawn on the dark appearance, in the application's accent as its windows show them.
 viewkit::EnvironmentValues darkScheme() {
-    viewkit::EnvironmentValues environment;
-    environment.colorScheme = viewkit::ColorScheme::Dark;
-    return environment;
+    return testing::appEnvironment(viewkit::ColorScheme::Dark);
 }
 
 class SignInViewsTest : public ::testing::Test {

@@ -82,8 +82,8 @@ std::optional<KivoLiveActivityTarget> liveActivityTarget(const QString& deviceId
     bool isNumber = false;
     const double lastSeen = map.value(QStringLiteral("lastSeen")).toDouble(&isNumber);
     const double age = now.timeIntervalSince1970() - lastSeen;
-    // A phone whose clock runs ahead is not "seen" by a negative age.
-    if (map.value(QStringLiteral("value")) != QStringLiteral("inside") || !isNumber || age < 0 || age >= kSeenWithin) {
+    // The phone stamps its own clock: one running a little ahead of ours still reported just now.
+    if (map.value(QStringLiteral("value")) != QStringLiteral("inside") || !isNumber || age >= kSeenWithin) {
         return std::nullopt;
     }
     return KivoLiveActivityTarget{token.toString(), bundle.toString()};

@@ -37,7 +37,7 @@ TEST(KivoLiveActivityTargetTest, OnlyPhonesAtTheKivoSeenInTheLastFiveMinutesQual
     const Case cases[] = {
         {"seen 299 s ago", QStringLiteral("P"), phone(299), true},
         {"seen 300 s ago", QStringLiteral("P"), phone(300), false},
-        {"seen in the future", QStringLiteral("P"), phone(-5), false},
+        {"seen just now by a clock 5 s ahead of ours", QStringLiteral("P"), phone(-5), true},
         {"outside", QStringLiteral("P"), phone(10, "outside"), false},
         {"no token", QStringLiteral("P"), phone(10, "inside", ""), false},
         {"no bundle id", QStringLiteral("P"), phone(10, "inside", "T", ""), false},

@@ -49,7 +49,7 @@ protected:
                     std::function<void(const Kivo&)>(
                         [this](const Kivo& k) { engine_->calls.push_back(QStringLiteral("locked ") + k.name); }));
             },
-            QSizeF(400, 420), plumloft::testing::schemeEnvironment(scheme));
+            QSizeF(400, 420), plumloft::testing::appEnvironment(scheme));
         return *host_;
     }
 

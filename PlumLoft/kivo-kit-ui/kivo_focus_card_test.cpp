@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-kit-ui/kivo_focus_panel.h"
 #include "PlumLoft/ui-kit/testing/golden.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "viewkit/qt/application_resources.h"
@@ -44,7 +45,8 @@ protected:
 
     std::unique_ptr<HeadlessHost> showPanel(const KivoFocusMoment& shown) {
         auto host = std::make_unique<HeadlessHost>([this] { return viewkit::Make<KivoFocusPanelView>(panel_); },
-                                                   QSizeF(KivoFocusPanel::kWidth, 200));
+                                                   QSizeF(KivoFocusPanel::kWidth, 200),
+                                                   plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         panel_->show(shown);
         host->update();
         return host;

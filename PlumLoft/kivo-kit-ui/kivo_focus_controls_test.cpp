@@ -58,7 +58,7 @@ protected:
         KivoTimeTest::TearDown();
     }
     HeadlessHost& host(std::function<View()> root, QSizeF size) {
-        host_ = std::make_unique<HeadlessHost>(std::move(root), size, plumloft::testing::schemeEnvironment(ColorScheme::Dark));
+        host_ = std::make_unique<HeadlessHost>(std::move(root), size, plumloft::testing::appEnvironment(ColorScheme::Dark));
         host_->update();
         return *host_;
     }

@@ -17,7 +17,7 @@ using viewkit::testing::Query;
 class KivoKitViewsTest : public ::testing::Test {
 protected:
     KivoKitViewsTest() { plumloft::testing::registerScreenResources(); }
-    static EnvironmentValues dark() { return plumloft::testing::schemeEnvironment(ColorScheme::Dark); }
+    static EnvironmentValues dark() { return plumloft::testing::appEnvironment(ColorScheme::Dark); }
 };
 
 // Rows of a given total height.
@@ -36,7 +36,7 @@ TEST_F(KivoKitViewsTest, TheScrollContainerShrinksToShortContentAndScrollsLongCo
             [&] {
                 return VStack({Make<KivoSheetScroll>(560, rows(c.content).id(QStringLiteral("rows"))), Spacer()});
             },
-            QSizeF(300, 800));
+            QSizeF(300, 800), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         host.update();
         EXPECT_EQ(host.find(Query::component<KivoSheetScroll>()).frame().height(), c.height) << c.content;
     }

@@ -86,7 +86,8 @@ TEST_F(KivoListCardTest, TheCardOpensOnAClickAndItsMenuDoesNot) {
         ++menus;
         return std::vector<KivoMenuItem>{{QStringLiteral("Leave kivo")}};
     };
-    HeadlessHost host([&] { return KivoListCard(content).padding(16); }, QSizeF(640, 200));
+    HeadlessHost host([&] { return KivoListCard(content).padding(16); }, QSizeF(640, 200),
+                      plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     for (const char* text : {"Desk", "2 / 3", "site0.example"}) {
         host.findText(QString::fromUtf8(text)).tap();
     }
@@ -103,7 +104,8 @@ TEST_F(KivoListCardTest, ACardWithoutMenuKeepsNoRoomForIt) {
     content.kivo.name.clear();
     content.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
     content.focusSpace = 44;
-    HeadlessHost plain([&] { return KivoListCard(content); }, QSizeF(600, 200));
+    HeadlessHost plain([&] { return KivoListCard(content); }, QSizeF(600, 200),
+                       plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     EXPECT_TRUE(plain.findText(content.kivo.id)) << "an unnamed Kivo shows its id";
     EXPECT_FALSE(plain.findLabel(QStringLiteral(" options")));
     const double chipRight = plain.findText(QStringLiteral("Blocking")).frame().right();
@@ -138,7 +140,7 @@ TEST_F(KivoListCardTest, CardsLookAsDesigned) {
                     .padding(16)
                     .background(DSColor::bgPrimary());
             },
-            QSizeF(640, 460), plumloft::testing::schemeEnvironment(scheme));
+            QSizeF(640, 460), plumloft::testing::appEnvironment(scheme));
         plumloft::testing::expectMatchesGolden(
             host, __FILE__,
             scheme == ColorScheme::Light ? QStringLiteral("list_cards_light") : QStringLiteral("list_cards_dark"));
@@ -147,7 +149,8 @@ TEST_F(KivoListCardTest, CardsLookAsDesigned) {
 
 TEST_F(KivoListCardTest, TheReportCardIsOneButtonAndItsSheetStartsAFreshReport) {
     int taps = 0;
-    HeadlessHost card([&] { return KivoReportIssueCard([&] { ++taps; }); }, QSizeF(600, 80));
+    HeadlessHost card([&] { return KivoReportIssueCard([&] { ++taps; }); }, QSizeF(600, 80),
+                      plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     card.findText(QStringLiteral("Report an issue with kivo")).tap();
     EXPECT_EQ(taps, 1);
 
@@ -163,7 +166,7 @@ TEST_F(KivoListCardTest, TheReportCardIsOneButtonAndItsSheetStartsAFreshReport) 
                     }),
                     std::function<void()>([&] { ++closed; }));
             },
-            QSizeF(640, 640));
+            QSizeF(640, 640), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         sheet.update();
         sheet.update();
         EXPECT_EQ(made, opening) << "one report per opening, kept across redraws";

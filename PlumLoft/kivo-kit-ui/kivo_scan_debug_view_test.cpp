@@ -34,7 +34,7 @@ protected:
             [this] {
                 return Make<KivoScanDebugView>(session_).background(*themeOf(EnvironmentValues()).mainThemeBackgroundColor);
             },
-            QSizeF(720, 1000), plumloft::testing::schemeEnvironment(scheme));
+            QSizeF(720, 1000), plumloft::testing::appEnvironment(scheme));
         return host;
     }
     void hear(const QString& kivoId, double rssi) {

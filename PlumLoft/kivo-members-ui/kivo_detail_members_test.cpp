@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -121,7 +122,7 @@ protected:
     HeadlessHost& show(KivoDetailMembersInput input) {
         host_ = std::make_unique<HeadlessHost>(
             [this, input] { return viewkit::Make<CardHost>(input, std::function<void()>([this] { ++invites_; })); },
-            QSizeF(404, 300));
+            QSizeF(404, 300), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         host_->update();
         return *host_;
     }

@@ -5,6 +5,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_sheet.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
@@ -57,8 +58,8 @@ TEST_F(KivoMemberViewsTest, TheInviteQrCodeReadsBackAsTheLink) {
     Kivo kivo = testing::makeKivo(QStringLiteral("K 1&2"));
     kivo.name = QStringLiteral("Study");
     int closed = 0;
-    HeadlessHost sheet([&] { return KivoInviteSheet(kivo, QStringLiteral("join.example"), [&] { ++closed; }); },
-                       QSizeF(400, 470));
+    HeadlessHost sheet([&] { return KivoInviteSheet(kivo, QStringLiteral("join.example"), [&] { ++closed; }); }, QSizeF(400, 470),
+                       plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     const QString link = QStringLiteral("https://join.example/s/i?id=K%201%262");
     EXPECT_TRUE(sheet.findText("Invite to Study"));
     EXPECT_TRUE(sheet.findText(link));
@@ -70,7 +71,8 @@ TEST_F(KivoMemberViewsTest, TheInviteQrCodeReadsBackAsTheLink) {
     sheet.pressKey(viewkit::Key::Return);
     EXPECT_EQ(closed, 1);
 
-    HeadlessHost unset([&] { return KivoInviteSheet(kivo, QString(), [] {}); }, QSizeF(400, 240));
+    HeadlessHost unset([&] { return KivoInviteSheet(kivo, QString(), [] {}); }, QSizeF(400, 240),
+                       plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     EXPECT_FALSE(unset.find(Query::id(QStringLiteral("inviteQrCode"))));
     EXPECT_FALSE(unset.findText("Copy link"));
     EXPECT_TRUE(unset.findText("Invite links are not set up on this computer."));
@@ -89,7 +91,7 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
                 .background(DSColor::bgPrimary())
                 .colorScheme(viewkit::ColorScheme::Dark);
         },
-        QSizeF(276, 150));
+        QSizeF(276, 150), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     EXPECT_TRUE(grid.findText("AM"));
     EXPECT_TRUE(grid.findText("Ann (You)"));
     EXPECT_TRUE(grid.findText("b"));
@@ -126,7 +128,7 @@ TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
     };
     for (const Case& c : cases) {
         HeadlessHost sheet([&] { return KivoMemberDetailsSheet(group, c.kivo, c.blockingActive, lookup, [&] { ++closed; }); },
-                           QSizeF(440, 600));
+                           QSizeF(440, 600), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         EXPECT_TRUE(sheet.findText("Member Details")) << c.name;
         EXPECT_TRUE(sheet.findText("4 devices")) << c.name;
         std::vector<QString> badges;

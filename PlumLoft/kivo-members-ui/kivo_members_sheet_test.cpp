@@ -8,6 +8,7 @@
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-members-ui/kivo_invite_link.h"
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "platform/pasteboard/fake_pasteboard.h"
@@ -54,7 +55,7 @@ protected:
                 return viewkit::Make<KivoMembersSheet>(std::shared_ptr<KivoMembersSource>(source_), QStringLiteral("K1"),
                                                        std::function<void()>([this] { ++closed_; }));
             },
-            QSizeF(480, 414));
+            QSizeF(480, 414), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         return *host_;
     }
     void expectGolden(const char* name) { KivoScreenTest::expectGolden(*host_, __FILE__, name); }

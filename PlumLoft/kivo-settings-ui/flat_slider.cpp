@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PlumLoft/ui-kit/view_modifiers.h"
+#include "viewkit/control_tint.h"
 #include "viewkit/shape.h"
 #include "viewkit/views.h"
 
@@ -54,15 +55,16 @@ FlatSlider::FlatSlider(Binding<double> value, FlatSliderScale scale) : value_(st
 View FlatSlider::body() {
     const Binding<double> value = value_;
     const FlatSliderScale scale = scale_;
-    const View drawing = GeometryReader([value, scale](const GeometryProxy& proxy) {
+    // The window's tint, as the framework's own slider takes it: the application's accent, not the platform's blue.
+    const Color fill = environment().get<ControlTintKey>();
+    const View drawing = GeometryReader([value, scale, fill](const GeometryProxy& proxy) {
         const double width = proxy.size.width();
         const double current = value.get();
         return ZStack(Alignment::leading(), {View(Capsule())
                                                  .foregroundColor(Color::gray().opacity(kTrackOpacity))
                                                  .frame(width, FlatSliderScale::kTrackHeight),
-                                             View(Capsule())
-                                                 .foregroundColor(Color::accent())
-                                                 .frame(scale.fillWidth(current, width), FlatSliderScale::kTrackHeight),
+                                             View(Capsule()).foregroundColor(fill).frame(scale.fillWidth(current, width),
+                                                                                         FlatSliderScale::kTrackHeight),
                                              View(Circle())
                                                  .foregroundColor(Color::white())
                                                  .shadow(Color::black().opacity(kKnobShadowOpacity), kKnobShadowRadius)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -84,7 +85,7 @@ protected:
                     .background(viewkit::View(viewkit::Rectangle()).foregroundColor(DSColor::bgSecondary()))
                     .colorScheme(scheme);
             },
-            QSizeF(335, 56));
+            QSizeF(335, 56), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 
@@ -113,6 +114,19 @@ TEST_F(FlatSliderTest, AClickSetsTheValueAtOnceAndADragFollowsThePointer) {
     EXPECT_EQ(value_, 0.5) << "past the leading edge";
     host->drag(origin + QPointF(10, 8), origin + QPointF(147.5, 8));
     EXPECT_NEAR(value_, 15.3, 1e-9);
+}
+
+// The filled track is drawn in the window's tint, so the application's windows show it in their accent.
+TEST_F(FlatSliderTest, TheFilledTrackTakesTheWindowsTint) {
+    value_ = 15.25;
+    auto host = slider(viewkit::ColorScheme::Dark);
+    const QRectF track = host->findLabel("Radius").frame();
+    const QColor filled = host->snapshot(1.0).pixelColor(QPointF(track.left() + 40, track.center().y()).toPoint());
+    const QColor accent = DSColor::fgAccent().resolved(viewkit::ColorScheme::Dark);
+    EXPECT_LE(std::abs(filled.red() - accent.red()) + std::abs(filled.green() - accent.green()) +
+                  std::abs(filled.blue() - accent.blue()),
+              12)
+        << filled.name().toStdString() << " instead of " << accent.name().toStdString();
 }
 
 TEST_F(FlatSliderTest, ArrowKeysStepAndHomeAndEndReachTheBounds) {

@@ -7,6 +7,7 @@
 #include "PlumLoft/kivo-members-ui/testing/fake_kivo_members_source.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_detail_engine.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "viewkit/testing/headless_host.h"
@@ -74,7 +75,7 @@ protected:
                     .environmentObject(theme_);
             },
             // Tall enough for the whole page, so every control can be reached without scrolling.
-            QSizeF(960, 1500));
+            QSizeF(960, 1500), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         host_->update();
         return *host_;
     }

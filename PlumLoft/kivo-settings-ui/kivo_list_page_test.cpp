@@ -64,7 +64,7 @@ protected:
                                           }),
                                           std::function<void()>([] {}));
             },
-            size, plumloft::testing::schemeEnvironment(scheme));
+            size, plumloft::testing::appEnvironment(scheme));
         host_->update();
         return *host_;
     }

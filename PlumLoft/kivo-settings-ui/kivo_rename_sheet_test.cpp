@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-settings-ui/testing/fake_kivo_settings_engine.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -48,7 +49,7 @@ protected:
                                                       std::function<void()>([this] { ++closed_; }),
                                                       std::function<std::optional<QString>()>([firstName] { return firstName; }));
             },
-            QSizeF(480, 290));
+            QSizeF(480, 290), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         host_->update();
         return *host_;
     }

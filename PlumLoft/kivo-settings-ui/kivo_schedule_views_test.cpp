@@ -4,6 +4,7 @@
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_editor_view.h"
 #include "PlumLoft/kivo-settings-ui/kivo_schedule_kind_picker.h"
 #include "PlumLoft/kivo-settings-ui/kivo_time_interval_view.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -16,7 +17,8 @@ using viewkit::testing::HeadlessHost;
 class KivoScheduleViewsTest : public testing::KivoScreenTest {
 protected:
     std::unique_ptr<HeadlessHost> host(std::function<viewkit::View()> view, QSizeF size) {
-        return std::make_unique<HeadlessHost>([view, this] { return view().environmentObject(theme_); }, size);
+        return std::make_unique<HeadlessHost>([view, this] { return view().environmentObject(theme_); }, size,
+                                              plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
     std::unique_ptr<HeadlessHost> editor(ScheduleKind kind, ScheduleInterval window, bool canDelete) {

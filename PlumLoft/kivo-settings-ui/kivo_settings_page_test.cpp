@@ -74,7 +74,7 @@ protected:
                                                   }))
                     .colorScheme(scheme);
             },
-            QSizeF(760, 900));
+            QSizeF(760, 900), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         return *page_;
     }
     Kivo stored() const { return *engine_->kivo(QStringLiteral("K1")); }
@@ -518,7 +518,7 @@ TEST(KivoScreensAccessibilityTest, EveryControlHasAName) {
         entries.push_back(std::move(entry));
     }
     for (const GalleryEntry& entry : entries) {
-        HeadlessHost host(entry.make, QSizeF(800, 900), plumloft::testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+        HeadlessHost host(entry.make, QSizeF(800, 900), plumloft::testing::appEnvironment(viewkit::ColorScheme::Dark));
         host.advance(3);
         const QStringList nameless = plumloft::testing::namelessControls(host);
         EXPECT_TRUE(nameless.isEmpty()) << entry.title.toStdString() << ": " << nameless.join(QStringLiteral("; ")).toStdString();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/notification_center.h"
 #include "viewkit/testing/headless_host.h"
 
@@ -23,7 +24,7 @@ protected:
         };
         issueNow_ = issue;
         return std::make_unique<HeadlessHost>([this, issue] { return viewkit::Make<KivoBluetoothWarning>(issue, help_); },
-                                              QSizeF(520, 260));
+                                              QSizeF(520, 260), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     }
 
     KivoBluetoothHelp help_;

@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-setup-ui/testing/redrawing_host.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -89,7 +90,7 @@ protected:
                     .background(DSColor::bgPrimary())
                     .colorScheme(scheme);
             },
-            QSizeF(632, 520));
+            QSizeF(632, 520), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         return *host_;
     }
     viewkit::View card() {

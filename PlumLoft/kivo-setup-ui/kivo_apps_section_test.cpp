@@ -7,6 +7,7 @@
 #include "PlumLoft/kivo-setup-ui/kivo_websites_list.h"
 #include "PlumLoft/kivo-setup-ui/testing/redrawing_host.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -118,7 +119,7 @@ protected:
                         {.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::top()})
                     .background(*themeOf({}).mainThemeBackgroundColor);
             },
-            QSizeF(600, 520));
+            QSizeF(600, 520), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         return *host_;
     }
     // Changes the record behind the section's back, as another screen would.

@@ -4,6 +4,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/workspace/fake_workspace.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
@@ -75,7 +76,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(scheme);
             },
-            QSizeF(420, 110));
+            QSizeF(420, 110), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 

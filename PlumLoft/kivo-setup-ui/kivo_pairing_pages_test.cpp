@@ -6,7 +6,6 @@
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_model.h"
 #include "PlumLoft/kivo-setup-ui/kivo_pairing_view.h"
 #include "PlumLoft/kivo-setup-ui/testing/fake_kivo_setup_engine.h"
-#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -45,7 +44,7 @@ protected:
         host_ = std::make_unique<HeadlessHost>(
             [pairing, services]() -> View { return Make<KivoPairingView>(services, pairing, 560.0); }, QSizeF(640, 560),
             // As the main window shows it: its spinner in the application's accent.
-            withAppAccent(plumloft::testing::schemeEnvironment(ColorScheme::Dark)));
+            plumloft::testing::appEnvironment(ColorScheme::Dark));
         host_->advance(1);
         return *host_;
     }

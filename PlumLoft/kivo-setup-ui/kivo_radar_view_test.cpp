@@ -5,6 +5,7 @@
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/kivo-setup-ui/kivo_radius_visualization.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/testing/headless_host.h"
 #include "viewkit/views.h"
 
@@ -130,7 +131,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(viewkit::ColorScheme::Dark);
             },
-            QSizeF(width, 260));
+            QSizeF(width, 260), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 

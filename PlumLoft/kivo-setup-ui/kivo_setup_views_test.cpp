@@ -44,7 +44,7 @@ protected:
         QLocale::setDefault(QLocale::c());
         Logger::setClients(nullptr, nullptr);
     }
-    static EnvironmentValues dark() { return plumloft::testing::schemeEnvironment(ColorScheme::Dark); }
+    static EnvironmentValues dark() { return plumloft::testing::appEnvironment(ColorScheme::Dark); }
     // A wizard for the nearest Kivo, walked on to `step`.
     std::shared_ptr<KivoSetupWizardModel> wizardAt(Step step) {
         auto model = std::make_shared<KivoSetupWizardModel>(
@@ -96,9 +96,8 @@ TEST_F(KivoSetupViewsTest, EverySampleLooksAsDesigned) {
 // A screen reader names every control of every set-up screen: a switch or an icon button without words of its
 // own carries a label.
 TEST_F(KivoSetupViewsTest, EveryControlHasAName) {
-    // The check itself: a switch whose label is hidden and not given as an accessibility label is reported.
-    HeadlessHost bare([] { return Toggle(QStringLiteral("Allow all websites"), Binding<bool>::constant(false)).labelsHidden(); },
-                      QSizeF(200, 60), dark());
+    // The check itself: an icon button with no words and no accessibility label is reported.
+    HeadlessHost bare([] { return Button(View(Image::system(QStringLiteral("xmark"))), [] {}); }, QSizeF(200, 60), dark());
     EXPECT_EQ(plumloft::testing::namelessControls(bare).size(), 1);
 
     for (const KivoSetupSample& sample : kivoSetupSamples(engine_)) {

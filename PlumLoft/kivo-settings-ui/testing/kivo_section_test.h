@@ -6,6 +6,7 @@
 
 #include "PlumLoft/kivo-kit-ui/testing/kivo_screen_test.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 #include "viewkit/shape.h"
@@ -54,7 +55,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(scheme);
             },
-            size);
+            size, plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
         current_ = made.get();
         return made;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/testing/golden_image.h"
@@ -42,8 +43,8 @@ inline int whiteInkOf(viewkit::testing::HeadlessHost& host, const QString& words
     return white;
 }
 
-// The controls of every layer on screen that a screen reader could not name (an icon button or a switch whose
-// label is hidden, without an accessibility label), each as its role and place.
+// The controls of every layer on screen that a screen reader could not name (an icon button, or a switch with
+// no words even in its hidden label, without an accessibility label), each as its role and place.
 inline QStringList namelessControls(viewkit::testing::HeadlessHost& host) {
     using viewkit::AccessibleNode;
     using viewkit::AccessibleRole;
@@ -71,6 +72,12 @@ inline viewkit::EnvironmentValues schemeEnvironment(viewkit::ColorScheme scheme)
     viewkit::EnvironmentValues environment;
     environment.colorScheme = scheme;
     return environment;
+}
+
+// What every window of the application gives its screen: the application's accent on the framework's spinners,
+// slider tracks and focus rings, so that a screen's picture shows what its users see.
+inline viewkit::EnvironmentValues appEnvironment(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+    return withAppAccent(schemeEnvironment(scheme));
 }
 
 }  // namespace plumloft::testing
