@@ -2,13 +2,15 @@
 // the time from starting the program to its first window on the display, and for every page of the screen
 // gallery (`plumloft --gallery-page <title>`) the time from building the page to its first picture, with the
 // process's resident memory at that moment, and the time the page then takes to paint again at twice the
-// resolution (as the page's log line gives it). The ends are the log lines the application writes then. The
-// application listens on its browser port, so run this in a private network namespace
+// resolution (as the page's log line gives it); start-up also gives the processor time the program had until then,
+// which a loaded machine leaves nearly as it is while it stretches the elapsed time. The ends are the log lines the
+// application writes then. The application listens on its browser port, so run this in a private network namespace
 // (`unshare -n`, loopback up). The worst pages are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -42,10 +44,44 @@ double residentMiB(qint64 pid) {
     return -1;
 }
 
+// Processor time all threads of a running process have had so far, in milliseconds; -1 when it cannot be read.
+// Unlike the elapsed time it leaves out the waiting for a processor, which a loaded machine adds.
+double processorMs(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double total = 0;
+    bool read = false;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            total += schedstat.readAll().split(' ').front().toDouble() / 1e6;
+            read = true;
+        }
+    }
+    return read ? total : -1;
+}
+
+// How many shared libraries a running process has mapped: each one the dynamic loader had to map and relocate.
+double sharedLibraries(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    std::set<QByteArray> libraries;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path >= 0 && line.indexOf(".so", path) >= 0) {
+            libraries.insert(line.mid(path));
+        }
+    }
+    return double(libraries.size());
+}
+
 struct Launch {
     bool reached = false;
     // From starting the program to the line that ends the wait.
     double elapsedMs = 0;
+    double processorMs = -1;
+    double sharedLibraries = -1;
     double residentMiB = -1;
     // From starting the program to the line `memoryAt` accepted, when one did.
     double markedMs = -1;
@@ -90,6 +126,8 @@ Launch launch(const QStringList& arguments, const std::function<bool(const QStri
             }
             if (done(line)) {
                 result.elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+                result.processorMs = processorMs(process.processId());
+                result.sharedLibraries = sharedLibraries(process.processId());
                 if (!memoryAt) {
                     result.residentMiB = residentMiB(process.processId());
                 }
@@ -109,6 +147,8 @@ void BM_StartToFirstWindow(benchmark::State& state) {
     double repeated = 0;
     double registrations = 0;
     double resident = 0;
+    double processor = 0;
+    double libraries = 0;
     for (auto _ : state) {
         const Launch run = launch({}, [](const QString& line) { return line.contains(QLatin1String("First window shown")); });
         if (!run.reached) {
@@ -123,7 +163,11 @@ void BM_StartToFirstWindow(benchmark::State& state) {
         repeated = double(std::count_if(seen.begin(), seen.end(), [](const auto& s) { return s.second > 1; }));
         registrations = double(run.lines.filter(QStringLiteral("Registering relaunch helper")).size());
         resident = run.residentMiB;
+        processor = run.processorMs;
+        libraries = run.sharedLibraries;
     }
+    state.counters["shared_libraries"] = libraries;
+    state.counters["processor_ms"] = processor;
     state.counters["repeated_lines"] = repeated;
     state.counters["helper_registrations"] = registrations;
     state.counters["resident_MiB"] = resident;

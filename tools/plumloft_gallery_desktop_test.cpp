@@ -16,15 +16,15 @@ namespace {
 using testing::eventually;
 using testing::Window;
 
-// Colours of the light appearance the gallery opens in.
-constexpr QRgb kAccentText = 0x4F5BEF;   // "Forgot passcode?"
-constexpr QRgb kWarningText = 0xB7791F;  // the prompt's error line
+// Colours of the dark appearance the gallery opens in, as the application does.
+constexpr QRgb kAccentText = 0x8F97FF;   // "Forgot passcode?"
+constexpr QRgb kWarningText = 0xF5B94A;  // the prompt's error line
 // Colours of the Kivo scan page's theme.
 constexpr QRgb kScanningText = 0x4A9D52;  // the status "Scanning", on a radio that is on (small text: few exact pixels)
 constexpr QRgb kSignalText = 0x6672FF;    // a Kivo card's last signal, the chart's median line, the suggestions
 // Colours of the Kivo zone card, which is drawn dark.
 constexpr QRgb kSelectorThumb = 0x6672FF;  // the chosen option of a two-option selector
-constexpr QRgb kSliderFill = 0x0A84FF;     // the radius slider's fill
+constexpr QRgb kSliderFill = 0x8F97FF;     // the radius slider's fill, in the application's accent
 
 const QString kGalleryTitle = QStringLiteral("PlumLoft — gallery");
 

@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <string_view>
 
 #include "PlumLoft/model/url_matcher.h"
 #include "platform/foundation/text.h"
@@ -402,7 +403,12 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
         std::transform(address.begin(), address.end(), loweredBuffer.data() + kSchemeSize,
                        [](QChar c) { return asciiLower(c.unicode()); });
         lowered = QStringView(loweredBuffer.constData() + kSchemeSize, address.size());
-        const bool hasScheme = lowered.startsWith(u"http://") || lowered.startsWith(u"https://");
+        // Compared in place: Qt's search costs more in its call than in its work on a few characters.
+        const auto startsWith = [&](std::u16string_view prefix) {
+            return lowered.size() >= static_cast<qsizetype>(prefix.size()) &&
+                   std::equal(prefix.begin(), prefix.end(), loweredBuffer.constData() + kSchemeSize);
+        };
+        const bool hasScheme = startsWith(u"http://") || startsWith(u"https://");
         loweredWithScheme = hasScheme ? lowered : QStringView(loweredBuffer.constData(), loweredBuffer.size());
     } else if (wantsLowered) {
         loweredText = text::lowercased(address.toString());

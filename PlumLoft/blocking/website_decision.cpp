@@ -45,32 +45,91 @@ QString actionName(RuleAction action) {
     return rawValue(action);
 }
 
+bool endsWithIgnoringAsciiCase(QStringView text, QStringView suffix) {
+    if (suffix.size() > text.size()) {
+        return false;
+    }
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
+                      [&](QChar a, QChar b) { return lower(a.unicode()) == lower(b.unicode()); });
+}
+
+// For a host part with characters beyond ASCII, which only the IDNA conversion turns into the host: whether
+// that host may be an own one. The conversion maps and encodes label by label, so whole ASCII labels at the
+// end (letters, digits, "-", "_", ".", after a label with other characters) end the host as they are, lower
+// cased. When the own hosts cannot end that way, the conversion is not needed; otherwise it decides.
+bool mayEndInOwnHost(QStringView part, const QString& surveyHost) {
+    const auto isLabelCharacter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+               c == u'.';
+    };
+    qsizetype start = part.size();
+    while (start > 0 && isLabelCharacter(part[start - 1].unicode())) {
+        --start;
+    }
+    // A port, user info or blank after the last character beyond ASCII: the parse decides.
+    if (start == 0 || part[start - 1].unicode() <= 0x7F) {
+        return true;
+    }
+    qsizetype end = part.size();
+    while (end > start && part[end - 1] == u'.') {
+        --end;
+    }
+    qsizetype dot = start;
+    while (dot < end && part[dot] != u'.') {
+        ++dot;
+    }
+    // ".label..." as the host ends in it, or nothing to go by.
+    const QStringView ending = part.mid(dot, end - dot);
+    if (ending.size() < 2) {
+        return true;
+    }
+    static const QString productDomain = QString::fromLatin1(SiteHosts::productWebDomain);
+    static const QString dotProductDomain = QLatin1Char('.') + productDomain;
+    return endsWithIgnoringAsciiCase(productDomain, ending) || endsWithIgnoringAsciiCase(dotProductDomain, ending) ||
+           endsWithIgnoringAsciiCase(ending, dotProductDomain) || endsWithIgnoringAsciiCase(surveyHost, ending);
+}
+
 // Whether the address may have one of the program's own hosts; a plain address that spells neither can skip
 // the host parse. Escapes and characters beyond ASCII in the part that can hold the host (up to the first "/",
 // "?" or "#" after the scheme) can hide a host's spelling, so those are always parsed. Otherwise the host is
-// that part's ASCII lower case, so an own host is spelt there, ignoring ASCII case.
+// spelt inside that part in ASCII, in any case, so only that part is searched.
 bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
-    const qsizetype schemeEnd = address.indexOf(u"://");
-    const qsizetype hostStart = schemeEnd < 0 ? 0 : schemeEnd + 3;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address[i];
-        if (i >= hostStart && (c == u'/' || c == u'?' || c == u'#')) {
+    const qsizetype size = address.size();
+    qsizetype hostStart = 0;
+    for (qsizetype i = 0; i + 2 < size; ++i) {
+        if (address[i] == u':' && address[i + 1] == u'/' && address[i + 2] == u'/') {
+            hostStart = i + 3;
             break;
         }
-        if (c == u'%' || c.unicode() > 0x7F) {
+    }
+    qsizetype hostEnd = size;
+    bool beyondAscii = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = address[i].unicode();
+        if (i >= hostStart && (c == u'/' || c == u'?' || c == u'#')) {
+            hostEnd = i;
+            break;
+        }
+        if (c == u'%' || (c > 0x7F && i < hostStart)) {
             return true;
         }
+        beyondAscii = beyondAscii || c > 0x7F;
+    }
+    const QStringView part = QStringView(address).mid(hostStart, hostEnd - hostStart);
+    if (beyondAscii) {
+        return mayEndInOwnHost(part, surveyHost);
     }
     // A survey host beyond ASCII keeps Unicode's case folding.
     const auto containsIgnoringCase = [&](QStringView needle) {
         const bool asciiNeedle = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() <= 0x7F; });
         if (!asciiNeedle) {
-            return address.contains(needle, Qt::CaseInsensitive);
+            return part.contains(needle, Qt::CaseInsensitive);
         }
         const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-        const auto found = std::search(address.begin(), address.end(), needle.begin(), needle.end(),
+        const auto found = std::search(part.begin(), part.end(), needle.begin(), needle.end(),
                                        [&](QChar a, QChar b) { return lower(a.unicode()) == lower(b.unicode()); });
-        return found != address.end();
+        return found != part.end();
     };
     static const QString productDomain = QString::fromLatin1(SiteHosts::productWebDomain);
     return containsIgnoringCase(productDomain) || (!surveyHost.isEmpty() && containsIgnoringCase(surveyHost));
@@ -99,20 +158,6 @@ WebsiteDecision::WebsiteDecision(const EngineSnapshot& snapshot, const DecisionS
       calendar_(std::move(calendar)),
       active_(static_cast<qsizetype>(groups_.size()), 0),
       strict_(static_cast<qsizetype>(groups_.size()), 0) {}
-
-bool WebsiteDecision::isActive(size_t group) {
-    if (active_[group] == 0) {
-        active_[group] = groups_.isActive(group, now_, calendar_) ? 2 : 1;
-    }
-    return active_[group] == 2;
-}
-
-bool WebsiteDecision::isStrict(size_t group) {
-    if (strict_[group] == 0) {
-        strict_[group] = groups_.isStrictBlocked(group, now_, calendar_) ? 2 : 1;
-    }
-    return strict_[group] == 2;
-}
 
 std::span<const RuleIndex::Best> WebsiteDecision::bestMatches(const QString& address) {
     if (!hasBest_ || !(address.isSharedWith(bestAddress_) || address == bestAddress_)) {
@@ -254,18 +299,28 @@ std::vector<size_t> WebsiteDecision::activeGroupsByPriority() {
 
 void WebsiteDecision::activeGroupsInPriorityOrder(ActiveGroups& active) {
     // Strict groups first, then groups that block after their goal, then list position: a total order. Four
-    // ranks gathered in list order give it without a sort.
-    constexpr uint8_t kInactive = 4;
-    QVarLengthArray<uint8_t, kInlineGroups> rank(static_cast<qsizetype>(groups_.size()));
-    for (size_t g = 0; g < groups_.size(); ++g) {
+    // ranks counted, then placed in list order, give it without a sort.
+    constexpr uint8_t kRanks = 4;
+    constexpr uint8_t kInactive = kRanks;
+    const size_t count = groups_.size();
+    QVarLengthArray<uint8_t, kInlineGroups> rank(static_cast<qsizetype>(count));
+    std::array<qsizetype, kRanks + 1> next{};
+    for (size_t g = 0; g < count; ++g) {
         rank[g] =
             isActive(g) ? static_cast<uint8_t>((isStrict(g) ? 0 : 2) + (groups_.group(g).blockAfterMaxOpens ? 0 : 1)) : kInactive;
+        ++next[rank[g]];
     }
-    for (uint8_t wanted = 0; wanted < kInactive; ++wanted) {
-        for (size_t g = 0; g < groups_.size(); ++g) {
-            if (rank[g] == wanted) {
-                active.push_back(g);
-            }
+    // From counts to where each rank begins.
+    qsizetype begin = active.size();
+    for (uint8_t r = 0; r < kRanks; ++r) {
+        const qsizetype ranked = next[r];
+        next[r] = begin;
+        begin += ranked;
+    }
+    active.resize(begin);
+    for (size_t g = 0; g < count; ++g) {
+        if (rank[g] != kInactive) {
+            active[next[rank[g]]++] = g;
         }
     }
 }

@@ -88,8 +88,19 @@ private:
 
     std::span<const RuleIndex::Best> bestMatches(const QString& address);
     void activeGroupsInPriorityOrder(ActiveGroups& active);
-    bool isActive(size_t group);
-    bool isStrict(size_t group);
+    // Asked for every group of every decision: the answers are kept, and the keeping stays inline.
+    bool isActive(size_t group) {
+        if (active_[group] == 0) {
+            active_[group] = groups_.isActive(group, now_, calendar_) ? 2 : 1;
+        }
+        return active_[group] == 2;
+    }
+    bool isStrict(size_t group) {
+        if (strict_[group] == 0) {
+            strict_[group] = groups_.isStrictBlocked(group, now_, calendar_) ? 2 : 1;
+        }
+        return strict_[group] == 2;
+    }
     // The group's winning rule for the address, or its allow-list rule; none when neither applies.
     std::optional<Found> groupRuleMatch(const QString& address, size_t group);
     bool blocksStrictly(const QString& address, size_t group);

@@ -90,7 +90,7 @@ protected:
         testing::registerScreenResources();
         ASSERT_TRUE(files_.isValid());
         host_ = std::make_unique<HeadlessHost>([this] { return ReportBugView(model_, [this] { ++submits_; }); }, QSizeF(720, 620),
-                                               testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+                                               plumloft::testing::appEnvironment(viewkit::ColorScheme::Dark));
     }
 
     QString image(const QString& name, QColor color = QColor(80, 160, 220)) {
@@ -152,7 +152,7 @@ TEST_F(ReportBugViewTest, EachFreshFlowStartsAReportOfItsOwn) {
     const auto open = [&] {
         const viewkit::View flow = makeFlow();
         return std::make_unique<HeadlessHost>([flow] { return flow; }, QSizeF(720, 620),
-                                              testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+                                              plumloft::testing::appEnvironment(viewkit::ColorScheme::Dark));
     };
     auto first = open();
     first->findLabel(QStringLiteral("I can reproduce it")).tap();
@@ -374,7 +374,7 @@ TEST_F(ReportBugViewTest, FailedPageRetriesWithEveryAnswerOrCloses) {
 TEST_F(ReportBugViewTest, LightWindowsKeepTheFlowsDarkTheme) {
     host_.reset();
     host_ = std::make_unique<HeadlessHost>([this] { return ReportBugView(model_, [] {}); }, QSizeF(720, 620),
-                                           testing::schemeEnvironment(viewkit::ColorScheme::Light));
+                                           plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
     model_->selectedArea.set(BugArea::performance);
     model_->currentStep.set(ReportBugStep::affectedArea);
     host_->update();

@@ -31,8 +31,8 @@ protected:
         viewkit::State<int> day_{this, 1};
     };
 
-    std::unique_ptr<HeadlessHost> dayView(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
-        return host([this] { return viewkit::Make<Harness>(this); }, QSizeF(760, 1900), scheme);
+    std::unique_ptr<HeadlessHost> dayView() {
+        return host([this] { return viewkit::Make<Harness>(this); }, QSizeF(760, 1900));
     }
     void goTo(HeadlessHost& screen, int day) {
         while (day_ < day && screen.findLabel("Previous day").isEnabled()) {
@@ -61,8 +61,6 @@ TEST_F(DailyGoalDayViewTest, ShowsADayFromItsLog) {
     EXPECT_TRUE(screen->findLabel("Block Slack"));
     EXPECT_TRUE(screen->findLabel("Mark Slack as productive"));
     expectGolden(*screen, __FILE__, QStringLiteral("day_view_yesterday_dark"));
-    auto light = dayView(viewkit::ColorScheme::Light);
-    expectGolden(*light, __FILE__, QStringLiteral("day_view_yesterday_light"));
 }
 
 // The pager steps between days, the arrows do the same, and neither goes past today or the oldest day.
@@ -116,14 +114,14 @@ class DailyGoalOverviewTest : public testing::DailyGoalScreenFixture {
 protected:
     DailyGoalOverviewTest() { sealPastDays(); }
 
-    std::unique_ptr<HeadlessHost> overview(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+    std::unique_ptr<HeadlessHost> overview() {
         return host(
             [this] {
                 return viewkit::Make<DailyGoalOverview>(
                     [this](int day) { opened_.push_back(day); }, [this] { ++settingsOpened_; },
                     [this](const ScreenTimeItem& item) { blocked_.push_back(item); }, groupsSource());
             },
-            QSizeF(760, 2100), scheme);
+            QSizeF(760, 2100));
     }
 
     std::vector<int> opened_;
@@ -149,8 +147,6 @@ TEST_F(DailyGoalOverviewTest, ShowsTheWeekFromTheDayLogs) {
         EXPECT_NEAR(screen->findText(title).frame().left() - 56, edge, 1) << title;
     }
     expectGolden(*screen, __FILE__, QStringLiteral("overview_dark"));
-    auto light = overview(viewkit::ColorScheme::Light);
-    expectGolden(*light, __FILE__, QStringLiteral("overview_light"));
 }
 
 // Days open from the cards and the week's columns; the settings button asks for the sheet.

@@ -32,8 +32,6 @@ protected:
     // The page on `id` in a window, light or dark.
     std::unique_ptr<HeadlessHost> show(const QUuid& id, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         gate_ = std::make_unique<PasswordGateManager>(*settings_, &kivo_);
-        viewkit::EnvironmentValues environment;
-        environment.colorScheme = scheme;
         GroupEditorServices services{engine_.get(),
                                      settings_.get(),
                                      gate_.get(),
@@ -47,7 +45,7 @@ protected:
             [this, services, id] {
                 return viewkit::Make<GroupEditorView>(services, id, std::function<void()>([this] { ++backCount_; }));
             },
-            QSizeF(680, 980), environment);
+            QSizeF(680, 980), plumloft::testing::appEnvironment(scheme));
     }
     GroupEditorModel& page(HeadlessHost& host) { return host.findComponent<GroupEditorView>()->model(); }
     // Runs the turns the page posts (focus, selection, after-sheet steps) and what they change in turn.

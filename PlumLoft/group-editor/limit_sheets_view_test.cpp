@@ -5,6 +5,7 @@
 #include "PlumLoft/group-editor/loft_screen_sheet.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -27,7 +28,7 @@ protected:
     ~EditorSheetsTest() override { RunLoop::setMain(nullptr); }
 
     std::unique_ptr<HeadlessHost> host(std::function<viewkit::View()> sheet, QSizeF size) {
-        return std::make_unique<HeadlessHost>(std::move(sheet), size);
+        return std::make_unique<HeadlessHost>(std::move(sheet), size, plumloft::testing::appEnvironment());
     }
     static void expectGolden(HeadlessHost& host, const char* name) {
         const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),

@@ -36,7 +36,8 @@ protected:
 
     HeadlessHost& mount(std::function<View()> root, QSizeF size) {
         host_.reset();  // one run loop at a time
-        host_ = std::make_unique<HeadlessHost>(std::move(root), size, testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+        host_ =
+            std::make_unique<HeadlessHost>(std::move(root), size, plumloft::testing::appEnvironment(viewkit::ColorScheme::Dark));
         return *host_;
     }
 

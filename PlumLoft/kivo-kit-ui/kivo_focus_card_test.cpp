@@ -45,8 +45,7 @@ protected:
 
     std::unique_ptr<HeadlessHost> showPanel(const KivoFocusMoment& shown) {
         auto host = std::make_unique<HeadlessHost>([this] { return viewkit::Make<KivoFocusPanelView>(panel_); },
-                                                   QSizeF(KivoFocusPanel::kWidth, 200),
-                                                   plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+                                                   QSizeF(KivoFocusPanel::kWidth, 200), plumloft::testing::appEnvironment());
         panel_->show(shown);
         host->update();
         return host;

@@ -36,7 +36,7 @@ TEST_F(KivoKitViewsTest, TheScrollContainerShrinksToShortContentAndScrollsLongCo
             [&] {
                 return VStack({Make<KivoSheetScroll>(560, rows(c.content).id(QStringLiteral("rows"))), Spacer()});
             },
-            QSizeF(300, 800), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(300, 800), plumloft::testing::appEnvironment());
         host.update();
         EXPECT_EQ(host.find(Query::component<KivoSheetScroll>()).frame().height(), c.height) << c.content;
     }

@@ -86,8 +86,7 @@ TEST_F(KivoListCardTest, TheCardOpensOnAClickAndItsMenuDoesNot) {
         ++menus;
         return std::vector<KivoMenuItem>{{QStringLiteral("Leave kivo")}};
     };
-    HeadlessHost host([&] { return KivoListCard(content).padding(16); }, QSizeF(640, 200),
-                      plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+    HeadlessHost host([&] { return KivoListCard(content).padding(16); }, QSizeF(640, 200), plumloft::testing::appEnvironment());
     for (const char* text : {"Desk", "2 / 3", "site0.example"}) {
         host.findText(QString::fromUtf8(text)).tap();
     }
@@ -104,8 +103,7 @@ TEST_F(KivoListCardTest, ACardWithoutMenuKeepsNoRoomForIt) {
     content.kivo.name.clear();
     content.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
     content.focusSpace = 44;
-    HeadlessHost plain([&] { return KivoListCard(content); }, QSizeF(600, 200),
-                       plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+    HeadlessHost plain([&] { return KivoListCard(content); }, QSizeF(600, 200), plumloft::testing::appEnvironment());
     EXPECT_TRUE(plain.findText(content.kivo.id)) << "an unnamed Kivo shows its id";
     EXPECT_FALSE(plain.findLabel(QStringLiteral(" options")));
     const double chipRight = plain.findText(QStringLiteral("Blocking")).frame().right();
@@ -115,42 +113,37 @@ TEST_F(KivoListCardTest, ACardWithoutMenuKeepsNoRoomForIt) {
 }
 
 TEST_F(KivoListCardTest, CardsLookAsDesigned) {
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        HeadlessHost host(
-            [] {
-                KivoListCardContent blocking;
-                blocking.kivo = kivoWith(12, 2);
-                blocking.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
-                blocking.members = QStringLiteral("2 / 3");
-                blocking.streakDays = 12;
-                blocking.menuItems = [] { return std::vector<KivoMenuItem>{}; };
-                KivoListCardContent off;
-                off.kivo = kivoWith(0, 0);
-                off.kivo.name = QStringLiteral("Bedroom");
-                off.kivo.isDisabled = true;
-                off.chip = {QStringLiteral("Disabled"), DSColor::fgSecondary()};
-                KivoListCardContent syncing;
-                syncing.kivo = kivoWith(0, 3, true);
-                syncing.kivo.name = QStringLiteral("Studio");
-                syncing.kivo.isDisabled = true;
-                syncing.isSyncing = true;
-                syncing.chip = {QStringLiteral("Syncing"), DSColor::fgAccent()};
-                return VStack(HorizontalAlignment::leading(), 16,
-                              {KivoListCard(blocking), KivoListCard(off), KivoListCard(syncing), KivoReportIssueCard([] {})})
-                    .padding(16)
-                    .background(DSColor::bgPrimary());
-            },
-            QSizeF(640, 460), plumloft::testing::appEnvironment(scheme));
-        plumloft::testing::expectMatchesGolden(
-            host, __FILE__,
-            scheme == ColorScheme::Light ? QStringLiteral("list_cards_light") : QStringLiteral("list_cards_dark"));
-    }
+    HeadlessHost host(
+        [] {
+            KivoListCardContent blocking;
+            blocking.kivo = kivoWith(12, 2);
+            blocking.chip = {QStringLiteral("Blocking"), DSColor::fgWarning()};
+            blocking.members = QStringLiteral("2 / 3");
+            blocking.streakDays = 12;
+            blocking.menuItems = [] { return std::vector<KivoMenuItem>{}; };
+            KivoListCardContent off;
+            off.kivo = kivoWith(0, 0);
+            off.kivo.name = QStringLiteral("Bedroom");
+            off.kivo.isDisabled = true;
+            off.chip = {QStringLiteral("Disabled"), DSColor::fgSecondary()};
+            KivoListCardContent syncing;
+            syncing.kivo = kivoWith(0, 3, true);
+            syncing.kivo.name = QStringLiteral("Studio");
+            syncing.kivo.isDisabled = true;
+            syncing.isSyncing = true;
+            syncing.chip = {QStringLiteral("Syncing"), DSColor::fgAccent()};
+            return VStack(HorizontalAlignment::leading(), 16,
+                          {KivoListCard(blocking), KivoListCard(off), KivoListCard(syncing), KivoReportIssueCard([] {})})
+                .padding(16)
+                .background(DSColor::bgPrimary());
+        },
+        QSizeF(640, 460), plumloft::testing::appEnvironment());
+    plumloft::testing::expectMatchesGolden(host, __FILE__, QStringLiteral("list_cards_dark"));
 }
 
 TEST_F(KivoListCardTest, TheReportCardIsOneButtonAndItsSheetStartsAFreshReport) {
     int taps = 0;
-    HeadlessHost card([&] { return KivoReportIssueCard([&] { ++taps; }); }, QSizeF(600, 80),
-                      plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+    HeadlessHost card([&] { return KivoReportIssueCard([&] { ++taps; }); }, QSizeF(600, 80), plumloft::testing::appEnvironment());
     card.findText(QStringLiteral("Report an issue with kivo")).tap();
     EXPECT_EQ(taps, 1);
 
@@ -166,7 +159,7 @@ TEST_F(KivoListCardTest, TheReportCardIsOneButtonAndItsSheetStartsAFreshReport) 
                     }),
                     std::function<void()>([&] { ++closed; }));
             },
-            QSizeF(640, 640), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(640, 640), plumloft::testing::appEnvironment());
         sheet.update();
         sheet.update();
         EXPECT_EQ(made, opening) << "one report per opening, kept across redraws";

@@ -122,7 +122,7 @@ protected:
     HeadlessHost& show(KivoDetailMembersInput input) {
         host_ = std::make_unique<HeadlessHost>(
             [this, input] { return viewkit::Make<CardHost>(input, std::function<void()>([this] { ++invites_; })); },
-            QSizeF(404, 300), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(404, 300), plumloft::testing::appEnvironment());
         host_->update();
         return *host_;
     }

@@ -59,7 +59,7 @@ TEST_F(KivoMemberViewsTest, TheInviteQrCodeReadsBackAsTheLink) {
     kivo.name = QStringLiteral("Study");
     int closed = 0;
     HeadlessHost sheet([&] { return KivoInviteSheet(kivo, QStringLiteral("join.example"), [&] { ++closed; }); }, QSizeF(400, 470),
-                       plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+                       plumloft::testing::appEnvironment());
     const QString link = QStringLiteral("https://join.example/s/i?id=K%201%262");
     EXPECT_TRUE(sheet.findText("Invite to Study"));
     EXPECT_TRUE(sheet.findText(link));
@@ -72,7 +72,7 @@ TEST_F(KivoMemberViewsTest, TheInviteQrCodeReadsBackAsTheLink) {
     EXPECT_EQ(closed, 1);
 
     HeadlessHost unset([&] { return KivoInviteSheet(kivo, QString(), [] {}); }, QSizeF(400, 240),
-                       plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+                       plumloft::testing::appEnvironment());
     EXPECT_FALSE(unset.find(Query::id(QStringLiteral("inviteQrCode"))));
     EXPECT_FALSE(unset.findText("Copy link"));
     EXPECT_TRUE(unset.findText("Invite links are not set up on this computer."));
@@ -91,7 +91,7 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
                 .background(DSColor::bgPrimary())
                 .colorScheme(viewkit::ColorScheme::Dark);
         },
-        QSizeF(276, 150), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+        QSizeF(276, 150), plumloft::testing::appEnvironment());
     EXPECT_TRUE(grid.findText("AM"));
     EXPECT_TRUE(grid.findText("Ann (You)"));
     EXPECT_TRUE(grid.findText("b"));
@@ -128,7 +128,7 @@ TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
     };
     for (const Case& c : cases) {
         HeadlessHost sheet([&] { return KivoMemberDetailsSheet(group, c.kivo, c.blockingActive, lookup, [&] { ++closed; }); },
-                           QSizeF(440, 600), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+                           QSizeF(440, 600), plumloft::testing::appEnvironment());
         EXPECT_TRUE(sheet.findText("Member Details")) << c.name;
         EXPECT_TRUE(sheet.findText("4 devices")) << c.name;
         std::vector<QString> badges;

@@ -55,7 +55,7 @@ protected:
                 return viewkit::Make<KivoMembersSheet>(std::shared_ptr<KivoMembersSource>(source_), QStringLiteral("K1"),
                                                        std::function<void()>([this] { ++closed_; }));
             },
-            QSizeF(480, 414), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(480, 414), plumloft::testing::appEnvironment());
         return *host_;
     }
     void expectGolden(const char* name) { KivoScreenTest::expectGolden(*host_, __FILE__, name); }

@@ -71,7 +71,7 @@ TEST(FlatSliderScaleTest, AKeyPressMovesOneStepWithinTheBounds) {
 
 class FlatSliderTest : public testing::KivoScreenTest {
 protected:
-    std::unique_ptr<HeadlessHost> slider(viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+    std::unique_ptr<HeadlessHost> slider(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         return std::make_unique<HeadlessHost>(
             [this, scheme] {
                 const auto value = viewkit::Binding<double>([this] { return value_; },
@@ -85,7 +85,7 @@ protected:
                     .background(viewkit::View(viewkit::Rectangle()).foregroundColor(DSColor::bgSecondary()))
                     .colorScheme(scheme);
             },
-            QSizeF(335, 56), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(335, 56), plumloft::testing::appEnvironment(scheme));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 

@@ -75,7 +75,7 @@ protected:
                     .environmentObject(theme_);
             },
             // Tall enough for the whole page, so every control can be reached without scrolling.
-            QSizeF(960, 1500), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(960, 1500), plumloft::testing::appEnvironment());
         host_->update();
         return *host_;
     }

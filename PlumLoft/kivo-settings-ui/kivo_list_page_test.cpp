@@ -56,7 +56,7 @@ protected:
         made.shopHost = shopHost_;
         return made;
     }
-    HeadlessHost& open(ColorScheme scheme = ColorScheme::Light, QSizeF size = QSizeF(760, 640)) {
+    HeadlessHost& open(ColorScheme scheme = ColorScheme::Dark, QSizeF size = QSizeF(760, 640)) {
         host_ = std::make_unique<HeadlessHost>(
             [this] {
                 return Make<KivoHomePage>(services(), std::function<void(const QString&)>([this](const QString& id) {
@@ -193,13 +193,11 @@ TEST_F(KivoListPageTest, CardsShowStatusAndTheBluetoothWarningStandsAboveThem) {
     engine_->bluetooth = false;
     engine_->presence[QStringLiteral("K1")] = QStringLiteral("2 / 3");
     change([this](Kivo& k) { k.streakStartDate = qint64(at(2, 20, 12).timeIntervalSince1970()); });
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        open(scheme);
-        const auto warning = host_->findText(kivoBluetoothWarningTitle(KivoBluetoothIssue::off));
-        ASSERT_TRUE(warning);
-        EXPECT_LT(warning.frame().bottom(), host_->findText(QStringLiteral("Desk")).frame().top());
-        expectGolden(scheme == ColorScheme::Light ? "list_page_light" : "list_page_dark");
-    }
+    open();
+    const auto warning = host_->findText(kivoBluetoothWarningTitle(KivoBluetoothIssue::off));
+    ASSERT_TRUE(warning);
+    EXPECT_LT(warning.frame().bottom(), host_->findText(QStringLiteral("Desk")).frame().top());
+    expectGolden("list_page_dark");
     host_->findText(QStringLiteral("Desk")).tap();
     EXPECT_EQ(opened_, std::vector<QString>{QStringLiteral("open K1")});
 
@@ -277,10 +275,8 @@ TEST_F(KivoListPageTest, TheEmptyPageOpensTheShopAndCountsTheClick) {
 
 TEST_F(KivoListPageTest, TheEmptyPageLooksAsDesigned) {
     engine_->setPaired({});
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        open(scheme, QSizeF(760, 760));
-        expectGolden(scheme == ColorScheme::Light ? "empty_page_light" : "empty_page_dark");
-    }
+    open(ColorScheme::Dark, QSizeF(760, 760));
+    expectGolden("empty_page_dark");
 }
 
 TEST_F(KivoListPageTest, MemberStatusesRefreshOnShowAndEveryMinute) {
@@ -310,7 +306,7 @@ TEST_F(KivoListPageTest, ACardThatOffersFocusStartsASessionWithoutOpeningTheKivo
     ASSERT_EQ(pills.size(), 1u) << "only the Kivo that may offer focus has the pill";
     EXPECT_GT(pills.front().frame().top(), host_->findText(QStringLiteral("Shelf")).frame().bottom())
         << "the pill lies on the second card";
-    expectGolden("list_page_focus_light");
+    expectGolden("list_page_focus");
 
     pills.front().tap();
     host_->update();

@@ -49,7 +49,7 @@ protected:
                                                       std::function<void()>([this] { ++closed_; }),
                                                       std::function<std::optional<QString>()>([firstName] { return firstName; }));
             },
-            QSizeF(480, 290), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(480, 290), plumloft::testing::appEnvironment());
         host_->update();
         return *host_;
     }

@@ -18,7 +18,7 @@ class KivoScheduleViewsTest : public testing::KivoScreenTest {
 protected:
     std::unique_ptr<HeadlessHost> host(std::function<viewkit::View()> view, QSizeF size) {
         return std::make_unique<HeadlessHost>([view, this] { return view().environmentObject(theme_); }, size,
-                                              plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+                                              plumloft::testing::appEnvironment());
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
     std::unique_ptr<HeadlessHost> editor(ScheduleKind kind, ScheduleInterval window, bool canDelete) {

@@ -74,7 +74,7 @@ protected:
                                                   }))
                     .colorScheme(scheme);
             },
-            QSizeF(760, 900), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(760, 900), plumloft::testing::appEnvironment(scheme));
         return *page_;
     }
     Kivo stored() const { return *engine_->kivo(QStringLiteral("K1")); }

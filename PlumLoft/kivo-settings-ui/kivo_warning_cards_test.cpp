@@ -24,7 +24,7 @@ protected:
         };
         issueNow_ = issue;
         return std::make_unique<HeadlessHost>([this, issue] { return viewkit::Make<KivoBluetoothWarning>(issue, help_); },
-                                              QSizeF(520, 260), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+                                              QSizeF(520, 260), plumloft::testing::appEnvironment());
     }
 
     KivoBluetoothHelp help_;

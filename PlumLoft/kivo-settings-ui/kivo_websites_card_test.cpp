@@ -77,20 +77,20 @@ TEST(KivoWebsitesCardTextTest, ThePageDescribesTheKivosListKindModeAndApps) {
 // held lock does.
 class KivoWebsitesCardTest : public testing::KivoScreenTest {
 protected:
-    // Pictured in the dark scheme the application always shows; one picture keeps the light tokens in view.
-    HeadlessHost& open(bool allowList, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+    // Pictured in the dark scheme the application always shows.
+    HeadlessHost& open(bool allowList) {
         allowList_ = allowList;
         host_ = std::make_unique<HeadlessHost>(
-            [this, scheme] {
+            [this] {
                 return viewkit::Make<testing::RedrawingHost>(changes_, std::function<viewkit::View()>([this] { return card(); }))
                     .frame({.width = 600})
                     .padding(16)
                     .frame(
                         {.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::top()})
                     .background(DSColor::bgPrimary())
-                    .colorScheme(scheme);
+                    .colorScheme(viewkit::ColorScheme::Dark);
             },
-            QSizeF(632, 520), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(632, 520), plumloft::testing::appEnvironment());
         return *host_;
     }
     viewkit::View card() {
@@ -230,8 +230,8 @@ TEST_F(KivoWebsitesCardTest, AnAllowListCanOpenEveryWebsiteAndPointsAtTheBrowser
     card.pressKey(Key::Return);
     EXPECT_TRUE(card.findText("Allow"));
     expectGolden(card, "websites_card_allow_list");
-    open(true, viewkit::ColorScheme::Light);
-    expectGolden(*host_, "websites_card_allow_list_light");
+    // A card opened afresh shows what was added.
+    open(true);
 
     host_->findLabel("Allow Firefox").tap();
     EXPECT_FALSE(host_->findText("Your browser is blocked too unless you add it to the allowed apps."));

@@ -119,7 +119,7 @@ protected:
                         {.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity, .alignment = viewkit::Alignment::top()})
                     .background(*themeOf({}).mainThemeBackgroundColor);
             },
-            QSizeF(600, 520), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(600, 520), plumloft::testing::appEnvironment());
         return *host_;
     }
     // Changes the record behind the section's back, as another screen would.

@@ -57,7 +57,7 @@ TEST(KivoBrowserTest, InstalledBrowsersComeInTheKnownOrderNamedByTheirEntries) {
 
 class KivoBrowserHintTest : public testing::KivoScreenTest {
 protected:
-    std::unique_ptr<HeadlessHost> hint(KivoBrowserHint::Look look, viewkit::ColorScheme scheme = viewkit::ColorScheme::Light) {
+    std::unique_ptr<HeadlessHost> hint(KivoBrowserHint::Look look, viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
         const viewkit::Binding<std::vector<BlockedAppInfo>> allowed([this] { return allowed_; },
                                                                     [this](std::vector<BlockedAppInfo> apps) {
                                                                         allowed_ = apps;
@@ -76,7 +76,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(scheme);
             },
-            QSizeF(420, 110), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(420, 110), plumloft::testing::appEnvironment(scheme));
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 

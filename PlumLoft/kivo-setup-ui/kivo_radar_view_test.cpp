@@ -131,7 +131,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(viewkit::ColorScheme::Dark);
             },
-            QSizeF(width, 260), plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            QSizeF(width, 260), plumloft::testing::appEnvironment());
     }
     static void expectGolden(HeadlessHost& host, const char* name) { KivoScreenTest::expectGolden(host, __FILE__, name); }
 

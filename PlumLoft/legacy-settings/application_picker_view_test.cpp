@@ -7,6 +7,7 @@
 
 #include "PlumLoft/legacy-settings/application_picker.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/workspace/fake_workspace.h"
@@ -47,8 +48,9 @@ protected:
         workspace_.setIcon(installedApp("com.google.Chrome", "").location, square(QColor(0xF5, 0x9E, 0x0B)));
         model_ = std::make_shared<ApplicationPickerModel>(
             workspace_, [this](std::optional<BlockedAppInfo> chosen) { answers_.push_back(std::move(chosen)); });
-        host_ = std::make_unique<HeadlessHost>(
-            [this] { return viewkit::Make<ApplicationPickerView>(model_, [this] { ++closes_; }); }, QSizeF(520, 560));
+        host_ =
+            std::make_unique<HeadlessHost>([this] { return viewkit::Make<ApplicationPickerView>(model_, [this] { ++closes_; }); },
+                                           QSizeF(520, 560), plumloft::testing::appEnvironment());
     }
 
     // The answer the caller got, after the turn it comes in.
@@ -95,7 +97,7 @@ TEST_F(ApplicationPickerViewTest, AnOpenApplicationWithoutAnEntryIsARowMarkedByI
     model_ = std::make_shared<ApplicationPickerModel>(
         workspace_, [this](std::optional<BlockedAppInfo> chosen) { answers_.push_back(std::move(chosen)); });
     host_ = std::make_unique<HeadlessHost>([this] { return viewkit::Make<ApplicationPickerView>(model_, [this] { ++closes_; }); },
-                                           QSizeF(520, 560));
+                                           QSizeF(520, 560), plumloft::testing::appEnvironment());
     loop_.runUntilIdle();
     answers_.clear();  // the picker it replaced
     EXPECT_TRUE(host_->findText(QStringLiteral("XEyes \u00B7 window open now")));

@@ -2,6 +2,7 @@
 
 #include "PlumLoft/legacy-settings/classic_pickers.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "shared-core/testing/test_support.h"
@@ -63,7 +64,8 @@ protected:
     }
 
     void show(std::function<View(Binding<qint64>, Binding<qint64>, Binding<qint64>)> make, QSizeF size = {260, 200}) {
-        host_ = std::make_unique<HeadlessHost>([this, make] { return Make<PickerHarness>(&values_, make); }, size);
+        host_ = std::make_unique<HeadlessHost>([this, make] { return Make<PickerHarness>(&values_, make); }, size,
+                                               plumloft::testing::appEnvironment());
     }
     void expectGolden(const QString& name) {
         const auto result = viewkit::testing::compareWithGolden(host_->snapshot(), viewkit::testing::goldenPath(__FILE__, name));

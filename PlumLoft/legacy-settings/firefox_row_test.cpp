@@ -37,7 +37,8 @@ TEST(FirefoxRowTest, AnywhereOnTheRowTogglesTheParentsDetails) {
     plumloft::testing::registerScreenResources();
     ManualRunLoop loop;
     bool expanded = false;
-    HeadlessHost host([&expanded] { return Make<BrowserSection>(&expanded); }, QSizeF(320, 120));
+    HeadlessHost host([&expanded] { return Make<BrowserSection>(&expanded); }, QSizeF(320, 120),
+                      plumloft::testing::appEnvironment());
     const auto row = host.findLabel(QStringLiteral("Firefox"));
     EXPECT_FALSE(row.accessibilityTraits() & traits::selected);
 

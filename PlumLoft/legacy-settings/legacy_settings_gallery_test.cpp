@@ -18,7 +18,7 @@ TEST(LegacySettingsGalleryTest, EveryPageMatchesItsPictureInLightAndDark) {
             QString name = page.title.toLower().replace(QLatin1Char(' '), QLatin1Char('_')) +
                            (scheme == ColorScheme::Dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
             SCOPED_TRACE(name.toStdString());
-            HeadlessHost host(page.make, page.size, testing::schemeEnvironment(scheme));
+            HeadlessHost host(page.make, page.size, plumloft::testing::appEnvironment(scheme));
             testing::expectMatchesGolden(host, __FILE__, name);
         }
     }

@@ -6,6 +6,7 @@
 #include "PlumLoft/legacy-settings/firefox_row.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
@@ -42,7 +43,7 @@ protected:
         registerDesignIcons(viewkit::ImageCatalog::shared());
     }
     HeadlessHost& mount(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
-        viewkit::EnvironmentValues values;
+        viewkit::EnvironmentValues values = plumloft::testing::appEnvironment(scheme);
         values.setObject(typeid(PermissionsStatus), status_);
         values.setObject(typeid(AppConfig), theme_);
         host_ = std::make_unique<HeadlessHost>(

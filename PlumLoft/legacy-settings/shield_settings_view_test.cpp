@@ -45,7 +45,8 @@ protected:
                                         &Defaults::standard(),
                                         &center_};
         auto host = std::make_unique<HeadlessHost>(
-            [services, isNewGroup] { return viewkit::Make<ShieldSettingsView>(services, isNewGroup); }, size);
+            [services, isNewGroup] { return viewkit::Make<ShieldSettingsView>(services, isNewGroup); }, size,
+            plumloft::testing::appEnvironment());
         settle(*host);
         return host;
     }

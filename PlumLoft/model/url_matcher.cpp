@@ -99,53 +99,80 @@ struct ParsedURL {
 // anything. None for text that is not a URL: forbidden characters, malformed escapes, a second "#", a bad port
 // or bracket.
 std::optional<URLParts> split(QStringView text) {
-    // One pass for both checks: every address of every decision comes through here.
-    static constexpr auto kCheck = [] {
-        std::array<uint8_t, 128> check{};
+    // One pass finds forbidden characters, malformed escapes and where the authority, query and fragment begin:
+    // every address of every decision comes through here.
+    enum : uint8_t { kPlain, kForbidden, kPercent, kDelimiter };
+    static constexpr auto kClass = [] {
+        std::array<uint8_t, 128> classes{};
         for (char16_t c = 0; c < 128; ++c) {
-            check[c] = isForbidden(QChar(c)) ? 1 : c == u'%' ? 2 : 0;
+            classes[c] = isForbidden(QChar(c))                                           ? kForbidden
+                         : c == u'%'                                                     ? kPercent
+                         : c == u'/' || c == u'?' || c == u'#' || c == u'[' || c == u']' ? kDelimiter
+                                                                                         : kPlain;
         }
-        return check;
+        return classes;
     }();
+    const qsizetype restStart = indexOfScheme(text) + 3;
+    qsizetype slash = -1;
+    qsizetype question = -1;
+    qsizetype hash = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 128 || kCheck[c] == 0) {
+        if (c >= 128 || kClass[c] == kPlain) {
             continue;
         }
-        if (kCheck[c] == 1 || i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+        switch (kClass[c]) {
+        case kForbidden:
             return std::nullopt;
-        }
-    }
-    const qsizetype schemeEnd = indexOfScheme(text);
-    const QStringView rest = text.mid(schemeEnd + 3);
-    qsizetype authorityEnd = rest.size();
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest[i] == u'/' || rest[i] == u'?' || rest[i] == u'#') {
-            authorityEnd = i;
+        case kPercent:
+            if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+                return std::nullopt;
+            }
+            continue;
+        default:
             break;
         }
-    }
-    const QStringView authority = rest.left(authorityEnd);
-    QStringView tail = rest.mid(authorityEnd);
-
-    URLParts parts;
-    if (const qsizetype hash = indexOf(tail, u'#'); hash >= 0) {
-        const QStringView rawFragment = tail.mid(hash + 1);
-        if (indexOf(rawFragment, u'#') >= 0) {
+        if (i < restStart) {
+            continue;
+        }
+        if (c == u'#') {
+            // A fragment holds no second "#".
+            if (hash >= 0) {
+                return std::nullopt;
+            }
+            hash = i;
+        } else if (hash >= 0 || question >= 0) {
+            // Inside the query or the fragment only another "#" matters.
+        } else if (c == u'?') {
+            question = i;
+        } else if (c == u'/') {
+            if (slash < 0) {
+                slash = i;
+            }
+        } else if (slash >= 0) {
+            // A bracket in the path; those of the authority are checked below.
             return std::nullopt;
         }
-        parts.fragment = rawFragment;
-        tail = tail.left(hash);
     }
-    if (const qsizetype question = indexOf(tail, u'?'); question >= 0) {
-        parts.query = tail.mid(question + 1);
-        tail = tail.left(question);
+    const QStringView rest = text.mid(restStart);
+    qsizetype authorityEnd = text.size();
+    for (const qsizetype at : {slash, question, hash}) {
+        if (at >= 0) {
+            authorityEnd = std::min(authorityEnd, at);
+        }
     }
-    if (hasBracket(tail)) {
-        return std::nullopt;
-    }
-    parts.path = tail;
+    authorityEnd -= restStart;
+    const QStringView authority = rest.left(authorityEnd);
+    const qsizetype pathEnd = (question >= 0 ? question : hash >= 0 ? hash : text.size()) - restStart;
 
+    URLParts parts;
+    if (hash >= 0) {
+        parts.fragment = text.mid(hash + 1);
+    }
+    if (question >= 0) {
+        parts.query = text.mid(question + 1, (hash >= 0 ? hash : text.size()) - question - 1);
+    }
+    parts.path = rest.mid(authorityEnd, pathEnd - authorityEnd);
     QStringView hostAndPort = authority;
     if (const qsizetype at = lastIndexOf(authority, u'@'); at >= 0) {
         if (hasBracket(authority.left(at))) {
@@ -211,11 +238,12 @@ std::optional<ParsedURL> parse(const QString& text) {
 
 // The host without a leading "www." (when more remains) and the path as a page key compares them.
 QStringView pageHost(QStringView host) {
-    return host.startsWith(u"www.") && host.size() > 4 ? host.mid(4) : host;
+    const bool www = host.size() > 4 && host[0] == u'w' && host[1] == u'w' && host[2] == u'w' && host[3] == u'.';
+    return www ? host.mid(4) : host;
 }
 
 QStringView pagePath(QStringView path) {
-    if (path.isEmpty() || path == u"/") {
+    if (path.isEmpty() || (path.size() == 1 && path[0] == u'/')) {
         return u"/";
     }
     return path.endsWith(u'/') ? path.chopped(1) : path;

@@ -101,7 +101,7 @@ protected:
                     .environmentObject(std::make_shared<AppConfig>())
                     .environment<RequestReviewKey>([this] { ++reviewsAsked_; });
             },
-            QSizeF(1100, 760), testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+            QSizeF(1100, 760), plumloft::testing::appEnvironment(viewkit::ColorScheme::Dark));
         host_->update();
         host_->update();
         return *host_;
@@ -118,7 +118,7 @@ protected:
         OlderHomeView::Pages pages{standInPage, {}, {}, {}, [kivos] { return kivos; }};
         host_ = std::make_unique<HeadlessHost>(
             [this, &engine, pages] { return viewkit::Make<OlderHomeView>(model_, &engine, settings_.get(), gate_.get(), pages); },
-            QSizeF(900, 600), testing::schemeEnvironment(viewkit::ColorScheme::Dark));
+            QSizeF(900, 600), plumloft::testing::appEnvironment(viewkit::ColorScheme::Dark));
         host_->update();
         return *host_;
     }

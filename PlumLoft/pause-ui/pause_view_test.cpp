@@ -10,6 +10,7 @@
 #include "PlumLoft/pause-ui/tower_animation.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/testing/golden.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/testing/headless_host.h"
 
@@ -31,10 +32,8 @@ protected:
     }
     std::unique_ptr<HeadlessHost> show(std::shared_ptr<PauseSession> pause,
                                        viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
-        viewkit::EnvironmentValues environment;
-        environment.colorScheme = scheme;
         return std::make_unique<HeadlessHost>([this, pause] { return pauseScreen(pause, theme_, settings_); }, kScreen,
-                                              environment);
+                                              plumloft::testing::appEnvironment(scheme));
     }
     static PauseConfig sample(const QString& fileName) {
         for (const PauseSample& s : pauseSamples()) {

@@ -26,7 +26,7 @@ protected:
         auto theme = theme_;
         host_ = std::make_unique<HeadlessHost>(
             [settings, theme] { return Make<PasscodeSettingView>().environmentObject(settings).environmentObject(theme); },
-            QSizeF(480, 320));
+            QSizeF(480, 320), plumloft::testing::appEnvironment());
     }
     void tapSwitch() {
         host_

@@ -32,7 +32,8 @@ protected:
         auto settings = unowned(*settings_);
         auto gate = unowned(*gate_);
         return std::make_unique<HeadlessHost>(
-            [content, settings, gate] { return content().environmentObject(settings).environmentObject(gate); }, size);
+            [content, settings, gate] { return content().environmentObject(settings).environmentObject(gate); }, size,
+            plumloft::testing::appEnvironment());
     }
     // Taps the switch labelled `label` (not its title, which takes no clicks).
     static void tapSwitch(HeadlessHost& host, const QString& label) {
@@ -330,7 +331,7 @@ TEST_F(LockScreensTest, GalleryPagesMatchTheirPicturesInLightAndDark) {
                                .replace(QLatin1Char(' '), QLatin1Char('_'));
             name += scheme == viewkit::ColorScheme::Dark ? QStringLiteral("_dark") : QStringLiteral("_light");
             SCOPED_TRACE(name.toStdString());
-            HeadlessHost h(page.make, page.size, plumloft::testing::schemeEnvironment(scheme));
+            HeadlessHost h(page.make, page.size, plumloft::testing::appEnvironment(scheme));
             plumloft::testing::expectMatchesGolden(h, __FILE__, name);
         }
     }

@@ -6,6 +6,7 @@
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-window/testing/settings_window_fixture.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
 
@@ -15,7 +16,7 @@ namespace {
 class GlobalSettingsViewTest : public testing::SettingsWindowFixture {
 protected:
     viewkit::testing::HeadlessHost& mountPage(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
-        viewkit::EnvironmentValues values;
+        viewkit::EnvironmentValues values = testing::appEnvironment(scheme);
         values.setObject(typeid(RizovOdurivGlobalSettings),
                          std::shared_ptr<RizovOdurivGlobalSettings>(std::shared_ptr<void>(), settings_.get()));
         values.setObject(typeid(PasswordGateManager), std::shared_ptr<PasswordGateManager>(std::shared_ptr<void>(), gate_.get()));

@@ -16,6 +16,7 @@
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/startup/kivo_list_screens.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/service-management/fake_service_management.h"
 #include "shared-core/testing/test_support.h"
 #include "viewkit/qt/application_resources.h"
@@ -295,7 +296,7 @@ protected:
                 page.pickApp = [this](std::function<void(std::optional<BlockedAppInfo>)> done) { done(picked_); };
                 return viewkit::Make<KivoSettingsPage>(kDesk, std::function<void()>([] {}), page);
             },
-            QSizeF(760, 900));
+            QSizeF(760, 900), ::plumloft::testing::appEnvironment());
         return *page_;
     }
     // Ends this run of the engine (and the screens over it) and starts a new one over the same stored list.

@@ -128,7 +128,8 @@ private:
     int initial_ = -1;
     std::map<int, View> made_;
     State<int> selection{this, initial_};
-    State<ColorScheme> scheme{this, ColorScheme::Light};
+    // Dark first, as the application always is; light stays one click away for checking a screen on it.
+    State<ColorScheme> scheme{this, ColorScheme::Dark};
 };
 
 // Each launch prompt as the application presents it, one button each.

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 // `plumloft --gallery`: the view framework's gallery and the application's screens in their main states, in a
-// real window with a light/dark switch. The screens run over a blocking engine of their own with a scripted
-// workspace, and the whole gallery keeps its settings in a scratch home, so pressing its buttons touches
-// nothing of the user's.
+// real window that opens dark, as the application is, with a switch to light. The screens run over a blocking
+// engine of their own with a scripted workspace, and the whole gallery keeps its settings in a scratch home, so
+// pressing its buttons touches nothing of the user's.
 namespace plumloft {
 
 // Points the settings, data and log folders at a fresh temporary folder; call before anything reads them.

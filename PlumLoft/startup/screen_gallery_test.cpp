@@ -62,7 +62,7 @@ TEST(ScreenGalleryTest, PicturePagesPaintWithinTheirMemory) {
             viewkit::ImageCatalog::shared().dropRenderings();
             const qint64 before = residentBytes();
             ASSERT_GT(before, 0);
-            viewkit::testing::HeadlessHost host(entry->make, window);
+            viewkit::testing::HeadlessHost host(entry->make, window, plumloft::testing::appEnvironment());
             const QImage painted = host.snapshot(scale);
             const qint64 growth = residentBytes() - before;
             EXPECT_FALSE(painted.isNull());

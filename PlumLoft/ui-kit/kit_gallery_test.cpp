@@ -24,7 +24,7 @@ TEST(KitGalleryTest, EveryPageMatchesItsPictureInLightAndDark) {
             const QString name =
                 slug(page.title) + (scheme == ColorScheme::Dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
             SCOPED_TRACE(name.toStdString());
-            HeadlessHost host(page.make, page.size, testing::schemeEnvironment(scheme));
+            HeadlessHost host(page.make, page.size, plumloft::testing::appEnvironment(scheme));
             if (auto ring = host.findId(QStringLiteral("gallery.focusRing"))) {
                 ring.focus();
             }

@@ -5,6 +5,7 @@
 #include "PlumLoft/model/testing/global_settings_fixture.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/testing/golden.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/foundation/notification_center.h"
 #include "viewkit/events.h"
 #include "viewkit/qt/application_resources.h"
@@ -68,8 +69,6 @@ protected:
     ShortcutRecorderViewTest() { viewkit::qt::registerApplicationResources(); }
 
     std::unique_ptr<HeadlessHost> show(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
-        viewkit::EnvironmentValues environment;
-        environment.colorScheme = scheme;
         return std::make_unique<HeadlessHost>(
             [this] {
                 // As the settings page places it: on the theme's background, at the trailing edge of a row.
@@ -81,7 +80,7 @@ protected:
                             .alignment = viewkit::Alignment::topTrailing()})
                     .background(viewkit::View(*theme_->mainThemeBackgroundColor));
             },
-            QSizeF(200, 110), environment);
+            QSizeF(200, 110), testing::appEnvironment(scheme));
     }
     QString buttonText(HeadlessHost& host) { return host.findId(shortcutrecorderids::button).text(); }
 

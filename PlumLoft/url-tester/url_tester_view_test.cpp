@@ -129,7 +129,7 @@ TEST(URLTestResultRowsTest, AKivoVerdictShowsAsARuleOnItsSiteOrOnAllSites) {
 TEST(URLTestResultRowsTest, AGroupNameShowsWholeWhereTheRowHasRoom) {
     testing::registerScreenResources();
     const QString name = QStringLiteral("YouTube, Reddit");
-    HeadlessHost alone([name] { return RuleGroupInfoView(name, true).fixedSize(); }, QSizeF(400, 100));
+    HeadlessHost alone([name] { return RuleGroupInfoView(name, true).fixedSize(); }, QSizeF(400, 100), testing::appEnvironment());
     const double natural = alone.findText(name).frame().width();
     const MatchedSiteInfo made = matched(URLRuleType::contains, QStringLiteral("youtube"));
     const RuleWithGroup group{made, name, 0, true, false};
@@ -139,7 +139,7 @@ TEST(URLTestResultRowsTest, AGroupNameShowsWholeWhereTheRowHasRoom) {
     };
     for (const auto& [what, row] : rows) {
         SCOPED_TRACE(what);
-        HeadlessHost host(row, QSizeF(640, 160));
+        HeadlessHost host(row, QSizeF(640, 160), testing::appEnvironment());
         EXPECT_GE(host.findText(name).frame().width(), natural - 0.5) << "not cut short";
     }
 }
@@ -157,7 +157,8 @@ protected:
     HeadlessHost& mount(const std::vector<RizovOdurivInstance>& groups) {
         RizovOdurivState& engine = start();
         engine.rizovOdurivInstances.set(groups);
-        host_ = std::make_unique<HeadlessHost>([&engine] { return URLTesterPage(engine); }, QSizeF(720, 560));
+        host_ = std::make_unique<HeadlessHost>([&engine] { return URLTesterPage(engine); }, QSizeF(720, 560),
+                                               testing::appEnvironment());
         return *host_;
     }
 
@@ -226,7 +227,8 @@ TEST_F(URLTesterViewTest, InTheGroupEditorsSheetTheAnswerFitsAndEscapeCloses) {
                                             matched(URLRuleType::suffix, QStringLiteral("/today"))})});
     int closes = 0;
     host_ = std::make_unique<HeadlessHost>(
-        [&engine, &closes] { return WebsiteTesterSheet(URLTesterPage(engine), [&closes] { ++closes; }); }, QSizeF(720, 560));
+        [&engine, &closes] { return WebsiteTesterSheet(URLTesterPage(engine), [&closes] { ++closes; }); }, QSizeF(720, 560),
+        testing::appEnvironment());
     EXPECT_TRUE(host_->findText(QStringLiteral("Test a website")));
     type(QStringLiteral("https://news.example/today"));
     host_->pressKey(Key::Return);

@@ -13,10 +13,16 @@
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/network/curl_library.h"
 
 namespace plumloft {
 // Named rather than file-local because the worker, a class with linkage, holds transfers.
 namespace curl_http_client_internal {
+
+// Asked only once the library has been opened: a worker exists only then.
+const CurlLibrary& curl() {
+    return *CurlLibrary::load();
+}
 
 struct Transfer {
     HttpRequest request;
@@ -37,7 +43,7 @@ struct Transfer {
     // The host of the address being fetched now: the request's, or the one a redirect led to.
     QString currentHost() const {
         char* url = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
+        if (curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
             return QUrl::fromEncoded(QByteArray(url)).host().toLower();
         }
         return request.url.host().toLower();
@@ -56,6 +62,7 @@ struct Transfer {
 
 namespace {
 
+using curl_http_client_internal::curl;
 using curl_http_client_internal::Transfer;
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -173,9 +180,9 @@ QString failureText(HttpFailure failure, const Transfer& transfer, CURLcode resu
         if (transfer.bodyFileFailed) {
             return QStringLiteral("Could not write %1: %2").arg(transfer.request.bodyFile, transfer.bodyFile->errorString());
         }
-        return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
+        return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl().easy_strerror(result));
     default:
-        return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
+        return QString::fromUtf8(transfer.errorBuffer[0] ? transfer.errorBuffer : curl().easy_strerror(result));
     }
 }
 
@@ -184,25 +191,24 @@ QString failureText(HttpFailure failure, const Transfer& transfer, CURLcode resu
 class CurlHttpClient::Worker {
 public:
     Worker(RunLoop* loop, const Options& options) : loop_(loop) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         for (const QByteArray& rule : options.connectTo) {
-            connectTo_ = curl_slist_append(connectTo_, rule.constData());
+            connectTo_ = curl().slist_append(connectTo_, rule.constData());
         }
-        multi_ = curl_multi_init();
+        multi_ = curl().multi_init();
         thread_ = std::thread([this] { run(); });
     }
 
     ~Worker() {
         stopping_ = true;
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
         thread_.join();
         for (auto& [easy, transfer] : active_) {
-            curl_multi_remove_handle(multi_, easy);
-            curl_easy_cleanup(easy);
-            curl_slist_free_all(transfer->headerList);
+            curl().multi_remove_handle(multi_, easy);
+            curl().easy_cleanup(easy);
+            curl().slist_free_all(transfer->headerList);
         }
-        curl_multi_cleanup(multi_);
-        curl_slist_free_all(connectTo_);
+        curl().multi_cleanup(multi_);
+        curl().slist_free_all(connectTo_);
     }
 
     void enqueue(std::unique_ptr<Transfer> transfer) {
@@ -210,7 +216,7 @@ public:
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
     }
 
 private:
@@ -245,70 +251,70 @@ private:
                 return;
             }
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl().easy_init();
         transfer->easy = easy;
         const QByteArray url = request.url.toEncoded();
-        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         // The whole exchange, redirects included.
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, request.timeout * 1000.0)));
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, request.timeout * 1000.0)));
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        curl().easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         if (request.maxRedirects > 0) {
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl().easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+            curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         }
         if (request.maxBodyBytes >= 0 && !request.truncateBody) {
             // Refused from the announced length already, before any of the body arrives.
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+            curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
         }
         if (request.connectionPolicy) {
-            curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-            curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-            curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
-            curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onPrerequest);
-            curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
+            curl().easy_setopt(easy, CURLOPT_NOPROXY, "*");
+            curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+            curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
+            curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, onPrerequest);
+            curl().easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
         }
         if (connectTo_) {
-            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo_);
+            curl().easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo_);
         }
         const QByteArray method = request.method.toUpper();
         if (method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
         }
         if (!request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH") {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
         }
         for (const auto& [name, value] : request.headers) {
-            transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).constData());
+            transfer->headerList = curl().slist_append(transfer->headerList, (name + ": " + value).constData());
         }
         // No "Expect: 100-continue" round trip for small JSON bodies.
-        transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
-        curl_multi_add_handle(multi_, easy);
+        transfer->headerList = curl().slist_append(transfer->headerList, "Expect:");
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+        curl().multi_add_handle(multi_, easy);
         active_.emplace(easy, std::move(transfer));
     }
 
     void finish(CURL* easy, CURLcode result) {
         auto node = active_.extract(easy);
         std::unique_ptr<Transfer> transfer = std::move(node.mapped());
-        curl_multi_remove_handle(multi_, easy);
+        curl().multi_remove_handle(multi_, easy);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         char* effectiveUrl = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
         if (transfer->bodyFile && !transfer->bodyFile->flush()) {
             transfer->bodyFileFailed = true;
             result = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
@@ -322,8 +328,8 @@ private:
             response.failure = failureOf(*transfer, result);
             response.error = failureText(response.failure, *transfer, result);
         }
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(transfer->headerList);
+        curl().easy_cleanup(easy);
+        curl().slist_free_all(transfer->headerList);
         transfer->headerList = nullptr;
         complete(std::move(transfer), std::move(response));
     }
@@ -355,16 +361,16 @@ private:
                 start(std::move(transfer));
             }
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi_, &running);
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            while (CURLMsg* message = curl().multi_info_read(multi_, &queued)) {
                 if (message->msg == CURLMSG_DONE) {
                     finish(message->easy_handle, message->data.result);
                 }
             }
             // A cancellation sends no wake-up; while one can come, look again soon.
             const bool watching = finishCancelled();
-            curl_multi_poll(multi_, nullptr, 0, watching ? 50 : 1000, nullptr);
+            curl().multi_poll(multi_, nullptr, 0, watching ? 50 : 1000, nullptr);
         }
     }
 
@@ -381,11 +387,23 @@ private:
 CurlHttpClient::CurlHttpClient(RunLoop* completionLoop) : CurlHttpClient(completionLoop, Options{}) {}
 
 CurlHttpClient::CurlHttpClient(RunLoop* completionLoop, Options options)
-    : worker_(std::make_unique<Worker>(completionLoop ? completionLoop : &RunLoop::main(), options)) {}
+    : loop_(completionLoop ? completionLoop : &RunLoop::main()), options_(std::move(options)) {}
 
 CurlHttpClient::~CurlHttpClient() = default;
 
 void CurlHttpClient::send(HttpRequest request, Completion completion) {
+    // The library and the worker thread come with the first request, not with the client.
+    std::call_once(started_, [this] {
+        if (CurlLibrary::load()) {
+            worker_ = std::make_unique<Worker>(loop_, options_);
+        }
+    });
+    if (!worker_) {
+        loop_->post([completion = std::move(completion)]() mutable {
+            completion(HttpResponse::failed(HttpFailure::Transport, QStringLiteral("libcurl could not be loaded")));
+        });
+        return;
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);

@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <memory>
+#include <mutex>
 
 #include "platform/network/http_client.h"
 
@@ -10,8 +11,9 @@ namespace plumloft {
 class RunLoop;
 
 // libcurl on a worker thread of its own: requests run concurrently on one multi handle; each completion is
-// posted to `completionLoop` (the main run loop by default). Destruction abandons unfinished requests
-// without calling their completions.
+// posted to `completionLoop` (the main run loop by default). The library is opened and the thread started by
+// the first request, so a client costs nothing at start. Destruction abandons unfinished requests without
+// calling their completions.
 class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
@@ -31,6 +33,9 @@ public:
 
 private:
     class Worker;
+    RunLoop* loop_;
+    Options options_;
+    std::once_flag started_;
     std::unique_ptr<Worker> worker_;
 };
 

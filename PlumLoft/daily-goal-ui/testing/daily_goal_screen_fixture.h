@@ -6,6 +6,7 @@
 #include "PlumLoft/daily-goal-ui/daily_goal_observed.h"
 #include "PlumLoft/daily-goal-ui/testing/daily_goal_ui_fixture.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/testing/golden_image.h"
 #include "viewkit/testing/headless_host.h"
@@ -23,18 +24,16 @@ protected:
         model().start();
     }
 
-    // `root` on a window of `size`, on the page background, in `scheme`.
+    // `root` on a window of `size`, on the page background, in `scheme` and the application's accent.
     std::unique_ptr<viewkit::testing::HeadlessHost> host(std::function<viewkit::View()> root, QSizeF size,
                                                          viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
-        viewkit::EnvironmentValues environment;
-        environment.colorScheme = scheme;
         return std::make_unique<viewkit::testing::HeadlessHost>(
             [root] {
                 return root()
                     .frame({.maxWidth = viewkit::kInfinity, .maxHeight = viewkit::kInfinity})
                     .background(viewkit::View(DSColor::bgPrimary()).ignoresSafeArea());
             },
-            size, environment);
+            size, appEnvironment(scheme));
     }
     // The groups of the engine as the screens read them.
     DailyGoalGroupsSource groupsSource() {

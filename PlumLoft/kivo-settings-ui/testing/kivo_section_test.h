@@ -43,7 +43,7 @@ protected:
                                       });
     }
     std::unique_ptr<viewkit::testing::HeadlessHost> host(Section section,
-                                                         viewkit::ColorScheme scheme = viewkit::ColorScheme::Light,
+                                                         viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark,
                                                          QSizeF size = QSizeF(600, 200)) {
         auto made = std::make_unique<viewkit::testing::HeadlessHost>(
             [this, section, scheme] {
@@ -55,7 +55,7 @@ protected:
                     .environmentObject(theme_)
                     .colorScheme(scheme);
             },
-            size, plumloft::testing::appEnvironment(viewkit::ColorScheme::Light));
+            size, plumloft::testing::appEnvironment(scheme));
         current_ = made.get();
         return made;
     }

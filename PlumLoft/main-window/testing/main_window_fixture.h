@@ -7,6 +7,7 @@
 #include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "PlumLoft/websites-home/host_window_state.h"
 #include "PlumLoft/websites-home/testing/home_fixture.h"
 #include "PlumLoft/websites-home/websites_environment.h"
@@ -51,7 +52,7 @@ protected:
     }
 
     viewkit::EnvironmentValues environment() const {
-        viewkit::EnvironmentValues values;
+        viewkit::EnvironmentValues values = appEnvironment();
         values.setObject(typeid(WebsitesEnvironment), websites_);
         values.setObject(typeid(ShellEnvironment), shell_);
         return values;

@@ -9,6 +9,7 @@
 #include "PlumLoft/settings-lock/system_passcode_prompt_model.h"
 #include "PlumLoft/settings-window/settings_app_services.h"
 #include "PlumLoft/settings-window/settings_window_controller.h"
+#include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/websites-home/testing/home_fixture.h"
@@ -19,13 +20,13 @@
 namespace plumloft::testing {
 
 // The settings window as a headless host: key while shown, closed by `close`; the test says when the window
-// becomes key again or loses key status.
+// becomes key again or loses key status. Like the application's windows, it gives its screen the app's accent.
 class FakeSettingsWindow final : public SettingsWindowHandle {
 public:
     FakeSettingsWindow(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment,
                        std::function<void()> becameKey, std::function<void()> closed, QSizeF size)
         : root_(std::move(root)),
-          environment_(std::move(environment)),
+          environment_(withAppAccent(std::move(environment))),
           becameKey_(std::move(becameKey)),
           closed_(std::move(closed)),
           size_(size) {}
