@@ -1,9 +1,10 @@
 // The built application as a user meets it, each run a fresh process on Qt's offscreen platform in a fresh home:
 // the time from starting the program to its first window on the display, and for every page of the screen
 // gallery (`plumloft --gallery-page <title>`) the time from building the page to its first picture, with the
-// process's resident memory at that moment; start-up also gives the processor time the program had until then,
-// which a loaded machine leaves nearly as it is while it stretches the elapsed time. The ends are the log lines the application
-// writes then. The application listens on its browser port, so run this in a private network namespace
+// process's resident memory at that moment, and the time the page then takes to paint again at twice the
+// resolution (as the page's log line gives it); start-up also gives the processor time the program had until then,
+// which a loaded machine leaves nearly as it is while it stretches the elapsed time. The ends are the log lines the
+// application writes then. The application listens on its browser port, so run this in a private network namespace
 // (`unshare -n`, loopback up). The worst pages are printed at the end.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -81,13 +83,17 @@ struct Launch {
     double processorMs = -1;
     double sharedLibraries = -1;
     double residentMiB = -1;
+    // From starting the program to the line `memoryAt` accepted, when one did.
+    double markedMs = -1;
     // What the program wrote before that line, one entry a line; the line itself last.
     QStringList lines;
 };
 
 // Starts the application with `arguments` in a home of its own and waits for a line of its output that `done`
-// accepts; the process is killed then (the application may refuse to quit on a signal).
-Launch launch(const QStringList& arguments, const std::function<bool(const QString&)>& done) {
+// accepts; the process is killed then (the application may refuse to quit on a signal). The resident memory is
+// read at that line, or at the first line `memoryAt` accepts when it is given.
+Launch launch(const QStringList& arguments, const std::function<bool(const QString&)>& done,
+              const std::function<bool(const QString&)>& memoryAt = {}) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -114,11 +120,17 @@ Launch launch(const QStringList& arguments, const std::function<bool(const QStri
             const QString line = QString::fromUtf8(pending.left(end));
             pending.remove(0, end + 1);
             result.lines << line;
+            if (memoryAt && result.markedMs < 0 && memoryAt(line)) {
+                result.markedMs = double(clock.nsecsElapsed()) / 1e6;
+                result.residentMiB = residentMiB(process.processId());
+            }
             if (done(line)) {
                 result.elapsedMs = double(clock.nsecsElapsed()) / 1e6;
                 result.processorMs = processorMs(process.processId());
                 result.sharedLibraries = sharedLibraries(process.processId());
-                result.residentMiB = residentMiB(process.processId());
+                if (!memoryAt) {
+                    result.residentMiB = residentMiB(process.processId());
+                }
                 result.reached = true;
                 break;
             }
@@ -161,25 +173,42 @@ void BM_StartToFirstWindow(benchmark::State& state) {
     state.counters["resident_MiB"] = resident;
 }
 
-// One gallery page: its first paint (as the page's own log line gives it), the whole launch and the memory.
+// One gallery page: its first paint (as the page's own log line gives it), the whole launch and the memory, and
+// the page painted again at twice the resolution after that.
 void galleryPage(benchmark::State& state, const QString& title) {
     static const QRegularExpression painted(QStringLiteral(R"(painted after (\d+) ms)"));
+    static const QRegularExpression repainted(QStringLiteral(R"(repainted at 2x in ([\d.]+) ms)"));
     double launchMs = 0;
     double resident = 0;
+    double repaintMs = -1;
     for (auto _ : state) {
-        const Launch run = launch({QStringLiteral("--gallery-page"), title}, [](const QString& line) {
-            return line.startsWith(QLatin1String("Gallery page \"")) && painted.match(line).hasMatch();
-        });
-        if (!run.reached) {
+        std::optional<double> firstPaintMs;
+        // The memory with the page open as it first shows, before the repaint's picture at twice the size.
+        const auto firstPainted = [&](const QString& line) {
+            const auto first = painted.match(line);
+            if (first.hasMatch() && line.startsWith(QLatin1String("Gallery page \""))) {
+                firstPaintMs = first.captured(1).toDouble();
+            }
+            return first.hasMatch();
+        };
+        const Launch run = launch(
+            {QStringLiteral("--gallery-page"), title},
+            [&](const QString& line) {
+                return line.startsWith(QLatin1String("Gallery page \"")) && repainted.match(line).hasMatch();
+            },
+            firstPainted);
+        if (!run.reached || !firstPaintMs) {
             state.SkipWithError("the page was not painted within a minute");
             return;
         }
-        state.SetIterationTime(painted.match(run.lines.back()).captured(1).toDouble() / 1000);
-        launchMs = run.elapsedMs;
+        state.SetIterationTime(*firstPaintMs / 1000);
+        repaintMs = repainted.match(run.lines.back()).captured(1).toDouble();
+        launchMs = run.markedMs;
         resident = run.residentMiB;
     }
     state.counters["exec_to_paint_ms"] = launchMs;
     state.counters["resident_MiB"] = resident;
+    state.counters["repaint_2x_ms"] = repaintMs;
 }
 
 // The console report, then the three gallery pages slowest to paint and the three largest in memory.
@@ -194,8 +223,11 @@ public:
                 continue;
             }
             if (median || !medians_.contains(name)) {
-                const auto memory = run.counters.find("resident_MiB");
-                pages_[name] = {run.GetAdjustedRealTime(), memory != run.counters.end() ? double(memory->second) : -1};
+                const auto counter = [&run](const char* key) {
+                    const auto found = run.counters.find(key);
+                    return found != run.counters.end() ? double(found->second) : -1;
+                };
+                pages_[name] = {run.GetAdjustedRealTime(), counter("resident_MiB"), counter("repaint_2x_ms")};
             }
             if (median) {
                 medians_.insert(name);
@@ -204,7 +236,7 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::vector<std::pair<std::string, std::pair<double, double>>> pages(pages_.begin(), pages_.end());
+        std::vector<std::pair<std::string, Page>> pages(pages_.begin(), pages_.end());
         const auto worst = [&](const char* what, auto key, const char* unit) {
             std::sort(pages.begin(), pages.end(), [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
             GetOutputStream() << "\nworst gallery pages by " << what << " of " << pages.size() << " ("
@@ -214,13 +246,20 @@ public:
             }
         };
         worst(
-            "first paint", [](const std::pair<double, double>& p) { return p.first; }, " ms");
+            "first paint", [](const Page& p) { return p.firstPaintMs; }, " ms");
         worst(
-            "resident memory", [](const std::pair<double, double>& p) { return p.second; }, " MiB");
+            "resident memory", [](const Page& p) { return p.residentMiB; }, " MiB");
+        worst(
+            "2x repaint", [](const Page& p) { return p.repaint2xMs; }, " ms");
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> pages_;
+    struct Page {
+        double firstPaintMs = -1;
+        double residentMiB = -1;
+        double repaint2xMs = -1;
+    };
+    std::map<std::string, Page> pages_;
     std::set<std::string> medians_;
 };
 

@@ -9,14 +9,14 @@ namespace {
 
 namespace NTR = NotificationTapResolver;
 using NTR::Action;
-using Kind = Action::Kind;
+using ActionKind = Action::Kind;
 
 NTR::Input tap(QString category, QString request, QString action, QVariantMap info = {},
                std::optional<QString> diagnostic = std::nullopt) {
     return {std::move(category), std::move(request), std::move(action), std::move(info), std::move(diagnostic)};
 }
 
-Action with(Kind kind, const std::function<void(Action&)>& fill = {}) {
+Action with(ActionKind kind, const std::function<void(Action&)>& fill = {}) {
     Action action(kind);
     if (fill) {
         fill(action);
@@ -35,66 +35,67 @@ TEST(NotificationTapResolverTest, ResolvesInOrder) {
     };
     const Case cases[] = {
         {"link beats payload", tap("", "", plain, {{"url", "https://example.com/x"}, {"payload", R"({"notificationId":"n"})"}}),
-         with(Kind::openURL, [](Action& a) { a.url = QUrl("https://example.com/x"); })},
+         with(ActionKind::openURL, [](Action& a) { a.url = QUrl("https://example.com/x"); })},
         {"empty link falls through", tap("", "", plain, {{"url", ""}, {"payload", R"({"notificationId":"n"})"}}),
-         with(Kind::deliverPayload, [](Action& a) { a.text = "n"; })},
+         with(ActionKind::deliverPayload, [](Action& a) { a.text = "n"; })},
         {"unparsable link falls through", tap("", "", plain, {{"url", "not a url"}, {"payload", R"({"notificationId":""})"}}),
-         with(Kind::deliverPayload, [](Action& a) { a.text = ""; })},
-        {"non-string notification id", tap("", "", plain, {{"payload", R"({"notificationId":5})"}}), Action{Kind::unhandled}},
-        {"broken payload", tap("", "", plain, {{"payload", "{"}}), Action{Kind::unhandled}},
+         with(ActionKind::deliverPayload, [](Action& a) { a.text = ""; })},
+        {"non-string notification id", tap("", "", plain, {{"payload", R"({"notificationId":5})"}}),
+         Action{ActionKind::unhandled}},
+        {"broken payload", tap("", "", plain, {{"payload", "{"}}), Action{ActionKind::unhandled}},
         {"partner denies", tap("PARTNER_SEAL_REQUEST", "", "PARTNER_DENY", partnerPayload),
-         with(Kind::partnerRequestVerdict,
+         with(ActionKind::partnerRequestVerdict,
               [](Action& a) {
                   a.text = "r1";
                   a.verdict = "denied";
               })},
         {"partner approves", tap("PARTNER_SEAL_REQUEST", "", "PARTNER_APPROVE", partnerPayload),
-         with(Kind::partnerRequestVerdict,
+         with(ActionKind::partnerRequestVerdict,
               [](Action& a) {
                   a.text = "r1";
                   a.verdict = "approved";
               })},
         {"empty request id falls to approval", tap("PARTNER_SEAL_REQUEST", "", "PARTNER_DENY", emptyRequest),
-         Action{Kind::partnerApprovalTapped}},
-        {"pair invite", tap("", "", plain, {{"type", "partnerPairInvite"}}), Action{Kind::partnerApprovalTapped}},
+         Action{ActionKind::partnerApprovalTapped}},
+        {"pair invite", tap("", "", plain, {{"type", "partnerPairInvite"}}), Action{ActionKind::partnerApprovalTapped}},
         {"replace done", tap("REPLACE_PROMPT", "", "REPLACE_DONE", {{"kivoId", "PL-1"}}),
-         with(Kind::replaceHabit,
+         with(ActionKind::replaceHabit,
               [](Action& a) {
                   a.text = "PL-1";
                   a.replace = NTR::ReplaceVerdict::done;
               })},
         {"replace skipped", tap("REPLACE_PROMPT", "", "REPLACE_SKIP", {{"kivoId", "PL-1"}}),
-         with(Kind::replaceHabit,
+         with(ActionKind::replaceHabit,
               [](Action& a) {
                   a.text = "PL-1";
                   a.replace = NTR::ReplaceVerdict::skipped;
               })},
         {"replace opened", tap("REPLACE_PROMPT", "", plain, {{"kivoId", "PL-1"}}),
-         with(Kind::replaceHabit,
+         with(ActionKind::replaceHabit,
               [](Action& a) {
                   a.text = "PL-1";
                   a.replace = NTR::ReplaceVerdict::opened;
               })},
         {"replace without kivo falls through", tap("REPLACE_PROMPT", "promoTapped", plain, {{"kivoId", ""}}),
-         with(Kind::routeViaBecameActive, [](Action& a) { a.redirect = NTR::NotificationRedirectKey::promo; })},
+         with(ActionKind::routeViaBecameActive, [](Action& a) { a.redirect = NTR::NotificationRedirectKey::promo; })},
         {"social browser", tap("", "socialBrowserTapped", plain),
-         with(Kind::routeViaBecameActive, [](Action& a) { a.redirect = NTR::NotificationRedirectKey::socialBrowser; })},
-        {"unlocking", tap("", "unlocking", plain), Action{Kind::unlockSummaryTapped}},
-        {"onboarding nudge", tap("ONBOARDING_NUDGE_REMINDER", "", plain), Action{Kind::onboardingNudgeReminder}},
+         with(ActionKind::routeViaBecameActive, [](Action& a) { a.redirect = NTR::NotificationRedirectKey::socialBrowser; })},
+        {"unlocking", tap("", "unlocking", plain), Action{ActionKind::unlockSummaryTapped}},
+        {"onboarding nudge", tap("ONBOARDING_NUDGE_REMINDER", "", plain), Action{ActionKind::onboardingNudgeReminder}},
         {"nudge tap snoozes", tap("NUDGE_REMINDER", "", plain),
-         with(Kind::nudge, [](Action& a) { a.nudge = NTR::NudgeAction::snoozed; })},
+         with(ActionKind::nudge, [](Action& a) { a.nudge = NTR::NudgeAction::snoozed; })},
         {"nudge finished", tap("NUDGE_REMINDER", "", "FINISHED_ACTION"),
-         with(Kind::nudge, [](Action& a) { a.nudge = NTR::NudgeAction::finished; })},
+         with(ActionKind::nudge, [](Action& a) { a.nudge = NTR::NudgeAction::finished; })},
         {"diagnostic reminder, even empty", tap("", "kivoSurvey1", plain, {}, QString()),
-         with(Kind::diagnosticReminder, [](Action& a) { a.text = ""; })},
-        {"survey prefix", tap("", "kivoSurvey-2024-x", plain), Action{Kind::kivoSurvey}},
-        {"check-in prefix", tap("", "kivoCheckIn", plain), Action{Kind::kivoCheckIn}},
+         with(ActionKind::diagnosticReminder, [](Action& a) { a.text = ""; })},
+        {"survey prefix", tap("", "kivoSurvey-2024-x", plain), Action{ActionKind::kivoSurvey}},
+        {"check-in prefix", tap("", "kivoCheckIn", plain), Action{ActionKind::kivoCheckIn}},
         {"ten-day reactivation", tap("", "reactivate_screentime10", plain),
-         with(Kind::reactivateScreentime, [](Action& a) { a.variant = NTR::ReactivateVariant::tenDay; })},
+         with(ActionKind::reactivateScreentime, [](Action& a) { a.variant = NTR::ReactivateVariant::tenDay; })},
         {"four-day reactivation", tap("", "reactivate_screentime4", plain),
-         with(Kind::reactivateScreentime, [](Action& a) { a.variant = NTR::ReactivateVariant::fourDay; })},
-        {"other reactivation", tap("", "reactivate_screentime7", plain), Action{Kind::unhandled}},
-        {"url that is not a string", tap("", "", plain, {{"url", QUrl("https://x.com")}}), Action{Kind::unhandled}},
+         with(ActionKind::reactivateScreentime, [](Action& a) { a.variant = NTR::ReactivateVariant::fourDay; })},
+        {"other reactivation", tap("", "reactivate_screentime7", plain), Action{ActionKind::unhandled}},
+        {"url that is not a string", tap("", "", plain, {{"url", QUrl("https://x.com")}}), Action{ActionKind::unhandled}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(NTR::resolve(c.input) == c.expected) << c.name;

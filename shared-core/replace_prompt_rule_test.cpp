@@ -13,7 +13,7 @@ namespace {
 namespace RPR = ReplacePromptRule;
 using RPR::MarkedDays;
 
-const Calendar kBerlinZone(QTimeZone("Europe/Berlin"));
+const Calendar kBerlinCalendar(QTimeZone("Europe/Berlin"));
 
 RPR::Input allowing() {
     RPR::Input input;
@@ -60,33 +60,34 @@ TEST(ReplacePromptRuleTest, ShouldPrompt) {
 
 TEST(ReplacePromptRuleTest, WindowsAreReadInTheCalendar) {
     // 2024-03-18 is a Monday.
-    const auto at = [](int day, int hour, int minute) { return *kBerlinZone.date(2024, 3, day, hour, minute, 0); };
+    const auto at = [](int day, int hour, int minute) { return *kBerlinCalendar.date(2024, 3, day, hour, minute, 0); };
     const std::vector<ScheduleInterval> mondayNight = {testing::testWindow(1320, 360, DayFlags::monday)};
-    EXPECT_TRUE(RPR::isWindowOpen(mondayNight, at(18, 23, 0), kBerlinZone));
-    EXPECT_TRUE(RPR::isWindowOpen(mondayNight, at(19, 5, 0), kBerlinZone));   // Tuesday morning belongs to Monday
-    EXPECT_FALSE(RPR::isWindowOpen(mondayNight, at(18, 5, 0), kBerlinZone));  // Monday morning belongs to Sunday
+    EXPECT_TRUE(RPR::isWindowOpen(mondayNight, at(18, 23, 0), kBerlinCalendar));
+    EXPECT_TRUE(RPR::isWindowOpen(mondayNight, at(19, 5, 0), kBerlinCalendar));   // Tuesday morning belongs to Monday
+    EXPECT_FALSE(RPR::isWindowOpen(mondayNight, at(18, 5, 0), kBerlinCalendar));  // Monday morning belongs to Sunday
     EXPECT_TRUE(RPR::isWindowOpen({testing::testWindow(1320, 360, DayFlags{DayFlags::monday, DayFlags::sunday})}, at(18, 5, 0),
-                                  kBerlinZone));
+                                  kBerlinCalendar));
 
     const std::vector<ScheduleInterval> office = {testing::testWindow(540, 1020, DayFlags::everyDay)};
-    EXPECT_TRUE(RPR::isWindowOpen(office, at(18, 9, 0), kBerlinZone));
-    EXPECT_FALSE(RPR::isWindowOpen(office, at(18, 17, 0), kBerlinZone));
+    EXPECT_TRUE(RPR::isWindowOpen(office, at(18, 9, 0), kBerlinCalendar));
+    EXPECT_FALSE(RPR::isWindowOpen(office, at(18, 17, 0), kBerlinCalendar));
 
     // The first window that contains the moment decides; an all-day window is no prompt window.
     const auto allDay = testing::testWindow(0, 1440, DayFlags::everyDay);
-    EXPECT_FALSE(RPR::isWindowOpen({allDay, office.front()}, at(18, 10, 0), kBerlinZone));
-    EXPECT_TRUE(RPR::isWindowOpen({office.front(), allDay}, at(18, 10, 0), kBerlinZone));
+    EXPECT_FALSE(RPR::isWindowOpen({allDay, office.front()}, at(18, 10, 0), kBerlinCalendar));
+    EXPECT_TRUE(RPR::isWindowOpen({office.front(), allDay}, at(18, 10, 0), kBerlinCalendar));
     const auto almost = testing::testWindow(0, 1439, DayFlags::everyDay);
-    EXPECT_TRUE(RPR::isWindowOpen({almost, testing::testWindow(1380, 1440, DayFlags::everyDay)}, at(18, 23, 59), kBerlinZone));
-    EXPECT_FALSE(RPR::isWindowOpen({testing::testWindow(600, 600, DayFlags::everyDay)}, at(18, 10, 0), kBerlinZone));
-    EXPECT_FALSE(RPR::isWindowOpen({}, at(18, 10, 0), kBerlinZone));
+    EXPECT_TRUE(
+        RPR::isWindowOpen({almost, testing::testWindow(1380, 1440, DayFlags::everyDay)}, at(18, 23, 59), kBerlinCalendar));
+    EXPECT_FALSE(RPR::isWindowOpen({testing::testWindow(600, 600, DayFlags::everyDay)}, at(18, 10, 0), kBerlinCalendar));
+    EXPECT_FALSE(RPR::isWindowOpen({}, at(18, 10, 0), kBerlinCalendar));
 }
 
 TEST(ReplacePromptRuleTest, DayIndexCountsCalendarDays) {
     EXPECT_EQ(RPR::dayIndex(*Calendar(QTimeZone::utc()).date(2001, 1, 1, 0, 0, 0), Calendar(QTimeZone::utc())), 0);
-    const Date evening = *kBerlinZone.date(2024, 3, 30, 23, 0, 0);
-    const Date nextMorning = *kBerlinZone.date(2024, 3, 31, 8, 0, 0);  // across the change of clocks
-    EXPECT_EQ(RPR::dayIndex(nextMorning, kBerlinZone) - RPR::dayIndex(evening, kBerlinZone), 1);
+    const Date evening = *kBerlinCalendar.date(2024, 3, 30, 23, 0, 0);
+    const Date nextMorning = *kBerlinCalendar.date(2024, 3, 31, 8, 0, 0);  // across the change of clocks
+    EXPECT_EQ(RPR::dayIndex(nextMorning, kBerlinCalendar) - RPR::dayIndex(evening, kBerlinCalendar), 1);
 }
 
 TEST(ReplacePromptRuleTest, MarkedDayHistory) {

@@ -377,10 +377,23 @@ bool Desktop::waitForChange(const QImage& before, const QRect& area) {
 std::optional<QRect> Desktop::waitForPhrase(const QRect& area, const QString& phrase, int milliseconds) {
     const Waiting waiting = waitingFor(QStringLiteral("reading the screen for \"%1\" in %2").arg(phrase, describe(area)));
     std::optional<QRect> found;
-    if (!eventually([&] { return (found = phraseIn(screenshot(), area, phrase)).has_value(); }, milliseconds)) {
+    // Reading the same pixels again reads the same words: the area is read anew only once it changed, and between
+    // readings the wait looks at the pixels alone, which costs a copy instead of several OCR runs.
+    QImage unread;
+    const auto read = [&] {
+        const QImage shot = screenshot();
+        const QImage seen = shot.copy(area);
+        if (!unread.isNull() && seen == unread) {
+            return false;
+        }
+        found = phraseIn(shot, area, phrase);
+        unread = found ? QImage() : seen;
+        return found.has_value();
+    };
+    if (!eventually(read, milliseconds)) {
         // One reading can take the whole deadline on a busy machine, of a screen taken at its start: what the screen
         // shows at the deadline decides.
-        found = phraseIn(screenshot(), area, phrase);
+        read();
     }
     if (!found) {
         // What could be read instead, for the failure's message.
@@ -623,11 +636,21 @@ std::optional<QPoint> pillBand(const QImage& image, const QRect& area, std::init
 
 namespace {
 
-// The words tesseract reads in `page`, an enlarged grey image of the screen area whose top-left is `origin`.
-std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, OcrLayout layout) {
+// The words tesseract reads in each of `pages`, enlarged grey images of the screen area whose top-left is `origin`,
+// page after page. One run reads them all: starting the reader and loading its model costs about as much as reading
+// a page.
+std::vector<ScreenWord> ocrWords(const std::vector<QImage>& pages, int scale, QPoint origin, OcrLayout layout) {
     QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("shot.png"));
-    if (!page.save(input)) {
+    QByteArray list;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QString input = dir.filePath(QStringLiteral("shot%1.png").arg(i));
+        if (!pages[i].save(input)) {
+            return {};
+        }
+        list += input.toUtf8() + '\n';
+    }
+    const QString listFile = dir.filePath(QStringLiteral("pages.txt"));
+    if (!writeFile(listFile, list)) {
         return {};
     }
     QProcess ocr;
@@ -635,13 +658,13 @@ std::vector<ScreenWord> ocrWords(const QImage& page, int scale, QPoint origin, O
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     ocr.setProcessEnvironment(environment);
-    ocr.start(QStringLiteral("tesseract"), {input, QStringLiteral("stdout"), QStringLiteral("--psm"),
+    ocr.start(QStringLiteral("tesseract"), {listFile, QStringLiteral("stdout"), QStringLiteral("--psm"),
                                             layout == OcrLayout::sparse ? QStringLiteral("11") : QStringLiteral("6"),
                                             QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("tsv")});
-    if (!ocr.waitForFinished(Desktop::kDeadlineMs * 2) || ocr.exitCode() != 0) {
+    if (!ocr.waitForFinished(Desktop::kDeadlineMs * 2 * int(pages.size())) || ocr.exitCode() != 0) {
         return {};
     }
-    // level page_num block_num par_num line_num word_num left top width height conf text
+    // level page_num block_num par_num line_num word_num left top width height conf text; the pages in order.
     std::vector<ScreenWord> words;
     for (const QByteArray& line : ocr.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split('\t');
@@ -717,12 +740,7 @@ std::vector<ScreenWord> wordsIn(const QImage& shot, const QRect& area, OcrLayout
     if (sum < qint64(gray.width()) * gray.height() * 128) {
         page.invertPixels();
     }
-    std::vector<ScreenWord> words;
-    for (const QImage& each : {page, bright, localInk(gray)}) {
-        const auto read = ocrWords(each, kScale, crop.topLeft(), layout);
-        words.insert(words.end(), read.begin(), read.end());
-    }
-    return words;
+    return ocrWords({page, bright, localInk(gray)}, kScale, crop.topLeft(), layout);
 }
 
 QString textIn(const QImage& shot, const QRect& area, OcrLayout layout) {

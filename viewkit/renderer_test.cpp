@@ -123,6 +123,11 @@ TEST(RendererTest, TrimKeepsPartOfTheOutline) {
     const QPainterPath full = Circle().path(QRectF(0, 0, 100, 100));
     EXPECT_NEAR(half.length(), full.length() / 2, full.length() * 0.02);
     EXPECT_TRUE(Circle().trim(0.5, 0.5).path(QRectF(0, 0, 10, 10)).isEmpty());
+    // Trimmed outlines are kept between paints: other fractions of the same outline, or the same fractions in
+    // another rectangle, still give their own part.
+    EXPECT_NEAR(Circle().trim(0, 0.25).path(QRectF(0, 0, 100, 100)).length(), full.length() / 4, full.length() * 0.02);
+    EXPECT_NEAR(Circle().trim(0, 0.5).path(QRectF(0, 0, 50, 50)).length(), full.length() / 4, full.length() * 0.02);
+    EXPECT_EQ(Circle().trim(0, 0.5).path(QRectF(0, 0, 100, 100)), half);
 }
 
 TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {

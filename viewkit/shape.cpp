@@ -1,8 +1,10 @@
 #include "viewkit/shape.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace plumloft::viewkit {
 
@@ -198,6 +200,66 @@ QPainterPath Shape::outline(const QRectF& frame) const {
     return p;
 }
 
+namespace {
+
+// Trimmed outlines already walked, the most recent first. A walk asks the outline its length at every step, which
+// costs far more than drawing it: a ring or a chart line is drawn again at every paint with the same outline.
+class TrimmedPaths {
+public:
+    static constexpr size_t kCapacity = 64;
+
+    const QPainterPath* find(const QPainterPath& outline, double from, double to) {
+        const size_t key = keyOf(outline, from, to);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (e.key == key && e.from == from && e.to == to && sameElements(e.outline, outline)) {
+                std::rotate(entries_.begin(), entries_.begin() + std::ptrdiff_t(i), entries_.begin() + std::ptrdiff_t(i) + 1);
+                return &entries_.front().trimmed;
+            }
+        }
+        return nullptr;
+    }
+    void insert(const QPainterPath& outline, double from, double to, const QPainterPath& trimmed) {
+        if (entries_.size() == kCapacity) {
+            entries_.pop_back();
+        }
+        entries_.insert(entries_.begin(), Entry{keyOf(outline, from, to), outline, from, to, trimmed});
+    }
+
+private:
+    struct Entry {
+        size_t key;
+        QPainterPath outline;
+        double from, to;
+        QPainterPath trimmed;
+    };
+    static size_t keyOf(const QPainterPath& outline, double from, double to) {
+        size_t h = qHashMulti(0, from, to, int(outline.fillRule()), outline.elementCount());
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            h = qHashMulti(h, e.x, e.y, int(e.type));
+        }
+        return h;
+    }
+    // Exactly the same points, unlike QPainterPath's own comparison, which allows a little.
+    static bool sameElements(const QPainterPath& a, const QPainterPath& b) {
+        if (a.fillRule() != b.fillRule() || a.elementCount() != b.elementCount()) {
+            return false;
+        }
+        for (int i = 0; i < a.elementCount(); ++i) {
+            const QPainterPath::Element x = a.elementAt(i);
+            const QPainterPath::Element y = b.elementAt(i);
+            if (x.type != y.type || x.x != y.x || x.y != y.y) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
 QPainterPath Shape::path(const QRectF& rect) const {
     QPainterPath full = outline(rect);
     if (trimFrom_ <= 0 && trimTo_ >= 1) {
@@ -206,6 +268,10 @@ QPainterPath Shape::path(const QRectF& rect) const {
     QPainterPath trimmed;
     if (trimTo_ <= trimFrom_) {
         return trimmed;
+    }
+    thread_local TrimmedPaths walked;
+    if (const QPainterPath* known = walked.find(full, trimFrom_, trimTo_)) {
+        return *known;
     }
     // Walk the outline by length, keeping the part between the two fractions.
     const int steps = 256;
@@ -220,6 +286,7 @@ QPainterPath Shape::path(const QRectF& rect) const {
             trimmed.lineTo(point);
         }
     }
+    walked.insert(full, trimFrom_, trimTo_, trimmed);
     return trimmed;
 }
 

@@ -78,17 +78,20 @@ void GroupEditorModel::setGroupID(const QUuid& groupID) {
 }
 
 void GroupEditorModel::prepareVisit() {
-    newPattern_.set(QString());
-    addMessage_.set(QString());
+    // Only what differs is announced: a visit starts while its page is first built, and an announcement then
+    // builds the whole page a second time.
+    newPattern_.setIfChanged(QString());
+    addMessage_.setIfChanged(QString());
     const auto current = group();
     const bool createdJustNow = newGroupIds().erase(groupID_) > 0;
     if (createdJustNow) {
-        createdThisVisit_.set(groupID_);
-        isNewGroup_.set(true);
+        createdThisVisit_.setIfChanged(groupID_);
+        isNewGroup_.setIfChanged(true);
     } else {
-        createdThisVisit_.set(std::nullopt);
+        createdThisVisit_.setIfChanged(std::nullopt);
         // The name plays no part: a group with only a name still blocks nothing.
-        isNewGroup_.set(current && current->customSites.empty() && current->apps.empty() && !current->bool1 && !current->bool9);
+        isNewGroup_.setIfChanged(current && current->customSites.empty() && current->apps.empty() && !current->bool1 &&
+                                 !current->bool9);
     }
     bool focusRequested = false;
     if (addWebsitesTargetGroupId() == groupID_) {
@@ -106,7 +109,7 @@ void GroupEditorModel::prepareVisit() {
     if (store().index()) {
         RunLoop::main().post([engine = &services_.engine, id] {
             if (const auto position = WebsitesGroupStore(*engine, id).index()) {
-                engine->index.set(static_cast<int>(*position));
+                engine->index.setIfChanged(static_cast<int>(*position));
             }
         });
     }

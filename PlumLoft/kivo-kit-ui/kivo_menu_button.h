@@ -13,14 +13,14 @@ namespace plumloft {
 
 // One entry of a Kivo pop-up menu. An entry without an action is always disabled.
 struct KivoMenuItem {
-    QString title;
-    std::optional<DSIcon> icon;
+    QString title = {};
+    std::optional<DSIcon> icon = {};
     // The check state: on, off, or none for an entry without one.
-    std::optional<bool> isOn;
+    std::optional<bool> isOn = {};
     bool isEnabled = true;
     // Drawn in the negative colour while enabled.
     bool isDestructive = false;
-    std::function<void()> action;
+    std::function<void()> action = {};
 };
 
 // The menu entries of `items`, in order, each with its icon; a destructive entry keeps the plain colour while it

@@ -89,7 +89,7 @@ std::vector<KivoMenuItem> KivoListPage::menuItems(const Kivo& kivo) {
     const auto sheet = sheet_.binding();
     if (kivo.isCloudOwner.value_or(true)) {
         const bool isOn = !kivo.isDisabled && !kivo.isTemporarilyDisabled(Clock::current().now());
-        KivoMenuItem enabled{QStringLiteral("Kivo enabled"), std::nullopt, isOn};
+        KivoMenuItem enabled{.title = QStringLiteral("Kivo enabled"), .isOn = isOn};
         if (isOn) {
             // Switching off takes the sheet, which offers a break and checks the lock.
             enabled.action = [sheet, id = kivo.id] { sheet.set(KivoListSheet{KivoListSheet::Kind::disable, id}); };
@@ -98,8 +98,7 @@ std::vector<KivoMenuItem> KivoListPage::menuItems(const Kivo& kivo) {
         }
         items.push_back(std::move(enabled));
     }
-    KivoMenuItem exit{kivoExitCopy(*engine, kivo).rowTitle, DSIcon::linkBroken};
-    exit.isDestructive = true;
+    KivoMenuItem exit{.title = kivoExitCopy(*engine, kivo).rowTitle, .icon = DSIcon::linkBroken, .isDestructive = true};
     exit.action = [sheet, id = kivo.id] { sheet.set(KivoListSheet{KivoListSheet::Kind::exit, id}); };
     items.push_back(std::move(exit));
     return items;

@@ -323,6 +323,27 @@ TEST_F(WorkingWindowTest, AddWebsitesAsksWhereAndOpensTheChosenGroup) {
     EXPECT_TRUE(host.findText(QStringLiteral("Editor of ") + news_.id.toString()));
 }
 
+// The rows of the choice sheet are kept while it shows, but not past a change to the groups: a group renamed
+// meanwhile is offered under its new name.
+TEST_F(WorkingWindowTest, AddWebsitesChoiceFollowsTheGroupsWhileItShows) {
+    auto& host = mountRoot();
+    host.findLabel(QStringLiteral("Add websites")).tap();
+    host.advance(0.3);
+    ASSERT_EQ(host.sheetCount(), 1u);
+    engine_->rizovOdurivInstances.modify([](std::vector<RizovOdurivInstance>& groups) {
+        for (RizovOdurivInstance& group : groups) {
+            if (group.groupName == QStringLiteral("Evenings")) {
+                group.groupName = QStringLiteral("Late evenings");
+            }
+        }
+    });
+    host.advance(0.3);
+    ASSERT_EQ(host.sheetCount(), 1u);
+    const auto sheet = host.find(Query::component<AddWebsitesChoiceSheet>());
+    EXPECT_TRUE(sheet.find(Query::label(QStringLiteral("Late evenings"))));
+    EXPECT_FALSE(sheet.find(Query::label(QStringLiteral("Evenings"))));
+}
+
 TEST_F(WorkingWindowTest, DeletingAGroupRemovesItsCard) {
     auto& host = mountRoot();
     host.findLabel(QStringLiteral("Disable or delete group")).tap();

@@ -172,9 +172,10 @@ void ShellRootModel::selectGroup(const QUuid& id) {
     if (found == groups.end()) {
         return;
     }
-    environment_.engine.groupNameLimitMessage.set(QString());
-    environment_.engine.pauseMessageWarning.set(QString());
-    environment_.engine.index.set(static_cast<int>(found - groups.begin()));
+    // Each announcement rebuilds every view of the engine (the sidebar's rows among them): only changes are sent.
+    environment_.engine.groupNameLimitMessage.setIfChanged(QString());
+    environment_.engine.pauseMessageWarning.setIfChanged(QString());
+    environment_.engine.index.setIfChanged(static_cast<int>(found - groups.begin()));
 }
 
 std::optional<QUuid> ShellRootModel::addNewGroup() {

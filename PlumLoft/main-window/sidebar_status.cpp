@@ -1,8 +1,9 @@
 #include "PlumLoft/main-window/sidebar_status.h"
 
+#include <QSet>
+#include <QStringView>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/group_setting_options.h"
@@ -119,15 +120,22 @@ std::vector<SidebarGroupItem> sidebarGroupItems(const RizovOdurivInstance& group
     if (group.isAllowListMode()) {
         return items;
     }
-    std::set<QString> sites;
-    for (const QString& pattern : group.listModePatterns()) {
-        if (sites.insert(pattern).second) {
+    // Every group's row asks for these whenever the sidebar rebuilds: one hash table per kind, no node per item.
+    const std::vector<QString> patterns = group.listModePatterns();
+    items.reserve(patterns.size() + group.apps.size());
+    QSet<QStringView> sites;
+    sites.reserve(qsizetype(patterns.size()));
+    for (const QString& pattern : patterns) {
+        if (!sites.contains(pattern)) {
+            sites.insert(pattern);
             items.push_back({SidebarGroupItem::Kind::site, pattern});
         }
     }
-    std::set<QString> apps;
+    QSet<QStringView> apps;
+    apps.reserve(qsizetype(group.apps.size()));
     for (const BlockedAppInfo& app : group.apps) {
-        if (!app.appBundle.isEmpty() && apps.insert(app.appBundle).second) {
+        if (!app.appBundle.isEmpty() && !apps.contains(app.appBundle)) {
+            apps.insert(app.appBundle);
             items.push_back({SidebarGroupItem::Kind::app, app.appBundle});
         }
     }

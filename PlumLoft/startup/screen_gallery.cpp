@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -53,6 +54,7 @@
 #include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
 #include "viewkit/controls.h"
+#include "viewkit/qt/graph_surface.h"
 #include "viewkit/qt/host_gallery.h"
 #include "viewkit/qt/host_window.h"
 #include "viewkit/testing/gallery.h"
@@ -333,8 +335,20 @@ int screenGallery(const QString& initialScreen, FILE* listOnly) {
     host.setDelegate(&quitOnClose);
     host.center();
     host.makeKeyAndOrderFront();
-    host.whenPainted([firstPaint, title = initialScreen.isEmpty() ? kPrimitivesTitle : initialScreen] {
+    host.whenPainted([firstPaint, title = initialScreen.isEmpty() ? kPrimitivesTitle : initialScreen, &host] {
         log(LogCategory::APP, QStringLiteral("Gallery page \"%1\" painted after %2 ms").arg(title).arg(firstPaint.elapsed()));
+        // The page as a HiDPI screen would draw it again (an expose, a hover elsewhere): once to make what is kept
+        // at that scale, then the repaint that is timed.
+        QWidget* surface = host.surface();
+        QImage twice(surface->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        twice.setDevicePixelRatio(2);
+        surface->render(&twice);
+        QElapsedTimer repaint;
+        repaint.start();
+        surface->render(&twice);
+        log(LogCategory::APP, QStringLiteral("Gallery page \"%1\" repainted at 2x in %2 ms")
+                                  .arg(title)
+                                  .arg(double(repaint.nsecsElapsed()) / 1e6, 0, 'f', 2));
     });
     const int result = QApplication::exec();
     DailyGoalModel::setShared(nullptr);

@@ -43,6 +43,83 @@ View sectionHeader(const QString& text) {
 
 }  // namespace
 
+struct AddWebsitesChoiceSheet::Choices {
+    QString newGroupTitle;
+    std::vector<RizovOdurivInstance> groups;
+    bool canAddGroup = true;
+    // The sheet's latest choice handler: the rows call through it, so a new handler does not rebuild them.
+    std::shared_ptr<const std::function<void(const AddWebsitesChoice&)>> onChoose;
+};
+
+// Outlives the sheet's rebuilds (its list's measured height comes back in one), which make the sheet afresh
+// from its arguments each time.
+struct AddWebsitesChoiceSheet::KeptChoices {
+    std::shared_ptr<const Choices> choices;
+    std::shared_ptr<std::function<void(const AddWebsitesChoice&)>> onChoose =
+        std::make_shared<std::function<void(const AddWebsitesChoice&)>>();
+};
+
+namespace {
+
+// The rows, one component for the sheet's life: when the list's measured height comes back and the sheet is
+// built again around it, the rows (one per group) are left as they are, their measurements with them.
+class ChoiceRows final : public Component {
+public:
+    explicit ChoiceRows(std::shared_ptr<const AddWebsitesChoiceSheet::Choices> choices) : choices_(std::move(choices)) {}
+    View body() override {
+        const AddWebsitesChoiceSheet::Choices& c = *choices_;
+        Views rows;
+        const auto choose = [onChoose = c.onChoose](const AddWebsitesChoice& choice) { (*onChoose)(choice); };
+        if (c.canAddGroup) {
+            rows.push_back(
+                Button(rowChrome(HStack(
+                           VerticalAlignment::center(), 12,
+                           {designIcon(QStringLiteral("ds-plus"), 24, DSColor::fgSecondary()),
+                            Text(c.newGroupTitle).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()), Spacer()})),
+                       [choose] { choose(AddWebsitesChoice::newGroup()); })
+                    .buttonStyle(buttonstyles::plain())
+                    .cursor(CursorShape::PointingHand));
+            if (!c.groups.empty()) {
+                rows.push_back(sectionHeader(QStringLiteral("Or add to rules you already have")).padding(edges::top, 16));
+            }
+        } else {
+            rows.push_back(sectionHeader(QStringLiteral("Add to rules you already have")));
+        }
+        for (const RizovOdurivInstance& group : c.groups) {
+            const QString name = group.groupName.trimmed();
+            Views row;
+            if (!name.isEmpty()) {
+                row.push_back(Text(name).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
+            }
+            const bool adultOnly = (!group.customSites.empty() || !group.apps.empty() || group.bool1) && !group.bool9 &&
+                                   group.listModePatterns().empty() && group.apps.empty();
+            View subtitle = adultOnly ? (name.isEmpty() ? Text(group.defaultName())
+                                                              .font(DSFont::regular16())
+                                                              .foregroundColor(DSColor::fgPrimary())
+                                                              .lineLimit(1)
+                                                        : EmptyView())
+                                      : WebsitesSelectionLine(group, 3);
+            row.push_back(subtitle.frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
+            row.push_back(View(Image::system(QStringLiteral("chevron.right"))).foregroundColor(DSColor::fgSecondary()));
+            rows.push_back(Button(rowChrome(HStack(VerticalAlignment::center(), 8, std::move(row))),
+                                  [choose, id = group.id] { choose(AddWebsitesChoice::existing(id)); })
+                               .buttonStyle(buttonstyles::plain())
+                               .cursor(CursorShape::PointingHand)
+                               .accessibilityLabel(name.isEmpty() ? group.defaultName() : name)
+                               .id(group.id.toString()));
+        }
+        return VStack(HorizontalAlignment::center(), 12, std::move(rows))
+            .padding(EdgeInsets{0, 16, 24, 16})
+            .background(GeometryReader(
+                [](const GeometryProxy& proxy) { return View(Color::clear()).preference<ListHeightKey>(proxy.size.height()); }));
+    }
+
+private:
+    std::shared_ptr<const AddWebsitesChoiceSheet::Choices> choices_;
+};
+
+}  // namespace
+
 AddWebsitesChoiceSheet::AddWebsitesChoiceSheet(QString title, QString newGroupTitle, std::vector<RizovOdurivInstance> groups,
                                                bool canAddGroup, std::function<void(const AddWebsitesChoice&)> onChoose,
                                                std::function<void()> onClose)
@@ -51,54 +128,17 @@ AddWebsitesChoiceSheet::AddWebsitesChoiceSheet(QString title, QString newGroupTi
       groups_(std::move(groups)),
       canAddGroup_(canAddGroup),
       onChoose_(std::move(onChoose)),
-      onClose_(std::move(onClose)) {}
+      onClose_(std::move(onClose)),
+      kept_(this, std::make_shared<KeptChoices>()) {}
 
 View AddWebsitesChoiceSheet::body() {
-    Views rows;
-    const auto choose = onChoose_;
-    if (canAddGroup_) {
-        rows.push_back(
-            Button(rowChrome(
-                       HStack(VerticalAlignment::center(), 12,
-                              {designIcon(QStringLiteral("ds-plus"), 24, DSColor::fgSecondary()),
-                               Text(newGroupTitle_).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary()), Spacer()})),
-                   [choose] { choose(AddWebsitesChoice::newGroup()); })
-                .buttonStyle(buttonstyles::plain())
-                .cursor(CursorShape::PointingHand));
-        if (!groups_.empty()) {
-            rows.push_back(sectionHeader(QStringLiteral("Or add to rules you already have")).padding(edges::top, 16));
-        }
-    } else {
-        rows.push_back(sectionHeader(QStringLiteral("Add to rules you already have")));
+    KeptChoices& kept = **kept_;
+    *kept.onChoose = onChoose_;
+    const Choices* shown = kept.choices.get();
+    if (!shown || shown->groups != groups_ || shown->canAddGroup != canAddGroup_ || shown->newGroupTitle != newGroupTitle_) {
+        kept.choices = std::make_shared<const Choices>(Choices{newGroupTitle_, groups_, canAddGroup_, kept.onChoose});
     }
-    for (const RizovOdurivInstance& group : groups_) {
-        const QString name = group.groupName.trimmed();
-        Views row;
-        if (!name.isEmpty()) {
-            row.push_back(Text(name).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
-        }
-        const bool adultOnly = (!group.customSites.empty() || !group.apps.empty() || group.bool1) && !group.bool9 &&
-                               group.listModePatterns().empty() && group.apps.empty();
-        View subtitle =
-            adultOnly
-                ? (name.isEmpty()
-                       ? Text(group.defaultName()).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1)
-                       : EmptyView())
-                : WebsitesSelectionLine(group, 3);
-        row.push_back(subtitle.frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
-        row.push_back(View(Image::system(QStringLiteral("chevron.right"))).foregroundColor(DSColor::fgSecondary()));
-        rows.push_back(Button(rowChrome(HStack(VerticalAlignment::center(), 8, std::move(row))),
-                              [choose, id = group.id] { choose(AddWebsitesChoice::existing(id)); })
-                           .buttonStyle(buttonstyles::plain())
-                           .cursor(CursorShape::PointingHand)
-                           .accessibilityLabel(name.isEmpty() ? group.defaultName() : name)
-                           .id(group.id.toString()));
-    }
-    const View list = VStack(HorizontalAlignment::center(), 12, std::move(rows))
-                          .padding(EdgeInsets{0, 16, 24, 16})
-                          .background(GeometryReader([](const GeometryProxy& proxy) {
-                              return View(Color::clear()).preference<ListHeightKey>(proxy.size.height());
-                          }));
+    const View list = Make<ChoiceRows>(kept.choices);
     const double listHeight = std::min(kMaxListHeight, listHeight_.get().value_or(kUnmeasuredListHeight));
     return VStack(HorizontalAlignment::center(), 0,
                   {sheetHeader(title_, onClose_),

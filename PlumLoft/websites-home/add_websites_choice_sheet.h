@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,19 @@ public:
                            std::function<void(const AddWebsitesChoice&)> onChoose, std::function<void()> onClose);
     viewkit::View body() override;
 
+    // What the rows show; replaced only when that changes.
+    struct Choices;
+
 private:
+    struct KeptChoices;
+
     QString title_;
     QString newGroupTitle_;
     std::vector<RizovOdurivInstance> groups_;
     bool canAddGroup_ = true;
     std::function<void(const AddWebsitesChoice&)> onChoose_;
     std::function<void()> onClose_;
+    viewkit::State<std::shared_ptr<KeptChoices>> kept_;
     // The list's content height as last measured; none before the first measurement.
     viewkit::State<std::optional<double>> listHeight_{this};
 };

@@ -88,6 +88,13 @@ bool XvfbSession::start(QString* error) {
         return false;
     }
     displayName_ = ':' + announced.trimmed();
+    // The server keeps the file's size for its life and writes the pixels in place, so one shared mapping shows the
+    // screen as it is at every look. Mapped here, before any waiting thread may take a screenshot.
+    framebufferFile_.setFileName(QDir(framebuffer_.path()).filePath(QStringLiteral("Xvfb_screen0")));
+    if (framebufferFile_.open(QIODevice::ReadOnly)) {
+        framebufferSize_ = framebufferFile_.size();
+        framebufferPixels_ = framebufferFile_.map(0, framebufferSize_);
+    }
     inspector_ = X11Connection::open(displayName_);
     if (!inspector_) {
         *error = QStringLiteral("cannot connect to ") + QString::fromLatin1(displayName_);
@@ -292,15 +299,10 @@ bool XvfbSession::click(QPoint at, int button) {
 }
 
 QImage XvfbSession::screenshot() {
-    QFile file(QDir(framebuffer_.path()).filePath(QStringLiteral("Xvfb_screen0")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!framebufferPixels_) {
         return {};
     }
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped) {
-        return {};
-    }
-    return imageFromXwd(QByteArrayView(mapped, file.size()));
+    return imageFromXwd(QByteArrayView(framebufferPixels_, framebufferSize_));
 }
 
 bool eventually(const std::function<bool()>& condition, int milliseconds) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -91,6 +92,12 @@ public:
 
 private:
     QTemporaryDir framebuffer_;
+    // The framebuffer file stays mapped while the session lives: mapping it anew for every screenshot faults in
+    // every page of the screen again, and waits take screenshots many times a second. Set in start() only, so that
+    // any thread may read the screen.
+    QFile framebufferFile_;
+    const uchar* framebufferPixels_ = nullptr;
+    qint64 framebufferSize_ = 0;
     QProcess server_;
     QProcess windowManager_;
     std::vector<std::unique_ptr<QProcess>> clients_;
