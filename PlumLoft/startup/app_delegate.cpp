@@ -152,7 +152,6 @@ void AppDelegate::finishLaunchingAfterFirstWindow() {
     prompts_->recordBuildChannel();
     // This run has started: an update's previous install prefix is no longer needed.
     environment_.updater.confirmStarted();
-    launchSequenceFinished_ = true;
 }
 
 void AppDelegate::afterFirstWindow(std::function<void()> work) {
@@ -356,11 +355,8 @@ void AppDelegate::applicationDidBecomeActive() {
     }
     log(LogCategory::APP, QStringLiteral("Application became active"));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
-    // An activation while the launch sequence still waits for the first window leaves these to it.
-    if (launchSequenceFinished_) {
-        LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
-        startRemoteConfigFetch();
-    }
+    LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
+    startRemoteConfigFetch();
     const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kPromptDelay, [this, alive] {
         if (alive.alive()) {

@@ -209,7 +209,6 @@ private:
     TimerHandle relaunchRegistrationLimit_;
     std::vector<std::function<void()>> afterFirstWindow_;
     bool firstWindowSettled_ = false;
-    bool launchSequenceFinished_ = false;
     LivenessToken liveness_;
 };
 

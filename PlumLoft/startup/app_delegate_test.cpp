@@ -234,12 +234,6 @@ TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOn
     loop_.runUntilIdle();
     EXPECT_EQ(relaunchSuite_.integerForKey(key(relaunch_suite::kMainAppPID)), kOwnPid);
     EXPECT_EQ(updater_.starts, 1);
-    const std::string log = logText();
-    size_t loginChecks = 0;
-    for (size_t at = log.find("Launch at login ("); at != std::string::npos; at = log.find("Launch at login (", at + 1)) {
-        ++loginChecks;
-    }
-    EXPECT_EQ(loginChecks, 1u) << "the activations before the first window checked the login item as well";
     EXPECT_EQ(agent.registerCalls, 1);
     for (size_t i = 0; i < serviceManagement_.kickstarts.size(); ++i) {
         serviceManagement_.finishKickstart(i, 0);
