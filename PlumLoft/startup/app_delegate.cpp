@@ -121,20 +121,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!environment_.statusItem.isVisible()) {
         menuBar_->showMenuBarIconRemovedAlert();
     }
-    // Nothing below changes what the first window shows, and part of it writes the relaunch suite or reaches for
-    // the network: it runs once that window is on the screen, ahead of the work the application queued.
-    if (relaunch_) {
-        relaunch_->awaitLaunchRegistration();
-    }
-    afterFirstWindow_.insert(afterFirstWindow_.begin(), [this] { finishLaunchingAfterFirstWindow(); });
-    armAfterFirstWindow();
-}
-
-void AppDelegate::finishLaunchingAfterFirstWindow() {
     setUpUpdater();
     if (relaunch_) {
         // Marks this run in the relaunch suite and applies the setting's default; the helper is enabled or disabled
-        // by the setting after this.
+        // by the setting once the first window is on the screen.
         relaunch_->startAtLaunch();
     }
     configureCloudServices();
@@ -152,6 +142,7 @@ void AppDelegate::finishLaunchingAfterFirstWindow() {
     prompts_->recordBuildChannel();
     // This run has started: an update's previous install prefix is no longer needed.
     environment_.updater.confirmStarted();
+    armAfterFirstWindow();
 }
 
 void AppDelegate::afterFirstWindow(std::function<void()> work) {

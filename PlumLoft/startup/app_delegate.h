@@ -177,8 +177,6 @@ private:
     bool isFirstRunDue() const;
     std::shared_ptr<AppWindow> keyWindow() const;
     bool anyWindowHasSheet() const;
-    // The part of the launch sequence that waits for the first window.
-    void finishLaunchingAfterFirstWindow();
     void setUpUpdater();
     void configureCloudServices();
     void startRemoteConfigFetch();

@@ -226,14 +226,9 @@ TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOn
     ASSERT_TRUE(main_);
     EXPECT_EQ(agent.registerCalls, 0) << "registered before the first window was on the screen";
     EXPECT_EQ(agent.statusReads, 0);
-    // The rest of the launch sequence (the relaunch suite's file, the updater, the cloud) waits for it too.
-    EXPECT_FALSE(relaunchSuite_.contains(key(relaunch_suite::kMainAppPID)));
-    EXPECT_EQ(updater_.starts, 0);
 
     main_->drawn();
     loop_.runUntilIdle();
-    EXPECT_EQ(relaunchSuite_.integerForKey(key(relaunch_suite::kMainAppPID)), kOwnPid);
-    EXPECT_EQ(updater_.starts, 1);
     EXPECT_EQ(agent.registerCalls, 1);
     for (size_t i = 0; i < serviceManagement_.kickstarts.size(); ++i) {
         serviceManagement_.finishKickstart(i, 0);

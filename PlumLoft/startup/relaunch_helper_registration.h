@@ -75,9 +75,6 @@ public:
     // do nothing.
     void startAtLaunch();
     void registerAfterLaunch();
-    // For a launch sequence that calls startAtLaunch later: activations leave the helper alone from now on, until
-    // registerAfterLaunch.
-    void awaitLaunchRegistration() { launchRegistrationPending_ = true; }
     // The termination handler's part.
     void recordTermination(bool endingSession);
 
