@@ -1,5 +1,7 @@
 #include "PlumLoft/blocking/engine_snapshot.h"
 
+#include <algorithm>
+
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/uuid.h"
 
@@ -19,6 +21,8 @@ std::vector<const std::vector<MatchedSiteInfo>*> ruleLists(const std::vector<Riz
 
 GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups) : groups_(std::move(groups)), index_(ruleLists(groups_)) {
     compiled_.reserve(groups_.size());
+    timelessActive_.reserve(groups_.size());
+    timelessStrict_.reserve(groups_.size());
     for (const RizovOdurivInstance& group : groups_) {
         Compiled compiled;
         compiled.idText = uuidString(group.id);
@@ -36,7 +40,17 @@ GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups) : groups_(std::m
             legacy.apps.clear();
             compiled.legacyOnly = std::move(legacy);
         }
+        const bool timedActivity = !group.isDisabled && !compiled.alwaysOn;
+        timelessActive_.push_back(timedActivity ? 0 : compiled.alwaysOn ? 2 : 1);
+        timelessStrict_.push_back(compiled.validWindows ? 0 : group.strictBlockedEnabled ? 2 : 1);
         compiled_.push_back(std::move(compiled));
+    }
+    const auto known = [](int8_t state) { return state != 0; };
+    if (std::all_of(timelessActive_.begin(), timelessActive_.end(), known) &&
+        std::all_of(timelessStrict_.begin(), timelessStrict_.end(), known)) {
+        appendByPriority(
+            timelessPriorityOrder_.emplace(), [this](size_t g) { return timelessActive_[g] == 2; },
+            [this](size_t g) { return timelessStrict_[g] == 2; });
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVarLengthArray>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +45,19 @@ public:
     bool isStrictBlocked(size_t index, Date now, const Calendar& calendar) const;
     // A strict time window is on: the only strictness that shuts other groups out.
     bool isStrictByTimeWindows(size_t index, Date now, const Calendar& calendar) const;
+    // isActive and isStrictBlocked where the time does not matter (a disabled or always-on group, one without
+    // valid windows for strictness), one entry a group: 0 when the time decides, 1 no, 2 yes. A decision starts
+    // from these and asks the clock only for the rest.
+    const std::vector<int8_t>& timelessActive() const { return timelessActive_; }
+    const std::vector<int8_t>& timelessStrict() const { return timelessStrict_; }
+    // The active groups in priority order when no group's activity or strictness depends on the time, as with
+    // groups that are always on: then every decision would work out the same order.
+    const std::optional<std::vector<size_t>>& timelessPriorityOrder() const { return timelessPriorityOrder_; }
+    // Appends the positions of the active groups to `out` in priority order: strict groups first, then groups that
+    // block after their goal, then list position (a total order). Four ranks counted, then placed in list order,
+    // give it without a sort.
+    template <typename Out, typename IsActive, typename IsStrict>
+    void appendByPriority(Out& out, IsActive isActive, IsStrict isStrict) const;
 
 private:
     struct Compiled {
@@ -58,8 +73,37 @@ private:
 
     std::vector<RizovOdurivInstance> groups_;
     std::vector<Compiled> compiled_;
+    std::vector<int8_t> timelessActive_;
+    std::vector<int8_t> timelessStrict_;
+    std::optional<std::vector<size_t>> timelessPriorityOrder_;
     RuleIndex index_;
 };
+
+template <typename Out, typename IsActive, typename IsStrict>
+void GroupsView::appendByPriority(Out& out, IsActive isActive, IsStrict isStrict) const {
+    constexpr uint8_t kRanks = 4;
+    constexpr uint8_t kInactive = kRanks;
+    const size_t count = groups_.size();
+    QVarLengthArray<uint8_t, 64> rank(static_cast<qsizetype>(count));
+    std::array<size_t, kRanks + 1> next{};
+    for (size_t g = 0; g < count; ++g) {
+        rank[g] = isActive(g) ? static_cast<uint8_t>((isStrict(g) ? 0 : 2) + (groups_[g].blockAfterMaxOpens ? 0 : 1)) : kInactive;
+        ++next[rank[g]];
+    }
+    // From counts to where each rank begins.
+    size_t begin = static_cast<size_t>(out.size());
+    for (uint8_t r = 0; r < kRanks; ++r) {
+        const size_t ranked = next[r];
+        next[r] = begin;
+        begin += ranked;
+    }
+    out.resize(begin);
+    for (size_t g = 0; g < count; ++g) {
+        if (rank[g] != kInactive) {
+            out[next[rank[g]]++] = g;
+        }
+    }
+}
 
 // What the settings object contributes to decisions, copied when it changes.
 struct SettingsView {

@@ -156,17 +156,16 @@ WebsiteDecision::WebsiteDecision(const EngineSnapshot& snapshot, const DecisionS
       services_(services),
       now_(now),
       calendar_(std::move(calendar)),
-      active_(static_cast<qsizetype>(groups_.size()), 0),
-      strict_(static_cast<qsizetype>(groups_.size()), 0) {}
+      active_(static_cast<qsizetype>(groups_.size())),
+      strict_(static_cast<qsizetype>(groups_.size())) {
+    std::copy(groups_.timelessActive().begin(), groups_.timelessActive().end(), active_.begin());
+    std::copy(groups_.timelessStrict().begin(), groups_.timelessStrict().end(), strict_.begin());
+}
 
-std::span<const RuleIndex::Best> WebsiteDecision::bestMatches(const QString& address) {
-    if (!hasBest_ || !(address.isSharedWith(bestAddress_) || address == bestAddress_)) {
-        best_.resize(static_cast<qsizetype>(groups_.size()));
-        groups_.ruleIndex().bestMatches(address, best_);
-        bestAddress_ = address;
-        hasBest_ = true;
-    }
-    return best_;
+void WebsiteDecision::findBestMatches(const QString& address) {
+    best_.resize(static_cast<qsizetype>(groups_.size()));
+    groups_.ruleIndex().bestMatches(address, best_);
+    hasBest_ = true;
 }
 
 std::optional<QString> WebsiteDecision::blockingSkipReason(const QString& address) const {
@@ -298,35 +297,16 @@ std::vector<size_t> WebsiteDecision::activeGroupsByPriority() {
 }
 
 void WebsiteDecision::activeGroupsInPriorityOrder(ActiveGroups& active) {
-    // Strict groups first, then groups that block after their goal, then list position: a total order. Four
-    // ranks counted, then placed in list order, give it without a sort.
-    constexpr uint8_t kRanks = 4;
-    constexpr uint8_t kInactive = kRanks;
-    const size_t count = groups_.size();
-    QVarLengthArray<uint8_t, kInlineGroups> rank(static_cast<qsizetype>(count));
-    std::array<qsizetype, kRanks + 1> next{};
-    for (size_t g = 0; g < count; ++g) {
-        rank[g] =
-            isActive(g) ? static_cast<uint8_t>((isStrict(g) ? 0 : 2) + (groups_.group(g).blockAfterMaxOpens ? 0 : 1)) : kInactive;
-        ++next[rank[g]];
+    if (const auto& order = groups_.timelessPriorityOrder()) {
+        active.append(order->data(), static_cast<qsizetype>(order->size()));
+        return;
     }
-    // From counts to where each rank begins.
-    qsizetype begin = active.size();
-    for (uint8_t r = 0; r < kRanks; ++r) {
-        const qsizetype ranked = next[r];
-        next[r] = begin;
-        begin += ranked;
-    }
-    active.resize(begin);
-    for (size_t g = 0; g < count; ++g) {
-        if (rank[g] != kInactive) {
-            active[next[rank[g]]++] = g;
-        }
-    }
+    groups_.appendByPriority(
+        active, [this](size_t g) { return isActive(g); }, [this](size_t g) { return isStrict(g); });
 }
 
 std::optional<WebsiteDecision::Found> WebsiteDecision::groupRuleMatch(const QString& address, size_t group) {
-    const RuleIndex::Best& best = bestMatches(address)[group];
+    const RuleIndex::Best& best = bestMatch(address, group);
     const RizovOdurivInstance& instance = groups_.group(group);
     if (best.rule < 0 && !instance.isAllowListMode()) {
         return std::nullopt;
@@ -358,7 +338,7 @@ bool WebsiteDecision::blocksStrictly(const QString& address, size_t group) {
     if (!groups_.validWindows(group) || !isStrict(group)) {
         return false;
     }
-    const RuleIndex::Best& best = bestMatches(address)[group];
+    const RuleIndex::Best& best = bestMatch(address, group);
     if (best.rule >= 0) {
         return groups_.group(group).customSites[static_cast<size_t>(best.rule)].action == RuleAction::block;
     }
@@ -366,6 +346,7 @@ bool WebsiteDecision::blocksStrictly(const QString& address, size_t group) {
 }
 
 std::optional<WebsiteDecision::Found> WebsiteDecision::findPriorityRule(const QString& address) {
+    hasBest_ = false;
     const UnlockTable& unlocks = *snapshot_.unlocks;
     const double now = now_.timeIntervalSince1970();
     const bool offWhitelistUnlocked = std::any_of(unlocks.begin(), unlocks.end(), [&](const auto& entry) {
@@ -423,6 +404,7 @@ bool WebsiteDecision::isSiteAllowed(const QString& address) {
     if (adultSiteFound(address)) {
         return false;
     }
+    hasBest_ = false;
     for (size_t g = 0; g < groups_.size(); ++g) {
         if (blocksStrictly(address, g)) {
             return false;

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVarLengthArray>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
@@ -86,7 +85,15 @@ private:
     static constexpr qsizetype kInlineGroups = 32;
     using ActiveGroups = QVarLengthArray<size_t, kInlineGroups>;
 
-    std::span<const RuleIndex::Best> bestMatches(const QString& address);
+    // The group's winning rule for the address of the current question. Every group's is found in one pass of
+    // the index, at the first group asked; each public question that reaches the index starts afresh.
+    const RuleIndex::Best& bestMatch(const QString& address, size_t group) {
+        if (!hasBest_) {
+            findBestMatches(address);
+        }
+        return best_[static_cast<qsizetype>(group)];
+    }
+    void findBestMatches(const QString& address);
     void activeGroupsInPriorityOrder(ActiveGroups& active);
     // Asked for every group of every decision: the answers are kept, and the keeping stays inline.
     bool isActive(size_t group) {
@@ -119,7 +126,6 @@ private:
     // Worked out once per decision: activity and strictness per group (0 unknown, 1 no, 2 yes), best matches.
     QVarLengthArray<int8_t, kInlineGroups> active_;
     QVarLengthArray<int8_t, kInlineGroups> strict_;
-    QString bestAddress_;
     bool hasBest_ = false;
     QVarLengthArray<RuleIndex::Best, kInlineGroups> best_;
 };

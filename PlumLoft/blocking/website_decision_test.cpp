@@ -131,6 +131,12 @@ TEST_F(WebsiteDecisionTest, TheMostSpecificRuleOverAllGroupsWins) {
     ASSERT_TRUE(blocked);
     EXPECT_EQ(blocked->name, QStringLiteral("Block"));
     EXPECT_EQ(blocked->patternURL, QStringLiteral("video.site"));
+    // One decision asked about several addresses in turn answers each for its own.
+    WebsiteDecision asked = decision();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(asked.blockingConfigFromSite(QString::fromLatin1("https://video.site/learn/x1")));
+        EXPECT_TRUE(asked.blockingConfigFromSite(QString::fromLatin1("https://video.site/fun")));
+    }
 }
 
 TEST_F(WebsiteDecisionTest, EqualSpecificityGoesToTheGroupFirstInPriorityOrder) {
@@ -138,13 +144,19 @@ TEST_F(WebsiteDecisionTest, EqualSpecificityGoesToTheGroupFirstInPriorityOrder) 
     afterGoal.blockAfterMaxOpens = true;
     RizovOdurivInstance legacyStrict = group(QStringLiteral("LegacyStrict"), {contains(QStringLiteral("same.example"))}, 3);
     legacyStrict.strictBlockedEnabled = true;
-    setGroups({group(QStringLiteral("Plain"), {contains(QStringLiteral("same.example"), RuleAction::allow)}, 1), afterGoal,
-               legacyStrict});
-    EXPECT_EQ(decision().activeGroupsByPriority(), (std::vector<size_t>{2, 1, 0}));
-    const auto match = decision().findPriorityRuleForURL(QStringLiteral("https://same.example/"));
-    ASSERT_TRUE(match);
-    EXPECT_EQ(match->instance.groupName, QStringLiteral("LegacyStrict"));
-    EXPECT_EQ(match->index, 2) << "the position in the list, not in the priority order";
+    const RizovOdurivInstance plain =
+        group(QStringLiteral("Plain"), {contains(QStringLiteral("same.example"), RuleAction::allow)}, 1);
+    // The order is worked out once for groups whose activity does not depend on the time, and per decision when
+    // a window decides it: both give the same order.
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "one group active through its window" : "every group always active");
+        setGroups({windowed ? withAllDayWindow(plain, ScheduleKind::limited) : plain, afterGoal, legacyStrict});
+        EXPECT_EQ(decision().activeGroupsByPriority(), (std::vector<size_t>{2, 1, 0}));
+        const auto match = decision().findPriorityRuleForURL(QStringLiteral("https://same.example/"));
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->instance.groupName, QStringLiteral("LegacyStrict"));
+        EXPECT_EQ(match->index, 2) << "the position in the list, not in the priority order";
+    }
 }
 
 TEST_F(WebsiteDecisionTest, AStrictTimeWindowShutsOtherGroupsAndUnlocksOut) {

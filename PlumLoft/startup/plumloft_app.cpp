@@ -250,6 +250,8 @@ void PlumLoftApp::installMenuBarPopover() {
 void PlumLoftApp::finishLaunching() {
     delegate_->afterFirstWindow([this] {
         holdStartupWrites(false);
+        // The notification server is another program on the session bus.
+        services_->notifications().start();
         kivo_->startPowerEvents();
         // The system shutting down ends the session as a logout does. Watching for it asks the system bus.
         shutdownMonitor_ = std::make_unique<ShutdownMonitor>([this](const QString& reason) {

@@ -115,6 +115,8 @@ void RelaunchHelperRegistration::markRelaunchCleanShutdown(bool clean) {
     if (!suite) {
         return;
     }
+    // The helper reads these together: they reach the file in one write, not one each.
+    suite->holdWrites();
     if (!clean) {
         const ProcessId pid = environment_.processes.currentProcessId();
         suite->remove(helperKey(kSessionEndQuitAt));
@@ -127,6 +129,7 @@ void RelaunchHelperRegistration::markRelaunchCleanShutdown(bool clean) {
         }
     }
     suite->setBool(helperKey(kCleanShutdown), clean);
+    suite->releaseWrites();
     suite->synchronize();
 }
 

@@ -13,16 +13,24 @@ constexpr int kTimeoutMilliseconds = 500;
 
 }  // namespace
 
-LogindSessionState::LogindSessionState(QDBusConnection bus) : bus_(std::move(bus)) {}
+LogindSessionState::LogindSessionState(Connect connect) : connect_(std::move(connect)) {}
+
+LogindSessionState::LogindSessionState(QDBusConnection bus) : connect_([bus] { return bus; }) {}
+
+const QDBusConnection& LogindSessionState::bus() const {
+    std::call_once(connected_, [this] { bus_.emplace(connect_()); });
+    return *bus_;
+}
 
 std::optional<bool> LogindSessionState::isLocked() const {
-    if (!bus_.isConnected()) {
+    const QDBusConnection& connection = bus();
+    if (!connection.isConnected()) {
         return std::nullopt;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/login1/session/auto"),
                                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.freedesktop.login1.Session") << QStringLiteral("LockedHint");
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, kTimeoutMilliseconds);
+    const QDBusMessage reply = connection.call(call, QDBus::Block, kTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
@@ -35,13 +43,14 @@ std::optional<bool> LogindSessionState::isLocked() const {
 
 std::vector<qint64> LogindSessionState::idleInhibitorProcessIds() const {
     std::vector<qint64> holders;
-    if (!bus_.isConnected()) {
+    const QDBusConnection& connection = bus();
+    if (!connection.isConnected()) {
         return holders;
     }
     const QDBusMessage call =
         QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/login1"),
                                        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, kTimeoutMilliseconds);
+    const QDBusMessage reply = connection.call(call, QDBus::Block, kTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
         reply.signature() != QLatin1String("a(ssssuu)")) {
         return holders;

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QtGlobal>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -12,8 +14,12 @@ namespace plumloft {
 // D-Bus on every call with a short time-out; unknown when logind cannot be reached.
 class LogindSessionState {
 public:
-    // `bus` is the system bus in the application; tests hand a private bus.
-    explicit LogindSessionState(QDBusConnection bus = QDBusConnection::systemBus());
+    using Connect = std::function<QDBusConnection()>;
+    // The bus is reached through `connect` (the system bus in the application) at the first question, not when
+    // this is made: the application makes it before its first window, and the bus is another program.
+    explicit LogindSessionState(Connect connect = &QDBusConnection::systemBus);
+    // Tests hand a private bus.
+    explicit LogindSessionState(QDBusConnection bus);
 
     // The caller's session, or the user's display session when the caller has none (a user service).
     std::optional<bool> isLocked() const;
@@ -21,7 +27,11 @@ public:
     std::vector<qint64> idleInhibitorProcessIds() const;
 
 private:
-    QDBusConnection bus_;
+    const QDBusConnection& bus() const;
+
+    Connect connect_;
+    mutable std::once_flag connected_;
+    mutable std::optional<QDBusConnection> bus_;
 };
 
 }  // namespace plumloft

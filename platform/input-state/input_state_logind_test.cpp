@@ -66,5 +66,22 @@ TEST_F(LogindSessionStateTest, WithoutLogindEverythingIsUnknown) {
     EXPECT_TRUE(disconnected.idleInhibitorProcessIds().empty());
 }
 
+// The application makes this before its first window, when nothing may wait for another program yet.
+TEST_F(LogindSessionStateTest, ReachesTheBusAtTheFirstQuestionOnce) {
+    QProcess* logind = startLogind();
+    ASSERT_NE(logind, nullptr);
+    int connects = 0;
+    LogindSessionState state([&] {
+        ++connects;
+        return bus_.connection();
+    });
+    EXPECT_EQ(connects, 0);
+    command(logind, "locked true");
+    EXPECT_EQ(state.isLocked(), true);
+    command(logind, "locked false");
+    EXPECT_EQ(state.isLocked(), false);
+    EXPECT_EQ(connects, 1);
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -43,7 +43,7 @@ public:
     using Completion = std::function<void(const std::optional<QString>& error)>;
     using AuthorizationCompletion = std::function<void(bool granted, const std::optional<QString>& error)>;
     // Whether the desktop can show notifications now: unknown until it has answered the centre's first question,
-    // which the centre asks when it is made, without waiting for the answer.
+    // which the centre asks when it starts, without waiting for the answer.
     enum class Availability { unknown, available, unavailable };
 
     virtual ~UserNotificationCenter() = default;
@@ -52,6 +52,9 @@ public:
     // Sent on the main run loop when the availability changes (a notification service starts or ends).
     Signal<Availability> availabilityChanged;
 
+    // Reaches the desktop's notification service where that is another program. The application starts the centre
+    // once its first window is on the screen; a request before then starts it as well. Starting again does nothing.
+    virtual void start() {}
     // Whether notifications can be shown. The desktop asks the user nothing; it answers whether it can show them.
     virtual void requestAuthorization(AuthorizationCompletion completion) = 0;
     // A trigger whose minute is already over never fires, as a calendar match that cannot come again.

@@ -43,10 +43,22 @@ void whenFinished(const QDBusPendingCall& call, LivenessToken::Watch alive, Hand
 
 }  // namespace
 
-DbusUserNotificationCenter::DbusUserNotificationCenter(QDBusConnection bus, QString applicationName)
-    : bus_(std::move(bus)),
+DbusUserNotificationCenter::DbusUserNotificationCenter(Connect connect, QString applicationName)
+    : connect_(std::move(connect)),
       applicationName_(std::move(applicationName)),
-      scheduler_([this](const UserNotificationRequest& request) { show(request, {}); }) {
+      scheduler_([this](const UserNotificationRequest& request) { show(request, {}); }) {}
+
+DbusUserNotificationCenter::DbusUserNotificationCenter(QDBusConnection bus, QString applicationName)
+    : DbusUserNotificationCenter(Connect([bus] { return bus; }), std::move(applicationName)) {
+    start();
+}
+
+void DbusUserNotificationCenter::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    bus_ = connect_();
     if (!bus_.isConnected()) {
         setAvailability(Availability::unavailable);
         logOnce(LogCategory::APP, QStringLiteral("Notifications backend"),
@@ -89,6 +101,7 @@ void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion co
             RunLoop::main().post([completion, granted, error] { completion(granted, error); });
         }
     };
+    start();
     if (!bus_.isConnected()) {
         finish(false, QStringLiteral("No session bus"));
         return;
@@ -120,6 +133,7 @@ void DbusUserNotificationCenter::add(UserNotificationRequest request, Completion
 }
 
 void DbusUserNotificationCenter::show(const UserNotificationRequest& request, Completion completion) {
+    start();
     if (!bus_.isConnected()) {
         if (completion) {
             RunLoop::main().post([completion] { completion(QStringLiteral("No session bus")); });

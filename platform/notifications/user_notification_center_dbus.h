@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDBusServiceWatcher;
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,10 +22,15 @@ namespace plumloft {
 // then followed as the owner comes and goes.
 class DbusUserNotificationCenter final : public UserNotificationCenter {
 public:
-    // `bus` is the session bus in the application; tests hand a private bus.
-    explicit DbusUserNotificationCenter(QDBusConnection bus = QDBusConnection::sessionBus(),
+    using Connect = std::function<QDBusConnection()>;
+    // Reaches the bus through `connect` (the session bus in the application) when it starts.
+    explicit DbusUserNotificationCenter(Connect connect = &QDBusConnection::sessionBus,
                                         QString applicationName = QStringLiteral("PlumLoft"));
+    // Started at once on `bus`: tests hand a private bus.
+    explicit DbusUserNotificationCenter(QDBusConnection bus, QString applicationName = QStringLiteral("PlumLoft"));
     ~DbusUserNotificationCenter() override;
+
+    void start() override;
 
     void requestAuthorization(AuthorizationCompletion completion) override;
     void add(UserNotificationRequest request, Completion completion = {}) override;
@@ -35,7 +41,10 @@ private:
     void show(const UserNotificationRequest& request, Completion completion);
     void noteServer(bool running);
 
-    QDBusConnection bus_;
+    Connect connect_;
+    bool started_ = false;
+    // Not connected until the centre starts.
+    QDBusConnection bus_{QString()};
     QString applicationName_;
     CalendarTriggerScheduler scheduler_;
     // The server's id of the last notification shown for an identifier, so that it is replaced, not repeated.

@@ -144,6 +144,35 @@ TEST_F(DbusUserNotificationCenterTest, IsAvailableWhileANotificationServerOwnsIt
     EXPECT_EQ(withoutBus.availability(), UserNotificationCenter::Availability::unavailable);
 }
 
+// The application makes its centre before its first window, when nothing may wait for another program yet: the bus
+// is reached when the centre starts, or at the first request before that, and once.
+TEST_F(DbusUserNotificationCenterTest, ReachesTheBusWhenStartedOrFirstAskedOnce) {
+    ASSERT_NE(startServer(), nullptr);
+    for (const bool askedFirst : {false, true}) {
+        SCOPED_TRACE(askedFirst ? "a request before the start" : "started");
+        int connects = 0;
+        DbusUserNotificationCenter center([&] {
+            ++connects;
+            return bus_.connection();
+        });
+        loop_.runUntilIdle();
+        EXPECT_EQ(connects, 0);
+        EXPECT_EQ(center.availability(), UserNotificationCenter::Availability::unknown);
+        std::optional<std::optional<QString>> added;
+        if (askedFirst) {
+            center.add(immediate("first", "Asked before the start"), [&](const std::optional<QString>& error) { added = error; });
+        }
+        center.start();
+        center.start();
+        EXPECT_EQ(connects, 1);
+        EXPECT_TRUE(waitFor([&] {
+            loop_.runUntilIdle();
+            return center.availability() == UserNotificationCenter::Availability::available && (!askedFirst || added);
+        }));
+        EXPECT_EQ(added.value_or(std::nullopt), std::nullopt);
+    }
+}
+
 TEST_F(DbusUserNotificationCenterTest, ScheduledRequestsWaitForTheirMinuteAndCanBeRemoved) {
     QProcess* server = startServer();
     ASSERT_NE(server, nullptr);

@@ -49,6 +49,10 @@ std::optional<Color> badgeColor(const std::vector<StatusTitleRun>& title) {
 }
 
 QImage tintedImage(const QImage& image, const QColor& color) {
+    // A picture that could not be loaded stays empty: there is nothing to tint, and no painter can open on it.
+    if (image.isNull()) {
+        return image;
+    }
     QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -64,6 +64,22 @@ TEST(StatusIconTest, ShortTitlesAreDrawnIntoTheIconLongOnesAreNot) {
     }
 }
 
+// A picture that did not load (a missing resource) leaves the icon without it; the title and badge still show, and
+// nothing tries to paint into the empty picture.
+TEST(StatusIconTest, AMissingPictureLeavesTheTitleAndBadge) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    const StatusItemStyle style;
+    const QImage icon = composeStatusIcon(
+        QImage(), true, {{QStringLiteral(" ●"), Color::orange()}, {QStringLiteral(" 2m"), std::nullopt}}, style);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(icon.pixelColor(style.iconSize - 3, 3).rgb(), Color::orange().qcolor().rgb());
+    EXPECT_GT(inkIn(icon, QRectF(0, style.iconSize * 0.62, style.iconSize, style.iconSize * 0.38)), 8);
+}
+
 TEST(StatusIconTest, TheBadgeRunIsADotInItsColour) {
     const StatusItemStyle style;
     const Color orange = Color::orange();
