@@ -99,6 +99,22 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
     expectGolden(grid, "member_avatars");
 }
 
+// The stored platform stays as the phone and the cloud spell it; the person reads a name.
+TEST(KivoDevicePlatformLabelTest, StoredPlatformsReadAsNames) {
+    const struct {
+        const char* platform;
+        bool isThisDevice;
+        const char* label;
+    } cases[] = {
+        {"macos", true, "Linux"},      {"MacOS", false, "Computer"},    {"ios", false, "iPhone"}, {"IOS", false, "iPhone"},
+        {"windows", false, "Windows"}, {" Android ", false, "Android"}, {"", true, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kivoDevicePlatformLabel(QString::fromLatin1(c.platform), c.isThisDevice), QString::fromLatin1(c.label))
+            << c.platform << (c.isThisDevice ? " (this computer)" : "");
+    }
+}
+
 TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
     const auto group =
         memberGroups({memberDevice("laptop", "A", "Ann Lee", "MacOS", true, true), memberDevice("pc", "A", "Ann", "Windows"),
@@ -141,7 +157,9 @@ TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
         EXPECT_EQ(badges, c.badges) << c.name;
         const QString unknown = sheet.find(Query::id(QStringLiteral("device-tablet"))).text();
         EXPECT_FALSE(unknown.contains(QLatin1String("Blocking"))) << c.name << ": no presence, no badge";
-        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-pc"))).text().contains(QLatin1String("windows")));
+        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-pc"))).text().contains(QLatin1String("Windows")));
+        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-laptop"))).text().contains(QLatin1String("Linux")))
+            << c.name << ": this computer by its own system, not the stored \"MacOS\"";
         EXPECT_TRUE(sheet.findText("This computer")) << c.name;
         if (c.blockingActive && QString::fromLatin1(c.name).startsWith(QLatin1String("an away"))) {
             expectGolden(sheet, "member_details");
