@@ -346,7 +346,8 @@ public:
                      .popover(popover.binding(), Edge::Bottom, [] { return Text(QStringLiteral("details")).padding(); }),
                  Button(QStringLiteral("import"), [this] { importing = true; })
                      .fileImporter(
-                         importing.binding(), {.allowedTypes = {QStringLiteral("public.image")}, .allowsMultipleSelection = true, .title = QString()},
+                         importing.binding(),
+                         {.allowedTypes = {QStringLiteral("public.image")}, .allowsMultipleSelection = true, .title = QString()},
                          [log](std::optional<std::vector<QUrl>> urls) {
                              log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size()) : QStringLiteral("cancelled"));
                          }),

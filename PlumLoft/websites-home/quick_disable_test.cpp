@@ -169,9 +169,7 @@ protected:
         startHome();
         drawer_ = std::make_unique<QuickDisableDrawerModel>(*settings_, *gate_, sharedDefaults(), [this] { ++closes_; });
     }
-    void pairKivo() {
-        kivo_.setKivos({testing::makeKivo(QStringLiteral("k1"))});
-    }
+    void pairKivo() { kivo_.setKivos({testing::makeKivo(QStringLiteral("k1"))}); }
 
     std::unique_ptr<QuickDisableDrawerModel> drawer_;
     int closes_ = 0;
