@@ -58,16 +58,16 @@ TEST(AppAccentTest, FrameworkDrawnControlsFillWithTheAccent) {
         for (const bool app : {false, true}) {
             EnvironmentValues environment;
             environment.colorScheme = ColorScheme::Dark;
-            testing::HeadlessHost host(
+            viewkit::testing::HeadlessHost host(
                 [&c] {
                     return c.control()
                         .accessibilityIdentifier(QStringLiteral("control"))
                         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
                 },
                 QSizeF(160, 60), app ? withAppAccent(environment) : environment);
-            const testing::Node control =
-                c.kind ? host.find(testing::Query::predicate(QStringLiteral("the control"),
-                                                             [&c](const Element& e) { return e.kind() == *c.kind; }))
+            const viewkit::testing::Node control =
+                c.kind ? host.find(viewkit::testing::Query::predicate(QStringLiteral("the control"),
+                                                                      [&c](const Element& e) { return e.kind() == *c.kind; }))
                        : host.findId(QStringLiteral("control"));
             ASSERT_TRUE(control);
             const QImage image = host.snapshot(1.0);
