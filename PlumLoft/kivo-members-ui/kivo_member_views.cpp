@@ -43,7 +43,7 @@ const MemberViewsStyle& memberViewsStyle() {
 View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingActive,
                const KivoDeviceStatusLookup& deviceValue) {
     Views meta;
-    if (const QString platform = kivoDevicePlatformLabel(device.platform, device.isThisDevice); !platform.isEmpty()) {
+    if (const QString platform = kivoDevicePlatformLabel(device.platform); !platform.isEmpty()) {
         meta.push_back(Text(platform));
     }
     if (device.isThisDevice) {
@@ -88,19 +88,9 @@ bool isComputerPlatform(const QString& platform) {
     return lower == QLatin1String("macos") || lower == QLatin1String("windows");
 }
 
-QString kivoDevicePlatformLabel(const QString& platform, bool isThisDevice) {
+QString kivoDevicePlatformLabel(const QString& platform) {
     const QString lower = platform.trimmed().toLower();
-    if (lower == QLatin1String("macos")) {
-        return isThisDevice ? QStringLiteral("Linux") : QStringLiteral("Computer");
-    }
-    if (lower == QLatin1String("ios")) {
-        return QStringLiteral("iPhone");
-    }
-    if (lower == QLatin1String("windows")) {
-        return QStringLiteral("Windows");
-    }
-    // A platform a later version of the phone application writes: shown as it wrote it.
-    return platform.trimmed();
+    return lower == QLatin1String("macos") ? QStringLiteral("linux") : lower;
 }
 
 View KivoMemberInitials(const QString& initials, double size) {

@@ -99,19 +99,17 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
     expectGolden(grid, "member_avatars");
 }
 
-// The stored platform stays as the phone and the cloud spell it; the person reads a name.
-TEST(KivoDevicePlatformLabelTest, StoredPlatformsReadAsNames) {
+// The stored platform stays as the phone and the cloud spell it; the person reads it lower-cased, and the value
+// every desktop computer stores as the system it runs here.
+TEST(KivoDevicePlatformLabelTest, StoredPlatformsReadLowerCased) {
     const struct {
         const char* platform;
-        bool isThisDevice;
         const char* label;
     } cases[] = {
-        {"macos", true, "Linux"},      {"MacOS", false, "Computer"},    {"ios", false, "iPhone"}, {"IOS", false, "iPhone"},
-        {"windows", false, "Windows"}, {" Android ", false, "Android"}, {"", true, ""},
+        {"macos", "linux"}, {"MacOS", "linux"}, {"IOS", "ios"}, {"Windows", "windows"}, {" Android ", "android"}, {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(kivoDevicePlatformLabel(QString::fromLatin1(c.platform), c.isThisDevice), QString::fromLatin1(c.label))
-            << c.platform << (c.isThisDevice ? " (this computer)" : "");
+        EXPECT_EQ(kivoDevicePlatformLabel(QString::fromLatin1(c.platform)), QString::fromLatin1(c.label)) << c.platform;
     }
 }
 
@@ -157,9 +155,9 @@ TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
         EXPECT_EQ(badges, c.badges) << c.name;
         const QString unknown = sheet.find(Query::id(QStringLiteral("device-tablet"))).text();
         EXPECT_FALSE(unknown.contains(QLatin1String("Blocking"))) << c.name << ": no presence, no badge";
-        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-pc"))).text().contains(QLatin1String("Windows")));
-        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-laptop"))).text().contains(QLatin1String("Linux")))
-            << c.name << ": this computer by its own system, not the stored \"MacOS\"";
+        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-pc"))).text().contains(QLatin1String("windows")));
+        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-laptop"))).text().contains(QLatin1String("linux")))
+            << c.name << ": the system it runs, not the stored \"MacOS\"";
         EXPECT_TRUE(sheet.findText("This computer")) << c.name;
         if (c.blockingActive && QString::fromLatin1(c.name).startsWith(QLatin1String("an away"))) {
             expectGolden(sheet, "member_details");
