@@ -2,7 +2,8 @@
 // settings passcode prompt takes the keyboard when it appears, a wrong passcode typed into it shows its error, and
 // "Forgot passcode?" asks in a real message box before anything is erased, which Escape dismisses; the live Kivo scan
 // page listens to the radio, here a recorded one; a Kivo's zone card switches to blocking away from the Kivo and its
-// radius slider follows a drag. Screenshots are kept in the build tree.
+// radius slider follows a drag; the shortcut recorder records in the application's accent. Screenshots are kept in
+// the build tree.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -19,6 +20,8 @@ using testing::Window;
 // Colours of the dark appearance the gallery opens in, as the application does.
 constexpr QRgb kAccentText = 0x8F97FF;   // "Forgot passcode?"
 constexpr QRgb kWarningText = 0xF5B94A;  // the prompt's error line
+// Colours of the classic theme.
+constexpr QRgb kRecorderIdleOutline = 0x999999;  // the shortcut recorder's grey outline, as blended on screen
 // Colours of the Kivo scan page's theme.
 constexpr QRgb kScanningText = 0x4A9D52;  // the status "Scanning", on a radio that is on (small text: few exact pixels)
 constexpr QRgb kSignalText = 0x6672FF;    // a Kivo card's last signal, the chart's median line, the suggestions
@@ -61,6 +64,18 @@ protected:
         return {count >= atLeast ? std::optional<QRect>(found) : std::nullopt, count};
     }
 
+    // How many pixels of `area` in `image` are of a kind of colour.
+    static int countOf(const QImage& image, const std::function<bool(QRgb)>& kind, QRect area) {
+        int count = 0;
+        area &= image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                count += kind(image.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     std::optional<Window> gallery_;
 };
 
@@ -87,6 +102,33 @@ TEST_F(GalleryDesktopTest, ThePasscodePromptTakesTypingAndAsksBeforeErasing) {
     ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
     EXPECT_TRUE(eventually([&] { return desktop().windows().size() == 1; })) << "the confirmation stays";
     EXPECT_EQ(desktop().application().state(), QProcess::Running) << "nothing was erased and relaunched";
+}
+
+// A click starts recording, and the recorder says so with an outline in the application's accent, as the other
+// controls of its window, not in the platform's blue. Its 1-point outline is blended with the background, so colours
+// are told apart by kind rather than exactly: the accent is a violet blue with as much red as green, the platform's
+// blue has almost no red.
+TEST_F(GalleryDesktopTest, TheShortcutRecorderRecordsInTheAccent) {
+    const auto accentLike = [](QRgb c) { return qBlue(c) > qRed(c) + 60 && qRed(c) > 90 && std::abs(qRed(c) - qGreen(c)) < 24; };
+    const auto platformBlueLike = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 60 && qGreen(c) > qRed(c) + 40; };
+    openGallery(QStringLiteral("Shortcut recorder: idle"));
+    ASSERT_FALSE(HasFatalFailure());
+    std::optional<QRect> outline;
+    // The page's right half below the gallery's own bar, where the recorder sits at the trailing edge.
+    const auto page = [this] {
+        const QImage shown = screenshot();
+        return QRect(shown.width() / 2, 60, shown.width() / 2, shown.height() - 60);
+    };
+    ASSERT_TRUE(eventually([&] { return (outline = boundsOf(screenshot(), kRecorderIdleOutline, 30, page())).has_value(); }))
+        << "no recorder on the page";
+    const QRect around = outline->adjusted(-4, -4, 4, 4);
+    EXPECT_LT(countOf(screenshot(), accentLike, around), 10) << "the accent before recording";
+
+    ASSERT_TRUE(desktop().click(outline->center()));
+    EXPECT_TRUE(eventually([&] { return countOf(screenshot(), accentLike, around) > 100; }))
+        << "no accent outline while recording";
+    EXPECT_EQ(countOf(screenshot(), platformBlueLike, around), 0) << "the platform's blue is shown";
+    desktop().keep(desktop().stillScreen(), QStringLiteral("shortcut_recorder_recording"));
 }
 
 TEST_F(GalleryDesktopTest, TheLiveScanPageHearsTheRadio) {

@@ -5,8 +5,9 @@
 
 namespace plumloft::viewkit {
 
-// The fill of the framework's own drawn controls (progress bars and spinners, a slider's filled track), so that an
-// application's accent can replace the platform's blue: `.environment<ControlTintKey>(accent)`.
+// The accent of the framework's own drawn controls (progress bars and spinners, a slider's filled track, switches,
+// checkboxes, radio buttons, default buttons, selected rows), so that an application's accent can replace the
+// platform's blue: `.environment<ControlTintKey>(accent)`.
 struct ControlTintKey {
     using Value = Color;
     static Value defaultValue() { return Color::accent(); }

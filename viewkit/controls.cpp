@@ -1,6 +1,7 @@
 #include "viewkit/controls.h"
 
 #include "viewkit/component.h"
+#include "viewkit/control_tint.h"
 #include "viewkit/view_node.h"
 
 namespace plumloft::viewkit {
@@ -49,7 +50,10 @@ public:
     View makeBody(const ButtonConfiguration& c, const EnvironmentValues& env) const override {
         const auto& m = metrics();
         const bool prominent = prominent_;
-        Color fill = prominent ? (c.isPressed ? m.accentPressed : Color::accent()) : (c.isPressed ? m.bezelPressed : m.bezel);
+        const Color tint = env.get<ControlTintKey>();
+        // The platform's blue has its own pressed shade; another tint darkens by showing less of itself.
+        const Color pressedTint = tint == Color::accent() ? m.accentPressed : tint.opacity(0.8);
+        Color fill = prominent ? (c.isPressed ? pressedTint : tint) : (c.isPressed ? m.bezelPressed : m.bezel);
         ShapeStyle text = prominent ? ShapeStyle(m.onAccent)
                                     : (c.role == ButtonRole::Destructive ? ShapeStyle(Color::negative()) : env.foregroundStyle);
         View body = c.label.foregroundStyle(text)
@@ -71,7 +75,7 @@ public:
     View makeBody(const ButtonConfiguration& c, const EnvironmentValues& env) const override {
         View body = c.label;
         if (accent_) {
-            body = body.foregroundStyle(c.role == ButtonRole::Destructive ? Color::negative() : Color::accent());
+            body = body.foregroundStyle(c.role == ButtonRole::Destructive ? Color::negative() : env.get<ControlTintKey>());
         }
         if (link_) {
             body = body.cursor(CursorShape::PointingHand);
@@ -99,10 +103,10 @@ public:
 
 class CheckboxStyle : public ToggleStyle {
 public:
-    View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
+    View makeBody(const ToggleConfiguration& c, const EnvironmentValues& env) const override {
         const auto& m = metrics();
         const bool on = c.isOn.get();
-        View box = ZStack({RoundedRectangle(m.checkboxRadius).fill(on ? Color::accent() : m.checkboxOff),
+        View box = ZStack({RoundedRectangle(m.checkboxRadius).fill(on ? env.get<ControlTintKey>() : m.checkboxOff),
                            If(!on, RoundedRectangle(m.checkboxRadius).strokeBorder(m.checkboxBorder, 1)),
                            If(on, Path([](const QRectF& r) {
                                       QPainterPath p;
@@ -126,13 +130,13 @@ public:
 
 class SwitchStyle : public ToggleStyle {
 public:
-    View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
+    View makeBody(const ToggleConfiguration& c, const EnvironmentValues& env) const override {
         const auto& m = metrics();
         const bool on = c.isOn.get();
         const double inset = (m.switchTrack.height() - m.switchKnob) / 2;
         View track =
             ZStack(on ? Alignment::trailing() : Alignment::leading(),
-                   {Capsule().fill(on ? Color::accent() : m.track).frame(m.switchTrack.width(), m.switchTrack.height()),
+                   {Capsule().fill(on ? env.get<ControlTintKey>() : m.track).frame(m.switchTrack.width(), m.switchTrack.height()),
                     Circle().fill(m.knob).shadow(m.knobShadow, 1, 0, 0.5).frame(m.switchKnob, m.switchKnob).padding(inset)});
         auto isOn = c.isOn;
         View hit = track.contentShape(Capsule()).onTapGesture([isOn] { isOn.set(!isOn.get()); });
@@ -148,13 +152,13 @@ public:
 
 class ButtonToggleStyle : public ToggleStyle {
 public:
-    View makeBody(const ToggleConfiguration& c, const EnvironmentValues&) const override {
+    View makeBody(const ToggleConfiguration& c, const EnvironmentValues& env) const override {
         const auto& m = metrics();
         const bool on = c.isOn.get();
         auto isOn = c.isOn;
         return c.label.foregroundStyle(on ? m.onAccent : Color::primary())
             .padding(m.bezelPadding)
-            .background(RoundedRectangle(m.bezelRadius).fill(on ? Color::accent() : m.bezel))
+            .background(RoundedRectangle(m.bezelRadius).fill(on ? env.get<ControlTintKey>() : m.bezel))
             .overlay(RoundedRectangle(m.bezelRadius).strokeBorder(m.bezelBorder, 0.5))
             .contentShape(RoundedRectangle(m.bezelRadius))
             .onTapGesture([isOn] { isOn.set(!isOn.get()); })
@@ -193,7 +197,7 @@ public:
         auto binding = *selection;
         auto tag = *tag_;
         return row.foregroundStyle(selected ? ShapeStyle(m.selectionText) : environment().foregroundStyle)
-            .background(RoundedRectangle(m.listRowRadius).fill(selected ? Color::accent() : Color::clear()))
+            .background(RoundedRectangle(m.listRowRadius).fill(selected ? environment().get<ControlTintKey>() : Color::clear()))
             .contentShape(Rectangle())
             .onTapGesture([binding, tag] { binding.set(tag); })
             .accessibilityAddTraits(selected ? traits::selected : traits::none);
@@ -283,7 +287,7 @@ private:
         QLocale locale = environment().locale;
         return Text(text)
             .padding(EdgeInsets{1, 2, 1, 2})
-            .background(RoundedRectangle(3).fill(focused ? Color::accent().opacity(0.25) : Color::clear()))
+            .background(RoundedRectangle(3).fill(focused ? environment().get<ControlTintKey>().opacity(0.25) : Color::clear()))
             .contentShape(Rectangle())
             .focusable()
             .focused(field_.equals(int(field)))
@@ -526,7 +530,7 @@ public:
             for (size_t i = 0; i < titles_.size(); ++i) {
                 const bool on = int(i) == selected;
                 auto binding = index_;
-                options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? Color::accent() : m.checkboxOff),
+                options.push_back(HStack(m.labelSpacing, {ZStack({Circle().fill(on ? env.get<ControlTintKey>() : m.checkboxOff),
                                                                   If(!on, Circle().strokeBorder(m.checkboxBorder, 1)),
                                                                   If(on, Circle().fill(m.onAccent).frame(6, 6))})
                                                               .frame(m.checkboxSize, m.checkboxSize),

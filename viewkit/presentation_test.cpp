@@ -341,25 +341,26 @@ public:
     explicit Extras(Log log) : log_(std::move(log)) {}
     View body() override {
         auto log = log_;
-        return VStack(20,
-                      {Button(QStringLiteral("info"), [this] { popover = true; })
-                           .popover(popover.binding(), Edge::Bottom, [] { return Text(QStringLiteral("details")).padding(); }),
-                       Button(QStringLiteral("import"), [this] { importing = true; })
-                           .fileImporter(importing.binding(), {{QStringLiteral("public.image")}, true},
-                                         [log](std::optional<std::vector<QUrl>> urls) {
-                                             log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size())
-                                                                 : QStringLiteral("cancelled"));
-                                         }),
-                       Text(targeted.get() ? QStringLiteral("drop now") : QStringLiteral("drop here"))
-                           .frame(200, 80)
-                           .background(Color::white())
-                           .accessibilityIdentifier(QStringLiteral("drop"))
-                           .onDrop({QStringLiteral("public.image")}, targeted.binding(),
-                                   [log](const std::vector<QUrl>& urls, QPointF) {
-                                       log->push_back(QStringLiteral("dropped %1").arg(urls.front().fileName()));
-                                       return true;
-                                   }),
-                       Text(QStringLiteral("hint me")).help(QStringLiteral("A helpful tip"))});
+        return VStack(
+            20, {Button(QStringLiteral("info"), [this] { popover = true; })
+                     .popover(popover.binding(), Edge::Bottom, [] { return Text(QStringLiteral("details")).padding(); }),
+                 Button(QStringLiteral("import"), [this] { importing = true; })
+                     .fileImporter(
+                         importing.binding(),
+                         {.allowedTypes = {QStringLiteral("public.image")}, .allowsMultipleSelection = true, .title = QString()},
+                         [log](std::optional<std::vector<QUrl>> urls) {
+                             log->push_back(urls ? QStringLiteral("picked %1").arg(urls->size()) : QStringLiteral("cancelled"));
+                         }),
+                 Text(targeted.get() ? QStringLiteral("drop now") : QStringLiteral("drop here"))
+                     .frame(200, 80)
+                     .background(Color::white())
+                     .accessibilityIdentifier(QStringLiteral("drop"))
+                     .onDrop({QStringLiteral("public.image")}, targeted.binding(),
+                             [log](const std::vector<QUrl>& urls, QPointF) {
+                                 log->push_back(QStringLiteral("dropped %1").arg(urls.front().fileName()));
+                                 return true;
+                             }),
+                 Text(QStringLiteral("hint me")).help(QStringLiteral("A helpful tip"))});
     }
 
 private:

@@ -154,6 +154,28 @@ TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     EXPECT_GT(dark, 40);
 }
 
+// Product texts carry emoji ("Incorrect Passcode ❌"): none of our fonts has them, so they come from the desktop's
+// colour emoji font in their own colours, whatever the text's colour, rather than as an empty box in the ink.
+TEST(RendererTest, EmojiAreDrawnInTheirOwnColours) {
+    HeadlessHost host(
+        [] {
+            return pinnedToCorner(
+                Text(QStringLiteral("Done \u2705")).font(Font::system(28)).foregroundStyle(Color::black()).padding(10));
+        },
+        QSizeF(160, 60));
+    const QImage image = host.snapshot(1.0);
+    const QRectF text = host.findText(QStringLiteral("Done \u2705")).frame();
+    int green = 0;
+    for (int y = int(text.top()); y < int(text.bottom()); ++y) {
+        for (int x = int(text.left()); x < int(text.right()); ++x) {
+            const QColor c = pixel(image, x, y);
+            green += c.green() > 120 && c.green() > c.red() + 40 && c.green() > c.blue() + 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 80) << "the check mark is not drawn in colour: is a colour emoji font installed "
+                            "(fonts-noto-color-emoji, tools/install-deps)?";
+}
+
 // An underlined font draws its line under the words: a link in plain text.
 TEST(RendererTest, UnderlinedTextDrawsALineUnderItsWords) {
     const auto inkUnderTheWords = [](Font font) {

@@ -59,23 +59,21 @@ Image::operator View() const {
     return View(n);
 }
 
-namespace {
-struct RenderingKey {
-    QString name;
-    QSize pixels;
-    double ratio = 1;
-    bool operator==(const RenderingKey&) const = default;
-};
-
-struct RenderingKeyHash {
-    size_t operator()(const RenderingKey& key) const {
-        return qHashMulti(0, key.name, key.pixels.width(), key.pixels.height(), key.ratio);
-    }
-};
-}  // namespace
-
+// The key is the catalog's own type rather than one of this file's alone: a member of a class seen by every file
+// cannot have a type that only this file knows.
 struct ImageCatalog::Renderings {
-    RasterLru<RenderingKey, RenderingKeyHash> kept{kRenderingBudget};
+    struct Key {
+        QString name;
+        QSize pixels;
+        double ratio = 1;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, key.name, key.pixels.width(), key.pixels.height(), key.ratio);
+        }
+    };
+    RasterLru<Key, KeyHash> kept{kRenderingBudget};
 };
 
 ImageCatalog::ImageCatalog() : renderings_(std::make_unique<Renderings>()) {}
@@ -194,7 +192,7 @@ QImage ImageCatalog::image(const QString& requested, QSize pixels, double ratio)
     if (auto it = images_.find(name); it != images_.end()) {
         return it->second;
     }
-    const RenderingKey key{name, pixels.expandedTo(QSize(1, 1)), ratio};
+    const Renderings::Key key{name, pixels.expandedTo(QSize(1, 1)), ratio};
     if (QImage kept = renderings_->kept.find(key); !kept.isNull()) {
         return kept;
     }

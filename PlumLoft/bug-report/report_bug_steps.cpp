@@ -261,12 +261,15 @@ public:
              PrimaryButton(QStringLiteral("Continue"), false, true, onContinue_)
                  .padding(edges::top, s.screenshotsContinuePadding)});
         return ReportBugSectionView(QStringLiteral("Add screenshots (optional)"), content)
-            .fileImporter(showImporter_.binding(), FileImporterRequest{{QStringLiteral("public.image")}, true},
-                          [screenshots = screenshots_](std::optional<std::vector<QUrl>> urls) {
-                              if (urls) {
-                                  add(screenshots, *urls);
-                              }
-                          });
+            .fileImporter(
+                showImporter_.binding(),
+                FileImporterRequest{
+                    .allowedTypes = {QStringLiteral("public.image")}, .allowsMultipleSelection = true, .title = QString()},
+                [screenshots = screenshots_](std::optional<std::vector<QUrl>> urls) {
+                    if (urls) {
+                        add(screenshots, *urls);
+                    }
+                });
     }
 
 private:

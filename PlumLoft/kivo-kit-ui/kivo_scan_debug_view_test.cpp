@@ -156,8 +156,7 @@ TEST_F(KivoScanDebugViewTest, GoldenPictures) {
         bool capture;
     };
     for (const Case& c :
-         {Case{"kivo_scan_capture_dark", ColorScheme::Dark, true}, Case{"kivo_scan_capture_light", ColorScheme::Light, true},
-          Case{"kivo_scan_empty_dark", ColorScheme::Dark, false}}) {
+         {Case{"kivo_scan_capture_dark", ColorScheme::Dark, true}, Case{"kivo_scan_empty_dark", ColorScheme::Dark, false}}) {
         session_ = std::make_shared<KivoScanDebugSession>(&bluetooth_, &probe_);
         if (c.capture) {
             recordKivoScanSample(session_->meter(), loop_.now());

@@ -42,9 +42,14 @@ const MemberViewsStyle& memberViewsStyle() {
 
 View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingActive,
                const KivoDeviceStatusLookup& deviceValue) {
-    Views meta{Text(device.platform.toLower())};
+    Views meta;
+    if (const QString platform = kivoDevicePlatformLabel(device.platform); !platform.isEmpty()) {
+        meta.push_back(Text(platform));
+    }
     if (device.isThisDevice) {
-        meta.push_back(Text(QStringLiteral("\u2022")));
+        if (!meta.empty()) {
+            meta.push_back(Text(QStringLiteral("\u2022")));
+        }
         meta.push_back(Text(QStringLiteral("This computer")));
     }
     Views row{DSIconView(isComputerPlatform(device.platform) ? DSIcon::laptop : DSIcon::phone, memberViewsStyle().deviceIcon)
@@ -81,6 +86,11 @@ View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingA
 bool isComputerPlatform(const QString& platform) {
     const QString lower = platform.toLower();
     return lower == QLatin1String("macos") || lower == QLatin1String("windows");
+}
+
+QString kivoDevicePlatformLabel(const QString& platform) {
+    const QString lower = platform.trimmed().toLower();
+    return lower == QLatin1String("macos") ? QStringLiteral("linux") : lower;
 }
 
 View KivoMemberInitials(const QString& initials, double size) {

@@ -26,4 +26,9 @@ viewkit::View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& 
 // "macos" and "windows" computers get the laptop, every other platform the phone.
 bool isComputerPlatform(const QString& platform);
 
+// What a person reads for a device's stored platform ("macos", "ios", ...): lower-cased, as stored otherwise. The
+// desktop application stores "macos" on every computer it runs on, Linux ones included, so that value reads
+// "linux"; the stored value stays as the phone and the cloud spell it.
+QString kivoDevicePlatformLabel(const QString& platform);
+
 }  // namespace plumloft

@@ -99,6 +99,20 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
     expectGolden(grid, "member_avatars");
 }
 
+// The stored platform stays as the phone and the cloud spell it; the person reads it lower-cased, and the value
+// every desktop computer stores as the system it runs here.
+TEST(KivoDevicePlatformLabelTest, StoredPlatformsReadLowerCased) {
+    const struct {
+        const char* platform;
+        const char* label;
+    } cases[] = {
+        {"macos", "linux"}, {"MacOS", "linux"}, {"IOS", "ios"}, {"Windows", "windows"}, {" Android ", "android"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kivoDevicePlatformLabel(QString::fromLatin1(c.platform)), QString::fromLatin1(c.label)) << c.platform;
+    }
+}
+
 TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
     const auto group =
         memberGroups({memberDevice("laptop", "A", "Ann Lee", "MacOS", true, true), memberDevice("pc", "A", "Ann", "Windows"),
@@ -142,6 +156,8 @@ TEST_F(KivoMemberViewsTest, DetailsShowEachDeviceAndWhetherTheKivoBlocksIt) {
         const QString unknown = sheet.find(Query::id(QStringLiteral("device-tablet"))).text();
         EXPECT_FALSE(unknown.contains(QLatin1String("Blocking"))) << c.name << ": no presence, no badge";
         EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-pc"))).text().contains(QLatin1String("windows")));
+        EXPECT_TRUE(sheet.find(Query::id(QStringLiteral("device-laptop"))).text().contains(QLatin1String("linux")))
+            << c.name << ": the system it runs, not the stored \"MacOS\"";
         EXPECT_TRUE(sheet.findText("This computer")) << c.name;
         if (c.blockingActive && QString::fromLatin1(c.name).startsWith(QLatin1String("an away"))) {
             expectGolden(sheet, "member_details");

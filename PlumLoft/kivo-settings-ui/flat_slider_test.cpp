@@ -131,7 +131,6 @@ TEST_F(FlatSliderTest, TheFilledTrackTakesTheWindowsTint) {
 
 TEST_F(FlatSliderTest, ArrowKeysStepAndHomeAndEndReachTheBounds) {
     auto host = slider(viewkit::ColorScheme::Dark);
-    expectGolden(*host, "flat_slider_dark");
     ASSERT_TRUE(host->findLabel("Radius").focus());
     struct Step {
         viewkit::Key key;

@@ -46,7 +46,7 @@ protected:
     KivoPageServices services() {
         KivoPageServices made;
         made.engine = engine_;
-        made.pairingSheet = [this](std::function<void(const QString&)> onPaired, std::function<void()> onClose) {
+        made.pairingSheet = [](std::function<void(const QString&)> onPaired, std::function<void()> onClose) {
             return VStack({Button(Text(QStringLiteral("Pair K9")), [onPaired] { onPaired(QStringLiteral("K9")); }),
                            Button(Text(QStringLiteral("Close pairing")), onClose)})
                 .frame(300, 200);

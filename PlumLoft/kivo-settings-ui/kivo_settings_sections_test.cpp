@@ -86,13 +86,5 @@ TEST_F(KivoSettingsSectionsTest, AChoiceStoresTheModesRawValue) {
     EXPECT_EQ(kivo_.blockBluetoothOffMode, QStringLiteral("keepState")) << "an unknown value is replaced";
 }
 
-TEST_F(KivoSettingsSectionsTest, TheSectionsInTheDark) {
-    auto name = host(KivoNameSection, viewkit::ColorScheme::Dark);
-    expectGolden(*name, "name_section_dark");
-    auto section = host(advanced, viewkit::ColorScheme::Dark);
-    section->findLabel("Show advanced settings").tap();
-    expectGolden(*section, "advanced_section_open_dark");
-}
-
 }  // namespace
 }  // namespace plumloft

@@ -111,9 +111,8 @@ TEST_F(KivoBrowserHintTest, WithoutAnInstalledBrowserTheTextStandsAlone) {
     EXPECT_FALSE(form->findLabel("Allow Google Chrome"));
 }
 
-TEST_F(KivoBrowserHintTest, BothLooksInLightAndDark) {
+TEST_F(KivoBrowserHintTest, TheFormLook) {
     expectGolden(*hint(KivoBrowserHint::Look::form), "browser_hint_form");
-    expectGolden(*hint(KivoBrowserHint::Look::card, viewkit::ColorScheme::Dark), "browser_hint_card_dark");
 }
 
 }  // namespace

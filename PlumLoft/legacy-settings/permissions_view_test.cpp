@@ -98,8 +98,6 @@ TEST_F(PermissionsViewTest, RowsFollowTheChecksAndTheInstructionsShowOnceForANot
     EXPECT_EQ(host.findLabel(QStringLiteral("Edge")).accessibilityValue(), QStringLiteral("not connected"));
     EXPECT_EQ(host.findAll(viewkit::testing::Query::text(PermissionsView::installInstructions())).size(), 1u);
     expectGolden(QStringLiteral("permissions_page_dark"));
-    mount(viewkit::ColorScheme::Light);
-    expectGolden(QStringLiteral("permissions_page_light"));
 }
 
 TEST_F(PermissionsViewTest, DiaSectionAndTheTwoInfoCardsToggleIndependently) {

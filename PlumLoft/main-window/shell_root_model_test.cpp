@@ -99,7 +99,8 @@ TEST_F(ShellRootModelTest, RequestRaisedBeforeTheWindowReachesTheNewRoot) {
     ShellRootModel& root = makeWorkingRoot();
     root.setRoute(RedesignRoute::kivo());
     root_.reset();
-    ShellRootModel fresh(ShellRootModel::Environment{*engine_, *settings_, sharedDefaults(), center_, state(), loginItem_, {}});
+    ShellRootModel fresh(
+        ShellRootModel::Environment{*engine_, *settings_, sharedDefaults(), center_, state(), loginItem_, {}, {}});
     EXPECT_EQ(*fresh.route, RedesignRoute::websites());
     EXPECT_TRUE(*state().isRequested);
 }

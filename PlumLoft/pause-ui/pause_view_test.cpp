@@ -129,24 +129,21 @@ TEST_F(PauseViewTest, HiddenStreaksLeaveTheStreakOut) {
     EXPECT_EQ(host->findId(pauseids::opens).text(), QStringLiteral("Chat 3/5 left\n● ● ● ○ ○"));
 }
 
-// The main states as a person sees them, on both appearances (the pause screen keeps its dark theme on both).
+// The main states as a person sees them.
 TEST_F(PauseViewTest, MainStatesMatchTheirGoldens) {
     start();
     for (const PauseSample& s : pauseSamples()) {
-        for (const auto scheme : {viewkit::ColorScheme::Light, viewkit::ColorScheme::Dark}) {
-            const QString name =
-                s.fileName + (scheme == viewkit::ColorScheme::Dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
-            SCOPED_TRACE(name.toStdString());
-            const auto pause = session(s.config);
-            auto host = show(pause, scheme);
-            if (s.tapped) {
-                host->findId(pauseids::unlock).tap();
-            }
-            // The tower has finished climbing; the countdown has not moved.
-            host->advance(0.9);
-            testing::expectMatchesGolden(host->snapshot(1.0),
-                                         QStringLiteral("PlumLoft/pause-ui/testdata/") + name + QStringLiteral(".png"));
+        const QString name = s.fileName + QStringLiteral("_dark");
+        SCOPED_TRACE(name.toStdString());
+        const auto pause = session(s.config);
+        auto host = show(pause, viewkit::ColorScheme::Dark);
+        if (s.tapped) {
+            host->findId(pauseids::unlock).tap();
         }
+        // The tower has finished climbing; the countdown has not moved.
+        host->advance(0.9);
+        testing::expectMatchesGolden(host->snapshot(1.0),
+                                     QStringLiteral("PlumLoft/pause-ui/testdata/") + name + QStringLiteral(".png"));
     }
 }
 

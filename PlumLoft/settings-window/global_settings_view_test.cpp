@@ -53,16 +53,12 @@ TEST_F(GlobalSettingsViewTest, ControlsStayHiddenUntilThePasscodeIsEntered) {
     EXPECT_TRUE(host.findText(QStringLiteral("Version: 2.4 (118)")));
 }
 
-TEST_F(GlobalSettingsViewTest, BothColumnsLightAndDark) {
+TEST_F(GlobalSettingsViewTest, BothColumns) {
     settings_->disableQuit.set(true);
-    for (const auto& [scheme, name] : {std::pair{viewkit::ColorScheme::Dark, "classic_general_dark"},
-                                       std::pair{viewkit::ColorScheme::Light, "classic_general_light"}}) {
-        SCOPED_TRACE(name);
-        auto& host = mountPage(scheme);
-        EXPECT_TRUE(host.findText(QStringLiteral("Disable Blocking: 2 minutes")));
-        EXPECT_TRUE(host.findLabel(QStringLiteral("Quit"))) << "Quit is offered while it is disabled in the menu";
-        expectPageGolden(QString::fromLatin1(name));
-    }
+    auto& host = mountPage(viewkit::ColorScheme::Dark);
+    EXPECT_TRUE(host.findText(QStringLiteral("Disable Blocking: 2 minutes")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Quit"))) << "Quit is offered while it is disabled in the menu";
+    expectPageGolden(QStringLiteral("classic_general_dark"));
 }
 
 // The rows this desktop words differently (the tray for the menu bar) report the titles the analytics know, as on

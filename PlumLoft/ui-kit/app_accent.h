@@ -6,7 +6,8 @@
 namespace plumloft {
 
 // The environment every window of the application starts from: the framework's own focus rings (plain fields,
-// sliders), spinners, progress bars and slider tracks take the application's accent rather than the platform's blue.
+// sliders) and drawn controls (spinners, progress bars, slider tracks, switches, checkboxes, default buttons) take
+// the application's accent rather than the platform's blue.
 viewkit::EnvironmentValues withAppAccent(viewkit::EnvironmentValues environment);
 
 // A screen's own field in the application's accent wherever it is shown (previews and tests too), the ring of

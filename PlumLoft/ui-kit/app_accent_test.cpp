@@ -16,23 +16,42 @@ bool near(QColor a, QColor b, int tolerance = 8) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// The framework draws spinners, progress bars and slider tracks itself; in a window of the application they take
-// the accent, as the designed controls beside them do, not the platform's blue.
+// The framework draws spinners, progress bars, slider tracks, switches, checkboxes, radio buttons and default
+// buttons itself; in a window of the application they take the accent, as the designed controls beside them do,
+// not the platform's blue.
 TEST(AppAccentTest, FrameworkDrawnControlsFillWithTheAccent) {
     struct Case {
         const char* name;
         std::function<View()> control;
-        NodeKind kind;
         std::function<QPointF(QRectF)> probe;  // a point of the filled part, from the control's frame
+        // The element that holds the drawing; the controls built of views are found by their identifier.
+        std::optional<NodeKind> kind = std::nullopt;
     };
+    const auto leftEdge = [](double inset) { return [inset](QRectF f) { return QPointF(f.left() + inset, f.center().y()); }; };
     const Case cases[] = {
         // Half done: the arc runs clockwise from the top, through the rightmost point of the ring.
         {"determinate spinner", [] { return ProgressView(0.5).progressViewStyle(ProgressViewStyle::Circular).frame(40, 40); },
-         NodeKind::Progress, [](QRectF f) { return QPointF(f.right() - 2, f.center().y()); }},
-        {"progress bar", [] { return ProgressView(0.5).frame(120, 8); }, NodeKind::Progress,
-         [](QRectF f) { return QPointF(f.left() + 10, f.center().y()); }},
-        {"slider", [] { return Slider(Binding<double>::constant(0.8)).frame(120, 20); }, NodeKind::Slider,
-         [](QRectF f) { return QPointF(f.left() + 20, f.center().y()); }},
+         [](QRectF f) { return QPointF(f.right() - 2, f.center().y()); }, NodeKind::Progress},
+        {"progress bar", [] { return ProgressView(0.5).frame(120, 8); }, leftEdge(10), NodeKind::Progress},
+        {"slider", [] { return Slider(Binding<double>::constant(0.8)).frame(120, 20); }, leftEdge(20), NodeKind::Slider},
+        // On, the knob sits at the trailing end and the track shows at the leading one.
+        {"switch",
+         [] {
+             return Toggle(QStringLiteral("On"), Binding<bool>::constant(true))
+                 .toggleStyle(togglestyles::switchStyle())
+                 .labelsHidden();
+         },
+         leftEdge(5)},
+        {"checkbox",
+         [] {
+             return Toggle(QStringLiteral("On"), Binding<bool>::constant(true))
+                 .toggleStyle(togglestyles::checkbox())
+                 .labelsHidden();
+         },
+         // Clear of the check mark.
+         [](QRectF f) { return f.topLeft() + QPointF(3, 3); }},
+        {"default button", [] { return Button(QStringLiteral("Save"), [] {}).buttonStyle(buttonstyles::borderedProminent()); },
+         leftEdge(3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,12 +60,15 @@ TEST(AppAccentTest, FrameworkDrawnControlsFillWithTheAccent) {
             environment.colorScheme = ColorScheme::Dark;
             viewkit::testing::HeadlessHost host(
                 [&c] {
-                    return c.control().frame(
-                        {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+                    return c.control()
+                        .accessibilityIdentifier(QStringLiteral("control"))
+                        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
                 },
                 QSizeF(160, 60), app ? withAppAccent(environment) : environment);
-            const viewkit::testing::Node control = host.find(viewkit::testing::Query::predicate(
-                QStringLiteral("the control"), [&c](const Element& e) { return e.kind() == c.kind; }));
+            const viewkit::testing::Node control =
+                c.kind ? host.find(viewkit::testing::Query::predicate(QStringLiteral("the control"),
+                                                                      [&c](const Element& e) { return e.kind() == *c.kind; }))
+                       : host.findId(QStringLiteral("control"));
             ASSERT_TRUE(control);
             const QImage image = host.snapshot(1.0);
             const QColor filled = image.pixelColor(c.probe(control.frame()).toPoint());

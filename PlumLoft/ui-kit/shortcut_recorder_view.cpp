@@ -1,6 +1,7 @@
 #include "PlumLoft/ui-kit/shortcut_recorder_view.h"
 
 #include "PlumLoft/ui-kit/app_config.h"
+#include "viewkit/control_tint.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
 
@@ -36,15 +37,15 @@ View ShortcutRecorderView::body() {
     const std::shared_ptr<ShortcutRecorder> recorder = recorder_.get();
     const bool recording = *recorder->isRecording;
 
-    View label =
-        Text(recorder->label())
-            .font(theme.regularMediumFont)
-            .foregroundStyle(*theme.mainThemeDarkForegroundColor)
-            .frame({.minWidth = s.buttonMinWidth})
-            .padding(edges::horizontal, s.horizontalPadding)
-            .frame({.height = s.buttonHeight})
-            .background(RoundedRectangle(s.cornerRadius).strokeBorder(recording ? Color::accent() : *theme.grayColor, s.outline))
-            .contentShape(RoundedRectangle(s.cornerRadius));
+    View label = Text(recorder->label())
+                     .font(theme.regularMediumFont)
+                     .foregroundStyle(*theme.mainThemeDarkForegroundColor)
+                     .frame({.minWidth = s.buttonMinWidth})
+                     .padding(edges::horizontal, s.horizontalPadding)
+                     .frame({.height = s.buttonHeight})
+                     .background(RoundedRectangle(s.cornerRadius)
+                                     .strokeBorder(recording ? environment().get<ControlTintKey>() : *theme.grayColor, s.outline))
+                     .contentShape(RoundedRectangle(s.cornerRadius));
     Views rows;
     rows.push_back(Button(std::move(label),
                           [this, recorder] {

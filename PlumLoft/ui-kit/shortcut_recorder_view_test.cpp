@@ -127,20 +127,26 @@ TEST_F(ShortcutRecorderViewTest, EscapeAndAnotherKeyWindowEndTheRecordingWithout
 }
 
 TEST_F(ShortcutRecorderViewTest, StatesMatchTheirGoldens) {
+    using viewkit::ColorScheme;
     const struct {
         const char* name;
         std::function<void(HeadlessHost&)> act;
+        // Idle, nothing of the recorder follows the appearance: the light picture would be the dark one.
+        std::vector<ColorScheme> schemes;
     } states[] = {
-        {"idle", [](HeadlessHost&) {}},
-        {"recording", [](HeadlessHost& host) { host.findId(shortcutrecorderids::button).tap(); }},
+        {"idle", [](HeadlessHost&) {}, {ColorScheme::Dark}},
+        {"recording",
+         [](HeadlessHost& host) { host.findId(shortcutrecorderids::button).tap(); },
+         {ColorScheme::Light, ColorScheme::Dark}},
         {"refused",
          [](HeadlessHost& host) {
              host.findId(shortcutrecorderids::button).tap();
              host.pressShortcut(QStringLiteral("q"), mods::command);
-         }},
+         },
+         {ColorScheme::Light, ColorScheme::Dark}},
     };
     for (const auto& state : states) {
-        for (const auto scheme : {viewkit::ColorScheme::Light, viewkit::ColorScheme::Dark}) {
+        for (const auto scheme : state.schemes) {
             recorder_->stopRecording();
             const QString name =
                 QStringLiteral("shortcut_recorder_%1_%2")

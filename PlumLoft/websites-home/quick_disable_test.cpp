@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlumLoft/model/testing/kivo_test_support.h"
 #include "PlumLoft/websites-home/host_window_state.h"
 #include "PlumLoft/websites-home/testing/home_fixture.h"
 
@@ -101,7 +102,7 @@ TEST_F(QuickDisableTest, DrawerOpensOnlyThroughTheGate) {
 }
 
 TEST_F(QuickDisableTest, KivoLockCountsOnlyWhenQuickDisableCoversKivos) {
-    kivo_.setKivos({Kivo{QStringLiteral("k1"), QStringLiteral("Desk"), QStringLiteral("inside"), true, std::nullopt}});
+    kivo_.setKivos({testing::makeKivo(QStringLiteral("k1"))});
     kivo_.setSettingsLockingKivo(kivo_.kivos().front());
     sharedDefaults().setBool(QString::fromLatin1(kQuickDisableKivosEnabledKey), true);
     tile_->requestDrawer();
@@ -168,9 +169,7 @@ protected:
         startHome();
         drawer_ = std::make_unique<QuickDisableDrawerModel>(*settings_, *gate_, sharedDefaults(), [this] { ++closes_; });
     }
-    void pairKivo() {
-        kivo_.setKivos({Kivo{QStringLiteral("k1"), QStringLiteral("Desk"), QStringLiteral("inside"), true, std::nullopt}});
-    }
+    void pairKivo() { kivo_.setKivos({testing::makeKivo(QStringLiteral("k1"))}); }
 
     std::unique_ptr<QuickDisableDrawerModel> drawer_;
     int closes_ = 0;

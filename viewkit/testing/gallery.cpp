@@ -303,7 +303,7 @@ public:
                                                            .frame(knob, knob)
                                                            .offset(x, 0)})
                              .frame(trackWidth, knob)
-                             .gesture(DragGesture(0).onChanged([this, trackWidth, knob](const DragValue& v) {
+                             .gesture(DragGesture(0).onChanged([this](const DragValue& v) {
                                  level.set(std::clamp((v.location.x() - knob / 2) / (trackWidth - knob), 0.0, 1.0));
                              })),
                          caption(QStringLiteral("12-hour clock")),
