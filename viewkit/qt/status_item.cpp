@@ -437,7 +437,11 @@ void StatusItem::popUpMenu(const std::vector<MenuItem>& items) {
     std::function<void()> chosen;
     fillMenu(menu, items, [&chosen](const MenuItemPath&, const MenuItem& item) { chosen = item.action; });
     const QRect anchor = anchorRect();
-    menu.exec(anchor.bottomLeft() + QPoint(0, 2));
+    const QPoint at = anchor.bottomLeft() + QPoint(0, 2);
+    // Where the menu opened and whether it closed with a choice: the trail a menu that "did not open" leaves.
+    log(LogCategory::APP, QStringLiteral("Status menu opened at %1,%2").arg(at.x()).arg(at.y()));
+    menu.exec(at);
+    log(LogCategory::APP, chosen ? QStringLiteral("Status menu closed with a choice") : QStringLiteral("Status menu closed"));
     // The action runs once the menu is gone, as a menu-bar menu's does.
     if (chosen) {
         chosen();
