@@ -108,6 +108,12 @@ TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
     const Renderer direct = rendererKeeping(false);
     // One renderer for every case and scale: a key that leaves something out shows as another case's picture.
     const Renderer keeping = rendererKeeping(true);
+    {
+        // Its first paint draws everything itself: pictures made then would only delay a window's first picture.
+        HeadlessHost first([] { return View(Circle().stroke(Color::red(), {.lineWidth = 2})).frame(30, 30); }, kKeptWindow);
+        paintKept(keeping, first.graph(), 1);
+        EXPECT_EQ(keeping.stats().shapesRasterised, 0u);
+    }
     for (const double scale : {1.0, 2.0, 1.5}) {
         for (const KeptCase& c : kKeptCases) {
             SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
@@ -123,8 +129,8 @@ TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
             paintKept(keeping, host.graph(), scale);
             const uint64_t made = keeping.stats().shapesRasterised - before;
             const QImage copied = paintKept(keeping, host.graph(), scale);
-            EXPECT_GT(made, 0u) << "the first paint keeps a picture";
-            EXPECT_EQ(keeping.stats().shapesRasterised - before, made) << "the second paint draws from it";
+            EXPECT_GT(made, 0u) << "a paint keeps a picture";
+            EXPECT_EQ(keeping.stats().shapesRasterised - before, made) << "the next paint draws from it";
             // Copying a picture rounds once more than blending the ink straight in.
             EXPECT_LE(largestChannelDifference(drawn, copied), 2);
             EXPECT_EQ(drawn.pixel(drawn.width() / 2, drawn.height() - 2), copied.pixel(copied.width() / 2, copied.height() - 2));

@@ -701,7 +701,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
             pen = penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s, scheme);
         }
         // A plain rectangle is filled as fast as its picture would be copied.
-        const bool keeps = options_.keepShapeRasters && !animatedColor && shape.kind() != Shape::Kind::Rectangle;
+        const bool keeps = keepsPictures() && !animatedColor && shape.kind() != Shape::Kind::Rectangle;
         drawShape(p, e, fill ? &*fill : nullptr, fillBrush, stroke ? &*stroke : nullptr, pen, keeps);
         break;
     }
@@ -888,7 +888,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         p.setClipRect(clip, Qt::IntersectClip);
         drawChartMarks(
             p, e, chart.marks, toPoint, [&](const ShapeStyle& style) { return brush(style.resolved(env.foregroundStyle)); }, clip,
-            options_.keepShapeRasters && !animatedColor);
+            keepsPictures() && !animatedColor);
         break;
     }
     default:
@@ -1243,6 +1243,7 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
     if (!layer.root) {
         return;
     }
+    const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
     if (chrome && layer.kind != LayerKind::Window) {
@@ -1253,6 +1254,7 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
 }
 
 void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
+    const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
     p.setClipRect(QRectF(QPointF(0, 0), graph.windowSize()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);

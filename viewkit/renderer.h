@@ -38,8 +38,9 @@ public:
         bool imagesAtDrawnSize = true;
         // Keep the shaped glyphs of text lines between paints. Off only for the benchmarks' baseline.
         bool cacheShapedText = true;
-        // Keep the pictures of stroked outlines, small filled shapes and chart marks between paints. Off only
-        // for the benchmarks' baseline.
+        // Keep the pictures of stroked outlines, small filled shapes and chart marks between paints, from the
+        // second paint on: making them would only delay the first picture of a window. Off only for the
+        // benchmarks' baseline.
         bool keepShapeRasters = true;
     };
     // What paints did, for tests and benchmarks.
@@ -86,8 +87,16 @@ private:
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;
     // One line of text at its baseline origin, from the shaped-text cache where it is on.
     void drawTextLine(QPainter& painter, const QPointF& origin, const QString& text) const;
+    // Marks the renderer as having painted once when a paint ends.
+    struct PaintCount {
+        explicit PaintCount(const Renderer& r) : renderer(r) {}
+        ~PaintCount() { renderer.paintedOnce_ = true; }
+        const Renderer& renderer;
+    };
+    bool keepsPictures() const { return options_.keepShapeRasters && paintedOnce_; }
     Options options_;
     mutable Stats stats_;
+    mutable bool paintedOnce_ = false;
     std::shared_ptr<ShapedTextCache> shapedText_ = std::make_shared<ShapedTextCache>();
     std::shared_ptr<KeptRasters> keptShapes_ = std::make_shared<KeptRasters>();
 };
