@@ -14,8 +14,6 @@ namespace plumloft {
 
 namespace {
 
-constexpr char kCheckForUpdatesNotification[] = "CheckForUpdatesNotification";
-
 void storeBool(const char* key, bool value) {
     sharedDefaults().setBool(QString::fromLatin1(key), value);
 }

@@ -28,6 +28,7 @@ class SettingsAppServices;
 class GlobalSettingsModel final : public ObservableObject {
 public:
     static constexpr char kWindowActivatedNotification[] = "globalSettingsWindowActivated";
+    static constexpr char kCheckForUpdatesNotification[] = "CheckForUpdatesNotification";
 
     GlobalSettingsModel(RizovOdurivGlobalSettings& settings, PasswordGateManager& gate, SettingsAppServices& services,
                         NotificationCenter& center = NotificationCenter::defaultCenter(), KivoMac* kivo = nullptr);

@@ -9,6 +9,7 @@
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_gate_view.h"
+#include "PlumLoft/settings-window/global_settings_model.h"
 #include "PlumLoft/settings-window/settings_app_services.h"
 #include "PlumLoft/settings-window/system_general_settings_model.h"
 #include "PlumLoft/ui-kit/app_config.h"
@@ -37,7 +38,6 @@ using namespace viewkit;
 namespace {
 
 constexpr double kSidebarWidth = 200;
-constexpr char kCheckForUpdatesNotification[] = "CheckForUpdatesNotification";
 
 const Font& designFontOf(double size, Font::Weight weight) {
     // A handful of sizes; each built once.
@@ -63,7 +63,7 @@ View toggleRow(const QString& title, const std::optional<QString>& subtitle, boo
 }
 
 void postCheckForUpdates() {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kCheckForUpdatesNotification));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(GlobalSettingsModel::kCheckForUpdatesNotification));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ AppDelegate*& sharedDelegate() {
     return delegate;
 }
 
-constexpr char kCleanShutdown[] = "cleanShutdown";
+// The shared suite's record of an orderly quit (the relaunch suite keeps one of its own under the same name).
+constexpr char kSharedCleanShutdown[] = "cleanShutdown";
 
 }  // namespace
 
@@ -113,7 +114,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     chooseFirstWindow();
     quit_->detectUncleanShutdown();
-    environment_.shared.setBool(QString::fromLatin1(kCleanShutdown), false);
+    environment_.shared.setBool(QString::fromLatin1(kSharedCleanShutdown), false);
     menuBar_->setUpStatusItem();
     environment_.shell.setHideShortcutHandler([this] { return handleHideShortcut(); });
     hotKey_->installHotKeyHandler();
@@ -407,7 +408,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     terminated_ = true;
     log(LogCategory::APP, QStringLiteral("Application will terminate"));
-    environment_.shared.setBool(QString::fromLatin1(kCleanShutdown), true);
+    environment_.shared.setBool(QString::fromLatin1(kSharedCleanShutdown), true);
     if (relaunch_) {
         relaunch_->recordTermination(quit_->isEndingSession);
     }

@@ -39,14 +39,14 @@ TEST(AppAccentTest, FrameworkDrawnControlsFillWithTheAccent) {
         for (const bool app : {false, true}) {
             EnvironmentValues environment;
             environment.colorScheme = ColorScheme::Dark;
-            testing::HeadlessHost host(
+            viewkit::testing::HeadlessHost host(
                 [&c] {
                     return c.control().frame(
                         {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
                 },
                 QSizeF(160, 60), app ? withAppAccent(environment) : environment);
-            const testing::Node control = host.find(
-                testing::Query::predicate(QStringLiteral("the control"), [&c](const Element& e) { return e.kind() == c.kind; }));
+            const viewkit::testing::Node control = host.find(viewkit::testing::Query::predicate(
+                QStringLiteral("the control"), [&c](const Element& e) { return e.kind() == c.kind; }));
             ASSERT_TRUE(control);
             const QImage image = host.snapshot(1.0);
             const QColor filled = image.pixelColor(c.probe(control.frame()).toPoint());
