@@ -5,7 +5,8 @@
 // resolution (as the page's log line gives it); start-up also gives the processor time the program had until then,
 // which a loaded machine leaves nearly as it is while it stretches the elapsed time. The ends are the log lines the
 // application writes then. The application listens on its browser port, so run this in a private network namespace
-// (`unshare -n`, loopback up). The worst pages are printed at the end.
+// (`unshare -n`, loopback up). The worst pages are printed at the end. `--baseline=<an older plumloft>` measures each
+// page with that program too, just before this build's, and prints each page's ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +22,20 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace plumloft::bench {
 namespace {
 
-QString program() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/plumloft");
+// The program beside this one; with `--baseline=<program>`, that one for the gallery pages' baseline runs.
+QString& baselineProgram() {
+    static QString path;
+    return path;
+}
+
+QString program(bool baseline = false) {
+    return baseline ? baselineProgram() : QCoreApplication::applicationDirPath() + QStringLiteral("/plumloft");
 }
 
 // Resident memory of a running process, in MiB; -1 when it cannot be read.
@@ -93,7 +101,7 @@ struct Launch {
 // accepts; the process is killed then (the application may refuse to quit on a signal). The resident memory is
 // read at that line, or at the first line `memoryAt` accepts when it is given.
 Launch launch(const QStringList& arguments, const std::function<bool(const QString&)>& done,
-              const std::function<bool(const QString&)>& memoryAt = {}) {
+              const std::function<bool(const QString&)>& memoryAt = {}, bool baseline = false) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -111,7 +119,7 @@ Launch launch(const QStringList& arguments, const std::function<bool(const QStri
     QElapsedTimer clock;
     clock.start();
     // The application's log echo is block-buffered on a pipe: a line at a time, it arrives when it is written.
-    process.start(QStringLiteral("stdbuf"), QStringList{QStringLiteral("-oL"), program()} + arguments);
+    process.start(QStringLiteral("stdbuf"), QStringList{QStringLiteral("-oL"), program(baseline)} + arguments);
     QByteArray pending;
     while (!result.reached && clock.elapsed() < 60'000 && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(50);
@@ -196,7 +204,7 @@ void galleryPage(benchmark::State& state, const QString& title) {
             [&](const QString& line) {
                 return line.startsWith(QLatin1String("Gallery page \"")) && repainted.match(line).hasMatch();
             },
-            firstPainted);
+            firstPainted, !baselineProgram().isEmpty() && state.range(0) == 0);
         if (!run.reached || !firstPaintMs) {
             state.SkipWithError("the page was not painted within a minute");
             return;
@@ -218,8 +226,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string name = run.run_name.function_name;
-            if (run.error_occurred || !name.starts_with("gallery/") || !(median || run.run_type == Run::RT_Iteration)) {
+            // With a baseline program, its runs are the pages' "build:0" and this build's "build:1".
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : " (" + run.run_name.args + ")");
+            if (run.error_occurred || !run.run_name.function_name.starts_with("gallery/") ||
+                !(median || run.run_type == Run::RT_Iteration)) {
                 continue;
             }
             if (median || !medians_.contains(name)) {
@@ -236,21 +247,47 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::vector<std::pair<std::string, Page>> pages(pages_.begin(), pages_.end());
-        const auto worst = [&](const char* what, auto key, const char* unit) {
-            std::sort(pages.begin(), pages.end(), [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
-            GetOutputStream() << "\nworst gallery pages by " << what << " of " << pages.size() << " ("
-                              << std::thread::hardware_concurrency() << " cores):\n";
-            for (size_t i = 0; i < std::min<size_t>(3, pages.size()); ++i) {
-                GetOutputStream() << "  " << pages[i].first << ": " << key(pages[i].second) << unit << "\n";
+        for (const char* build : {"", " (build:0)", " (build:1)"}) {
+            std::vector<std::pair<std::string, Page>> pages;
+            for (const auto& [name, page] : pages_) {
+                if (*build ? name.ends_with(build) : !name.ends_with(")")) {
+                    pages.emplace_back(name, page);
+                }
             }
-        };
-        worst(
-            "first paint", [](const Page& p) { return p.firstPaintMs; }, " ms");
-        worst(
-            "resident memory", [](const Page& p) { return p.residentMiB; }, " MiB");
-        worst(
-            "2x repaint", [](const Page& p) { return p.repaint2xMs; }, " ms");
+            if (pages.empty()) {
+                continue;
+            }
+            const auto worst = [&](const char* what, auto key, const char* unit) {
+                std::sort(pages.begin(), pages.end(),
+                          [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
+                GetOutputStream() << "\nworst gallery pages" << build << " by " << what << " of " << pages.size() << " ("
+                                  << std::thread::hardware_concurrency() << " cores):\n";
+                for (size_t i = 0; i < std::min<size_t>(3, pages.size()); ++i) {
+                    GetOutputStream() << "  " << pages[i].first << ": " << key(pages[i].second) << unit << "\n";
+                }
+            };
+            worst(
+                "first paint", [](const Page& p) { return p.firstPaintMs; }, " ms");
+            worst(
+                "resident memory", [](const Page& p) { return p.residentMiB; }, " MiB");
+            worst(
+                "2x repaint", [](const Page& p) { return p.repaint2xMs; }, " ms");
+        }
+        // Each page's baseline figure over this build's, from the runs side by side.
+        for (const auto& [name, base] : pages_) {
+            if (!name.ends_with(" (build:0)")) {
+                continue;
+            }
+            const std::string page = name.substr(0, name.size() - std::string(" (build:0)").size());
+            const auto now = pages_.find(page + " (build:1)");
+            if (now != pages_.end() && now->second.firstPaintMs > 0 && now->second.repaint2xMs > 0) {
+                GetOutputStream() << "  " << page << ": first paint " << base.firstPaintMs << " / " << now->second.firstPaintMs
+                                  << " ms = " << base.firstPaintMs / now->second.firstPaintMs << "x, 2x repaint "
+                                  << base.repaint2xMs << " / " << now->second.repaint2xMs
+                                  << " ms = " << base.repaint2xMs / now->second.repaint2xMs << "x, memory " << base.residentMiB
+                                  << " / " << now->second.residentMiB << " MiB\n";
+            }
+        }
     }
 
 private:
@@ -282,6 +319,12 @@ QStringList galleryTitles() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // `--baseline=<program>`: every gallery page is measured with that program too, just before this build's.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with("--baseline=")) {
+            plumloft::bench::baselineProgram() = QString::fromLocal8Bit(argv[i] + std::string_view("--baseline=").size());
+        }
+    }
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
     using namespace plumloft::bench;
     benchmark::RegisterBenchmark("start_to_first_window", BM_StartToFirstWindow)
@@ -289,11 +332,14 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     for (const QString& title : galleryTitles()) {
-        benchmark::RegisterBenchmark(("gallery/" + title.toStdString()).c_str(),
-                                     [title](benchmark::State& state) { galleryPage(state, title); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        auto* page = benchmark::RegisterBenchmark(("gallery/" + title.toStdString()).c_str(),
+                                                  [title](benchmark::State& state) { galleryPage(state, title); })
+                         ->UseManualTime()
+                         ->Iterations(1)
+                         ->Unit(benchmark::kMillisecond);
+        if (!baselineProgram().isEmpty()) {
+            page->ArgName("build")->Arg(0)->Arg(1);
+        }
     }
     GalleryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,12 +1,14 @@
-// The work after an interaction with a long list, the paint of a window of shadowed cards and of a large vector
-// illustration: each measured the way viewkit does it now and, as the baseline in the same run, the way it did
-// before (every component rebuilt, everything measured, an eager list, every row painted, every shadow blurred on
-// every paint; vector images rendered at a sixteenth of their width per point). The ratios are printed at the end.
+// The work after an interaction with a long list, the paint of a window of shadowed cards, of outlined tiles over a
+// chart and of a large vector illustration: each measured the way viewkit does it now and, as the baseline in the
+// same run, the way it did before (every component rebuilt, everything measured, an eager list, every row painted,
+// every shadow blurred and every outline stroked on every paint; vector images rendered at a sixteenth of their
+// width per point). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <cmath>
 #include <thread>
 
 #include "bench/ratio_reporter.h"
@@ -101,6 +103,7 @@ Renderer rendererFor(Mode mode) {
     options.cacheRasters = mode == Mode::Incremental;
     options.cullOutsideClip = mode == Mode::Incremental;
     options.cacheShapedText = mode == Mode::Incremental;
+    options.keepShapeRasters = mode == Mode::Incremental;
     return Renderer(options);
 }
 
@@ -220,6 +223,23 @@ View card(int i) {
         .background(RoundedRectangle(14).fill(Color::white()).shadow(Color::black().opacity(0.18), 10, 0, 4));
 }
 
+// `graph` laid out in the window, shown once already at twice the resolution: what is measured is painting it
+// again (an expose, a frame of an animation elsewhere, a hover).
+void paintAgainAt2x(benchmark::State& state, ViewGraph& graph, const Renderer& renderer) {
+    graph.setWindowSize(kWindow);
+    graph.update();
+    QImage canvas((kWindow * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+}
+
 void BM_ShadowedCardsPaint2x(benchmark::State& state) {
     ManualRunLoop loop;
     ViewGraph graph([] {
@@ -229,23 +249,37 @@ void BM_ShadowedCardsPaint2x(benchmark::State& state) {
         }
         return VStack(20, rows).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     });
-    graph.setWindowSize(kWindow);
-    graph.update();
     const Renderer renderer = rendererFor(modeOf(state));
-    QImage canvas((kWindow * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    canvas.setDevicePixelRatio(2);
-    // The window as shown once already: what is measured is painting it again (an expose, a frame of an
-    // animation elsewhere, a hover).
-    {
-        QPainter painter(&canvas);
-        renderer.drawGraph(painter, graph);
-    }
-    const uint64_t blurredBefore = renderer.stats().shadowsBlurred;
-    for (auto _ : state) {
-        QPainter painter(&canvas);
-        renderer.drawGraph(painter, graph);
-    }
-    state.counters["blurs/paint"] = double(renderer.stats().shadowsBlurred - blurredBefore) / double(state.iterations());
+    paintAgainAt2x(state, graph, renderer);
+    // The first paint blurred each card once.
+    state.counters["blurs/paint"] = double(renderer.stats().shadowsBlurred - 9) / double(state.iterations());
+}
+
+// A page of outlined colour tiles over a chart of a long series, as the design tokens and scan pages draw them,
+// painted again at twice the resolution: stroking outlines and a long line costs far more than copying them.
+void BM_OutlinesAndChartPaint2x(benchmark::State& state) {
+    ManualRunLoop loop;
+    ViewGraph graph([] {
+        Views rows;
+        for (int r = 0; r < 6; ++r) {
+            Views tiles;
+            for (int c = 0; c < 8; ++c) {
+                tiles.push_back(ZStack({RoundedRectangle(6).fill(Color::hex(0x203040 + 0x0A1418 * quint32(r * 8 + c))),
+                                        RoundedRectangle(6).strokeBorder(Color::white().opacity(0.2), {.lineWidth = 1})})
+                                    .frame(44, 28));
+            }
+            rows.push_back(HStack(12, tiles));
+        }
+        std::vector<ChartMark> marks;
+        for (int i = 0; i < 600; ++i) {
+            marks.push_back(ChartMark{ChartMark::Kind::Line, double(i), std::sin(i / 9.0) * 40 + 50, QStringLiteral("level")});
+        }
+        rows.push_back(Chart(marks, {.yDomain = std::pair(0.0, 100.0), .timeAxis = false}).frame({.height = 140}));
+        return VStack(12, rows).padding(16).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+    });
+    const Renderer renderer = rendererFor(modeOf(state));
+    paintAgainAt2x(state, graph, renderer);
+    state.counters["pictures_made"] = double(renderer.stats().shapesRasterised);
 }
 
 // The Kivo set-up placement page's illustration, a 320 × 180 vector picture, fitted into 1,083 points of width as
@@ -343,6 +377,7 @@ BENCHMARK(BM_ListKeystroke)->Apply(listKinds);
 BENCHMARK(BM_ListWheel)->Apply(listKinds);
 BENCHMARK(BM_ListPaint2x)->Apply(listKinds);
 BENCHMARK(BM_ShadowedCardsPaint2x)->Apply(modes);
+BENCHMARK(BM_OutlinesAndChartPaint2x)->Apply(modes);
 BENCHMARK(BM_IllustrationFirstPaint)->Apply(illustrationModes);
 BENCHMARK(BM_IllustrationRepaint)->Apply(illustrationModes);
 

@@ -49,6 +49,10 @@ struct RasterCache {
     QImage layer;
     uint64_t compositeKey = 0;
     QImage composite;
+    // The composite's pixels inside this rectangle are all one opaque colour (empty when there is no such
+    // rectangle worth filling rather than copying).
+    QRect compositeSolid;
+    QRgb compositeSolidColor = 0;
     uint64_t imageKey = 0;
     QImage image;
 };

@@ -10,6 +10,7 @@
 #include "platform/foundation/clock.h"
 #include "viewkit/control_tint.h"
 #include "viewkit/focus_ring.h"
+#include "viewkit/kept_raster.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -112,44 +113,82 @@ QPen penFor(const ShapeStyle& style, const QRectF& rect, const StrokeStyle& s, C
     return pen;
 }
 
-// Three box blurs approximate a Gaussian of that radius on the alpha channel.
+// Three box blurs approximate a Gaussian of that radius on the alpha channel. Each box takes the mean of 2r+1
+// neighbours, the edge repeated beyond the image. Rows are summed along a copy with its edges repeated, and the
+// columns a row at a time, all at once, so that memory is read in order; the planes are bytes kept between
+// calls, since fresh pages cost more here than the sums.
 QImage blurred(const QImage& source, double radius) {
-    QImage img = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage img = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int r = std::max(1, int(std::round(radius / 2)));
     const int w = img.width(), h = img.height();
-    std::vector<int> alpha(size_t(w) * size_t(h));
+    const uint32_t span = uint32_t(2 * r + 1);
+    // sum / span as a multiplication, exact for every sum of up to 255 * span while span <= 255.
+    const uint64_t reciprocal = (uint64_t(1) << 32) / span + 1;
+    const auto mean = [&](uint32_t sum) { return uint8_t(span <= 255 ? (sum * reciprocal) >> 32 : sum / span); };
+    thread_local std::vector<uint8_t> alpha, tmp, padded;
+    thread_local std::vector<uint32_t> sums;
+    const size_t pixels = size_t(w) * size_t(h);
+    alpha.resize(std::max(alpha.size(), pixels));
+    tmp.resize(std::max(tmp.size(), pixels));
+    padded.resize(std::max(padded.size(), size_t(w) + span));
+    sums.resize(std::max(sums.size(), size_t(w)));
     for (int y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        uint8_t* to = alpha.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
-            alpha[size_t(y) * size_t(w) + size_t(x)] = qAlpha(line[x]);
+            to[x] = uint8_t(qAlpha(line[x]));
         }
     }
-    // One running-sum pass along rows (step 1) or columns (step w) of the alpha plane.
-    auto pass = [&](const std::vector<int>& from, std::vector<int>& to, int lines, int length, int lineStride, int step) {
-        for (int line = 0; line < lines; ++line) {
-            const size_t base = size_t(line) * size_t(lineStride);
-            auto at = [&](int i) { return from[base + size_t(std::clamp(i, 0, length - 1)) * size_t(step)]; };
-            int sum = 0;
-            for (int i = -r; i <= r; ++i) {
-                sum += at(i);
+    const auto rows = [&](const uint8_t* from, uint8_t* to) {
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* in = from + size_t(y) * size_t(w);
+            uint8_t* out = to + size_t(y) * size_t(w);
+            // padded[k] is the pixel at k - r, the edge ones repeated.
+            std::fill(padded.begin(), padded.begin() + r, in[0]);
+            std::copy(in, in + w, padded.begin() + r);
+            std::fill(padded.begin() + r + w, padded.begin() + w + span, in[w - 1]);
+            uint32_t sum = 0;
+            for (uint32_t k = 0; k < span; ++k) {
+                sum += padded[k];
             }
-            for (int i = 0; i < length; ++i) {
-                to[base + size_t(i) * size_t(step)] = sum / (2 * r + 1);
-                sum += at(i + r + 1) - at(i - r);
+            const uint8_t* leaving = padded.data();
+            const uint8_t* entering = padded.data() + span;
+            for (int x = 0; x < w; ++x) {
+                out[x] = mean(sum);
+                sum += uint32_t(entering[x]) - uint32_t(leaving[x]);
             }
         }
     };
-    std::vector<int> tmp(alpha.size());
+    const auto columns = [&](const uint8_t* from, uint8_t* to) {
+        const auto row = [&](int y) { return from + size_t(std::clamp(y, 0, h - 1)) * size_t(w); };
+        uint32_t* sum = sums.data();
+        std::fill(sum, sum + w, 0);
+        for (int i = -r; i <= r; ++i) {
+            const uint8_t* in = row(i);
+            for (int x = 0; x < w; ++x) {
+                sum[x] += in[x];
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t* out = to + size_t(y) * size_t(w);
+            const uint8_t* entering = row(y + r + 1);
+            const uint8_t* leaving = row(y - r);
+            for (int x = 0; x < w; ++x) {
+                out[x] = mean(sum[x]);
+                sum[x] += uint32_t(entering[x]) - uint32_t(leaving[x]);
+            }
+        }
+    };
     for (int round = 0; round < 3; ++round) {
-        pass(alpha, tmp, h, w, w, 1);
-        pass(tmp, alpha, w, h, 1, w);
+        rows(alpha.data(), tmp.data());
+        columns(tmp.data(), alpha.data());
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const uint8_t* from = alpha.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
-            const int a = alpha[size_t(y) * size_t(w) + size_t(x)];
-            line[x] = qRgba(0, 0, 0, a);
+            line[x] = qRgba(0, 0, 0, from[x]);
         }
     }
     out.setDevicePixelRatio(source.devicePixelRatio());
@@ -209,6 +248,10 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& r, const QBrush&
     }
     p.drawPath(path);
 }
+
+// Shapes kept as pictures up to these many device pixels (see drawShape).
+constexpr double kKeptFillPixels = 256 * 256;
+constexpr double kKeptStrokePixels = 2048 * 1024;
 
 // Device pixels per point of what `p` draws: the device's own ratio times the scale of its transform.
 double deviceScale(const QPainter& p) {
@@ -400,28 +443,6 @@ uint64_t hashDouble(double v) {
 }
 }  // namespace
 
-// Draws a raster made for `area` at the painter's resolution. Placed on whole device pixels it is copied
-// rather than resampled, which is many times faster; a shadow or a mask moved by less than a pixel shows no
-// difference.
-void drawRaster(QPainter& p, const QRectF& area, const QImage& image) {
-    const QTransform device = p.deviceTransform();
-    const double ratio = image.devicePixelRatio();
-    if (device.type() > QTransform::TxScale || std::abs(device.m11() - ratio) > 1e-6 || std::abs(device.m22() - ratio) > 1e-6) {
-        p.drawImage(area, image);
-        return;
-    }
-    const QPointF corner = device.map(area.topLeft());
-    const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
-    const QPointF at = device.inverted().map(snapped);
-    // Copied in bands of a few dozen rows: the raster engine hands larger copies to a pool of threads, and
-    // waking them costs more than copying a band of this size on the painting thread.
-    constexpr int kBand = 64;
-    for (int top = 0; top < image.height(); top += kBand) {
-        const QRect band(0, top, image.width(), std::min(kBand, image.height() - top));
-        p.drawImage(at + QPointF(0, top / ratio), image, band);
-    }
-}
-
 // What the content of `e` looks like, as far as a raster of it is concerned: every element of the subtree
 // with its version, where it sits in `e`, and the values read while drawing rather than resolving.
 uint64_t Renderer::contentSignature(const Element& e, const Element* focused, double scale) const {
@@ -541,8 +562,11 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
             }
             e.rasters->compositeKey = key;
             e.rasters->composite = composite;
+            e.rasters->compositeSolid = solidInterior(composite);
+            e.rasters->compositeSolidColor =
+                e.rasters->compositeSolid.isEmpty() ? 0 : composite.pixel(e.rasters->compositeSolid.center());
         }
-        drawRaster(p, area, e.rasters->composite);
+        drawRasterAround(p, area, e.rasters->composite, e.rasters->compositeSolid, e.rasters->compositeSolidColor);
         return;
     }
     if (shadow) {
@@ -662,16 +686,23 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
     }
     case NodeKind::Shape: {
         const Shape& shape = as<ShapeNode>(*e.node).shape;
-        const bool fills = shape.fillStyle() || !shape.strokeShapeStyle();
-        if (fills) {
+        std::optional<QPainterPath> fill;
+        QBrush fillBrush;
+        if (shape.fillStyle() || !shape.strokeShapeStyle()) {
             const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(env.foregroundStyle) : env.foregroundStyle;
-            p.fillPath(shape.path(f), brush(style));
+            fill = shape.path(f);
+            fillBrush = brush(style);
         }
+        std::optional<QPainterPath> stroke;
+        QPen pen;
         if (shape.strokeShapeStyle()) {
             const StrokeStyle& s = shape.strokeOptions();
-            const QPainterPath path = shape.strokesBorder() ? shape.inset(s.lineWidth / 2).path(f) : shape.path(f);
-            p.strokePath(path, penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s, scheme));
+            stroke = shape.strokesBorder() ? shape.inset(s.lineWidth / 2).path(f) : shape.path(f);
+            pen = penFor(shape.strokeShapeStyle()->resolved(env.foregroundStyle), f, s, scheme);
         }
+        // A plain rectangle is filled as fast as its picture would be copied.
+        const bool keeps = keepsPictures() && !animatedColor && shape.kind() != Shape::Kind::Rectangle;
+        drawShape(p, e, fill ? &*fill : nullptr, fillBrush, stroke ? &*stroke : nullptr, pen, keeps);
         break;
     }
     case NodeKind::Image:
@@ -853,31 +884,11 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
                 p.drawText(QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
             }
         }
-        p.setClipRect(plot.adjusted(-4, -4, 4, 4), Qt::IntersectClip);
-        std::map<QString, QPainterPath> lines;
-        std::map<QString, const ChartMark*> lineStyle;
-        for (const auto& m : chart.marks) {
-            const QPointF pt = toPoint(m.x, m.y);
-            if (m.kind == ChartMark::Kind::Line) {
-                auto& path = lines[m.series];
-                if (path.elementCount() == 0) {
-                    path.moveTo(pt);
-                } else {
-                    path.lineTo(pt);
-                }
-                lineStyle[m.series] = &m;
-            } else {
-                const double radius = std::sqrt(std::max(1.0, m.symbolSize) / M_PI);
-                p.setPen(Qt::NoPen);
-                p.setBrush(brush(m.style.resolved(env.foregroundStyle)));
-                p.drawEllipse(pt, radius, radius);
-            }
-        }
-        for (const auto& [series, path] : lines) {
-            const ChartMark& m = *lineStyle[series];
-            p.strokePath(path, QPen(brush(m.style.resolved(env.foregroundStyle)), m.lineWidth, Qt::SolidLine, Qt::RoundCap,
-                                    Qt::RoundJoin));
-        }
+        const QRectF clip = plot.adjusted(-4, -4, 4, 4);
+        p.setClipRect(clip, Qt::IntersectClip);
+        drawChartMarks(
+            p, e, chart.marks, toPoint, [&](const ShapeStyle& style) { return brush(style.resolved(env.foregroundStyle)); }, clip,
+            keepsPictures() && !animatedColor);
         break;
     }
     default:
@@ -888,6 +899,98 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         ring.addRoundedRect(f.adjusted(-2, -2, 2, 2), 4, 4);
         p.strokePath(ring, QPen(focusRing, c.focusRingWidth));
     }
+}
+
+void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill, const QBrush& brush, const QPainterPath* stroke,
+                         const QPen& pen, bool keeps) const {
+    keeps = keeps && KeptRasters::applies(p);
+    const double scale = p.deviceTransform().m11();
+    const QPointF origin = e.frame.topLeft();
+    const uint64_t made = keptShapes_->made();
+    if (fill) {
+        // A large fill is mostly whole pixels of one colour, which the painter fills faster than it copies them.
+        const QRectF bounds = fill->controlPointRect().adjusted(-1, -1, 1, 1);
+        if (keeps && keyableBrush(brush) && bounds.width() * bounds.height() * scale * scale <= kKeptFillPixels) {
+            keptShapes_->draw(
+                p, origin, hashPath(hashBrush(1, brush), *fill, origin), [&] { return bounds; },
+                [&](QPainter& q) { q.fillPath(*fill, brush); });
+        } else {
+            p.fillPath(*fill, brush);
+        }
+    }
+    if (stroke) {
+        const QRectF reach = stroke->controlPointRect();
+        if (keeps && keyableBrush(pen.brush()) && reach.width() * reach.height() * scale * scale <= kKeptStrokePixels) {
+            keptShapes_->draw(
+                p, origin, hashPath(hashPen(2, pen), *stroke, origin),
+                [&] { return QPainterPathStroker(pen).createStroke(*stroke).controlPointRect().adjusted(-1, -1, 1, 1); },
+                [&](QPainter& q) { q.strokePath(*stroke, pen); });
+        } else {
+            p.strokePath(*stroke, pen);
+        }
+    }
+    stats_.shapesRasterised += keptShapes_->made() - made;
+}
+
+void Renderer::drawChartMarks(QPainter& p, const Element& e, const std::vector<ChartMark>& marks,
+                              const std::function<QPointF(double, double)>& toPoint,
+                              const std::function<QBrush(const ShapeStyle&)>& brush, const QRectF& clip, bool keeps) const {
+    std::map<QString, QPainterPath> lines;
+    std::map<QString, const ChartMark*> lineStyle;
+    std::vector<std::pair<QRectF, QBrush>> points;
+    for (const auto& m : marks) {
+        const QPointF pt = toPoint(m.x, m.y);
+        if (m.kind == ChartMark::Kind::Line) {
+            auto& path = lines[m.series];
+            if (path.elementCount() == 0) {
+                path.moveTo(pt);
+            } else {
+                path.lineTo(pt);
+            }
+            lineStyle[m.series] = &m;
+        } else {
+            const double radius = std::sqrt(std::max(1.0, m.symbolSize) / M_PI);
+            points.emplace_back(QRectF(pt.x() - radius, pt.y() - radius, 2 * radius, 2 * radius), brush(m.style));
+        }
+    }
+    std::vector<std::pair<const QPainterPath*, QPen>> strokes;
+    for (const auto& [series, path] : lines) {
+        const ChartMark& m = *lineStyle[series];
+        strokes.emplace_back(&path, QPen(brush(m.style), m.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    // Points first, in the order given, then the lines over them.
+    const auto paint = [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        for (const auto& [box, fill] : points) {
+            q.setBrush(fill);
+            q.drawEllipse(box);
+        }
+        for (const auto& [path, pen] : strokes) {
+            q.strokePath(*path, pen);
+        }
+    };
+    const QPointF origin = e.frame.topLeft();
+    uint64_t key = hashMix(3, uint64_t(std::llround(clip.width() * 1024)) << 32 ^ uint64_t(std::llround(clip.height() * 1024)));
+    for (const auto& [box, fill] : points) {
+        keeps = keeps && keyableBrush(fill);
+        key = hashBrush(hashPoint(hashPoint(key, box.topLeft(), origin), box.bottomRight(), origin), fill);
+    }
+    for (const auto& [path, pen] : strokes) {
+        keeps = keeps && keyableBrush(pen.brush());
+        key = hashPen(hashPath(key, *path, origin), pen);
+    }
+    if (!keeps || !KeptRasters::applies(p)) {
+        paint(p);
+        return;
+    }
+    const uint64_t made = keptShapes_->made();
+    keptShapes_->draw(
+        p, origin, key, [&] { return clip; },
+        [&](QPainter& q) {
+            q.setClipRect(clip);
+            paint(q);
+        });
+    stats_.shapesRasterised += keptShapes_->made() - made;
 }
 
 void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) const {
@@ -1140,6 +1243,7 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
     if (!layer.root) {
         return;
     }
+    const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
     if (chrome && layer.kind != LayerKind::Window) {
@@ -1150,6 +1254,7 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
 }
 
 void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
+    const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
     p.setClipRect(QRectF(QPointF(0, 0), graph.windowSize()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "viewkit/animator.h"
+#include "viewkit/chart.h"
+#include "viewkit/kept_raster.h"
 #include "viewkit/shaped_text.h"
 #include "viewkit/view_graph.h"
 
@@ -36,6 +38,10 @@ public:
         bool imagesAtDrawnSize = true;
         // Keep the shaped glyphs of text lines between paints. Off only for the benchmarks' baseline.
         bool cacheShapedText = true;
+        // Keep the pictures of stroked outlines, small filled shapes and chart marks between paints, from the
+        // second paint on: making them would only delay the first picture of a window. Off only for the
+        // benchmarks' baseline.
+        bool keepShapeRasters = true;
     };
     // What paints did, for tests and benchmarks.
     struct Stats {
@@ -44,6 +50,8 @@ public:
         uint64_t shadowsBlurred = 0;
         // Pictures scaled or tinted for an image view.
         uint64_t imagesPrepared = 0;
+        // Pictures made of shapes and chart marks, to be drawn again from.
+        uint64_t shapesRasterised = 0;
     };
 
     Renderer() = default;
@@ -68,14 +76,29 @@ private:
     uint64_t contentSignature(const Element& element, const Element* focused, double scale) const;
     void drawPrimitive(QPainter& painter, const Element& element, const Element* focused) const;
     void drawImage(QPainter& painter, const Element& element, const QBrush& tint) const;
+    // A shape's fill and stroke, each from a kept picture where that is as good as drawing it.
+    void drawShape(QPainter& painter, const Element& element, const QPainterPath* fill, const QBrush& brush,
+                   const QPainterPath* stroke, const QPen& pen, bool keeps) const;
+    void drawChartMarks(QPainter& painter, const Element& element, const std::vector<ChartMark>& marks,
+                        const std::function<QPointF(double, double)>& toPoint,
+                        const std::function<QBrush(const ShapeStyle&)>& brush, const QRectF& clip, bool keeps) const;
     void drawLayerChrome(QPainter& painter, const Layer& layer) const;
     static void setUpPainter(QPainter& painter);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;
     // One line of text at its baseline origin, from the shaped-text cache where it is on.
     void drawTextLine(QPainter& painter, const QPointF& origin, const QString& text) const;
+    // Marks the renderer as having painted once when a paint ends.
+    struct PaintCount {
+        explicit PaintCount(const Renderer& r) : renderer(r) {}
+        ~PaintCount() { renderer.paintedOnce_ = true; }
+        const Renderer& renderer;
+    };
+    bool keepsPictures() const { return options_.keepShapeRasters && paintedOnce_; }
     Options options_;
     mutable Stats stats_;
+    mutable bool paintedOnce_ = false;
     std::shared_ptr<ShapedTextCache> shapedText_ = std::make_shared<ShapedTextCache>();
+    std::shared_ptr<KeptRasters> keptShapes_ = std::make_shared<KeptRasters>();
 };
 
 // A QBrush for a shape style within `rect`, its colours resolved against `scheme`.

@@ -130,6 +130,30 @@ TEST(RendererTest, TrimKeepsPartOfTheOutline) {
     EXPECT_EQ(Circle().trim(0, 0.5).path(QRectF(0, 0, 100, 100)), half);
 }
 
+// The trimmed part goes through the points that lie at those fractions of the outline's length, for outlines of
+// lines, of curves and of more than one piece.
+TEST(RendererTest, TrimmedOutlinesPassWhereTheirFractionsOfLengthLie) {
+    const QRectF frame(3.5, 7.25, 120, 44);
+    const Shape shapes[] = {Circle(), RoundedRectangle(12), Capsule(), Rectangle(), Path([](const QRectF& r) {
+                                QPainterPath p(r.topLeft());
+                                p.lineTo(r.center());
+                                p.cubicTo(r.topRight(), r.bottomLeft(), r.bottomRight());
+                                p.addEllipse(r.adjusted(10, 10, -60, -10));
+                                return p;
+                            })};
+    for (const Shape& shape : shapes) {
+        const QPainterPath full = shape.path(frame);
+        for (const auto& [from, to] : {std::pair(0.0, 1.0 / 3), std::pair(0.1, 0.9), std::pair(0.55, 1.0)}) {
+            const QPainterPath part = shape.trim(from, to).path(frame);
+            ASSERT_EQ(part.elementCount(), 257);
+            for (int i = 0; i < part.elementCount(); i += 32) {
+                EXPECT_EQ(QPointF(part.elementAt(i)), full.pointAtPercent(from + (to - from) * i / 256.0))
+                    << int(shape.kind()) << " from " << from << " point " << i;
+            }
+        }
+    }
+}
+
 TEST(RendererTest, ShadowsAndTextPutInkWhereExpected) {
     HeadlessHost host(
         [] {

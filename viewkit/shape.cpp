@@ -1,6 +1,7 @@
 #include "viewkit/shape.h"
 
 #include <QHashFunctions>
+#include <QLineF>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -202,8 +203,8 @@ QPainterPath Shape::outline(const QRectF& frame) const {
 
 namespace {
 
-// Trimmed outlines already walked, the most recent first. A walk asks the outline its length at every step, which
-// costs far more than drawing it: a ring or a chart line is drawn again at every paint with the same outline.
+// Trimmed outlines already walked, the most recent first. A walk measures curves at 257 points, which costs more
+// than drawing the outline: a ring or a chart line is drawn again at every paint with the same outline.
 class TrimmedPaths {
 public:
     static constexpr size_t kCapacity = 64;
@@ -258,6 +259,85 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Points along an outline at fractions of its length, as QPainterPath::pointAtPercent gives them, with the
+// length of each segment measured once instead of the whole outline at every point.
+class OutlineWalk final {
+public:
+    explicit OutlineWalk(const QPainterPath& path) : path_(path) {
+        const int n = path.elementCount();
+        lengths_.assign(size_t(n), 0);
+        for (int i = 1; i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.type == QPainterPath::LineToElement) {
+                lengths_[size_t(i)] = QLineF(path.elementAt(i - 1), e).length();
+                total_ += lengths_[size_t(i)];
+            } else if (e.type == QPainterPath::CurveToElement) {
+                QPainterPath curve(path.elementAt(i - 1));
+                curve.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+                lengths_[size_t(i)] = curve.length();
+                total_ += lengths_[size_t(i)];
+                i += 2;
+            }
+        }
+    }
+    QPointF at(double t) const {
+        const int n = path_.elementCount();
+        if (n == 0) {
+            return {};
+        }
+        if (n == 1) {
+            return path_.elementAt(0);
+        }
+        // The segment where the fraction falls, and the length before it.
+        double before = 0, length = 0, reached = 0;
+        QPointF p[4];
+        bool found = false;
+        for (int i = 0; i < n && !found; ++i) {
+            const QPainterPath::Element e = path_.elementAt(i);
+            if (e.type == QPainterPath::LineToElement) {
+                reached += lengths_[size_t(i)];
+                if (i == n - 1 || reached / total_ >= t) {
+                    length = lengths_[size_t(i)];
+                    const QPointF a = path_.elementAt(i - 1);
+                    const QPointF delta = QPointF(e) - a;
+                    p[0] = a, p[1] = a + delta / 3, p[2] = a + 2 * delta / 3, p[3] = e;
+                    found = true;
+                    break;
+                }
+            } else if (e.type == QPainterPath::CurveToElement) {
+                reached += lengths_[size_t(i)];
+                if (i + 2 == n - 1 || reached / total_ >= t) {
+                    length = lengths_[size_t(i)];
+                    p[0] = path_.elementAt(i - 1), p[1] = e, p[2] = path_.elementAt(i + 1), p[3] = path_.elementAt(i + 2);
+                    found = true;
+                    break;
+                }
+                i += 2;
+            }
+            before = reached;
+        }
+        if (!found) {
+            return {};
+        }
+        const double s = std::clamp((total_ * t - before) / length, 0.0, 1.0);
+        const double m = 1 - s;
+        const auto mix = [&](double a1, double a2, double a3, double a4) {
+            double a = a1 * m + a2 * s;
+            double b = a2 * m + a3 * s;
+            const double c = a3 * m + a4 * s;
+            a = a * m + b * s;
+            b = b * m + c * s;
+            return a * m + b * s;
+        };
+        return QPointF(mix(p[0].x(), p[1].x(), p[2].x(), p[3].x()), mix(p[0].y(), p[1].y(), p[2].y(), p[3].y()));
+    }
+
+private:
+    QPainterPath path_;
+    std::vector<double> lengths_;
+    double total_ = 0;
+};
+
 }  // namespace
 
 QPainterPath Shape::path(const QRectF& rect) const {
@@ -274,11 +354,12 @@ QPainterPath Shape::path(const QRectF& rect) const {
         return *known;
     }
     // Walk the outline by length, keeping the part between the two fractions.
+    const OutlineWalk walk(full);
     const int steps = 256;
     bool started = false;
     for (int i = 0; i <= steps; ++i) {
         const double t = trimFrom_ + (trimTo_ - trimFrom_) * double(i) / steps;
-        const QPointF point = full.pointAtPercent(std::clamp(t, 0.0, 1.0));
+        const QPointF point = walk.at(std::clamp(t, 0.0, 1.0));
         if (!started) {
             trimmed.moveTo(point);
             started = true;

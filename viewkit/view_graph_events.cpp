@@ -1030,7 +1030,14 @@ std::vector<TextInputInfo> ViewGraph::textInputs() const {
         std::function<void(Element&, QRectF, double, bool)> visit = [&](Element& e, QRectF clip, double opacity, bool shown) {
             shown = shown && !e.isInvisible();
             opacity *= e.opacity;
-            if (shown) {
+            // Only what is drawn over a field can cover it: the outline of anything else is not worth working out.
+            // A custom path may reach beyond its frame, so it is always worked out.
+            const auto over = [&](const TextInputInfo& field) {
+                return field.element != &e &&
+                       (e.paintBounds.isEmpty() || e.paintBounds.intersects(field.frame) ||
+                        (e.kind() == NodeKind::Shape && as<ShapeNode>(*e.node).shape.kind() == Shape::Kind::Path));
+            };
+            if (shown && std::any_of(result.begin() + std::ptrdiff_t(first), result.end(), over)) {
                 const QPainterPath painted = paintedArea(e);
                 for (size_t i = first; i < result.size() && !painted.isEmpty(); ++i) {
                     TextInputInfo& field = result[i];

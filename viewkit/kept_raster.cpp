@@ -1,0 +1,207 @@
+#include "viewkit/kept_raster.h"
+
+#include <QPaintDevice>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "viewkit/view_node.h"
+
+namespace plumloft::viewkit {
+
+namespace {
+
+uint64_t bitsOf(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// Positions to a 1024th of a point: the same outline drawn elsewhere has the same key although its points,
+// taken relative to another origin, differ in their last bits.
+uint64_t quantized(double v) {
+    return uint64_t(std::llround(v * 1024));
+}
+
+}  // namespace
+
+void drawRaster(QPainter& p, const QRectF& area, const QImage& image) {
+    const QTransform device = p.deviceTransform();
+    const double ratio = image.devicePixelRatio();
+    if (device.type() > QTransform::TxScale || std::abs(device.m11() - ratio) > 1e-6 || std::abs(device.m22() - ratio) > 1e-6) {
+        p.drawImage(area, image);
+        return;
+    }
+    const QPointF corner = device.map(area.topLeft());
+    const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
+    const QPointF at = device.inverted().map(snapped);
+    // Copied in bands of a few dozen rows: the raster engine hands larger copies to a pool of threads, and
+    // waking them costs more than copying a band of this size on the painting thread.
+    constexpr int kBand = 64;
+    for (int top = 0; top < image.height(); top += kBand) {
+        const QRect band(0, top, image.width(), std::min(kBand, image.height() - top));
+        p.drawImage(at + QPointF(0, top / ratio), image, band);
+    }
+}
+
+QRect solidInterior(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull()) {
+        return {};
+    }
+    const int w = image.width(), h = image.height();
+    const int cx = w / 2, cy = h / 2;
+    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
+    const QRgb color = at(cx, cy);
+    if (qAlpha(color) != 255) {
+        return {};
+    }
+    int top = cy, bottom = cy + 1;
+    while (top > 0 && at(cx, top - 1) == color) {
+        --top;
+    }
+    while (bottom < h && at(cx, bottom) == color) {
+        ++bottom;
+    }
+    // Each row's run of the colour around the centre column; rounded corners make the runs at the ends shorter.
+    std::vector<std::pair<int, int>> runs;
+    runs.reserve(size_t(bottom - top));
+    for (int y = top; y < bottom; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int left = cx, right = cx + 1;
+        while (left > 0 && line[left - 1] == color) {
+            --left;
+        }
+        while (right < w && line[right] == color) {
+            ++right;
+        }
+        runs.emplace_back(left, right);
+    }
+    QRect best;
+    for (int inset = 0; inset < (bottom - top + 1) / 2; inset = inset ? inset * 2 : 1) {
+        int left = 0, right = w;
+        for (size_t i = size_t(inset); i < runs.size() - size_t(inset); ++i) {
+            left = std::max(left, runs[i].first);
+            right = std::min(right, runs[i].second);
+        }
+        const QRect candidate(left, top + inset, right - left, bottom - top - 2 * inset);
+        if (candidate.width() * candidate.height() > best.width() * best.height()) {
+            best = candidate;
+        }
+    }
+    return qint64(best.width()) * best.height() * 4 >= qint64(w) * h ? best : QRect();
+}
+
+void drawRasterAround(QPainter& p, const QRectF& area, const QImage& image, const QRect& solid, QRgb color) {
+    const QTransform device = p.deviceTransform();
+    const double ratio = image.devicePixelRatio();
+    if (solid.isEmpty() || p.opacity() < 1 || device.type() > QTransform::TxScale || std::abs(device.m11() - ratio) > 1e-6 ||
+        std::abs(device.m22() - ratio) > 1e-6) {
+        drawRaster(p, area, image);
+        return;
+    }
+    const QPointF corner = device.map(area.topLeft());
+    const QPointF at = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    const auto logical = [&](const QRect& pixels) {
+        return QRectF(at + QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
+    };
+    p.fillRect(logical(solid), QColor::fromRgba(color));
+    // The parts around it overlap it by a pixel: copied over the fill, those pixels are the colour again, and an
+    // edge the fill left a shade short of whole is covered.
+    const QRect inner = solid.adjusted(1, 1, -1, -1);
+    const QRect parts[] = {QRect(0, 0, image.width(), inner.top()),
+                           QRect(0, inner.bottom() + 1, image.width(), image.height() - inner.bottom() - 1),
+                           QRect(0, inner.top(), inner.left(), inner.height()),
+                           QRect(inner.right() + 1, inner.top(), image.width() - inner.right() - 1, inner.height())};
+    constexpr int kBand = 64;
+    for (const QRect& part : parts) {
+        for (int top = part.top(); top <= part.bottom(); top += kBand) {
+            const QRect band(part.left(), top, part.width(), std::min(kBand, part.bottom() + 1 - top));
+            if (!band.isEmpty()) {
+                p.drawImage(at + QPointF(band.topLeft()) / ratio, image, band);
+            }
+        }
+    }
+}
+
+bool KeptRasters::applies(const QPainter& painter) {
+    const QTransform device = painter.deviceTransform();
+    return device.type() <= QTransform::TxScale && device.m11() > 0 && std::abs(device.m11() - device.m22()) < 1e-9 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void KeptRasters::draw(QPainter& painter, const QPointF& origin, uint64_t key, const std::function<QRectF()>& bounds,
+                       const std::function<void(QPainter&)>& paint) {
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    const QPointF at = device.map(origin);
+    const QPointF base(std::floor(at.x()), std::floor(at.y()));
+    const QPointF fraction = at - base;
+    // A 64th of a device pixel is below what antialiasing shows.
+    key = hashMix(key, bitsOf(scale));
+    key = hashMix(key, uint64_t(std::llround(fraction.x() * 64)) << 8 | uint64_t(std::llround(fraction.y() * 64)));
+    QImage picture = kept_.find(key);
+    if (picture.isNull()) {
+        const QRectF area = bounds();
+        const QRect pixels = QRectF((area.topLeft() - origin) * scale + fraction, area.size() * scale).toAlignedRect();
+        if (pixels.isEmpty()) {
+            return;
+        }
+        ++made_;
+        picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        // Text resolves its size against the device's resolution: the picture's is the painter's.
+        if (const QPaintDevice* target = painter.device()) {
+            picture.setDotsPerMeterX(qRound(target->logicalDpiX() / 0.0254));
+            picture.setDotsPerMeterY(qRound(target->logicalDpiY() / 0.0254));
+        }
+        {
+            QPainter q(&picture);
+            q.setRenderHints(painter.renderHints());
+            q.translate(fraction - QPointF(pixels.topLeft()));
+            q.scale(scale, scale);
+            q.translate(-origin);
+            paint(q);
+        }
+        picture.setOffset(pixels.topLeft());
+        picture.setDevicePixelRatio(scale);
+        kept_.insert(key, picture);
+    }
+    const QPointF corner = base + QPointF(picture.offset());
+    drawRaster(painter, QRectF(device.inverted().map(corner), QSizeF(picture.size()) / scale), picture);
+}
+
+uint64_t hashPath(uint64_t h, const QPainterPath& path, const QPointF& origin) {
+    h = hashMix(h, uint64_t(path.fillRule()) << 32 | uint64_t(path.elementCount()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        h = hashMix(h, quantized(e.x - origin.x()) << 2 ^ uint64_t(e.type));
+        h = hashMix(h, quantized(e.y - origin.y()));
+    }
+    return h;
+}
+
+uint64_t hashPoint(uint64_t h, const QPointF& point, const QPointF& origin) {
+    return hashMix(hashMix(h, quantized(point.x() - origin.x())), quantized(point.y() - origin.y()));
+}
+
+uint64_t hashPen(uint64_t h, const QPen& pen) {
+    h = hashMix(h, bitsOf(pen.widthF()));
+    h = hashMix(h, uint64_t(pen.style()) | uint64_t(pen.capStyle()) << 8 | uint64_t(pen.joinStyle()) << 16 |
+                       uint64_t(pen.isCosmetic()) << 24);
+    h = hashMix(h, bitsOf(pen.miterLimit()));
+    h = hashMix(h, bitsOf(pen.dashOffset()));
+    for (const double d : pen.dashPattern()) {
+        h = hashMix(h, bitsOf(d));
+    }
+    return hashBrush(h, pen.brush());
+}
+
+uint64_t hashBrush(uint64_t h, const QBrush& brush) {
+    return hashMix(hashMix(h, uint64_t(brush.style())), brush.color().rgba64());
+}
+
+bool keyableBrush(const QBrush& brush) {
+    return brush.style() == Qt::SolidPattern || brush.style() == Qt::NoBrush;
+}
+
+}  // namespace plumloft::viewkit

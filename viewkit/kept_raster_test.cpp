@@ -1,0 +1,225 @@
+#include "viewkit/kept_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "viewkit/chart.h"
+#include "viewkit/renderer.h"
+#include "viewkit/testing/headless_host.h"
+
+namespace plumloft::viewkit {
+namespace {
+
+using testing::HeadlessHost;
+
+const QSizeF kKeptWindow(120, 90);
+
+// The largest difference of one channel between two images of one size.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                              std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
+QImage paintKept(const Renderer& renderer, const ViewGraph& graph, double scale) {
+    QImage image((kKeptWindow * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    renderer.drawGraph(painter, graph);
+    return image;
+}
+
+Renderer rendererKeeping(bool keeps) {
+    Renderer::Options options;
+    options.keepShapeRasters = keeps;
+    return Renderer(options);
+}
+
+std::vector<ChartMark> chartMarks() {
+    std::vector<ChartMark> all;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back(ChartMark{ChartMark::Kind::Line, double(i), double((i * 37) % 11), QStringLiteral("level")}.width(2));
+    }
+    all.push_back(ChartMark{ChartMark::Kind::Point, 20, 4}.foreground(Color::orange()).symbol(40));
+    return all;
+}
+
+struct KeptCase {
+    const char* name;
+    std::function<View()> shape;
+    QPointF at;
+};
+
+// Shapes in pairs that differ in one thing only: a picture kept for one and drawn for the other would show.
+const KeptCase kKeptCases[] = {
+    {"stroked continuous corners",
+     [] { return View(RoundedRectangle(8).stroke(Color::red(), {.lineWidth = 3})).frame(44, 28); },
+     {10.3, 10.6}},
+    {"another colour",
+     [] { return View(RoundedRectangle(8).stroke(Color::blue(), {.lineWidth = 3})).frame(44, 28); },
+     {10.3, 10.6}},
+    {"another width",
+     [] { return View(RoundedRectangle(8).stroke(Color::blue(), {.lineWidth = 2})).frame(44, 28); },
+     {10.3, 10.6}},
+    {"another place within a pixel",
+     [] { return View(RoundedRectangle(8).stroke(Color::blue(), {.lineWidth = 2})).frame(44, 28); },
+     {10.55, 10.1}},
+    {"another size",
+     [] { return View(RoundedRectangle(8).stroke(Color::blue(), {.lineWidth = 2})).frame(45, 28); },
+     {10.55, 10.1}},
+    {"translucent capsule", [] { return View(Capsule().fill(Color::green().opacity(0.6))).frame(42, 19); }, {20.25, 30.5}},
+    {"dashed border",
+     [] {
+         return View(RoundedRectangle(6).strokeBorder(Color::hex(0xAF52DE), {.lineWidth = 2, .dash = {4, 2}})).frame(50, 30);
+     },
+     {7.5, 9.75}},
+    {"other dashes",
+     [] {
+         return View(RoundedRectangle(6).strokeBorder(Color::hex(0xAF52DE), {.lineWidth = 2, .dash = {2, 2}})).frame(50, 30);
+     },
+     {7.5, 9.75}},
+    {"trimmed ring",
+     [] {
+         return View(Circle().trim(0.1, 0.8).stroke(Color::hex(0x30B0C7), {.lineWidth = 5, .lineCap = LineCap::Round}))
+             .frame(40, 40);
+     },
+     {30.4, 20.2}},
+    // Fill and stroke kept apart: drawn one over the other at half opacity, the fill shows through the stroke.
+    {"fill and stroke at half opacity",
+     [] {
+         return ZStack({Circle().fill(Color::yellow()), Circle().stroke(Color::hex(0x5856D6, 0.8), {.lineWidth = 6})})
+             .frame(36, 36)
+             .opacity(0.5);
+     },
+     {12.6, 14.3}},
+    {"chart",
+     [] { return Chart(chartMarks(), {.yDomain = std::pair(0.0, 10.0), .showsAxes = false}).frame(90, 60); },
+     {5.5, 8.25}},
+};
+
+TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
+    const Renderer direct = rendererKeeping(false);
+    // One renderer for every case and scale: a key that leaves something out shows as another case's picture.
+    const Renderer keeping = rendererKeeping(true);
+    {
+        // Its first paint draws everything itself: pictures made then would only delay a window's first picture.
+        HeadlessHost first([] { return View(Circle().stroke(Color::red(), {.lineWidth = 2})).frame(30, 30); }, kKeptWindow);
+        paintKept(keeping, first.graph(), 1);
+        EXPECT_EQ(keeping.stats().shapesRasterised, 0u);
+    }
+    for (const double scale : {1.0, 2.0, 1.5}) {
+        for (const KeptCase& c : kKeptCases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            HeadlessHost host(
+                [&c] {
+                    return c.shape()
+                        .padding(EdgeInsets{c.at.y(), c.at.x(), 0, 0})
+                        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+                },
+                kKeptWindow);
+            const QImage drawn = paintKept(direct, host.graph(), scale);
+            const uint64_t before = keeping.stats().shapesRasterised;
+            paintKept(keeping, host.graph(), scale);
+            const uint64_t made = keeping.stats().shapesRasterised - before;
+            const QImage copied = paintKept(keeping, host.graph(), scale);
+            EXPECT_GT(made, 0u) << "a paint keeps a picture";
+            EXPECT_EQ(keeping.stats().shapesRasterised - before, made) << "the next paint draws from it";
+            // Copying a picture rounds once more than blending the ink straight in.
+            EXPECT_LE(largestChannelDifference(drawn, copied), 2);
+            EXPECT_EQ(drawn.pixel(drawn.width() / 2, drawn.height() - 2), copied.pixel(copied.width() / 2, copied.height() - 2));
+        }
+    }
+}
+
+TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
+    KeptRasters kept(20000);
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    int painted = 0;
+    const auto drawAt = [&](uint64_t key, QPointF origin, double scale) {
+        canvas.fill(Qt::white);
+        canvas.setDevicePixelRatio(scale);
+        QPainter p(&canvas);
+        kept.draw(
+            p, origin, key, [&] { return QRectF(origin, QSizeF(30, 30)); },
+            [&](QPainter& q) {
+                ++painted;
+                q.fillRect(QRectF(origin + QPointF(5, 5), QSizeF(20, 20)), Qt::black);
+            });
+    };
+    drawAt(1, {10, 10}, 1);
+    drawAt(1, {40, 40}, 1);
+    EXPECT_EQ(painted, 1) << "the same content elsewhere on whole pixels is copied";
+    EXPECT_EQ(canvas.pixelColor(50, 50), QColor(Qt::black));
+    EXPECT_EQ(canvas.pixelColor(20, 20), QColor(Qt::white));
+    drawAt(1, {40.5, 40}, 1);
+    drawAt(1, {40, 40}, 2);
+    EXPECT_EQ(painted, 3) << "another place within a pixel and another scale are drawn anew";
+    drawAt(2, {10, 10}, 1);
+    drawAt(3, {10, 10}, 1);
+    EXPECT_LE(kept.bytes(), 20000);
+    drawAt(1, {40, 40}, 2);
+    EXPECT_EQ(painted, 6) << "past the budget the least recently used picture went";
+}
+
+// A card's picture as a shadow gives it: a soft dark margin around an opaque rounded rectangle, with a mark on it.
+QImage shadowedCard(double scale, bool marked) {
+    QImage image((QSizeF(90, 60) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 8; i > 0; --i) {
+        p.fillRect(QRectF(10 - i, 10 - i + 2, 70 + 2 * i, 40 + 2 * i), QColor(0, 0, 0, 12));
+    }
+    QPainterPath card;
+    card.addRoundedRect(QRectF(10, 10, 70, 40), 9, 9);
+    p.fillPath(card, QColor(250, 250, 250));
+    if (marked) {
+        p.fillRect(QRectF(20, 20, 6, 4), Qt::red);
+    }
+    return image;
+}
+
+TEST(KeptRastersTest, APictureWithASolidMiddleIsDrawnAsCopyingItWould) {
+    for (const double scale : {1.0, 2.0}) {
+        for (const bool marked : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << scale << "x, " << (marked ? "marked" : "plain"));
+            const QImage card = shadowedCard(scale, marked);
+            const QRect solid = solidInterior(card);
+            ASSERT_FALSE(solid.isEmpty());
+            for (int y = solid.top(); y <= solid.bottom(); ++y) {
+                for (int x = solid.left(); x <= solid.right(); ++x) {
+                    ASSERT_EQ(card.pixel(x, y), card.pixel(solid.center())) << x << "," << y;
+                }
+            }
+            const auto onCanvas = [&](bool around) {
+                QImage canvas((QSizeF(120, 90) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                canvas.setDevicePixelRatio(scale);
+                canvas.fill(QColor(40, 60, 80));
+                QPainter p(&canvas);
+                p.setRenderHint(QPainter::Antialiasing);
+                const QRectF area(QPointF(13.3, 17.6), QSizeF(90, 60));
+                if (around) {
+                    drawRasterAround(p, area, card, solid, card.pixel(solid.center()));
+                } else {
+                    drawRaster(p, area, card);
+                }
+                return canvas;
+            };
+            EXPECT_EQ(onCanvas(true), onCanvas(false));
+        }
+    }
+    QImage clear(40, 40, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(QColor(0, 0, 0, 128));
+    EXPECT_TRUE(solidInterior(clear).isEmpty()) << "a translucent middle is blended, not filled";
+}
+
+}  // namespace
+}  // namespace plumloft::viewkit
