@@ -1,7 +1,8 @@
-// The main window of a heavy user, 50 groups of 20 websites each: the work after switching the sidebar's page
-// from one group to another and after opening the "Add websites" sheet, up to and including the window's paint.
-// Measured the way viewkit does it now and, as the baseline in the same run, the way it did before (the whole
-// window rebuilt and measured, every element painted, every text shaped again). The ratios are printed at the end.
+// The main window of a heavy user, 50 groups of 20 websites each, shown at twice the resolution: each single
+// interaction (a sidebar page switch, a keystroke in a group's field, a switch, a wheel notch, a sheet opened) up to
+// and including the window's paint. Measured the way viewkit does it now and, as the baseline in the same run, the
+// way it did before (the whole window rebuilt and measured, every element painted, every text shaped again). The
+// ratios are printed at the end; one frame at 120 Hz is 8.3 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kGroups = 50;
 constexpr int kSitesPerGroup = 20;
+constexpr double kScale = 2;
 
 // The window as the application wires it, with the group page the sidebar opens.
 class HeavyWindow : public testing::MainWindowFixture {
@@ -46,13 +48,20 @@ public:
         };
         host().graph().setWholeWindowUpdatesForTesting(former);
         host().advance(1);
-        canvas_ = QImage(host().graph().windowSize().toSize(), QImage::Format_ARGB32_Premultiplied);
+        canvas_ = QImage((host().graph().windowSize() * kScale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        canvas_.setDevicePixelRatio(kScale);
         paint();
     }
     viewkit::testing::HeadlessHost& host() { return host_ ? *host_ : mountRoot(); }
     void paint() {
         QPainter painter(&canvas_);
         renderer_.drawGraph(painter, host().graph());
+    }
+    // The sidebar's row of `group` tapped: its page shows.
+    bool openGroupPage(const QString& group) {
+        host().tap(host().findLabel(group).frame().center());
+        paint();
+        return bool(host().find(viewkit::testing::Query::component<GroupEditorView>()));
     }
     size_t elements() {
         size_t n = 0;
@@ -67,6 +76,7 @@ private:
         o.cacheRasters = !former;
         o.cullOutsideClip = !former;
         o.cacheShapedText = !former;
+        o.keepShapeRasters = !former;
         return o;
     }
     viewkit::Renderer renderer_;
@@ -82,9 +92,7 @@ void BM_SidebarPageSwitch(benchmark::State& state) {
     HeavyWindow w(formerOf(state));
     const QPointF first = w.host().findLabel(QStringLiteral("Group 1")).frame().center();
     const QPointF second = w.host().findLabel(QStringLiteral("Group 2")).frame().center();
-    w.host().tap(first);
-    w.paint();
-    if (!w.host().find(viewkit::testing::Query::component<GroupEditorView>())) {
+    if (!w.openGroupPage(QStringLiteral("Group 1"))) {
         state.SkipWithError("the sidebar did not open the group's page");
         return;
     }
@@ -117,11 +125,110 @@ void BM_AddWebsitesSheetOpen(benchmark::State& state) {
     state.counters["elements"] = double(w.elements());
 }
 
+// One character typed in the "Website" field of a group's page, then taken back on the next keystroke.
+void BM_GroupPageKeystroke(benchmark::State& state) {
+    HeavyWindow w(formerOf(state));
+    if (!w.openGroupPage(QStringLiteral("Group 1")) || !w.host().findLabel(QStringLiteral("Website")).focus()) {
+        state.SkipWithError("no website field to type in");
+        return;
+    }
+    w.paint();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) {
+            w.host().pressKey(viewkit::Key::Backspace);
+        } else {
+            w.host().typeText(QStringLiteral("a"));
+        }
+        typed = !typed;
+        w.paint();
+    }
+}
+
+// A group's page switched between its block list and its allow list, and back on the next iteration: the group is
+// saved, and the page's texts and the sidebar's row follow.
+void BM_GroupListModeSwitch(benchmark::State& state) {
+    HeavyWindow w(formerOf(state));
+    if (!w.openGroupPage(QStringLiteral("Group 1"))) {
+        state.SkipWithError("the sidebar did not open the group's page");
+        return;
+    }
+    const QPointF allow = w.host().findText(QStringLiteral("Allow list")).frame().center();
+    const QPointF block = w.host().findText(QStringLiteral("Block list")).frame().center();
+    bool allowed = false;
+    for (auto _ : state) {
+        w.host().tap(allowed ? block : allow);
+        allowed = !allowed;
+        w.paint();
+    }
+    if (w.host().exists(viewkit::testing::Query::textContaining(QStringLiteral("except those marked Allow"))) == allowed) {
+        state.counters["elements"] = double(w.elements());
+    } else {
+        state.SkipWithError("the switch did not change the group's mode");
+    }
+}
+
+// One notch of the wheel down the websites page, the window's longest list (every group's card), back to the top
+// at its end.
+void BM_WebsitesPageWheel(benchmark::State& state) {
+    HeavyWindow w(formerOf(state));
+    const QPointF at = w.host().findText(QStringLiteral("Group 1")).frame().center();
+    viewkit::Element* scroll = nullptr;
+    w.host().graph().forEachElement([&](viewkit::Element& e, const viewkit::Layer&) {
+        if (e.kind() == viewkit::NodeKind::ScrollView && e.frame.contains(at)) {
+            scroll = &e;
+        }
+    });
+    if (!scroll) {
+        state.SkipWithError("no list under the first group");
+        return;
+    }
+    for (auto _ : state) {
+        const double before = scroll->scrollOffset.y();
+        w.host().scroll(at, QPointF(0, 40));
+        if (scroll->scrollOffset.y() == before) {
+            w.host().scroll(at, QPointF(0, -1e9));
+        }
+        w.paint();
+    }
+    state.counters["elements"] = double(w.elements());
+}
+
+// A group's "Daily limit" sheet opened from its page; it is closed untimed.
+void BM_GroupSheetOpen(benchmark::State& state) {
+    HeavyWindow w(formerOf(state));
+    if (!w.openGroupPage(QStringLiteral("Group 1"))) {
+        state.SkipWithError("the sidebar did not open the group's page");
+        return;
+    }
+    w.host().scroll(w.host().findText(QStringLiteral("20 websites")).frame().center(), QPointF(0, 2000));
+    w.paint();
+    const QPointF row = w.host().findText(QStringLiteral("Daily limit")).frame().center();
+    for (auto _ : state) {
+        w.host().tap(row);
+        w.paint();
+        state.PauseTiming();
+        if (w.host().sheetCount() != 1) {
+            state.SkipWithError("the sheet did not open");
+            break;
+        }
+        w.host().pressKey(viewkit::Key::Escape);
+        w.host().advance(1);
+        w.paint();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = double(w.elements());
+}
+
 void modes(benchmark::internal::Benchmark* b) {
     b->ArgName("incremental")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_SidebarPageSwitch)->Apply(modes);
 BENCHMARK(BM_AddWebsitesSheetOpen)->Apply(modes);
+BENCHMARK(BM_GroupPageKeystroke)->Apply(modes);
+BENCHMARK(BM_GroupListModeSwitch)->Apply(modes);
+BENCHMARK(BM_WebsitesPageWheel)->Apply(modes);
+BENCHMARK(BM_GroupSheetOpen)->Apply(modes);
 
 }  // namespace
 }  // namespace plumloft
