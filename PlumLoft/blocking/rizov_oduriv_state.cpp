@@ -64,7 +64,7 @@ RizovOdurivState::RizovOdurivState(Workspace& workspace, BrowserScripting& scrip
     stateSubscriptions_.push_back(rizovOdurivInstances.sink([this](const std::vector<RizovOdurivInstance>& groups) {
         auto view = std::make_shared<const GroupsView>(groups);
         publish([&](EngineSnapshot& snapshot) { snapshot.groups = view; });
-        groupOverlapsMessage.set(RuleConflictCheck::message(*view));
+        announceGroupConflicts(view);
         refreshTimers_->watchGroups(groups);
     }));
     stateSubscriptions_.push_back(unlocksById.sink([this](const UnlockTable& unlocks) {

@@ -185,6 +185,9 @@ private:
     void onKivoVerdictsChanged();
     void raiseBlockWindow(const QString& bundleId, const RunningApplication& application);
     void publish(const std::function<void(EngineSnapshot&)>& edit);
+    // Sets the conflicts message of `groups`, worked out once per list of groups: the check reads every rule of
+    // every pair of groups, and a change to a group asks for it twice.
+    void announceGroupConflicts(const std::shared_ptr<const GroupsView>& groups);
     void publishSettings();
     void storeDailyOpens(const DailyOpensTable& apps, const DailyOpensTable& webRules, const DailyOpensTable& groups);
     void restartStreak(size_t position);
@@ -202,6 +205,8 @@ private:
     std::unique_ptr<PermissionsStatus> permissionStatus_;
     mutable std::mutex snapshotMutex_;
     std::shared_ptr<const EngineSnapshot> snapshot_;
+    std::shared_ptr<const GroupsView> conflictsCheckedFor_;
+    QString conflictsMessage_;
     std::vector<Subscription> stateSubscriptions_;
     std::unique_ptr<PageRefreshTimers> refreshTimers_;
     Subscription appActivateObserver_;

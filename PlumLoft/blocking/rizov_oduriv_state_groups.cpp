@@ -77,7 +77,16 @@ void RizovOdurivState::replaceGroup(size_t position, const RizovOdurivInstance& 
 }
 
 void RizovOdurivState::checkGroupConflicts() {
-    groupOverlapsMessage.set(RuleConflictCheck::message(*snapshot()->groups));
+    announceGroupConflicts(snapshot()->groups);
+}
+
+void RizovOdurivState::announceGroupConflicts(const std::shared_ptr<const GroupsView>& groups) {
+    if (groups != conflictsCheckedFor_) {
+        conflictsMessage_ = RuleConflictCheck::message(*groups);
+        conflictsCheckedFor_ = groups;
+    }
+    // Announced again even when known: its observers hear of each check, as they always did.
+    groupOverlapsMessage.set(conflictsMessage_);
 }
 
 void RizovOdurivState::saveGroups() {

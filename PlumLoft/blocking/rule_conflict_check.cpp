@@ -2,8 +2,9 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
 #include "PlumLoft/model/schedule.h"
@@ -14,20 +15,6 @@ namespace plumloft::RuleConflictCheck {
 namespace {
 
 constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-// Distinct patterns in the order they first appear.
-std::vector<QString> distinctPatterns(const std::vector<const RizovOdurivInstance*>& groups) {
-    std::vector<QString> patterns;
-    std::set<QString> seen;
-    for (const RizovOdurivInstance* group : groups) {
-        for (const MatchedSiteInfo& rule : group->customSites) {
-            if (seen.insert(rule.pattern).second) {
-                patterns.push_back(rule.pattern);
-            }
-        }
-    }
-    return patterns;
-}
 
 bool isSmallerRepresentative(const QString& a, const QString& b) {
     const int lengthA = text::userPerceivedLength(a);
@@ -48,51 +35,94 @@ int minuteOfDay(const SpecificTime& time) {
     return static_cast<int>(normalized.hour * 60 + normalized.minute);
 }
 
-// Rules of one group that match a pattern, with their scores, found once per pattern for every group.
+// Every group's distinct patterns, numbered, with the rules of each group that match each pattern and their
+// scores, found once per pattern for every group. Numbers instead of texts keep the pairs of groups cheap.
 class PatternMatches {
 public:
-    explicit PatternMatches(const GroupsView& view) : view_(view) {}
+    explicit PatternMatches(const GroupsView& view) : view_(view), patternsOf_(view.size()) {
+        std::unordered_map<QString, size_t> numbers;
+        for (size_t g = 0; g < view.size(); ++g) {
+            ++pass_;
+            for (const MatchedSiteInfo& rule : view.group(g).customSites) {
+                const auto [it, added] = numbers.try_emplace(rule.pattern, patterns_.size());
+                if (added) {
+                    patterns_.push_back(rule.pattern);
+                    marks_.push_back(0);
+                }
+                if (marks_[it->second] != pass_) {
+                    marks_[it->second] = pass_;
+                    patternsOf_[g].push_back(it->second);
+                }
+            }
+        }
+        entries_.resize(patterns_.size());
+    }
+
+    const QString& pattern(size_t number) const { return patterns_[number]; }
+    // The group's distinct patterns in the order they first appear.
+    const std::vector<size_t>& patternsOf(size_t group) const { return patternsOf_[group]; }
+    // The distinct patterns of both groups, the first's in their order, then the second's that the first lacks.
+    const std::vector<size_t>& patternsOf(size_t first, size_t second) {
+        ++pass_;
+        both_ = patternsOf_[first];
+        for (size_t number : both_) {
+            marks_[number] = pass_;
+        }
+        for (size_t number : patternsOf_[second]) {
+            if (marks_[number] != pass_) {
+                marks_[number] = pass_;
+                both_.push_back(number);
+            }
+        }
+        return both_;
+    }
 
     // Positions of the group's rules that match the pattern, ascending.
-    const std::vector<size_t>& matching(const QString& pattern, size_t group) { return entry(pattern).matching[group]; }
-    const RuleIndex::Best& best(const QString& pattern, size_t group) { return entry(pattern).best[group]; }
+    const std::vector<size_t>& matching(size_t number, size_t group) { return entry(number).matching[group]; }
+    const RuleIndex::Best& best(size_t number, size_t group) { return entry(number).best[group]; }
 
 private:
     struct Entry {
         std::vector<std::vector<size_t>> matching;
         std::vector<RuleIndex::Best> best;
     };
-    Entry& entry(const QString& pattern) {
-        auto found = entries_.find(pattern);
-        if (found != entries_.end()) {
-            return found->second;
+    Entry& entry(size_t number) {
+        std::optional<Entry>& found = entries_[number];
+        if (found) {
+            return *found;
         }
-        Entry computed;
+        Entry& computed = found.emplace();
         computed.matching.resize(view_.size());
-        view_.ruleIndex().forEachMatch(pattern, [&](size_t group, size_t rule) { computed.matching[group].push_back(rule); });
+        view_.ruleIndex().forEachMatch(patterns_[number],
+                                       [&](size_t group, size_t rule) { computed.matching[group].push_back(rule); });
         for (auto& rules : computed.matching) {
             std::sort(rules.begin(), rules.end());
             rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
         }
-        computed.best = view_.ruleIndex().bestMatches(pattern);
-        return entries_.emplace(pattern, std::move(computed)).first->second;
+        computed.best = view_.ruleIndex().bestMatches(patterns_[number]);
+        return computed;
     }
 
     const GroupsView& view_;
-    std::map<QString, Entry> entries_;
+    std::vector<QString> patterns_;
+    std::vector<std::vector<size_t>> patternsOf_;
+    std::vector<std::optional<Entry>> entries_;
+    std::vector<size_t> marks_;
+    size_t pass_ = 0;
+    std::vector<size_t> both_;
 };
 
 std::vector<Conflict> conflictsInside(const GroupsView& view, size_t index, PatternMatches& matches) {
     const RizovOdurivInstance& group = view.group(index);
     std::vector<Conflict> conflicts;
-    for (const QString& pattern : distinctPatterns({&group})) {
-        const std::vector<size_t>& rules = matches.matching(pattern, index);
+    for (size_t number : matches.patternsOf(index)) {
+        const std::vector<size_t>& rules = matches.matching(number, index);
         for (size_t i = 0; i < rules.size(); ++i) {
             for (size_t j = i + 1; j < rules.size(); ++j) {
                 const MatchedSiteInfo& earlier = group.customSites[rules[i]];
                 const MatchedSiteInfo& later = group.customSites[rules[j]];
                 if (earlier.action != later.action && URLMatcher::ruleScore(earlier) == URLMatcher::ruleScore(later)) {
-                    conflicts.push_back({pattern, earlier, later});
+                    conflicts.push_back({matches.pattern(number), earlier, later});
                 }
             }
         }
@@ -152,23 +182,7 @@ QString message(const GroupsView& view) {
             if (second.isDisabled) {
                 continue;
             }
-            const bool commonApps = std::any_of(first.apps.begin(), first.apps.end(), [&](const BlockedAppInfo& app) {
-                return std::any_of(second.apps.begin(), second.apps.end(),
-                                   [&](const BlockedAppInfo& other) { return other.appBundle == app.appBundle; });
-            });
-            std::vector<Conflict> conflicts;
-            for (const QString& pattern : distinctPatterns({&first, &second})) {
-                const RuleIndex::Best& bestA = matches.best(pattern, a);
-                const RuleIndex::Best& bestB = matches.best(pattern, b);
-                if (bestA.rule < 0 || bestB.rule < 0 || bestA.score != bestB.score) {
-                    continue;
-                }
-                const MatchedSiteInfo& ruleA = first.customSites[static_cast<size_t>(bestA.rule)];
-                const MatchedSiteInfo& ruleB = second.customSites[static_cast<size_t>(bestB.rule)];
-                if (ruleA.action != ruleB.action) {
-                    conflicts.push_back({pattern, ruleA, ruleB});
-                }
-            }
+            // The schedules first: groups that are never on together cannot conflict, whatever their rules.
             const bool timesOverlap = minuteOfDay(first.schedule.startTime) < minuteOfDay(second.schedule.endTime) &&
                                       minuteOfDay(second.schedule.startTime) < minuteOfDay(first.schedule.endTime);
             QStringList days;
@@ -177,7 +191,27 @@ QString message(const GroupsView& view) {
                     days << (i < 7 ? QString::fromLatin1(kDayNames[i]) : QString());
                 }
             }
-            if (!timesOverlap || days.isEmpty() || (!commonApps && conflicts.empty())) {
+            if (!timesOverlap || days.isEmpty()) {
+                continue;
+            }
+            const bool commonApps = std::any_of(first.apps.begin(), first.apps.end(), [&](const BlockedAppInfo& app) {
+                return std::any_of(second.apps.begin(), second.apps.end(),
+                                   [&](const BlockedAppInfo& other) { return other.appBundle == app.appBundle; });
+            });
+            std::vector<Conflict> conflicts;
+            for (size_t number : matches.patternsOf(a, b)) {
+                const RuleIndex::Best& bestA = matches.best(number, a);
+                const RuleIndex::Best& bestB = matches.best(number, b);
+                if (bestA.rule < 0 || bestB.rule < 0 || bestA.score != bestB.score) {
+                    continue;
+                }
+                const MatchedSiteInfo& ruleA = first.customSites[static_cast<size_t>(bestA.rule)];
+                const MatchedSiteInfo& ruleB = second.customSites[static_cast<size_t>(bestB.rule)];
+                if (ruleA.action != ruleB.action) {
+                    conflicts.push_back({matches.pattern(number), ruleA, ruleB});
+                }
+            }
+            if (!commonApps && conflicts.empty()) {
                 continue;
             }
             text += QStringLiteral("\n⚠️ ") + groupLabel(first, a) + QStringLiteral(" conflicts with ") +

@@ -71,6 +71,25 @@ TEST(RuleConflictCheckTest, GroupsOverlappingInTimeAndDaysWithSharedAppsOrOpposi
               QStringLiteral("\n⚠️ Group #2 conflicts with Group #3 on Mon. Rule conflicts: video.com."));
 }
 
+// Every pair is compared on the patterns of both of its groups, whatever the pairs before it held.
+TEST(RuleConflictCheckTest, EachPairOfManyGroupsOnItsOwnPatterns) {
+    const auto allDay = [](std::vector<MatchedSiteInfo> rules, int seed) {
+        return scheduled(group(QString(), std::move(rules), seed), std::vector<bool>(7, true), {0, 0}, {23, 59});
+    };
+    const auto exact = [](const char* pattern, RuleAction action) {
+        return rule(URLRuleType::exact, QString::fromLatin1(pattern), action);
+    };
+    const QString everyDay = QStringLiteral(" on Sun, Mon, Tue, Wed, Thu, Fri, Sat. Rule conflicts: ");
+    EXPECT_EQ(messageFor({allDay({exact("x.com", RuleAction::block)}, 1), allDay({exact("y.com", RuleAction::allow)}, 2),
+                          allDay({exact("x.com", RuleAction::allow), exact("y.com", RuleAction::block),
+                                  exact("x.com", RuleAction::allow)},
+                                 3),
+                          allDay({exact("z.com", RuleAction::block), exact("y.com", RuleAction::block)}, 4)}),
+              QStringLiteral("\n⚠️ Group #1 conflicts with Group #3") + everyDay + QStringLiteral("x.com.") +
+                  QStringLiteral("\n⚠️ Group #2 conflicts with Group #3") + everyDay + QStringLiteral("y.com.") +
+                  QStringLiteral("\n⚠️ Group #2 conflicts with Group #4") + everyDay + QStringLiteral("y.com."));
+}
+
 TEST(RuleConflictCheckTest, NothingToReport) {
     EXPECT_TRUE(messageFor({}).isEmpty());
     EXPECT_TRUE(messageFor({group(QStringLiteral("A"), {rule(URLRuleType::contains, QStringLiteral("a"))})}).isEmpty());
