@@ -80,14 +80,14 @@ TEST(RuleConflictCheckTest, EachPairOfManyGroupsOnItsOwnPatterns) {
         return rule(URLRuleType::exact, QString::fromLatin1(pattern), action);
     };
     const QString everyDay = QStringLiteral(" on Sun, Mon, Tue, Wed, Thu, Fri, Sat. Rule conflicts: ");
-    EXPECT_EQ(messageFor({allDay({exact("x.com", RuleAction::block)}, 1), allDay({exact("y.com", RuleAction::allow)}, 2),
-                          allDay({exact("x.com", RuleAction::allow), exact("y.com", RuleAction::block),
-                                  exact("x.com", RuleAction::allow)},
-                                 3),
-                          allDay({exact("z.com", RuleAction::block), exact("y.com", RuleAction::block)}, 4)}),
-              QStringLiteral("\n⚠️ Group #1 conflicts with Group #3") + everyDay + QStringLiteral("x.com.") +
-                  QStringLiteral("\n⚠️ Group #2 conflicts with Group #3") + everyDay + QStringLiteral("y.com.") +
-                  QStringLiteral("\n⚠️ Group #2 conflicts with Group #4") + everyDay + QStringLiteral("y.com."));
+    EXPECT_EQ(
+        messageFor(
+            {allDay({exact("x.com", RuleAction::block)}, 1), allDay({exact("y.com", RuleAction::allow)}, 2),
+             allDay({exact("x.com", RuleAction::allow), exact("y.com", RuleAction::block), exact("x.com", RuleAction::allow)}, 3),
+             allDay({exact("z.com", RuleAction::block), exact("y.com", RuleAction::block)}, 4)}),
+        QStringLiteral("\n⚠️ Group #1 conflicts with Group #3") + everyDay + QStringLiteral("x.com.") +
+            QStringLiteral("\n⚠️ Group #2 conflicts with Group #3") + everyDay + QStringLiteral("y.com.") +
+            QStringLiteral("\n⚠️ Group #2 conflicts with Group #4") + everyDay + QStringLiteral("y.com."));
 }
 
 TEST(RuleConflictCheckTest, NothingToReport) {
