@@ -16,6 +16,7 @@
 #include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/browser/site_blocker.h"
 #include "PlumLoft/browser/site_blocker_engine.h"
+#include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/group_list_host.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
@@ -207,6 +208,7 @@ private:
     std::shared_ptr<const EngineSnapshot> snapshot_;
     std::shared_ptr<const GroupsView> conflictsCheckedFor_;
     QString conflictsMessage_;
+    GroupListDocument::Encoder groupListEncoder_;
     std::vector<Subscription> stateSubscriptions_;
     std::unique_ptr<PageRefreshTimers> refreshTimers_;
     Subscription appActivateObserver_;

@@ -90,7 +90,7 @@ void RizovOdurivState::announceGroupConflicts(const std::shared_ptr<const Groups
 }
 
 void RizovOdurivState::saveGroups() {
-    GroupListDocument::save(suite_, rizovOdurivInstances.get());
+    GroupListDocument::save(suite_, rizovOdurivInstances.get(), groupListEncoder_);
     broadcastRefreshConfig();
 }
 

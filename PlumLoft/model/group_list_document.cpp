@@ -83,4 +83,31 @@ void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups) {
     suite.setData(defaultsKey(), encode(groups));
 }
 
+QByteArray Encoder::encode(const std::vector<RizovOdurivInstance>& groups) {
+    std::map<QUuid, Kept> kept;
+    QByteArray bytes(1, '[');
+    for (const RizovOdurivInstance& group : groups) {
+        if (bytes.size() > 1) {
+            bytes += ',';
+        }
+        // Two groups of one id both stay encoded correctly: a text is reused only for an equal group.
+        if (const auto found = kept_.find(group.id); found != kept_.end() && found->second.group == group) {
+            bytes += found->second.text;
+            kept.insert_or_assign(group.id, std::move(found->second));
+            kept_.erase(found);
+            continue;
+        }
+        Kept made{group, json::compact(group.toJson())};
+        bytes += made.text;
+        kept.insert_or_assign(group.id, std::move(made));
+    }
+    bytes += ']';
+    kept_ = std::move(kept);
+    return bytes;
+}
+
+void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups, Encoder& encoder) {
+    suite.setData(defaultsKey(), encoder.encode(groups));
+}
+
 }  // namespace plumloft::GroupListDocument

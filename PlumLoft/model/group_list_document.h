@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -43,6 +45,21 @@ struct LoadResult {
 LoadResult load(Defaults& suite);
 // Writes the whole list at once.
 void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups);
+
+// Encodes lists of groups to the same bytes as `encode`, keeping each group's text from the list before, so that
+// saving after a change to one group encodes that group alone.
+class Encoder {
+public:
+    QByteArray encode(const std::vector<RizovOdurivInstance>& groups);
+
+private:
+    struct Kept {
+        RizovOdurivInstance group;
+        QByteArray text;
+    };
+    std::map<QUuid, Kept> kept_;
+};
+void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups, Encoder& encoder);
 
 }  // namespace GroupListDocument
 }  // namespace plumloft

@@ -280,6 +280,43 @@ TEST(GroupJsonTest, TimeWindowsKeyIsWrittenOnlyForAGroupWithWindows) {
     EXPECT_EQ(GroupListDocument::encode({}), QByteArray("[]"));
 }
 
+// An encoder that keeps each group's text from the list before writes what encoding the list afresh writes,
+// through every kind of change between saves.
+TEST(GroupJsonTest, KeptEncodingsMatchAFreshEncodingAfterEveryChange) {
+    const auto named = [](const char* name, int sites) {
+        RizovOdurivInstance group;
+        group.groupName = QString::fromLatin1(name);
+        for (int i = 0; i < sites; ++i) {
+            group.addBlockedSite(QStringLiteral("%1-%2.example").arg(group.groupName).arg(i));
+        }
+        return group;
+    };
+    const RizovOdurivInstance work = named("Work", 3);
+    const RizovOdurivInstance news = named("News", 2);
+    RizovOdurivInstance renamed = work;
+    renamed.groupName = QStringLiteral("Deep work");
+    RizovOdurivInstance edited = news;
+    edited.customSites.front().action = RuleAction::allow;
+    RizovOdurivInstance twin = named("Twin", 1);
+    twin.id = work.id;
+    const std::vector<std::pair<const char*, std::vector<RizovOdurivInstance>>> steps = {
+        {"first save", {work, news}},
+        {"saved again unchanged", {work, news}},
+        {"one renamed", {renamed, news}},
+        {"a rule of the other changed", {renamed, edited}},
+        {"reordered", {edited, renamed}},
+        {"one removed", {edited}},
+        {"a removed one back", {work, edited}},
+        {"two of one id", {twin, work, twin}},
+        {"emptied", {}},
+        {"after emptying", {work}},
+    };
+    GroupListDocument::Encoder encoder;
+    for (const auto& [step, groups] : steps) {
+        EXPECT_EQ(encoder.encode(groups), GroupListDocument::encode(groups)) << step;
+    }
+}
+
 class GroupListStorageTest : public ::testing::Test {
 protected:
     Defaults& suite() { return sharedDefaults(); }
