@@ -6,7 +6,7 @@
 // which a loaded machine leaves nearly as it is while it stretches the elapsed time. The ends are the log lines the
 // application writes then. The application listens on its browser port, so run this in a private network namespace
 // (`unshare -n`, loopback up). The worst pages are printed at the end. `--baseline=<an older plumloft>` measures each
-// page with that program too, just before this build's, and prints each page's ratios.
+// page, and the start, with that program too, just before this build's, and prints each page's ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -158,7 +158,9 @@ void BM_StartToFirstWindow(benchmark::State& state) {
     double processor = 0;
     double libraries = 0;
     for (auto _ : state) {
-        const Launch run = launch({}, [](const QString& line) { return line.contains(QLatin1String("First window shown")); });
+        const Launch run = launch(
+            {}, [](const QString& line) { return line.contains(QLatin1String("First window shown")); }, {},
+            !baselineProgram().isEmpty() && state.range(0) == 0);
         if (!run.reached) {
             state.SkipWithError("the first window was not shown within a minute");
             return;
@@ -319,7 +321,8 @@ QStringList galleryTitles() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // `--baseline=<program>`: every gallery page is measured with that program too, just before this build's.
+    // `--baseline=<program>`: the start and every gallery page are measured with that program too, just before this
+    // build's.
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]).starts_with("--baseline=")) {
             plumloft::bench::baselineProgram() = QString::fromLocal8Bit(argv[i] + std::string_view("--baseline=").size());
@@ -327,10 +330,13 @@ int main(int argc, char** argv) {
     }
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
     using namespace plumloft::bench;
-    benchmark::RegisterBenchmark("start_to_first_window", BM_StartToFirstWindow)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    auto* start = benchmark::RegisterBenchmark("start_to_first_window", BM_StartToFirstWindow)
+                      ->UseManualTime()
+                      ->Iterations(1)
+                      ->Unit(benchmark::kMillisecond);
+    if (!baselineProgram().isEmpty()) {
+        start->ArgName("build")->Arg(0)->Arg(1);
+    }
     for (const QString& title : galleryTitles()) {
         auto* page = benchmark::RegisterBenchmark(("gallery/" + title.toStdString()).c_str(),
                                                   [title](benchmark::State& state) { galleryPage(state, title); })

@@ -56,6 +56,9 @@ QString blockPagePrefix() {
 
 class BrowserBridgeEndToEndTest : public testing::DesktopTest {
 protected:
+    // The extension reaches the application on the product's port only.
+    BrowserBridgeEndToEndTest() : DesktopTest({.productPort = true}) {}
+
     void SetUp() override {
         if (testing::HeadlessChromium::binary().isEmpty()) {
             GTEST_SKIP() << "chromium is not installed (install it with tools/install-deps)";

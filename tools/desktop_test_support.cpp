@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,8 @@ namespace {
 // SIGTERM to its end (an instrumented build checks for leaks on the way).
 constexpr int kStartDeadlineMs = 120000;
 constexpr int kEndDeadlineMs = 60000;
+// The application's "websocket_port" service setting.
+const QString kPortVariable = QStringLiteral("PLUMLOFT_WEBSOCKET_PORT");
 // What the application logs when its quit protection refuses SIGTERM.
 constexpr QByteArrayView kRefusedToEnd = "Application termination blocked";
 // How long the screen holds still once what an action set off has been drawn: longer than a frame of an animation
@@ -78,6 +81,11 @@ bool Desktop::start(QString* error) {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    if (options_.productPort) {
+        environment.remove(kPortVariable);
+    } else {
+        environment.insert(kPortVariable, QStringLiteral("0"));
+    }
     for (const QString& name : environment_.keys()) {
         environment.insert(name, environment_.value(name));
     }
@@ -128,6 +136,7 @@ bool Desktop::startApplication(const QStringList& arguments, const QByteArray& r
     const Waiting waiting =
         waitingFor(QStringLiteral("starting the application until its log says \"%1\"").arg(QString::fromUtf8(readyLine)));
     const qsizetype before = (log() + output()).count(readyLine);
+    outputAtStart_ = output_.size();
     app_.start(options_.program.isEmpty() ? binaryDir() + QStringLiteral("/bin/plumloft") : options_.program, arguments);
     if (!app_.waitForStarted(kStartDeadlineMs)) {
         return false;
@@ -186,6 +195,22 @@ bool Desktop::waitForLog(const QByteArray& text, int count, int milliseconds) {
     const Waiting waiting = waitingFor(QStringLiteral("waiting for \"%1\" in the log").arg(QString::fromUtf8(text)));
     const auto found = [&] { return log().count(text) + output().count(text) >= count; };
     return eventually([&] { return found() || app_.state() == QProcess::NotRunning; }, milliseconds) && found();
+}
+
+std::optional<uint16_t> Desktop::webSocketPort(int milliseconds) {
+    const Waiting waiting = waitingFor(QStringLiteral("waiting for the WebSocket server's port"));
+    static const QRegularExpression started(QStringLiteral("Server has started at port (\\d+)"));
+    std::optional<uint16_t> port;
+    const auto said = [&] {
+        const QString since = QString::fromUtf8(output().mid(outputAtStart_));
+        QRegularExpressionMatch match;
+        if (since.lastIndexOf(started, -1, &match) >= 0) {
+            port = static_cast<uint16_t>(match.captured(1).toUInt());
+        }
+        return port.has_value();
+    };
+    eventually([&] { return said() || app_.state() == QProcess::NotRunning; }, milliseconds);
+    return port;
 }
 
 std::vector<Window> Desktop::windows() {

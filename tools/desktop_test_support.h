@@ -67,6 +67,9 @@ struct DesktopOptions {
     QStringList programs = {};
     // The application's program; the build's own `bin/plumloft` when empty.
     QString program = {};
+    // Whether the application serves browsers on the product's WebSocket port, which the browsers' extension
+    // reaches; otherwise on any free port (webSocketPort()), so that desktop tests can run side by side.
+    bool productPort = false;
 };
 
 // The private desktop, the application's profile and the application on it. Ending it ends the application
@@ -109,6 +112,9 @@ public:
     QByteArray output();
     // Waits until `text` stands `count` times in the log or the output; false at once when the application ended.
     bool waitForLog(const QByteArray& text, int count = 1, int milliseconds = kDeadlineMs);
+    // The port the application's WebSocket server listens on since its latest start, once it has said so; absent
+    // when it did not within `milliseconds` or ended.
+    std::optional<uint16_t> webSocketPort(int milliseconds = kDeadlineMs);
     // What the sanitizers of an instrumented build reported about the application; empty without them.
     QByteArray sanitizerReports() const;
 
@@ -188,6 +194,8 @@ private:
     QStringList unset_;
     QProcess app_;
     QByteArray output_;
+    // Where the latest start's output begins in output_.
+    qsizetype outputAtStart_ = 0;
 };
 
 // The GoogleTest fixture of a desktop test: skips when a program is missing, starts the desktop before each test,

@@ -27,7 +27,6 @@ using testing::eventually;
 using testing::Window;
 
 constexpr QRgb kContinueFill = 0x6672FF;  // the primary pill
-constexpr uint16_t kProductPort = 53412;
 constexpr char kPasscode[] = "2580";
 
 class MainWindowEndToEndTest : public testing::DesktopTest {
@@ -86,7 +85,9 @@ TEST_F(MainWindowEndToEndTest, FirstRunMakesAGroupThatPausesItsSiteAndTheWindowC
     desktop.keep(QStringLiteral("websites_home"));
 
     // A page asking about the typed site is told to pause.
-    auto connection = testing::WebSocketTestClient::connect(kProductPort);
+    const auto port = desktop.webSocketPort();
+    ASSERT_TRUE(port) << "the application did not say where its WebSocket server listens";
+    auto connection = testing::WebSocketTestClient::connect(*port);
     ASSERT_EQ(connection.status, 101);
     connection.client->sendText(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("getConfig")},
                                                           {QStringLiteral("url"), QStringLiteral("https://focus.example/")}})

@@ -28,7 +28,6 @@ using testing::phraseIn;
 using testing::textIn;
 using testing::Window;
 
-constexpr uint16_t kProductPort = 53412;
 constexpr QRgb kDisabledPill = 0x525252;  // a primary pill that waits for a choice
 const QString kRulePattern = QStringLiteral("news.example");
 const QString kMatchedAddress = QStringLiteral("https://news.example/today");
@@ -99,7 +98,11 @@ protected:
     // The engine's answer for `address`, asked as the block page asks it: a pause configuration, or
     // {"isAccessible": true} for a page it lets through.
     std::optional<QJsonObject> engineDecision(const QString& address) {
-        auto connection = testing::WebSocketTestClient::connect(kProductPort);
+        const auto port = desktop().webSocketPort();
+        if (!port) {
+            return std::nullopt;
+        }
+        auto connection = testing::WebSocketTestClient::connect(*port);
         if (connection.status != 101) {
             return std::nullopt;
         }
@@ -126,9 +129,6 @@ protected:
 
 TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndSendsABugReport) {
     testing::Desktop& desktop = this->desktop();
-    // The engine's answers come over the product port: another program holding it would answer instead.
-    ASSERT_TRUE(eventually([] { return testing::WebSocketTestClient::connect(kProductPort).status == 0; }, 120000))
-        << "another program holds the product port";
     ASSERT_TRUE(desktop.startApplication());
     // The show-window hotkey asks for the main window.
     ASSERT_TRUE(desktop.key(QStringLiteral("alt+shift+s")));

@@ -2,12 +2,22 @@
 // refuses everything (so the user's service manager is never touched), and stops it the way a desktop does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/defaults.h"
@@ -18,12 +28,84 @@ namespace {
 
 using testing::TemporaryHome;
 
+// The wall clock as the log writes it, so that moments from the log and from here compare as text.
+QString logTime() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// Stands for a message bus at a socket of its own: notes when the first program connects and closes every
+// connection at once, so the program learns there is no bus and goes on without it.
+class BusStandIn {
+public:
+    explicit BusStandIn(const QString& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = path.toLocal8Bit();
+        std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+        listening_ =
+            fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 8) == 0;
+        // Accepted at once on a thread of its own, so the moment noted is the moment of the connection.
+        thread_ = std::thread([this] {
+            pollfd watched{fd_, POLLIN, 0};
+            while (!stop_ && listening_) {
+                if (::poll(&watched, 1, 20) <= 0) {
+                    continue;
+                }
+                const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0) {
+                    continue;
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    if (firstConnection_.isEmpty()) {
+                        firstConnection_ = logTime();
+                    }
+                }
+                ::close(connection);
+            }
+        });
+    }
+    ~BusStandIn() {
+        stop_ = true;
+        thread_.join();
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    BusStandIn(const BusStandIn&) = delete;
+    BusStandIn& operator=(const BusStandIn&) = delete;
+
+    bool listening() const { return listening_; }
+    // Empty until a program connected.
+    QString firstConnection() const {
+        std::lock_guard lock(mutex_);
+        return firstConnection_;
+    }
+
+private:
+    int fd_;
+    bool listening_ = false;
+    std::atomic<bool> stop_ = false;
+    mutable std::mutex mutex_;
+    QString firstConnection_;
+    std::thread thread_;
+};
+
+// The programs the application may run, each replaced by a script that notes when it ran and what it was asked,
+// then refuses.
+const char* const kStandInPrograms[] = {"systemctl", "coredumpctl", "xdg-open", "dbus-launch"};
+
 class PlumLoftRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString bin = home_.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray script = "#!/bin/sh\necho \"$(date '+%Y-%m-%d %H:%M:%S.%3N') $(basename \"$0\") $*\" >> '" +
+                                  ranFilePath().toLocal8Bit() + "'\nexit 1\n";
+        for (const char* program : kStandInPrograms) {
+            const QString path = bin + QLatin1Char('/') + QString::fromLatin1(program);
+            ASSERT_TRUE(testing::writeFile(path, script));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"}) {
             environment.remove(QString::fromLatin1(variable));
@@ -64,6 +146,9 @@ protected:
         }
         return false;
     }
+
+    // One line a program run: the moment as the log writes it, the program, its arguments.
+    QString ranFilePath() const { return home_.path() + QStringLiteral("/ran"); }
 
     TemporaryHome home_;
     QProcess app_;
@@ -141,6 +226,51 @@ TEST_F(PlumLoftRunTest, AGalleryPageItCannotOpenEndsWithAnError) {
             EXPECT_TRUE(said.contains(part)) << part.constData() << " not in:\n" << said.constData();
         }
         EXPECT_FALSE(testing::readFile(home_.logFilePath()).contains("App initialization")) << "the application started";
+    }
+}
+
+// Nothing a start does talks to another program before its first window is on the screen: both buses are the
+// test's own sockets and every program it may run a script that notes the moment, and each moment must come at
+// or after the log's "First window shown". What follows the window (the notification server on the session bus,
+// the relaunch helper's registration through systemctl) must reach them, or the stand-ins would prove nothing.
+TEST_F(PlumLoftRunTest, NothingTalksToAnotherProgramBeforeTheFirstWindowIsShown) {
+    const BusStandIn systemBus(home_.path() + QStringLiteral("/system_bus"));
+    const BusStandIn sessionBus(home_.path() + QStringLiteral("/session_bus"));
+    const std::pair<const char*, const BusStandIn*> buses[] = {{"the system bus", &systemBus}, {"the session bus", &sessionBus}};
+    ASSERT_TRUE(systemBus.listening() && sessionBus.listening());
+    QProcessEnvironment environment = app_.processEnvironment();
+    for (const auto& [variable, socket] :
+         {std::pair{"DBUS_SYSTEM_BUS_ADDRESS", "/system_bus"}, {"DBUS_SESSION_BUS_ADDRESS", "/session_bus"}}) {
+        environment.insert(QString::fromLatin1(variable),
+                           QStringLiteral("unix:path=") + home_.path() + QString::fromLatin1(socket));
+    }
+    app_.setProcessEnvironment(environment);
+    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("{ APP} First window shown\n", 60000));
+    const auto allReached = [&] {
+        return std::all_of(std::begin(buses), std::end(buses),
+                           [](const auto& bus) { return !bus.second->firstConnection().isEmpty(); }) &&
+               testing::readFile(ranFilePath()).contains(" systemctl ");
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!allReached() && elapsed.elapsed() < 30000 && !app_.waitForFinished(50)) {
+    }
+
+    static const QRegularExpression shown(QStringLiteral(R"(^(\S+ \S+) \{ APP\} First window shown$)"),
+                                          QRegularExpression::MultilineOption);
+    const QString windowShown = shown.match(QString::fromUtf8(testing::readFile(home_.logFilePath()))).captured(1);
+    ASSERT_FALSE(windowShown.isEmpty());
+    for (const auto& [name, bus] : buses) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bus->firstConnection().isEmpty()) << "never reached";
+        EXPECT_GE(bus->firstConnection(), windowShown) << "reached before the first window";
+    }
+    const QStringList ran = QString::fromUtf8(testing::readFile(ranFilePath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(ran.filter(QStringLiteral(" systemctl ")).isEmpty()) << "systemctl was never run";
+    for (const QString& line : ran) {
+        EXPECT_GE(line.left(windowShown.size()), windowShown) << "ran before the first window: " << line.toStdString();
     }
 }
 

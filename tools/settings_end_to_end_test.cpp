@@ -32,7 +32,8 @@ const QSize kSettingsWindowSize(880, 600);
 
 class SettingsEndToEndTest : public testing::DesktopTest {
 protected:
-    SettingsEndToEndTest() : DesktopTest({.tray = testing::TrayPlace::topRight}) {}
+    // The extension reaches the application on the product's port only.
+    SettingsEndToEndTest() : DesktopTest({.tray = testing::TrayPlace::topRight, .productPort = true}) {}
 
     void SetUp() override {
         // A stored group that limits one site, a finished first run, and a passcode lock.

@@ -60,7 +60,6 @@ KivoMacEngine::KivoMacEngine(Environment environment) : env_(std::move(environme
     publishSnapshot();
 
     if (env_.power) {
-        providingPowerSource_ = env_.power->providingPowerSource();
         env_.power->onWillSleep = [this] { handleWillSleep(); };
         env_.power->onDidWake = [this] { handleDidWake(); };
         env_.power->onPowerSourceChanged = [this] { handlePowerSourceChange(); };

@@ -140,6 +140,9 @@ public:
     void ingest(const KivoAdvertisement& advertisement);
     void handleWillSleep();
     void handleDidWake();
+    // Takes the power source that distances are measured under, against which a change is judged. Asking is a
+    // question to another program, so it waits until its owner starts hearing power events.
+    void startPowerSourceWatch();
     void handlePowerSourceChange();
     void logAdvertRateIfDue();
     bool isWakeHoldActive() const;

@@ -176,6 +176,12 @@ void KivoMacEngine::bluetoothStateChanged(bool isOn) {
     recomputeVerdicts();
 }
 
+void KivoMacEngine::startPowerSourceWatch() {
+    if (env_.power) {
+        providingPowerSource_ = env_.power->providingPowerSource();
+    }
+}
+
 void KivoMacEngine::handlePowerSourceChange() {
     const auto source = env_.power ? env_.power->providingPowerSource() : std::nullopt;
     if (source == providingPowerSource_) {

@@ -156,6 +156,33 @@ TEST_F(KivoRangingSeriesTest, APowerSourceChangeRestartsTheDistanceFromTheMedian
     EXPECT_TRUE(log().contains("Power source changed to Battery Power. Distances start over"));
 }
 
+// Making the engine asks the power monitor nothing (it is made before the first window, and the monitor asks
+// another program); the source is taken when the watch starts, and only a different one restarts the distances.
+TEST_F(KivoRangingSeriesTest, ThePowerSourceIsTakenWhenItsWatchStartsAndOnlyARealChangeRestartsDistances) {
+    struct Case {
+        const char* name;
+        const char* atWatch;
+        const char* atChange;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"the same source reported again", PowerMonitor::kACPower, PowerMonitor::kACPower, false},
+        {"mains to battery", PowerMonitor::kACPower, PowerMonitor::kBatteryPower, true},
+        {"battery to mains", PowerMonitor::kBatteryPower, PowerMonitor::kACPower, true},
+    };
+    ASSERT_EQ(power_.sourceQuestions, 0) << "the engine asked for the power source when it was made";
+    pair(kivo());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        power_.source = QString::fromLatin1(c.atWatch);
+        engine().startPowerSourceWatch();
+        hearFor(kRangingKivoId, kNear, 6);
+        ASSERT_TRUE(engine().distance(kRangingKivoId));
+        power_.changeSource(QString::fromLatin1(c.atChange));
+        EXPECT_EQ(!engine().distance(kRangingKivoId), c.restarts);
+    }
+}
+
 TEST_F(KivoRangingSeriesTest, ComputerCalibrationRebasesEveryWindow) {
     pair(kivo());
     const qint64 token = engine().startComputerCalibration(kRangingKivoId);

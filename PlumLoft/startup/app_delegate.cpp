@@ -130,7 +130,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     configureCloudServices();
     environment_.services.settings().applyKeepRunningDefault();
-    startRemoteConfigFetch();
+    // The fetch goes over the network: it waits for the first window, and runs once for the launch.
+    afterFirstWindow([this] { startRemoteConfigFetch(); });
     KivoStartupServices& kivo = KivoStartupServices::shared();
     kivo.startSettingsPull();
     kivo.startCloudListeners();
@@ -347,8 +348,11 @@ void AppDelegate::applicationDidBecomeActive() {
     }
     log(LogCategory::APP, QStringLiteral("Application became active"));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kApplicationBecameActiveNotification));
-    LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
-    startRemoteConfigFetch();
+    // The activation that brings up the first window is the launch's own: the launch checks and fetches for it.
+    if (firstWindowSettled_) {
+        LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("active"));
+        startRemoteConfigFetch();
+    }
     const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kPromptDelay, [this, alive] {
         if (alive.alive()) {

@@ -262,6 +262,30 @@ TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOn
     }
 }
 
+// The remote configuration comes over the network: a launch fetches it once, after the first window is on the
+// screen, however often the application becomes active before that; an activation after it fetches again.
+TEST_F(AppDelegateTest, TheRemoteConfigurationIsFetchedOnceForALaunchAfterTheFirstWindow) {
+    testing::FakeRemoteConfig remote;
+    make().applicationDidFinishLaunching();
+    shell_.becomeActive(true);
+    shell_.becomeActive(false);
+    shell_.becomeActive(true);
+    loop_.runUntilIdle();
+    ASSERT_TRUE(main_);
+    EXPECT_EQ(remote.fetches, 0) << "fetched before the first window was on the screen";
+
+    main_->drawn();
+    loop_.runUntilIdle();
+    EXPECT_EQ(remote.fetches, 1);
+    loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+    EXPECT_EQ(remote.fetches, 1) << "fetched again at the time limit";
+
+    shell_.becomeActive(false);
+    shell_.becomeActive(true);
+    loop_.runUntilIdle();
+    EXPECT_EQ(remote.fetches, 2);
+}
+
 // Start-up work that talks to other programs or the disk waits for the first window, runs once and in order,
 // before the relaunch helper's registration; work queued later runs on the next turn.
 TEST_F(AppDelegateTest, WorkQueuedForAfterTheFirstWindowRunsOnceWhenItIsOnTheScreen) {

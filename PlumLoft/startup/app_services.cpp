@@ -18,6 +18,7 @@
 #include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/serial_queue.h"
+#include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/input-state/input_state_linux.h"
 #include "platform/network/curl_http_client.h"
@@ -73,6 +74,23 @@ PlatformServices PlatformServices::createLinux() {
 }
 
 AppServices::AppServices(PlatformServices platform) : AppServices(std::move(platform), Options{}) {}
+
+AppServices::Options AppServices::Options::fromServiceSettings() {
+    Options options;
+    const QString setting = serviceSetting(QStringLiteral("websocket_port")).trimmed();
+    if (setting.isEmpty()) {
+        return options;
+    }
+    bool isNumber = false;
+    const uint port = setting.toUInt(&isNumber);
+    if (!isNumber || port > 65535) {
+        log(LogCategory::APP,
+            QStringLiteral("The websocket_port setting \"%1\" is not a port; using %2").arg(setting).arg(options.webSocketPort));
+        return options;
+    }
+    options.webSocketPort = static_cast<uint16_t>(port);
+    return options;
+}
 
 AppServices::AppServices(PlatformServices platform, Options options)
     : AppServices(std::move(platform), options, GlobalSettingsServices::defaultServices()) {}

@@ -53,6 +53,11 @@ class AppServices {
 public:
     struct Options {
         uint16_t webSocketPort = 53412;
+
+        // The product's options with the "websocket_port" service setting applied: the browsers' extension only
+        // reaches the product's port, but the desktop tests run applications side by side, each on its own port
+        // ("0": any free one). A value that is not a port is logged and left out.
+        static Options fromServiceSettings();
     };
 
     // `settingsServices` is what the settings object asks of the application delegate (the default answers

@@ -117,5 +117,25 @@ TEST_F(AppServicesTest, TheMainWindowGetsTheApplicationsTheme) {
     EXPECT_EQ(mainWindow.rootEnvironment().object<AppConfig>(), theme);
 }
 
+// The port comes from the environment or the services file; anything that is not a port keeps the product's.
+TEST(AppServicesOptionsTest, TheWebSocketPortSettingIsTakenOnlyWhenItIsAPort) {
+    testing::TemporaryHome home;
+    const struct {
+        const char* setting;  // null: unset
+        uint16_t expected;
+    } cases[] = {
+        {nullptr, 53412}, {"0", 0}, {"54001", 54001}, {" 54002 ", 54002}, {"65536", 53412}, {"-1", 53412}, {"port", 53412},
+    };
+    for (const auto& c : cases) {
+        if (c.setting) {
+            qputenv("PLUMLOFT_WEBSOCKET_PORT", c.setting);
+        } else {
+            qunsetenv("PLUMLOFT_WEBSOCKET_PORT");
+        }
+        EXPECT_EQ(AppServices::Options::fromServiceSettings().webSocketPort, c.expected) << (c.setting ? c.setting : "unset");
+    }
+    qunsetenv("PLUMLOFT_WEBSOCKET_PORT");
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -114,6 +114,7 @@ KivoEngineStartup::~KivoEngineStartup() {
 
 void KivoEngineStartup::startPowerEvents() {
     dbusPower_->listen();
+    engine_->startPowerSourceWatch();
 }
 
 std::optional<KivoSettingsLock> KivoEngineStartup::settingsLockingKivo() const {

@@ -71,7 +71,8 @@ PlumLoftApp::PlumLoftApp(Options options) {
     settingsServices_ = std::make_unique<AppGlobalSettingsServices>(sharedDefaults());
     // The presence engine answers the blocking engine from its first decision on.
     kivo_ = std::make_unique<KivoEngineStartup>(RunLoop::main());
-    services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options{}, *settingsServices_);
+    services_ = std::make_unique<AppServices>(PlatformServices::createLinux(), AppServices::Options::fromServiceSettings(),
+                                              *settingsServices_);
     analyticsClients_ = installAnalyticsClients();
     Logger::setUpProfileAnalytics();
     Logger::setUpSelfHostedAnalytics();

@@ -6,7 +6,10 @@ namespace plumloft::testing {
 
 class FakePowerMonitor final : public PowerMonitor {
 public:
-    std::optional<QString> providingPowerSource() const override { return source; }
+    std::optional<QString> providingPowerSource() const override {
+        ++sourceQuestions;
+        return source;
+    }
     bool hasBattery() const override { return battery; }
 
     void sleep() {
@@ -28,6 +31,8 @@ public:
 
     std::optional<QString> source = QString::fromLatin1(kACPower);
     bool battery = false;
+    // How often the power source was asked for: on a real system each time is a question to another program.
+    mutable int sourceQuestions = 0;
 };
 
 }  // namespace plumloft::testing

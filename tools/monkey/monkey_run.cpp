@@ -29,7 +29,6 @@ namespace plumloft::monkey {
 
 namespace {
 
-constexpr uint16_t kProductPort = 53412;
 constexpr char kPasscode[] = "2580";
 // A sanitizer build starts several times slower than a normal one.
 constexpr int kStartLimitMs = 90000;
@@ -117,12 +116,6 @@ private:
         program_ = options_.program.isEmpty() ? defaultProgram() : options_.program;
         if (!QFile::exists(program_)) {
             return QStringLiteral("no program at ") + program_;
-        }
-        if (application() && testing::WebSocketTestClient::connect(kProductPort, {}, std::chrono::milliseconds(500)).status) {
-            return QStringLiteral(
-                       "something already answers on 127.0.0.1:%1; run inside a network namespace of its own "
-                       "(unshare -n)")
-                .arg(kProductPort);
         }
         if (application()) {
             if (const QString error = seedProfile(); !error.isEmpty()) {
@@ -384,9 +377,10 @@ private:
     bool decidedToEnd() const { return log().count(kDecidedToEnd) > decidedBefore_ || said_.contains(kDecidedToEnd); }
 
     void probeSocket() {
-        if (!socket_) {
-            auto connection =
-                testing::WebSocketTestClient::connect(kProductPort, {}, std::chrono::milliseconds(options_.hangLimitMs));
+        // Until the server has said where it listens, only the start limit below applies.
+        const auto port = socket_ ? std::nullopt : desktop_.webSocketPort(0);
+        if (port) {
+            auto connection = testing::WebSocketTestClient::connect(*port, {}, std::chrono::milliseconds(options_.hangLimitMs));
             socket_ = std::move(connection.client);
         }
         if (socket_) {
