@@ -253,10 +253,15 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& r, const QBrush&
 constexpr double kKeptFillPixels = 256 * 256;
 constexpr double kKeptStrokePixels = 2048 * 1024;
 
-// Device pixels per point of what `p` draws: the device's own ratio times the scale of its transform.
+// Device pixels per point of what `p` draws: the pixel ratio of what it draws on times the scale of its transform.
+// That ratio is not always the device's own: a widget rendered into an image twice its size keeps its own while
+// its painting goes to the finer image, so it is read from the transform to device pixels.
 double deviceScale(const QPainter& p) {
-    return std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
-           std::max(1.0, std::sqrt(std::abs(p.worldTransform().determinant())));
+    const double world = std::sqrt(std::abs(p.worldTransform().determinant()));
+    const double device = std::sqrt(std::abs(p.deviceTransform().determinant()));
+    const double ratio =
+        world > 0 && device > 0 ? std::round(device / world * 64) / 64 : (p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    return std::max(1.0, ratio) * std::max(1.0, world);
 }
 
 // Pictures are rasterised with at most this many pixels: a view framed far larger than any screen shows its

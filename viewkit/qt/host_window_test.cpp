@@ -581,5 +581,36 @@ TEST(HostWindowTitleBarTest, ItsButtonsSitAtTheRightAndAct) {
     EXPECT_TRUE(bare.titleBarButtonRect(TitleStripButton::Minimize).isEmpty());
 }
 
+// A window rendered into an image finer than its screen (a screenshot for a HiDPI display) draws the pictures it
+// makes of its views at the image's resolution: made at its own and scaled up, their edges would blur.
+TEST(HostWindowRenderTest, RenderedAtTwiceItsSizeItsMaskedViewsStaySharp) {
+    ManualRunLoop loop;
+    WindowOptions options;
+    options.contentSize = QSizeF(200, 120);
+    HostWindow window(
+        [] {
+            return ZStack({Color::white(), HStack(0, {Color::black().frame(20, 40), Color::white().frame(20, 40)})
+                                               .mask(Rectangle())
+                                               .accessibilityIdentifier(QStringLiteral("masked"))});
+        },
+        options);
+    window.makeKeyAndOrderFront();
+    QApplication::processEvents();
+    const Element* masked = testsupport::findIdentifier(window.graph(), QStringLiteral("masked"));
+    ASSERT_NE(masked, nullptr);
+    ASSERT_EQ(masked->frame.size(), QSizeF(40, 40));
+
+    QImage twice(window.surface()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    twice.setDevicePixelRatio(2);
+    // Twice: the second render draws from what the first kept.
+    for (int render = 0; render < 2; ++render) {
+        twice.fill(Qt::red);
+        window.surface()->render(&twice);
+        const QPoint edge = (masked->frame.topLeft() + QPointF(20, 20)).toPoint() * 2;
+        EXPECT_EQ(twice.pixelColor(edge - QPoint(1, 0)).name(), QStringLiteral("#000000")) << "render " << render;
+        EXPECT_EQ(twice.pixelColor(edge).name(), QStringLiteral("#ffffff")) << "render " << render;
+    }
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit::qt
