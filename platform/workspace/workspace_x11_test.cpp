@@ -58,6 +58,15 @@ protected:
         return process;
     }
 
+    // The announced activations and the active window now, for a failure message.
+    std::string activations() {
+        std::string said = "announced:";
+        for (const RunningApplication& application : activated_) {
+            said += " " + application.bundleIdentifier.toStdString();
+        }
+        return said + "; active window now " + std::to_string(session_.activeWindow());
+    }
+
     void bringToFront(const QString& instance) {
         const uint32_t window = session_.clientWindow(instance);
         ASSERT_NE(window, 0u);
@@ -90,7 +99,7 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
     EXPECT_EQ(logoApp.localizedName, "Logobetrachter");
     EXPECT_EQ(logoApp.processIdentifier, logo->processId());
     EXPECT_EQ(logoApp.bundleLocation, applications_ + QStringLiteral("/org.example.Logo.desktop"));
-    EXPECT_EQ(workspace_->frontmostApplication(), logoApp);
+    EXPECT_EQ(workspace_->frontmostApplication(), logoApp) << activations();
     EXPECT_EQ(workspace_->runningApplication(logo->processId()), logoApp);
 
     // Activating the application in front again is no new activation.
@@ -101,7 +110,7 @@ TEST_F(WorkspaceX11DesktopTest, ActivatingAClientAnnouncesItOnceWithItsIdentity)
     // one.
     bringToFront(QStringLiteral("xcalc"));
     ASSERT_TRUE(testing::eventually([&] { return activated_.back().bundleIdentifier == "XCalc"; }));
-    ASSERT_EQ(activated_.size(), 2u);
+    ASSERT_EQ(activated_.size(), 2u) << activations();
     EXPECT_EQ(activated_.front(), logoApp);
     EXPECT_EQ(activated_.back().bundleIdentifier, "XCalc");
     EXPECT_EQ(activated_.back().localizedName, "XCalc");
