@@ -87,6 +87,24 @@ bool formerOf(const benchmark::State& state) {
     return state.range(0) == 0;
 }
 
+// Each iteration taps `at`, which opens a sheet, and paints; the sheet is closed untimed.
+void timeSheetOpening(benchmark::State& state, HeavyWindow& w, QPointF at) {
+    for (auto _ : state) {
+        w.host().tap(at);
+        w.paint();
+        state.PauseTiming();
+        if (w.host().sheetCount() != 1) {
+            state.SkipWithError("the sheet did not open");
+            break;
+        }
+        w.host().pressKey(viewkit::Key::Escape);
+        w.host().advance(1);
+        w.paint();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = double(w.elements());
+}
+
 // From one group's page to another's through the sidebar, and back on the next iteration.
 void BM_SidebarPageSwitch(benchmark::State& state) {
     HeavyWindow w(formerOf(state));
@@ -109,20 +127,7 @@ void BM_SidebarPageSwitch(benchmark::State& state) {
 void BM_AddWebsitesSheetOpen(benchmark::State& state) {
     HeavyWindow w(formerOf(state));
     const QPointF add = w.host().findLabel(QStringLiteral("Add websites")).frame().center();
-    for (auto _ : state) {
-        w.host().tap(add);
-        w.paint();
-        state.PauseTiming();
-        if (w.host().sheetCount() != 1) {
-            state.SkipWithError("the sheet did not open");
-            break;
-        }
-        w.host().pressKey(viewkit::Key::Escape);
-        w.host().advance(1);
-        w.paint();
-        state.ResumeTiming();
-    }
-    state.counters["elements"] = double(w.elements());
+    timeSheetOpening(state, w, add);
 }
 
 // One character typed in the "Website" field of a group's page, then taken back on the next keystroke.
@@ -204,20 +209,7 @@ void BM_GroupSheetOpen(benchmark::State& state) {
     w.host().scroll(w.host().findText(QStringLiteral("20 websites")).frame().center(), QPointF(0, 2000));
     w.paint();
     const QPointF row = w.host().findText(QStringLiteral("Daily limit")).frame().center();
-    for (auto _ : state) {
-        w.host().tap(row);
-        w.paint();
-        state.PauseTiming();
-        if (w.host().sheetCount() != 1) {
-            state.SkipWithError("the sheet did not open");
-            break;
-        }
-        w.host().pressKey(viewkit::Key::Escape);
-        w.host().advance(1);
-        w.paint();
-        state.ResumeTiming();
-    }
-    state.counters["elements"] = double(w.elements());
+    timeSheetOpening(state, w, row);
 }
 
 void modes(benchmark::internal::Benchmark* b) {

@@ -126,6 +126,16 @@ protected:
     }
 
     // Launches; the first window is drawn and the helper's start is answered at once.
+    // Launches, and the application becomes active, inactive and active again before its first window is drawn
+    // (the window's own activation, then the tray menu's).
+    void launchActivatedBeforeTheFirstWindow() {
+        make().applicationDidFinishLaunching();
+        shell_.becomeActive(true);
+        shell_.becomeActive(false);
+        shell_.becomeActive(true);
+        loop_.runUntilIdle();
+    }
+
     void launch() {
         delegate_->applicationDidFinishLaunching();
         if (main_) {
@@ -218,11 +228,7 @@ TEST_F(AppDelegateTest, TheLaunchSequenceStartsEverythingInItsOrder) {
 // registration runs once, and activations meanwhile (the window's own, the tray menu's) ask nothing.
 TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOnTheScreen) {
     FakeAppService& agent = serviceManagement_.fakeAgent();
-    make().applicationDidFinishLaunching();
-    shell_.becomeActive(true);
-    shell_.becomeActive(false);
-    shell_.becomeActive(true);
-    loop_.runUntilIdle();
+    launchActivatedBeforeTheFirstWindow();
     ASSERT_TRUE(main_);
     EXPECT_EQ(agent.registerCalls, 0) << "registered before the first window was on the screen";
     EXPECT_EQ(agent.statusReads, 0);
@@ -266,11 +272,7 @@ TEST_F(AppDelegateTest, TheRelaunchHelperIsRegisteredOnceAfterTheFirstWindowIsOn
 // screen, however often the application becomes active before that; an activation after it fetches again.
 TEST_F(AppDelegateTest, TheRemoteConfigurationIsFetchedOnceForALaunchAfterTheFirstWindow) {
     testing::FakeRemoteConfig remote;
-    make().applicationDidFinishLaunching();
-    shell_.becomeActive(true);
-    shell_.becomeActive(false);
-    shell_.becomeActive(true);
-    loop_.runUntilIdle();
+    launchActivatedBeforeTheFirstWindow();
     ASSERT_TRUE(main_);
     EXPECT_EQ(remote.fetches, 0) << "fetched before the first window was on the screen";
 
