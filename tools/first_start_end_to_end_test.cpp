@@ -101,13 +101,21 @@ TEST_F(FirstStartEndToEndTest, TheFirstSheetStandsOverTheLiveMainWindowWhichWork
     EXPECT_TRUE(eventually([&] { return stackingIndex(over->id) > stackingIndex(mainWindowId()); }))
         << "the sheet is under the main window";
     EXPECT_TRUE(eventually([&] { return desktop().session().activeWindow() == over->id; }))
-        << "the sheet does not have the focus";
+        << "the sheet does not have the focus; window " << desktop().session().activeWindow() << " has it\n"
+        << desktop().windowList().toStdString();
     const auto title = desktop().waitForPhrase(over->frame, QStringLiteral("Check browser permissions"));
     desktop().keep(QStringLiteral("sheet_over_main_window"));
     EXPECT_TRUE(title) << "the sheet's title cannot be read where the sheet is";
 
-    // Its close button, the round button after the title, closes it.
+    // A click on the main window beside the sheet leaves the focus with the sheet, which stands over it.
     ASSERT_TRUE(title);
+    const auto under = mainWindow();
+    ASSERT_TRUE(under);
+    ASSERT_TRUE(desktop().click(QPoint(under->frame.x() + 60, under->frame.bottom() - 60)));
+    EXPECT_TRUE(eventually([&] { return desktop().session().activeWindow() == over->id; }))
+        << "the sheet lost the focus to a click on the main window; window " << desktop().session().activeWindow() << " has it";
+
+    // Its close button, the round button after the title, closes it.
     const auto close = closeButtonRightOf(desktop().screenshot(), *title, over->frame.right());
     ASSERT_TRUE(close) << "no close button beside the title";
     ASSERT_TRUE(desktop().click(*close));

@@ -90,8 +90,34 @@ public:
     bool closingInCode = false;
     // A line around the window, drawn in the margin its content leaves (a frameless sheet has no other edge).
     std::optional<QColor> rim;
+    // Asks for the focus again once the window manager shows the window: a window manager that is asked before it
+    // has taken the window in forgets the request, and the window it shows last keeps the focus.
+    // Told when the window becomes the active one.
+    std::function<void()> activated;
+
+    void activateOnceShown() {
+        if (QWindow* window = windowHandle()) {
+            window->installEventFilter(this);
+            awaitingExpose_ = true;
+        }
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (awaitingExpose_ && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+            awaitingExpose_ = false;
+            if (!isActiveWindow()) {
+                activateWindow();
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated) {
+            activated();
+        }
+    }
     void paintEvent(QPaintEvent*) override {
         if (rim) {
             QPainter p(this);
@@ -113,6 +139,7 @@ protected:
 
 private:
     std::function<void()> closeRequested_;
+    bool awaitingExpose_ = false;
 };
 }  // namespace
 
@@ -551,7 +578,25 @@ void HostWindow::setHighestLevelService(WindowLevel* service) {
     highestLevelService() = service;
 }
 
+void HostWindow::handFocusToTopModal(QWidget* active) {
+    const Presented* top = nullptr;
+    for (const auto& p : presented_) {
+        const bool modal = p->kind == LayerKind::Sheet || p->kind == LayerKind::Alert || p->kind == LayerKind::ConfirmationDialog;
+        if (modal && p->window && p->window->isVisible() && (!top || p->order >= top->order)) {
+            top = p.get();
+        }
+    }
+    if (top && top->window != active && !top->window->isActiveWindow()) {
+        top->window->activateWindow();
+    }
+}
+
 void HostWindow::activationChanged(bool active) {
+    if (active) {
+        // A window under a sheet or an alert takes no input: the focus a window manager gives it (a click on it)
+        // goes on to what stands over it.
+        handFocusToTopModal(widget_.get());
+    }
     if (active == wasKey_) {
         return;
     }
@@ -756,6 +801,8 @@ HostWindow::Presented& HostWindow::present(const Layer& layer, QWidget* over) {
         centreOver(sheet, over);
         sheet->raise();
         sheet->activateWindow();
+        sheet->activateOnceShown();
+        sheet->activated = [this, sheet] { handFocusToTopModal(sheet); };
         entry->window = sheet;
         entry->surface = surface;
         break;

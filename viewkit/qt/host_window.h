@@ -141,6 +141,8 @@ private:
     GraphSurface* surfaceShowing(const Element* element) const;
     void dismissLayer(uint64_t key);
     void dismissTopAlert();
+    // Makes the topmost sheet or alert shown over this window the active window, unless it is `active` already.
+    void handFocusToTopModal(QWidget* active);
     void activationChanged(bool active);
     void didPaint();
     bool closeRequested(bool byUser);
