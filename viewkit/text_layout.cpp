@@ -3,8 +3,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "viewkit/font_faces.h"
 
 namespace plumloft::viewkit {
 
@@ -18,6 +23,72 @@ QPaintDevice* referenceDevice() {
         return img;
     }();
     return image;
+}
+
+// The measuring font's metrics by font and scale, with the advances of the strings measured in it. A metrics object
+// keeps the font engine it found, so the texts of one font do not look their engine up again each; and a text laid
+// out at several widths and heights measures the same words and fragments each time: each is shaped once. All is
+// forgotten when the registered faces change.
+class MetricsCache {
+public:
+    // Bounded: a few dozen fonts, a few thousand strings each; a full table is emptied and filled again.
+    static constexpr qsizetype kCapacity = 64;
+    static constexpr qsizetype kAdvancesPerFont = 4096;
+
+    class Measured {
+    public:
+        explicit Measured(const QFont& font) : metrics_(font, referenceDevice()) {}
+        const QFontMetricsF& metrics() const { return metrics_; }
+        double advance(const QString& s) {
+            if (const auto found = advances_.constFind(s); found != advances_.constEnd()) {
+                return *found;
+            }
+            if (advances_.size() >= kAdvancesPerFont) {
+                advances_.clear();
+            }
+            return *advances_.insert(s, metrics_.horizontalAdvance(s));
+        }
+
+    private:
+        QFontMetricsF metrics_;
+        QHash<QString, double> advances_;
+    };
+
+    // Stays valid until the next call.
+    Measured& measured(const Font& font, double scale) {
+        if (const uint64_t generation = FontFaces::generation(); generation != generation_) {
+            entries_.clear();
+            generation_ = generation;
+        }
+        const Key key{font, scale};
+        if (const auto found = entries_.find(key); found != entries_.end()) {
+            return *found->second;
+        }
+        if (entries_.size() >= size_t(kCapacity)) {
+            entries_.clear();
+        }
+        return *entries_.emplace(key, std::make_unique<Measured>(measuringFont(font, 0, scale))).first->second;
+    }
+
+private:
+    struct Key {
+        Font font;
+        double scale;
+        bool operator==(const Key& o) const { return font == o.font && scale == o.scale; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return qHashMulti(0, k.font.family(), k.font.faceName(), k.font.size(), int(k.font.fontWeight()),
+                              int(k.font.design()), k.scale);
+        }
+    };
+    std::unordered_map<Key, std::unique_ptr<Measured>, KeyHash> entries_;
+    uint64_t generation_ = FontFaces::generation();
+};
+
+MetricsCache& metricsCache() {
+    static MetricsCache cache;
+    return cache;
 }
 
 struct CacheKey {
@@ -96,9 +167,9 @@ Qt::TextElideMode elideMode(TruncationMode m) {
 // Greedy word wrapping; a word wider than the line is broken after a slash, else between characters.
 // Advances with the letter spacing added by hand: font metrics leave it out.
 struct Measure {
-    const QFontMetricsF& fm;
+    MetricsCache::Measured& font;
     double spacing;
-    double horizontalAdvance(const QString& s) const { return fm.horizontalAdvance(s) + spacing * double(s.size()); }
+    double horizontalAdvance(const QString& s) const { return font.advance(s) + spacing * double(s.size()); }
 };
 
 void wrapParagraph(const QString& paragraph, const Measure& fm, double width, std::vector<TextLine>& out) {
@@ -162,9 +233,9 @@ TextLayout layoutAtScale(const QString& text, const TextStyle& style, std::optio
                          double scale) {
     TextLayout result;
     result.scale = scale;
-    const QFont font = measuringFont(style.font, 0, scale);
-    const QFontMetricsF metrics(font, referenceDevice());
-    const Measure fm{metrics, style.tracking * scale};
+    MetricsCache::Measured& measured = metricsCache().measured(style.font, scale);
+    const QFontMetricsF& metrics = measured.metrics();
+    const Measure fm{measured, style.tracking * scale};
     result.ascent = metrics.ascent();
     result.lineHeight = metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading());
     result.lineSpacing = style.lineSpacing;
