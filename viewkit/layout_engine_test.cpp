@@ -259,6 +259,94 @@ TEST(TextLayoutTest, WrapsWithoutALineLimitAndTruncatesHeadMiddleTail) {
     }
 }
 
+// Every width a stack proposes gets the lines that width allows: a width the widest line fits keeps the lines of the
+// text laid out with no width (and reports no more width than it was given), a narrower one breaks them, and a
+// line limit still cuts the text to one line however wide the proposal.
+TEST(TextLayoutTest, AProposedWidthKeepsTheLinesThatFitItAndBreaksTheRest) {
+    const QString text = QStringLiteral("Short\n") + kLong;
+    const double widest = textWidth(kLong);
+    struct Case {
+        const char* name;
+        double width;
+        TextStyle style;
+        // Absent: cut to one line by the limit.
+        std::optional<bool> sameLinesAsUnbounded;
+    };
+    const Case cases[] = {
+        {"far wider", widest + 80, {}, true},
+        {"exactly the widest line", widest, {}, true},
+        {"within the rounding slack", widest - 0.005, {}, true},
+        {"narrower than the long line", widest - 20, {}, false},
+        {"narrower than both lines", textWidth(QStringLiteral("Short")) - 1, {}, false},
+        {"wide, line limit of one", widest + 80, {.lineLimit = 1}, std::nullopt},
+        {"narrow, line limit of one", widest - 20, {.lineLimit = 1}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout unbounded = layoutText(text, c.style, std::nullopt, std::nullopt);
+        const TextLayout laid = layoutText(text, c.style, c.width, std::nullopt);
+        EXPECT_LE(laid.size.width(), c.width + 1e-9);
+        std::vector<QString> lines;
+        std::vector<QString> unboundedLines;
+        for (const TextLine& line : laid.lines) {
+            lines.push_back(line.text);
+            EXPECT_LE(line.width, c.width + 0.01) << line.text.toStdString();
+        }
+        for (const TextLine& line : unbounded.lines) {
+            unboundedLines.push_back(line.text);
+        }
+        if (!c.sameLinesAsUnbounded) {
+            EXPECT_TRUE(laid.truncated);
+            EXPECT_EQ(lines.size(), 1u);
+        } else if (*c.sameLinesAsUnbounded) {
+            EXPECT_FALSE(laid.truncated);
+            EXPECT_EQ(lines, unboundedLines);
+            EXPECT_DOUBLE_EQ(laid.size.height(), unbounded.size.height());
+        } else {
+            EXPECT_FALSE(laid.truncated);
+            EXPECT_GT(lines.size(), unboundedLines.size());
+        }
+    }
+}
+
+// A height that holds every line of the text keeps them all, whatever room is left over; a lower one cuts the text
+// to the lines it holds and marks the cut; an unbounded one is no bound.
+TEST(TextLayoutTest, AProposedHeightKeepsTheLinesItHoldsAndCutsTheRest) {
+    const TextStyle style{.lineSpacing = 4};
+    const TextLayout free = layoutText(kLong, style, 120, std::nullopt);
+    ASSERT_GE(free.lines.size(), 3u);
+    const double tall = free.size.height();
+    const double oneLine = free.lineHeight;
+    struct Case {
+        const char* name;
+        double height;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"exactly as tall as the lines", tall, free.lines.size()},
+        {"taller than the lines", tall + 200, free.lines.size()},
+        {"unbounded", kInfinity, free.lines.size()},
+        {"a little short of the last line", tall - 2 * oneLine / 3, free.lines.size() - 1},
+        {"one line", oneLine, 1},
+        {"no height at all", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout laid = layoutText(kLong, style, 120, c.height);
+        ASSERT_EQ(laid.lines.size(), c.lines);
+        EXPECT_EQ(laid.truncated, c.lines < free.lines.size());
+        for (size_t i = 0; i + 1 < laid.lines.size(); ++i) {
+            EXPECT_EQ(laid.lines[i].text, free.lines[i].text);
+        }
+        if (c.lines < free.lines.size()) {
+            EXPECT_TRUE(laid.lines.back().text.endsWith(QChar(0x2026))) << laid.lines.back().text.toStdString();
+        } else {
+            EXPECT_EQ(laid.lines.back().text, free.lines.back().text);
+            EXPECT_DOUBLE_EQ(laid.size.height(), tall);
+        }
+    }
+}
+
 // A word wider than the line (a folder's path) breaks between its folders, so that each name reads whole; a word
 // with no slash still breaks between letters rather than run over.
 TEST(TextLayoutTest, AWordTooWideBreaksAfterASlash) {

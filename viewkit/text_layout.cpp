@@ -116,13 +116,13 @@ class LayoutCache {
 public:
     static constexpr qsizetype kCapacity = 4096;
 
-    const TextLayout* find(const CacheKey& key) {
+    const TextLayout* find(const CacheKey& key, bool counted) {
         auto it = index_.constFind(key);
         if (it == index_.constEnd()) {
-            ++stats_.misses;
+            stats_.misses += counted ? 1 : 0;
             return nullptr;
         }
-        ++stats_.hits;
+        stats_.hits += counted ? 1 : 0;
         entries_.splice(entries_.begin(), entries_, *it);
         return &entries_.front().second;
     }
@@ -328,7 +328,11 @@ TextLayoutCacheStats textLayoutCacheStatsForTesting() {
     return layoutCache().stats();
 }
 
-TextLayout layoutText(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height) {
+namespace {
+
+// `counted`: whether the look-up is the caller's, for the cache's statistics, or one made on the way to another.
+TextLayout cachedLayout(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height,
+                        bool counted) {
     CacheKey key{text,
                  style.font,
                  style.tracking,
@@ -338,8 +342,28 @@ TextLayout layoutText(const QString& text, const TextStyle& style, std::optional
                  int(style.truncation),
                  width.value_or(-1),
                  height.value_or(-1)};
-    if (const TextLayout* cached = layoutCache().find(key)) {
+    if (const TextLayout* cached = layoutCache().find(key, counted)) {
         return *cached;
+    }
+    // Stacks propose a text many sizes while they measure, and most texts are a line or two that fit most of them.
+    // A height that holds every line of the text laid out with no height cuts nothing, and a width its widest line
+    // fits breaks no line: the layout without that bound serves as it is, shaped once.
+    if (height) {
+        const TextLayout tall = cachedLayout(text, style, width, std::nullopt, false);
+        const double perLine = tall.lineHeight + style.lineSpacing;
+        const double linesHeld = std::max(1.0, std::floor((*height + style.lineSpacing + 0.01) / perLine));
+        if (!std::isfinite(*height) || (!tall.truncated && linesHeld >= double(tall.lines.size()))) {
+            layoutCache().insert(key, tall);
+            return tall;
+        }
+    } else if (width && std::isfinite(*width)) {
+        TextLayout unbounded = cachedLayout(text, style, std::nullopt, std::nullopt, false);
+        const double available = std::max(0.0, *width);
+        if (!unbounded.truncated && unbounded.size.width() <= available + 0.01) {
+            unbounded.size.setWidth(std::min(unbounded.size.width(), available));
+            layoutCache().insert(key, unbounded);
+            return unbounded;
+        }
     }
     TextLayout result = layoutAtScale(text, style, width, height, 1.0);
     if (result.truncated && style.minimumScaleFactor < 1.0) {
@@ -354,6 +378,12 @@ TextLayout layoutText(const QString& text, const TextStyle& style, std::optional
     }
     layoutCache().insert(key, result);
     return result;
+}
+
+}  // namespace
+
+TextLayout layoutText(const QString& text, const TextStyle& style, std::optional<double> width, std::optional<double> height) {
+    return cachedLayout(text, style, width, height, true);
 }
 
 }  // namespace plumloft::viewkit
