@@ -387,6 +387,15 @@ TEST(TextLayoutTest, MinimumScaleFactorShrinksBeforeTruncating) {
     const auto tooNarrow = layoutText(text, TextStyle{.lineLimit = 1, .minimumScaleFactor = 0.5}, ideal * 0.3, std::nullopt);
     EXPECT_TRUE(tooNarrow.truncated);
     EXPECT_NEAR(tooNarrow.scale, 0.5, 0.021);
+    // Of the steps that fit it takes the largest: one step larger truncates.
+    for (const double share : {0.97, 0.9, 0.8, 0.66, 0.55}) {
+        SCOPED_TRACE(share);
+        const auto fitted = layoutText(text, TextStyle{.lineLimit = 1, .minimumScaleFactor = 0.5}, ideal * share, std::nullopt);
+        ASSERT_FALSE(fitted.truncated);
+        const auto stepLarger =
+            layoutText(text, TextStyle{.lineLimit = 1, .minimumScaleFactor = fitted.scale + 0.01}, ideal * share, std::nullopt);
+        EXPECT_TRUE(stepLarger.truncated) << "fits at " << stepLarger.scale << " too";
+    }
 }
 
 TEST(TextLayoutTest, FirstBaselineAlignmentLinesUpDifferentSizes) {

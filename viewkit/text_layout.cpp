@@ -367,13 +367,31 @@ TextLayout cachedLayout(const QString& text, const TextStyle& style, std::option
     }
     TextLayout result = layoutAtScale(text, style, width, height, 1.0);
     if (result.truncated && style.minimumScaleFactor < 1.0) {
-        // Shrink in small steps until the text fits, down to the minimum scale.
+        // Shrink in small steps to the largest that fits, down to the minimum scale. A smaller font never needs
+        // more room, so the step is found by halving the steps rather than trying each: every step tried is a font
+        // size loaded for it.
+        std::vector<double> scales;
         for (double scale = 0.98; scale >= style.minimumScaleFactor - 1e-9; scale -= 0.02) {
-            TextLayout smaller = layoutAtScale(text, style, width, height, scale);
-            result = smaller;
-            if (!smaller.truncated) {
-                break;
+            scales.push_back(scale);
+        }
+        size_t low = 0;
+        size_t high = scales.size();
+        std::optional<TextLayout> fitting;
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            TextLayout tried = layoutAtScale(text, style, width, height, scales[middle]);
+            if (tried.truncated) {
+                low = middle + 1;
+            } else {
+                high = middle;
+                fitting = std::move(tried);
             }
+        }
+        if (fitting) {
+            result = std::move(*fitting);
+        } else if (!scales.empty()) {
+            // Too long even at the minimum: truncated at that scale.
+            result = layoutAtScale(text, style, width, height, scales.back());
         }
     }
     layoutCache().insert(key, result);
