@@ -41,7 +41,7 @@ struct Animatables {
 };
 
 // Raster images kept for an element between paints: its blurred shadow, its masked content, or both at once;
-// an image view's picture as drawn (scaled, tinted).
+// an image view's picture as drawn (scaled, tinted); a small clipped view as drawn.
 struct RasterCache {
     uint64_t shadowKey = 0;
     QImage shadow;
@@ -55,6 +55,10 @@ struct RasterCache {
     QRgb compositeSolidColor = 0;
     uint64_t imageKey = 0;
     QImage image;
+    // A small clipped view's content drawn within its clip, at the device scale and sub-pixel position it was
+    // drawn at.
+    uint64_t clippedKey = 0;
+    QImage clipped;
 };
 
 struct Element : std::enable_shared_from_this<Element> {

@@ -129,45 +129,66 @@ bool KeptRasters::applies(const QPainter& painter) {
            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
-void KeptRasters::draw(QPainter& painter, const QPointF& origin, uint64_t key, const std::function<QRectF()>& bounds,
-                       const std::function<void(QPainter&)>& paint) {
+uint64_t subpixelKey(const QPainter& painter, const QPointF& origin) {
+    const QTransform device = painter.deviceTransform();
+    const QPointF at = device.map(origin);
+    const QPointF fraction = at - QPointF(std::floor(at.x()), std::floor(at.y()));
+    // A 64th of a device pixel is below what antialiasing shows.
+    return hashMix(bitsOf(device.m11()),
+                   uint64_t(std::llround(fraction.x() * 64)) << 8 | uint64_t(std::llround(fraction.y() * 64)));
+}
+
+QImage makePicture(const QPainter& painter, const QPointF& origin, const QRectF& area,
+                   const std::function<void(QPainter&)>& paint) {
     const QTransform device = painter.deviceTransform();
     const double scale = device.m11();
     const QPointF at = device.map(origin);
-    const QPointF base(std::floor(at.x()), std::floor(at.y()));
-    const QPointF fraction = at - base;
-    // A 64th of a device pixel is below what antialiasing shows.
-    key = hashMix(key, bitsOf(scale));
-    key = hashMix(key, uint64_t(std::llround(fraction.x() * 64)) << 8 | uint64_t(std::llround(fraction.y() * 64)));
+    const QPointF fraction = at - QPointF(std::floor(at.x()), std::floor(at.y()));
+    const QRect pixels = QRectF((area.topLeft() - origin) * scale + fraction, area.size() * scale).toAlignedRect();
+    if (pixels.isEmpty()) {
+        return {};
+    }
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    // Text resolves its size against the device's resolution: the picture's is the painter's.
+    if (const QPaintDevice* target = painter.device()) {
+        picture.setDotsPerMeterX(qRound(target->logicalDpiX() / 0.0254));
+        picture.setDotsPerMeterY(qRound(target->logicalDpiY() / 0.0254));
+    }
+    {
+        QPainter q(&picture);
+        q.setRenderHints(painter.renderHints());
+        q.translate(fraction - QPointF(pixels.topLeft()));
+        q.scale(scale, scale);
+        q.translate(-origin);
+        paint(q);
+    }
+    picture.setOffset(pixels.topLeft());
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
+void drawPicture(QPainter& painter, const QPointF& origin, const QImage& picture) {
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    const QPointF at = device.map(origin);
+    const QPointF corner = QPointF(std::floor(at.x()), std::floor(at.y())) + QPointF(picture.offset());
+    drawRaster(painter, QRectF(device.inverted().map(corner), QSizeF(picture.size()) / scale), picture);
+}
+
+void KeptRasters::draw(QPainter& painter, const QPointF& origin, uint64_t key, const std::function<QRectF()>& bounds,
+                       const std::function<void(QPainter&)>& paint) {
+    key = hashMix(key, subpixelKey(painter, origin));
     QImage picture = kept_.find(key);
     if (picture.isNull()) {
-        const QRectF area = bounds();
-        const QRect pixels = QRectF((area.topLeft() - origin) * scale + fraction, area.size() * scale).toAlignedRect();
-        if (pixels.isEmpty()) {
+        picture = makePicture(painter, origin, bounds(), paint);
+        if (picture.isNull()) {
             return;
         }
         ++made_;
-        picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        // Text resolves its size against the device's resolution: the picture's is the painter's.
-        if (const QPaintDevice* target = painter.device()) {
-            picture.setDotsPerMeterX(qRound(target->logicalDpiX() / 0.0254));
-            picture.setDotsPerMeterY(qRound(target->logicalDpiY() / 0.0254));
-        }
-        {
-            QPainter q(&picture);
-            q.setRenderHints(painter.renderHints());
-            q.translate(fraction - QPointF(pixels.topLeft()));
-            q.scale(scale, scale);
-            q.translate(-origin);
-            paint(q);
-        }
-        picture.setOffset(pixels.topLeft());
-        picture.setDevicePixelRatio(scale);
         kept_.insert(key, picture);
     }
-    const QPointF corner = base + QPointF(picture.offset());
-    drawRaster(painter, QRectF(device.inverted().map(corner), QSizeF(picture.size()) / scale), picture);
+    drawPicture(painter, origin, picture);
 }
 
 uint64_t hashPath(uint64_t h, const QPainterPath& path, const QPointF& origin) {

@@ -39,6 +39,16 @@ private:
     uint64_t made_ = 0;
 };
 
+// What names where `origin` falls within a device pixel at the painter's scale: a picture made for one such place
+// is copied only to the same place within another pixel.
+uint64_t subpixelKey(const QPainter& painter, const QPointF& origin);
+// A picture of what `paint` draws within `area` (painter coordinates), made at the painter's device scale with
+// `origin` where it falls within a device pixel; null when `area` covers no pixel.
+QImage makePicture(const QPainter& painter, const QPointF& origin, const QRectF& area,
+                   const std::function<void(QPainter&)>& paint);
+// Copies a picture `makePicture` made for `origin` onto whole device pixels, where drawing would have drawn it.
+void drawPicture(QPainter& painter, const QPointF& origin, const QImage& picture);
+
 // Draws a raster made for `area` at the painter's resolution. Placed on whole device pixels it is copied rather
 // than resampled, which is many times faster; a raster moved by less than a pixel shows no difference.
 void drawRaster(QPainter& painter, const QRectF& area, const QImage& image);

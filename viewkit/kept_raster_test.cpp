@@ -138,6 +138,62 @@ TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
     }
 }
 
+struct ClippedCase {
+    const char* name;
+    Shape clip;
+    double opacity;
+    bool copies;  // whether a picture may stand in for drawing it
+};
+
+// A letter on a colour within a clip, as the placeholder of a site's icon: the letter drawn over the colour at the
+// view's opacity blends with it once per part, which one picture copied at that opacity would not.
+const ClippedCase kClippedCases[] = {
+    {"rounded", RoundedRectangle(4), 1, true},
+    {"circle", Circle(), 1, true},
+    {"rounded at half opacity", RoundedRectangle(4), 0.5, false},
+};
+
+TEST(KeptRastersTest, SmallClippedViewsAreCopiedAsDrawnUntilTheirContentChanges) {
+    const Renderer direct = rendererKeeping(false);
+    for (const double scale : {1.0, 2.0}) {
+        for (const ClippedCase& c : kClippedCases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            const Renderer keeping = rendererKeeping(true);
+            auto letter = std::make_shared<QString>(QStringLiteral("W"));
+            HeadlessHost host(
+                [&c, letter] {
+                    return Text(*letter)
+                        .font(Font::system(13, Font::Weight::Semibold))
+                        .foregroundStyle(Color::white())
+                        .frame(18, 18)
+                        .background(Color::hex(0x5856D6))
+                        .clipShape(c.clip)
+                        .opacity(c.opacity)
+                        .padding(EdgeInsets{20.3, 30.6, 0, 0})
+                        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+                },
+                kKeptWindow);
+            for (int paint = 0; paint < 3; ++paint) {
+                paintKept(keeping, host.graph(), scale);
+            }
+            EXPECT_EQ(keeping.stats().clippedViewsRasterised, c.copies ? 1u : 0u)
+                << "a picture is made once the view was drawn alike twice, and only where copying it looks the same";
+            EXPECT_LE(largestChannelDifference(paintKept(direct, host.graph(), scale), paintKept(keeping, host.graph(), scale)),
+                      2);
+
+            *letter = QStringLiteral("M");
+            host.graph().invalidate();
+            host.update();
+            const QImage changed = paintKept(direct, host.graph(), scale);
+            for (int paint = 0; paint < 3; ++paint) {
+                SCOPED_TRACE(paint);
+                EXPECT_LE(largestChannelDifference(changed, paintKept(keeping, host.graph(), scale)), 2)
+                    << "the new letter shows, not the kept picture of the old one";
+            }
+        }
+    }
+}
+
 TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
     KeptRasters kept(20000);
     QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);

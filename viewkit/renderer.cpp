@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/clock.h"
@@ -264,6 +265,63 @@ double deviceScale(const QPainter& p) {
     return std::max(1.0, ratio) * std::max(1.0, world);
 }
 
+// Whether a picture kept of `e`'s content within its clip can stand in for drawing it: `e` clips and has no
+// transform, shadow or mask of its own, and its content is a few plain views whose look changes only with their
+// descriptions (no fields, sliders, charts, progress or controls, no catalog picture that may come later, nothing
+// animating).
+bool keepableClippedView(const Element& e) {
+    bool clips = false;
+    for (const auto& a : e.attrs) {
+        switch (static_cast<const AttrNode&>(*a).attr) {
+        case AttrKind::Clip:
+            clips = true;
+            break;
+        case AttrKind::Rotation:
+        case AttrKind::Scale:
+        case AttrKind::GeometryEffect:
+        case AttrKind::Shadow:
+        case AttrKind::Mask:
+            return false;
+        default:
+            break;
+        }
+    }
+    if (!clips) {
+        return false;
+    }
+    int budget = 16;
+    const std::function<bool(const Element&)> plain = [&](const Element& x) {
+        if (--budget < 0 || x.presenting) {
+            return false;
+        }
+        switch (x.kind()) {
+        case NodeKind::Image:
+            if (as<ImageNode>(*x.node).pixels.isNull()) {
+                return false;
+            }
+            break;
+        case NodeKind::Empty:
+        case NodeKind::Text:
+        case NodeKind::Shape:
+        case NodeKind::Spacer:
+        case NodeKind::Divider:
+        case NodeKind::Stack:
+        case NodeKind::Component:
+        case NodeKind::Padding:
+        case NodeKind::Frame:
+        case NodeKind::FlexFrame:
+        case NodeKind::FixedSize:
+        case NodeKind::Overlay:
+        case NodeKind::AspectRatio:
+            break;
+        default:
+            return false;
+        }
+        return std::all_of(x.children.begin(), x.children.end(), [&](const auto& c) { return plain(*c); });
+    };
+    return plain(e);
+}
+
 // Pictures are rasterised with at most this many pixels: a view framed far larger than any screen shows its
 // picture scaled up rather than costing gigabytes.
 constexpr double kMaxImagePixels = 4096.0 * 4096.0;
@@ -378,6 +436,10 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     }
     const ShadowAttr* shadow = nullptr;
     const MaskAttr* mask = nullptr;
+    // A small clipped view (a rounded icon) is copied from a picture while its content stays the same: setting up
+    // a curved clip costs far more than the few pixels it cuts.
+    const bool keepsClipped = keepsPictures() && !presented && keepableClippedView(e);
+    std::vector<const ShapeAttr*> keptClips;
     for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
         const auto& attr = static_cast<const AttrNode&>(**it);
         switch (attr.attr) {
@@ -415,7 +477,11 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
             break;
         }
         case AttrKind::Clip:
-            p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
+            if (keepsClipped) {
+                keptClips.push_back(&static_cast<const ShapeAttr&>(attr));
+            } else {
+                p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
+            }
             break;
         case AttrKind::Shadow:
             shadow = &static_cast<const ShadowAttr&>(attr);
@@ -432,6 +498,15 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     if (opacity <= 0) {
         p.restore();
         return;
+    }
+    if (!keptClips.empty()) {
+        if (drawClippedFromRaster(p, e, focused, keptClips)) {
+            p.restore();
+            return;
+        }
+        for (const ShapeAttr* clip : keptClips) {
+            p.setClipPath(shapePathOf(clip->shape, e.frame), Qt::IntersectClip);
+        }
     }
     if (shadow || mask) {
         drawWithRasters(p, e, focused, shadow, mask);
@@ -598,6 +673,52 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
     } else {
         drawContent(p, e, focused);
     }
+}
+
+bool Renderer::drawClippedFromRaster(QPainter& p, const Element& e, const Element* focused,
+                                     const std::vector<const ShapeAttr*>& clips) const {
+    // Only a copy onto whole device pixels at the picture's own resolution and full opacity gives the pixels
+    // drawing gives: the content's own parts would otherwise blend with each other differently.
+    if (p.opacity() < 1 || !KeptRasters::applies(p)) {
+        return false;
+    }
+    const double scale = p.deviceTransform().m11();
+    const QRectF f = e.frame;
+    if (f.isEmpty() || f.width() * f.height() * scale * scale > kKeptFillPixels) {
+        return false;
+    }
+    std::vector<QPainterPath> paths;
+    paths.reserve(clips.size());
+    for (const ShapeAttr* clip : clips) {
+        paths.push_back(shapePathOf(clip->shape, f));
+        // What a clip reaching beyond the frame lets through would be cut off by the picture's edges.
+        if (!f.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(paths.back().controlPointRect())) {
+            return false;
+        }
+    }
+    const uint64_t key = hashMix(contentSignature(e, focused, scale), subpixelKey(p, f.topLeft()));
+    if (!e.rasters) {
+        e.rasters = std::make_unique<RasterCache>();
+    }
+    RasterCache& kept = *e.rasters;
+    if (kept.clippedKey != key) {
+        // Drawn as it is the first time: a view seen once (a row scrolled past, a sheet opened once) would only
+        // pay for a picture nobody copies.
+        kept.clippedKey = key;
+        kept.clipped = QImage();
+        return false;
+    }
+    if (kept.clipped.isNull()) {
+        kept.clipped = makePicture(p, f.topLeft(), f, [&](QPainter& q) {
+            for (const QPainterPath& path : paths) {
+                q.setClipPath(path, Qt::IntersectClip);
+            }
+            drawContent(q, e, focused);
+        });
+        ++stats_.clippedViewsRasterised;
+    }
+    drawPicture(p, f.topLeft(), kept.clipped);
+    return true;
 }
 
 void Renderer::drawChildren(QPainter& p, const Element& e, const Element* focused) const {

@@ -52,6 +52,8 @@ public:
         uint64_t imagesPrepared = 0;
         // Pictures made of shapes and chart marks, to be drawn again from.
         uint64_t shapesRasterised = 0;
+        // Pictures made of small clipped views, to be copied while their content stays the same.
+        uint64_t clippedViewsRasterised = 0;
     };
 
     Renderer() = default;
@@ -74,6 +76,10 @@ private:
     void drawWithRasters(QPainter& painter, const Element& element, const Element* focused, const ShadowAttr* shadow,
                          const MaskAttr* mask) const;
     uint64_t contentSignature(const Element& element, const Element* focused, double scale) const;
+    // Draws a small clipped view from the picture kept on it, made within `clips` when its content changed. False
+    // when the painter could not copy such a picture as drawing would have drawn it.
+    bool drawClippedFromRaster(QPainter& painter, const Element& element, const Element* focused,
+                               const std::vector<const ShapeAttr*>& clips) const;
     void drawPrimitive(QPainter& painter, const Element& element, const Element* focused) const;
     void drawImage(QPainter& painter, const Element& element, const QBrush& tint) const;
     // A shape's fill and stroke, each from a kept picture where that is as good as drawing it.

@@ -40,6 +40,14 @@ struct RuleSheet {
     bool operator==(const RuleSheet& other) const { return identity() == other.identity(); }
 };
 
+// The websites card's add field: the text typed and the message under it. It announces its changes on its own,
+// not through the page's model, so that a keystroke redraws the field's row rather than the whole page.
+class GroupEditorAddField final : public ObservableObject {
+public:
+    Published<QString> pattern{this};
+    Published<QString> message{this};
+};
+
 // The group editor page without its pixels: the visit of one group (which groups count as new, the focus and
 // selection hand-offs, removing an empty group created on the visit), the routing of its sheets, and every edit
 // of the page, its cards and its sheets' results.
@@ -145,6 +153,8 @@ public:
 
     // --- Websites card ---
 
+    // The add field's own observable, for the view of its row.
+    const std::shared_ptr<GroupEditorAddField>& addField() const { return addField_; }
     const QString& newPattern() const { return newPattern_.get(); }
     void setNewPattern(const QString& text) { newPattern_.set(text); }
     const QString& addMessage() const { return addMessage_.get(); }
@@ -211,9 +221,10 @@ private:
 
     Published<bool> isNewGroup_{this};
     Published<std::optional<QUuid>> createdThisVisit_{this};
-    Published<QString> newPattern_{this};
+    std::shared_ptr<GroupEditorAddField> addField_ = std::make_shared<GroupEditorAddField>();
+    Published<QString>& newPattern_ = addField_->pattern;
     Published<bool> patternFocused_{this};
-    Published<QString> addMessage_{this};
+    Published<QString>& addMessage_ = addField_->message;
     Published<std::optional<RuleSheet>> ruleSheet_{this};
     Published<bool> showTester_{this};
     Published<std::optional<EditorSheet>> sheet_{this};

@@ -48,6 +48,44 @@ std::shared_ptr<T> unowned(T* object) {
     return std::shared_ptr<T>(std::shared_ptr<void>(), object);
 }
 
+// The add field with its "Add" button and the message under them. It follows the field's own observable, so that
+// typing rebuilds this row and not the page around it.
+class WebsiteAddRow final : public Component {
+public:
+    WebsiteAddRow(GroupEditorModel* model, bool allowList, FocusTarget focus)
+        : model_(model), allowList_(allowList), focus_(std::move(focus)), field_(this, model->addField()) {}
+    View body() override {
+        GroupEditorModel& model = *model_;
+        const bool canAdd = model.canAddWebsite();
+        Views row{HStack(VerticalAlignment::center(), 8,
+                         {PLFieldStyle(TextField(GroupEditorTexts::addFieldPlaceholder(allowList_),
+                                                 Binding<QString>([&model] { return model.newPattern(); },
+                                                                  [&model](QString text) { model.setNewPattern(text); })))
+                              .focused(focus_)
+                              .onSubmit([&model] { model.addWebsite(); })
+                              .accessibilityLabel(QStringLiteral("Website")),
+                          Button(QStringLiteral("Add"), [&model] { model.addWebsite(); })
+                              .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 40))
+                              .disabled(!canAdd)
+                              .opacity(canAdd ? 1.0 : 0.4)
+                              .cursor(CursorShape::PointingHand)
+                              .fixedSize()})};
+        if (!model.addMessage().isEmpty()) {
+            row.push_back(Text(model.addMessage())
+                              .font(DSFont::regular12())
+                              .foregroundColor(DSColor::fgNegative())
+                              .padding(edges::leading, 4));
+        }
+        return VStack(HorizontalAlignment::leading(), 6, std::move(row)).padding(12);
+    }
+
+private:
+    GroupEditorModel* model_ = nullptr;
+    bool allowList_ = false;
+    FocusTarget focus_;
+    ObservedObject<GroupEditorAddField> field_;
+};
+
 }  // namespace
 
 GroupEditorView::GroupEditorView(GroupEditorServices services, QUuid groupID, std::function<void()> onBack)
@@ -234,25 +272,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
                                 .padding(edges::leading, 4)})
                         .padding(edges::horizontal, 12));
 
-    const bool canAdd = model.canAddWebsite();
-    Views addRow{HStack(VerticalAlignment::center(), 8,
-                        {PLFieldStyle(TextField(GroupEditorTexts::addFieldPlaceholder(allowList),
-                                                Binding<QString>([&model] { return model.newPattern(); },
-                                                                 [&model](QString text) { model.setNewPattern(text); })))
-                             .focused(patternFocus_)
-                             .onSubmit([&model] { model.addWebsite(); })
-                             .accessibilityLabel(QStringLiteral("Website")),
-                         Button(QStringLiteral("Add"), [&model] { model.addWebsite(); })
-                             .buttonStyle(PLPillButtonStyle(PLPillKind::tertiary, 40))
-                             .disabled(!canAdd)
-                             .opacity(canAdd ? 1.0 : 0.4)
-                             .cursor(CursorShape::PointingHand)
-                             .fixedSize()})};
-    if (!model.addMessage().isEmpty()) {
-        addRow.push_back(
-            Text(model.addMessage()).font(DSFont::regular12()).foregroundColor(DSColor::fgNegative()).padding(edges::leading, 4));
-    }
-    items.push_back(VStack(HorizontalAlignment::leading(), 6, std::move(addRow)).padding(12));
+    items.push_back(Make<WebsiteAddRow>(&model, allowList, FocusTarget(patternFocus_)));
 
     if (group.bool1) {
         items.push_back(PLRowDivider(0));

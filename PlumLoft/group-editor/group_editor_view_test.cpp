@@ -101,7 +101,10 @@ TEST_F(GroupEditorViewTest, TypingAWebsiteAndReturnAddsABlockRuleAtTheTop) {
     settle(*host);
     EXPECT_FALSE(host->findLabel("Add").isEnabled()) << "nothing typed yet";
 
-    host->findLabel("Website").typeText(QStringLiteral("  social.example "));
+    host->findLabel("Website").typeText(QStringLiteral("  "));
+    const uint64_t bodies = host->graph().bodyCountForTesting();
+    host->findLabel("Website").typeText(QStringLiteral("social.example "));
+    EXPECT_EQ(host->graph().bodyCountForTesting() - bodies, 15u) << "each keystroke rebuilds the field's row, not the page";
     EXPECT_TRUE(host->findLabel("Add").isEnabled());
     host->pressKey(viewkit::Key::Return);
     settle(*host);

@@ -101,10 +101,11 @@ TEST_F(MainWindowScreenTest, GroupRowsAndCardsShowTheGroupsSitesAndApps) {
     expectGolden(QStringLiteral("sidebar_group_rows"));
 }
 
-// The add-websites sheet fits its list as measured, up to 520 points, and scrolls beyond.
+// The add-websites sheet fits its list as measured, up to 520 points, and scrolls beyond; a long list makes only
+// the rows near what it shows.
 TEST_F(MainWindowScreenTest, AddWebsitesSheetFitsItsListUpToItsLimit) {
     startWindow();
-    for (const size_t count : {size_t(1), size_t(2), size_t(12)}) {
+    for (const size_t count : {size_t(1), size_t(2), size_t(12), size_t(50)}) {
         SCOPED_TRACE(count);
         std::vector<RizovOdurivInstance> groups;
         for (size_t i = 0; i < count; ++i) {
@@ -122,6 +123,12 @@ TEST_F(MainWindowScreenTest, AddWebsitesSheetFitsItsListUpToItsLimit) {
         if (count > 5) {
             const double header = host.findLabel(QStringLiteral("Close")).frame().bottom() + 14 - sheet.top();
             EXPECT_NEAR(sheet.height(), header + 520, 0.5) << "a long list scrolls";
+            EXPECT_TRUE(host.exists(Query::label(QStringLiteral("Group 0"))));
+            EXPECT_FALSE(host.exists(Query::label(QStringLiteral("Group %1").arg(count - 1))))
+                << "rows far below the fold are made only when scrolled to";
+            host.scroll(host.findLabel(QStringLiteral("Group 0")).frame().center(), QPointF(0, 1e5));
+            EXPECT_TRUE(host.exists(Query::label(QStringLiteral("Group %1").arg(count - 1))));
+            EXPECT_NEAR(host.find(Query::component<AddWebsitesChoiceSheet>()).frame().height(), sheet.height(), 0.5);
             continue;
         }
         const QRectF last = host.findLabel(QStringLiteral("Group %1").arg(count - 1)).frame();

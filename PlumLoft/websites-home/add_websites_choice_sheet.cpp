@@ -108,7 +108,8 @@ public:
                                .accessibilityLabel(name.isEmpty() ? group.defaultName() : name)
                                .id(group.id.toString()));
         }
-        return VStack(HorizontalAlignment::center(), 12, std::move(rows))
+        // Lazy: a heavy user's fifty groups make fifty rows, of which the sheet shows a handful.
+        return LazyVStack(HorizontalAlignment::center(), 12, std::move(rows))
             .padding(EdgeInsets{0, 16, 24, 16})
             .background(GeometryReader(
                 [](const GeometryProxy& proxy) { return View(Color::clear()).preference<ListHeightKey>(proxy.size.height()); }));
