@@ -17,9 +17,18 @@ std::vector<const std::vector<MatchedSiteInfo>*> ruleLists(const std::vector<Riz
     return lists;
 }
 
+bool sameRules(const std::vector<RizovOdurivInstance>& a, const std::vector<RizovOdurivInstance>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const RizovOdurivInstance& x, const RizovOdurivInstance& y) { return x.customSites == y.customSites; });
+}
+
 }  // namespace
 
-GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups) : groups_(std::move(groups)), index_(ruleLists(groups_)) {
+GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups) : GroupsView(std::move(groups), nullptr) {}
+
+GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups, const GroupsView* previous) : groups_(std::move(groups)) {
+    index_ = previous && sameRules(previous->groups_, groups_) ? previous->index_
+                                                               : std::make_shared<const RuleIndex>(ruleLists(groups_));
     compiled_.reserve(groups_.size());
     timelessActive_.reserve(groups_.size());
     timelessStrict_.reserve(groups_.size());

@@ -24,6 +24,9 @@ class Calendar;
 class GroupsView {
 public:
     explicit GroupsView(std::vector<RizovOdurivInstance> groups);
+    // The same, taking over the compiled rule index of `previous` when every group's rules are as they were there:
+    // most edits (a switch, a name, a limit) change no rule, and compiling every rule again would cost them a frame.
+    GroupsView(std::vector<RizovOdurivInstance> groups, const GroupsView* previous);
     GroupsView(const GroupsView&) = delete;
     GroupsView& operator=(const GroupsView&) = delete;
 
@@ -38,7 +41,7 @@ public:
     const QString& offWhitelistKey(size_t index) const { return compiled_[index].offWhitelistKey; }
     // The time windows when they are valid against the legacy schedule.
     const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const { return compiled_[index].validWindows; }
-    const RuleIndex& ruleIndex() const { return index_; }
+    const RuleIndex& ruleIndex() const { return *index_; }
 
     // RizovOdurivInstance::isActive and isStrictBlocked without validating the windows again.
     bool isActive(size_t index, Date now, const Calendar& calendar) const;
@@ -76,7 +79,8 @@ private:
     std::vector<int8_t> timelessActive_;
     std::vector<int8_t> timelessStrict_;
     std::optional<std::vector<size_t>> timelessPriorityOrder_;
-    RuleIndex index_;
+    // Shared with the views before and after whose rules are the same.
+    std::shared_ptr<const RuleIndex> index_;
 };
 
 template <typename Out, typename IsActive, typename IsStrict>

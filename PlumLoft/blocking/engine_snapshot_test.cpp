@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/calendar.h"
 
@@ -52,6 +54,50 @@ TEST(GroupsViewTest, ActivityAndStrictnessAreThoseOfTheGroups) {
     EXPECT_TRUE(view.validWindows(2));
     EXPECT_FALSE(view.validWindows(3));
     EXPECT_EQ(view.offWhitelistKey(0), view.idText(0) + QStringLiteral("|off-whitelist"));
+}
+
+// A view made after an edit answers from the rules as they are now, whether it took the index of the view before it
+// (no rule changed) or compiled its own.
+TEST(GroupsViewTest, AViewAfterAnEditMatchesTheRulesAsTheyAreNow) {
+    using testing::contains;
+    const std::vector<RizovOdurivInstance> before = {
+        testing::group(QStringLiteral("News"), {contains(QStringLiteral("news")), contains(QStringLiteral("sport"))}, 1),
+        testing::group(QStringLiteral("Video"), {contains(QStringLiteral("video"))}, 2),
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<RizovOdurivInstance>&)> edit;
+        bool sharesIndex;
+    };
+    const Case cases[] = {
+        {"the list mode switched", [](auto& groups) { groups[0].bool9 = true; }, true},
+        {"renamed and disabled", [](auto& groups) { groups[1].groupName = QStringLiteral("Films"); groups[1].isDisabled = true; }, true},
+        {"a pattern changed", [](auto& groups) { groups[0].customSites[1].pattern = QStringLiteral("games"); }, false},
+        {"an action changed", [](auto& groups) { groups[1].customSites[0].action = RuleAction::allow; }, false},
+        {"a rule added", [](auto& groups) { groups[1].customSites.push_back(contains(QStringLiteral("games"))); }, false},
+        {"the groups reordered", [](auto& groups) { std::swap(groups[0], groups[1]); }, false},
+        {"a group removed", [](auto& groups) { groups.pop_back(); }, false},
+    };
+    const GroupsView previous(before);
+    const QString addresses[] = {QStringLiteral("https://news.example/"), QStringLiteral("https://sport.example/"),
+                                 QStringLiteral("https://video.example/"), QStringLiteral("https://games.example/")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RizovOdurivInstance> after = before;
+        c.edit(after);
+        const GroupsView edited(after, &previous);
+        const GroupsView fresh(after);
+        EXPECT_EQ(&edited.ruleIndex() == &previous.ruleIndex(), c.sharesIndex);
+        ASSERT_EQ(edited.ruleIndex().groupCount(), after.size());
+        for (const QString& address : addresses) {
+            const auto got = edited.ruleIndex().bestMatches(address);
+            const auto want = fresh.ruleIndex().bestMatches(address);
+            for (size_t g = 0; g < after.size(); ++g) {
+                EXPECT_EQ(got[g].rule, want[g].rule) << address.toStdString() << " in group " << g;
+                EXPECT_EQ(got[g].score, want[g].score) << address.toStdString() << " in group " << g;
+            }
+        }
+    }
 }
 
 }  // namespace

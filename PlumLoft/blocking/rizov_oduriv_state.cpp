@@ -62,7 +62,7 @@ RizovOdurivState::RizovOdurivState(Workspace& workspace, BrowserScripting& scrip
 
     // Whatever changes the groups, the unlocks or the opens, the decisions see it at once.
     stateSubscriptions_.push_back(rizovOdurivInstances.sink([this](const std::vector<RizovOdurivInstance>& groups) {
-        auto view = std::make_shared<const GroupsView>(groups);
+        auto view = std::make_shared<const GroupsView>(groups, snapshot()->groups.get());
         publish([&](EngineSnapshot& snapshot) { snapshot.groups = view; });
         announceGroupConflicts(view);
         refreshTimers_->watchGroups(groups);

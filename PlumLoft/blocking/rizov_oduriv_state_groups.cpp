@@ -82,7 +82,9 @@ void RizovOdurivState::checkGroupConflicts() {
 
 void RizovOdurivState::announceGroupConflicts(const std::shared_ptr<const GroupsView>& groups) {
     if (groups != conflictsCheckedFor_) {
-        conflictsMessage_ = RuleConflictCheck::message(*groups);
+        if (!conflictsCheckedFor_ || !RuleConflictCheck::sameFindings(conflictsCheckedFor_->groups(), groups->groups())) {
+            conflictsMessage_ = RuleConflictCheck::message(*groups);
+        }
         conflictsCheckedFor_ = groups;
     }
     // Announced again even when known: its observers hear of each check, as they always did.

@@ -159,6 +159,14 @@ QString listText(const std::vector<Conflict>& conflicts) {
            (distinct == 2 ? QString() : QStringLiteral("s"));
 }
 
+bool sameFindings(const std::vector<RizovOdurivInstance>& before, const std::vector<RizovOdurivInstance>& after) {
+    return std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                      [](const RizovOdurivInstance& a, const RizovOdurivInstance& b) {
+                          return a.isDisabled == b.isDisabled && a.groupName == b.groupName && a.schedule == b.schedule &&
+                                 a.apps == b.apps && a.customSites == b.customSites;
+                      });
+}
+
 QString message(const GroupsView& view) {
     QString text;
     PatternMatches matches(view);

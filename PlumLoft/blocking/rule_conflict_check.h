@@ -23,6 +23,10 @@ struct Conflict {
 
 // One line per finding, each preceded by a line feed; empty when nothing conflicts.
 QString message(const GroupsView& groups);
+// Whether the two lists differ in nothing `message` reads (which groups are on, their names, schedules, apps and
+// rules), so that it gives both the same text: most edits of a group (its list mode, limits, time windows) do not
+// change it, and working it out reads every rule of every pair of groups.
+bool sameFindings(const std::vector<RizovOdurivInstance>& before, const std::vector<RizovOdurivInstance>& after);
 
 // The group's name, or "Group #" and its position from 1 (disabled groups count).
 QString groupLabel(const RizovOdurivInstance& group, size_t position);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PlumLoft/blocking/engine_snapshot.h"
 #include "PlumLoft/model/testing/rules.h"
 
@@ -88,6 +90,41 @@ TEST(RuleConflictCheckTest, EachPairOfManyGroupsOnItsOwnPatterns) {
         QStringLiteral("\n⚠️ Group #1 conflicts with Group #3") + everyDay + QStringLiteral("x.com.") +
             QStringLiteral("\n⚠️ Group #2 conflicts with Group #3") + everyDay + QStringLiteral("y.com.") +
             QStringLiteral("\n⚠️ Group #2 conflicts with Group #4") + everyDay + QStringLiteral("y.com."));
+}
+
+// An edit that leaves the findings alone lets the message before it stand; every other edit changes the message.
+TEST(RuleConflictCheckTest, EditsThatLeaveTheFindingsAloneAreToldApartFromTheOthers) {
+    RizovOdurivInstance first = scheduled(group(QStringLiteral("Morning"), {rule(URLRuleType::contains, QStringLiteral("video.com"))}, 1),
+                                          kMondayOnly, {8, 0}, {12, 0});
+    first.apps = {testing::app(QStringLiteral("org.example.Chat"))};
+    RizovOdurivInstance second =
+        scheduled(group(QStringLiteral("Work"), {rule(URLRuleType::contains, QStringLiteral("video.com"), RuleAction::allow)}, 2),
+                  kMondayOnly, {11, 0}, {17, 0});
+    second.apps = first.apps;
+    const std::vector<RizovOdurivInstance> before = {first, second};
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<RizovOdurivInstance>&)> edit;
+        bool same;
+    };
+    const Case cases[] = {
+        {"list mode switched", [](auto& groups) { groups[0].bool9 = !groups[0].bool9; }, true},
+        {"daily limit and pause changed", [](auto& groups) { groups[1].dailyOpenGoalIndex = 3; groups[1].customPauseTime = 9; }, true},
+        {"renamed", [](auto& groups) { groups[1].groupName = QStringLiteral("Office"); }, false},
+        {"disabled", [](auto& groups) { groups[0].isDisabled = true; }, false},
+        {"moved to another day", [](auto& groups) { groups[1].schedule.daysActive = {false, false, true}; }, false},
+        {"app removed", [](auto& groups) { groups[1].apps.clear(); }, false},
+        {"rule made to agree", [](auto& groups) { groups[1].customSites[0].action = RuleAction::block; }, false},
+    };
+    const QString was = messageFor(before);
+    ASSERT_FALSE(was.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RizovOdurivInstance> after = before;
+        c.edit(after);
+        EXPECT_EQ(RuleConflictCheck::sameFindings(before, after), c.same);
+        EXPECT_EQ(messageFor(after) == was, c.same);
+    }
 }
 
 TEST(RuleConflictCheckTest, NothingToReport) {

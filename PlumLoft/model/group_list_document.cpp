@@ -107,7 +107,7 @@ QByteArray Encoder::encode(const std::vector<RizovOdurivInstance>& groups) {
 }
 
 void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups, Encoder& encoder) {
-    suite.setData(defaultsKey(), encoder.encode(groups));
+    suite.setData(defaultsKey(), encoder.encode(groups), Defaults::WriteTiming::soon);
 }
 
 }  // namespace plumloft::GroupListDocument

@@ -59,6 +59,8 @@ private:
     };
     std::map<QUuid, Kept> kept_;
 };
+// The engine's save at every edit: the suite holds the new list at once and writes its file soon
+// (Defaults::WriteTiming::soon), once for a run of quick edits.
 void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups, Encoder& encoder);
 
 }  // namespace GroupListDocument

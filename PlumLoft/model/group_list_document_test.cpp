@@ -9,8 +9,10 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/foundation/uuid.h"
 #include "shared-core/testing/test_support.h"
 
@@ -335,6 +337,26 @@ TEST_F(GroupListStorageTest, SavedListLoadsBackFromTheSuiteFile) {
     const auto result = GroupListDocument::load(sharedDefaults());
     ASSERT_EQ(result.status, GroupListDocument::LoadResult::Status::loaded);
     EXPECT_EQ(result.groups, std::vector<RizovOdurivInstance>{group});
+}
+
+// The engine saves at every edit: every reader of this process has the new list at once, the file a moment later.
+TEST_F(GroupListStorageTest, AnEditSavedWithTheEncoderIsReadAtOnceAndReachesTheFileSoon) {
+    ManualRunLoop loop;
+    RizovOdurivInstance group;
+    group.groupName = QStringLiteral("Work");
+    GroupListDocument::Encoder encoder;
+    GroupListDocument::save(suite(), {group}, encoder);
+    group.bool9 = true;
+    GroupListDocument::save(suite(), {group}, encoder);
+
+    EXPECT_EQ(GroupListDocument::load(suite()).groups, std::vector<RizovOdurivInstance>{group});
+    const auto inFile = [&] {
+        const auto stored = QJsonDocument::fromJson(testing::readFile(suite().filePath())).object().value(mainKey()).toObject();
+        return GroupListDocument::decode(QByteArray::fromBase64(stored.value(QStringLiteral("$data")).toString().toLatin1()));
+    };
+    EXPECT_FALSE(inFile()) << "written with the edit";
+    loop.advance(Defaults::kDeferredWriteDelay);
+    EXPECT_TRUE(testing::waitFor([&] { return inFile() == std::vector<RizovOdurivInstance>{group}; }));
 }
 
 TEST_F(GroupListStorageTest, UnreadableListSurvivesInItsBackupAfterASave) {

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "platform/foundation/defaults_file.h"
 #include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
@@ -270,12 +272,15 @@ Defaults::Defaults(const QString& suiteName, const QString& filePath) : suiteNam
 }
 
 Defaults::~Defaults() {
+    liveness_.invalidate();
+    QObject::disconnect(quitConnection_);
     {
         std::lock_guard disk(diskMutex_);
         closed_ = true;
     }
     closing_.notify_all();
     retryQueue_.reset();
+    writerQueue_.reset();
     // The last chance to write: after waiting its time, it is written even without its turn (atomically, so no
     // reader sees half a file) rather than lost.
     if (!writeWithin(kSynchronizeWait)) {
@@ -453,8 +458,8 @@ void Defaults::setString(const QString& key, const QString& value) {
 void Defaults::setDate(const QString& key, Date value) {
     setObject(key, QVariant::fromValue(value));
 }
-void Defaults::setData(const QString& key, const QByteArray& value) {
-    setObject(key, value);
+void Defaults::setData(const QString& key, const QByteArray& value, WriteTiming timing) {
+    setObject(key, value, timing);
 }
 void Defaults::setStringArray(const QString& key, const QStringList& value) {
     setObject(key, value);
@@ -466,34 +471,84 @@ void Defaults::setDictionary(const QString& key, const QVariantMap& value) {
     setObject(key, value);
 }
 
-void Defaults::setObject(const QString& key, const QVariant& value) {
-    change(key, [&](QVariantMap& values, QSettings& settings) {
-        if (value.isValid()) {
-            values.insert(key, value);
-            settings.setValue(key, value);
-        } else {
-            values.remove(key);
-            settings.remove(key);
-        }
-    });
+void Defaults::setObject(const QString& key, const QVariant& value, WriteTiming timing) {
+    change(
+        key,
+        [&](QVariantMap& values, QSettings& settings) {
+            if (value.isValid()) {
+                values.insert(key, value);
+                settings.setValue(key, value);
+            } else {
+                values.remove(key);
+                settings.remove(key);
+            }
+        },
+        timing);
 }
 
-void Defaults::change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& apply) {
+void Defaults::change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& apply,
+                      WriteTiming timing) {
     QString refusal;
     bool write = false;
+    bool schedule = false;
     {
         std::lock_guard disk(diskMutex_);
         std::lock_guard lock(mutex_);
         if (mayWriteLocked(what, refusal)) {
             apply(values_, *settings_);
-            write = writeHolds_ == 0;
-            heldChanges_ = heldChanges_ || !write;
+            const bool held = writeHolds_ > 0;
+            heldChanges_ = heldChanges_ || held;
+            write = !held && timing == WriteTiming::now;
+            if (!held && timing == WriteTiming::soon) {
+                // One write for every change until it is done.
+                schedule = !deferredPending_;
+                deferredPending_ = true;
+            }
         }
     }
     if (write) {
         writeWithin(0);
     }
+    if (schedule) {
+        scheduleDeferredWrite();
+    }
     logRefusal(refusal);
+    logPendingFailures();
+}
+
+void Defaults::scheduleDeferredWrite() {
+    if (!RunLoop::hasMain()) {
+        writeWithin(0);
+        return;
+    }
+    if (auto* application = QCoreApplication::instance()) {
+        std::lock_guard disk(diskMutex_);
+        if (!quitConnection_) {
+            // The suites live on after the event loop: the quit is the last moment a pending change is sure to be written.
+            quitConnection_ =
+                QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { writeDeferred(kSynchronizeWait); });
+        }
+    }
+    RunLoop::main().postAfter(kDeferredWriteDelay, liveness_.guard([this] {
+        std::lock_guard disk(diskMutex_);
+        if (closed_ || !deferredPending_) {
+            return;
+        }
+        if (!writerQueue_) {
+            writerQueue_ = std::make_unique<SerialQueue>("com.plumloft.defaults-writer");
+        }
+        writerQueue_->async([this] { writeDeferred(0); });
+    }));
+}
+
+void Defaults::writeDeferred(double wait) {
+    {
+        std::lock_guard disk(diskMutex_);
+        if (!deferredPending_) {
+            return;  // another write took it along
+        }
+    }
+    writeWithin(wait);
     logPendingFailures();
 }
 
@@ -661,6 +716,7 @@ bool Defaults::syncHoldingLock() {
     if (writerLock_ >= 0) {
         QFile::remove(QFileInfo(filePath_).absoluteFilePath() + QStringLiteral(".lock"));
     }
+    deferredPending_ = false;
     settings_->sync();
     auto status = settings_->status();
     bool readFailed = false;

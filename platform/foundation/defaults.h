@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/liveness.h"
 
 class QSettings;
 
@@ -31,12 +33,21 @@ class SerialQueue;
 // Reads never wait for the disk or another program: they are served from memory, under a lock that no disk work
 // holds. A write whose turn another program holds is not waited for: it is kept, logged, and retried on a worker
 // of the suite until the turn comes. `synchronize()` waits for its turn at most kSynchronizeWait seconds.
+//
+// A change made with `WriteTiming::soon` is in memory at once, for every reader of this process, and reaches the
+// file kDeferredWriteDelay later on a worker of the suite, in one write with every change made meanwhile: for a
+// value the user may change several times a second, whose whole write would otherwise cost each change a frame.
+// It is written before that by any other write, by `synchronize()`, when the application quits and when the suite
+// ends; a crash within the delay loses it. A write that fails is reported as any other, once it is tried. Without a
+// main run loop it is written at once.
 class Defaults {
 public:
     // The suites hold settings, group lists and daily open counts of a few kilobytes to a few megabytes after
     // years of use; a file past this is not a suite the program wrote, and reading it would hold up the start.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr double kSynchronizeWait = 2.0;
+    static constexpr double kDeferredWriteDelay = 1.0;
+    enum class WriteTiming { now, soon };
     // The process-wide instance of a suite.
     static Defaults& suite(const QString& name);
     // The program's own standard suite (named by setStandardSuiteName; "com.quenbrook.plumloftapp" by default).
@@ -72,12 +83,12 @@ public:
     void setDouble(const QString& key, double value);
     void setString(const QString& key, const QString& value);
     void setDate(const QString& key, Date value);
-    void setData(const QString& key, const QByteArray& value);
+    void setData(const QString& key, const QByteArray& value, WriteTiming timing = WriteTiming::now);
     void setStringArray(const QString& key, const QStringList& value);
     void setArray(const QString& key, const QVariantList& value);
     void setDictionary(const QString& key, const QVariantMap& value);
     // An invalid QVariant removes the key.
-    void setObject(const QString& key, const QVariant& value);
+    void setObject(const QString& key, const QVariant& value, WriteTiming timing = WriteTiming::now);
     void remove(const QString& key);
     // Removes every key of the suite.
     void removeAll();
@@ -110,8 +121,13 @@ private:
     // Called with mutex_ held.
     bool mayWriteLocked(const QString& what, QString& refusal);
     static void logRefusal(const QString& refusal);
-    // Applies `change` to the values in memory and to the pending writes, unless writes are sealed, then writes.
-    void change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& change);
+    // Applies `change` to the values in memory and to the pending writes, unless writes are sealed, then writes or
+    // schedules the write.
+    void change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& change,
+                WriteTiming timing = WriteTiming::now);
+    // The write of `soon` changes, after the delay on the main run loop, then on the writer worker.
+    void scheduleDeferredWrite();
+    void writeDeferred(double wait);
     // Writes what is pending and reads what others wrote, once the writers' lock is free; waits for it at most
     // `wait` seconds. A write that did not get its turn is handed to the retry worker. No lock held on entry.
     bool writeWithin(double wait);
@@ -141,6 +157,12 @@ private:
     bool writeFailureReported_ = false;
     bool retryRunning_ = false;
     std::unique_ptr<SerialQueue> retryQueue_;
+    // A `soon` change is in `settings_` and not yet in the file.
+    bool deferredPending_ = false;
+    std::unique_ptr<SerialQueue> writerQueue_;
+    QMetaObject::Connection quitConnection_;
+    // Delayed writes run only while the suite exists.
+    LivenessToken liveness_;
 };
 
 // The suite of the application group, "group.PlumLoft.macos", used by every subsystem.

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -30,6 +31,11 @@ namespace plumloft {
 namespace {
 
 using testing::TemporaryHome;
+
+// A data value as the suite's file holds it.
+QByteArray fileData(const QJsonValue& stored) {
+    return QByteArray::fromBase64(stored.toObject().value(QStringLiteral("$data")).toString().toLatin1());
+}
 
 TEST(DefaultsTest, TypedValuesRoundTripThroughTheFile) {
     TemporaryHome home;
@@ -167,6 +173,61 @@ TEST(DefaultsTest, HeldWritesAreReadAtOnceAndReachTheFileTogetherAtTheLastReleas
     suite.setBool(QStringLiteral("atTheEnd"), true);
     Defaults::resetAllForTesting();
     EXPECT_TRUE(Defaults::suite(QStringLiteral("test.suite")).boolForKey(QStringLiteral("atTheEnd")));
+}
+
+// A change written soon is read at once in this process and reaches the file, atomically and with every change made
+// meanwhile, when the delay has passed or something writes earlier: another write, a synchronize, the quit, the end
+// of the suite.
+TEST(DefaultsTest, AChangeWrittenSoonIsReadAtOnceAndReachesTheFileLaterWithTheChangesMadeMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void(ManualRunLoop& loop)> then;
+    };
+    const Case cases[] = {
+        {"the delay passes", [](ManualRunLoop& loop) { loop.advance(Defaults::kDeferredWriteDelay); }},
+        {"another key is written", [](ManualRunLoop&) { Defaults::suite(QStringLiteral("test.suite")).setBool(QStringLiteral("other"), true); }},
+        {"synchronize", [](ManualRunLoop&) { EXPECT_TRUE(Defaults::suite(QStringLiteral("test.suite")).synchronize()); }},
+        {"the application quits",
+         [](ManualRunLoop&) {
+             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+             QCoreApplication::exec();
+         }},
+        {"the suite ends", [](ManualRunLoop&) { Defaults::resetAllForTesting(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        ManualRunLoop loop;
+        Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+        suite.setData(QStringLiteral("list"), "first");
+        const QString path = suite.filePath();
+        const auto stored = [&] { return QJsonDocument::fromJson(testing::readFile(path)).object().value(QStringLiteral("list")); };
+
+        suite.setData(QStringLiteral("list"), "second", Defaults::WriteTiming::soon);
+        suite.setData(QStringLiteral("list"), "third", Defaults::WriteTiming::soon);
+        EXPECT_EQ(suite.dataForKey(QStringLiteral("list")), QByteArray("third"));
+        loop.advance(Defaults::kDeferredWriteDelay * 0.9);
+        EXPECT_EQ(fileData(stored()), QByteArray("first")) << "written before its time";
+
+        c.then(loop);
+        EXPECT_TRUE(testing::waitFor([&] { return fileData(stored()) == QByteArray("third"); })) << "the last change is not in the file";
+        EXPECT_EQ(Defaults::suite(QStringLiteral("test.suite")).dataForKey(QStringLiteral("list")), QByteArray("third"));
+    }
+}
+
+// A change written soon that cannot reach the file is reported as a change written at once is, only later.
+TEST(DefaultsTest, AChangeWrittenSoonThatCannotBeWrittenIsReported) {
+    TemporaryHome home;
+    ManualRunLoop loop;
+    {
+        Defaults readOnly(QStringLiteral("test.readonly"), QStringLiteral("/proc/plumloft-test/test.readonly.json"));
+        readOnly.setData(QStringLiteral("list"), "groups", Defaults::WriteTiming::soon);
+        EXPECT_EQ(readOnly.dataForKey(QStringLiteral("list")), QByteArray("groups"));
+        loop.advance(Defaults::kDeferredWriteDelay);
+        EXPECT_TRUE(testing::waitFor(
+            [&] { return home.readLog().contains("Defaults suite test.readonly could not be written to /proc/plumloft-test"); }));
+    }
+    EXPECT_EQ(home.readLog().count("Defaults suite test.readonly could not be written"), 1) << "reported once";
 }
 
 // Run as a child process by the cross-process test: writes one key into the suite named in the environment.
