@@ -71,7 +71,12 @@ TEST(GroupsViewTest, AViewAfterAnEditMatchesTheRulesAsTheyAreNow) {
     };
     const Case cases[] = {
         {"the list mode switched", [](auto& groups) { groups[0].bool9 = true; }, true},
-        {"renamed and disabled", [](auto& groups) { groups[1].groupName = QStringLiteral("Films"); groups[1].isDisabled = true; }, true},
+        {"renamed and disabled",
+         [](auto& groups) {
+             groups[1].groupName = QStringLiteral("Films");
+             groups[1].isDisabled = true;
+         },
+         true},
         {"a pattern changed", [](auto& groups) { groups[0].customSites[1].pattern = QStringLiteral("games"); }, false},
         {"an action changed", [](auto& groups) { groups[1].customSites[0].action = RuleAction::allow; }, false},
         {"a rule added", [](auto& groups) { groups[1].customSites.push_back(contains(QStringLiteral("games"))); }, false},

@@ -94,8 +94,9 @@ TEST(RuleConflictCheckTest, EachPairOfManyGroupsOnItsOwnPatterns) {
 
 // An edit that leaves the findings alone lets the message before it stand; every other edit changes the message.
 TEST(RuleConflictCheckTest, EditsThatLeaveTheFindingsAloneAreToldApartFromTheOthers) {
-    RizovOdurivInstance first = scheduled(group(QStringLiteral("Morning"), {rule(URLRuleType::contains, QStringLiteral("video.com"))}, 1),
-                                          kMondayOnly, {8, 0}, {12, 0});
+    RizovOdurivInstance first =
+        scheduled(group(QStringLiteral("Morning"), {rule(URLRuleType::contains, QStringLiteral("video.com"))}, 1), kMondayOnly,
+                  {8, 0}, {12, 0});
     first.apps = {testing::app(QStringLiteral("org.example.Chat"))};
     RizovOdurivInstance second =
         scheduled(group(QStringLiteral("Work"), {rule(URLRuleType::contains, QStringLiteral("video.com"), RuleAction::allow)}, 2),
@@ -109,10 +110,19 @@ TEST(RuleConflictCheckTest, EditsThatLeaveTheFindingsAloneAreToldApartFromTheOth
     };
     const Case cases[] = {
         {"list mode switched", [](auto& groups) { groups[0].bool9 = !groups[0].bool9; }, true},
-        {"daily limit and pause changed", [](auto& groups) { groups[1].dailyOpenGoalIndex = 3; groups[1].customPauseTime = 9; }, true},
+        {"daily limit and pause changed",
+         [](auto& groups) {
+             groups[1].dailyOpenGoalIndex = 3;
+             groups[1].customPauseTime = 9;
+         },
+         true},
         {"renamed", [](auto& groups) { groups[1].groupName = QStringLiteral("Office"); }, false},
         {"disabled", [](auto& groups) { groups[0].isDisabled = true; }, false},
-        {"moved to another day", [](auto& groups) { groups[1].schedule.daysActive = {false, false, true}; }, false},
+        {"moved to another day",
+         [](auto& groups) {
+             groups[1].schedule.daysActive = {false, false, true};
+         },
+         false},
         {"app removed", [](auto& groups) { groups[1].apps.clear(); }, false},
         {"rule made to agree", [](auto& groups) { groups[1].customSites[0].action = RuleAction::block; }, false},
     };

@@ -185,7 +185,8 @@ TEST(DefaultsTest, AChangeWrittenSoonIsReadAtOnceAndReachesTheFileLaterWithTheCh
     };
     const Case cases[] = {
         {"the delay passes", [](ManualRunLoop& loop) { loop.advance(Defaults::kDeferredWriteDelay); }},
-        {"another key is written", [](ManualRunLoop&) { Defaults::suite(QStringLiteral("test.suite")).setBool(QStringLiteral("other"), true); }},
+        {"another key is written",
+         [](ManualRunLoop&) { Defaults::suite(QStringLiteral("test.suite")).setBool(QStringLiteral("other"), true); }},
         {"synchronize", [](ManualRunLoop&) { EXPECT_TRUE(Defaults::suite(QStringLiteral("test.suite")).synchronize()); }},
         {"the application quits",
          [](ManualRunLoop&) {
@@ -201,7 +202,9 @@ TEST(DefaultsTest, AChangeWrittenSoonIsReadAtOnceAndReachesTheFileLaterWithTheCh
         Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
         suite.setData(QStringLiteral("list"), "first");
         const QString path = suite.filePath();
-        const auto stored = [&] { return QJsonDocument::fromJson(testing::readFile(path)).object().value(QStringLiteral("list")); };
+        const auto stored = [&] {
+            return QJsonDocument::fromJson(testing::readFile(path)).object().value(QStringLiteral("list"));
+        };
 
         suite.setData(QStringLiteral("list"), "second", Defaults::WriteTiming::soon);
         suite.setData(QStringLiteral("list"), "third", Defaults::WriteTiming::soon);
@@ -210,7 +213,8 @@ TEST(DefaultsTest, AChangeWrittenSoonIsReadAtOnceAndReachesTheFileLaterWithTheCh
         EXPECT_EQ(fileData(stored()), QByteArray("first")) << "written before its time";
 
         c.then(loop);
-        EXPECT_TRUE(testing::waitFor([&] { return fileData(stored()) == QByteArray("third"); })) << "the last change is not in the file";
+        EXPECT_TRUE(testing::waitFor([&] { return fileData(stored()) == QByteArray("third"); }))
+            << "the last change is not in the file";
         EXPECT_EQ(Defaults::suite(QStringLiteral("test.suite")).dataForKey(QStringLiteral("list")), QByteArray("third"));
     }
 }
