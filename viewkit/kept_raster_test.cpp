@@ -28,6 +28,14 @@ int largestChannelDifference(const QImage& a, const QImage& b) {
     return worst;
 }
 
+// A blank canvas of `size` points at `scale` device pixels per point, in a dark colour that blends show on.
+QImage blankCanvas(const QSizeF& size, double scale) {
+    QImage canvas((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(QColor(40, 60, 80));
+    return canvas;
+}
+
 QImage paintKept(const Renderer& renderer, const ViewGraph& graph, double scale) {
     QImage image((kKeptWindow * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -200,9 +208,7 @@ TEST(KeptRastersTest, APictureWithASolidMiddleIsDrawnAsCopyingItWould) {
                 }
             }
             const auto onCanvas = [&](bool around) {
-                QImage canvas((QSizeF(120, 90) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-                canvas.setDevicePixelRatio(scale);
-                canvas.fill(QColor(40, 60, 80));
+                QImage canvas = blankCanvas(QSizeF(120, 90), scale);
                 QPainter p(&canvas);
                 p.setRenderHint(QPainter::Antialiasing);
                 const QRectF area(QPointF(13.3, 17.6), QSizeF(90, 60));
@@ -219,6 +225,61 @@ TEST(KeptRastersTest, APictureWithASolidMiddleIsDrawnAsCopyingItWould) {
     QImage clear(40, 40, QImage::Format_ARGB32_Premultiplied);
     clear.fill(QColor(0, 0, 0, 128));
     EXPECT_TRUE(solidInterior(clear).isEmpty()) << "a translucent middle is blended, not filled";
+}
+
+// A rectangle on whole device pixels is filled row by row, and must give exactly the pixels an antialiased fill of its
+// outline gives: opaque and translucent colours, faded, unclipped and clipped to a rectangle off whole pixels, at both
+// scales. One off whole pixels is left to the outline fill.
+TEST(KeptRastersTest, RectanglesOnWholePixelsAreFilledAsTheirOutlinesWouldBe) {
+    struct Case {
+        const char* name;
+        QRectF rect;
+        // Whole device pixels at 1x and at 2x.
+        bool whole1x;
+        bool whole2x;
+    };
+    const Case cases[] = {
+        {"whole points", QRectF(4, 3, 100, 150), true, true},
+        {"half points", QRectF(4.5, 2.5, 90, 120.5), false, true},
+        {"a fraction of a pixel off", QRectF(4.3, 3, 100, 80), false, false},
+    };
+    const QColor colors[] = {QColor(0x0A, 0x84, 0xFF), QColor(255, 59, 48, 90)};
+
+    for (const Case& c : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            for (const QColor& color : colors) {
+                for (const double opacity : {1.0, 0.45}) {
+                    for (const bool clipped : {false, true}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << c.name << " at " << scale << "x in " << color.name(QColor::HexArgb).toStdString()
+                                     << ", opacity " << opacity << (clipped ? ", clipped" : ""));
+                        const auto canvas = [&](bool rows) {
+                            QImage image = blankCanvas(QSizeF(120, 180), scale);
+                            QPainter p(&image);
+                            p.setRenderHint(QPainter::Antialiasing);
+                            p.setOpacity(opacity);
+                            if (clipped) {
+                                p.setClipRect(QRectF(10.25, 7.5, 70, 160));
+                            }
+                            QPainterPath outline;
+                            outline.addRect(c.rect);
+                            const bool filled = rows && fillOnWholePixels(p, c.rect, color);
+                            if (!rows) {
+                                p.fillPath(outline, color);
+                            }
+                            EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing)) << "the painter's hints are left as they were";
+                            return std::pair(image, filled);
+                        };
+                        const auto [byRows, filled] = canvas(true);
+                        EXPECT_EQ(filled, scale == 1 ? c.whole1x : c.whole2x);
+                        if (filled) {
+                            EXPECT_EQ(byRows, canvas(false).first);
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

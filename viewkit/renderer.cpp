@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <QTimeZone>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/clock.h"
 #include "viewkit/control_tint.h"
@@ -356,6 +357,10 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     if (e.isHidden) {
         return;
     }
+    if (cover_ && cover_->hides(e)) {
+        ++stats_.viewsHidden;
+        return;
+    }
     ++stats_.elementsDrawn;
     p.save();
     const std::optional<Presentation> presented = options_.animator ? options_.animator->presentation(e) : std::nullopt;
@@ -378,6 +383,17 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     }
     const ShadowAttr* shadow = nullptr;
     const MaskAttr* mask = nullptr;
+    // Counts the clip outlines this element sets while it and its descendants are drawn.
+    struct OutlineClips {
+        explicit OutlineClips(int& count) : count(count) {}
+        ~OutlineClips() { count -= added; }
+        void add() {
+            ++count;
+            ++added;
+        }
+        int& count;
+        int added = 0;
+    } outlineClips(outlineClips_);
     for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
         const auto& attr = static_cast<const AttrNode&>(**it);
         switch (attr.attr) {
@@ -416,6 +432,7 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
         }
         case AttrKind::Clip:
             p.setClipPath(shapePathOf(static_cast<const ShapeAttr&>(attr).shape, e.frame), Qt::IntersectClip);
+            outlineClips.add();
             break;
         case AttrKind::Shadow:
             shadow = &static_cast<const ShadowAttr&>(attr);
@@ -571,7 +588,9 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
             e.rasters->compositeSolidColor =
                 e.rasters->compositeSolid.isEmpty() ? 0 : composite.pixel(e.rasters->compositeSolid.center());
         }
-        drawRasterAround(p, area, e.rasters->composite, e.rasters->compositeSolid, e.rasters->compositeSolidColor);
+        // Within a clip outline the solid middle is copied with the rest: filled, its pixels would be cut otherwise.
+        drawRasterAround(p, area, e.rasters->composite, outlineClips_ ? QRect() : e.rasters->compositeSolid,
+                         e.rasters->compositeSolidColor);
         return;
     }
     if (shadow) {
@@ -912,7 +931,8 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
     const double scale = p.deviceTransform().m11();
     const QPointF origin = e.frame.topLeft();
     const uint64_t made = keptShapes_->made();
-    if (fill) {
+    const std::optional<QRectF> plain = fill ? plainRectangle(*fill) : std::nullopt;
+    if (fill && !(plain && brush.style() == Qt::SolidPattern && !outlineClips_ && fillOnWholePixels(p, *plain, brush.color()))) {
         // A large fill is mostly whole pixels of one colour, which the painter fills faster than it copies them.
         const QRectF bounds = fill->controlPointRect().adjusted(-1, -1, 1, 1);
         if (keeps && keyableBrush(brush) && bounds.width() * bounds.height() * scale * scale <= kKeptFillPixels) {
@@ -1244,17 +1264,55 @@ void Renderer::setUpPainter(QPainter& p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer, bool chrome) const {
+OpaqueCover Renderer::coverOf(const QPainter& p, const Element& root) const {
+    if (!options_.skipHidden || p.opacity() < 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return {};
+    }
+    return OpaqueCover(root, p.deviceTransform(), p.hasClipping() ? p.clipBoundingRect() : root.paintBounds, options_.animator);
+}
+
+void Renderer::fillUncovered(QPainter& p, const QRectF& area, const QColor& color, const OpaqueCover& cover) {
+    const auto fill = [&] {
+        if (!fillOnWholePixels(p, area, color)) {
+            p.fillRect(area, color);
+        }
+    };
+    if (cover.region().isEmpty()) {
+        fill();
+        return;
+    }
+    // The whole area filled within each part left showing, so that its edges are drawn as they would be.
+    const QTransform toWindow = cover.device().inverted();
+    for (const QRect& part : cover.uncovered(area)) {
+        p.save();
+        p.setClipRect(toWindow.mapRect(QRectF(part)), Qt::IntersectClip);
+        fill();
+        p.restore();
+    }
+}
+
+void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer, bool chrome,
+                         const std::optional<QColor>& background) const {
+    const QRectF painted = p.hasClipping() ? p.clipBoundingRect() : layer.frame;
     if (!layer.root) {
+        if (background) {
+            p.fillRect(painted, *background);
+        }
         return;
     }
     const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
+    const OpaqueCover cover = coverOf(p, *layer.root);
+    if (background) {
+        fillUncovered(p, painted, *background, cover);
+    }
     if (chrome && layer.kind != LayerKind::Window) {
         drawLayerChrome(p, layer);
     }
+    const OpaqueCover* const outer = std::exchange(cover_, &cover);
     drawElement(p, *layer.root, graph.focusedElement());
+    cover_ = outer;
     p.restore();
 }
 
@@ -1264,14 +1322,18 @@ void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
     setUpPainter(p);
     p.setClipRect(QRectF(QPointF(0, 0), graph.windowSize()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const ColorScheme scheme = graph.colorScheme();
-    p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme));
+    const Layer& window = graph.windowLayer();
+    const OpaqueCover cover = window.root ? coverOf(p, *window.root) : OpaqueCover();
+    fillUncovered(p, QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme), cover);
     const Element* focused = graph.focusedElement();
     for (const auto& layer : graph.layers()) {
         if (layer->root) {
             if (layer->kind != LayerKind::Window) {
                 drawLayerChrome(p, *layer);
             }
+            const OpaqueCover* const outer = std::exchange(cover_, layer.get() == &window ? &cover : nullptr);
             drawElement(p, *layer->root, focused);
+            cover_ = outer;
         } else if (options_.drawDataLayers) {
             drawDataLayer(p, *layer, graph);
         }
