@@ -54,6 +54,44 @@ bool fillOnWholePixels(QPainter& p, const QRectF& rect, const QColor& color) {
     return true;
 }
 
+void fillRectangle(QPainter& p, const QRectF& rect, const QColor& color) {
+    if (fillOnWholePixels(p, rect, color)) {
+        return;
+    }
+    QPainterPath outline;
+    outline.addRect(rect);
+    const QTransform device = p.deviceTransform();
+    const QRectF mapped = device.mapRect(rect);
+    const auto edge = [](double v, bool up) { return int(up ? std::ceil(v - 1e-6) : std::floor(v + 1e-6)); };
+    const QRect inner(QPoint(edge(mapped.left(), true), edge(mapped.top(), true)),
+                      QPoint(edge(mapped.right(), false) - 1, edge(mapped.bottom(), false) - 1));
+    const QRect outer(QPoint(edge(mapped.left(), false), edge(mapped.top(), false)),
+                      QPoint(edge(mapped.right(), true) - 1, edge(mapped.bottom(), true) - 1));
+    // Columns cut by a side are left to the outline only when they are short: each is a row of blends per pixel.
+    const bool wholeSides = inner.left() == outer.left() && inner.right() == outer.right();
+    if (device.type() > QTransform::TxScale || inner.isEmpty() || (!wholeSides && inner.height() > kBand)) {
+        p.fillPath(outline, color);
+        return;
+    }
+    // The pixels the rectangle covers whole are filled by rows; those its sides cut are filled by its outline,
+    // clipped to them, which gives them the coverage the whole outline would.
+    const QTransform toLogical = device.inverted();
+    const auto logical = [&](const QRect& pixels) { return toLogical.mapRect(QRectF(pixels)); };
+    fillOnWholePixels(p, logical(inner), color);
+    const QRect cut[] = {QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), inner.top() - 1)),
+                         QRect(QPoint(outer.left(), inner.bottom() + 1), QPoint(outer.right(), outer.bottom())),
+                         QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+                         QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom()))};
+    for (const QRect& pixels : cut) {
+        if (!pixels.isEmpty()) {
+            p.save();
+            p.setClipRect(logical(pixels), Qt::IntersectClip);
+            p.fillPath(outline, color);
+            p.restore();
+        }
+    }
+}
+
 void drawRaster(QPainter& p, const QRectF& area, const QImage& image) {
     const QTransform device = p.deviceTransform();
     const double ratio = image.devicePixelRatio();

@@ -49,6 +49,11 @@ void drawRaster(QPainter& painter, const QRectF& area, const QImage& image);
 // `setClipPath`, whose antialiased edges would cut the rows differently.
 bool fillOnWholePixels(QPainter& painter, const QRectF& rect, const QColor& color);
 
+// Fills `rect` with `color`, giving the pixels an antialiased fill of its outline gives: the pixels it covers whole
+// by rows, as `fillOnWholePixels` does, and those its sides cut, where that is cheaper, by its outline clipped to
+// them. The painter must clip to no outline.
+void fillRectangle(QPainter& painter, const QRectF& rect, const QColor& color);
+
 // A rectangle of `image` whose pixels are all the opaque colour at its centre, found around the centre, when it
 // holds at least a quarter of the image; else an empty one.
 QRect solidInterior(const QImage& image);

@@ -227,24 +227,27 @@ TEST(KeptRastersTest, APictureWithASolidMiddleIsDrawnAsCopyingItWould) {
     EXPECT_TRUE(solidInterior(clear).isEmpty()) << "a translucent middle is blended, not filled";
 }
 
-// A rectangle on whole device pixels is filled row by row, and must give exactly the pixels an antialiased fill of its
-// outline gives: opaque and translucent colours, faded, unclipped and clipped to a rectangle off whole pixels, at both
-// scales. One off whole pixels is left to the outline fill.
-TEST(KeptRastersTest, RectanglesOnWholePixelsAreFilledAsTheirOutlinesWouldBe) {
+// A rectangle is filled by rows where it covers whole device pixels and by its outline only where its sides cut
+// pixels, and must give exactly the pixels an antialiased fill of its outline gives: opaque and translucent colours,
+// faded, unclipped and clipped to a rectangle off whole pixels, at both scales. `fillOnWholePixels` alone takes only a
+// rectangle all of whose sides lie on whole pixels.
+TEST(KeptRastersTest, RectanglesAreFilledByRowsAsTheirOutlinesWouldBe) {
     struct Case {
         const char* name;
         QRectF rect;
-        // Whole device pixels at 1x and at 2x.
+        // All sides on whole device pixels at 1x and at 2x.
         bool whole1x;
         bool whole2x;
     };
     const Case cases[] = {
         {"whole points", QRectF(4, 3, 100, 150), true, true},
         {"half points", QRectF(4.5, 2.5, 90, 120.5), false, true},
-        {"a fraction of a pixel off", QRectF(4.3, 3, 100, 80), false, false},
+        {"top and bottom cut", QRectF(4, 3.3, 100, 150.6), false, false},
+        {"sides cut, short", QRectF(4.3, 3, 100.2, 20), false, false},
+        {"sides cut, tall", QRectF(4.3, 3.1, 100.2, 150.2), false, false},
+        {"within one pixel", QRectF(10.2, 10.2, 0.5, 0.5), false, false},
     };
     const QColor colors[] = {QColor(0x0A, 0x84, 0xFF), QColor(255, 59, 48, 90)};
-
     for (const Case& c : cases) {
         for (const double scale : {1.0, 2.0}) {
             for (const QColor& color : colors) {
@@ -253,7 +256,8 @@ TEST(KeptRastersTest, RectanglesOnWholePixelsAreFilledAsTheirOutlinesWouldBe) {
                         SCOPED_TRACE(::testing::Message()
                                      << c.name << " at " << scale << "x in " << color.name(QColor::HexArgb).toStdString()
                                      << ", opacity " << opacity << (clipped ? ", clipped" : ""));
-                        const auto canvas = [&](bool rows) {
+                        enum class Fill { Outline, Rectangle, WholePixels };
+                        const auto canvas = [&](Fill how) {
                             QImage image = blankCanvas(QSizeF(120, 180), scale);
                             QPainter p(&image);
                             p.setRenderHint(QPainter::Antialiasing);
@@ -261,19 +265,25 @@ TEST(KeptRastersTest, RectanglesOnWholePixelsAreFilledAsTheirOutlinesWouldBe) {
                             if (clipped) {
                                 p.setClipRect(QRectF(10.25, 7.5, 70, 160));
                             }
-                            QPainterPath outline;
-                            outline.addRect(c.rect);
-                            const bool filled = rows && fillOnWholePixels(p, c.rect, color);
-                            if (!rows) {
+                            bool filled = true;
+                            if (how == Fill::Outline) {
+                                QPainterPath outline;
+                                outline.addRect(c.rect);
                                 p.fillPath(outline, color);
+                            } else if (how == Fill::Rectangle) {
+                                fillRectangle(p, c.rect, color);
+                            } else {
+                                filled = fillOnWholePixels(p, c.rect, color);
                             }
                             EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing)) << "the painter's hints are left as they were";
                             return std::pair(image, filled);
                         };
-                        const auto [byRows, filled] = canvas(true);
+                        const QImage expected = canvas(Fill::Outline).first;
+                        EXPECT_EQ(canvas(Fill::Rectangle).first, expected);
+                        const auto [byRows, filled] = canvas(Fill::WholePixels);
                         EXPECT_EQ(filled, scale == 1 ? c.whole1x : c.whole2x);
                         if (filled) {
-                            EXPECT_EQ(byRows, canvas(false).first);
+                            EXPECT_EQ(byRows, expected);
                         }
                     }
                 }

@@ -932,7 +932,9 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
     const QPointF origin = e.frame.topLeft();
     const uint64_t made = keptShapes_->made();
     const std::optional<QRectF> plain = fill ? plainRectangle(*fill) : std::nullopt;
-    if (fill && !(plain && brush.style() == Qt::SolidPattern && !outlineClips_ && fillOnWholePixels(p, *plain, brush.color()))) {
+    if (plain && brush.style() == Qt::SolidPattern && !outlineClips_) {
+        fillRectangle(p, *plain, brush.color());
+    } else if (fill) {
         // A large fill is mostly whole pixels of one colour, which the painter fills faster than it copies them.
         const QRectF bounds = fill->controlPointRect().adjusted(-1, -1, 1, 1);
         if (keeps && keyableBrush(brush) && bounds.width() * bounds.height() * scale * scale <= kKeptFillPixels) {
