@@ -31,8 +31,8 @@ QRect outerPixels(const QRectF& rect) {
     return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
-// The rectangle an element fills with one opaque colour, as the renderer draws it.
-std::optional<QRectF> opaqueFill(const Element& e) {
+// The rectangle an element fills with one colour, as the renderer draws it, and whether the colour is opaque.
+std::optional<std::pair<QRectF, bool>> plainFill(const Element& e) {
     if (e.kind() != NodeKind::Shape) {
         return std::nullopt;
     }
@@ -42,11 +42,17 @@ std::optional<QRectF> opaqueFill(const Element& e) {
     }
     const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(e.env->foregroundStyle) : e.env->foregroundStyle;
     const Color* color = style.color();
-    if (!color || color->resolved(e.env->colorScheme).alpha() != 255) {
+    const std::optional<QRectF> rect = color ? plainRectangle(shape.path(e.frame)) : std::nullopt;
+    if (!rect) {
         return std::nullopt;
     }
-    return plainRectangle(shape.path(e.frame));
+    return std::pair(*rect, color->resolved(e.env->colorScheme).alpha() == 255);
 }
+
+// Fills at least this many device pixels are drawn only where they show; smaller ones cost less than finding where.
+constexpr int kPartlyHiddenPixels = 128 * 128;
+// Nor when what shows is in more pieces than this.
+constexpr int kShowingPieces = 8;
 
 // Room for what an element draws just outside its bounds: the focus ring around a container.
 constexpr double kBoundsMargin = 4;
@@ -60,6 +66,8 @@ struct OpaqueCover::Context {
     bool opaqueAllowed = true;
     // The element draws onto the device within its paint bounds, not into a picture of an ancestor.
     bool hideAllowed = true;
+    // Its fill reaches the device where its frame is, faded or not.
+    bool inPlace = true;
 };
 
 OpaqueCover::OpaqueCover(const Element& root, const QTransform& device, const QRectF& visible, const Animator* animator)
@@ -90,6 +98,7 @@ void OpaqueCover::visit(const Element& e, Context context) {
     if (presented) {
         context.opaqueAllowed = false;
         context.hideAllowed = false;
+        context.inPlace = false;
     }
     if (opacity < 1) {
         context.opaqueAllowed = false;
@@ -107,6 +116,7 @@ void OpaqueCover::visit(const Element& e, Context context) {
             // Its descendants are drawn turned, or into a picture made of them.
             context.opaqueAllowed = false;
             context.hideAllowed = false;
+            context.inPlace = false;
             break;
         case AttrKind::Clip: {
             const auto& shape = static_cast<const ShapeAttr&>(attr).shape;
@@ -115,6 +125,7 @@ void OpaqueCover::visit(const Element& e, Context context) {
                 context.clip &= *rect;
             } else {
                 context.opaqueAllowed = false;
+                context.inPlace = false;
                 context.clip &= e.frame;
             }
             break;
@@ -142,12 +153,21 @@ void OpaqueCover::visit(const Element& e, Context context) {
             hidden_.insert(&e);
         }
     }
-    if (context.opaqueAllowed) {
-        if (const std::optional<QRectF> fill = opaqueFill(e)) {
-            const QRect pixels = innerPixels(device_.mapRect(*fill & context.clip));
-            if (!pixels.isEmpty()) {
-                opaque_ += pixels;
+    const std::optional<std::pair<QRectF, bool>> fill = plainFill(e);
+    // The element's own fill is drawn before its descendants: they count as drawn after it.
+    if (fill && context.inPlace && !opaque_.isEmpty()) {
+        const QRect touched = outerPixels(device_.mapRect(fill->first & context.clip));
+        if (touched.width() * touched.height() >= kPartlyHiddenPixels && opaque_.intersects(touched)) {
+            const QRegion showing = QRegion(touched).subtracted(opaque_);
+            if (showing.rectCount() <= kShowingPieces) {
+                partlyHidden_.emplace(&e, showing);
             }
+        }
+    }
+    if (fill && fill->second && context.opaqueAllowed) {
+        const QRect pixels = innerPixels(device_.mapRect(fill->first & context.clip));
+        if (!pixels.isEmpty()) {
+            opaque_ += pixels;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QTransform>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace plumloft::viewkit {
@@ -28,6 +29,15 @@ public:
 
     // Everything `element` and its descendants draw is hidden by what is drawn after them.
     bool hides(const Element& element) const { return !hidden_.empty() && hidden_.contains(&element); }
+    // For a large rectangle of one colour partly hidden by what is drawn after it, the device pixels left showing;
+    // null for any other element.
+    const QRegion* showing(const Element& element) const {
+        if (partlyHidden_.empty()) {
+            return nullptr;
+        }
+        const auto found = partlyHidden_.find(&element);
+        return found != partlyHidden_.end() ? &found->second : nullptr;
+    }
     // The device pixels `area` (window coordinates) touches that no opaque view covers.
     QRegion uncovered(const QRectF& area) const;
     // All the device pixels opaque views cover.
@@ -42,6 +52,7 @@ private:
     const Animator* animator_ = nullptr;
     QRegion opaque_;
     std::unordered_set<const Element*> hidden_;
+    std::unordered_map<const Element*, QRegion> partlyHidden_;
 };
 
 }  // namespace plumloft::viewkit

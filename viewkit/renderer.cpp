@@ -933,7 +933,19 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
     const uint64_t made = keptShapes_->made();
     const std::optional<QRectF> plain = fill ? plainRectangle(*fill) : std::nullopt;
     if (plain && brush.style() == Qt::SolidPattern && !outlineClips_) {
-        fillRectangle(p, *plain, brush.color());
+        if (const QRegion* showing = cover_ ? cover_->showing(e) : nullptr) {
+            // Only where views drawn later leave it showing, on whole pixels, so the pixels it fills are as before.
+            ++stats_.fillsTrimmed;
+            const QTransform toWindow = cover_->device().inverted();
+            for (const QRect& part : *showing) {
+                p.save();
+                p.setClipRect(toWindow.mapRect(QRectF(part)), Qt::IntersectClip);
+                fillRectangle(p, *plain, brush.color());
+                p.restore();
+            }
+        } else {
+            fillRectangle(p, *plain, brush.color());
+        }
     } else if (fill) {
         // A large fill is mostly whole pixels of one colour, which the painter fills faster than it copies them.
         const QRectF bounds = fill->controlPointRect().adjusted(-1, -1, 1, 1);

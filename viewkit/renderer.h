@@ -59,6 +59,8 @@ public:
         uint64_t shapesRasterised = 0;
         // Views left undrawn, with their descendants, because opaque views drawn after them hide them.
         uint64_t viewsHidden = 0;
+        // Rectangles filled only where opaque views drawn after them leave them showing.
+        uint64_t fillsTrimmed = 0;
     };
 
     Renderer() = default;

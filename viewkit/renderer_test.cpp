@@ -425,10 +425,10 @@ TEST_F(ImageDrawingTest, BitmapsAreScaledAndTintedOncePerSize) {
     }
 }
 
-// Views and the window's background that opaque rectangles drawn later hide are left undrawn, which must change no
-// pixel. Each case is drawn with the skipping on and off, at 1x and 2x; `hides` says whether views are skipped, so that
-// the cases where covering views do not count as opaque (faded, turned, clipped to a curve, shadowed) show that the
-// comparison would catch a wrong skip.
+// Views, parts of large rectangles and the window's background that opaque rectangles drawn later hide are left
+// undrawn, which must change no pixel. Each case is drawn with the skipping on and off, at 1x and 2x; `hides` says
+// whether anything is skipped, so that the cases where covering views do not count as opaque (faded, turned, clipped
+// to a curve, shadowed) show that the comparison would catch a wrong skip.
 TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel) {
     const auto beneath = [] {
         return VStack(4, {Text(QStringLiteral("Beneath")).font(Font::system(13)),
@@ -448,6 +448,13 @@ TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel)
                  .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
          },
          false},
+        {"a large background mostly under a page",
+         [] {
+             return ZStack({Color::hex(0x334455).frame(200, 160),
+                            VStack(0, {Color::clear().frame({.height = 17.3}), Color::hex(0x556677).frame(190.5, 120)})})
+                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+         },
+         true},
         {"views under an opaque overlay",
          [=] {
              return ZStack({beneath(), Color::orange().frame(80, 56)});
@@ -514,7 +521,7 @@ TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel)
          false},
     };
     for (const Case& c : cases) {
-        HeadlessHost host(c.view, QSizeF(120, 90));
+        HeadlessHost host(c.view, QSizeF(220, 180));
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
             Renderer::Options skipping;
@@ -523,7 +530,7 @@ TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel)
             const Renderer skipper(skipping);
             const QImage skipped = skipper.snapshot(host.graph(), scale);
             EXPECT_EQ(skipped, Renderer(drawingAll).snapshot(host.graph(), scale));
-            EXPECT_EQ(skipper.stats().viewsHidden > 0, c.hides);
+            EXPECT_EQ(skipper.stats().viewsHidden + skipper.stats().fillsTrimmed > 0, c.hides);
         }
     }
 }
