@@ -23,7 +23,74 @@ uint64_t quantized(double v) {
     return uint64_t(std::llround(v * 1024));
 }
 
+// Device rows copied or blended at a time: the raster engine hands larger copies and blends to a pool of threads,
+// and waking them costs more than doing a band of this size on the painting thread.
+constexpr int kBand = 64;
+
 }  // namespace
+
+bool fillOnWholePixels(QPainter& p, const QRectF& rect, const QColor& color) {
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || rect.isEmpty()) {
+        return false;
+    }
+    const QRectF mapped = device.mapRect(rect);
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(mapped.left()) || !whole(mapped.top()) || !whole(mapped.right()) || !whole(mapped.bottom())) {
+        return false;
+    }
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (color.alpha() == 255 && p.opacity() >= 1) {
+        p.fillRect(rect, color);
+    } else {
+        const QTransform toLogical = device.inverted();
+        const int top = qRound(mapped.top()), bottom = qRound(mapped.bottom());
+        for (int y = top; y < bottom; y += kBand) {
+            p.fillRect(toLogical.mapRect(QRectF(mapped.left(), y, mapped.width(), std::min(kBand, bottom - y))), color);
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    return true;
+}
+
+void fillRectangle(QPainter& p, const QRectF& rect, const QColor& color) {
+    if (fillOnWholePixels(p, rect, color)) {
+        return;
+    }
+    QPainterPath outline;
+    outline.addRect(rect);
+    const QTransform device = p.deviceTransform();
+    const QRectF mapped = device.mapRect(rect);
+    const auto edge = [](double v, bool up) { return int(up ? std::ceil(v - 1e-6) : std::floor(v + 1e-6)); };
+    const QRect inner(QPoint(edge(mapped.left(), true), edge(mapped.top(), true)),
+                      QPoint(edge(mapped.right(), false) - 1, edge(mapped.bottom(), false) - 1));
+    const QRect outer(QPoint(edge(mapped.left(), false), edge(mapped.top(), false)),
+                      QPoint(edge(mapped.right(), true) - 1, edge(mapped.bottom(), true) - 1));
+    // Columns cut by a side are left to the outline only when they are short: each is a row of blends per pixel.
+    const bool wholeSides = inner.left() == outer.left() && inner.right() == outer.right();
+    if (device.type() > QTransform::TxScale || inner.isEmpty() || (!wholeSides && inner.height() > kBand)) {
+        p.fillPath(outline, color);
+        return;
+    }
+    // The pixels the rectangle covers whole are filled by rows; those its sides cut are filled by its outline,
+    // clipped to them, which gives them the coverage the whole outline would.
+    const QTransform toLogical = device.inverted();
+    const auto logical = [&](const QRect& pixels) { return toLogical.mapRect(QRectF(pixels)); };
+    fillOnWholePixels(p, logical(inner), color);
+    const QRect cut[] = {QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), inner.top() - 1)),
+                         QRect(QPoint(outer.left(), inner.bottom() + 1), QPoint(outer.right(), outer.bottom())),
+                         QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+                         QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom()))};
+    for (const QRect& pixels : cut) {
+        if (!pixels.isEmpty()) {
+            p.save();
+            p.setClipRect(logical(pixels), Qt::IntersectClip);
+            p.fillPath(outline, color);
+            p.restore();
+        }
+    }
+}
 
 void drawRaster(QPainter& p, const QRectF& area, const QImage& image) {
     const QTransform device = p.deviceTransform();
@@ -35,9 +102,7 @@ void drawRaster(QPainter& p, const QRectF& area, const QImage& image) {
     const QPointF corner = device.map(area.topLeft());
     const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
     const QPointF at = device.inverted().map(snapped);
-    // Copied in bands of a few dozen rows: the raster engine hands larger copies to a pool of threads, and
-    // waking them costs more than copying a band of this size on the painting thread.
-    constexpr int kBand = 64;
+    // Copied in bands of a few dozen rows.
     for (int top = 0; top < image.height(); top += kBand) {
         const QRect band(0, top, image.width(), std::min(kBand, image.height() - top));
         p.drawImage(at + QPointF(0, top / ratio), image, band);
@@ -104,7 +169,9 @@ void drawRasterAround(QPainter& p, const QRectF& area, const QImage& image, cons
     const auto logical = [&](const QRect& pixels) {
         return QRectF(at + QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
     };
-    p.fillRect(logical(solid), QColor::fromRgba(color));
+    if (!fillOnWholePixels(p, logical(solid), QColor::fromRgba(color))) {
+        p.fillRect(logical(solid), QColor::fromRgba(color));
+    }
     // The parts around it overlap it by a pixel: copied over the fill, those pixels are the colour again, and an
     // edge the fill left a shade short of whole is covered.
     const QRect inner = solid.adjusted(1, 1, -1, -1);
@@ -112,7 +179,6 @@ void drawRasterAround(QPainter& p, const QRectF& area, const QImage& image, cons
                            QRect(0, inner.bottom() + 1, image.width(), image.height() - inner.bottom() - 1),
                            QRect(0, inner.top(), inner.left(), inner.height()),
                            QRect(inner.right() + 1, inner.top(), image.width() - inner.right() - 1, inner.height())};
-    constexpr int kBand = 64;
     for (const QRect& part : parts) {
         for (int top = part.top(); top <= part.bottom(); top += kBand) {
             const QRect band(part.left(), top, part.width(), std::min(kBand, part.bottom() + 1 - top));

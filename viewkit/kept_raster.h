@@ -53,11 +53,23 @@ void drawPicture(QPainter& painter, const QPointF& origin, const QImage& picture
 // than resampled, which is many times faster; a raster moved by less than a pixel shows no difference.
 void drawRaster(QPainter& painter, const QRectF& area, const QImage& image);
 
+// Fills `rect` with `color` when its edges lie on whole device pixels, giving the pixels an antialiased fill of it
+// gives: filled row by row rather than traced as an outline, a translucent colour in bands of rows. False, drawing
+// nothing, when they do not or the painter turns the rectangle. The painter must clip to no outline set with
+// `setClipPath`, whose antialiased edges would cut the rows differently.
+bool fillOnWholePixels(QPainter& painter, const QRectF& rect, const QColor& color);
+
+// Fills `rect` with `color`, giving the pixels an antialiased fill of its outline gives: the pixels it covers whole
+// by rows, as `fillOnWholePixels` does, and those its sides cut, where that is cheaper, by its outline clipped to
+// them. The painter must clip to no outline.
+void fillRectangle(QPainter& painter, const QRectF& rect, const QColor& color);
+
 // A rectangle of `image` whose pixels are all the opaque colour at its centre, found around the centre, when it
 // holds at least a quarter of the image; else an empty one.
 QRect solidInterior(const QImage& image);
 // `drawRaster` for an image whose pixels in `solid` are all `color`: that part is filled, which writes the pixels
-// once instead of reading and blending them, and the rest copied around it.
+// once instead of reading and blending them, and the rest copied around it. As `fillOnWholePixels`, the painter
+// must clip to no outline.
 void drawRasterAround(QPainter& painter, const QRectF& area, const QImage& image, const QRect& solid, QRgb color);
 
 // Hashes for content keys: a path's elements and a point relative to `origin`, a pen and a brush (solid ones only: see

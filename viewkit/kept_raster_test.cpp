@@ -28,6 +28,14 @@ int largestChannelDifference(const QImage& a, const QImage& b) {
     return worst;
 }
 
+// A blank canvas of `size` points at `scale` device pixels per point, in a dark colour that blends show on.
+QImage blankCanvas(const QSizeF& size, double scale) {
+    QImage canvas((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(QColor(40, 60, 80));
+    return canvas;
+}
+
 QImage paintKept(const Renderer& renderer, const ViewGraph& graph, double scale) {
     QImage image((kKeptWindow * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -256,9 +264,7 @@ TEST(KeptRastersTest, APictureWithASolidMiddleIsDrawnAsCopyingItWould) {
                 }
             }
             const auto onCanvas = [&](bool around) {
-                QImage canvas((QSizeF(120, 90) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-                canvas.setDevicePixelRatio(scale);
-                canvas.fill(QColor(40, 60, 80));
+                QImage canvas = blankCanvas(QSizeF(120, 90), scale);
                 QPainter p(&canvas);
                 p.setRenderHint(QPainter::Antialiasing);
                 const QRectF area(QPointF(13.3, 17.6), QSizeF(90, 60));
@@ -275,6 +281,71 @@ TEST(KeptRastersTest, APictureWithASolidMiddleIsDrawnAsCopyingItWould) {
     QImage clear(40, 40, QImage::Format_ARGB32_Premultiplied);
     clear.fill(QColor(0, 0, 0, 128));
     EXPECT_TRUE(solidInterior(clear).isEmpty()) << "a translucent middle is blended, not filled";
+}
+
+// A rectangle is filled by rows where it covers whole device pixels and by its outline only where its sides cut
+// pixels, and must give exactly the pixels an antialiased fill of its outline gives: opaque and translucent colours,
+// faded, unclipped and clipped to a rectangle off whole pixels, at both scales. `fillOnWholePixels` alone takes only a
+// rectangle all of whose sides lie on whole pixels.
+TEST(KeptRastersTest, RectanglesAreFilledByRowsAsTheirOutlinesWouldBe) {
+    struct Case {
+        const char* name;
+        QRectF rect;
+        // All sides on whole device pixels at 1x and at 2x.
+        bool whole1x;
+        bool whole2x;
+    };
+    const Case cases[] = {
+        {"whole points", QRectF(4, 3, 100, 150), true, true},
+        {"half points", QRectF(4.5, 2.5, 90, 120.5), false, true},
+        {"top and bottom cut", QRectF(4, 3.3, 100, 150.6), false, false},
+        {"sides cut, short", QRectF(4.3, 3, 100.2, 20), false, false},
+        {"sides cut, tall", QRectF(4.3, 3.1, 100.2, 150.2), false, false},
+        {"within one pixel", QRectF(10.2, 10.2, 0.5, 0.5), false, false},
+    };
+    const QColor colors[] = {QColor(0x0A, 0x84, 0xFF), QColor(255, 59, 48, 90)};
+    for (const Case& c : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            for (const QColor& color : colors) {
+                for (const double opacity : {1.0, 0.45}) {
+                    for (const bool clipped : {false, true}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << c.name << " at " << scale << "x in " << color.name(QColor::HexArgb).toStdString()
+                                     << ", opacity " << opacity << (clipped ? ", clipped" : ""));
+                        enum class Fill { Outline, Rectangle, WholePixels };
+                        const auto canvas = [&](Fill how) {
+                            QImage image = blankCanvas(QSizeF(120, 180), scale);
+                            QPainter p(&image);
+                            p.setRenderHint(QPainter::Antialiasing);
+                            p.setOpacity(opacity);
+                            if (clipped) {
+                                p.setClipRect(QRectF(10.25, 7.5, 70, 160));
+                            }
+                            bool filled = true;
+                            if (how == Fill::Outline) {
+                                QPainterPath outline;
+                                outline.addRect(c.rect);
+                                p.fillPath(outline, color);
+                            } else if (how == Fill::Rectangle) {
+                                fillRectangle(p, c.rect, color);
+                            } else {
+                                filled = fillOnWholePixels(p, c.rect, color);
+                            }
+                            EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing)) << "the painter's hints are left as they were";
+                            return std::pair(image, filled);
+                        };
+                        const QImage expected = canvas(Fill::Outline).first;
+                        EXPECT_EQ(canvas(Fill::Rectangle).first, expected);
+                        const auto [byRows, filled] = canvas(Fill::WholePixels);
+                        EXPECT_EQ(filled, scale == 1 ? c.whole1x : c.whole2x);
+                        if (filled) {
+                            EXPECT_EQ(byRows, expected);
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/clock.h"
 #include "viewkit/control_tint.h"
@@ -414,6 +415,10 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     if (e.isHidden) {
         return;
     }
+    if (cover_ && cover_->hides(e)) {
+        ++stats_.viewsHidden;
+        return;
+    }
     ++stats_.elementsDrawn;
     p.save();
     const std::optional<Presentation> presented = options_.animator ? options_.animator->presentation(e) : std::nullopt;
@@ -440,6 +445,17 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
     // a curved clip costs far more than the few pixels it cuts.
     const bool keepsClipped = keepsPictures() && !presented && keepableClippedView(e);
     std::vector<const ShapeAttr*> keptClips;
+    // Counts the clip outlines this element sets while it and its descendants are drawn.
+    struct OutlineClips {
+        explicit OutlineClips(int& count) : count(count) {}
+        ~OutlineClips() { count -= added; }
+        void add() {
+            ++count;
+            ++added;
+        }
+        int& count;
+        int added = 0;
+    } outlineClips(outlineClips_);
     for (auto it = e.attrs.rbegin(); it != e.attrs.rend(); ++it) {
         const auto& attr = static_cast<const AttrNode&>(**it);
         switch (attr.attr) {
@@ -477,6 +493,8 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
             break;
         }
         case AttrKind::Clip:
+            // Counted however it is applied: drawn into a kept picture, its content is still cut by the outline.
+            outlineClips.add();
             if (keepsClipped) {
                 keptClips.push_back(&static_cast<const ShapeAttr&>(attr));
             } else {
@@ -646,7 +664,9 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
             e.rasters->compositeSolidColor =
                 e.rasters->compositeSolid.isEmpty() ? 0 : composite.pixel(e.rasters->compositeSolid.center());
         }
-        drawRasterAround(p, area, e.rasters->composite, e.rasters->compositeSolid, e.rasters->compositeSolidColor);
+        // Within a clip outline the solid middle is copied with the rest: filled, its pixels would be cut otherwise.
+        drawRasterAround(p, area, e.rasters->composite, outlineClips_ ? QRect() : e.rasters->compositeSolid,
+                         e.rasters->compositeSolidColor);
         return;
     }
     if (shadow) {
@@ -1033,7 +1053,22 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
     const double scale = p.deviceTransform().m11();
     const QPointF origin = e.frame.topLeft();
     const uint64_t made = keptShapes_->made();
-    if (fill) {
+    const std::optional<QRectF> plain = fill ? plainRectangle(*fill) : std::nullopt;
+    if (plain && brush.style() == Qt::SolidPattern && !outlineClips_) {
+        if (const QRegion* showing = cover_ ? cover_->showing(e) : nullptr) {
+            // Only where views drawn later leave it showing, on whole pixels, so the pixels it fills are as before.
+            ++stats_.fillsTrimmed;
+            const QTransform toWindow = cover_->device().inverted();
+            for (const QRect& part : *showing) {
+                p.save();
+                p.setClipRect(toWindow.mapRect(QRectF(part)), Qt::IntersectClip);
+                fillRectangle(p, *plain, brush.color());
+                p.restore();
+            }
+        } else {
+            fillRectangle(p, *plain, brush.color());
+        }
+    } else if (fill) {
         // A large fill is mostly whole pixels of one colour, which the painter fills faster than it copies them.
         const QRectF bounds = fill->controlPointRect().adjusted(-1, -1, 1, 1);
         if (keeps && keyableBrush(brush) && bounds.width() * bounds.height() * scale * scale <= kKeptFillPixels) {
@@ -1365,17 +1400,55 @@ void Renderer::setUpPainter(QPainter& p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer, bool chrome) const {
+OpaqueCover Renderer::coverOf(const QPainter& p, const Element& root) const {
+    if (!options_.skipHidden || p.opacity() < 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return {};
+    }
+    return OpaqueCover(root, p.deviceTransform(), p.hasClipping() ? p.clipBoundingRect() : root.paintBounds, options_.animator);
+}
+
+void Renderer::fillUncovered(QPainter& p, const QRectF& area, const QColor& color, const OpaqueCover& cover) {
+    const auto fill = [&] {
+        if (!fillOnWholePixels(p, area, color)) {
+            p.fillRect(area, color);
+        }
+    };
+    if (cover.region().isEmpty()) {
+        fill();
+        return;
+    }
+    // The whole area filled within each part left showing, so that its edges are drawn as they would be.
+    const QTransform toWindow = cover.device().inverted();
+    for (const QRect& part : cover.uncovered(area)) {
+        p.save();
+        p.setClipRect(toWindow.mapRect(QRectF(part)), Qt::IntersectClip);
+        fill();
+        p.restore();
+    }
+}
+
+void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer, bool chrome,
+                         const std::optional<QColor>& background) const {
+    const QRectF painted = p.hasClipping() ? p.clipBoundingRect() : layer.frame;
     if (!layer.root) {
+        if (background) {
+            p.fillRect(painted, *background);
+        }
         return;
     }
     const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
+    const OpaqueCover cover = coverOf(p, *layer.root);
+    if (background) {
+        fillUncovered(p, painted, *background, cover);
+    }
     if (chrome && layer.kind != LayerKind::Window) {
         drawLayerChrome(p, layer);
     }
+    const OpaqueCover* const outer = std::exchange(cover_, &cover);
     drawElement(p, *layer.root, graph.focusedElement());
+    cover_ = outer;
     p.restore();
 }
 
@@ -1385,14 +1458,18 @@ void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
     setUpPainter(p);
     p.setClipRect(QRectF(QPointF(0, 0), graph.windowSize()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const ColorScheme scheme = graph.colorScheme();
-    p.fillRect(QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme));
+    const Layer& window = graph.windowLayer();
+    const OpaqueCover cover = window.root ? coverOf(p, *window.root) : OpaqueCover();
+    fillUncovered(p, QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme), cover);
     const Element* focused = graph.focusedElement();
     for (const auto& layer : graph.layers()) {
         if (layer->root) {
             if (layer->kind != LayerKind::Window) {
                 drawLayerChrome(p, *layer);
             }
+            const OpaqueCover* const outer = std::exchange(cover_, layer.get() == &window ? &cover : nullptr);
             drawElement(p, *layer->root, focused);
+            cover_ = outer;
         } else if (options_.drawDataLayers) {
             drawDataLayer(p, *layer, graph);
         }

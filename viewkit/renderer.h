@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <optional>
 
 #include "viewkit/animator.h"
 #include "viewkit/chart.h"
 #include "viewkit/kept_raster.h"
+#include "viewkit/opaque_cover.h"
 #include "viewkit/shaped_text.h"
 #include "viewkit/view_graph.h"
 
@@ -42,6 +44,9 @@ public:
         // second paint on: making them would only delay the first picture of a window. Off only for the
         // benchmarks' baseline.
         bool keepShapeRasters = true;
+        // Leave undrawn what opaque rectangles drawn later hide: the window's background under them and views
+        // wholly beneath them. Off only for tests and the benchmarks' baseline.
+        bool skipHidden = true;
     };
     // What paints did, for tests and benchmarks.
     struct Stats {
@@ -54,6 +59,10 @@ public:
         uint64_t shapesRasterised = 0;
         // Pictures made of small clipped views, to be copied while their content stays the same.
         uint64_t clippedViewsRasterised = 0;
+        // Views left undrawn, with their descendants, because opaque views drawn after them hide them.
+        uint64_t viewsHidden = 0;
+        // Rectangles filled only where opaque views drawn after them leave them showing.
+        uint64_t fillsTrimmed = 0;
     };
 
     Renderer() = default;
@@ -61,9 +70,10 @@ public:
 
     // The whole window: its content and every layer over it. The painter is in window coordinates.
     void drawGraph(QPainter& painter, const ViewGraph& graph) const;
-    // One presented layer without the window under it: its chrome when `chrome` is set, then its tree. The
-    // painter is in window coordinates.
-    void drawLayer(QPainter& painter, const ViewGraph& graph, const Layer& layer, bool chrome) const;
+    // One presented layer without the window under it: its chrome when `chrome` is set, then its tree, over
+    // `background` where its views leave the painter's clip showing. The painter is in window coordinates.
+    void drawLayer(QPainter& painter, const ViewGraph& graph, const Layer& layer, bool chrome,
+                   const std::optional<QColor>& background = std::nullopt) const;
     // One element and its descendants.
     void drawElement(QPainter& painter, const Element& element, const Element* focused = nullptr) const;
     // The window as an image of `scale` device pixels per point.
@@ -90,6 +100,10 @@ private:
                         const std::function<QBrush(const ShapeStyle&)>& brush, const QRectF& clip, bool keeps) const;
     void drawLayerChrome(QPainter& painter, const Layer& layer) const;
     static void setUpPainter(QPainter& painter);
+    // What opaque views of `root` hide as the painter draws them now; nothing where skipping is off.
+    OpaqueCover coverOf(const QPainter& painter, const Element& root) const;
+    // `area` filled with `color` where `cover` leaves it showing.
+    static void fillUncovered(QPainter& painter, const QRectF& area, const QColor& color, const OpaqueCover& cover);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;
     // One line of text at its baseline origin, from the shaped-text cache where it is on.
     void drawTextLine(QPainter& painter, const QPointF& origin, const QString& text) const;
@@ -103,6 +117,10 @@ private:
     Options options_;
     mutable Stats stats_;
     mutable bool paintedOnce_ = false;
+    // The cover of the layer being drawn, while one is.
+    mutable const OpaqueCover* cover_ = nullptr;
+    // How many clip outlines (antialiased at their edges) are set on the painter.
+    mutable int outlineClips_ = 0;
     std::shared_ptr<ShapedTextCache> shapedText_ = std::make_shared<ShapedTextCache>();
     std::shared_ptr<KeptRasters> keptShapes_ = std::make_shared<KeptRasters>();
 };

@@ -425,6 +425,116 @@ TEST_F(ImageDrawingTest, BitmapsAreScaledAndTintedOncePerSize) {
     }
 }
 
+// Views, parts of large rectangles and the window's background that opaque rectangles drawn later hide are left
+// undrawn, which must change no pixel. Each case is drawn with the skipping on and off, at 1x and 2x; `hides` says
+// whether anything is skipped, so that the cases where covering views do not count as opaque (faded, turned, clipped
+// to a curve, shadowed) show that the comparison would catch a wrong skip.
+TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel) {
+    const auto beneath = [] {
+        return VStack(4, {Text(QStringLiteral("Beneath")).font(Font::system(13)),
+                          HStack(4, {Circle().fill(Color::green()).frame(14, 14),
+                                     RoundedRectangle(4).strokeBorder(Color::orange(), 2).frame(30, 14)})})
+            .frame(60, 40);
+    };
+    struct Case {
+        const char* name;
+        std::function<View()> view;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"a page of two bands over the window's background",
+         [] {
+             return VStack(0, {Color::hex(0x223344).frame({.height = 20.25}), Color::hex(0x445566)})
+                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+         },
+         false},
+        {"a large background mostly under a page",
+         [] {
+             return ZStack({Color::hex(0x334455).frame(200, 160),
+                            VStack(0, {Color::clear().frame({.height = 17.3}), Color::hex(0x556677).frame(190.5, 120)})})
+                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+         },
+         true},
+        {"views under an opaque overlay",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(80, 56)});
+         },
+         true},
+        {"an overlay off whole pixels",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(84.3, 62.7).offset(0.25, 0.4)});
+         },
+         true},
+        {"an overlay too small by its antialiased edge",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(67, 47).offset(0.5, 0.5)});
+         },
+         false},
+        {"rows under a bar pinned over a scroll view",
+         [] {
+             Views rows;
+             for (int i = 0; i < 12; ++i) {
+                 rows.push_back(Text(QStringLiteral("Row %1").arg(i)).frame({.height = 14, .maxWidth = kInfinity}));
+             }
+             return ScrollView(VStack(0, rows))
+                 .overlay(Color::hex(0x303030).frame({.height = 36.5}), Alignment::top())
+                 .frame(100, 80);
+         },
+         true},
+        {"an overlay clipped to a rectangle",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(120, 90).frame(76, 54).clipped()});
+         },
+         true},
+        {"a faded overlay",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(80, 56).opacity(0.98)});
+         },
+         false},
+        {"a translucent overlay",
+         [=] {
+             return ZStack({beneath(), View(Color(QColor(255, 149, 0, 250))).frame(80, 56)});
+         },
+         false},
+        {"a turned overlay",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(80, 56).rotationEffect(Angle::degrees(4))});
+         },
+         false},
+        {"an overlay clipped to a curve",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(80, 56).clipShape(RoundedRectangle(20))});
+         },
+         false},
+        {"a shadowed overlay",
+         [=] {
+             return ZStack({beneath(), Color::orange().frame(80, 56).shadow(Color::black().opacity(0.3), 4)});
+         },
+         false},
+        {"a gradient overlay",
+         [=] {
+             return ZStack({beneath(), Rectangle()
+                                           .fill(LinearGradient{Gradient::of({Color::orange(), Color::red()}), UnitPoint::top(),
+                                                                UnitPoint::bottom()})
+                                           .frame(80, 56)});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost host(c.view, QSizeF(220, 180));
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            Renderer::Options skipping;
+            Renderer::Options drawingAll;
+            drawingAll.skipHidden = false;
+            const Renderer skipper(skipping);
+            const QImage skipped = skipper.snapshot(host.graph(), scale);
+            EXPECT_EQ(skipped, Renderer(drawingAll).snapshot(host.graph(), scale));
+            EXPECT_EQ(skipper.stats().viewsHidden + skipper.stats().fillsTrimmed > 0, c.hides);
+        }
+    }
+}
+
 TEST(RendererTest, GalleryRendersEveryPrimitiveInBothSchemes) {
     testing::registerGalleryImages();
     for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {

@@ -340,6 +340,28 @@ private:
 
 }  // namespace
 
+std::optional<QRectF> plainRectangle(const QPainterPath& path) {
+    if (path.elementCount() != 5) {
+        return std::nullopt;
+    }
+    // Four axis-parallel sides through the corners of its bounds, closed where it started.
+    const QRectF bounds = path.boundingRect();
+    for (int i = 0; i < 5; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const bool corner = (e.x == bounds.left() || e.x == bounds.right()) && (e.y == bounds.top() || e.y == bounds.bottom());
+        const bool kind = i == 0 ? e.isMoveTo() : e.isLineTo();
+        const QPainterPath::Element before = path.elementAt(i == 0 ? 4 : i - 1);
+        if (!corner || !kind || (e.x != before.x && e.y != before.y)) {
+            return std::nullopt;
+        }
+    }
+    const auto at = [&path](int i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
+    if (at(0) == at(2) || at(1) == at(3)) {
+        return std::nullopt;
+    }
+    return bounds;
+}
+
 QPainterPath Shape::path(const QRectF& rect) const {
     QPainterPath full = outline(rect);
     if (trimFrom_ <= 0 && trimTo_ >= 1) {

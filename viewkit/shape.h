@@ -89,6 +89,9 @@ Shape Ellipse();
 // A shape drawn by `path` in the rectangle it is given.
 Shape Path(std::function<QPainterPath(const QRectF&)> path);
 
+// The rectangle `path` outlines, when it is one as `QPainterPath::addRect` makes it.
+std::optional<QRectF> plainRectangle(const QPainterPath& path);
+
 // A rounded rectangle whose corners blend into the sides with continuous curvature.
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius);
 

@@ -17,8 +17,26 @@ void ShapedTextCache::drawLine(QPainter& painter, const QPointF& origin, const Q
     }
     const Shaped& line = shaped(text, painter.font(), painter.device());
     const QPointF topLeft(origin.x(), origin.y() - line.ascent);
+    // Faded text in a plain colour is drawn unfaded in that colour faded as the painter fades it (by its opacity in
+    // whole 256ths): the same pixels, but the painter then blends the glyphs itself instead of handing rows of them
+    // to a pool of threads.
+    const double opacity = painter.opacity();
+    const QPen pen = painter.pen();
+    const bool fade = opacity < 1 && pen.brush().style() == Qt::SolidPattern;
+    if (fade) {
+        const QRgba64 ink = pen.color().rgba64();
+        QPen faded = pen;
+        faded.setColor(QColor::fromRgba64(ink.red(), ink.green(), ink.blue(),
+                                          quint16((uint32_t(ink.alpha()) * uint32_t(opacity * 256)) >> 8)));
+        painter.setPen(faded);
+        painter.setOpacity(1);
+    }
     for (const QGlyphRun& run : line.runs) {
         painter.drawGlyphRun(topLeft, run);
+    }
+    if (fade) {
+        painter.setOpacity(opacity);
+        painter.setPen(pen);
     }
 }
 

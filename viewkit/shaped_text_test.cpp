@@ -25,8 +25,14 @@ QFont shapedFont(int pixels, QFont::Weight weight = QFont::Normal, double letter
     return font;
 }
 
+// How a line is inked: its pen's colour and the painter's opacity.
+struct Ink {
+    QColor color = Qt::black;
+    double opacity = 1;
+};
+
 // The line drawn on a fresh image at `scale` device pixels per point, from the cache or by QPainter itself.
-QImage drawnLine(const ShapedCase& line, double scale, ShapedTextCache* cache) {
+QImage drawnLine(const ShapedCase& line, double scale, ShapedTextCache* cache, const Ink& ink = {}) {
     QImage image(QSize(320, 60) * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
@@ -34,7 +40,8 @@ QImage drawnLine(const ShapedCase& line, double scale, ShapedTextCache* cache) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(line.font);
-    painter.setPen(Qt::black);
+    painter.setPen(ink.color);
+    painter.setOpacity(ink.opacity);
     const QPointF baseline(10.25, 40.5);
     if (cache) {
         cache->drawLine(painter, baseline, line.text);
@@ -62,6 +69,31 @@ TEST(ShapedTextCacheTest, DrawsEachLineAsThePainterWould) {
             const QImage expected = drawnLine(line, scale, nullptr);
             EXPECT_EQ(drawnLine(line, scale, &cache), expected);
             EXPECT_EQ(drawnLine(line, scale, &cache), expected) << "from the cache";
+        }
+    }
+}
+
+// Faded text is drawn at full opacity in a faded colour, which must give the pixels the painter's own fading gives:
+// opaque and translucent ink, at opacities whose alpha rounds both ways, in glyphs small enough to be kept as images
+// and large enough to be filled as outlines.
+TEST(ShapedTextCacheTest, FadedLinesAreInkedAsThePainterFadesThem) {
+    const ShapedCase lines[] = {
+        {"plain", QStringLiteral("Add websites"), shapedFont(14)},
+        {"outlined glyphs", QStringLiteral("Locked"), shapedFont(44, QFont::Bold)},
+    };
+    const Ink inks[] = {{Qt::black, 0.5},
+                        {QColor(0x0A, 0x84, 0xFF), 0.37},
+                        {QColor(255, 255, 255, 140), 0.62},
+                        {QColor(0x30, 0xD1, 0x58, 200), 0.999},
+                        {Qt::black, 1}};
+    for (const double scale : {1.0, 2.0}) {
+        ShapedTextCache cache;
+        for (const ShapedCase& line : lines) {
+            for (const Ink& ink : inks) {
+                SCOPED_TRACE(::testing::Message() << line.name << " in " << ink.color.name(QColor::HexArgb).toStdString()
+                                                  << " at opacity " << ink.opacity << ", " << scale << "x");
+                EXPECT_EQ(drawnLine(line, scale, &cache, ink), drawnLine(line, scale, nullptr, ink));
+            }
         }
     }
 }

@@ -216,23 +216,25 @@ QPointF GraphSurface::origin() const {
 
 void GraphSurface::setBackground(std::optional<QColor> color) {
     background_ = color;
+    setAttribute(Qt::WA_OpaquePaintEvent, color && color->alpha() == 255);
     update();
 }
 
 void GraphSurface::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    // Only what the event asks to be drawn: views outside it are skipped.
-    p.setClipRect(event->rect());
-    if (background_) {
-        p.fillRect(rect(), *background_);
+    {
+        QPainter p(this);
+        // Only what the event asks to be drawn: views outside it are skipped.
+        p.setClipRect(event->rect());
+        const auto host = liveHost();
+        if (host) {
+            Animator::PresentedFrames presented(host->animator());
+            p.translate(-origin());
+            host->renderer().drawLayer(p, host->graph(), *layer(), false, background_);
+        } else if (background_) {
+            p.fillRect(rect(), *background_);
+        }
     }
-    const auto host = liveHost();
-    if (!host) {
-        return;
-    }
-    Animator::PresentedFrames presented(host->animator());
-    p.translate(-origin());
-    host->renderer().drawLayer(p, host->graph(), *layer(), false);
+    Q_EMIT painted();
 }
 
 void GraphSurface::mousePressEvent(QMouseEvent* event) {

@@ -41,10 +41,16 @@ public:
     QPointF origin() const;
     QPointF toWindow(QPointF local) const { return local + origin(); }
     QPointF fromWindow(QPointF window) const { return window - origin(); }
+    // A colour filled under the layer where its views leave the surface showing. An opaque one makes the surface
+    // opaque: nothing under it (the window's own background) is painted, nor filled when it is rendered alone.
     void setBackground(std::optional<QColor> color);
     // The editor laid over a text field of this layer, if any (tests and focus handling).
     QWidget* editorFor(const Element* element) const;
     std::vector<QWidget*> editors() const;
+
+Q_SIGNALS:
+    // After each paint of the surface.
+    void painted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

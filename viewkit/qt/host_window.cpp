@@ -351,6 +351,9 @@ HostWindow::HostWindow(std::function<View()> root, WindowOptions options, Enviro
     widget_->setProperty("plumloftWindowIdentifier", options_.identifier);
     widget_->setWindowTitle(options_.title);
     surface_ = new GraphSurface(host_, std::nullopt, widget_.get());
+    // The surface covers the whole window: it paints the window's background itself, under its views only, and the
+    // window under it is not painted; it says when the window has been.
+    QObject::connect(surface_, &GraphSurface::painted, widget_.get(), [this] { didPaint(); });
     if (widget_->hasDrawnTitleBar()) {
         titleStrip_ = new TitleStrip(*this, widget_.get());
         titleStrip_->setGeometry(0, 0, int(options_.contentSize.width()), titleStripStyle().height);
@@ -368,12 +371,19 @@ HostWindow::HostWindow(std::function<View()> root, WindowOptions options, Enviro
         if (graph().colorScheme() != paintedScheme_) {
             // The window's own background follows its scheme.
             paintedScheme_ = graph().colorScheme();
+            updateBackground();
             widget_->update();
         }
         syncPresentations();
         syncTooltip();
     });
     graph().update();
+    updateBackground();
+}
+
+void HostWindow::updateBackground() {
+    const QColor background = options_.background.resolved(graph().colorScheme());
+    surface_->setBackground(background.alpha() == 255 ? std::optional<QColor>(background) : std::nullopt);
 }
 
 HostWindow::~HostWindow() {

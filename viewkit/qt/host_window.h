@@ -129,6 +129,8 @@ private:
     struct Presented;
 
     void applyFlags();
+    // The window's background, in its scheme, handed to the surface that paints it.
+    void updateBackground();
     void showWithLevel(bool activate);
     // Puts the windows shown over this one (sheets, alerts, dialogs) back over its native window, which showing it
     // may have replaced.
