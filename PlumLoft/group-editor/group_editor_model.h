@@ -48,6 +48,17 @@ public:
     Published<QString> message{this};
 };
 
+// The page's sheets: the editor sheet with the rename sheet's text, the advanced rule sheet and the tester. They
+// announce their changes on their own, so that opening or closing a sheet rebuilds the host that presents it
+// rather than the whole page under it.
+class GroupEditorSheets final : public ObservableObject {
+public:
+    Published<std::optional<EditorSheet>> sheet{this};
+    Published<QString> renameText{this};
+    Published<std::optional<RuleSheet>> ruleSheet{this};
+    Published<bool> showTester{this};
+};
+
 // The group editor page without its pixels: the visit of one group (which groups count as new, the focus and
 // selection hand-offs, removing an empty group created on the visit), the routing of its sheets, and every edit
 // of the page, its cards and its sheets' results.
@@ -128,6 +139,8 @@ public:
 
     // --- Editor sheets ---
 
+    // The sheets' own observable, for the views that present them.
+    const std::shared_ptr<GroupEditorSheets>& sheets() const { return sheets_; }
     const std::optional<EditorSheet>& sheet() const { return sheet_.get(); }
     // The apps row, the two limit rows.
     void openSheet(EditorSheet sheet);
@@ -225,10 +238,11 @@ private:
     Published<QString>& newPattern_ = addField_->pattern;
     Published<bool> patternFocused_{this};
     Published<QString>& addMessage_ = addField_->message;
-    Published<std::optional<RuleSheet>> ruleSheet_{this};
-    Published<bool> showTester_{this};
-    Published<std::optional<EditorSheet>> sheet_{this};
-    Published<QString> renameText_{this};
+    std::shared_ptr<GroupEditorSheets> sheets_ = std::make_shared<GroupEditorSheets>();
+    Published<std::optional<RuleSheet>>& ruleSheet_ = sheets_->ruleSheet;
+    Published<bool>& showTester_ = sheets_->showTester;
+    Published<std::optional<EditorSheet>>& sheet_ = sheets_->sheet;
+    Published<QString>& renameText_ = sheets_->renameText;
 
     std::function<void()> afterSheet_;
     SheetDismissal dismissal_;

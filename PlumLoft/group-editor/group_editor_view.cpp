@@ -86,6 +86,19 @@ private:
     ObservedObject<GroupEditorAddField> field_;
 };
 
+// Draws nothing and presents sheets from behind the view it backs. It follows the sheets' own observable, so that
+// a sheet opening or closing rebuilds this host and not the page around it.
+class SheetHost final : public Component {
+public:
+    SheetHost(std::shared_ptr<GroupEditorSheets> sheets, std::function<View(View)> present)
+        : sheets_(this, std::move(sheets)), present_(std::move(present)) {}
+    View body() override { return present_(Color::clear()); }
+
+private:
+    ObservedObject<GroupEditorSheets> sheets_;
+    std::function<View(View)> present_;
+};
+
 }  // namespace
 
 GroupEditorView::GroupEditorView(GroupEditorServices services, QUuid groupID, std::function<void()> onBack)
@@ -317,28 +330,32 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     }
     tools.push_back(Spacer(0));
     items.push_back(HStack(VerticalAlignment::center(), 8, std::move(tools)).padding(EdgeInsets{10, 12, 10, 12}));
-    const Binding<std::optional<RuleSheet>> ruleSheet([&model] { return model.ruleSheet(); },
-                                                      [&model](std::optional<RuleSheet> shown) {
-                                                          if (!shown) {
-                                                              model.ruleSheetCancelled();
-                                                          }
-                                                      });
-    const Binding<bool> tester([&model] { return model.showTester(); }, [&model](bool shown) { model.setShowTester(shown); });
     return PLCard(0, {VStack(HorizontalAlignment::leading(), 0, std::move(items))})
-        .sheet(tester,
-               [this, &model] {
-                   return WebsiteTesterSheet(services_.websiteTester ? services_.websiteTester() : EmptyView(),
-                                             [&model] { model.setShowTester(false); });
-               })
-        .sheet(
-            ruleSheet, [](const RuleSheet& shown) { return shown.identity(); },
-            std::function<View(const RuleSheet&)>([&model](const RuleSheet& shown) {
-                return Make<WebsitesRuleEditorSheet>(
-                    model.makeRuleEditorForm(),
-                    std::function<void(MatchedSiteInfo)>([&model](MatchedSiteInfo rule) { model.ruleSheetSaved(rule); }),
-                    shown.isAdd() ? std::function<void()>() : std::function<void()>([&model] { model.ruleSheetDeleted(); }),
-                    std::function<void()>([&model] { model.ruleSheetCancelled(); }));
-            }));
+        .background(Make<SheetHost>(model.sheets(), std::function<View(View)>([this, &model](View host) {
+            const Binding<std::optional<RuleSheet>> ruleSheet([&model] { return model.ruleSheet(); },
+                                                              [&model](std::optional<RuleSheet> shown) {
+                                                                  if (!shown) {
+                                                                      model.ruleSheetCancelled();
+                                                                  }
+                                                              });
+            const Binding<bool> tester([&model] { return model.showTester(); },
+                                       [&model](bool shown) { model.setShowTester(shown); });
+            return std::move(host)
+                .sheet(tester,
+                       [this, &model] {
+                           return WebsiteTesterSheet(services_.websiteTester ? services_.websiteTester() : EmptyView(),
+                                                     [&model] { model.setShowTester(false); });
+                       })
+                .sheet(
+                    ruleSheet, [](const RuleSheet& shown) { return shown.identity(); },
+                    std::function<View(const RuleSheet&)>([&model](const RuleSheet& shown) {
+                        return Make<WebsitesRuleEditorSheet>(
+                            model.makeRuleEditorForm(),
+                            std::function<void(MatchedSiteInfo)>([&model](MatchedSiteInfo rule) { model.ruleSheetSaved(rule); }),
+                            shown.isAdd() ? std::function<void()>() : std::function<void()>([&model] { model.ruleSheetDeleted(); }),
+                            std::function<void()>([&model] { model.ruleSheetCancelled(); }));
+                    }));
+        })));
 }
 
 View GroupEditorView::appsCard() {
@@ -370,13 +387,19 @@ View GroupEditorView::limitsCard() {
 
 View GroupEditorView::attachEditorSheet(View page) {
     GroupEditorModel& model = *model_;
+    return std::move(page).background(
+        Make<SheetHost>(model.sheets(), std::function<View(View)>([this, &model](View host) { return editorSheet(std::move(host)); })));
+}
+
+View GroupEditorView::editorSheet(View host) {
+    GroupEditorModel& model = *model_;
     const Binding<std::optional<EditorSheet>> shown([&model] { return model.sheet(); },
                                                     [&model](std::optional<EditorSheet> sheet) {
                                                         if (!sheet) {
                                                             model.cancelSheet();
                                                         }
                                                     });
-    return std::move(page).sheet(
+    return std::move(host).sheet(
         shown, [](EditorSheet sheet) { return rawValue(sheet); },
         std::function<View(const EditorSheet&)>([this, &model](const EditorSheet& sheet) -> View {
             switch (sheet) {

@@ -62,7 +62,9 @@ private:
     viewkit::View removeButton(const QString& label, std::function<void()> action);
     viewkit::View appsCard();
     viewkit::View limitsCard();
+    // The editor sheets are presented by a host behind the page that alone follows them.
     viewkit::View attachEditorSheet(viewkit::View page);
+    viewkit::View editorSheet(viewkit::View host);
 
     GroupEditorServices services_;
     QUuid groupID_;

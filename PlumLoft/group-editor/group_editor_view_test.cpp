@@ -177,6 +177,51 @@ TEST_F(GroupEditorViewTest, TheTestPillShowsTheUrlTesterUntilItsSheetCloses) {
     EXPECT_FALSE(page(*host).showTester());
 }
 
+// Opening or closing one of the page's sheets rebuilds the two hosts that present the sheets (and the sheet's own
+// views), not the page's cards, rule rows and pills under them.
+TEST_F(GroupEditorViewTest, OpeningAndClosingASheetRebuildsItsHostsNotThePage) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    const auto bodiesOf = [&host](const std::function<void()>& step) {
+        const uint64_t before = host->graph().bodyCountForTesting();
+        step();
+        return host->graph().bodyCountForTesting() - before;
+    };
+    constexpr uint64_t kHosts = 2;
+    const uint64_t pageBuild = bodiesOf([&] {
+        engine_->sendWillChange();
+        settle(*host);
+    });
+    ASSERT_GT(pageBuild, kHosts) << "the page's own rebuild, for comparison";
+
+    struct Case {
+        const char* opener;
+        bool byText;
+        // The tester's content is plain text and builds nothing of its own.
+        std::optional<uint64_t> opening;
+    };
+    for (const Case& c : {Case{"Daily limit", true, std::nullopt}, Case{"Loft screen", true, std::nullopt},
+                          Case{"Add an advanced rule", false, std::nullopt}, Case{"Test a website", false, kHosts}}) {
+        SCOPED_TRACE(c.opener);
+        const uint64_t opening = bodiesOf([&] {
+            (c.byText ? host->findText(c.opener) : host->findLabel(c.opener)).tap();
+            settle(*host);
+        });
+        ASSERT_EQ(host->sheetCount(), 1u);
+        if (c.opening) {
+            EXPECT_EQ(opening, *c.opening);
+        }
+        const uint64_t closing = bodiesOf([&] {
+            host->pressKey(viewkit::Key::Escape);
+            settle(*host);
+        });
+        ASSERT_EQ(host->sheetCount(), 0u);
+        EXPECT_EQ(closing, kHosts) << "closing rebuilds the sheets' hosts alone";
+    }
+}
+
 TEST_F(GroupEditorViewTest, AFreshGroupFocusesItsAddFieldAndShowsTheEmptyTimeWindows) {
     RizovOdurivState& engine = startWith({workGroup()});
     const QUuid id = *makeNewGroup(engine);
