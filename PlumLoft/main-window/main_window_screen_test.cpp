@@ -171,6 +171,30 @@ TEST_F(WorkingWindowTest, SidebarRoutesAndTheGroupSlot) {
     EXPECT_TRUE(host.findText(QStringLiteral("Add websites")));
 }
 
+// A page switch reuses the rows' statuses; a change of the groups still reaches the row after switches.
+TEST_F(WorkingWindowTest, GroupRowsFollowTheirGroupsAcrossPageSwitches) {
+    auto& host = mountRoot();
+    shell_->groupEditor = [](const QUuid& id, std::function<void()> onBack) {
+        return viewkit::Button(QStringLiteral("Editor of ") + id.toString(), std::move(onBack));
+    };
+    const auto rowShowsOff = [&host] {
+        return bool(host.findLabel(QStringLiteral("Evenings")).find(Query::text(QStringLiteral("Off"))));
+    };
+    EXPECT_FALSE(rowShowsOff());
+    for (const bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled);
+        host.findLabel(QStringLiteral("Evenings")).tap();
+        host.findLabel(QStringLiteral("Websites")).tap();
+        host.advance(0);
+        engine_->rizovOdurivInstances.modify([disabled](std::vector<RizovOdurivInstance>& groups) { groups[0].isDisabled = disabled; });
+        host.advance(0);
+        EXPECT_EQ(rowShowsOff(), disabled);
+        host.findLabel(QStringLiteral("Evenings")).tap();
+        host.advance(0);
+        EXPECT_EQ(rowShowsOff(), disabled) << "the row keeps its status on the group's own page";
+    }
+}
+
 TEST_F(WorkingWindowTest, TheKivoPagesListThePairedKivosInTheSidebar) {
     shell_->pairedKivoIds = [] { return std::vector<QString>{QStringLiteral("K1"), QStringLiteral("K2")}; };
     shell_->kivoSidebarEntries = [](Date) {

@@ -103,6 +103,8 @@ View groupItemIcon(const SidebarGroupItem& item) {
     return item.kind == SidebarGroupItem::Kind::site ? SiteFavicon(item.text, kIconSize) : AppIconView(item.text, kIconSize);
 }
 
+}  // namespace
+
 // What a group's row shows, worked out from the group and its status so that a row whose look did not change
 // compares equal and is left alone when the sidebar rebuilds (a page switch touches two rows of many).
 struct GroupRowLook {
@@ -117,6 +119,8 @@ struct GroupRowLook {
     bool isSelected = false;
     bool operator==(const GroupRowLook&) const = default;
 };
+
+namespace {
 
 GroupRowLook groupRowLook(const RizovOdurivInstance& group, const SidebarGroupStatus& status, bool isSelected) {
     const std::optional<QString> name = trimmedGroupName(group);
@@ -176,6 +180,27 @@ private:
 };
 
 }  // namespace
+
+// The groups' row looks (none selected) for one time, counting setting and time zone. They are dropped when the
+// groups or today's opens change, so that a rebuild for anything else (a page switch) works out no status again.
+struct SidebarGroupLooks {
+    const RizovOdurivState* engine = nullptr;
+    std::optional<Date> now;
+    bool perItem = false;
+    QByteArray zone;
+    std::optional<std::vector<GroupRowLook>> looks;
+    std::vector<Subscription> changes;
+
+    void follow(RizovOdurivState& followed) {
+        engine = &followed;
+        looks.reset();
+        changes.clear();
+        changes.push_back(followed.rizovOdurivInstances.sink([this](const auto&) { looks.reset(); }));
+        changes.push_back(followed.dailyOpensByWebRule.sink([this](const auto&) { looks.reset(); }));
+        changes.push_back(followed.dailyOpensByAppBundleId.sink([this](const auto&) { looks.reset(); }));
+        changes.push_back(followed.dailyOpensByAppGroupId.sink([this](const auto&) { looks.reset(); }));
+    }
+};
 
 View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<Color> dot, const QString& title,
                         const std::optional<QString>& meta, bool isSelected, std::function<void()> action) {
@@ -240,12 +265,30 @@ View RedesignSidebar::rules(Date now) {
     }
     const bool perItem = *env.settings.countOpenSelectedOptionIndex == 0;
     const Calendar calendar = Calendar::current();
+    std::shared_ptr<SidebarGroupLooks>& cache = *groupLooks_;
+    if (!cache) {
+        cache = std::make_shared<SidebarGroupLooks>();
+    }
+    if (cache->engine != &env.engine) {
+        cache->follow(env.engine);
+    }
+    const QByteArray zone = calendar.timeZone().id();
+    if (!cache->looks || cache->now != now || cache->perItem != perItem || cache->zone != zone) {
+        std::vector<GroupRowLook> looks;
+        looks.reserve(groups.size());
+        for (const RizovOdurivInstance& group : groups) {
+            looks.push_back(groupRowLook(group, sidebarGroupStatus(group, env.engine, perItem, now, calendar), false));
+        }
+        cache->looks = std::move(looks);
+        cache->now = now;
+        cache->perItem = perItem;
+        cache->zone = zone;
+    }
     Views rows{sectionTitle(QStringLiteral("Rules"))};
-    for (const RizovOdurivInstance& group : groups) {
-        const bool selected = *root->route == RedesignRoute::group(group.id);
-        rows.push_back(
-            Make<GroupRow>(groupRowLook(group, sidebarGroupStatus(group, env.engine, perItem, now, calendar), selected), root)
-                .id(group.id.toString()));
+    for (GroupRowLook look : *cache->looks) {
+        look.isSelected = *root->route == RedesignRoute::group(look.id);
+        const QString id = look.id.toString();
+        rows.push_back(Make<GroupRow>(std::move(look), root).id(id));
     }
     return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
 }

@@ -10,6 +10,7 @@ namespace plumloft {
 
 class ShellEnvironment;
 class ShellRootModel;
+struct SidebarGroupLooks;
 class WebsitesEnvironment;
 
 // A generic sidebar row: an icon or a dot, the title, the meta at its end; selected rows sit on a filled
@@ -36,6 +37,8 @@ private:
     double controlsCenterY_ = 14;
     viewkit::EnvironmentObject<WebsitesEnvironment> environment_{this};
     viewkit::EnvironmentObject<ShellEnvironment> shell_{this};
+    // The groups' rows as last worked out; a page switch reuses them.
+    viewkit::Retained<std::shared_ptr<SidebarGroupLooks>> groupLooks_;
 };
 
 }  // namespace plumloft
