@@ -331,31 +331,34 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     tools.push_back(Spacer(0));
     items.push_back(HStack(VerticalAlignment::center(), 8, std::move(tools)).padding(EdgeInsets{10, 12, 10, 12}));
     return PLCard(0, {VStack(HorizontalAlignment::leading(), 0, std::move(items))})
-        .background(Make<SheetHost>(model.sheets(), std::function<View(View)>([this, &model](View host) {
-            const Binding<std::optional<RuleSheet>> ruleSheet([&model] { return model.ruleSheet(); },
-                                                              [&model](std::optional<RuleSheet> shown) {
-                                                                  if (!shown) {
-                                                                      model.ruleSheetCancelled();
-                                                                  }
-                                                              });
-            const Binding<bool> tester([&model] { return model.showTester(); },
-                                       [&model](bool shown) { model.setShowTester(shown); });
-            return std::move(host)
-                .sheet(tester,
-                       [this, &model] {
-                           return WebsiteTesterSheet(services_.websiteTester ? services_.websiteTester() : EmptyView(),
-                                                     [&model] { model.setShowTester(false); });
-                       })
-                .sheet(
-                    ruleSheet, [](const RuleSheet& shown) { return shown.identity(); },
-                    std::function<View(const RuleSheet&)>([&model](const RuleSheet& shown) {
-                        return Make<WebsitesRuleEditorSheet>(
-                            model.makeRuleEditorForm(),
-                            std::function<void(MatchedSiteInfo)>([&model](MatchedSiteInfo rule) { model.ruleSheetSaved(rule); }),
-                            shown.isAdd() ? std::function<void()>() : std::function<void()>([&model] { model.ruleSheetDeleted(); }),
-                            std::function<void()>([&model] { model.ruleSheetCancelled(); }));
-                    }));
-        })));
+        .background(Make<SheetHost>(
+            model.sheets(), std::function<View(View)>([this, &model](View host) {
+                const Binding<std::optional<RuleSheet>> ruleSheet([&model] { return model.ruleSheet(); },
+                                                                  [&model](std::optional<RuleSheet> shown) {
+                                                                      if (!shown) {
+                                                                          model.ruleSheetCancelled();
+                                                                      }
+                                                                  });
+                const Binding<bool> tester([&model] { return model.showTester(); },
+                                           [&model](bool shown) { model.setShowTester(shown); });
+                return std::move(host)
+                    .sheet(tester,
+                           [this, &model] {
+                               return WebsiteTesterSheet(services_.websiteTester ? services_.websiteTester() : EmptyView(),
+                                                         [&model] { model.setShowTester(false); });
+                           })
+                    .sheet(
+                        ruleSheet, [](const RuleSheet& shown) { return shown.identity(); },
+                        std::function<View(const RuleSheet&)>([&model](const RuleSheet& shown) {
+                            return Make<WebsitesRuleEditorSheet>(
+                                model.makeRuleEditorForm(), std::function<void(MatchedSiteInfo)>([&model](MatchedSiteInfo rule) {
+                                    model.ruleSheetSaved(rule);
+                                }),
+                                shown.isAdd() ? std::function<void()>()
+                                              : std::function<void()>([&model] { model.ruleSheetDeleted(); }),
+                                std::function<void()>([&model] { model.ruleSheetCancelled(); }));
+                        }));
+            })));
 }
 
 View GroupEditorView::appsCard() {
@@ -387,8 +390,8 @@ View GroupEditorView::limitsCard() {
 
 View GroupEditorView::attachEditorSheet(View page) {
     GroupEditorModel& model = *model_;
-    return std::move(page).background(
-        Make<SheetHost>(model.sheets(), std::function<View(View)>([this, &model](View host) { return editorSheet(std::move(host)); })));
+    return std::move(page).background(Make<SheetHost>(
+        model.sheets(), std::function<View(View)>([this, &model](View host) { return editorSheet(std::move(host)); })));
 }
 
 View GroupEditorView::editorSheet(View host) {

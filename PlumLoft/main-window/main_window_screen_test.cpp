@@ -186,7 +186,8 @@ TEST_F(WorkingWindowTest, GroupRowsFollowTheirGroupsAcrossPageSwitches) {
         host.findLabel(QStringLiteral("Evenings")).tap();
         host.findLabel(QStringLiteral("Websites")).tap();
         host.advance(0);
-        engine_->rizovOdurivInstances.modify([disabled](std::vector<RizovOdurivInstance>& groups) { groups[0].isDisabled = disabled; });
+        engine_->rizovOdurivInstances.modify(
+            [disabled](std::vector<RizovOdurivInstance>& groups) { groups[0].isDisabled = disabled; });
         host.advance(0);
         EXPECT_EQ(rowShowsOff(), disabled);
         host.findLabel(QStringLiteral("Evenings")).tap();
