@@ -48,17 +48,13 @@ AppleWebSignIn::AppleWebSignIn(QUrl pageURL, std::function<void(const QUrl&)> op
       core_(std::make_unique<Core>()) {}
 
 AppleWebSignIn::~AppleWebSignIn() {
-    // The last reference may go on the private queue itself (a reply task): the listener is closed here, and
-    // the queue is handed to the main loop, which joins it once this task is over.
+    // The last reference may go on the private queue itself (a reply task); the queue then finishes on its own.
     if (core_->listener) {
         core_->listener->cancel();
         core_->listener.reset();
     }
     for (auto& [key, connection] : core_->connections) {
         connection->link->cancel();
-    }
-    if (queue_->isCurrent()) {
-        RunLoop::main().post([queue = std::move(queue_)] {});
     }
 }
 

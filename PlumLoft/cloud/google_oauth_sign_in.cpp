@@ -56,9 +56,6 @@ struct GoogleOAuthSignIn::Attempt : std::enable_shared_from_this<Attempt> {
         for (auto& [key, connection] : connections) {
             connection->cancel();
         }
-        if (queue->isCurrent()) {
-            RunLoop::main().post([queue = std::move(queue)] {});
-        }
     }
 
     QString redirectUri() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -12,7 +10,8 @@
 namespace plumloft {
 
 // A named worker thread that runs tasks one at a time in the order they were queued. Background work hands
-// its result back to the main thread with RunLoop::main().post. Destruction runs what is queued, then joins.
+// its result back to the main thread with RunLoop::main().post. Destruction runs what is queued, then joins;
+// destroyed by one of its own tasks (the last owner let go there), it lets the thread finish the queue alone.
 class SerialQueue {
 public:
     using Task = std::function<void()>;
@@ -33,15 +32,12 @@ public:
     void waitUntilIdleForTesting();
 
 private:
-    void run();
+    struct State;
+    static void run(const std::shared_ptr<State>& state);
 
     const std::string label_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Task> tasks_;
-    bool busy_ = false;
-    bool stopping_ = false;
+    // Shared with the thread, which may outlive this object.
+    const std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <vector>
 
 namespace plumloft {
@@ -63,6 +65,25 @@ TEST(SerialQueueTest, DestructionRunsWhatIsQueued) {
         }
     }
     EXPECT_EQ(ran.load(), 10);
+}
+
+TEST(SerialQueueTest, ATaskMayLetGoOfTheLastOwnerAndTheQueueStillDrains) {
+    auto queue = std::make_shared<SerialQueue>("com.plumloft.test");
+    std::promise<void> start;
+    auto started = start.get_future().share();
+    std::promise<void> drained;
+    std::atomic<int> ran{0};
+    std::weak_ptr<SerialQueue> weak = queue;
+    queue->async([started, owner = std::move(queue)]() mutable {
+        started.wait();
+        owner.reset();  // the queue is destroyed here, on its own thread
+    });
+    weak.lock()->async([&] { ran.fetch_add(1); });
+    weak.lock()->async([&] { drained.set_value(); });
+    start.set_value();
+    ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace
