@@ -147,8 +147,11 @@ TEST_F(AppleWebSignInTest, RefusedPostsLeaveTheAttemptWaitingForAValidOne) {
         QByteArray expectedStart;
     };
     const QByteArray goodForm = form(attempt_->state(), "tok");
+    // The state is random: its first character is replaced by one it cannot already be.
+    const QString wrongState =
+        (attempt_->state().startsWith(QLatin1Char('x')) ? QStringLiteral("y") : QStringLiteral("x")) + attempt_->state().mid(1);
     const std::vector<Case> cases{
-        {"a wrong state", callbackPost(port(), form("x" + attempt_->state().mid(1), "tok")), "HTTP/1.1 400 Bad Request\r\n"},
+        {"a wrong state", callbackPost(port(), form(wrongState, "tok")), "HTTP/1.1 400 Bad Request\r\n"},
         {"a state of another length", callbackPost(port(), form(attempt_->state() + "x", "tok")), "HTTP/1.1 400 Bad Request\r\n"},
         {"no state", callbackPost(port(), "appleIdToken=tok"), "HTTP/1.1 400 Bad Request\r\n"},
         {"an empty token", callbackPost(port(), form(attempt_->state(), "")), "HTTP/1.1 400 Bad Request\r\n"},
