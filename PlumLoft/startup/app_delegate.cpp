@@ -115,13 +115,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseFirstWindow();
     quit_->detectUncleanShutdown();
     environment_.shared.setBool(QString::fromLatin1(kSharedCleanShutdown), false);
-    menuBar_->setUpStatusItem();
+    // Placing the tray item asks the session bus for a tray host and registers the item with it: the item appears
+    // once the first window is on the screen.
+    afterFirstWindow([this] {
+        menuBar_->setUpStatusItem();
+        if (!environment_.statusItem.isVisible()) {
+            menuBar_->showMenuBarIconRemovedAlert();
+        }
+    });
     environment_.shell.setHideShortcutHandler([this] { return handleHideShortcut(); });
     hotKey_->installHotKeyHandler();
     environment_.services.loadAdultSiteList();
-    if (!environment_.statusItem.isVisible()) {
-        menuBar_->showMenuBarIconRemovedAlert();
-    }
     setUpUpdater();
     if (relaunch_) {
         // Marks this run in the relaunch suite and applies the setting's default; the helper is enabled or disabled

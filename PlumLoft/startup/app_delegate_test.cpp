@@ -218,10 +218,54 @@ TEST_F(AppDelegateTest, TheLaunchSequenceStartsEverythingInItsOrder) {
         return position;
     };
     EXPECT_LT(at("Application did finish launching"), at("Opening onboarding/settings window"));
-    EXPECT_LT(at("Opening onboarding/settings window"), at("Setting up menu bar item"));
-    EXPECT_LT(at("Setting up menu bar item"), at("Mark relaunch clean shutdown = false"));
+    EXPECT_LT(at("Opening onboarding/settings window"), at("Mark relaunch clean shutdown = false"));
     EXPECT_LT(at("Mark relaunch clean shutdown = false"), at("Configuring cloud services"));
     EXPECT_LT(at("Configuring cloud services"), at("Launch at login (launch): intended=false status=notRegistered"));
+    EXPECT_LT(at("Launch at login (launch): intended=false status=notRegistered"), at("Setting up menu bar item"));
+}
+
+// Placing the tray item asks the session bus for a tray host and registers the item there: it appears once the
+// first window is on the screen (on the next turn when the launch opens none), once, and an item that could not
+// be placed is reported then.
+TEST_F(AppDelegateTest, TheTrayItemAppearsOnceTheFirstWindowIsOnTheScreen) {
+    struct Case {
+        const char* name;
+        bool opensWindow;
+        bool itemAppears;
+    };
+    const Case cases[] = {
+        {"first window", true, true},
+        {"launch at login, no window", false, true},
+        {"no tray and no room for the item", true, false},
+    };
+    sharedDefaults().setBool(QStringLiteral("redesign.firstRunCompleted"), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowManager::shared().forgetAll();
+        main_.reset();
+        status_ = testing::FakeStatusItem();
+        status_.appears = c.itemAppears;
+        launchedAtLogin_ = !c.opensWindow;
+        const size_t alertsBefore = alerts_.history.size();
+
+        make().applicationDidFinishLaunching();
+        if (c.opensWindow) {
+            loop_.runUntilIdle();
+            ASSERT_TRUE(main_);
+            EXPECT_EQ(status_.shows, 0) << "placed before the first window was on the screen";
+            main_->drawn();
+        }
+        loop_.runUntilIdle();
+        EXPECT_EQ(status_.shows, 1);
+        EXPECT_EQ(alerts_.history.size() - alertsBefore, c.itemAppears ? 0u : 1u);
+        if (!c.itemAppears && alerts_.history.size() > alertsBefore) {
+            EXPECT_EQ(alerts_.history.back().alert.message, QStringLiteral("Tray Icon Removed"));
+        }
+        loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+        EXPECT_EQ(status_.shows, 1) << "placed again at the time limit";
+        status_.click(StatusItemClick::secondary);
+        EXPECT_EQ(status_.menus.size(), 1u) << "the placed item did not take the click";
+    }
 }
 
 // Registering the relaunch helper asks the service manager, another program: the first window comes first, the
