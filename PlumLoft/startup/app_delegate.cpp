@@ -136,13 +136,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     environment_.services.settings().applyKeepRunningDefault();
     // The fetch goes over the network: it waits for the first window, and runs once for the launch.
     afterFirstWindow([this] { startRemoteConfigFetch(); });
-    KivoStartupServices& kivo = KivoStartupServices::shared();
-    kivo.startSettingsPull();
-    kivo.startCloudListeners();
+    // The Kivos' settings and focus sessions come from the cloud: pulling and listening wait for the first window.
+    afterFirstWindow([] {
+        KivoStartupServices& kivo = KivoStartupServices::shared();
+        kivo.startSettingsPull();
+        kivo.startCloudListeners();
+        kivo.startSettingsPullTimer();
+    });
     didSignInObserver_ = environment_.center.addObserver(
         QString::fromLatin1(kDidSignInNotification),
         [](const Notification&) { KivoStartupServices::shared().startSettingsPull(); }, &RunLoop::main());
-    kivo.startSettingsPullTimer();
     environment_.services.startDailyGoal();
     LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("launch"));
     prompts_->recordBuildChannel();
@@ -556,7 +559,8 @@ void AppDelegate::setUpUpdater() {
     updater.startUpdater();
     updater.setAutomaticallyChecksForUpdates(true);
     updater.setAutomaticallyDownloadsUpdates(SilentUpdateInstaller::silentUpdatesEnabled());
-    updater.checkForUpdatesInBackground();
+    // The launch's check asks the update feed over the network: it waits for the first window.
+    afterFirstWindow([this] { environment_.updater.checkForUpdatesInBackground(); });
     const LivenessToken::Watch alive = liveness_.watch();
     checkForUpdatesObserver_ = environment_.center.addObserver(
         QString::fromLatin1(kCheckForUpdatesNotification),

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/startup/app_services.h"
@@ -359,6 +361,31 @@ TEST_F(AppDelegateTest, WorkQueuedForAfterTheFirstWindowRunsOnceWhenItIsOnTheScr
     EXPECT_EQ(ran.size(), 2u);
     loop_.runUntilIdle();
     EXPECT_EQ(ran.back(), QStringLiteral("late"));
+}
+
+// The launch's update check asks the feed over the network and the Kivos' settings and focus sessions come from the
+// cloud: they start once the first window is on the screen, however often the application becomes active before,
+// and once.
+TEST_F(AppDelegateTest, TheUpdateCheckAndTheKivosCloudWaitForTheFirstWindow) {
+    const auto kivoCalls = [this](const char* call) { return int(std::count(kivo_.calls.begin(), kivo_.calls.end(), call)); };
+    const std::pair<const char*, std::function<int()>> starts[] = {
+        {"update check", [this] { return updater_.backgroundChecks; }},
+        {"settings pull", [&] { return kivoCalls("startSettingsPull"); }},
+        {"cloud listeners", [&] { return kivoCalls("startCloudListeners"); }},
+        {"settings pull timer", [&] { return kivoCalls("startSettingsPullTimer"); }},
+    };
+    launchActivatedBeforeTheFirstWindow();
+    ASSERT_TRUE(main_);
+    for (const auto& [name, count] : starts) {
+        EXPECT_EQ(count(), 0) << name << " before the first window was on the screen";
+    }
+
+    main_->drawn();
+    loop_.runUntilIdle();
+    loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+    for (const auto& [name, count] : starts) {
+        EXPECT_EQ(count(), 1) << name;
+    }
 }
 
 TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAtLogin) {
