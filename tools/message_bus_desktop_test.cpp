@@ -24,6 +24,7 @@
 
 #include "platform/foundation/defaults.h"
 #include "tools/desktop_test_support.h"
+#include "tools/seeded_profile.h"
 
 namespace plumloft {
 namespace {
@@ -138,7 +139,7 @@ struct BusKind {
 };
 const BusKind kBuses[] = {
     {"session", "DBUS_SESSION_BUS_ADDRESS", {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"}},
-    {"system", "DBUS_SYSTEM_BUS_ADDRESS", {"org.freedesktop.login1", "org.freedesktop.UPower"}},
+    {"system", "DBUS_SYSTEM_BUS_ADDRESS", {"org.freedesktop.login1", "org.freedesktop.UPower", "org.bluez"}},
 };
 
 class MessageBusDesktopTest : public testing::DesktopTest {
@@ -150,7 +151,8 @@ protected:
     void SetUp() override {
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
-        ASSERT_TRUE(shared.synchronize());
+        // A paired Kivo: the radio is looked for (BlueZ, on the system bus) to hear it.
+        ASSERT_TRUE(testing::seedPairedKivos(shared, {testing::deskKivo()}));
         DesktopTest::SetUp();
         if (IsSkipped()) {
             return;
