@@ -1,14 +1,14 @@
-// The real `plumloft` on a private X11 desktop (Xvfb, Openbox and a tray) with a session bus and a system bus of its
-// own, each watched from the outside by dbus-monitor: nothing the application does reaches either bus before its
-// first window is on the screen, and what waits for that window (on the session bus the tray item's look for a
-// StatusNotifier host and the notification server, on the system bus logind and UPower) does reach them after, or the
-// watch would prove nothing.
+// The real `plumloft` with a paired Kivo on a private X11 desktop (Xvfb, Openbox and a tray) with a session bus and a
+// system bus of its own, each watched from the outside by dbus-monitor: nothing the application does reaches either
+// bus before its first window is on the screen, and what waits for that window (on the session bus the tray item's
+// look for a StatusNotifier host and the notification server, on the system bus logind, UPower and the Bluetooth
+// service) does reach them after, or the watch would prove nothing.
 //
 // Qt's accessibility bridge is the one exception: Qt 6 builds it on the first question anything asks of
 // accessibility (QGuiApplication::exec() names the application as the accessible root, and every widget shown sends
 // an event), and building it connects to the session bus at once to look for the accessibility bus. No window can be
-// shown without it, and a bridge built later would be the same bridge; so its own messages (the connection's Hello,
-// its questions about org.a11y.*) are allowed before the window and nothing else is.
+// shown without it, and a bridge built later would be the same bridge; so its own messages on the session bus (the
+// connection's Hello, its questions about org.a11y.*) are allowed before the window and nothing else is.
 //
 // Moments are compared in order only: the log stamps the window when it is shown and the monitor stamps a message
 // when it reads it, never before the message was sent, so a slow machine can only make a message look later.
@@ -130,16 +130,17 @@ std::optional<qint64> loggedAt(const QByteArray& log, const QString& text) {
     return QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toMSecsSinceEpoch();
 }
 
-// The two buses: the variable that tells the application where each is, and what it asks there once the first window
-// is on the screen.
+// The two buses: the variable that tells the application where each is, what it asks there once the first window is
+// on the screen, and whether Qt's accessibility bridge uses it.
 struct BusKind {
     const char* type;
     const char* variable;
     std::vector<const char*> askedAfter;
+    bool accessibilityBridge;
 };
 const BusKind kBuses[] = {
-    {"session", "DBUS_SESSION_BUS_ADDRESS", {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"}},
-    {"system", "DBUS_SYSTEM_BUS_ADDRESS", {"org.freedesktop.login1", "org.freedesktop.UPower", "org.bluez"}},
+    {"session", "DBUS_SESSION_BUS_ADDRESS", {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"}, true},
+    {"system", "DBUS_SYSTEM_BUS_ADDRESS", {"org.freedesktop.login1", "org.freedesktop.UPower", "org.bluez"}, false},
 };
 
 class MessageBusDesktopTest : public testing::DesktopTest {
@@ -190,7 +191,7 @@ TEST_F(MessageBusDesktopTest, NothingReachesEitherBusBeforeTheFirstWindowIsShown
         }
         QStringList early;
         for (const BusMessage& message : bus.clientMessages()) {
-            if (message.msecs < *shown && !isAccessibilityBridge(message)) {
+            if (message.msecs < *shown && !(kBuses[i].accessibilityBridge && isAccessibilityBridge(message))) {
                 early << message.text;
             }
         }
