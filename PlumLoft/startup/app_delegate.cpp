@@ -115,13 +115,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseFirstWindow();
     quit_->detectUncleanShutdown();
     environment_.shared.setBool(QString::fromLatin1(kSharedCleanShutdown), false);
-    menuBar_->setUpStatusItem();
+    // Placing the tray item asks the session bus for a tray host and registers the item with it: the item appears
+    // once the first window is on the screen.
+    afterFirstWindow([this] {
+        menuBar_->setUpStatusItem();
+        if (!environment_.statusItem.isVisible()) {
+            menuBar_->showMenuBarIconRemovedAlert();
+        }
+    });
     environment_.shell.setHideShortcutHandler([this] { return handleHideShortcut(); });
     hotKey_->installHotKeyHandler();
     environment_.services.loadAdultSiteList();
-    if (!environment_.statusItem.isVisible()) {
-        menuBar_->showMenuBarIconRemovedAlert();
-    }
     setUpUpdater();
     if (relaunch_) {
         // Marks this run in the relaunch suite and applies the setting's default; the helper is enabled or disabled
@@ -132,13 +136,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     environment_.services.settings().applyKeepRunningDefault();
     // The fetch goes over the network: it waits for the first window, and runs once for the launch.
     afterFirstWindow([this] { startRemoteConfigFetch(); });
-    KivoStartupServices& kivo = KivoStartupServices::shared();
-    kivo.startSettingsPull();
-    kivo.startCloudListeners();
+    // The Kivos' settings and focus sessions come from the cloud: pulling and listening wait for the first window.
+    afterFirstWindow([] {
+        KivoStartupServices& kivo = KivoStartupServices::shared();
+        kivo.startSettingsPull();
+        kivo.startCloudListeners();
+        kivo.startSettingsPullTimer();
+    });
     didSignInObserver_ = environment_.center.addObserver(
         QString::fromLatin1(kDidSignInNotification),
         [](const Notification&) { KivoStartupServices::shared().startSettingsPull(); }, &RunLoop::main());
-    kivo.startSettingsPullTimer();
     environment_.services.startDailyGoal();
     LaunchAtLoginStatus::shared().check(*environment_.services.settings().launchAtLoginIntended, QStringLiteral("launch"));
     prompts_->recordBuildChannel();
@@ -552,7 +559,8 @@ void AppDelegate::setUpUpdater() {
     updater.startUpdater();
     updater.setAutomaticallyChecksForUpdates(true);
     updater.setAutomaticallyDownloadsUpdates(SilentUpdateInstaller::silentUpdatesEnabled());
-    updater.checkForUpdatesInBackground();
+    // The launch's check asks the update feed over the network: it waits for the first window.
+    afterFirstWindow([this] { environment_.updater.checkForUpdatesInBackground(); });
     const LivenessToken::Watch alive = liveness_.watch();
     checkForUpdatesObserver_ = environment_.center.addObserver(
         QString::fromLatin1(kCheckForUpdatesNotification),

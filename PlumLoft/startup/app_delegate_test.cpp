@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/startup/app_services.h"
@@ -218,10 +220,54 @@ TEST_F(AppDelegateTest, TheLaunchSequenceStartsEverythingInItsOrder) {
         return position;
     };
     EXPECT_LT(at("Application did finish launching"), at("Opening onboarding/settings window"));
-    EXPECT_LT(at("Opening onboarding/settings window"), at("Setting up menu bar item"));
-    EXPECT_LT(at("Setting up menu bar item"), at("Mark relaunch clean shutdown = false"));
+    EXPECT_LT(at("Opening onboarding/settings window"), at("Mark relaunch clean shutdown = false"));
     EXPECT_LT(at("Mark relaunch clean shutdown = false"), at("Configuring cloud services"));
     EXPECT_LT(at("Configuring cloud services"), at("Launch at login (launch): intended=false status=notRegistered"));
+    EXPECT_LT(at("Launch at login (launch): intended=false status=notRegistered"), at("Setting up menu bar item"));
+}
+
+// Placing the tray item asks the session bus for a tray host and registers the item there: it appears once the
+// first window is on the screen (on the next turn when the launch opens none), once, and an item that could not
+// be placed is reported then.
+TEST_F(AppDelegateTest, TheTrayItemAppearsOnceTheFirstWindowIsOnTheScreen) {
+    struct Case {
+        const char* name;
+        bool opensWindow;
+        bool itemAppears;
+    };
+    const Case cases[] = {
+        {"first window", true, true},
+        {"launch at login, no window", false, true},
+        {"no tray and no room for the item", true, false},
+    };
+    sharedDefaults().setBool(QStringLiteral("redesign.firstRunCompleted"), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowManager::shared().forgetAll();
+        main_.reset();
+        status_ = testing::FakeStatusItem();
+        status_.appears = c.itemAppears;
+        launchedAtLogin_ = !c.opensWindow;
+        const size_t alertsBefore = alerts_.history.size();
+
+        make().applicationDidFinishLaunching();
+        if (c.opensWindow) {
+            loop_.runUntilIdle();
+            ASSERT_TRUE(main_);
+            EXPECT_EQ(status_.shows, 0) << "placed before the first window was on the screen";
+            main_->drawn();
+        }
+        loop_.runUntilIdle();
+        EXPECT_EQ(status_.shows, 1);
+        EXPECT_EQ(alerts_.history.size() - alertsBefore, c.itemAppears ? 0u : 1u);
+        if (!c.itemAppears && alerts_.history.size() > alertsBefore) {
+            EXPECT_EQ(alerts_.history.back().alert.message, QStringLiteral("Tray Icon Removed"));
+        }
+        loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+        EXPECT_EQ(status_.shows, 1) << "placed again at the time limit";
+        status_.click(StatusItemClick::secondary);
+        EXPECT_EQ(status_.menus.size(), 1u) << "the placed item did not take the click";
+    }
 }
 
 // Registering the relaunch helper asks the service manager, another program: the first window comes first, the
@@ -315,6 +361,31 @@ TEST_F(AppDelegateTest, WorkQueuedForAfterTheFirstWindowRunsOnceWhenItIsOnTheScr
     EXPECT_EQ(ran.size(), 2u);
     loop_.runUntilIdle();
     EXPECT_EQ(ran.back(), QStringLiteral("late"));
+}
+
+// The launch's update check asks the feed over the network and the Kivos' settings and focus sessions come from the
+// cloud: they start once the first window is on the screen, however often the application becomes active before,
+// and once.
+TEST_F(AppDelegateTest, TheUpdateCheckAndTheKivosCloudWaitForTheFirstWindow) {
+    const auto kivoCalls = [this](const char* call) { return int(std::count(kivo_.calls.begin(), kivo_.calls.end(), call)); };
+    const std::pair<const char*, std::function<int()>> starts[] = {
+        {"update check", [this] { return updater_.backgroundChecks; }},
+        {"settings pull", [&] { return kivoCalls("startSettingsPull"); }},
+        {"cloud listeners", [&] { return kivoCalls("startCloudListeners"); }},
+        {"settings pull timer", [&] { return kivoCalls("startSettingsPullTimer"); }},
+    };
+    launchActivatedBeforeTheFirstWindow();
+    ASSERT_TRUE(main_);
+    for (const auto& [name, count] : starts) {
+        EXPECT_EQ(count(), 0) << name << " before the first window was on the screen";
+    }
+
+    main_->drawn();
+    loop_.runUntilIdle();
+    loop_.advance(AppDelegate::kRelaunchRegistrationLimit + 1);
+    for (const auto& [name, count] : starts) {
+        EXPECT_EQ(count(), 1) << name;
+    }
 }
 
 TEST_F(AppDelegateTest, TheFirstWindowOpensUnlessTheLaunchWasInTheBackgroundOrAtLogin) {

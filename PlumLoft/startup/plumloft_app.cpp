@@ -172,7 +172,6 @@ PlumLoftApp::PlumLoftApp(Options options) {
     delegate_->launchPrompts().recordFeedbackFirstLaunch();
     delegate_->launchPrompts().recordOnboardingTriggered();
     migrateLaunchAtLoginIntent(sharedDefaults(), services_->settings(), ServiceManagement::shared().mainApp());
-    KivoStartupServices::shared().startScanning(false);
     KivoStartupServices::shared().startFocusTimer();
 
     log(LogCategory::APP, QStringLiteral("App initialization completed"));
@@ -254,6 +253,8 @@ void PlumLoftApp::finishLaunching() {
         // The notification server is another program on the session bus.
         services_->notifications().start();
         kivo_->startPowerEvents();
+        // Listening for the paired Kivos asks the Bluetooth service, on the system bus, for the radio.
+        KivoStartupServices::shared().startScanning(false);
         // The system shutting down ends the session as a logout does. Watching for it asks the system bus.
         shutdownMonitor_ = std::make_unique<ShutdownMonitor>([this](const QString& reason) {
             TerminationRequest request;

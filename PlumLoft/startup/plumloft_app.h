@@ -39,9 +39,9 @@ struct TerminationRequest;
 // made, in this order: the settings and the blocking engine (with the browser watcher and its WebSocket
 // server, screen time and the daily goal, the browser models), the two analytics identities, the block-window
 // presenter with its observers, the application delegate with everything it drives (tray item, hotkey,
-// updater, relaunch helper), then the one-time stamps, the launch-at-login migration and the Kivo start. The
-// delegate's launch sequence follows once the event loop runs (`finishLaunching`). Main thread; one per
-// process.
+// updater, relaunch helper), then the one-time stamps, the launch-at-login migration and the Kivo focus timer. The
+// delegate's launch sequence follows once the event loop runs (`finishLaunching`); what talks to other programs
+// (notifications, power events, the Kivo radio) waits for the first window. Main thread; one per process.
 class PlumLoftApp {
 public:
     struct Options {

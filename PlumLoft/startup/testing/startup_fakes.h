@@ -123,8 +123,9 @@ private:
 class FakeStatusItem final : public StatusItemControl {
 public:
     void show() override {
+        ++shows;
         shown = true;
-        visible = true;
+        visible = appears;
     }
     bool isVisible() const override { return visible; }
     void setTitle(const QString& text, bool badge) override {
@@ -161,6 +162,9 @@ public:
     }
 
     bool shown = false;
+    int shows = 0;
+    // Whether show() makes the item visible (false: no tray and no room for the item's own window).
+    bool appears = true;
     bool visible = false;
     QString title;
     bool badge = false;
