@@ -36,8 +36,9 @@ uint64_t damageBits(double v) {
 }
 
 uint64_t damageMixRect(uint64_t h, const QRectF& r) {
-    h = hashMix(hashMix(h, damageBits(r.x())), damageBits(r.y()));
-    return hashMix(hashMix(h, damageBits(r.width())), damageBits(r.height()));
+    const auto rotated = [](uint64_t v, int by) { return v << by | v >> (64 - by); };
+    return hashMix(h, damageBits(r.x()) ^ rotated(damageBits(r.y()), 16) ^ rotated(damageBits(r.width()), 32) ^
+                          rotated(damageBits(r.height()), 48));
 }
 
 // Where the shape a screen draws behind a plain field lies: the field draws its focus ring and its disabled veil
@@ -145,7 +146,7 @@ struct DamageTracker::Walk {
 
 void DamageTracker::reset() {
     primed_ = false;
-    records_.clear();
+    previous_.clear();
 }
 
 Damage DamageTracker::track(const ViewGraph& graph, const Animator* animator) {
@@ -213,14 +214,15 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
         visit(walk, *layer->root, 0, window, std::nullopt);
     }
     // What was drawn before and is gone now.
-    for (auto it = records_.begin(); it != records_.end();) {
-        if (it->second.seen != pass_) {
-            walk.damage.add(it->second.bounds);
-            it = records_.erase(it);
-        } else {
-            ++it;
+    for (const Record& record : previous_) {
+        if (!record.matched) {
+            walk.damage.add(record.bounds);
         }
     }
+    std::swap(previous_, current_);
+    current_.clear();
+    cursor_ = 0;
+    index_.clear();
     if (everything) {
         walk.damage.everything = true;
         walk.damage.rects.clear();
@@ -229,17 +231,31 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
 }
 
 void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_t signature) {
-    const auto [it, inserted] = records_.try_emplace(key);
-    Record& record = it->second;
-    if (inserted) {
+    Record* before = nullptr;
+    if (cursor_ < previous_.size() && previous_[cursor_].key == key) {
+        before = &previous_[cursor_++];
+    } else {
+        if (index_.empty()) {
+            index_.reserve(previous_.size());
+            for (size_t i = 0; i < previous_.size(); ++i) {
+                index_.emplace(previous_[i].key, i);
+            }
+        }
+        if (const auto found = index_.find(key); found != index_.end()) {
+            before = &previous_[found->second];
+            cursor_ = found->second + 1;
+        }
+    }
+    if (!before) {
         walk.damage.add(bounds);
-    } else if (record.signature != signature || record.bounds != bounds) {
-        walk.damage.add(record.bounds);
+    } else if (before->signature != signature || before->bounds != bounds) {
+        walk.damage.add(before->bounds);
         walk.damage.add(bounds);
     }
-    record.bounds = bounds;
-    record.signature = signature;
-    record.seen = pass_;
+    if (before) {
+        before->matched = true;
+    }
+    current_.push_back({key, bounds, signature, false});
 }
 
 void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRectF& clip, const std::optional<QRectF>& unit) {

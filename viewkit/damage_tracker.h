@@ -52,10 +52,12 @@ public:
     void reset();
 
 private:
+    // What one element or layer chrome looked like, in the order the last walk met them.
     struct Record {
+        uint64_t key = 0;
         QRectF bounds;
         uint64_t signature = 0;
-        uint64_t seen = 0;
+        bool matched = false;
     };
     struct Walk;
     Damage collect(const ViewGraph& graph, const std::vector<const Layer*>& layers, bool wholeGraph, const Animator* animator);
@@ -68,8 +70,13 @@ private:
     ColorScheme scheme_ = ColorScheme::Light;
     std::optional<QRectF> layerFrame_;
     uint64_t overlays_ = 0;
+    // The records of the last walk and of this one. A walk meets the tree mostly in the order the last one did:
+    // the next record is looked for where the last match left off, and by key only when it is elsewhere.
+    std::vector<Record> previous_;
+    std::vector<Record> current_;
+    size_t cursor_ = 0;
+    std::unordered_map<uint64_t, size_t> index_;
     uint64_t pass_ = 0;
-    std::unordered_map<uint64_t, Record> records_;
 };
 
 // Sets the painter's clip to `pixels`, a rectangle of device pixels, whatever its transform to them; the
