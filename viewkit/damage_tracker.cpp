@@ -25,9 +25,10 @@ double damageArea(const QRectF& r) {
     return r.width() * r.height();
 }
 
-// Whether one rectangle drawn over both costs about as much as the two.
+// Whether one rectangle drawn over both costs about as much as the two: little more than a square of 50 points
+// painted for nothing. A share of the sum would join a large change to a small one far from it.
 bool damageWorthMerging(const QRectF& a, const QRectF& b) {
-    return damageArea(a | b) <= (damageArea(a) + damageArea(b)) * 1.3 + 400;
+    return damageArea(a | b) <= damageArea(a) + damageArea(b) + 2500;
 }
 
 // Exact: a move by the smallest fraction of a point still changes the antialiased edges.
