@@ -22,8 +22,8 @@ struct KeptCanvas {
     static viewkit::Renderer::Options options(const viewkit::Animator* animator) {
         viewkit::Renderer::Options o;
         o.animator = animator;
-        // Pictures kept of outlines may differ from the outline drawn by a shade at its antialiased edge; both
-        // canvases draw them, so that only what the damage leaves out can differ.
+        // Pictures kept of outlines may differ from outlines drawn by a shade at their antialiased edges: here both
+        // pictures draw them, so that only what the damage leaves out can differ.
         o.keepShapeRasters = false;
         return o;
     }
@@ -214,7 +214,7 @@ TEST_F(MainWindowDamageTest, TypingInTheFirstRunFieldRepaintsTheFieldAndTheSites
         {"one taken back", [](HeadlessHost& h) { h.pressKey(Key::Backspace); }, true},
         {"the site added to the list", [](HeadlessHost& h) { h.pressKey(Key::Return); }, true},
         {"the site picked off again", [](HeadlessHost& h) { h.findText(QStringLiteral("focus.example")).tap(); }, true},
-        {"the next step", [](HeadlessHost& h) { h.findText(QStringLiteral("reddit.com")).tap(); }, true},
+        {"another site picked off", [](HeadlessHost& h) { h.findText(QStringLiteral("reddit.com")).tap(); }, true},
     };
     run(steps);
 }
@@ -222,18 +222,25 @@ TEST_F(MainWindowDamageTest, TypingInTheFirstRunFieldRepaintsTheFieldAndTheSites
 TEST_F(MainWindowDamageTest, AnimationsMidwayMatchTheWholePicture) {
     startWithGroups(6);
     open(true);
+    // Groups added and removed the way an animated change makes them: rows and cards move over a third of a second.
+    const auto animated = [](std::function<void()> change) {
+        return [change](HeadlessHost& h) {
+            viewkit::withAnimation(viewkit::Animation::easeInOut(0.3), change);
+            h.update();
+        };
+    };
     const std::vector<Interaction> steps = {
-        {"a sidebar row chosen", [](HeadlessHost& h) { h.findLabel(QStringLiteral("Group 2")).tap(); }, false},
-        {"a tenth of a second in", [](HeadlessHost& h) { h.advance(0.1); }, false},
-        {"at its end", [](HeadlessHost& h) { h.advance(1); }, false},
-        {"the sheet opening", [](HeadlessHost& h) { h.findLabel(QStringLiteral("Add websites")).tap(); }, false},
-        {"the sheet midway", [](HeadlessHost& h) { h.advance(0.12); }, false},
-        {"the sheet open", [](HeadlessHost& h) { h.advance(1); }, false},
-        {"the pointer over a row once nothing moves",
+        {"the first group removed", animated([this] { engine_->removeGroup(0); }), false},
+        {"a twentieth of a second in", [](HeadlessHost& h) { h.advance(0.05); }, false},
+        {"midway", [](HeadlessHost& h) { h.advance(0.1); }, false},
+        {"the pointer moved while the rows slide",
          [](HeadlessHost& h) { h.moveMouse(h.findLabel(QStringLiteral("Group 3")).frame().center()); }, false},
-        {"the sheet closing", [](HeadlessHost& h) { h.pressKey(Key::Escape); }, false},
-        {"the sheet midway out", [](HeadlessHost& h) { h.advance(0.1); }, false},
-        {"the sheet gone", [](HeadlessHost& h) { h.advance(1); }, false},
+        {"at its end", [](HeadlessHost& h) { h.advance(1); }, false},
+        {"the pointer on the next row once nothing moves",
+         [](HeadlessHost& h) { h.moveMouse(h.findLabel(QStringLiteral("Group 4")).frame().center()); }, true},
+        {"a group added", animated([this] { engine_->addGroup(); }), false},
+        {"a moment in", [](HeadlessHost& h) { h.advance(0.12); }, false},
+        {"added", [](HeadlessHost& h) { h.advance(1); }, false},
     };
     run(steps);
 }
