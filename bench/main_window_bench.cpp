@@ -1,8 +1,9 @@
 // The main window of a heavy user, 50 groups of 20 websites each, shown at twice the resolution: each single
 // interaction (a sidebar page switch, a keystroke in a group's field, a switch, a wheel notch, a sheet opened) up to
-// and including the window's paint. Measured the way viewkit does it now and, as the baseline in the same run, the
-// way it did before (the whole window rebuilt and measured, every element painted, every text shaped again). The
-// ratios are printed at the end; one frame at 120 Hz is 8.3 ms.
+// and including the window's paint. Measured the way viewkit does it now (only the damaged part painted again, over
+// the picture kept from the last paint, as the Qt host does) and, as the baseline in the same run, the way it did
+// before (the whole window rebuilt and measured, every element painted, every text shaped again). The ratios are
+// printed at the end; one frame at 120 Hz is 8.3 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "PlumLoft/group-editor/group_editor_view.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
 #include "bench/ratio_reporter.h"
+#include "viewkit/damage_tracker.h"
 #include "viewkit/renderer.h"
 
 namespace plumloft {
@@ -28,7 +30,7 @@ constexpr double kScale = 2;
 // The window as the application wires it, with the group page the sidebar opens.
 class HeavyWindow : public testing::MainWindowFixture {
 public:
-    explicit HeavyWindow(bool former) : renderer_(options(former)) {
+    explicit HeavyWindow(bool former) : former_(former), renderer_(options(former)) {
         std::vector<RizovOdurivInstance> groups;
         for (int g = 0; g < kGroups; ++g) {
             std::vector<QString> sites;
@@ -55,7 +57,17 @@ public:
     viewkit::testing::HeadlessHost& host() { return host_ ? *host_ : mountRoot(); }
     void paint() {
         QPainter painter(&canvas_);
-        renderer_.drawGraph(painter, host().graph());
+        if (former_) {
+            renderer_.drawGraph(painter, host().graph());
+            return;
+        }
+        const viewkit::Damage damage = damage_.track(host().graph());
+        for (const QRect& pixels : damage.deviceRects(kScale, QRectF(QPointF(0, 0), host().graph().windowSize()))) {
+            painter.save();
+            viewkit::clipToDevicePixels(painter, pixels);
+            renderer_.drawGraph(painter, host().graph());
+            painter.restore();
+        }
     }
     // The sidebar's row of `group` tapped: its page shows.
     bool openGroupPage(const QString& group) {
@@ -79,7 +91,9 @@ private:
         o.keepShapeRasters = !former;
         return o;
     }
+    bool former_;
     viewkit::Renderer renderer_;
+    viewkit::DamageTracker damage_;
     QImage canvas_;
 };
 

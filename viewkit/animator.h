@@ -42,6 +42,8 @@ public:
     // Called after every settled update of the graph.
     void graphDidUpdate();
     bool isAnimating() const { return !tracks_.empty() || perpetual_; }
+    // Something moves, fades or changes colour now (indeterminate progress aside, which only redraws itself).
+    bool hasRunningAnimations() const { return !tracks_.empty(); }
 
     // What to draw for `element` now; null when nothing of it animates.
     std::optional<Presentation> presentation(const Element& element) const;

@@ -134,6 +134,9 @@ struct Element : std::enable_shared_from_this<Element> {
     std::optional<Transaction> pendingTransaction;
     // Set while an animation inside it is painted, so the renderer does not skip it as out of view.
     mutable bool presenting = false;
+    // What damage tracking knows the element by: given when first seen, never reused, so an element made where
+    // a removed one was in memory is not taken for it.
+    mutable uint64_t damageKey = 0;
 
     // Layout: frame in window coordinates. Measured sizes are kept across updates until the element or
     // something inside it changes (`layoutDirty`, set up the ancestor chain); placement is redone only

@@ -909,7 +909,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
         }
         const QRectF inner = f.adjusted(bordered ? 6 : 0, 3, bordered ? -6 : 0, -3);
         p.save();
-        p.setClipRect(inner);
+        p.setClipRect(inner, Qt::IntersectClip);
         p.setFont(paintFont(p, style.font));
         p.setPen(placeholder ? q(c.placeholder) : brush(env.foregroundStyle).color());
         const TextLayout layout =

@@ -173,7 +173,7 @@ GraphSurface::GraphSurface(const std::shared_ptr<GraphHost>& host, std::optional
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     installSurfaceAccessibility();
     updated_ = host->didUpdate.connect([this] { syncEditors(); });
-    paint_ = host->needsPaint.connect([this] { update(); });
+    paint_ = host->needsPaint.connect([this] { updateDamage(); });
     syncEditors();
 }
 
@@ -220,17 +220,47 @@ void GraphSurface::setBackground(std::optional<QColor> color) {
     update();
 }
 
+void GraphSurface::updateDamage() {
+    const auto host = liveHost();
+    const Layer* l = layer();
+    if (!host || !l->root) {
+        damage_.reset();
+        update();
+        return;
+    }
+    const Damage damage = damage_.trackLayer(host->graph(), *l, &host->animator());
+    if (damage.everything) {
+        update();
+        return;
+    }
+    // Rounded out to whole points in the surface: Qt paints whole device pixels around them at any scale.
+    QRegion region;
+    for (const QRectF& r : damage.rects) {
+        region += r.translated(-origin()).toAlignedRect() & rect();
+    }
+    if (!region.isEmpty()) {
+        update(region);
+    }
+}
+
 void GraphSurface::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
-        // Only what the event asks to be drawn: views outside it are skipped.
-        p.setClipRect(event->rect());
         const auto host = liveHost();
         if (host) {
             Animator::PresentedFrames presented(host->animator());
-            p.translate(-origin());
-            host->renderer().drawLayer(p, host->graph(), *layer(), false, background_);
+            // Only what the event asks to be drawn, a rectangle at a time: views outside it are skipped.
+            const QRegion& region = event->region();
+            const bool separately = region.rectCount() <= 4;
+            for (const QRect& r : separately ? region : QRegion(region.boundingRect())) {
+                p.save();
+                p.setClipRect(r);
+                p.translate(-origin());
+                host->renderer().drawLayer(p, host->graph(), *layer(), false, background_);
+                p.restore();
+            }
         } else if (background_) {
+            p.setClipRect(event->rect());
             p.fillRect(rect(), *background_);
         }
     }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/foundation/signal.h"
+#include "viewkit/damage_tracker.h"
 #include "viewkit/qt/graph_host.h"
 
 class QKeyEvent;
@@ -78,6 +79,8 @@ private:
     // The host while it lives, for the input handlers: none when it is gone or no longer has this layer.
     std::shared_ptr<GraphHost> liveHost() const;
     void syncEditors();
+    // Asks Qt to repaint what changed in the layer since it was last asked to.
+    void updateDamage();
     void removeEditors(std::vector<Editor>& editors);
     void updateCursor(GraphHost& host);
     Editor* editorOf(QObject* widget);
@@ -88,6 +91,7 @@ private:
     std::optional<uint64_t> layerKey_;
     std::optional<QColor> background_;
     std::vector<Editor> editors_;
+    DamageTracker damage_;
     Subscription updated_;
     Subscription paint_;
     bool syncing_ = false;

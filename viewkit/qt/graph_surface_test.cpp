@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -448,6 +449,56 @@ TEST(SurfaceInputTest, WheelScrollsAndHoverSetsTheCursor) {
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(window.surface(), &move);
     EXPECT_EQ(window.surface()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// The regions Qt asks a widget to paint.
+class PaintRegions : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+    QRegion painted;
+    int paints = 0;
+};
+
+TEST(SurfaceDamageTest, AChangeRepaintsOnlyWhereItIsDrawn) {
+    ManualRunLoop loop;
+    WindowOptions options;
+    options.contentSize = QSizeF(300, 200);
+    HostWindow window([] { return Make<Scroller>(); }, options);
+    window.makeKeyAndOrderFront();
+    testsupport::settle(loop, &window.graph());
+    QWidget* surface = window.surface();
+    Element* scroll = testsupport::findElement(window.graph(), [](const Element& e) { return e.kind() == NodeKind::ScrollView; });
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(plumloft::testing::waitFor([&] {
+        QApplication::processEvents();
+        return surface->isVisible();
+    }));
+    plumloft::testing::runEventsFor(50);
+
+    PaintRegions regions;
+    surface->installEventFilter(&regions);
+    const QPointF at = scroll->frame.center();
+    QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(surface, &wheel);
+    testsupport::settle(loop, &window.graph());
+    ASSERT_TRUE(plumloft::testing::waitFor([&] {
+        QApplication::processEvents();
+        return regions.paints > 0;
+    }));
+    // The list and the room its indicator and rows' edges take; not the link beside it.
+    const QRect list = scroll->frame.toAlignedRect().adjusted(-5, -5, 5, 5);
+    EXPECT_FALSE(regions.painted.isEmpty());
+    EXPECT_TRUE((regions.painted - list).isEmpty())
+        << "painted beyond the list: " << regions.painted.boundingRect().x() << "," << regions.painted.boundingRect().y() << " "
+        << regions.painted.boundingRect().width() << "x" << regions.painted.boundingRect().height();
+    surface->removeEventFilter(&regions);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+// What of a window's picture changed since it was last drawn. A tracker remembers, for every element it saw, where
+// the element and what it holds are drawn and a signature of how it looks (its version, frame, place among its
+// siblings, control states, focus, selection, field text, scroll offset); the next call compares the tree with that
+// and reports the union of the old and new drawn bounds of what was added, removed, moved, resized or drawn
+// differently. Where it cannot tell (the first picture, a new window size or colour scheme, running animations,
+// native-looking alerts, menus and tooltips drawn in the picture) it reports the whole window.
+//
+// Repainting only the damage on top of the last picture gives the same pixels as painting everything, provided
+// the damage is rounded out to whole device pixels (`deviceRects`) and painted with that clip (`clipToDevicePixels`).
+
+#include <QRect>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "viewkit/view_graph.h"
+
+class QPainter;
+
+namespace plumloft::viewkit {
+
+class Animator;
+
+struct Damage {
+    bool everything = false;
+    // Window coordinates; few, merged where they are near each other.
+    std::vector<QRectF> rects;
+
+    bool isEmpty() const { return !everything && rects.empty(); }
+    // Adds `rect`, merging it into a kept rectangle when that costs little more area than keeping both.
+    void add(const QRectF& rect);
+    // The device pixels the damage touches at `scale` pixels per point, rounded out and cut to `window`: one
+    // rectangle for each kept one (they may overlap).
+    std::vector<QRect> deviceRects(double scale, const QRectF& window) const;
+};
+
+class DamageTracker {
+public:
+    DamageTracker() = default;
+    DamageTracker(const DamageTracker&) = delete;
+    DamageTracker& operator=(const DamageTracker&) = delete;
+
+    // The damage to the whole window as `Renderer::drawGraph` draws it: every layer, its chrome, alerts, menus
+    // and the tooltip. `animator`: the one whose frames the paint presents, if any.
+    Damage track(const ViewGraph& graph, const Animator* animator = nullptr);
+    // The damage to one layer as `Renderer::drawLayer` draws it, without chrome (window coordinates).
+    Damage trackLayer(const ViewGraph& graph, const Layer& layer, const Animator* animator = nullptr);
+    // Forgets what was drawn: the next call reports the whole window.
+    void reset();
+
+private:
+    // What one element or layer chrome looked like, in the order the last walk met them.
+    struct Record {
+        uint64_t key = 0;
+        QRectF bounds;
+        uint64_t signature = 0;
+        bool matched = false;
+    };
+    struct Walk;
+    Damage collect(const ViewGraph& graph, const std::vector<const Layer*>& layers, bool wholeGraph, const Animator* animator);
+    void visit(Walk& walk, const Element& element, size_t index, const QRectF& clip, const std::optional<QRectF>& unit);
+    void note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_t signature);
+
+    bool primed_ = false;
+    bool animating_ = false;
+    QSizeF windowSize_;
+    ColorScheme scheme_ = ColorScheme::Light;
+    std::optional<QRectF> layerFrame_;
+    uint64_t overlays_ = 0;
+    // The records of the last walk and of this one. A walk meets the tree mostly in the order the last one did:
+    // the next record is looked for where the last match left off, and by key only when it is elsewhere.
+    std::vector<Record> previous_;
+    std::vector<Record> current_;
+    size_t cursor_ = 0;
+    std::unordered_map<uint64_t, size_t> index_;
+    uint64_t pass_ = 0;
+};
+
+// Sets the painter's clip to `pixels`, a rectangle of device pixels, whatever its transform to them; the
+// transform is kept.
+void clipToDevicePixels(QPainter& painter, const QRect& pixels);
+
+}  // namespace plumloft::viewkit
