@@ -99,6 +99,55 @@ private:
     std::function<View(View)> present_;
 };
 
+View removeButton(const QString& label, std::function<void()> action) {
+    return handCursor(Button(DSIconView(DSIcon::customTrash, editorPageStyle().removeIconSize)
+                                 .foregroundColor(DSColor::fgNegative())
+                                 .frame(editorPageStyle().removeFrame, editorPageStyle().removeFrame)
+                                 .contentShape(Rectangle()),
+                             std::move(action))
+                          .buttonStyle(buttonstyles::plain()))
+        .accessibilityLabel(label);
+}
+
+// One rule of the websites card. Its inputs compare, so that a rebuild of the page (a list-mode switch, the group
+// list announced again) leaves the rows of unchanged rules as they are instead of making and measuring them again.
+class RuleRow final : public Component {
+public:
+    RuleRow(MatchedSiteInfo rule, GroupEditorModel* model) : rule_(std::move(rule)), model_(model) {}
+    View body() override {
+        GroupEditorModel* model = model_;
+        const MatchedSiteInfo& rule = rule_;
+        const bool allows = rule.action == RuleAction::allow;
+        const View edit =
+            handCursor(Button(HStack(VerticalAlignment::center(), 12,
+                                     {Text(rule.pattern)
+                                          .font(designFont(15, Font::Weight::Regular))
+                                          .foregroundColor(DSColor::fgPrimary())
+                                          .lineLimit(1)
+                                          .truncationMode(TruncationMode::Middle),
+                                      Spacer(8),
+                                      Text(allows ? QStringLiteral("Allow") : QStringLiteral("Block"))
+                                          .font(designFont(13, Font::Weight::Medium))
+                                          .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary())})
+                                  .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                                  .contentShape(Rectangle()),
+                              [model, rule] { model->editRule(rule); })
+                           .buttonStyle(buttonstyles::plain()))
+                .accessibilityHint(QStringLiteral("Edits this rule"));
+        return VStack(
+            HorizontalAlignment::leading(), 0,
+            {PLRowDivider(0),
+             HStack(VerticalAlignment::center(), 12,
+                    {edit, removeButton(QStringLiteral("Remove ") + rule.pattern, [model, rule] { model->removeRule(rule); })})
+                 .padding(EdgeInsets{0, 16, 0, 8})
+                 .frame({.height = editorPageStyle().rowHeight})});
+    }
+
+private:
+    MatchedSiteInfo rule_;
+    GroupEditorModel* model_ = nullptr;
+};
+
 }  // namespace
 
 GroupEditorView::GroupEditorView(GroupEditorServices services, QUuid groupID, std::function<void()> onBack)
@@ -222,43 +271,6 @@ View GroupEditorView::disabledBanner() {
         .background(View(RoundedRectangle(editorPageStyle().bannerRadius)).foregroundColor(DSColor::bgWarning()));
 }
 
-View GroupEditorView::removeButton(const QString& label, std::function<void()> action) {
-    return handCursor(Button(DSIconView(DSIcon::customTrash, editorPageStyle().removeIconSize)
-                                 .foregroundColor(DSColor::fgNegative())
-                                 .frame(editorPageStyle().removeFrame, editorPageStyle().removeFrame)
-                                 .contentShape(Rectangle()),
-                             std::move(action))
-                          .buttonStyle(buttonstyles::plain()))
-        .accessibilityLabel(label);
-}
-
-View GroupEditorView::ruleRow(const MatchedSiteInfo& rule) {
-    GroupEditorModel& model = *model_;
-    const bool allows = rule.action == RuleAction::allow;
-    const View edit = handCursor(Button(HStack(VerticalAlignment::center(), 12,
-                                               {Text(rule.pattern)
-                                                    .font(designFont(15, Font::Weight::Regular))
-                                                    .foregroundColor(DSColor::fgPrimary())
-                                                    .lineLimit(1)
-                                                    .truncationMode(TruncationMode::Middle),
-                                                Spacer(8),
-                                                Text(allows ? QStringLiteral("Allow") : QStringLiteral("Block"))
-                                                    .font(designFont(13, Font::Weight::Medium))
-                                                    .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary())})
-                                            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                                            .contentShape(Rectangle()),
-                                        [&model, rule] { model.editRule(rule); })
-                                     .buttonStyle(buttonstyles::plain()))
-                          .accessibilityHint(QStringLiteral("Edits this rule"));
-    return VStack(
-        HorizontalAlignment::leading(), 0,
-        {PLRowDivider(0),
-         HStack(VerticalAlignment::center(), 12,
-                {edit, removeButton(QStringLiteral("Remove ") + rule.pattern, [&model, rule] { model.removeRule(rule); })})
-             .padding(EdgeInsets{0, 16, 0, 8})
-             .frame({.height = editorPageStyle().rowHeight})});
-}
-
 View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     GroupEditorModel& model = *model_;
     const bool allowList = group.bool9;
@@ -312,7 +324,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     }
     items.push_back(ForEach(
         model.ruleRows(), [](const MatchedSiteInfo& rule) { return rule.id; },
-        [this](const MatchedSiteInfo& rule) { return ruleRow(rule); }));
+        [&model](const MatchedSiteInfo& rule) { return Make<RuleRow>(rule, &model); }));
     items.push_back(PLRowDivider(0));
 
     Views tools{Make<WebsitesToolPill>(DSIcon::plus, QStringLiteral("Advanced rule"),

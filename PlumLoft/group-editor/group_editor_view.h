@@ -16,7 +16,6 @@ class PasswordGateManager;
 class RizovOdurivGlobalSettings;
 class RizovOdurivState;
 class TimeWindowsCardModel;
-struct MatchedSiteInfo;
 struct RizovOdurivInstance;
 
 // What the group editor page needs of its window: the engine with its groups, the app-wide settings, the
@@ -58,8 +57,6 @@ private:
     viewkit::View cards(const RizovOdurivInstance& group);
     viewkit::View disabledBanner();
     viewkit::View websitesCard(const RizovOdurivInstance& group);
-    viewkit::View ruleRow(const MatchedSiteInfo& rule);
-    viewkit::View removeButton(const QString& label, std::function<void()> action);
     viewkit::View appsCard();
     viewkit::View limitsCard();
     // The editor sheets are presented by a host behind the page that alone follows them.

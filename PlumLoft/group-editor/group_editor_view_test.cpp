@@ -222,6 +222,50 @@ TEST_F(GroupEditorViewTest, OpeningAndClosingASheetRebuildsItsHostsNotThePage) {
     }
 }
 
+TEST_F(GroupEditorViewTest, ARebuildOfThePageMakesAgainOnlyTheRowsOfChangedRules) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    const auto bodiesOf = [&host, &group, this](const std::function<void(RizovOdurivInstance&)>& edit) {
+        const uint64_t before = host->graph().bodyCountForTesting();
+        RizovOdurivInstance changed = *stored(group.id);
+        edit(changed);
+        engine_->replaceGroup(0, changed);
+        settle(*host);
+        return host->graph().bodyCountForTesting() - before;
+    };
+    const uint64_t unchanged = bodiesOf([](RizovOdurivInstance&) {});
+    struct Case {
+        const char* name;
+        std::function<void(RizovOdurivInstance&)> edit;
+        uint64_t rowsMade;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a rule's action", [](RizovOdurivInstance& g) { g.customSites[0].action = RuleAction::allow; }, 1, "news.example"},
+        {"a rule's pattern", [](RizovOdurivInstance& g) { g.customSites[1].pattern = QStringLiteral("clips.example"); }, 1,
+         "clips.example"},
+        {"two rules",
+         [](RizovOdurivInstance& g) {
+             g.customSites[0].highPriority = true;
+             g.customSites[2].action = RuleAction::block;
+         },
+         2, "docs.example"},
+        {"the list mode", [](RizovOdurivInstance& g) { g.bool9 = !g.bool9; }, 0,
+         "Every website is blocked except those marked Allow."},
+        {"the name", [](RizovOdurivInstance& g) { g.groupName = QStringLiteral("Play"); }, 0, "Play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bodiesOf(c.edit), unchanged + c.rowsMade);
+        EXPECT_TRUE(host->findText(c.shown));
+    }
+    EXPECT_TRUE(host->findLabel("Remove clips.example")) << "the edited pattern's row removes that pattern";
+    EXPECT_EQ(host->findAll(viewkit::testing::Query::text(QStringLiteral("Allow"))).size(), 1u)
+        << "news.example allows, docs.example blocks again";
+}
+
 TEST_F(GroupEditorViewTest, AFreshGroupFocusesItsAddFieldAndShowsTheEmptyTimeWindows) {
     RizovOdurivState& engine = startWith({workGroup()});
     const QUuid id = *makeNewGroup(engine);
