@@ -86,6 +86,18 @@ private:
     ObservedObject<GroupEditorAddField> field_;
 };
 
+// Announces the engine's group list changing, and nothing else of the engine: the page draws the group and the
+// list's size, and the engine's other announcements (the selected group set a turn after a page switch, today's opens)
+// would build the whole page again for nothing.
+class GroupListChanges final : public ObservableObject {
+public:
+    explicit GroupListChanges(RizovOdurivState& engine)
+        : changed_(engine.rizovOdurivInstances.sink([this](const std::vector<RizovOdurivInstance>&) { sendWillChange(); })) {}
+
+private:
+    Subscription changed_;
+};
+
 // Draws nothing and presents sheets from behind the view it backs. It follows the sheets' own observable, so that
 // a sheet opening or closing rebuilds this host and not the page around it.
 class SheetHost final : public Component {
@@ -166,7 +178,7 @@ GroupEditorView::GroupEditorView(GroupEditorServices services, QUuid groupID, st
                          }
                      });
              }),
-      engine_(this, unowned(services_.engine)),
+      groupList_(this, [this] { return std::make_shared<GroupListChanges>(*services_.engine); }),
       settings_(this, unowned(services_.settings)),
       gate_(this, unowned(services_.gate)) {}
 

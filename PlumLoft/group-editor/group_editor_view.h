@@ -69,7 +69,9 @@ private:
     // The latest leave action, for the model made with the first one.
     viewkit::Retained<std::shared_ptr<std::function<void()>>> back_{std::make_shared<std::function<void()>>()};
     viewkit::StateObject<GroupEditorModel> model_;
-    viewkit::ObservedObject<RizovOdurivState> engine_;
+    // The engine's group list, which the page draws; not the rest of the engine. Made once, as the model is, for the
+    // engine the page was made with.
+    viewkit::StateObject<ObservableObject> groupList_;
     viewkit::ObservedObject<RizovOdurivGlobalSettings> settings_;
     viewkit::ObservedObject<PasswordGateManager> gate_;
     viewkit::FocusState<bool> patternFocus_{this};
