@@ -1240,14 +1240,24 @@ void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) cons
         if (keeps && e.rasters && e.rasters->imageKey == key && !e.rasters->image.isNull()) {
             drawn = e.rasters->image;
         } else {
-            ++stats_.imagesPrepared;
-            if (shrink) {
-                drawn =
-                    source.scaled(pixels, Qt::IgnoreAspectRatio, img.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-                drawn.setDevicePixelRatio(scale);
-            }
-            if (templated) {
-                drawn = tinted(drawn, tint);
+            const PreparedImageKey made{source.cacheKey(), pixels, scale, templated ? quint64(tint.color().rgba64()) : 0, shrink,
+                                        img.smooth};
+            const QImage known = keeps ? preparedImages_->find(made) : QImage();
+            if (!known.isNull()) {
+                drawn = known;
+            } else {
+                ++stats_.imagesPrepared;
+                if (shrink) {
+                    drawn = source.scaled(pixels, Qt::IgnoreAspectRatio,
+                                          img.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+                    drawn.setDevicePixelRatio(scale);
+                }
+                if (templated) {
+                    drawn = tinted(drawn, tint);
+                }
+                if (keeps) {
+                    preparedImages_->insert(made, drawn);
+                }
             }
             if (keeps) {
                 if (!e.rasters) {
