@@ -411,6 +411,43 @@ QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme)
     return QBrush(Color::primary().resolved(scheme));
 }
 
+namespace {
+
+// Whether drawing `e` itself (not its children) changes the painter's state: it draws something of its own (which
+// sets pens, brushes, fonts and clips), or a modifier of it turns, scales, moves, clips, shadows or masks it.
+bool drawsOrChangesPainter(const Element& e) {
+    switch (e.kind()) {
+    case NodeKind::Text:
+    case NodeKind::Shape:
+    case NodeKind::Image:
+    case NodeKind::Divider:
+    case NodeKind::TextInput:
+    case NodeKind::Slider:
+    case NodeKind::Progress:
+    case NodeKind::Chart:
+    case NodeKind::ScrollView:
+        return true;
+    default:
+        break;
+    }
+    for (const auto& a : e.attrs) {
+        switch (static_cast<const AttrNode&>(*a).attr) {
+        case AttrKind::Rotation:
+        case AttrKind::Scale:
+        case AttrKind::GeometryEffect:
+        case AttrKind::Clip:
+        case AttrKind::Shadow:
+        case AttrKind::Mask:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused) const {
     if (e.isHidden) {
         return;
@@ -420,8 +457,14 @@ void Renderer::drawElement(QPainter& p, const Element& e, const Element* focused
         return;
     }
     ++stats_.elementsDrawn;
-    p.save();
     const std::optional<Presentation> presented = options_.animator ? options_.animator->presentation(e) : std::nullopt;
+    // A container that neither draws nor changes the painter (a stack, a padding, a frame, a component) leaves its
+    // state as it found it: saving and restoring it around such a view, the most common kind, only costs time.
+    if (!presented && e.opacity == 1 && focused != &e && !drawsOrChangesPainter(e)) {
+        drawChildren(p, e, focused);
+        return;
+    }
+    p.save();
     if (presented && (!presented->offset.isNull() || presented->scale != 1)) {
         // The part of a transition still applied, outside every modifier of the view.
         const QPointF anchor = presented->anchor.in(e.frame);
@@ -1197,14 +1240,24 @@ void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) cons
         if (keeps && e.rasters && e.rasters->imageKey == key && !e.rasters->image.isNull()) {
             drawn = e.rasters->image;
         } else {
-            ++stats_.imagesPrepared;
-            if (shrink) {
-                drawn =
-                    source.scaled(pixels, Qt::IgnoreAspectRatio, img.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-                drawn.setDevicePixelRatio(scale);
-            }
-            if (templated) {
-                drawn = tinted(drawn, tint);
+            const PreparedImageKey made{source.cacheKey(), pixels, scale, templated ? quint64(tint.color().rgba64()) : 0, shrink,
+                                        img.smooth};
+            const QImage known = keeps ? preparedImages_->find(made) : QImage();
+            if (!known.isNull()) {
+                drawn = known;
+            } else {
+                ++stats_.imagesPrepared;
+                if (shrink) {
+                    drawn = source.scaled(pixels, Qt::IgnoreAspectRatio,
+                                          img.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+                    drawn.setDevicePixelRatio(scale);
+                }
+                if (templated) {
+                    drawn = tinted(drawn, tint);
+                }
+                if (keeps) {
+                    preparedImages_->insert(made, drawn);
+                }
             }
             if (keeps) {
                 if (!e.rasters) {

@@ -5,6 +5,7 @@
 // keeps on elements: the blurred shadow and masked content of an element are drawn again from their images
 // until the element's content changes. Children outside the painter's clip are skipped.
 
+#include <QHashFunctions>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "viewkit/chart.h"
 #include "viewkit/kept_raster.h"
 #include "viewkit/opaque_cover.h"
+#include "viewkit/raster_lru.h"
 #include "viewkit/shaped_text.h"
 #include "viewkit/view_graph.h"
 
@@ -123,6 +125,25 @@ private:
     mutable int outlineClips_ = 0;
     std::shared_ptr<ShapedTextCache> shapedText_ = std::make_shared<ShapedTextCache>();
     std::shared_ptr<KeptRasters> keptShapes_ = std::make_shared<KeptRasters>();
+    // Pictures scaled or tinted for image views, by what they were made of, for views that have none kept yet: the
+    // icons of a page built afresh (each row's) are those of the page before. Dropped past a budget, the least
+    // recently drawn first.
+    struct PreparedImageKey {
+        qint64 source = 0;
+        QSize pixels;
+        double scale = 1;
+        quint64 tint = 0;
+        bool shrink = false;
+        bool smooth = true;
+        bool operator==(const PreparedImageKey&) const = default;
+    };
+    struct PreparedImageKeyHash {
+        size_t operator()(const PreparedImageKey& k) const {
+            return qHashMulti(0, k.source, k.pixels.width(), k.pixels.height(), k.scale, k.tint, k.shrink, k.smooth);
+        }
+    };
+    std::shared_ptr<RasterLru<PreparedImageKey, PreparedImageKeyHash>> preparedImages_ =
+        std::make_shared<RasterLru<PreparedImageKey, PreparedImageKeyHash>>(4 * 1024 * 1024);
 };
 
 // A QBrush for a shape style within `rect`, its colours resolved against `scheme`.

@@ -425,6 +425,47 @@ TEST_F(ImageDrawingTest, BitmapsAreScaledAndTintedOncePerSize) {
     }
 }
 
+// A view with no picture of its own yet (a row of a page built afresh) takes the one made for another view of the
+// same picture, size, scale and tint; a change of any of them makes another.
+TEST_F(ImageDrawingTest, ViewsOfOnePictureSizeAndTintShareItsPreparation) {
+    QImage glyph(8, 8, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::black);
+    QImage otherGlyph = glyph.copy();
+    QImage photo(400, 400, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(QColor(0x20, 0x80, 0x40));
+    const auto tintedGlyph = [](const QImage& image, uint32_t color, double side) {
+        return View(Image(image).resizable().renderingMode(Image::RenderingMode::Template))
+            .foregroundStyle(Color::hex(color))
+            .frame(side, side);
+    };
+    const View first = tintedGlyph(glyph, 0xFF9500, 20);
+    struct Case {
+        const char* name;
+        View second;
+        double scale;
+        uint64_t prepared;
+        QColor secondColor;
+    };
+    const Case cases[] = {
+        {"the same", tintedGlyph(glyph, 0xFF9500, 20), 1, 1, QColor(0xFF, 0x95, 0x00)},
+        {"another tint", tintedGlyph(glyph, 0x34C759, 20), 1, 2, QColor(0x34, 0xC7, 0x59)},
+        {"another size", tintedGlyph(glyph, 0xFF9500, 24), 1, 2, QColor(0xFF, 0x95, 0x00)},
+        {"another picture", tintedGlyph(otherGlyph, 0xFF9500, 20), 1, 2, QColor(0xFF, 0x95, 0x00)},
+        {"the same at twice the scale", tintedGlyph(glyph, 0xFF9500, 20), 2, 1, QColor(0xFF, 0x95, 0x00)},
+        {"a large bitmap", View(Image(photo).resizable()).frame(20, 20), 1, 2, QColor(0x20, 0x80, 0x40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host([&] { return HStack(0, {first, c.second}).frame(60, 30, Alignment::topLeading()); }, QSizeF(60, 30));
+        const Renderer renderer;
+        const QImage image = renderer.snapshot(host.graph(), c.scale);
+        EXPECT_EQ(renderer.stats().imagesPrepared, c.prepared);
+        EXPECT_TRUE(near(image.pixelColor(int(10 * c.scale), int(10 * c.scale)), QColor(0xFF, 0x95, 0x00)));
+        EXPECT_TRUE(near(image.pixelColor(int(30 * c.scale), int(10 * c.scale)), c.secondColor))
+            << image.pixelColor(int(30 * c.scale), int(10 * c.scale)).name().toStdString();
+    }
+}
+
 // Views, parts of large rectangles and the window's background that opaque rectangles drawn later hide are left
 // undrawn, which must change no pixel. Each case is drawn with the skipping on and off, at 1x and 2x; `hides` says
 // whether anything is skipped, so that the cases where covering views do not count as opaque (faded, turned, clipped

@@ -116,22 +116,43 @@ CornerCurve circularCorner() {
 }
 }  // namespace
 
-// Where the continuous curve would not fit (a side shorter than twice its 1.53-radius run), the corner keeps
-// its radius and becomes rounder: it blends towards the quarter circle of the same radius just enough to fit,
-// so a card never gets a smaller corner than it asked for. A radius beyond half the shorter side gives a
-// capsule.
-QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
+namespace {
+
+// The curved outlines made last, by their exact rectangle and radius: a window draws its cards and buttons again at
+// every paint where they were, and making the twelve curves of an outline costs far more than sharing a kept one.
+// Only an outline of the same rectangle (to the bit) and radius is taken, so it is the one making it would give; an
+// outline of another place or size takes the slot.
+class KeptOutlines {
+public:
+    const QPainterPath* find(const QRectF& rect, double radius) const {
+        const Entry& e = slots_[slotOf(rect, radius)];
+        return e.filled && same(e, rect, radius) ? &e.path : nullptr;
+    }
+    void insert(const QRectF& rect, double radius, const QPainterPath& path) {
+        slots_[slotOf(rect, radius)] = Entry{rect.x(), rect.y(), rect.width(), rect.height(), radius, path, true};
+    }
+
+private:
+    struct Entry {
+        double x = 0, y = 0, w = 0, h = 0, radius = 0;
+        QPainterPath path;
+        bool filled = false;
+    };
+    static constexpr size_t kSlots = 256;
+    static bool same(const Entry& e, const QRectF& r, double radius) {
+        return e.x == r.x() && e.y == r.y() && e.w == r.width() && e.h == r.height() && e.radius == radius;
+    }
+    static size_t slotOf(const QRectF& r, double radius) {
+        return qHashMulti(0, r.x(), r.y(), r.width(), r.height(), radius) % kSlots;
+    }
+    std::array<Entry, kSlots> slots_;
+};
+
+// The outline with its corner curves, for a radius below half the shorter side.
+QPainterPath curvedRoundedRect(const QRectF& rect, double radius) {
     QPainterPath p;
     const double w = rect.width(), h = rect.height();
     const double limit = std::min(w, h) / 2.0;
-    if (radius <= 0) {
-        p.addRect(rect);
-        return p;
-    }
-    if (radius >= limit) {
-        p.addRoundedRect(rect, limit, limit);
-        return p;
-    }
     static const CornerCurve circular = circularCorner();
     const double blend = std::clamp((limit / radius - 1) / (kContinuousExtent - 1), 0.0, 1.0);
     CornerCurve corner;
@@ -162,6 +183,33 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
     addCorner(QPointF(x, y + h), QPointF(1, 0), QPointF(0, -1), true);
     addCorner(QPointF(x, y), QPointF(1, 0), QPointF(0, 1), false);
     p.closeSubpath();
+    return p;
+}
+
+}  // namespace
+
+// Where the continuous curve would not fit (a side shorter than twice its 1.53-radius run), the corner keeps
+// its radius and becomes rounder: it blends towards the quarter circle of the same radius just enough to fit,
+// so a card never gets a smaller corner than it asked for. A radius beyond half the shorter side gives a
+// capsule.
+QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
+    const double w = rect.width(), h = rect.height();
+    const double limit = std::min(w, h) / 2.0;
+    if (radius <= 0 || radius >= limit) {
+        QPainterPath p;
+        if (radius <= 0) {
+            p.addRect(rect);
+        } else {
+            p.addRoundedRect(rect, limit, limit);
+        }
+        return p;
+    }
+    thread_local KeptOutlines kept;
+    if (const QPainterPath* known = kept.find(rect, radius)) {
+        return *known;
+    }
+    QPainterPath p = curvedRoundedRect(rect, radius);
+    kept.insert(rect, radius, p);
     return p;
 }
 

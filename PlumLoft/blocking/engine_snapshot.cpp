@@ -24,6 +24,26 @@ bool sameRules(const std::vector<RizovOdurivInstance>& a, const std::vector<Rizo
 
 }  // namespace
 
+std::shared_ptr<const GroupsView::Compiled> GroupsView::compile(const RizovOdurivInstance& group) {
+    auto compiled = std::make_shared<Compiled>();
+    compiled->idText = uuidString(group.id);
+    compiled->opensKeys.reserve(group.customSites.size());
+    for (const MatchedSiteInfo& rule : group.customSites) {
+        compiled->opensKeys.push_back(compiled->idText + QLatin1Char('|') + rule.id);
+    }
+    compiled->offWhitelistKey = compiled->idText + QStringLiteral("|off-whitelist");
+    compiled->validWindows = group.validTimeWindows();
+    compiled->alwaysOn = !compiled->validWindows && !group.isDisabled && group.alwaysActive;
+    if (!compiled->validWindows && !compiled->alwaysOn) {
+        RizovOdurivInstance legacy = group;
+        legacy.timeWindows.reset();
+        legacy.customSites.clear();
+        legacy.apps.clear();
+        compiled->legacyOnly = std::move(legacy);
+    }
+    return compiled;
+}
+
 GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups) : GroupsView(std::move(groups), nullptr) {}
 
 GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups, const GroupsView* previous) : groups_(std::move(groups)) {
@@ -32,27 +52,16 @@ GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups, const GroupsView
     compiled_.reserve(groups_.size());
     timelessActive_.reserve(groups_.size());
     timelessStrict_.reserve(groups_.size());
-    for (const RizovOdurivInstance& group : groups_) {
-        Compiled compiled;
-        compiled.idText = uuidString(group.id);
-        compiled.opensKeys.reserve(group.customSites.size());
-        for (const MatchedSiteInfo& rule : group.customSites) {
-            compiled.opensKeys.push_back(compiled.idText + QLatin1Char('|') + rule.id);
-        }
-        compiled.offWhitelistKey = compiled.idText + QStringLiteral("|off-whitelist");
-        compiled.validWindows = group.validTimeWindows();
-        compiled.alwaysOn = !compiled.validWindows && !group.isDisabled && group.alwaysActive;
-        if (!compiled.validWindows && !compiled.alwaysOn) {
-            RizovOdurivInstance legacy = group;
-            legacy.timeWindows.reset();
-            legacy.customSites.clear();
-            legacy.apps.clear();
-            compiled.legacyOnly = std::move(legacy);
-        }
-        const bool timedActivity = !group.isDisabled && !compiled.alwaysOn;
-        timelessActive_.push_back(timedActivity ? 0 : compiled.alwaysOn ? 2 : 1);
-        timelessStrict_.push_back(compiled.validWindows ? 0 : group.strictBlockedEnabled ? 2 : 1);
-        compiled_.push_back(std::move(compiled));
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const RizovOdurivInstance& group = groups_[i];
+        // What is worked out of a group depends on the group alone: a group equal to the one at its place before
+        // shares that work (an edit of one group spares the others their id texts and opens keys).
+        const bool unchanged = previous && i < previous->groups_.size() && previous->groups_[i] == group;
+        const std::shared_ptr<const Compiled> compiled = unchanged ? previous->compiled_[i] : compile(group);
+        const bool timedActivity = !group.isDisabled && !compiled->alwaysOn;
+        timelessActive_.push_back(timedActivity ? 0 : compiled->alwaysOn ? 2 : 1);
+        timelessStrict_.push_back(compiled->validWindows ? 0 : group.strictBlockedEnabled ? 2 : 1);
+        compiled_.push_back(compiled);
     }
     const auto known = [](int8_t state) { return state != 0; };
     if (std::all_of(timelessActive_.begin(), timelessActive_.end(), known) &&
@@ -64,7 +73,7 @@ GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups, const GroupsView
 }
 
 bool GroupsView::isActive(size_t index, Date now, const Calendar& calendar) const {
-    const Compiled& compiled = compiled_[index];
+    const Compiled& compiled = *compiled_[index];
     if (groups_[index].isDisabled) {
         return false;
     }
@@ -75,7 +84,7 @@ bool GroupsView::isActive(size_t index, Date now, const Calendar& calendar) cons
 }
 
 bool GroupsView::isStrictBlocked(size_t index, Date now, const Calendar& calendar) const {
-    const Compiled& compiled = compiled_[index];
+    const Compiled& compiled = *compiled_[index];
     if (compiled.validWindows) {
         return TimeWindows::isStrictActive(*compiled.validWindows, now, calendar);
     }
@@ -83,7 +92,7 @@ bool GroupsView::isStrictBlocked(size_t index, Date now, const Calendar& calenda
 }
 
 bool GroupsView::isStrictByTimeWindows(size_t index, Date now, const Calendar& calendar) const {
-    const Compiled& compiled = compiled_[index];
+    const Compiled& compiled = *compiled_[index];
     return compiled.validWindows && TimeWindows::isStrictActive(*compiled.validWindows, now, calendar);
 }
 

@@ -34,13 +34,13 @@ public:
     size_t size() const { return groups_.size(); }
     const RizovOdurivInstance& group(size_t index) const { return groups_[index]; }
     // The group's id as upper-case UUID text.
-    const QString& idText(size_t index) const { return compiled_[index].idText; }
+    const QString& idText(size_t index) const { return compiled_[index]->idText; }
     // "<group id>|<rule id>" of each rule, in rule order.
-    const QString& opensKey(size_t index, size_t rule) const { return compiled_[index].opensKeys[rule]; }
+    const QString& opensKey(size_t index, size_t rule) const { return compiled_[index]->opensKeys[rule]; }
     // "<group id>|off-whitelist".
-    const QString& offWhitelistKey(size_t index) const { return compiled_[index].offWhitelistKey; }
+    const QString& offWhitelistKey(size_t index) const { return compiled_[index]->offWhitelistKey; }
     // The time windows when they are valid against the legacy schedule.
-    const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const { return compiled_[index].validWindows; }
+    const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const { return compiled_[index]->validWindows; }
     const RuleIndex& ruleIndex() const { return *index_; }
 
     // RizovOdurivInstance::isActive and isStrictBlocked without validating the windows again.
@@ -75,7 +75,9 @@ private:
     };
 
     std::vector<RizovOdurivInstance> groups_;
-    std::vector<Compiled> compiled_;
+    static std::shared_ptr<const Compiled> compile(const RizovOdurivInstance& group);
+
+    std::vector<std::shared_ptr<const Compiled>> compiled_;
     std::vector<int8_t> timelessActive_;
     std::vector<int8_t> timelessStrict_;
     std::optional<std::vector<size_t>> timelessPriorityOrder_;

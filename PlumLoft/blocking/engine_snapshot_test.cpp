@@ -56,9 +56,10 @@ TEST(GroupsViewTest, ActivityAndStrictnessAreThoseOfTheGroups) {
     EXPECT_EQ(view.offWhitelistKey(0), view.idText(0) + QStringLiteral("|off-whitelist"));
 }
 
-// A view made after an edit answers from the rules as they are now, whether it took the index of the view before it
-// (no rule changed) or compiled its own.
-TEST(GroupsViewTest, AViewAfterAnEditMatchesTheRulesAsTheyAreNow) {
+// A view made after an edit answers from the groups as they are now, whether it took the index of the view before it
+// (no rule changed) or compiled its own, and whether it shares what was worked out of a group (the group at its
+// place is unchanged) or works it out again.
+TEST(GroupsViewTest, AViewAfterAnEditMatchesTheGroupsAsTheyAreNow) {
     using testing::contains;
     const std::vector<RizovOdurivInstance> before = {
         testing::group(QStringLiteral("News"), {contains(QStringLiteral("news")), contains(QStringLiteral("sport"))}, 1),
@@ -80,12 +81,31 @@ TEST(GroupsViewTest, AViewAfterAnEditMatchesTheRulesAsTheyAreNow) {
         {"a pattern changed", [](auto& groups) { groups[0].customSites[1].pattern = QStringLiteral("games"); }, false},
         {"an action changed", [](auto& groups) { groups[1].customSites[0].action = RuleAction::allow; }, false},
         {"a rule added", [](auto& groups) { groups[1].customSites.push_back(contains(QStringLiteral("games"))); }, false},
+        {"a rule's id changed", [](auto& groups) { groups[0].customSites[1].id = QStringLiteral("renewed"); }, false},
+        {"a group's id changed",
+         [](auto& groups) { groups[1].id = QUuid(QStringLiteral("{6f1c1a5e-0000-4000-8000-000000000001}")); }, true},
+        {"time windows set",
+         [](auto& groups) {
+             ScheduleInterval mornings = ScheduleInterval::allDay();
+             mornings.startMinute = 9 * 60;
+             mornings.endMinute = 12 * 60;
+             groups[0].setTimeWindows({ScheduleBucket{ScheduleKind::strict, {mornings}}});
+         },
+         true},
+        {"no longer always on, strict",
+         [](auto& groups) {
+             groups[1].alwaysActive = false;
+             groups[1].strictBlockedEnabled = true;
+         },
+         true},
         {"the groups reordered", [](auto& groups) { std::swap(groups[0], groups[1]); }, false},
         {"a group removed", [](auto& groups) { groups.pop_back(); }, false},
     };
     const GroupsView previous(before);
     const QString addresses[] = {QStringLiteral("https://news.example/"), QStringLiteral("https://sport.example/"),
                                  QStringLiteral("https://video.example/"), QStringLiteral("https://games.example/")};
+    const Calendar calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    const Date monday10 = *calendar.date(2024, 3, 4, 10, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RizovOdurivInstance> after = before;
@@ -94,6 +114,20 @@ TEST(GroupsViewTest, AViewAfterAnEditMatchesTheRulesAsTheyAreNow) {
         const GroupsView fresh(after);
         EXPECT_EQ(&edited.ruleIndex() == &previous.ruleIndex(), c.sharesIndex);
         ASSERT_EQ(edited.ruleIndex().groupCount(), after.size());
+        EXPECT_EQ(edited.timelessActive(), fresh.timelessActive());
+        EXPECT_EQ(edited.timelessStrict(), fresh.timelessStrict());
+        for (size_t g = 0; g < after.size(); ++g) {
+            const bool unchanged = g < before.size() && before[g] == after[g];
+            EXPECT_EQ(&edited.idText(g) == &previous.idText(g), unchanged) << "group " << g;
+            EXPECT_EQ(edited.idText(g), fresh.idText(g));
+            EXPECT_EQ(edited.offWhitelistKey(g), fresh.offWhitelistKey(g));
+            for (size_t r = 0; r < after[g].customSites.size(); ++r) {
+                EXPECT_EQ(edited.opensKey(g, r), fresh.opensKey(g, r)) << "group " << g << ", rule " << r;
+            }
+            EXPECT_EQ(edited.validWindows(g), fresh.validWindows(g));
+            EXPECT_EQ(edited.isActive(g, monday10, calendar), fresh.isActive(g, monday10, calendar));
+            EXPECT_EQ(edited.isStrictBlocked(g, monday10, calendar), fresh.isStrictBlocked(g, monday10, calendar));
+        }
         for (const QString& address : addresses) {
             const auto got = edited.ruleIndex().bestMatches(address);
             const auto want = fresh.ruleIndex().bestMatches(address);

@@ -86,6 +86,18 @@ private:
     ObservedObject<GroupEditorAddField> field_;
 };
 
+// Announces the engine's group list changing, and nothing else of the engine: the page draws the group and the
+// list's size, and the engine's other announcements (the selected group set a turn after a page switch, today's opens)
+// would build the whole page again for nothing.
+class GroupListChanges final : public ObservableObject {
+public:
+    explicit GroupListChanges(RizovOdurivState& engine)
+        : changed_(engine.rizovOdurivInstances.sink([this](const std::vector<RizovOdurivInstance>&) { sendWillChange(); })) {}
+
+private:
+    Subscription changed_;
+};
+
 // Draws nothing and presents sheets from behind the view it backs. It follows the sheets' own observable, so that
 // a sheet opening or closing rebuilds this host and not the page around it.
 class SheetHost final : public Component {
@@ -97,6 +109,55 @@ public:
 private:
     ObservedObject<GroupEditorSheets> sheets_;
     std::function<View(View)> present_;
+};
+
+View removeButton(const QString& label, std::function<void()> action) {
+    return handCursor(Button(DSIconView(DSIcon::customTrash, editorPageStyle().removeIconSize)
+                                 .foregroundColor(DSColor::fgNegative())
+                                 .frame(editorPageStyle().removeFrame, editorPageStyle().removeFrame)
+                                 .contentShape(Rectangle()),
+                             std::move(action))
+                          .buttonStyle(buttonstyles::plain()))
+        .accessibilityLabel(label);
+}
+
+// One rule of the websites card. Its inputs compare, so that a rebuild of the page (a list-mode switch, the group
+// list announced again) leaves the rows of unchanged rules as they are instead of making and measuring them again.
+class RuleRow final : public Component {
+public:
+    RuleRow(MatchedSiteInfo rule, GroupEditorModel* model) : rule_(std::move(rule)), model_(model) {}
+    View body() override {
+        GroupEditorModel* model = model_;
+        const MatchedSiteInfo& rule = rule_;
+        const bool allows = rule.action == RuleAction::allow;
+        const View edit =
+            handCursor(Button(HStack(VerticalAlignment::center(), 12,
+                                     {Text(rule.pattern)
+                                          .font(designFont(15, Font::Weight::Regular))
+                                          .foregroundColor(DSColor::fgPrimary())
+                                          .lineLimit(1)
+                                          .truncationMode(TruncationMode::Middle),
+                                      Spacer(8),
+                                      Text(allows ? QStringLiteral("Allow") : QStringLiteral("Block"))
+                                          .font(designFont(13, Font::Weight::Medium))
+                                          .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary())})
+                                  .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                                  .contentShape(Rectangle()),
+                              [model, rule] { model->editRule(rule); })
+                           .buttonStyle(buttonstyles::plain()))
+                .accessibilityHint(QStringLiteral("Edits this rule"));
+        return VStack(
+            HorizontalAlignment::leading(), 0,
+            {PLRowDivider(0),
+             HStack(VerticalAlignment::center(), 12,
+                    {edit, removeButton(QStringLiteral("Remove ") + rule.pattern, [model, rule] { model->removeRule(rule); })})
+                 .padding(EdgeInsets{0, 16, 0, 8})
+                 .frame({.height = editorPageStyle().rowHeight})});
+    }
+
+private:
+    MatchedSiteInfo rule_;
+    GroupEditorModel* model_ = nullptr;
 };
 
 }  // namespace
@@ -117,7 +178,7 @@ GroupEditorView::GroupEditorView(GroupEditorServices services, QUuid groupID, st
                          }
                      });
              }),
-      engine_(this, unowned(services_.engine)),
+      groupList_(this, [this] { return std::make_shared<GroupListChanges>(*services_.engine); }),
       settings_(this, unowned(services_.settings)),
       gate_(this, unowned(services_.gate)) {}
 
@@ -222,43 +283,6 @@ View GroupEditorView::disabledBanner() {
         .background(View(RoundedRectangle(editorPageStyle().bannerRadius)).foregroundColor(DSColor::bgWarning()));
 }
 
-View GroupEditorView::removeButton(const QString& label, std::function<void()> action) {
-    return handCursor(Button(DSIconView(DSIcon::customTrash, editorPageStyle().removeIconSize)
-                                 .foregroundColor(DSColor::fgNegative())
-                                 .frame(editorPageStyle().removeFrame, editorPageStyle().removeFrame)
-                                 .contentShape(Rectangle()),
-                             std::move(action))
-                          .buttonStyle(buttonstyles::plain()))
-        .accessibilityLabel(label);
-}
-
-View GroupEditorView::ruleRow(const MatchedSiteInfo& rule) {
-    GroupEditorModel& model = *model_;
-    const bool allows = rule.action == RuleAction::allow;
-    const View edit = handCursor(Button(HStack(VerticalAlignment::center(), 12,
-                                               {Text(rule.pattern)
-                                                    .font(designFont(15, Font::Weight::Regular))
-                                                    .foregroundColor(DSColor::fgPrimary())
-                                                    .lineLimit(1)
-                                                    .truncationMode(TruncationMode::Middle),
-                                                Spacer(8),
-                                                Text(allows ? QStringLiteral("Allow") : QStringLiteral("Block"))
-                                                    .font(designFont(13, Font::Weight::Medium))
-                                                    .foregroundColor(allows ? DSColor::fgPositive() : DSColor::fgSecondary())})
-                                            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                                            .contentShape(Rectangle()),
-                                        [&model, rule] { model.editRule(rule); })
-                                     .buttonStyle(buttonstyles::plain()))
-                          .accessibilityHint(QStringLiteral("Edits this rule"));
-    return VStack(
-        HorizontalAlignment::leading(), 0,
-        {PLRowDivider(0),
-         HStack(VerticalAlignment::center(), 12,
-                {edit, removeButton(QStringLiteral("Remove ") + rule.pattern, [&model, rule] { model.removeRule(rule); })})
-             .padding(EdgeInsets{0, 16, 0, 8})
-             .frame({.height = editorPageStyle().rowHeight})});
-}
-
 View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     GroupEditorModel& model = *model_;
     const bool allowList = group.bool9;
@@ -312,7 +336,7 @@ View GroupEditorView::websitesCard(const RizovOdurivInstance& group) {
     }
     items.push_back(ForEach(
         model.ruleRows(), [](const MatchedSiteInfo& rule) { return rule.id; },
-        [this](const MatchedSiteInfo& rule) { return ruleRow(rule); }));
+        [&model](const MatchedSiteInfo& rule) { return Make<RuleRow>(rule, &model); }));
     items.push_back(PLRowDivider(0));
 
     Views tools{Make<WebsitesToolPill>(DSIcon::plus, QStringLiteral("Advanced rule"),

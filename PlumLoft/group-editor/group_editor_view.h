@@ -16,7 +16,6 @@ class PasswordGateManager;
 class RizovOdurivGlobalSettings;
 class RizovOdurivState;
 class TimeWindowsCardModel;
-struct MatchedSiteInfo;
 struct RizovOdurivInstance;
 
 // What the group editor page needs of its window: the engine with its groups, the app-wide settings, the
@@ -58,8 +57,6 @@ private:
     viewkit::View cards(const RizovOdurivInstance& group);
     viewkit::View disabledBanner();
     viewkit::View websitesCard(const RizovOdurivInstance& group);
-    viewkit::View ruleRow(const MatchedSiteInfo& rule);
-    viewkit::View removeButton(const QString& label, std::function<void()> action);
     viewkit::View appsCard();
     viewkit::View limitsCard();
     // The editor sheets are presented by a host behind the page that alone follows them.
@@ -72,7 +69,9 @@ private:
     // The latest leave action, for the model made with the first one.
     viewkit::Retained<std::shared_ptr<std::function<void()>>> back_{std::make_shared<std::function<void()>>()};
     viewkit::StateObject<GroupEditorModel> model_;
-    viewkit::ObservedObject<RizovOdurivState> engine_;
+    // The engine's group list, which the page draws; not the rest of the engine. Made once, as the model is, for the
+    // engine the page was made with.
+    viewkit::StateObject<ObservableObject> groupList_;
     viewkit::ObservedObject<RizovOdurivGlobalSettings> settings_;
     viewkit::ObservedObject<PasswordGateManager> gate_;
     viewkit::FocusState<bool> patternFocus_{this};

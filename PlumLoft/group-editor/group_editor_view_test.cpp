@@ -191,7 +191,7 @@ TEST_F(GroupEditorViewTest, OpeningAndClosingASheetRebuildsItsHostsNotThePage) {
     };
     constexpr uint64_t kHosts = 2;
     const uint64_t pageBuild = bodiesOf([&] {
-        engine_->sendWillChange();
+        engine_->rizovOdurivInstances.modify([](std::vector<RizovOdurivInstance>&) {});
         settle(*host);
     });
     ASSERT_GT(pageBuild, kHosts) << "the page's own rebuild, for comparison";
@@ -219,6 +219,95 @@ TEST_F(GroupEditorViewTest, OpeningAndClosingASheetRebuildsItsHostsNotThePage) {
         });
         ASSERT_EQ(host->sheetCount(), 0u);
         EXPECT_EQ(closing, kHosts) << "closing rebuilds the sheets' hosts alone";
+    }
+}
+
+TEST_F(GroupEditorViewTest, ARebuildOfThePageMakesAgainOnlyTheRowsOfChangedRules) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    const auto bodiesOf = [&host, &group, this](const std::function<void(RizovOdurivInstance&)>& edit) {
+        const uint64_t before = host->graph().bodyCountForTesting();
+        RizovOdurivInstance changed = *stored(group.id);
+        edit(changed);
+        engine_->replaceGroup(0, changed);
+        settle(*host);
+        return host->graph().bodyCountForTesting() - before;
+    };
+    const uint64_t unchanged = bodiesOf([](RizovOdurivInstance&) {});
+    struct Case {
+        const char* name;
+        std::function<void(RizovOdurivInstance&)> edit;
+        uint64_t rowsMade;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a rule's action", [](RizovOdurivInstance& g) { g.customSites[0].action = RuleAction::allow; }, 1, "news.example"},
+        {"a rule's pattern", [](RizovOdurivInstance& g) { g.customSites[1].pattern = QStringLiteral("clips.example"); }, 1,
+         "clips.example"},
+        {"two rules",
+         [](RizovOdurivInstance& g) {
+             g.customSites[0].highPriority = true;
+             g.customSites[2].action = RuleAction::block;
+         },
+         2, "docs.example"},
+        {"the list mode", [](RizovOdurivInstance& g) { g.bool9 = !g.bool9; }, 0,
+         "Every website is blocked except those marked Allow."},
+        {"the name", [](RizovOdurivInstance& g) { g.groupName = QStringLiteral("Play"); }, 0, "Play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bodiesOf(c.edit), unchanged + c.rowsMade);
+        EXPECT_TRUE(host->findText(c.shown));
+    }
+    EXPECT_TRUE(host->findLabel("Remove clips.example")) << "the edited pattern's row removes that pattern";
+    EXPECT_EQ(host->findAll(viewkit::testing::Query::text(QStringLiteral("Allow"))).size(), 1u)
+        << "news.example allows, docs.example blocks again";
+}
+
+// The page follows the engine's group list, not the engine's other values: the selected group, set a turn after the
+// window switches pages, builds nothing again.
+TEST_F(GroupEditorViewTest, ThePageIsBuiltAgainForTheGroupListAloneOfTheEngine) {
+    const RizovOdurivInstance group = workGroup();
+    RizovOdurivInstance other = workGroup();
+    other.id = QUuid(QStringLiteral("{0b3c9b8e-0000-4000-8000-000000000002}"));
+    startWith({group, other});
+    auto host = show(group.id);
+    settle(*host);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool buildsThePage;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the selected group", [this] { engine_->index.set(1); }, false, "Work"},
+        {"another value of the engine", [this] { engine_->groupNameLimitMessage.set(QStringLiteral("Too long")); }, false,
+         "Work"},
+        {"an announcement of the engine", [this] { engine_->sendWillChange(); }, false, "Work"},
+        {"the group renamed",
+         [this, &group] {
+             RizovOdurivInstance renamed = *stored(group.id);
+             renamed.groupName = QStringLiteral("Study");
+             engine_->replaceGroup(0, renamed);
+         },
+         true, "Study"},
+        {"another group changed",
+         [this, &other] {
+             RizovOdurivInstance changed = *stored(other.id);
+             changed.isDisabled = true;
+             engine_->replaceGroup(1, changed);
+         },
+         true, "Study"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = host->graph().bodyCountForTesting();
+        c.change();
+        settle(*host);
+        EXPECT_EQ(host->graph().bodyCountForTesting() > before, c.buildsThePage);
+        EXPECT_TRUE(host->findText(c.shown));
     }
 }
 

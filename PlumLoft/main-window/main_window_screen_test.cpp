@@ -355,25 +355,56 @@ TEST_F(WorkingWindowTest, AddWebsitesAsksWhereAndOpensTheChosenGroup) {
     EXPECT_TRUE(host.findText(QStringLiteral("Editor of ") + news_.id.toString()));
 }
 
-// The rows of the choice sheet are kept while it shows, but not past a change to the groups: a group renamed
-// meanwhile is offered under its new name.
+// The rows of the choice sheet, and the list they are made of, are kept while it shows, but not past a change to the
+// groups: each change below is offered at once, and only a change of the list drops what was kept.
 TEST_F(WorkingWindowTest, AddWebsitesChoiceFollowsTheGroupsWhileItShows) {
     auto& host = mountRoot();
     host.findLabel(QStringLiteral("Add websites")).tap();
     host.advance(0.3);
     ASSERT_EQ(host.sheetCount(), 1u);
-    engine_->rizovOdurivInstances.modify([](std::vector<RizovOdurivInstance>& groups) {
-        for (RizovOdurivInstance& group : groups) {
-            if (group.groupName == QStringLiteral("Evenings")) {
-                group.groupName = QStringLiteral("Late evenings");
+    const auto renameTo = [this](const char* from, const char* to) {
+        engine_->rizovOdurivInstances.modify([from, to](std::vector<RizovOdurivInstance>& groups) {
+            for (RizovOdurivInstance& group : groups) {
+                if (group.groupName == QString::fromLatin1(from)) {
+                    group.groupName = QString::fromLatin1(to);
+                }
             }
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* offered;
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"a group renamed", [&] { renameTo("Evenings", "Late evenings"); }, "Late evenings", "Evenings"},
+        {"a group added",
+         [this] {
+             engine_->rizovOdurivInstances.modify([](std::vector<RizovOdurivInstance>& groups) {
+                 groups.push_back(groupWithSites({QStringLiteral("games.example")}, QStringLiteral("Weekends")));
+             });
+         },
+         "Weekends", nullptr},
+        {"a group removed",
+         [this] {
+             engine_->rizovOdurivInstances.modify([](std::vector<RizovOdurivInstance>& groups) { groups.erase(groups.begin()); });
+         },
+         "Weekends", "Late evenings"},
+        {"something else of the engine", [this] { engine_->groupNameLimitMessage.set(QStringLiteral("Too long")); }, "Weekends",
+         "Late evenings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        host.advance(0.3);
+        ASSERT_EQ(host.sheetCount(), 1u);
+        const auto sheet = host.find(Query::component<AddWebsitesChoiceSheet>());
+        EXPECT_TRUE(sheet.find(Query::label(QString::fromLatin1(c.offered))));
+        if (c.gone) {
+            EXPECT_FALSE(sheet.find(Query::label(QString::fromLatin1(c.gone))));
         }
-    });
-    host.advance(0.3);
-    ASSERT_EQ(host.sheetCount(), 1u);
-    const auto sheet = host.find(Query::component<AddWebsitesChoiceSheet>());
-    EXPECT_TRUE(sheet.find(Query::label(QStringLiteral("Late evenings"))));
-    EXPECT_FALSE(sheet.find(Query::label(QStringLiteral("Evenings"))));
+    }
 }
 
 TEST_F(WorkingWindowTest, DeletingAGroupRemovesItsCard) {

@@ -46,8 +46,10 @@ LoadResult load(Defaults& suite);
 // Writes the whole list at once.
 void save(Defaults& suite, const std::vector<RizovOdurivInstance>& groups);
 
-// Encodes lists of groups to the same bytes as `encode`, keeping each group's text from the list before, so that
-// saving after a change to one group encodes that group alone.
+// Encodes lists of groups to the same bytes as `encode`, keeping each group's text (and each of its rules' texts)
+// from the list before, so that saving after a change to one group encodes that group alone, and of its rules only
+// those that changed. What is kept is dropped with the group (or rule) it was made of: a group or rule is taken
+// again only when equal to the kept one.
 class Encoder {
 public:
     QByteArray encode(const std::vector<RizovOdurivInstance>& groups);
@@ -56,7 +58,10 @@ private:
     struct Kept {
         RizovOdurivInstance group;
         QByteArray text;
+        // The text of each of the group's rules, in its order.
+        std::vector<QByteArray> ruleTexts;
     };
+    static Kept encodeGroup(const RizovOdurivInstance& group, const Kept* before);
     std::map<QUuid, Kept> kept_;
 };
 // The engine's save at every edit: the suite holds the new list at once and writes its file soon

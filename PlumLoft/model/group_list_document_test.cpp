@@ -301,6 +301,27 @@ TEST(GroupJsonTest, KeptEncodingsMatchAFreshEncodingAfterEveryChange) {
     edited.customSites.front().action = RuleAction::allow;
     RizovOdurivInstance twin = named("Twin", 1);
     twin.id = work.id;
+    // Edits of the rules themselves, whose texts are kept one by one.
+    RizovOdurivInstance ruleAtFront = edited;
+    ruleAtFront.customSites.insert(
+        ruleAtFront.customSites.begin(),
+        MatchedSiteInfo::make(URLRuleType::contains, QStringLiteral("front.example"), RuleAction::block));
+    RizovOdurivInstance ruleRemoved = ruleAtFront;
+    ruleRemoved.customSites.erase(ruleRemoved.customSites.begin() + 1);
+    RizovOdurivInstance rulesSwapped = ruleRemoved;
+    std::swap(rulesSwapped.customSites.front(), rulesSwapped.customSites.back());
+    RizovOdurivInstance ruleRenamedInPlace = rulesSwapped;
+    ruleRenamedInPlace.customSites.back().id = QStringLiteral("renewed");
+    RizovOdurivInstance ruleSpareField = ruleRenamedInPlace;
+    ruleSpareField.customSites.front().string1 = QStringLiteral("\"customSites\":[] in a text");
+    // An app named like the rule list's key, written before it.
+    ruleSpareField.apps = {BlockedAppInfo::make(QStringLiteral("/usr/share/applications/odd.desktop"),
+                                                QStringLiteral(",\"customSites\":[]"), QStringLiteral("odd"))};
+    RizovOdurivInstance twoRulesOfOneId = ruleSpareField;
+    twoRulesOfOneId.customSites.push_back(twoRulesOfOneId.customSites.front());
+    twoRulesOfOneId.customSites.back().pattern = QStringLiteral("twin.example");
+    RizovOdurivInstance allRulesGone = twoRulesOfOneId;
+    allRulesGone.customSites.clear();
     const std::vector<std::pair<const char*, std::vector<RizovOdurivInstance>>> steps = {
         {"first save", {work, news}},
         {"saved again unchanged", {work, news}},
@@ -310,6 +331,14 @@ TEST(GroupJsonTest, KeptEncodingsMatchAFreshEncodingAfterEveryChange) {
         {"one removed", {edited}},
         {"a removed one back", {work, edited}},
         {"two of one id", {twin, work, twin}},
+        {"a rule added at the front", {work, ruleAtFront}},
+        {"a rule removed", {work, ruleRemoved}},
+        {"two rules swapped", {work, rulesSwapped}},
+        {"a rule's id changed", {work, ruleRenamedInPlace}},
+        {"a rule's spare text changed, an oddly named app", {work, ruleSpareField}},
+        {"two rules of one id", {work, twoRulesOfOneId}},
+        {"every rule gone", {work, allRulesGone}},
+        {"the rules back", {work, twoRulesOfOneId}},
         {"emptied", {}},
         {"after emptying", {work}},
     };

@@ -45,7 +45,7 @@ View sectionHeader(const QString& text) {
 
 struct AddWebsitesChoiceSheet::Choices {
     QString newGroupTitle;
-    std::vector<RizovOdurivInstance> groups;
+    Groups groups;
     bool canAddGroup = true;
     // The sheet's latest choice handler: the rows call through it, so a new handler does not rebuild them.
     std::shared_ptr<const std::function<void(const AddWebsitesChoice&)>> onChoose;
@@ -60,6 +60,41 @@ struct AddWebsitesChoiceSheet::KeptChoices {
 };
 
 namespace {
+
+// One group's row, made only when the lazy list shows it: of a heavy user's fifty groups the sheet shows a handful.
+class ChoiceRow final : public Component {
+public:
+    ChoiceRow(std::shared_ptr<const AddWebsitesChoiceSheet::Choices> choices, size_t index)
+        : choices_(std::move(choices)), index_(index) {}
+    View body() override {
+        const AddWebsitesChoiceSheet::Choices& c = *choices_;
+        const RizovOdurivInstance& group = (*c.groups)[index_];
+        const QString name = group.groupName.trimmed();
+        Views row;
+        if (!name.isEmpty()) {
+            row.push_back(Text(name).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
+        }
+        const bool adultOnly = (!group.customSites.empty() || !group.apps.empty() || group.bool1) && !group.bool9 &&
+                               group.listModePatterns().empty() && group.apps.empty();
+        View subtitle =
+            adultOnly
+                ? (name.isEmpty()
+                       ? Text(group.defaultName()).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1)
+                       : EmptyView())
+                : WebsitesSelectionLine(group, 3);
+        row.push_back(subtitle.frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
+        row.push_back(View(Image::system(QStringLiteral("chevron.right"))).foregroundColor(DSColor::fgSecondary()));
+        return Button(rowChrome(HStack(VerticalAlignment::center(), 8, std::move(row))),
+                      [onChoose = c.onChoose, id = group.id] { (*onChoose)(AddWebsitesChoice::existing(id)); })
+            .buttonStyle(buttonstyles::plain())
+            .cursor(CursorShape::PointingHand)
+            .accessibilityLabel(name.isEmpty() ? group.defaultName() : name);
+    }
+
+private:
+    std::shared_ptr<const AddWebsitesChoiceSheet::Choices> choices_;
+    size_t index_ = 0;
+};
 
 // The rows, one component for the sheet's life: when the list's measured height comes back and the sheet is
 // built again around it, the rows (one per group) are left as they are, their measurements with them.
@@ -79,34 +114,14 @@ public:
                        [choose] { choose(AddWebsitesChoice::newGroup()); })
                     .buttonStyle(buttonstyles::plain())
                     .cursor(CursorShape::PointingHand));
-            if (!c.groups.empty()) {
+            if (!c.groups->empty()) {
                 rows.push_back(sectionHeader(QStringLiteral("Or add to rules you already have")).padding(edges::top, 16));
             }
         } else {
             rows.push_back(sectionHeader(QStringLiteral("Add to rules you already have")));
         }
-        for (const RizovOdurivInstance& group : c.groups) {
-            const QString name = group.groupName.trimmed();
-            Views row;
-            if (!name.isEmpty()) {
-                row.push_back(Text(name).font(DSFont::regular16()).foregroundColor(DSColor::fgPrimary()).lineLimit(1));
-            }
-            const bool adultOnly = (!group.customSites.empty() || !group.apps.empty() || group.bool1) && !group.bool9 &&
-                                   group.listModePatterns().empty() && group.apps.empty();
-            View subtitle = adultOnly ? (name.isEmpty() ? Text(group.defaultName())
-                                                              .font(DSFont::regular16())
-                                                              .foregroundColor(DSColor::fgPrimary())
-                                                              .lineLimit(1)
-                                                        : EmptyView())
-                                      : WebsitesSelectionLine(group, 3);
-            row.push_back(subtitle.frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}));
-            row.push_back(View(Image::system(QStringLiteral("chevron.right"))).foregroundColor(DSColor::fgSecondary()));
-            rows.push_back(Button(rowChrome(HStack(VerticalAlignment::center(), 8, std::move(row))),
-                                  [choose, id = group.id] { choose(AddWebsitesChoice::existing(id)); })
-                               .buttonStyle(buttonstyles::plain())
-                               .cursor(CursorShape::PointingHand)
-                               .accessibilityLabel(name.isEmpty() ? group.defaultName() : name)
-                               .id(group.id.toString()));
+        for (size_t i = 0; i < c.groups->size(); ++i) {
+            rows.push_back(Make<ChoiceRow>(choices_, i).id((*c.groups)[i].id.toString()));
         }
         // Lazy: a heavy user's fifty groups make fifty rows, of which the sheet shows a handful.
         return LazyVStack(HorizontalAlignment::center(), 12, std::move(rows))
@@ -121,22 +136,30 @@ private:
 
 }  // namespace
 
-AddWebsitesChoiceSheet::AddWebsitesChoiceSheet(QString title, QString newGroupTitle, std::vector<RizovOdurivInstance> groups,
-                                               bool canAddGroup, std::function<void(const AddWebsitesChoice&)> onChoose,
+AddWebsitesChoiceSheet::AddWebsitesChoiceSheet(QString title, QString newGroupTitle, Groups groups, bool canAddGroup,
+                                               std::function<void(const AddWebsitesChoice&)> onChoose,
                                                std::function<void()> onClose)
     : title_(std::move(title)),
       newGroupTitle_(std::move(newGroupTitle)),
-      groups_(std::move(groups)),
+      groups_(groups ? std::move(groups) : std::make_shared<const std::vector<RizovOdurivInstance>>()),
       canAddGroup_(canAddGroup),
       onChoose_(std::move(onChoose)),
       onClose_(std::move(onClose)),
       kept_(this, std::make_shared<KeptChoices>()) {}
 
+AddWebsitesChoiceSheet::AddWebsitesChoiceSheet(QString title, QString newGroupTitle, std::vector<RizovOdurivInstance> groups,
+                                               bool canAddGroup, std::function<void(const AddWebsitesChoice&)> onChoose,
+                                               std::function<void()> onClose)
+    : AddWebsitesChoiceSheet(std::move(title), std::move(newGroupTitle),
+                             std::make_shared<const std::vector<RizovOdurivInstance>>(std::move(groups)), canAddGroup,
+                             std::move(onChoose), std::move(onClose)) {}
+
 View AddWebsitesChoiceSheet::body() {
     KeptChoices& kept = **kept_;
     *kept.onChoose = onChoose_;
     const Choices* shown = kept.choices.get();
-    if (!shown || shown->groups != groups_ || shown->canAddGroup != canAddGroup_ || shown->newGroupTitle != newGroupTitle_) {
+    const bool sameGroups = shown && (shown->groups == groups_ || *shown->groups == *groups_);
+    if (!sameGroups || shown->canAddGroup != canAddGroup_ || shown->newGroupTitle != newGroupTitle_) {
         kept.choices = std::make_shared<const Choices>(Choices{newGroupTitle_, groups_, canAddGroup_, kept.onChoose});
     }
     const View list = Make<ChoiceRows>(kept.choices);

@@ -109,20 +109,42 @@ private:
 
 }  // namespace
 
+// The engine's group list as one shared copy, dropped when the list is set again.
+struct WebsitesHomeView::ChoiceGroups {
+    const RizovOdurivState* engine = nullptr;
+    AddWebsitesChoiceSheet::Groups groups;
+    Subscription changed;
+
+    const AddWebsitesChoiceSheet::Groups& of(RizovOdurivState& followed) {
+        if (engine != &followed) {
+            engine = &followed;
+            groups.reset();
+            changed = followed.rizovOdurivInstances.sink([this](const auto&) { groups.reset(); });
+        }
+        if (!groups) {
+            groups = std::make_shared<const std::vector<RizovOdurivInstance>>(followed.rizovOdurivInstances.get());
+        }
+        return groups;
+    }
+};
+
 View WebsitesHomeView::body() {
     WebsitesEnvironment& env = *environment_;
     WebsitesHomeModel* model = model_.get().get();
     const std::function<void(const QUuid&)>* onOpenGroup = &onOpenGroup_;
+    std::shared_ptr<ChoiceGroups>& kept = *choiceGroups_;
+    if (!kept) {
+        kept = std::make_shared<ChoiceGroups>();
+    }
     // The choice sheet lists the groups: it follows the engine while it shows.
-    return Observing(&env.engine, nullptr, nullptr, [&env, model, onOpenGroup] {
+    return Observing(&env.engine, nullptr, nullptr, [&env, model, onOpenGroup, groups = kept] {
         return Make<WebsitesHomePage>(model, onOpenGroup)
             .sheet(
                 bindingOf(model->showAddChoice),
-                [&env, model] {
+                [&env, model, groups] {
                     return Make<AddWebsitesChoiceSheet>(
-                        QStringLiteral("Add websites"), QStringLiteral("With their own rules"),
-                        env.engine.rizovOdurivInstances.get(), model->canAddGroup(),
-                        [model](const AddWebsitesChoice& choice) { model->chooseAddTarget(choice); },
+                        QStringLiteral("Add websites"), QStringLiteral("With their own rules"), groups->of(env.engine),
+                        model->canAddGroup(), [model](const AddWebsitesChoice& choice) { model->chooseAddTarget(choice); },
                         [model] { model->showAddChoice.set(false); });
                 },
                 [model] { model->applyPendingChoice(); })

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 #include <functional>
+#include <memory>
 
 #include "PlumLoft/websites-home/websites_home_model.h"
 #include "viewkit/component.h"
@@ -22,10 +23,14 @@ public:
     viewkit::View body() override;
 
 private:
+    struct ChoiceGroups;
+
     std::function<void(const QUuid&)> onOpenGroup_;
     std::function<void()> onAddWebsites_;
     viewkit::EnvironmentObject<WebsitesEnvironment> environment_{this};
     viewkit::StateObject<WebsitesHomeModel> model_;
+    // The groups the choice sheet lists, shared by its rebuilds while the engine's group list stays the same.
+    viewkit::Retained<std::shared_ptr<ChoiceGroups>> choiceGroups_;
 };
 
 }  // namespace plumloft
