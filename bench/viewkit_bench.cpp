@@ -1,8 +1,8 @@
-// The work after an interaction with a long list, the paint of a window of shadowed cards, of outlined tiles over a
-// chart and of a large vector illustration: each measured the way viewkit does it now and, as the baseline in the
-// same run, the way it did before (every component rebuilt, everything measured, an eager list, every row painted,
-// every shadow blurred and every outline stroked on every paint; vector images rendered at a sixteenth of their
-// width per point). The ratios are printed at the end.
+// The work after an interaction with a long list, the paint of a window of shadowed cards, the blur under one card,
+// the paint of outlined tiles over a chart and of a large vector illustration: each measured the way viewkit does it
+// now and, as the baseline in the same run, the way it did before (every component rebuilt, everything measured, an
+// eager list, every row painted, every shadow blurred and every outline stroked on every paint; vector images
+// rendered at a sixteenth of their width per point). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,8 @@
 #include "viewkit/component.h"
 #include "viewkit/controls.h"
 #include "viewkit/renderer.h"
+#include "viewkit/shadow_blur.h"
+#include "viewkit/shape.h"
 #include "viewkit/view_graph.h"
 #include "viewkit/views.h"
 
@@ -255,6 +257,24 @@ void BM_ShadowedCardsPaint2x(benchmark::State& state) {
     state.counters["blurs/paint"] = double(renderer.stats().shadowsBlurred - 9) / double(state.iterations());
 }
 
+// The blur under one of the gallery's cards (370 × 300 points, a 3-point shadow) at twice the resolution, as a first
+// paint makes it: every pixel blurred (the baseline), or the card's runs of alike rows and columns shortened.
+void BM_ShadowBlur2x(benchmark::State& state) {
+    const double scale = 2, margin = 9;
+    QImage layer((QSizeF(370 + 2 * margin, 300 + 2 * margin) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(continuousRoundedRect(QRectF(margin, margin, 370, 300), 12), Qt::white);
+    }
+    const bool whole = modeOf(state) == Mode::Baseline;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(whole ? blurredAlphaWholeForTesting(layer, 3 * scale) : blurredAlpha(layer, 3 * scale));
+    }
+}
+
 // A page of outlined colour tiles over a chart of a long series, as the design tokens and scan pages draw them,
 // painted again at twice the resolution: stroking outlines and a long line costs far more than copying them.
 void BM_OutlinesAndChartPaint2x(benchmark::State& state) {
@@ -377,6 +397,7 @@ BENCHMARK(BM_ListKeystroke)->Apply(listKinds);
 BENCHMARK(BM_ListWheel)->Apply(listKinds);
 BENCHMARK(BM_ListPaint2x)->Apply(listKinds);
 BENCHMARK(BM_ShadowedCardsPaint2x)->Apply(modes);
+BENCHMARK(BM_ShadowBlur2x)->Apply(modes);
 BENCHMARK(BM_OutlinesAndChartPaint2x)->Apply(modes);
 BENCHMARK(BM_IllustrationFirstPaint)->Apply(illustrationModes);
 BENCHMARK(BM_IllustrationRepaint)->Apply(illustrationModes);

@@ -13,6 +13,7 @@
 #include "viewkit/control_tint.h"
 #include "viewkit/focus_ring.h"
 #include "viewkit/kept_raster.h"
+#include "viewkit/shadow_blur.h"
 #include "viewkit/text_layout.h"
 
 namespace plumloft::viewkit {
@@ -113,88 +114,6 @@ QPen penFor(const ShapeStyle& style, const QRectF& rect, const StrokeStyle& s, C
         pen.setDashOffset(s.dashPhase / s.lineWidth);
     }
     return pen;
-}
-
-// Three box blurs approximate a Gaussian of that radius on the alpha channel. Each box takes the mean of 2r+1
-// neighbours, the edge repeated beyond the image. Rows are summed along a copy with its edges repeated, and the
-// columns a row at a time, all at once, so that memory is read in order; the planes are bytes kept between
-// calls, since fresh pages cost more here than the sums.
-QImage blurred(const QImage& source, double radius) {
-    const QImage img = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int r = std::max(1, int(std::round(radius / 2)));
-    const int w = img.width(), h = img.height();
-    const uint32_t span = uint32_t(2 * r + 1);
-    // sum / span as a multiplication, exact for every sum of up to 255 * span while span <= 255.
-    const uint64_t reciprocal = (uint64_t(1) << 32) / span + 1;
-    const auto mean = [&](uint32_t sum) { return uint8_t(span <= 255 ? (sum * reciprocal) >> 32 : sum / span); };
-    thread_local std::vector<uint8_t> alpha, tmp, padded;
-    thread_local std::vector<uint32_t> sums;
-    const size_t pixels = size_t(w) * size_t(h);
-    alpha.resize(std::max(alpha.size(), pixels));
-    tmp.resize(std::max(tmp.size(), pixels));
-    padded.resize(std::max(padded.size(), size_t(w) + span));
-    sums.resize(std::max(sums.size(), size_t(w)));
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        uint8_t* to = alpha.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            to[x] = uint8_t(qAlpha(line[x]));
-        }
-    }
-    const auto rows = [&](const uint8_t* from, uint8_t* to) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* in = from + size_t(y) * size_t(w);
-            uint8_t* out = to + size_t(y) * size_t(w);
-            // padded[k] is the pixel at k - r, the edge ones repeated.
-            std::fill(padded.begin(), padded.begin() + r, in[0]);
-            std::copy(in, in + w, padded.begin() + r);
-            std::fill(padded.begin() + r + w, padded.begin() + w + span, in[w - 1]);
-            uint32_t sum = 0;
-            for (uint32_t k = 0; k < span; ++k) {
-                sum += padded[k];
-            }
-            const uint8_t* leaving = padded.data();
-            const uint8_t* entering = padded.data() + span;
-            for (int x = 0; x < w; ++x) {
-                out[x] = mean(sum);
-                sum += uint32_t(entering[x]) - uint32_t(leaving[x]);
-            }
-        }
-    };
-    const auto columns = [&](const uint8_t* from, uint8_t* to) {
-        const auto row = [&](int y) { return from + size_t(std::clamp(y, 0, h - 1)) * size_t(w); };
-        uint32_t* sum = sums.data();
-        std::fill(sum, sum + w, 0);
-        for (int i = -r; i <= r; ++i) {
-            const uint8_t* in = row(i);
-            for (int x = 0; x < w; ++x) {
-                sum[x] += in[x];
-            }
-        }
-        for (int y = 0; y < h; ++y) {
-            uint8_t* out = to + size_t(y) * size_t(w);
-            const uint8_t* entering = row(y + r + 1);
-            const uint8_t* leaving = row(y - r);
-            for (int x = 0; x < w; ++x) {
-                out[x] = mean(sum[x]);
-                sum[x] += uint32_t(entering[x]) - uint32_t(leaving[x]);
-            }
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        rows(alpha.data(), tmp.data());
-        columns(tmp.data(), alpha.data());
-    }
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const uint8_t* from = alpha.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            line[x] = qRgba(0, 0, 0, from[x]);
-        }
-    }
-    out.setDevicePixelRatio(source.devicePixelRatio());
-    return out;
 }
 
 QImage tinted(const QImage& image, const QBrush& brush) {
@@ -692,7 +611,7 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
         if (e.rasters->compositeKey != key || e.rasters->composite.isNull()) {
             renderLayer();
             ++stats_.shadowsBlurred;
-            const QImage blur = tinted(blurred(layer, s.radius * scale), s.color.resolved(scheme));
+            const QImage blur = tinted(blurredAlpha(layer, s.radius * scale), s.color.resolved(scheme));
             QImage composite(layer.size(), QImage::Format_ARGB32_Premultiplied);
             composite.setDevicePixelRatio(scale);
             composite.fill(Qt::transparent);
@@ -723,7 +642,7 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
                 renderLayer();
             }
             ++stats_.shadowsBlurred;
-            blur = tinted(blurred(layer, s.radius * scale), s.color.resolved(scheme));
+            blur = tinted(blurredAlpha(layer, s.radius * scale), s.color.resolved(scheme));
             if (caching) {
                 e.rasters->shadowKey = key;
                 e.rasters->shadow = blur;
