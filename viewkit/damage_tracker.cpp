@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "viewkit/animator.h"
+#include "viewkit/renderer.h"
 
 namespace plumloft::viewkit {
 
@@ -272,19 +273,8 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
         return;
     }
     signature = hashMix(damageMixRect(signature, e.frame), hashMix(uint64_t(index), damageBits(e.opacity)));
-    // Values the renderer reads as it draws rather than from the element's description.
+    signature = mixDrawnValues(signature, e);
     switch (e.kind()) {
-    case NodeKind::Text:
-        if (e.textSelection) {
-            signature = hashMix(signature, uint64_t(e.textSelection->start()) << 32 | uint64_t(e.textSelection->end()));
-        }
-        break;
-    case NodeKind::TextInput:
-        signature = hashMix(signature, qHash(as<TextInputNode>(*e.node).text.get()));
-        break;
-    case NodeKind::Slider:
-        signature = hashMix(signature, damageBits(as<SliderNode>(*e.node).value.get()));
-        break;
     case NodeKind::ScrollView:
         signature = damageMixRect(signature, QRectF(e.scrollOffset, e.contentSize));
         break;

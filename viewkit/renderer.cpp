@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <QTimeZone>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -503,6 +504,19 @@ uint64_t hashDouble(double v) {
 }
 }  // namespace
 
+uint64_t mixDrawnValues(uint64_t h, const Element& e) {
+    switch (e.kind()) {
+    case NodeKind::Text:
+        return e.textSelection ? hashMix(h, uint64_t(e.textSelection->start()) << 32 | uint64_t(e.textSelection->end())) : h;
+    case NodeKind::TextInput:
+        return hashMix(h, qHash(as<TextInputNode>(*e.node).text.get()));
+    case NodeKind::Slider:
+        return hashMix(h, std::bit_cast<uint64_t>(as<SliderNode>(*e.node).value.get()));
+    default:
+        return h;
+    }
+}
+
 // What the content of `e` looks like, as far as a raster of it is concerned: every element of the subtree
 // with its version, where it sits in `e`, and the values read while drawing rather than resolving.
 uint64_t Renderer::contentSignature(const Element& e, const Element* focused, double scale) const {
@@ -517,21 +531,7 @@ uint64_t Renderer::contentSignature(const Element& e, const Element* focused, do
         if (options_.animator && &x != &e) {
             h = hashMix(h, hashDouble(options_.animator->presentedOpacity(x)));
         }
-        switch (x.kind()) {
-        case NodeKind::Text:
-            if (x.textSelection) {
-                h = hashMix(h, uint64_t(x.textSelection->start()) << 32 | uint64_t(x.textSelection->end()));
-            }
-            break;
-        case NodeKind::TextInput:
-            h = hashMix(h, qHash(as<TextInputNode>(*x.node).text.get()));
-            break;
-        case NodeKind::Slider:
-            h = hashMix(h, hashDouble(as<SliderNode>(*x.node).value.get()));
-            break;
-        default:
-            break;
-        }
+        h = mixDrawnValues(h, x);
         for (const auto& c : x.children) {
             visit(*c);
         }

@@ -149,4 +149,8 @@ private:
 // A QBrush for a shape style within `rect`, its colours resolved against `scheme`.
 QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme);
 
+// Mixes into `h` the values of `e` the renderer reads as it draws rather than from the element's description (a
+// selection, a field's text, a slider's value): whatever decides whether a picture is still right includes them.
+uint64_t mixDrawnValues(uint64_t h, const Element& e);
+
 }  // namespace plumloft::viewkit
