@@ -228,9 +228,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            // With a baseline program, its runs are the pages' "build:0" and this build's "build:1".
-            const std::string name =
-                run.run_name.function_name + (run.run_name.args.empty() ? "" : " (" + run.run_name.args + ")");
+            // With a baseline program, its runs are the pages' "build:0" and this build's "build:1". The build is
+            // kept apart from the name: a page's own title may end in parentheses.
+            const PageKey name{run.run_name.function_name, run.run_name.args};
             if (run.error_occurred || !run.run_name.function_name.starts_with("gallery/") ||
                 !(median || run.run_type == Run::RT_Iteration)) {
                 continue;
@@ -249,11 +249,11 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* build : {"", " (build:0)", " (build:1)"}) {
+        for (const std::string build : {"", "build:0", "build:1"}) {
             std::vector<std::pair<std::string, Page>> pages;
             for (const auto& [name, page] : pages_) {
-                if (*build ? name.ends_with(build) : !name.ends_with(")")) {
-                    pages.emplace_back(name, page);
+                if (name.second == build) {
+                    pages.emplace_back(name.first, page);
                 }
             }
             if (pages.empty()) {
@@ -262,8 +262,8 @@ public:
             const auto worst = [&](const char* what, auto key, const char* unit) {
                 std::sort(pages.begin(), pages.end(),
                           [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
-                GetOutputStream() << "\nworst gallery pages" << build << " by " << what << " of " << pages.size() << " ("
-                                  << std::thread::hardware_concurrency() << " cores):\n";
+                GetOutputStream() << "\nworst gallery pages" << (build.empty() ? "" : " (" + build + ")") << " by " << what
+                                  << " of " << pages.size() << " (" << std::thread::hardware_concurrency() << " cores):\n";
                 for (size_t i = 0; i < std::min<size_t>(3, pages.size()); ++i) {
                     GetOutputStream() << "  " << pages[i].first << ": " << key(pages[i].second) << unit << "\n";
                 }
@@ -277,11 +277,11 @@ public:
         }
         // Each page's baseline figure over this build's, from the runs side by side.
         for (const auto& [name, base] : pages_) {
-            if (!name.ends_with(" (build:0)")) {
+            if (name.second != "build:0") {
                 continue;
             }
-            const std::string page = name.substr(0, name.size() - std::string(" (build:0)").size());
-            const auto now = pages_.find(page + " (build:1)");
+            const std::string& page = name.first;
+            const auto now = pages_.find({page, "build:1"});
             if (now != pages_.end() && now->second.firstPaintMs > 0 && now->second.repaint2xMs > 0) {
                 GetOutputStream() << "  " << page << ": first paint " << base.firstPaintMs << " / " << now->second.firstPaintMs
                                   << " ms = " << base.firstPaintMs / now->second.firstPaintMs << "x, 2x repaint "
@@ -298,8 +298,10 @@ private:
         double residentMiB = -1;
         double repaint2xMs = -1;
     };
-    std::map<std::string, Page> pages_;
-    std::set<std::string> medians_;
+    // A page's benchmark name and its arguments ("build:0", "build:1" or none).
+    using PageKey = std::pair<std::string, std::string>;
+    std::map<PageKey, Page> pages_;
+    std::set<PageKey> medians_;
 };
 
 QStringList galleryTitles() {

@@ -19,6 +19,7 @@
 #include "viewkit/renderer.h"
 #include "viewkit/shadow_blur.h"
 #include "viewkit/shape.h"
+#include "viewkit/testing/gallery.h"
 #include "viewkit/view_graph.h"
 #include "viewkit/views.h"
 
@@ -275,6 +276,29 @@ void BM_ShadowBlur2x(benchmark::State& state) {
     }
 }
 
+// The framework's own gallery page, every primitive once (cards with soft shadows, text, fields, shapes, images,
+// charts), laid out at its window size and painted again at twice the resolution: the heaviest repaint of the
+// application's gallery, measured here without starting the program.
+void BM_GalleryPrimitivesPaint2x(benchmark::State& state) {
+    ManualRunLoop loop;
+    testing::registerGalleryImages();
+    ViewGraph graph([] { return testing::GalleryView(); });
+    const Renderer renderer = rendererFor(modeOf(state));
+    const QSizeF window = testing::gallerySize();
+    graph.setWindowSize(window);
+    graph.update();
+    QImage canvas((window * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        renderer.drawGraph(painter, graph);
+    }
+}
+
 // A page of outlined colour tiles over a chart of a long series, as the design tokens and scan pages draw them,
 // painted again at twice the resolution: stroking outlines and a long line costs far more than copying them.
 void BM_OutlinesAndChartPaint2x(benchmark::State& state) {
@@ -399,6 +423,7 @@ BENCHMARK(BM_ListPaint2x)->Apply(listKinds);
 BENCHMARK(BM_ShadowedCardsPaint2x)->Apply(modes);
 BENCHMARK(BM_ShadowBlur2x)->Apply(modes);
 BENCHMARK(BM_OutlinesAndChartPaint2x)->Apply(modes);
+BENCHMARK(BM_GalleryPrimitivesPaint2x)->Apply(modes);
 BENCHMARK(BM_IllustrationFirstPaint)->Apply(illustrationModes);
 BENCHMARK(BM_IllustrationRepaint)->Apply(illustrationModes);
 
