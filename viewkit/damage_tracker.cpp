@@ -43,32 +43,6 @@ uint64_t damageMixRect(uint64_t h, const QRectF& r) {
                           rotated(damageBits(r.height()), 48));
 }
 
-// Where the shape a screen draws behind a plain field lies: the field draws its focus ring and its disabled veil
-// along that shape's outline, beyond its own frame. The same search the renderer makes: the nearest background
-// shape among the wrappers around the field.
-std::optional<QRectF> enclosingFieldFrame(const Element& field) {
-    const Element* inner = &field;
-    for (const Element* e = field.parent; e; inner = e, e = e->parent) {
-        const NodeKind kind = e->kind();
-        if (kind == NodeKind::Overlay) {
-            if (!as<OverlayNode>(*e->node).isBackground) {
-                continue;
-            }
-            for (const auto& child : e->children) {
-                if (child.get() != inner && child->kind() == NodeKind::Shape) {
-                    return child->frame;
-                }
-            }
-            continue;
-        }
-        if (kind != NodeKind::Padding && kind != NodeKind::Frame && kind != NodeKind::FlexFrame && kind != NodeKind::FixedSize &&
-            kind != NodeKind::Environment && kind != NodeKind::Attribute) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 uint64_t nextDamageKey() {
     static uint64_t next = 0;
     return ++next;
@@ -296,8 +270,9 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
     } else {
         bounds = e.paintBounds | e.frame.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
         if (e.kind() == NodeKind::TextInput && e.env->textFieldStyle == TextFieldStyle::Plain) {
-            if (const auto shape = enclosingFieldFrame(e)) {
-                bounds |= shape->adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
+            // The field draws its focus ring and disabled veil along the shape behind it.
+            if (const Element* shape = fieldBackgroundShape(e)) {
+                bounds |= shape->frame.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
             }
         }
         bool whole = false;

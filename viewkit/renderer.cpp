@@ -280,27 +280,10 @@ QPainterPath shapePathOf(const std::optional<Shape>& shape, const QRectF& frame)
     return p;
 }
 
-// The outline of the shape a screen draws behind a plain field: the nearest background shape among the
-// wrappers (padding, frames, backgrounds) around the field, before any container with other content.
+// The outline of the shape a screen draws behind a plain field.
 std::optional<QPainterPath> enclosingFieldShape(const Element& field) {
-    const Element* inner = &field;
-    for (const Element* e = field.parent; e; inner = e, e = e->parent) {
-        const NodeKind kind = e->kind();
-        if (kind == NodeKind::Overlay) {
-            if (!as<OverlayNode>(*e->node).isBackground) {
-                continue;
-            }
-            for (const auto& child : e->children) {
-                if (child.get() != inner && child->kind() == NodeKind::Shape) {
-                    return shapePathOf(as<ShapeNode>(*child->node).shape, child->frame);
-                }
-            }
-            continue;
-        }
-        if (kind != NodeKind::Padding && kind != NodeKind::Frame && kind != NodeKind::FlexFrame && kind != NodeKind::FixedSize &&
-            kind != NodeKind::Environment && kind != NodeKind::Attribute) {
-            return std::nullopt;
-        }
+    if (const Element* shape = fieldBackgroundShape(field)) {
+        return shapePathOf(as<ShapeNode>(*shape->node).shape, shape->frame);
     }
     return std::nullopt;
 }
@@ -503,6 +486,29 @@ uint64_t hashDouble(double v) {
     return uint64_t(std::llround(v * 64));
 }
 }  // namespace
+
+const Element* fieldBackgroundShape(const Element& field) {
+    const Element* inner = &field;
+    for (const Element* e = field.parent; e; inner = e, e = e->parent) {
+        const NodeKind kind = e->kind();
+        if (kind == NodeKind::Overlay) {
+            if (!as<OverlayNode>(*e->node).isBackground) {
+                continue;
+            }
+            for (const auto& child : e->children) {
+                if (child.get() != inner && child->kind() == NodeKind::Shape) {
+                    return child.get();
+                }
+            }
+            continue;
+        }
+        if (kind != NodeKind::Padding && kind != NodeKind::Frame && kind != NodeKind::FlexFrame && kind != NodeKind::FixedSize &&
+            kind != NodeKind::Environment && kind != NodeKind::Attribute) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
 
 uint64_t mixDrawnValues(uint64_t h, const Element& e) {
     switch (e.kind()) {

@@ -149,6 +149,11 @@ private:
 // A QBrush for a shape style within `rect`, its colours resolved against `scheme`.
 QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme);
 
+// The shape a screen draws behind a plain field: the nearest background shape among the wrappers (padding, frames,
+// backgrounds) around the field, before any container with other content. The field draws its focus ring and its
+// disabled veil along its outline, beyond the field's own frame; null when there is none.
+const Element* fieldBackgroundShape(const Element& field);
+
 // Mixes into `h` the values of `e` the renderer reads as it draws rather than from the element's description (a
 // selection, a field's text, a slider's value): whatever decides whether a picture is still right includes them.
 uint64_t mixDrawnValues(uint64_t h, const Element& e);
