@@ -228,10 +228,10 @@ View card(int i) {
 
 // `graph` laid out in the window, shown once already at twice the resolution: what is measured is painting it
 // again (an expose, a frame of an animation elsewhere, a hover).
-void paintAgainAt2x(benchmark::State& state, ViewGraph& graph, const Renderer& renderer) {
-    graph.setWindowSize(kWindow);
+void paintAgainAt2x(benchmark::State& state, ViewGraph& graph, const Renderer& renderer, QSizeF window = kWindow) {
+    graph.setWindowSize(window);
     graph.update();
-    QImage canvas((kWindow * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas((window * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(2);
     {
         QPainter painter(&canvas);
@@ -284,19 +284,7 @@ void BM_GalleryPrimitivesPaint2x(benchmark::State& state) {
     testing::registerGalleryImages();
     ViewGraph graph([] { return testing::GalleryView(); });
     const Renderer renderer = rendererFor(modeOf(state));
-    const QSizeF window = testing::gallerySize();
-    graph.setWindowSize(window);
-    graph.update();
-    QImage canvas((window * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    canvas.setDevicePixelRatio(2);
-    {
-        QPainter painter(&canvas);
-        renderer.drawGraph(painter, graph);
-    }
-    for (auto _ : state) {
-        QPainter painter(&canvas);
-        renderer.drawGraph(painter, graph);
-    }
+    paintAgainAt2x(state, graph, renderer, testing::gallerySize());
 }
 
 // A page of outlined colour tiles over a chart of a long series, as the design tokens and scan pages draw them,
