@@ -213,7 +213,22 @@ void AccountSession::restore() {
     // into another account's document.
     const std::optional<QString> appleUserId =
         provider == SignInProvider::apple ? defaults.stringForKey(kAppleUserIdKey) : std::nullopt;
-    resolveUserDocument(user->uid, provider, {}, {}, user->email.value_or(QString()), appleUserId, nullptr);
+    auto resolve = [this, alive = liveness_.watch(), uid = user->uid, provider, email = user->email.value_or(QString()),
+                    appleUserId] {
+        if (!alive) {
+            return;
+        }
+        // A sign-in or sign-out meanwhile has decided the account already.
+        const std::optional<AuthUser> current = environment_.auth->currentUser();
+        if (!state->isSignedIn() && current && current->uid == uid) {
+            resolveUserDocument(uid, provider, {}, {}, email, appleUserId, nullptr);
+        }
+    };
+    if (environment_.afterLaunch) {
+        environment_.afterLaunch(std::move(resolve));
+    } else {
+        resolve();
+    }
 }
 
 std::optional<QString> AccountSession::signInUnavailableReason() const {

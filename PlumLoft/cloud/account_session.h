@@ -67,6 +67,9 @@ public:
         NotificationCenter* notifications = nullptr;
         // The computer's full user name.
         std::function<QString()> fullUserName;
+        // Runs network work the session starts by itself at launch once the application is on the screen;
+        // empty: at once.
+        std::function<void(std::function<void()>)> afterLaunch;
     };
 
     explicit AccountSession(Environment environment);

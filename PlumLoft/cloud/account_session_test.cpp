@@ -71,6 +71,7 @@ protected:
         environment.defaults = &sharedDefaults();
         environment.notifications = &notifications_;
         environment.fullUserName = [this] { return fullUserName_; };
+        environment.afterLaunch = afterLaunch_;
         session_ = std::make_unique<AccountSession>(environment);
     }
     // The hosted page in the browser: posts the Apple token back to the listener it was opened with.
@@ -124,6 +125,7 @@ protected:
     int didSignOut_ = 0;
     std::vector<QUrl> opened_;
     QString fullUserName_ = QStringLiteral("Mary Ann Smith");
+    std::function<void(std::function<void()>)> afterLaunch_;
     std::unique_ptr<AccountSession> session_;
 };
 
@@ -316,6 +318,33 @@ TEST_F(AccountSessionTest, ALaunchWithoutAnAccountIdFindsTheOldestDocumentOrCrea
         ASSERT_TRUE(store_->commit({mutationForDelete(users[0].reference).value()}, {}).ok());
         sharedDefaults().remove("socialUserId");
     }
+}
+
+TEST_F(AccountSessionTest, TheLaunchLookupWaitsUntilTheApplicationIsOnTheScreen) {
+    signInTo(*auth_);
+    sharedDefaults().setString("signInProvider", "google.com");
+    std::vector<std::function<void()>> held;
+    afterLaunch_ = [&held](std::function<void()> work) { held.push_back(std::move(work)); };
+    launch();
+    settle();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_FALSE(*session_->isWorking);
+    EXPECT_TRUE(userDocuments().empty()) << "nothing asked of the cloud before the window";
+
+    held.front()();
+    ASSERT_TRUE(pumpUntil(loop_, [this] { return didSignIn_ == 1; }));
+    EXPECT_EQ(userDocuments().size(), 1u);
+
+    // Held again, and the session is gone before the window: the late lookup does nothing.
+    session_.reset();
+    ASSERT_TRUE(store_->commit({mutationForDelete(userDocuments()[0].reference).value()}, {}).ok());
+    sharedDefaults().remove("socialUserId");
+    held.clear();
+    launch();
+    session_.reset();
+    held.front()();
+    settle();
+    EXPECT_TRUE(userDocuments().empty());
 }
 
 TEST_F(AccountSessionTest, SignOutRemovesExactlyTheFiveKeys) {

@@ -84,7 +84,7 @@ private:
 
 class ServicesStartup final : public CloudStartup {
 public:
-    explicit ServicesStartup(Workspace& workspace) {
+    ServicesStartup(Workspace& workspace, std::function<void(std::function<void()>)> afterLaunch) {
         const CloudSettings settings = CloudSettings::load();
         const QString folder = locations::applicationSupport() + QStringLiteral("/PlumLoft");
         services_ = makeCloudServices(settings, std::make_shared<CurlHttpClient>(), folder + QStringLiteral("/cloud-auth.json"));
@@ -116,6 +116,7 @@ public:
         environment.defaults = &sharedDefaults();
         environment.notifications = &NotificationCenter::defaultCenter();
         environment.fullUserName = computerFullUserName;
+        environment.afterLaunch = std::move(afterLaunch);
         session_ = std::make_unique<AccountSession>(environment);
         AccountSession::setShared(session_.get());
 
@@ -149,8 +150,9 @@ std::unique_ptr<CloudStartup> installAnalyticsClients() {
     return std::make_unique<AnalyticsStartup>();
 }
 
-std::unique_ptr<CloudStartup> configureCloudServices(Workspace& workspace) {
-    return std::make_unique<ServicesStartup>(workspace);
+std::unique_ptr<CloudStartup> configureCloudServices(Workspace& workspace,
+                                                     std::function<void(std::function<void()>)> afterLaunch) {
+    return std::make_unique<ServicesStartup>(workspace, std::move(afterLaunch));
 }
 
 }  // namespace plumloft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace plumloft {
@@ -19,7 +20,9 @@ std::unique_ptr<CloudStartup> installAnalyticsClients();
 
 // Starts app attestation and the cloud services from their settings (off when not configured), installs
 // them, the account session and the sign-in flow's addresses as the process-wide ones, and fetches the remote
-// configuration. Browser pages open through `workspace`.
-std::unique_ptr<CloudStartup> configureCloudServices(Workspace& workspace);
+// configuration. Browser pages open through `workspace`; network work the account session starts by itself
+// waits for `afterLaunch` (empty: at once).
+std::unique_ptr<CloudStartup> configureCloudServices(Workspace& workspace,
+                                                     std::function<void(std::function<void()>)> afterLaunch = {});
 
 }  // namespace plumloft

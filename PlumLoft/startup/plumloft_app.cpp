@@ -155,7 +155,10 @@ PlumLoftApp::PlumLoftApp(Options options) {
     EraseAllSettings::setRelaunchAfterReset([this] { return delegate_->relaunchAfterReset(); });
     // Attestation, then the cloud services, when the launch has finished; everything that talks to the cloud
     // comes after.
-    delegate_->setCloudConfiguration([this] { cloud_ = configureCloudServices(services_->workspace()); });
+    delegate_->setCloudConfiguration([this] {
+        cloud_ = configureCloudServices(services_->workspace(),
+                                        [this](std::function<void()> work) { delegate_->afterFirstWindow(std::move(work)); });
+    });
     delegate_->setMainWindowMaker([this](bool redesign) { return windows_->makeMainWindow(redesign); });
     mainWindow_ = std::make_unique<MainWindowServices>(*services_, *shell_, gate_, appConfig_);
     kivoScreens_ = installKivoScreens(kivo_->engine(), gate_, mainWindow_->shell(), &services_->settings(),
