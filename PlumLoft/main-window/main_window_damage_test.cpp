@@ -245,5 +245,51 @@ TEST_F(MainWindowDamageTest, AnimationsMidwayMatchTheWholePicture) {
     run(steps);
 }
 
+TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
+    startWithGroups(6);
+    auto& host = open(true);
+    const auto animated = [](std::function<void()> change) {
+        return [change] { viewkit::withAnimation(viewkit::Animation::easeInOut(0.3), change); };
+    };
+    struct Run {
+        const char* name;
+        std::function<void()> start;
+        // Made at that frame of the run, while the animation is under way.
+        int midwayFrame;
+        std::function<void()> midway;
+    };
+    const Run runs[] = {
+        {"the first group removed", animated([this] { engine_->removeGroup(0); }), -1, {}},
+        {"a group added", animated([this] { engine_->addGroup(); }), -1, {}},
+        {"a group added while another goes", animated([this] { engine_->removeGroup(1); }), 5,
+         animated([this] { engine_->addGroup(); })},
+        {"a group removed at once while the rows slide", animated([this] { engine_->addGroup(); }), 4,
+         [this] { engine_->removeGroup(0); }},
+        {"the sidebar hidden and shown again before it is gone",
+         [&host] { host.pressShortcut(QStringLiteral("s"), viewkit::modifiers::command | viewkit::modifiers::control); }, 6,
+         [&host] { host.findLabel(QStringLiteral("Show sidebar")).tap(); }},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        r.start();
+        host.update();
+        bool settled = false;
+        for (int frame = 0; frame < 120 && !settled; ++frame) {
+            if (frame == r.midwayFrame) {
+                r.midway();
+                host.update();
+            }
+            settled = !host.animator()->hasRunningAnimations();
+            // No frame of an animation needs the whole window painted again.
+            checkPaints(QStringLiteral("frame %1").arg(frame), true);
+            if (HasFatalFailure()) {
+                return;
+            }
+            host.advance(viewkit::Animator::kFrameInterval);
+        }
+        EXPECT_TRUE(settled);
+    }
+}
+
 }  // namespace
 }  // namespace plumloft
