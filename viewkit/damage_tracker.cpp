@@ -416,16 +416,20 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
     note(walk, e.damageKey, bounds, damageMixRect(signature, place));
     if (presented) {
         // What the animation draws now: all of the view where the animated values reach what it holds, else what it
-        // draws itself, here and where its layout puts it, which it is drawn at once the animation ends.
+        // draws itself; and what it draws itself where its layout puts it, as it is drawn once the animation ends.
         QRectF drawn;
         if (unit || effect) {
             drawn = bounds;
         } else {
             const bool reachesAll = whole || presented->transitionOpacity != 1 || presented->values.opacity != e.opacity;
+            const bool drawsItself = drawsAtItsFrame(e, walk.focused);
             if (reachesAll) {
                 drawn = drawnBounds(walk, e) | withMargin(frame);
-            } else if (drawsAtItsFrame(e, walk.focused)) {
-                drawn = ownPaintBounds(e, frame) | withMargin(frame) | ownPaintBounds(e, layoutFrame) | withMargin(layoutFrame);
+            } else if (drawsItself) {
+                drawn = ownPaintBounds(e, frame) | withMargin(frame);
+            }
+            if (drawsItself) {
+                drawn |= ownPaintBounds(e, layoutFrame) | withMargin(layoutFrame);
             }
             drawn &= clip;
         }

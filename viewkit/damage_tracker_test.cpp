@@ -246,11 +246,12 @@ public:
     Published<double> progress{this, 0.2};
     Published<bool> badge{this, true};
     Published<double> badgeX{this, 0};
+    Published<bool> drifted{this, false};
 };
 
 // What animates on a screen: a switch, a sheet that slides down with a shadowed card and a switch of its own in it, a
-// card that fades, a square that moves, turns and grows, a progress bar that fills, a badge that moves and goes, a
-// spinner that never stops; and in the far corner a view nothing changes.
+// card that fades, a square that moves, turns and grows, a progress bar that fills, a badge that moves and goes, a word
+// that drifts off as it fades, a spinner that never stops; and in the far corner a view nothing changes.
 class AnimatedBoardView : public Component {
 public:
     explicit AnimatedBoardView(std::shared_ptr<AnimatedBoard> board) : board_(this, std::move(board)) {}
@@ -292,6 +293,9 @@ public:
                                           .offset(b->badgeX.get(), 0)
                                           .frame({.width = 200, .alignment = Alignment::leading()});
                                   }),
+                               Text(QStringLiteral("Drifting word"))
+                                   .opacity(b->drifted.get() ? 0.35 : 1)
+                                   .offset(b->drifted.get() ? 61.3 : 0, b->drifted.get() ? 3.7 : 0),
                                ProgressView().progressViewStyle(ProgressViewStyle::Circular)})
                            .padding(EdgeInsets{10.3, 7.7, 0, 0}),
                        HStack(0, {Spacer(), If(b->sheet.get(), [&] { return sheet; })}).padding(EdgeInsets{150.25, 0, 0, 9.5}),
@@ -332,6 +336,7 @@ TEST(DamageTrackerTest, EveryFrameOfAnAnimationRepaintedWithinItsDamageGivesTheW
         {"sheet dismissed", animated([&] { board->sheet.set(false); }, Animation::easeIn(0.3)), -1, {}},
         {"card faded", animated([&] { board->faded.set(true); }), -1, {}},
         {"square moved, turned and grown", animated([&] { board->turned.set(true); }, Animation::spring(0.4, 0.5)), -1, {}},
+        {"a word moved and faded at once", animated([&] { board->drifted.set(true); }, Animation::linear(0.24)), -1, {}},
         {"progress filled past its end and back",
          animated([&] { board->progress.set(0.85); }, Animation::spring(0.3, 0.4)),
          -1,
