@@ -51,7 +51,6 @@ public:
 
     // Takes the clock's time as the moment presented from now on.
     void beginFrame() { frameTime_ = now(); }
-    double frameTime() const { return frameTime_; }
 
     // What to draw for `element` at the frame's moment; null when nothing of it animates.
     std::optional<Presentation> presentation(const Element& element) const;
