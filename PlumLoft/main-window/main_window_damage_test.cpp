@@ -251,6 +251,19 @@ TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
     const auto animated = [](std::function<void()> change) {
         return [change] { viewkit::withAnimation(viewkit::Animation::easeInOut(0.3), change); };
     };
+    // The switch of the Quick Disable drawer's lock row: the button beside the row's title.
+    const auto tapLockSwitch = [&host] {
+        const QRectF row = host.findText(QStringLiteral("Lock Quick Disable button")).frame();
+        std::optional<QPointF> at;
+        host.graph().forEachElement([&](viewkit::Element& e, const viewkit::Layer&) {
+            if (e.kind() == viewkit::NodeKind::Button && e.frame.left() > row.right() && e.frame.top() <= row.center().y() &&
+                e.frame.bottom() >= row.center().y()) {
+                at = e.frame.center();
+            }
+        });
+        ASSERT_TRUE(at) << "no switch beside the lock row";
+        host.tap(*at);
+    };
     struct Run {
         const char* name;
         std::function<void()> start;
@@ -265,9 +278,13 @@ TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
          animated([this] { engine_->addGroup(); })},
         {"a group removed at once while the rows slide", animated([this] { engine_->addGroup(); }), 4,
          [this] { engine_->removeGroup(0); }},
-        {"the sidebar hidden and shown again before it is gone",
-         [&host] { host.pressShortcut(QStringLiteral("s"), viewkit::modifiers::command | viewkit::modifiers::control); }, 6,
-         [&host] { host.findLabel(QStringLiteral("Show sidebar")).tap(); }},
+        {"the Quick Disable drawer opened",
+         [&host] { host.tap(host.findId(QStringLiteral("quickDisable.tile")).frame().center()); },
+         -1,
+         {}},
+        {"its switch turned on, a row coming in below it", tapLockSwitch, -1, {}},
+        {"its switch turned off and on again midway", tapLockSwitch, 5, tapLockSwitch},
+        {"the drawer closed", [&host] { host.pressKey(Key::Escape); }, -1, {}},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
