@@ -356,6 +356,8 @@ TEST(DamageTrackerTest, EveryFrameOfAnAnimationRepaintedWithinItsDamageGivesTheW
          5, animated([&] { board->badge.set(false); })},
         {"sheet presented and dismissed before it is in", animated([&] { board->sheet.set(true); }), 8,
          animated([&] { board->sheet.set(false); })},
+        {"the switch in the sheet turned over at once while the sheet slides in",
+         animated([&] { board->sheet.set(true); }, Animation::easeOut(0.3)), 4, [&] { board->on.set(!board->on.get()); }},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
