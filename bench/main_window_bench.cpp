@@ -3,7 +3,8 @@
 // and including the window's paint. Measured the way viewkit does it now (only the damaged part painted again, over
 // the picture kept from the last paint, as the Qt host does) and, as the baseline in the same run, the way it did
 // before (the whole window rebuilt and measured, every element painted, every text shaped again). The ratios are
-// printed at the end; one frame at 120 Hz is 8.3 ms.
+// printed at the end; one frame at 120 Hz is 8.3 ms. An animation's frame is measured the same way against painting the
+// whole window, as every frame of a running animation once was.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ constexpr double kScale = 2;
 // The window as the application wires it, with the group page the sidebar opens.
 class HeavyWindow : public testing::MainWindowFixture {
 public:
-    explicit HeavyWindow(bool former) : former_(former), renderer_(options(former)) {
+    explicit HeavyWindow(bool former, bool animated = false) : former_(former), renderer_(options(former && !animated)) {
         std::vector<RizovOdurivInstance> groups;
         for (int g = 0; g < kGroups; ++g) {
             std::vector<QString> sites;
@@ -48,7 +49,16 @@ public:
             editor.gate = gate_.get();
             return viewkit::Make<GroupEditorView>(std::move(editor), groupId, std::move(onBack));
         };
-        host().graph().setWholeWindowUpdatesForTesting(former);
+        host().graph().setWholeWindowUpdatesForTesting(former && !animated);
+        if (animated) {
+            // Animated changes play over virtual time, as in the application; the former way of painting one of their
+            // frames is the whole window, from the same renderer.
+            host().setAnimationsEnabled(true);
+            animator_ = host().animator();
+            renderer_ = viewkit::Renderer(animatedOptions(animator_));
+            wholeFrames_ = former;
+            former_ = false;
+        }
         host().advance(1);
         canvas_ = QImage((host().graph().windowSize() * kScale).toSize(), QImage::Format_ARGB32_Premultiplied);
         canvas_.setDevicePixelRatio(kScale);
@@ -61,7 +71,22 @@ public:
             renderer_.drawGraph(painter, host().graph());
             return;
         }
-        const viewkit::Damage damage = damage_.track(host().graph());
+        std::optional<viewkit::Animator::PresentedFrames> presented;
+        if (animator_) {
+            presented.emplace(*animator_);
+        }
+        const viewkit::Damage damage = damage_.track(host().graph(), animator_);
+        if (wholeFrames_ && animator_->hasRunningAnimations()) {
+            renderer_.drawGraph(painter, host().graph());
+            painted_ = 1;
+            return;
+        }
+        painted_ = 0;
+        const QSizeF window = host().graph().windowSize();
+        for (const QRectF& r : damage.rects) {
+            painted_ += r.width() * r.height() / (window.width() * window.height());
+        }
+        painted_ = damage.everything ? 1 : std::min(1.0, painted_);
         for (const QRect& pixels : damage.deviceRects(kScale, QRectF(QPointF(0, 0), host().graph().windowSize()))) {
             painter.save();
             viewkit::clipToDevicePixels(painter, pixels);
@@ -80,6 +105,8 @@ public:
         host().graph().forEachElement([&](viewkit::Element&, const viewkit::Layer&) { ++n; });
         return n;
     }
+    // The share of the window the last paint painted again, when it painted an animation's frame.
+    double painted() const { return painted_; }
     void TestBody() override {}
 
 private:
@@ -91,7 +118,15 @@ private:
         o.keepShapeRasters = !former;
         return o;
     }
+    static viewkit::Renderer::Options animatedOptions(const viewkit::Animator* animator) {
+        viewkit::Renderer::Options o;
+        o.animator = animator;
+        return o;
+    }
     bool former_;
+    bool wholeFrames_ = false;
+    double painted_ = 1;
+    const viewkit::Animator* animator_ = nullptr;
     viewkit::Renderer renderer_;
     viewkit::DamageTracker damage_;
     QImage canvas_;
@@ -226,6 +261,47 @@ void BM_GroupSheetOpen(benchmark::State& state) {
     timeSheetOpening(state, w, row);
 }
 
+// One frame of the switch of the Quick Disable drawer, over the websites page, sliding its knob: the frame's damage
+// found and painted. The switch is turned over again, untimed, once its knob has arrived.
+void BM_SwitchKnobFrame(benchmark::State& state) {
+    HeavyWindow w(formerOf(state), true);
+    w.host().tap(w.host().findId(QStringLiteral("quickDisable.tile")).frame().center());
+    w.host().advance(1);
+    w.paint();
+    const auto toggle = w.host().findText(QStringLiteral("Lock Quick Disable button"));
+    if (w.host().sheetCount() != 1 || !toggle) {
+        state.SkipWithError("the Quick Disable drawer did not open");
+        return;
+    }
+    const viewkit::Animator& animator = *w.host().animator();
+    // The switch is the button to the right of the row's title.
+    const QRectF row = toggle.frame();
+    viewkit::Element* switchView = nullptr;
+    w.host().graph().forEachElement([&](viewkit::Element& e, const viewkit::Layer&) {
+        if (e.kind() == viewkit::NodeKind::Button && e.frame.top() <= row.center().y() && e.frame.bottom() >= row.center().y() &&
+            e.frame.left() > row.right()) {
+            switchView = &e;
+        }
+    });
+    if (!switchView) {
+        state.SkipWithError("no switch beside the row");
+        return;
+    }
+    const QPointF at = switchView->frame.center();
+    for (auto _ : state) {
+        if (!animator.hasRunningAnimations()) {
+            state.PauseTiming();
+            w.host().tap(at);
+            w.paint();
+            state.ResumeTiming();
+        }
+        w.host().advance(viewkit::Animator::kFrameInterval);
+        w.paint();
+    }
+    state.counters["elements"] = double(w.elements());
+    state.counters["painted"] = w.painted();
+}
+
 void modes(benchmark::internal::Benchmark* b) {
     b->ArgName("incremental")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
@@ -235,6 +311,7 @@ BENCHMARK(BM_GroupPageKeystroke)->Apply(modes);
 BENCHMARK(BM_GroupListModeSwitch)->Apply(modes);
 BENCHMARK(BM_WebsitesPageWheel)->Apply(modes);
 BENCHMARK(BM_GroupSheetOpen)->Apply(modes);
+BENCHMARK(BM_SwitchKnobFrame)->Apply(modes);
 
 }  // namespace
 }  // namespace plumloft

@@ -108,6 +108,7 @@ Animatables animatablesOf(const Element& e) {
 
 Animator::Animator(ViewGraph& graph) : graph_(graph) {
     graph_.setRecordsChanges(true);
+    frameTime_ = now();
 }
 
 Animator::~Animator() {
@@ -121,6 +122,7 @@ double Animator::now() const {
 void Animator::graphDidUpdate() {
     const UpdateRecord record = graph_.takeUpdateRecord();
     const double current = now();
+    frameTime_ = current;
     std::unordered_set<const Element*> inserted;
     for (const auto& change : record.changes) {
         if (change.inserted) {
@@ -217,6 +219,7 @@ void Animator::graphDidUpdate() {
 
 void Animator::tick() {
     const double current = now();
+    frameTime_ = current;
     for (auto it = tracks_.begin(); it != tracks_.end();) {
         const Track& t = it->second;
         if ((!t.leavingElement && t.element.expired()) || t.animation.isFinished(current - t.start)) {
@@ -262,7 +265,7 @@ std::optional<Presentation> Animator::presentation(const Element& element) const
     if (it == tracks_.end()) {
         return std::nullopt;
     }
-    return presentationOf(it->second, now());
+    return presentationOf(it->second, frameTime_);
 }
 
 std::optional<QRectF> Animator::presentedFrame(const Element& element) const {
@@ -271,7 +274,12 @@ std::optional<QRectF> Animator::presentedFrame(const Element& element) const {
         return std::nullopt;
     }
     const Track& t = it->second;
-    return lerp(*t.fromFrame, *t.toFrame, t.progress(now()));
+    return lerp(*t.fromFrame, *t.toFrame, t.progress(frameTime_));
+}
+
+QRectF Animator::layoutFrame(const Element& element) const {
+    auto it = tracks_.find(&element);
+    return it != tracks_.end() && it->second.toFrame ? *it->second.toFrame : element.frame;
 }
 
 double Animator::presentedOpacity(const Element& element) const {
@@ -288,6 +296,16 @@ std::vector<std::pair<size_t, const Element*>> Animator::leaving(const Element& 
     }
     std::sort(result.begin(), result.end());
     return result;
+}
+
+void Animator::forEachAnimated(const std::function<void(const Element&, const Element*)>& visit) const {
+    for (const auto& [key, track] : tracks_) {
+        if (track.leavingElement) {
+            visit(*track.leavingElement, track.parent.lock().get());
+        } else if (const auto element = track.element.lock()) {
+            visit(*element, element->parent);
+        }
+    }
 }
 
 Animator::PresentedFrames::PresentedFrames(const Animator& animator) {

@@ -6,6 +6,10 @@
 // new values, inserted and removed views come and go by their transitions, and removed ones are kept to be
 // drawn on their way out. Time is the run loop's, so tests drive animations with virtual time. The renderer
 // asks it what to draw in place of the model's values.
+//
+// Everything it presents is at one moment, the frame's: taken at each frame and each update of the graph (or when
+// a host calls `beginFrame`), so that the damage worked out for a frame and the paint of it see the same picture
+// however late the paint comes.
 
 #include <QRectF>
 #include <functional>
@@ -45,13 +49,22 @@ public:
     // Something moves, fades or changes colour now (indeterminate progress aside, which only redraws itself).
     bool hasRunningAnimations() const { return !tracks_.empty(); }
 
-    // What to draw for `element` now; null when nothing of it animates.
+    // Takes the clock's time as the moment presented from now on.
+    void beginFrame() { frameTime_ = now(); }
+
+    // What to draw for `element` at the frame's moment; null when nothing of it animates.
     std::optional<Presentation> presentation(const Element& element) const;
     std::optional<QRectF> presentedFrame(const Element& element) const;
+    // The frame the layout gave `element`, where it stands once its animation ends: its frame, also while a
+    // paint's `PresentedFrames` moves it.
+    QRectF layoutFrame(const Element& element) const;
     double presentedOpacity(const Element& element) const;
     // Views removed in an animated change, still leaving: drawn among the children of their former parent,
     // before the child at the index.
     std::vector<std::pair<size_t, const Element*>> leaving(const Element& parent) const;
+    // Calls `visit` with each element drawn otherwise than its model says at this frame, and the element it is
+    // drawn within: its parent, or the former parent of a view on its way out.
+    void forEachAnimated(const std::function<void(const Element& element, const Element* drawnWithin)>& visit) const;
 
     // For one paint: moves animating elements to their presented frames and keeps the renderer from skipping
     // what animates as out of view; restored when destroyed.
@@ -90,6 +103,7 @@ private:
     std::function<void()> frame_;
     std::unordered_map<const Element*, Track> tracks_;
     bool perpetual_ = false;
+    double frameTime_ = 0;
     TimerHandle timer_;
 };
 

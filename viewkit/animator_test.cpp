@@ -156,6 +156,20 @@ TEST_F(AnimatorTest, OnlyTheChangesOfTheAnimatedScopeAnimate) {
     EXPECT_FALSE(animator().presentation(*box));
 }
 
+TEST_F(AnimatorTest, WhatIsPresentedHoldsStillUntilTheNextFrame) {
+    Element* box = find(QStringLiteral("box"));
+    change([&] { stage().on.set(true); });
+    host.advance(0.25);
+    const QRectF atFrame = *animator().presentedFrame(*box);
+    const double opacity = animator().presentedOpacity(*box);
+    // The clock moves on before a late paint: the paint still draws the frame its damage was found for.
+    host.runLoop().setWallClock(host.runLoop().now() + 0.3);
+    EXPECT_EQ(*animator().presentedFrame(*box), atFrame);
+    EXPECT_EQ(animator().presentedOpacity(*box), opacity);
+    animator().beginFrame();
+    EXPECT_GT(animator().presentedFrame(*box)->left(), atFrame.left() + 10) << "the next frame takes the time";
+}
+
 TEST_F(AnimatorTest, ReversingMidwayStartsFromWhatIsOnScreen) {
     change([&] { stage().on.set(true); });
     host.advance(0.5);

@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <bit>
 #include <cmath>
+#include <unordered_set>
 
 #include "viewkit/animator.h"
+#include "viewkit/layout_engine.h"
 #include "viewkit/renderer.h"
 
 namespace plumloft::viewkit {
@@ -19,8 +21,9 @@ constexpr double kFrameMargin = 4;
 // Sheets and popovers draw their box, the arrow beside it and a shadow below it around their frame.
 constexpr double kChromeMargin = 11;
 constexpr double kChromeShadow = 3;
-// Keys of layer chrome, kept apart from the keys of elements.
+// Keys of layer chrome and of elements as an animation presents them, kept apart from the keys of elements.
 constexpr uint64_t kChromeKeys = uint64_t(1) << 63;
+constexpr uint64_t kPresentedKeys = uint64_t(1) << 62;
 
 double damageArea(const QRectF& r) {
     return r.width() * r.height();
@@ -41,6 +44,64 @@ uint64_t damageMixRect(uint64_t h, const QRectF& r) {
     const auto rotated = [](uint64_t v, int by) { return v << by | v >> (64 - by); };
     return hashMix(h, damageBits(r.x()) ^ rotated(damageBits(r.y()), 16) ^ rotated(damageBits(r.width()), 32) ^
                           rotated(damageBits(r.height()), 48));
+}
+
+// Every value an animation draws in place of the model's, exactly.
+uint64_t damageMixPresentation(uint64_t h, const Presentation& p) {
+    const Animatables& v = p.values;
+    h = hashMix(h, damageBits(v.opacity));
+    if (v.color) {
+        h = hashMix(h, quint64(v.color->rgba64()));
+    }
+    for (const double r : v.rotations) {
+        h = hashMix(h, damageBits(r));
+    }
+    for (const QPointF& s : v.scales) {
+        h = hashMix(hashMix(h, damageBits(s.x())), damageBits(s.y()));
+    }
+    for (const double e : v.effects) {
+        h = hashMix(h, damageBits(e));
+    }
+    h = hashMix(hashMix(h, damageBits(p.offset.x())), damageBits(p.offset.y()));
+    h = hashMix(hashMix(h, damageBits(p.scale)), damageBits(p.transitionOpacity));
+    return hashMix(hashMix(h, damageBits(p.anchor.x)), damageBits(p.anchor.y));
+}
+
+// Whether the element draws anything at its frame itself, or cuts what it holds there: not so a stack or a padding,
+// whose children draw.
+bool drawsAtItsFrame(const Element& e, const Element* focused) {
+    if (e.children.empty() || &e == focused || e.hasAttr(AttrKind::Clip)) {
+        return true;
+    }
+    switch (e.kind()) {
+    case NodeKind::Text:
+    case NodeKind::Shape:
+    case NodeKind::Image:
+    case NodeKind::Divider:
+    case NodeKind::TextInput:
+    case NodeKind::Slider:
+    case NodeKind::Progress:
+    case NodeKind::Chart:
+    case NodeKind::ScrollView:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The part of a transition still applied moves and scales the view and all of it, as the renderer draws it.
+bool transitionMoves(const Presentation& p) {
+    return !p.offset.isNull() || p.scale != 1;
+}
+
+QTransform transitionTransform(const Presentation& p, const QRectF& frame) {
+    const QPointF anchor = p.anchor.in(frame);
+    QTransform t;
+    t.translate(p.offset.x(), p.offset.y());
+    t.translate(anchor.x(), anchor.y());
+    t.scale(std::max(p.scale, 1e-4), std::max(p.scale, 1e-4));
+    t.translate(-anchor.x(), -anchor.y());
+    return t;
 }
 
 uint64_t nextDamageKey() {
@@ -118,6 +179,11 @@ std::vector<QRect> Damage::deviceRects(double scale, const QRectF& window) const
 struct DamageTracker::Walk {
     Damage damage;
     const Element* focused = nullptr;
+    // Set while something animates: the elements drawn otherwise than their layout says, with their ancestors,
+    // and the bounds worked out for them so far.
+    const Animator* animator = nullptr;
+    std::unordered_set<const Element*> animated;
+    std::unordered_map<const Element*, QRectF> drawn;
 };
 
 void DamageTracker::reset() {
@@ -152,12 +218,16 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
     walk.focused = graph.focusedElement();
     ++pass_;
     const QRectF window(QPointF(0, 0), graph.windowSize());
-    // A running animation draws elements away from their frames, at positions that depend on the moment of the
-    // paint; the first picture after it ends replaces one drawn so.
-    const bool animating = animator && animator->hasRunningAnimations();
-    bool everything = !primed_ || graph.windowSize() != windowSize_ || graph.colorScheme() != scheme_ || animating || animating_;
+    if (animator && animator->hasRunningAnimations()) {
+        walk.animator = animator;
+        animator->forEachAnimated([&walk](const Element& element, const Element* within) {
+            walk.animated.insert(&element);
+            for (const Element* e = within; e && walk.animated.insert(e).second; e = e->parent) {
+            }
+        });
+    }
+    bool everything = !primed_ || graph.windowSize() != windowSize_ || graph.colorScheme() != scheme_;
     primed_ = true;
-    animating_ = animating;
     windowSize_ = graph.windowSize();
     scheme_ = graph.colorScheme();
 
@@ -185,7 +255,7 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
             look = hashMix(damageMixRect(look, layer->anchor), uint64_t(layer->presentedEdge));
             const QRectF chrome =
                 layer->frame.adjusted(-kChromeMargin, -kChromeMargin, kChromeMargin, kChromeMargin + kChromeShadow);
-            note(walk, kChromeKeys | layer->key, chrome & window, look);
+            note(walk, kChromeKeys | layer->key, chrome & window, damageMixRect(look, chrome & window));
         }
         visit(walk, *layer->root, 0, window, std::nullopt);
     }
@@ -224,7 +294,7 @@ void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_
     }
     if (!before) {
         walk.damage.add(bounds);
-    } else if (before->signature != signature || before->bounds != bounds) {
+    } else if (before->signature != signature) {
         walk.damage.add(before->bounds);
         walk.damage.add(bounds);
     }
@@ -232,6 +302,35 @@ void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_
         before->matched = true;
     }
     current_.push_back({key, bounds, signature, false});
+}
+
+QRectF DamageTracker::drawnBounds(Walk& walk, const Element& e) {
+    if (!walk.animated.contains(&e)) {
+        return e.paintBounds;
+    }
+    if (const auto known = walk.drawn.find(&e); known != walk.drawn.end()) {
+        return known->second;
+    }
+    const Animator& animator = *walk.animator;
+    const std::optional<Presentation> presented = animator.presentation(e);
+    const QRectF frame = animator.presentedFrame(e).value_or(e.frame);
+    const auto leaving = animator.leaving(e);
+    QRectF bounds = paintBoundsAt(
+        e, frame,
+        [&](const auto& unite) {
+            for (const auto& c : e.children) {
+                unite(drawnBounds(walk, *c));
+            }
+            for (const auto& [index, c] : leaving) {
+                unite(drawnBounds(walk, *c));
+            }
+        },
+        presented ? &presented->values : nullptr);
+    if (presented && transitionMoves(*presented)) {
+        bounds = transitionTransform(*presented, frame).mapRect(bounds);
+    }
+    walk.drawn.emplace(&e, bounds);
+    return bounds;
 }
 
 void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRectF& clip, const std::optional<QRectF>& unit) {
@@ -246,7 +345,13 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
         note(walk, e.damageKey, QRectF(), signature);
         return;
     }
-    signature = hashMix(damageMixRect(signature, e.frame), hashMix(uint64_t(index), damageBits(e.opacity)));
+    // An animation in it or below it draws it, or part of it, otherwise than its layout says. Its record holds what
+    // its layout says, covering also where it is drawn now; one more record holds what the animation presents.
+    const bool animated = walk.animated.contains(&e);
+    const std::optional<Presentation> presented = animated ? walk.animator->presentation(e) : std::nullopt;
+    const QRectF layoutFrame = presented ? walk.animator->layoutFrame(e) : e.frame;
+    const QRectF frame = presented ? walk.animator->presentedFrame(e).value_or(e.frame) : e.frame;
+    signature = hashMix(damageMixRect(signature, layoutFrame), hashMix(uint64_t(index), damageBits(e.opacity)));
     signature = mixDrawnValues(signature, e);
     switch (e.kind()) {
     case NodeKind::ScrollView:
@@ -262,48 +367,93 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
         break;
     }
 
+    // `bounds`: all it may draw, damaged when it changes. `place`: where its layout puts it, part of what decides
+    // whether it changed; animations in it change only what they draw.
     QRectF bounds;
+    QRectF place;
     std::optional<QRectF> inner = unit;
+    // Drawn as a whole: turned, scaled, shadowed, masked, moved by its transition; its geometry effect is known only
+    // as it is drawn.
+    bool whole = presented && transitionMoves(*presented);
+    bool effect = false;
+    for (const auto& a : e.attrs) {
+        switch (static_cast<const AttrNode&>(*a).attr) {
+        case AttrKind::Rotation:
+        case AttrKind::Scale:
+        case AttrKind::Shadow:
+        case AttrKind::Mask:
+            // Paint bounds account for these; the shadow and the mask follow all of the content.
+            whole = true;
+            break;
+        case AttrKind::GeometryEffect:
+            effect = whole = true;
+            break;
+        default:
+            break;
+        }
+    }
+    const auto withMargin = [](const QRectF& r) { return r.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin); };
     if (unit) {
-        // Inside a view drawn as a whole (turned, scaled, shadowed): a change anywhere redraws all of it.
-        bounds = *unit;
+        // Inside a view drawn as a whole: a change anywhere redraws all of it.
+        bounds = place = *unit;
+    } else if (effect) {
+        bounds = place = clip;
     } else {
-        bounds = e.paintBounds | e.frame.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
+        place = e.paintBounds | withMargin(layoutFrame);
         if (e.kind() == NodeKind::TextInput && e.env->textFieldStyle == TextFieldStyle::Plain) {
             // The field draws its focus ring and disabled veil along the shape behind it.
             if (const Element* shape = fieldBackgroundShape(e)) {
-                bounds |= shape->frame.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
+                place |= withMargin(shape->frame);
             }
         }
-        bool whole = false;
-        for (const auto& a : e.attrs) {
-            switch (static_cast<const AttrNode&>(*a).attr) {
-            case AttrKind::Rotation:
-            case AttrKind::Scale:
-            case AttrKind::Shadow:
-            case AttrKind::Mask:
-                // Paint bounds account for these; the shadow and the mask follow all of the content.
-                whole = true;
-                break;
-            case AttrKind::GeometryEffect:
-                // Its transform is known only as it is drawn.
-                bounds = clip;
-                whole = true;
-                break;
-            default:
-                break;
-            }
-        }
+        bounds = animated ? place | drawnBounds(walk, e) | withMargin(frame) : place;
         bounds &= clip;
-        if (whole) {
-            inner = bounds;
-        }
+        place &= clip;
     }
-    note(walk, e.damageKey, bounds, signature);
-    // A scroll view cuts its content to its frame.
-    const QRectF childClip = e.kind() == NodeKind::ScrollView ? clip & e.frame : clip;
-    for (size_t i = 0; i < e.children.size(); ++i) {
-        visit(walk, *e.children[i], i, childClip, inner);
+    if (whole) {
+        inner = bounds;
+    }
+    note(walk, e.damageKey, bounds, damageMixRect(signature, place));
+    if (presented) {
+        // What the animation draws now: all of the view where the animated values reach what it holds, else what it
+        // draws itself; and what it draws itself where its layout puts it, as it is drawn once the animation ends.
+        QRectF drawn;
+        if (unit || effect) {
+            drawn = bounds;
+        } else {
+            const bool reachesAll = whole || presented->transitionOpacity != 1 || presented->values.opacity != e.opacity;
+            const bool drawsItself = drawsAtItsFrame(e, walk.focused);
+            if (reachesAll) {
+                drawn = drawnBounds(walk, e) | withMargin(frame);
+            } else if (drawsItself) {
+                drawn = ownPaintBounds(e, frame) | withMargin(frame);
+            }
+            if (drawsItself) {
+                drawn |= ownPaintBounds(e, layoutFrame) | withMargin(layoutFrame);
+            }
+            drawn &= clip;
+        }
+        const uint64_t look = damageMixPresentation(damageMixRect(damageMixRect(0, frame), drawn), *presented);
+        note(walk, e.damageKey | kPresentedKeys, drawn, look);
+    }
+    // A scroll view cuts its content to its frame (where it is drawn now).
+    const QRectF childClip = e.kind() == NodeKind::ScrollView ? clip & frame : clip;
+    if (!animated) {
+        for (size_t i = 0; i < e.children.size(); ++i) {
+            visit(walk, *e.children[i], i, childClip, inner);
+        }
+        return;
+    }
+    // Views on their way out are drawn where they stood among the children, in the renderer's order.
+    const auto leaving = walk.animator->leaving(e);
+    auto next = leaving.begin();
+    for (size_t i = 0; i <= e.children.size(); ++i) {
+        for (; next != leaving.end() && next->first <= i; ++next) {
+            visit(walk, *next->second, next->first, childClip, inner);
+        }
+        if (i < e.children.size()) {
+            visit(walk, *e.children[i], i, childClip, inner);
+        }
     }
 }
 

@@ -4,8 +4,13 @@
 // the element and what it holds are drawn and a signature of how it looks (its version, frame, place among its
 // siblings, control states, focus, selection, field text, scroll offset); the next call compares the tree with that
 // and reports the union of the old and new drawn bounds of what was added, removed, moved, resized or drawn
-// differently. Where it cannot tell (the first picture, a new window size or colour scheme, running animations,
-// native-looking alerts, menus and tooltips drawn in the picture) it reports the whole window.
+// differently. Where it cannot tell (the first picture, a new window size or colour scheme, native-looking alerts,
+// menus and tooltips drawn in the picture) it reports the whole window.
+//
+// While animations run, elements are compared as the animator presents them at its frame's moment: a view moving,
+// fading, turning or scaling, one coming or going by its transition and everything inside it, is damaged where it
+// was drawn at the last paint and where it is drawn now. A view with a custom geometry effect, whose transform is
+// known only as it is drawn, damages all of what clips it (the window, or its scroll view).
 //
 // Repainting only the damage on top of the last picture gives the same pixels as painting everything, provided
 // the damage is rounded out to whole device pixels (`deviceRects`) and painted with that clip (`clipToDevicePixels`).
@@ -62,10 +67,13 @@ private:
     struct Walk;
     Damage collect(const ViewGraph& graph, const std::vector<const Layer*>& layers, bool wholeGraph, const Animator* animator);
     void visit(Walk& walk, const Element& element, size_t index, const QRectF& clip, const std::optional<QRectF>& unit);
+    // Where `element` and its descendants are drawn at the animator's frame; its paint bounds when nothing in it
+    // animates.
+    static QRectF drawnBounds(Walk& walk, const Element& element);
+    // Records the element; what it covered before and covers now is damaged when its signature changed.
     void note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_t signature);
 
     bool primed_ = false;
-    bool animating_ = false;
     QSizeF windowSize_;
     ColorScheme scheme_ = ColorScheme::Light;
     std::optional<QRectF> layerFrame_;

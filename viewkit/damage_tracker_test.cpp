@@ -1,6 +1,7 @@
 // Damage: what a change redraws. A small screen changed in each way a view can change is painted again within the
 // damage only, over the last picture, and must equal the screen painted whole, at 1x, at a fractional scale and at
-// 2x; a view far from the change must stay out of the damage.
+// 2x; a view far from the change must stay out of the damage. Animations are stepped a frame at a time through
+// their whole run, each frame painted within its damage alone.
 
 #include "viewkit/damage_tracker.h"
 
@@ -8,6 +9,7 @@
 
 #include <QPainter>
 
+#include "viewkit/animator.h"
 #include "viewkit/controls.h"
 #include "viewkit/testing/headless_host.h"
 
@@ -119,25 +121,32 @@ private:
 };
 
 struct DamageCanvas {
-    explicit DamageCanvas(double scale);
+    explicit DamageCanvas(double scale, const Animator* animator = nullptr);
     double scale;
+    const Animator* animator;
     Renderer renderer;
     DamageTracker tracker;
     QImage image;
 };
 
-Renderer::Options damageTestOptions() {
+Renderer::Options damageTestOptions(const Animator* animator = nullptr) {
     Renderer::Options o;
+    o.animator = animator;
     // Kept pictures of outlines may differ from drawn ones by a shade at their edges: both pictures draw them.
     o.keepShapeRasters = false;
     return o;
 }
 
-DamageCanvas::DamageCanvas(double s) : scale(s), renderer(damageTestOptions()) {}
+DamageCanvas::DamageCanvas(double s, const Animator* a) : scale(s), animator(a), renderer(damageTestOptions(a)) {}
 
-// Paints `canvas` within the damage of what changed since its last paint; returns the damage.
+// Paints `canvas` within the damage of what changed since its last paint, as the animator presents it; returns the
+// damage.
 Damage paintWithinDamage(DamageCanvas& canvas, const ViewGraph& graph) {
-    const Damage damage = canvas.tracker.track(graph);
+    std::optional<Animator::PresentedFrames> presented;
+    if (canvas.animator) {
+        presented.emplace(*canvas.animator);
+    }
+    const Damage damage = canvas.tracker.track(graph, canvas.animator);
     QPainter painter(&canvas.image);
     for (const QRect& r : damage.deviceRects(canvas.scale, QRectF(QPointF(0, 0), graph.windowSize()))) {
         painter.save();
@@ -148,29 +157,45 @@ Damage paintWithinDamage(DamageCanvas& canvas, const ViewGraph& graph) {
     return damage;
 }
 
+// The window painted whole at the animator's frame, by a renderer that keeps nothing from earlier paints.
+QImage wholePicture(const ViewGraph& graph, double scale, const Animator* animator) {
+    std::optional<Animator::PresentedFrames> presented;
+    if (animator) {
+        presented.emplace(*animator);
+    }
+    return Renderer(damageTestOptions(animator)).snapshot(graph, scale);
+}
+
 int pixelsApart(const QImage& a, const QImage& b) {
     int count = 0;
     for (int y = 0; y < a.height(); ++y) {
+        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            count += a.pixel(x, y) != b.pixel(x, y);
+            count += left[x] != right[x];
         }
     }
     return count;
 }
 
-TEST(DamageTrackerTest, RepaintingTheDamageGivesTheWholePicture) {
-    auto board = std::make_shared<DamagedBoard>();
-    HeadlessHost host([board] { return Make<DamagedBoardView>(board); }, QSizeF(320, 360));
-    host.update();
+std::vector<std::unique_ptr<DamageCanvas>> firstPaints(HeadlessHost& host, const Animator* animator) {
     std::vector<std::unique_ptr<DamageCanvas>> canvases;
     for (const double scale : {1.0, 1.5, 2.0}) {
-        auto canvas = std::make_unique<DamageCanvas>(scale);
+        auto canvas = std::make_unique<DamageCanvas>(scale, animator);
         canvas->image = QImage((host.graph().windowSize() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
         canvas->image.setDevicePixelRatio(scale);
         canvas->image.fill(Qt::transparent);
         EXPECT_TRUE(paintWithinDamage(*canvas, host.graph()).everything) << "the first picture is all new";
         canvases.push_back(std::move(canvas));
     }
+    return canvases;
+}
+
+TEST(DamageTrackerTest, RepaintingTheDamageGivesTheWholePicture) {
+    auto board = std::make_shared<DamagedBoard>();
+    HeadlessHost host([board] { return Make<DamagedBoardView>(board); }, QSizeF(320, 360));
+    host.update();
+    const auto canvases = firstPaints(host, nullptr);
     const QRectF far = host.findId(QStringLiteral("far")).frame();
     ASSERT_TRUE(QRectF(QPointF(0, 0), host.graph().windowSize()).contains(far));
 
@@ -209,6 +234,159 @@ TEST(DamageTrackerTest, RepaintingTheDamageGivesTheWholePicture) {
             }
             EXPECT_EQ(pixelsApart(canvas->image, Renderer(damageTestOptions()).snapshot(host.graph(), canvas->scale)), 0);
         }
+    }
+}
+
+class AnimatedBoard : public ObservableObject {
+public:
+    Published<bool> on{this, false};
+    Published<bool> sheet{this, false};
+    Published<bool> faded{this, false};
+    Published<bool> turned{this, false};
+    Published<double> progress{this, 0.2};
+    Published<bool> badge{this, true};
+    Published<double> badgeX{this, 0};
+    Published<bool> drifted{this, false};
+};
+
+// What animates on a screen: a switch, a sheet that slides down with a shadowed card and a switch of its own in it, a
+// card that fades, a square that moves, turns and grows, a progress bar that fills, a badge that moves and goes, a word
+// that drifts off as it fades, a spinner that never stops; and in the far corner a view nothing changes.
+class AnimatedBoardView : public Component {
+public:
+    explicit AnimatedBoardView(std::shared_ptr<AnimatedBoard> board) : board_(this, std::move(board)) {}
+    View body() override {
+        auto b = board_.get();
+        const Binding<bool> on([b] { return b->on.get(); }, [b](bool v) { b->on.set(v); });
+        View sheet = VStack(HorizontalAlignment::leading(), 8,
+                            {Text(QStringLiteral("Sheet title")),
+                             Toggle(QStringLiteral("Inside"), on).toggleStyle(togglestyles::switchStyle()),
+                             Text(QStringLiteral("A card"))
+                                 .padding(6)
+                                 .background(RoundedRectangle(6).fill(Color::gray()))
+                                 .shadow(Color::black(), 3, 0, 2)})
+                         .padding(12.3)
+                         .frame({.width = 170.5})
+                         .background(RoundedRectangle(10).fill(Color::white()))
+                         .shadow(Color::black().opacity(0.3), 4, 0, 2)
+                         .transition(Transition::move(Edge::Top).combined(Transition::opacity()));
+        return ZStack(Alignment::topLeading(),
+                      {VStack(HorizontalAlignment::leading(), 10.5,
+                              {Toggle(QStringLiteral("Switch"), on).toggleStyle(togglestyles::switchStyle()),
+                               Text(QStringLiteral("Fading card"))
+                                   .padding(8)
+                                   .background(RoundedRectangle(8).fill(Color::orange()))
+                                   .opacity(b->faded.get() ? 0.15 : 1),
+                               Rectangle()
+                                   .fill(b->turned.get() ? Color::red() : Color::blue())
+                                   .frame(30, 30)
+                                   .scaleEffect(b->turned.get() ? 1.7 : 1)
+                                   .rotationEffect(Angle::degrees(b->turned.get() ? 60 : 0))
+                                   .offset(b->turned.get() ? 90.3 : 0, 0),
+                               ZStack(Alignment::leading(), {Capsule().fill(Color::gray()).frame(150, 8),
+                                                             Capsule().fill(Color::accent()).frame(150 * b->progress.get(), 8)}),
+                               If(b->badge.get(),
+                                  [&] {
+                                      return Text(QStringLiteral("Badge"))
+                                          .padding(4)
+                                          .background(Capsule().fill(Color::green()))
+                                          .offset(b->badgeX.get(), 0)
+                                          .frame({.width = 200, .alignment = Alignment::leading()});
+                                  }),
+                               Text(QStringLiteral("Drifting word"))
+                                   .opacity(b->drifted.get() ? 0.35 : 1)
+                                   .offset(b->drifted.get() ? 61.3 : 0, b->drifted.get() ? 3.7 : 0),
+                               ProgressView().progressViewStyle(ProgressViewStyle::Circular)})
+                           .padding(EdgeInsets{10.3, 7.7, 0, 0}),
+                       HStack(0, {Spacer(), If(b->sheet.get(), [&] { return sheet; })}).padding(EdgeInsets{150.25, 0, 0, 9.5}),
+                       Text(QStringLiteral("Far corner"))
+                           .accessibilityIdentifier(QStringLiteral("far"))
+                           .padding(EdgeInsets{395, 12, 0, 0})})
+            .frame(360, 420, Alignment::topLeading());
+    }
+
+private:
+    ObservedObject<AnimatedBoard> board_;
+};
+
+TEST(DamageTrackerTest, EveryFrameOfAnAnimationRepaintedWithinItsDamageGivesTheWholePicture) {
+    auto board = std::make_shared<AnimatedBoard>();
+    HeadlessHost host([board] { return Make<AnimatedBoardView>(board); }, QSizeF(360, 420));
+    host.setAnimationsEnabled(true);
+    host.update();
+    const Animator* animator = host.animator();
+    const auto canvases = firstPaints(host, animator);
+    const QRectF far = host.findId(QStringLiteral("far")).frame();
+    ASSERT_TRUE(QRectF(QPointF(0, 0), host.graph().windowSize()).contains(far));
+
+    const auto animated = [](std::function<void()> change, Animation animation = Animation::easeInOut(0.25)) {
+        return [change, animation] { withAnimation(animation, change); };
+    };
+    struct Run {
+        const char* name;
+        std::function<void()> start;
+        // Made at that frame of the run, while the animation is under way.
+        int midwayFrame = -1;
+        std::function<void()> midway;
+    };
+    const Run runs[] = {
+        {"switch toggled", animated([&] { board->on.set(true); }), -1, {}},
+        {"sheet presented", animated([&] { board->sheet.set(true); }, Animation::easeOut(0.3)), -1, {}},
+        {"switch inside the sheet toggled back", animated([&] { board->on.set(false); }), -1, {}},
+        {"sheet dismissed", animated([&] { board->sheet.set(false); }, Animation::easeIn(0.3)), -1, {}},
+        {"card faded", animated([&] { board->faded.set(true); }), -1, {}},
+        {"square moved, turned and grown", animated([&] { board->turned.set(true); }, Animation::spring(0.4, 0.5)), -1, {}},
+        {"a word moved and faded at once", animated([&] { board->drifted.set(true); }, Animation::linear(0.24)), -1, {}},
+        {"progress filled past its end and back",
+         animated([&] { board->progress.set(0.85); }, Animation::spring(0.3, 0.4)),
+         -1,
+         {}},
+        {"a fade starts while the switch slides", animated([&] { board->on.set(true); }), 6,
+         animated([&] { board->faded.set(false); }, Animation::linear(0.2))},
+        {"square sent back midway", animated([&] { board->turned.set(false); }), 5, animated([&] { board->turned.set(true); })},
+        {"square stopped midway by a change without animation", animated([&] { board->turned.set(false); }), 7,
+         [&] { board->turned.set(true); }},
+        {"badge removed midway through its move", animated([&] { board->badgeX.set(120.4); }), 4,
+         [&] { board->badge.set(false); }},
+        {"badge back, then taken away midway through its move by its transition",
+         [&] {
+             board->badgeX.set(0);
+             withAnimation(Animation::easeInOut(0.25), [&] { board->badge.set(true); });
+         },
+         5, animated([&] { board->badge.set(false); })},
+        {"sheet presented and dismissed before it is in", animated([&] { board->sheet.set(true); }), 8,
+         animated([&] { board->sheet.set(false); })},
+        {"the switch in the sheet turned over at once while the sheet slides in",
+         animated([&] { board->sheet.set(true); }, Animation::easeOut(0.3)), 4, [&] { board->on.set(!board->on.get()); }},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        run.start();
+        host.update();
+        ASSERT_TRUE(animator->hasRunningAnimations());
+        // Every frame through the run, and the first one after it, which puts back what animations drew.
+        bool settled = false;
+        for (int frame = 0; frame < 240 && !settled; ++frame) {
+            SCOPED_TRACE(frame);
+            if (frame == run.midwayFrame) {
+                run.midway();
+                host.update();
+            }
+            settled = !animator->hasRunningAnimations();
+            // A frame that only moves what animates; one that changes the layout may damage the views around it.
+            const bool onlyAnimates = frame != 0 && frame != run.midwayFrame;
+            for (auto& canvas : canvases) {
+                SCOPED_TRACE(canvas->scale);
+                const Damage damage = paintWithinDamage(*canvas, host.graph());
+                EXPECT_FALSE(damage.everything);
+                for (const QRectF& r : damage.rects) {
+                    EXPECT_FALSE(onlyAnimates && r.intersects(far)) << "nothing changed in the far corner";
+                }
+                ASSERT_EQ(pixelsApart(canvas->image, wholePicture(host.graph(), canvas->scale, animator)), 0);
+            }
+            host.advance(Animator::kFrameInterval);
+        }
+        EXPECT_TRUE(settled) << "the run ends";
     }
 }
 

@@ -864,33 +864,25 @@ void LayoutEngine::translate(Element& e, QPointF delta) {
     }
 }
 
-void LayoutEngine::updatePaintBounds(Element& e) {
-    QRectF bounds = e.frame;
-    if (e.children.empty()) {
-        // Room for strokes centred on the outline, focus rings and antialiased edges.
-        double margin = 4;
-        if (e.kind() == NodeKind::Shape) {
-            margin += as<ShapeNode>(*e.node).shape.strokeOptions().lineWidth / 2;
-        }
-        bounds.adjust(-margin, -margin, margin, margin);
+QRectF ownPaintBounds(const Element& e, const QRectF& frame) {
+    if (!e.children.empty()) {
+        return frame;
     }
-    const bool clipsHits = e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip);
-    const bool clipsChildren = clipsHits || e.hasAttr(AttrKind::Mask);
-    QRectF hits = e.frame;
-    if (!clipsHits) {
-        for (const auto& c : e.children) {
-            hits = hits.united(c->hitBounds);
-        }
+    // Room for strokes centred on the outline, focus rings and antialiased edges.
+    double margin = 4;
+    if (e.kind() == NodeKind::Shape) {
+        margin += as<ShapeNode>(*e.node).shape.strokeOptions().lineWidth / 2;
     }
-    e.hitBounds = hits;
-    if (!clipsChildren) {
-        for (const auto& c : e.children) {
-            bounds = bounds.united(c->paintBounds);
-        }
-    } else {
-        bounds = bounds.united(e.frame.adjusted(-4, -4, 4, 4));
-    }
+    return frame.adjusted(-margin, -margin, margin, margin);
+}
+
+bool clipsChildrenPaint(const Element& e) {
+    return e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip) || e.hasAttr(AttrKind::Mask);
+}
+
+QRectF modifiedPaintBounds(const Element& e, const QRectF& frame, QRectF bounds, const Animatables* values) {
     // Modifiers that draw beyond: shadows, rotations, scales; outer ones apply last.
+    size_t rotation = 0, scale = 0;
     for (const auto& a : e.attrs) {
         const auto& attr = static_cast<const AttrNode&>(*a);
         switch (attr.attr) {
@@ -902,20 +894,25 @@ void LayoutEngine::updatePaintBounds(Element& e) {
         }
         case AttrKind::Rotation: {
             const auto& r = static_cast<const RotationAttr&>(attr);
-            const QPointF anchor = r.anchor.in(e.frame);
+            const double degrees =
+                values && rotation < values->rotations.size() ? values->rotations[rotation] : r.angle.inDegrees();
+            ++rotation;
+            const QPointF anchor = r.anchor.in(frame);
             QTransform t;
             t.translate(anchor.x(), anchor.y());
-            t.rotate(r.angle.inDegrees());
+            t.rotate(degrees);
             t.translate(-anchor.x(), -anchor.y());
             bounds = t.mapRect(bounds);
             break;
         }
         case AttrKind::Scale: {
             const auto& sc = static_cast<const ScaleAttr&>(attr);
-            const QPointF anchor = sc.anchor.in(e.frame);
+            const QPointF factor = values && scale < values->scales.size() ? values->scales[scale] : QPointF(sc.x, sc.y);
+            ++scale;
+            const QPointF anchor = sc.anchor.in(frame);
             QTransform t;
             t.translate(anchor.x(), anchor.y());
-            t.scale(sc.x, sc.y);
+            t.scale(factor.x(), factor.y());
             t.translate(-anchor.x(), -anchor.y());
             bounds = t.mapRect(bounds);
             break;
@@ -924,7 +921,23 @@ void LayoutEngine::updatePaintBounds(Element& e) {
             break;
         }
     }
-    e.paintBounds = bounds;
+    return bounds;
+}
+
+void LayoutEngine::updatePaintBounds(Element& e) {
+    const bool clipsHits = e.kind() == NodeKind::ScrollView || e.hasAttr(AttrKind::Clip);
+    QRectF hits = e.frame;
+    if (!clipsHits) {
+        for (const auto& c : e.children) {
+            hits = hits.united(c->hitBounds);
+        }
+    }
+    e.hitBounds = hits;
+    e.paintBounds = paintBoundsAt(e, e.frame, [&e](const auto& unite) {
+        for (const auto& c : e.children) {
+            unite(c->paintBounds);
+        }
+    });
 }
 
 // ---- lazy stacks and grids ---------------------------------------------------------------------------------

@@ -20,6 +20,31 @@ void markLayoutDirty(Element& element);
 // The element and its ancestors place again on the next pass; sizes stay (a scroll view whose offset moved).
 void markPlacementDirty(Element& element);
 
+// The area `element` and its descendants may paint when it stands at `frame`: the frame with strokes, focus rings,
+// shadows, rotations and scales, before clipping by a scroll view or clip. `forEachChild(unite)` calls `unite` with
+// the paint bounds of each child, in order. `values`: the rotations and scales an animation draws in place of the
+// modifiers' own (innermost first; a shorter list leaves the rest to the modifiers).
+template <typename ForEachChild>
+QRectF paintBoundsAt(const Element& element, const QRectF& frame, ForEachChild&& forEachChild,
+                     const Animatables* values = nullptr);
+
+// The parts of `paintBoundsAt`: what the element draws itself, whether it cuts its children to its frame, and its
+// bounds once its modifiers apply.
+QRectF ownPaintBounds(const Element& element, const QRectF& frame);
+bool clipsChildrenPaint(const Element& element);
+QRectF modifiedPaintBounds(const Element& element, const QRectF& frame, QRectF bounds, const Animatables* values);
+
+template <typename ForEachChild>
+QRectF paintBoundsAt(const Element& element, const QRectF& frame, ForEachChild&& forEachChild, const Animatables* values) {
+    QRectF bounds = ownPaintBounds(element, frame);
+    if (clipsChildrenPaint(element)) {
+        bounds = bounds.united(frame.adjusted(-4, -4, 4, 4));
+    } else {
+        forEachChild([&bounds](const QRectF& child) { bounds = bounds.united(child); });
+    }
+    return modifiedPaintBounds(element, frame, bounds, values);
+}
+
 class LayoutEngine {
 public:
     // Makes elements of the entries [first, last) of a lazy container, releasing the others.

@@ -245,5 +245,68 @@ TEST_F(MainWindowDamageTest, AnimationsMidwayMatchTheWholePicture) {
     run(steps);
 }
 
+TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
+    startWithGroups(6);
+    auto& host = open(true);
+    const auto animated = [](std::function<void()> change) {
+        return [change] { viewkit::withAnimation(viewkit::Animation::easeInOut(0.3), change); };
+    };
+    // The switch of the Quick Disable drawer's lock row: the button beside the row's title.
+    const auto tapLockSwitch = [&host] {
+        const QRectF row = host.findText(QStringLiteral("Lock Quick Disable button")).frame();
+        std::optional<QPointF> at;
+        host.graph().forEachElement([&](viewkit::Element& e, const viewkit::Layer&) {
+            if (e.kind() == viewkit::NodeKind::Button && e.frame.left() > row.right() && e.frame.top() <= row.center().y() &&
+                e.frame.bottom() >= row.center().y()) {
+                at = e.frame.center();
+            }
+        });
+        ASSERT_TRUE(at) << "no switch beside the lock row";
+        host.tap(*at);
+    };
+    struct Run {
+        const char* name;
+        std::function<void()> start;
+        // Made at that frame of the run, while the animation is under way.
+        int midwayFrame;
+        std::function<void()> midway;
+    };
+    const Run runs[] = {
+        {"the first group removed", animated([this] { engine_->removeGroup(0); }), -1, {}},
+        {"a group added", animated([this] { engine_->addGroup(); }), -1, {}},
+        {"a group added while another goes", animated([this] { engine_->removeGroup(1); }), 5,
+         animated([this] { engine_->addGroup(); })},
+        {"a group removed at once while the rows slide", animated([this] { engine_->addGroup(); }), 4,
+         [this] { engine_->removeGroup(0); }},
+        {"the Quick Disable drawer opened",
+         [&host] { host.tap(host.findId(QStringLiteral("quickDisable.tile")).frame().center()); },
+         -1,
+         {}},
+        {"its switch turned on, a row coming in below it", tapLockSwitch, -1, {}},
+        {"its switch turned off and on again midway", tapLockSwitch, 5, tapLockSwitch},
+        {"the drawer closed", [&host] { host.pressKey(Key::Escape); }, -1, {}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        r.start();
+        host.update();
+        bool settled = false;
+        for (int frame = 0; frame < 120 && !settled; ++frame) {
+            if (frame == r.midwayFrame) {
+                r.midway();
+                host.update();
+            }
+            settled = !host.animator()->hasRunningAnimations();
+            // No frame of an animation needs the whole window painted again.
+            checkPaints(QStringLiteral("frame %1").arg(frame), true);
+            if (HasFatalFailure()) {
+                return;
+            }
+            host.advance(viewkit::Animator::kFrameInterval);
+        }
+        EXPECT_TRUE(settled);
+    }
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -337,6 +337,10 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::update() {
     loop_->runUntilIdle();
     graph_->update();
+    if (animator_) {
+        // Virtual time moves only when a test says so: what it looks at next shows that moment, not the last frame's.
+        animator_->beginFrame();
+    }
 }
 
 void HeadlessHost::setAnimationsEnabled(bool enabled) {
@@ -596,6 +600,7 @@ QImage HeadlessHost::snapshot(double scale) const {
     if (!animator_) {
         return Renderer(options).snapshot(*graph_, scale);
     }
+    animator_->beginFrame();
     Animator::PresentedFrames presented(*animator_);
     return Renderer(options).snapshot(*graph_, scale);
 }
