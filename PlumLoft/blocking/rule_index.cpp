@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <set>
 #include <string_view>
 
 #include "PlumLoft/model/url_matcher.h"
@@ -150,8 +151,35 @@ RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32
     return trie;
 }
 
+namespace {
+
+// The text every address that matches the specific-page rule `pattern` holds in its lower case, or none when
+// there is no such text of three characters or more. An address that parses matches only on the same page key:
+// the same host (without "www.") followed by the path, and that host is found as it is in the address's lower
+// case. One that does not parse matches only on the same normalised text, so the host must occur in the
+// pattern's normalised text after its scheme; it holds no "/", so neither the trimming, nor the scheme put in
+// front, nor the "www." taken out after a "//" can have made it, and it occurs in the lower-cased address too.
+std::optional<QString> specificRuleHost(const QString& pattern) {
+    const auto page = URLMatcher::pageComponents(pattern);
+    if (!page) {
+        return std::nullopt;
+    }
+    const qsizetype slash = page->pageKey.indexOf(u'/');
+    const QString host = slash < 0 ? page->pageKey : page->pageKey.left(slash);
+    const QString normalized = URLMatcher::normalizedURL(pattern);
+    const qsizetype scheme = normalized.indexOf(QLatin1String("://"));
+    if (host.size() < 3 || scheme < 0 || normalized.indexOf(host, scheme + 3) < 0) {
+        return std::nullopt;
+    }
+    return host;
+}
+
+}  // namespace
+
 RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& groups) : groupCount_(groups.size()) {
     std::vector<std::pair<QString, uint32_t>> contains;
+    std::set<QString> specificHosts;
+    bool everySpecificHasHost = true;
     std::vector<std::pair<QString, uint32_t>> prefixes;
     std::vector<std::pair<QString, uint32_t>> exacts;
     std::vector<std::pair<QString, uint32_t>> suffixes;
@@ -183,6 +211,11 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
             }
             case URLRuleType::specific: {
                 hasSpecific_ = true;
+                if (const auto host = specificRuleHost(rule.pattern)) {
+                    specificHosts.insert(*host);
+                } else {
+                    everySpecificHasHost = false;
+                }
                 const QString normalized = URLMatcher::normalizedURL(rule.pattern);
                 specificByNormalized_.push_back(keyed(normalized, ref));
                 if (const auto page = URLMatcher::pageComponents(rule.pattern)) {
@@ -205,6 +238,12 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
         }
     }
     refs_.shrink_to_fit();
+    specificNeedsHost_ = hasSpecific_ && everySpecificHasHost;
+    if (specificNeedsHost_) {
+        for (const QString& host : specificHosts) {
+            contains.emplace_back(host, kSpecificHost);
+        }
+    }
     const bool allLongEnough =
         std::all_of(contains.begin(), contains.end(), [](const auto& pattern) { return pattern.first.size() >= 3; });
     if (!contains.empty() && allLongEnough) {
@@ -259,7 +298,14 @@ std::span<const Entry> RuleIndex::lookUp(const std::vector<Entry>& table, QStrin
 }
 
 template <typename Visit>
-void RuleIndex::matchContains(QStringView lowered, Visit& visit) const {
+void RuleIndex::matchContains(QStringView lowered, Visit& visitRule, bool& specificHostSeen) const {
+    const auto visit = [&](uint32_t ref) {
+        if (ref == kSpecificHost) {
+            specificHostSeen = true;
+        } else {
+            visitRule(ref);
+        }
+    };
     const Trie& trie = contains_;
     const qsizetype size = lowered.size();
     const auto* text = reinterpret_cast<const char16_t*>(lowered.utf16());
@@ -414,8 +460,9 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
         loweredText = text::lowercased(address.toString());
         lowered = loweredText;
     }
+    bool specificHostSeen = !specificNeedsHost_;
     if (!contains_.empty()) {
-        matchContains(lowered, visit);
+        matchContains(lowered, visit, specificHostSeen);
     }
     if (!prefixes_.empty()) {
         matchPrefixes(address, visit);
@@ -423,7 +470,7 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
     if (!suffixes_.empty()) {
         matchSuffixes(address, visit);
     }
-    if (hasSpecific_) {
+    if (hasSpecific_ && specificHostSeen) {
         matchSpecific(address, ascii ? loweredWithScheme : QStringView(), visit);
     }
 }

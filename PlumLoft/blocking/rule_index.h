@@ -110,8 +110,9 @@ private:
     std::span<const Entry> lookUp(const std::vector<Entry>& table, QStringView key, KeyOf keyOf) const;
     template <typename Visit>
     void visitMatches(QStringView address, Visit&& visit) const;
+    // Also says whether the host of some specific-page rule occurs in the address.
     template <typename Visit>
-    void matchContains(QStringView lowered, Visit& visit) const;
+    void matchContains(QStringView lowered, Visit& visit, bool& specificHostSeen) const;
     template <typename Visit>
     void matchPrefixes(QStringView address, Visit& visit) const;
     template <typename Visit>
@@ -129,6 +130,12 @@ private:
     Trie prefixes_;
     Trie suffixes_;
     bool hasSpecific_ = false;
+    // An address matches a specific-page rule only when its lower case holds the rule's host (see the
+    // constructor), so those hosts sit in the `contains` trie under kSpecificHost and the page lookup, which must
+    // parse the address, waits for one of them. False when some specific rule gives no such host: then every
+    // address is looked up.
+    static constexpr uint32_t kSpecificHost = UINT32_MAX;
+    bool specificNeedsHost_ = false;
     // The keys, query items and fragments of the specific-page rules, one after another.
     std::vector<char16_t> text_;
     std::vector<SpecificRule> specificByPageKey_;
