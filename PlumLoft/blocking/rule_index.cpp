@@ -47,10 +47,14 @@ size_t positionOf(const std::vector<uint32_t>& nodes, uint32_t node) {
 constexpr int kTrigramBitsLog2 = 15;
 constexpr size_t kTrigramBits = size_t{1} << kTrigramBitsLog2;
 
+// The bit of three characters held in one word, the first in the lowest 16 bits.
+inline uint32_t trigramBitOfKey(uint64_t key) {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kTrigramBitsLog2));
+}
+
 // The bit of the three characters from `text` on.
 inline uint32_t trigramBit(const char16_t* text) {
-    const uint64_t key = uint64_t{text[0]} | (uint64_t{text[1]} << 16) | (uint64_t{text[2]} << 32);
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kTrigramBitsLog2));
+    return trigramBitOfKey(uint64_t{text[0]} | (uint64_t{text[1]} << 16) | (uint64_t{text[2]} << 32));
 }
 
 constexpr char16_t asciiLower(char16_t c) {
@@ -309,19 +313,8 @@ void RuleIndex::matchContains(QStringView lowered, Visit& visitRule, bool& speci
     const Trie& trie = contains_;
     const qsizetype size = lowered.size();
     const auto* text = reinterpret_cast<const char16_t*>(lowered.utf16());
-    const bool filtered = !containsTrigrams_.empty();
-    // Every occurrence of every pattern begins somewhere: walk the trie from each position.
-    for (qsizetype start = 0; start < size; ++start) {
-        if (filtered) {
-            if (size - start < 3) {
-                break;
-            }
-            const uint32_t bit = trigramBit(text + start);
-            if (!((containsTrigrams_[bit / 64] >> (bit % 64)) & 1)) {
-                continue;
-            }
-        }
-        const char16_t first = lowered[start].unicode();
+    const auto walkFrom = [&](qsizetype start) {
+        const char16_t first = text[start];
         int64_t node = first < 128 ? trie.rootAscii[first] : trie.child(0, first);
         for (qsizetype next = start + 1; node >= 0; ++next) {
             const auto at = static_cast<uint32_t>(node);
@@ -331,7 +324,28 @@ void RuleIndex::matchContains(QStringView lowered, Visit& visitRule, bool& speci
             if (next == size) {
                 break;
             }
-            node = trie.child(at, lowered[next].unicode());
+            node = trie.child(at, text[next]);
+        }
+    };
+    // Every occurrence of every pattern begins somewhere: walk the trie from each position.
+    if (containsTrigrams_.empty()) {
+        for (qsizetype start = 0; start < size; ++start) {
+            walkFrom(start);
+        }
+        return;
+    }
+    // Only where the three characters from there begin some pattern. They are kept in one word that moves on by
+    // a character at a time, as trigramBit() lays them out.
+    if (size < 3) {
+        return;
+    }
+    const uint64_t* trigrams = containsTrigrams_.data();
+    uint64_t key = (uint64_t{text[0]} << 16) | (uint64_t{text[1]} << 32);
+    for (qsizetype start = 0; start + 2 < size; ++start) {
+        key = (key >> 16) | (uint64_t{text[start + 2]} << 32);
+        const uint32_t bit = trigramBitOfKey(key);
+        if ((trigrams[bit / 64] >> (bit % 64)) & 1) {
+            walkFrom(start);
         }
     }
 }
