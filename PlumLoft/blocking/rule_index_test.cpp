@@ -117,6 +117,30 @@ std::pair<std::set<std::pair<size_t, size_t>>, std::set<std::pair<size_t, size_t
     return {indexed, direct};
 }
 
+// Positions whose first three characters begin no pattern are skipped when every pattern has three or more:
+// patterns at either end of the address, of exactly three characters, in another case or beyond ASCII are
+// found all the same, and with a shorter pattern every position is tried.
+TEST(RuleIndexTest, ContainsPatternsAreFoundAtEitherEndOfTheAddress) {
+    const std::vector<QStringList> patternSets = {{QStringLiteral("abcd"), QStringLiteral("bcdefg"), QStringLiteral("é.fr")},
+                                                  {QStringLiteral("abc"), QStringLiteral("bcd"), QStringLiteral("zé.fr")},
+                                                  {QStringLiteral("ab"), QStringLiteral("abcd")}};
+    const QStringList addresses = {QStringLiteral("abcd"),    QStringLiteral("xxabcd"), QStringLiteral("abcdxx"),
+                                   QStringLiteral("ABCDEFG"), QStringLiteral("xzé.fr"), QStringLiteral("é.fr"),
+                                   QStringLiteral("abc"),     QStringLiteral("ab"),     QStringLiteral("a"),
+                                   QStringLiteral(""),        QStringLiteral("xbcdef")};
+    for (const QStringList& patterns : patternSets) {
+        std::vector<MatchedSiteInfo> rules;
+        for (const QString& pattern : patterns) {
+            rules.push_back(rule(URLRuleType::contains, pattern));
+        }
+        for (const QString& address : addresses) {
+            const auto [indexed, direct] = indexAndDirectMatches({rules}, address);
+            EXPECT_EQ(indexed, direct) << "patterns " << patterns.join(u',').toStdString() << ", address '"
+                                       << address.toStdString() << "'";
+        }
+    }
+}
+
 // Specific-page rules are only looked up for an address that holds one of their hosts. Each address is tried
 // with rules whose hosts all qualify (the shortcut taken, with and without other rules beside them) and with
 // one more rule that gives no usable host (every address looked up), and must match exactly the rules that
