@@ -18,7 +18,14 @@ if (!peerDir) {
   console.error('PLUMLOFT_PEER_ADBLOCKER is not set');
   process.exit(2);
 }
-const { FiltersEngine, Request, Config } = require(require.resolve('@ghostery/adblocker', { paths: [peerDir] }));
+let peer;
+try {
+  peer = require(require.resolve('@ghostery/adblocker', { paths: [peerDir] }));
+} catch (error) {
+  console.error(`cannot load @ghostery/adblocker from ${peerDir} (install it with tools/install-bench-peer): ${error.code}`);
+  process.exit(2);
+}
+const { FiltersEngine, Request, Config } = peer;
 
 const [filtersPath, addressesPath] = process.argv.slice(2);
 const filters = fs.readFileSync(filtersPath, 'utf8');
