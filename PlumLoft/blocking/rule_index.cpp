@@ -448,20 +448,28 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
 template <typename Visit>
 void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
     const bool wantsLowered = !contains_.empty() || hasSpecific_;
-    const bool ascii = std::all_of(address.begin(), address.end(), [](QChar c) { return c.unicode() < 0x80; });
     // ASCII lower-cases in place, character for character; anything else takes Unicode's lower case, which
-    // may change the length.
+    // may change the length. One pass lowers the address as ASCII and finds out whether it is.
+    static constexpr char16_t kScheme[] = u"https://";
+    constexpr qsizetype kSchemeSize = std::size(kScheme) - 1;
     QVarLengthArray<char16_t, 256> loweredBuffer;
+    bool ascii = false;
+    if (wantsLowered) {
+        loweredBuffer.resize(kSchemeSize + address.size());
+        std::copy(kScheme, kScheme + kSchemeSize, loweredBuffer.data());
+        const auto* from = reinterpret_cast<const char16_t*>(address.utf16());
+        char16_t* to = loweredBuffer.data() + kSchemeSize;
+        char16_t all = 0;
+        for (qsizetype i = 0; i < address.size(); ++i) {
+            all |= from[i];
+            to[i] = asciiLower(from[i]);
+        }
+        ascii = all < 0x80;
+    }
     QString loweredText;
     QStringView lowered;
     QStringView loweredWithScheme;
     if (wantsLowered && ascii) {
-        static constexpr char16_t kScheme[] = u"https://";
-        constexpr qsizetype kSchemeSize = std::size(kScheme) - 1;
-        loweredBuffer.resize(kSchemeSize + address.size());
-        std::copy(kScheme, kScheme + kSchemeSize, loweredBuffer.data());
-        std::transform(address.begin(), address.end(), loweredBuffer.data() + kSchemeSize,
-                       [](QChar c) { return asciiLower(c.unicode()); });
         lowered = QStringView(loweredBuffer.constData() + kSchemeSize, address.size());
         // Compared in place: Qt's search costs more in its call than in its work on a few characters.
         const auto startsWith = [&](std::u16string_view prefix) {
