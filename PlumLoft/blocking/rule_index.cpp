@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
 #include <set>
 #include <string_view>
 
@@ -82,7 +83,8 @@ inline int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
 
 template <typename Visit>
 void RuleIndex::Trie::visitOutputs(uint32_t node, Visit& visit) const {
-    const size_t at = positionOf(outputNodes, node);
+    const uint64_t before = hasOutputs[node / 64] & ((uint64_t{1} << (node % 64)) - 1);
+    const size_t at = outputRank[node / 64] + static_cast<size_t>(std::popcount(before));
     for (uint32_t o = outputBegin[at]; o < outputBegin[at + 1]; ++o) {
         visit(outputs[o]);
     }
@@ -130,7 +132,6 @@ RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32
         }
         if (!node.outputs.empty()) {
             trie.hasOutputs[n / 64] |= uint64_t{1} << (n % 64);
-            trie.outputNodes.push_back(static_cast<uint32_t>(n));
             trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
             trie.outputs.insert(trie.outputs.end(), node.outputs.begin(), node.outputs.end());
         }
@@ -141,13 +142,19 @@ RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32
         }
     }
     trie.firstChild.push_back(static_cast<uint32_t>(order.size()));
+    trie.outputRank.reserve(trie.hasOutputs.size());
+    uint32_t ranked = 0;
+    for (const uint64_t bits : trie.hasOutputs) {
+        trie.outputRank.push_back(ranked);
+        ranked += static_cast<uint32_t>(std::popcount(bits));
+    }
     trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
     trie.exactBegin.push_back(static_cast<uint32_t>(trie.exactOutputs.size()));
     trie.rootAscii.resize(128);
     for (char16_t c = 0; c < 128; ++c) {
         trie.rootAscii[c] = static_cast<int32_t>(trie.child(0, c));
     }
-    for (auto* list : {&trie.firstChild, &trie.outputNodes, &trie.outputBegin, &trie.outputs, &trie.exactNodes, &trie.exactBegin,
+    for (auto* list : {&trie.firstChild, &trie.outputRank, &trie.outputBegin, &trie.outputs, &trie.exactNodes, &trie.exactBegin,
                        &trie.exactOutputs}) {
         list->shrink_to_fit();
     }

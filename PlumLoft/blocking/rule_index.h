@@ -56,8 +56,9 @@ private:
         std::vector<char16_t> labels;
         // One bit per node: some pattern ends there.
         std::vector<uint64_t> hasOutputs;
-        // The nodes where patterns end, sorted, and their rule references.
-        std::vector<uint32_t> outputNodes;
+        // For each 64 nodes, how many nodes before them end patterns: with the bits above, the position of a
+        // node's rule references among those of all such nodes, in node order.
+        std::vector<uint32_t> outputRank;
         std::vector<uint32_t> outputBegin;
         std::vector<uint32_t> outputs;
         // The same for exact patterns (prefix trie only), looked up once at the address's end.
