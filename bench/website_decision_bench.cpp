@@ -379,6 +379,10 @@ private:
 // iteration times one pass of each, taking turns at going first, so that the machine's load weighs on both
 // alike. The peer is warmed up before (its driver runs untimed passes until its compiler has settled), and so is
 // ours. Agreement is the share of addresses both block or both let through. Arg: HostRules.
+//
+// On the corpus both translations decide every address as ours does: its addresses are built around the hosts
+// of its host rules, which they hold as whole host labels, and none of them reaches a rule of another type, so
+// the differences in peerFilter's table do not show here.
 void BM_CorpusPeer(benchmark::State& state) {
     const QString peerDirectory = qEnvironmentVariable("PLUMLOFT_PEER_ADBLOCKER");
     if (peerDirectory.isEmpty()) {
