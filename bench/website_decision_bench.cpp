@@ -9,9 +9,18 @@
 // third of them caught by a rule, and decide one address per iteration with the current decision and with the
 // former one kept for comparison; BM_CorpusSpeedup shows both per address and their ratio. Index memory is the
 // heap the index holds once built, read from the allocator.
+//
+// BM_CorpusPeer decides the corpus with a public ad-block engine too, its rules translated into filters, in
+// passes alternated with ours. It skips unless the engine is installed:
+//   tools/install-bench-peer build/peer
+//   PLUMLOFT_PEER_ADBLOCKER=build/peer taskset -c <core> build/bin/website_decision_bench --benchmark_filter=BM_CorpusPeer
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <chrono>
 
 #include "PlumLoft/blocking/engine_snapshot.h"
@@ -243,6 +252,236 @@ void BM_CorpusSpeedup(benchmark::State& state) {
     state.counters["urls"] = static_cast<double>(f.addresses.size());
 }
 
+// How host "contains" rules become filters. A filter of plain text finds it anywhere in the address, exactly as
+// ours does, but the peer indexes filters by whole words and can index none of a plain "site.com" (either end may
+// be part of a longer word), so it tries all of them on every address. Ad-block lists write a site as
+// "||site.com", anchored at the start of a host label: the peer's fast path, and the same decision as ours
+// unless the text appears inside a longer label or outside the host.
+enum HostRules { kPlainText = 0, kHostAnchored = 1 };
+
+// The corpus rule as a filter of the peer's syntax (Adblock Plus style, as most ad-block engines read it), or
+// none for a rule it has no counterpart for. The rule languages line up as follows:
+//
+// | our rule                          | filter                   | where they part                                  |
+// | contains "site.com" (host)        | site.com or ||site.com   | see HostRules                                    |
+// | contains "site.com/docs"          | site.com/docs or ||...   | the same                                         |
+// | prefix "https://site.com/news"    | |https://site.com/news   | ours is case-sensitive, filters are not          |
+// | suffix ".site.com"                | .site.com|               | the same                                         |
+// | exact "https://site.com/"         | |https://site.com/|      | the same                                         |
+// | specific "site.com/watch?v=x"     | ||site.com/watch?v=x^    | ours compares the page (host but "www.", path    |
+// |                                   |                          | but a final "/") and finds the query's items in  |
+// |                                   |                          | any order, decoded; the filter takes any sub-    |
+// |                                   |                          | domain and needs the query text as written       |
+// | a rule that allows                | @@ and the above         | ours allows when the most specific matching rule |
+// |                                   |                          | of all groups allows; an exception always wins   |
+//
+// Ours reads a "contains" pattern without a leading scheme and "www."; the corpus patterns hold none of the
+// characters filters reserve ("*", "^", "|", "$").
+std::optional<QString> peerFilter(const MatchedSiteInfo& rule, HostRules hostRules) {
+    const auto withoutScheme = [](QString pattern) {
+        for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")}) {
+            if (pattern.startsWith(scheme, Qt::CaseInsensitive)) {
+                pattern.remove(0, scheme.size());
+            }
+        }
+        if (pattern.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) {
+            pattern.remove(0, 4);
+        }
+        return pattern;
+    };
+    QString filter;
+    switch (rule.ruleType) {
+    case URLRuleType::contains:
+        filter = reducedContainsPattern(rule.pattern);
+        if (filter.isEmpty()) {
+            return std::nullopt;
+        }
+        if (hostRules == kHostAnchored) {
+            filter.prepend(QStringLiteral("||"));
+        }
+        break;
+    case URLRuleType::prefix:
+        filter = QLatin1Char('|') + rule.pattern;
+        break;
+    case URLRuleType::suffix:
+        filter = rule.pattern + QLatin1Char('|');
+        break;
+    case URLRuleType::exact:
+        filter = QLatin1Char('|') + rule.pattern + QLatin1Char('|');
+        break;
+    case URLRuleType::specific:
+        filter = QStringLiteral("||") + withoutScheme(rule.pattern) + QLatin1Char('^');
+        break;
+    case URLRuleType::offWhitelist:
+        return std::nullopt;
+    }
+    return rule.action == RuleAction::allow ? QStringLiteral("@@") + filter : filter;
+}
+
+// The peer's driver (bench/website_decision_peer.cjs) in a node process: it answers "pass" with the nanoseconds
+// per address of one pass over the corpus.
+class PeerProcess {
+public:
+    // An empty text when the driver is ready, else why not.
+    QString start(const QString& node, const QString& filtersPath, const QString& addressesPath) {
+        process_.start(node, {QStringLiteral(PLUMLOFT_PEER_DRIVER), filtersPath, addressesPath});
+        if (!process_.waitForStarted()) {
+            return QStringLiteral("node did not start: ") + process_.errorString();
+        }
+        // Building the engine and warming it up take a few seconds.
+        const auto ready = readLine(120000);
+        if (!ready || !ready->startsWith("ready ")) {
+            return QStringLiteral("the peer's driver failed: ") + QString::fromUtf8(process_.readAllStandardError()).trimmed();
+        }
+        const QList<QByteArray> fields = ready->trimmed().split(' ');
+        if (fields.size() != 4) {
+            return QStringLiteral("the peer's driver answered: ") + QString::fromUtf8(*ready).left(80);
+        }
+        engineBytes_ = fields[1].toDouble();
+        warmUpPasses_ = fields[2].toInt();
+        decisions_ = fields[3];
+        return {};
+    }
+    ~PeerProcess() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    std::optional<double> pass() {
+        process_.write("pass\n");
+        const auto line = readLine(60000);
+        return line ? std::optional<double>(line->trimmed().toDouble()) : std::nullopt;
+    }
+    double engineBytes() const { return engineBytes_; }
+    int warmUpPasses() const { return warmUpPasses_; }
+    // "1" for each address the peer blocks, "0" for the others, in corpus order.
+    const QByteArray& decisions() const { return decisions_; }
+
+private:
+    std::optional<QByteArray> readLine(int timeoutMs) {
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(timeoutMs)) {
+                return std::nullopt;
+            }
+        }
+        return process_.readLine();
+    }
+
+    QProcess process_;
+    double engineBytes_ = 0;
+    int warmUpPasses_ = 0;
+    QByteArray decisions_;
+};
+
+// Our decision and the peer's over the whole corpus, in one process pinned to the same core as this one: each
+// iteration times one pass of each, taking turns at going first, so that the machine's load weighs on both
+// alike. The peer is warmed up before (its driver runs untimed passes until its compiler has settled), and so is
+// ours. Agreement is the share of addresses both block or both let through. Arg: HostRules.
+//
+// On the corpus both translations decide every address as ours does: its addresses are built around the hosts
+// of its host rules, which they hold as whole host labels, and none of them reaches a rule of another type, so
+// the differences in peerFilter's table do not show here.
+void BM_CorpusPeer(benchmark::State& state) {
+    const QString peerDirectory = qEnvironmentVariable("PLUMLOFT_PEER_ADBLOCKER");
+    if (peerDirectory.isEmpty()) {
+        state.SkipWithError(
+            "PLUMLOFT_PEER_ADBLOCKER is not set: install the peer with tools/install-bench-peer <dir> and "
+            "set it to that directory");
+        return;
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        state.SkipWithError("node is not on the PATH: the peer runs on Node.js");
+        return;
+    }
+    const CorpusFixture& f = corpusFixture();
+    const auto hostRules = static_cast<HostRules>(state.range(0));
+    QTemporaryDir directory;
+    QFile filters(directory.filePath(QStringLiteral("filters.txt")));
+    QFile addresses(directory.filePath(QStringLiteral("addresses.txt")));
+    if (!filters.open(QIODevice::WriteOnly) || !addresses.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the peer's input");
+        return;
+    }
+    for (const RizovOdurivInstance& group : f.groups) {
+        for (const MatchedSiteInfo& rule : group.customSites) {
+            if (const auto filter = peerFilter(rule, hostRules)) {
+                filters.write(filter->toUtf8() + '\n');
+            }
+        }
+    }
+    for (const QString& address : f.addresses) {
+        addresses.write(address.toUtf8() + '\n');
+    }
+    filters.close();
+    addresses.close();
+
+    PeerProcess peer;
+    if (const QString error = peer.start(node, filters.fileName(), addresses.fileName()); !error.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    const DecisionServices services = benchServices();
+    const auto ourPass = [&] {
+        size_t blocked = 0;
+        for (const QString& address : f.addresses) {
+            blocked += decideOne(kCurrent, f, services, address);
+        }
+        return blocked;
+    };
+    size_t agreeing = 0;
+    size_t blocked = 0;
+    for (size_t i = 0; i < f.addresses.size(); ++i) {
+        const bool peerBlocks = i < static_cast<size_t>(peer.decisions().size()) && peer.decisions()[i] == '1';
+        const bool weBlock = decideOne(kCurrent, f, services, f.addresses[i]);
+        agreeing += weBlock == peerBlocks;
+        blocked += weBlock;
+    }
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        benchmark::DoNotOptimize(ourPass());
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double oursNs = 0;
+    double peerNs = 0;
+    int passes = 0;
+    for (auto _ : state) {
+        const bool peerFirst = passes % 2 == 1;
+        std::optional<double> peerPass;
+        if (peerFirst) {
+            peerPass = peer.pass();
+        }
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(ourPass());
+        oursNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count() / f.addresses.size();
+        if (!peerFirst) {
+            peerPass = peer.pass();
+        }
+        if (!peerPass) {
+            state.SkipWithError("the peer's driver stopped answering");
+            return;
+        }
+        peerNs += *peerPass;
+        ++passes;
+    }
+
+    const size_t before = heapInUse();
+    const auto index = std::make_unique<RuleIndex>(f.ruleLists());
+    const size_t held = heapInUse() - before;
+
+    state.counters["ours_ns"] = oursNs / passes;
+    state.counters["peer_ns"] = peerNs / passes;
+    state.counters["speedup"] = peerNs / oursNs;
+    state.counters["agreement"] = static_cast<double>(agreeing) / f.addresses.size();
+    state.counters["blocked"] = static_cast<double>(blocked) / f.addresses.size();
+    state.counters["index_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+    state.counters["peer_KiB"] = peer.engineBytes() / 1024.0;
+    state.counters["peer_warmups"] = peer.warmUpPasses();
+    state.SetLabel(hostRules == kPlainText ? "plain-text host rules" : "host-anchored host rules");
+}
+
 BENCHMARK(BM_DecisionBlocked)->Arg(10)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecisionNoMatch)->Arg(10)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BaselineRuleByRule)->Arg(10)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -251,6 +490,8 @@ BENCHMARK(BM_CorpusDecision)->Arg(kLegacy)->Arg(kCurrent);
 BENCHMARK(BM_CorpusIndex)->Arg(kLegacy)->Arg(kCurrent);
 BENCHMARK(BM_CorpusIndexMemory)->Arg(kLegacy)->Arg(kCurrent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorpusSpeedup)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Each repetition starts and warms up the peer afresh; the counters' medians are the figures.
+BENCHMARK(BM_CorpusPeer)->Arg(kPlainText)->Arg(kHostAnchored)->Iterations(5)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

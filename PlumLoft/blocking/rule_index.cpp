@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
+#include <set>
 #include <string_view>
 
 #include "PlumLoft/model/url_matcher.h"
@@ -46,10 +48,14 @@ size_t positionOf(const std::vector<uint32_t>& nodes, uint32_t node) {
 constexpr int kTrigramBitsLog2 = 15;
 constexpr size_t kTrigramBits = size_t{1} << kTrigramBitsLog2;
 
+// The bit of three characters held in one word, the first in the lowest 16 bits.
+inline uint32_t trigramBitOfKey(uint64_t key) {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kTrigramBitsLog2));
+}
+
 // The bit of the three characters from `text` on.
 inline uint32_t trigramBit(const char16_t* text) {
-    const uint64_t key = uint64_t{text[0]} | (uint64_t{text[1]} << 16) | (uint64_t{text[2]} << 32);
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kTrigramBitsLog2));
+    return trigramBitOfKey(uint64_t{text[0]} | (uint64_t{text[1]} << 16) | (uint64_t{text[2]} << 32));
 }
 
 constexpr char16_t asciiLower(char16_t c) {
@@ -77,7 +83,8 @@ inline int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
 
 template <typename Visit>
 void RuleIndex::Trie::visitOutputs(uint32_t node, Visit& visit) const {
-    const size_t at = positionOf(outputNodes, node);
+    const uint64_t before = hasOutputs[node / 64] & ((uint64_t{1} << (node % 64)) - 1);
+    const size_t at = outputRank[node / 64] + static_cast<size_t>(std::popcount(before));
     for (uint32_t o = outputBegin[at]; o < outputBegin[at + 1]; ++o) {
         visit(outputs[o]);
     }
@@ -125,7 +132,6 @@ RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32
         }
         if (!node.outputs.empty()) {
             trie.hasOutputs[n / 64] |= uint64_t{1} << (n % 64);
-            trie.outputNodes.push_back(static_cast<uint32_t>(n));
             trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
             trie.outputs.insert(trie.outputs.end(), node.outputs.begin(), node.outputs.end());
         }
@@ -136,13 +142,19 @@ RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32
         }
     }
     trie.firstChild.push_back(static_cast<uint32_t>(order.size()));
+    trie.outputRank.reserve(trie.hasOutputs.size());
+    uint32_t ranked = 0;
+    for (const uint64_t bits : trie.hasOutputs) {
+        trie.outputRank.push_back(ranked);
+        ranked += static_cast<uint32_t>(std::popcount(bits));
+    }
     trie.outputBegin.push_back(static_cast<uint32_t>(trie.outputs.size()));
     trie.exactBegin.push_back(static_cast<uint32_t>(trie.exactOutputs.size()));
     trie.rootAscii.resize(128);
     for (char16_t c = 0; c < 128; ++c) {
         trie.rootAscii[c] = static_cast<int32_t>(trie.child(0, c));
     }
-    for (auto* list : {&trie.firstChild, &trie.outputNodes, &trie.outputBegin, &trie.outputs, &trie.exactNodes, &trie.exactBegin,
+    for (auto* list : {&trie.firstChild, &trie.outputRank, &trie.outputBegin, &trie.outputs, &trie.exactNodes, &trie.exactBegin,
                        &trie.exactOutputs}) {
         list->shrink_to_fit();
     }
@@ -150,8 +162,35 @@ RuleIndex::Trie RuleIndex::buildTrie(const std::vector<std::pair<QString, uint32
     return trie;
 }
 
+namespace {
+
+// The text every address that matches the specific-page rule `pattern` holds in its lower case, or none when
+// there is no such text of three characters or more. An address that parses matches only on the same page key:
+// the same host (without "www.") followed by the path, and that host is found as it is in the address's lower
+// case. One that does not parse matches only on the same normalised text, so the host must occur in the
+// pattern's normalised text after its scheme; it holds no "/", so neither the trimming, nor the scheme put in
+// front, nor the "www." taken out after a "//" can have made it, and it occurs in the lower-cased address too.
+std::optional<QString> specificRuleHost(const QString& pattern) {
+    const auto page = URLMatcher::pageComponents(pattern);
+    if (!page) {
+        return std::nullopt;
+    }
+    const qsizetype slash = page->pageKey.indexOf(u'/');
+    const QString host = slash < 0 ? page->pageKey : page->pageKey.left(slash);
+    const QString normalized = URLMatcher::normalizedURL(pattern);
+    const qsizetype scheme = normalized.indexOf(QLatin1String("://"));
+    if (host.size() < 3 || scheme < 0 || normalized.indexOf(host, scheme + 3) < 0) {
+        return std::nullopt;
+    }
+    return host;
+}
+
+}  // namespace
+
 RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& groups) : groupCount_(groups.size()) {
     std::vector<std::pair<QString, uint32_t>> contains;
+    std::set<QString> specificHosts;
+    bool everySpecificHasHost = true;
     std::vector<std::pair<QString, uint32_t>> prefixes;
     std::vector<std::pair<QString, uint32_t>> exacts;
     std::vector<std::pair<QString, uint32_t>> suffixes;
@@ -183,6 +222,11 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
             }
             case URLRuleType::specific: {
                 hasSpecific_ = true;
+                if (const auto host = specificRuleHost(rule.pattern)) {
+                    specificHosts.insert(*host);
+                } else {
+                    everySpecificHasHost = false;
+                }
                 const QString normalized = URLMatcher::normalizedURL(rule.pattern);
                 specificByNormalized_.push_back(keyed(normalized, ref));
                 if (const auto page = URLMatcher::pageComponents(rule.pattern)) {
@@ -205,6 +249,12 @@ RuleIndex::RuleIndex(const std::vector<const std::vector<MatchedSiteInfo>*>& gro
         }
     }
     refs_.shrink_to_fit();
+    specificNeedsHost_ = hasSpecific_ && everySpecificHasHost;
+    if (specificNeedsHost_) {
+        for (const QString& host : specificHosts) {
+            contains.emplace_back(host, kSpecificHost);
+        }
+    }
     const bool allLongEnough =
         std::all_of(contains.begin(), contains.end(), [](const auto& pattern) { return pattern.first.size() >= 3; });
     if (!contains.empty() && allLongEnough) {
@@ -259,23 +309,19 @@ std::span<const Entry> RuleIndex::lookUp(const std::vector<Entry>& table, QStrin
 }
 
 template <typename Visit>
-void RuleIndex::matchContains(QStringView lowered, Visit& visit) const {
+void RuleIndex::matchContains(QStringView lowered, Visit& visitRule, bool& specificHostSeen) const {
+    const auto visit = [&](uint32_t ref) {
+        if (ref == kSpecificHost) {
+            specificHostSeen = true;
+        } else {
+            visitRule(ref);
+        }
+    };
     const Trie& trie = contains_;
     const qsizetype size = lowered.size();
     const auto* text = reinterpret_cast<const char16_t*>(lowered.utf16());
-    const bool filtered = !containsTrigrams_.empty();
-    // Every occurrence of every pattern begins somewhere: walk the trie from each position.
-    for (qsizetype start = 0; start < size; ++start) {
-        if (filtered) {
-            if (size - start < 3) {
-                break;
-            }
-            const uint32_t bit = trigramBit(text + start);
-            if (!((containsTrigrams_[bit / 64] >> (bit % 64)) & 1)) {
-                continue;
-            }
-        }
-        const char16_t first = lowered[start].unicode();
+    const auto walkFrom = [&](qsizetype start) {
+        const char16_t first = text[start];
         int64_t node = first < 128 ? trie.rootAscii[first] : trie.child(0, first);
         for (qsizetype next = start + 1; node >= 0; ++next) {
             const auto at = static_cast<uint32_t>(node);
@@ -285,7 +331,28 @@ void RuleIndex::matchContains(QStringView lowered, Visit& visit) const {
             if (next == size) {
                 break;
             }
-            node = trie.child(at, lowered[next].unicode());
+            node = trie.child(at, text[next]);
+        }
+    };
+    // Every occurrence of every pattern begins somewhere: walk the trie from each position.
+    if (containsTrigrams_.empty()) {
+        for (qsizetype start = 0; start < size; ++start) {
+            walkFrom(start);
+        }
+        return;
+    }
+    // Only where the three characters from there begin some pattern. They are kept in one word that moves on by
+    // a character at a time, as trigramBit() lays them out.
+    if (size < 3) {
+        return;
+    }
+    const uint64_t* trigrams = containsTrigrams_.data();
+    uint64_t key = (uint64_t{text[0]} << 16) | (uint64_t{text[1]} << 32);
+    for (qsizetype start = 0; start + 2 < size; ++start) {
+        key = (key >> 16) | (uint64_t{text[start + 2]} << 32);
+        const uint32_t bit = trigramBitOfKey(key);
+        if ((trigrams[bit / 64] >> (bit % 64)) & 1) {
+            walkFrom(start);
         }
     }
 }
@@ -388,20 +455,28 @@ void RuleIndex::matchSpecific(QStringView address, QStringView loweredWithScheme
 template <typename Visit>
 void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
     const bool wantsLowered = !contains_.empty() || hasSpecific_;
-    const bool ascii = std::all_of(address.begin(), address.end(), [](QChar c) { return c.unicode() < 0x80; });
     // ASCII lower-cases in place, character for character; anything else takes Unicode's lower case, which
-    // may change the length.
+    // may change the length. One pass lowers the address as ASCII and finds out whether it is.
+    static constexpr char16_t kScheme[] = u"https://";
+    constexpr qsizetype kSchemeSize = std::size(kScheme) - 1;
     QVarLengthArray<char16_t, 256> loweredBuffer;
+    bool ascii = false;
+    if (wantsLowered) {
+        loweredBuffer.resize(kSchemeSize + address.size());
+        std::copy(kScheme, kScheme + kSchemeSize, loweredBuffer.data());
+        const auto* from = reinterpret_cast<const char16_t*>(address.utf16());
+        char16_t* to = loweredBuffer.data() + kSchemeSize;
+        char16_t all = 0;
+        for (qsizetype i = 0; i < address.size(); ++i) {
+            all |= from[i];
+            to[i] = asciiLower(from[i]);
+        }
+        ascii = all < 0x80;
+    }
     QString loweredText;
     QStringView lowered;
     QStringView loweredWithScheme;
     if (wantsLowered && ascii) {
-        static constexpr char16_t kScheme[] = u"https://";
-        constexpr qsizetype kSchemeSize = std::size(kScheme) - 1;
-        loweredBuffer.resize(kSchemeSize + address.size());
-        std::copy(kScheme, kScheme + kSchemeSize, loweredBuffer.data());
-        std::transform(address.begin(), address.end(), loweredBuffer.data() + kSchemeSize,
-                       [](QChar c) { return asciiLower(c.unicode()); });
         lowered = QStringView(loweredBuffer.constData() + kSchemeSize, address.size());
         // Compared in place: Qt's search costs more in its call than in its work on a few characters.
         const auto startsWith = [&](std::u16string_view prefix) {
@@ -414,8 +489,9 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
         loweredText = text::lowercased(address.toString());
         lowered = loweredText;
     }
+    bool specificHostSeen = !specificNeedsHost_;
     if (!contains_.empty()) {
-        matchContains(lowered, visit);
+        matchContains(lowered, visit, specificHostSeen);
     }
     if (!prefixes_.empty()) {
         matchPrefixes(address, visit);
@@ -423,7 +499,7 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
     if (!suffixes_.empty()) {
         matchSuffixes(address, visit);
     }
-    if (hasSpecific_) {
+    if (hasSpecific_ && specificHostSeen) {
         matchSpecific(address, ascii ? loweredWithScheme : QStringView(), visit);
     }
 }

@@ -56,8 +56,9 @@ private:
         std::vector<char16_t> labels;
         // One bit per node: some pattern ends there.
         std::vector<uint64_t> hasOutputs;
-        // The nodes where patterns end, sorted, and their rule references.
-        std::vector<uint32_t> outputNodes;
+        // For each 64 nodes, how many nodes before them end patterns: with the bits above, the position of a
+        // node's rule references among those of all such nodes, in node order.
+        std::vector<uint32_t> outputRank;
         std::vector<uint32_t> outputBegin;
         std::vector<uint32_t> outputs;
         // The same for exact patterns (prefix trie only), looked up once at the address's end.
@@ -110,8 +111,9 @@ private:
     std::span<const Entry> lookUp(const std::vector<Entry>& table, QStringView key, KeyOf keyOf) const;
     template <typename Visit>
     void visitMatches(QStringView address, Visit&& visit) const;
+    // Also says whether the host of some specific-page rule occurs in the address.
     template <typename Visit>
-    void matchContains(QStringView lowered, Visit& visit) const;
+    void matchContains(QStringView lowered, Visit& visit, bool& specificHostSeen) const;
     template <typename Visit>
     void matchPrefixes(QStringView address, Visit& visit) const;
     template <typename Visit>
@@ -129,6 +131,12 @@ private:
     Trie prefixes_;
     Trie suffixes_;
     bool hasSpecific_ = false;
+    // An address matches a specific-page rule only when its lower case holds the rule's host (see the
+    // constructor), so those hosts sit in the `contains` trie under kSpecificHost and the page lookup, which must
+    // parse the address, waits for one of them. False when some specific rule gives no such host: then every
+    // address is looked up.
+    static constexpr uint32_t kSpecificHost = UINT32_MAX;
+    bool specificNeedsHost_ = false;
     // The keys, query items and fragments of the specific-page rules, one after another.
     std::vector<char16_t> text_;
     std::vector<SpecificRule> specificByPageKey_;

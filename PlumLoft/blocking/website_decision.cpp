@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "PlumLoft/blocking/group_pause_values.h"
 #include "PlumLoft/blocking/kivo_mac.h"
@@ -96,22 +97,28 @@ bool mayEndInOwnHost(QStringView part, const QString& surveyHost) {
 // spelt inside that part in ASCII, in any case, so only that part is searched.
 bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
     const qsizetype size = address.size();
+    const auto* text = reinterpret_cast<const char16_t*>(address.utf16());
     qsizetype hostStart = 0;
     for (qsizetype i = 0; i + 2 < size; ++i) {
-        if (address[i] == u':' && address[i + 1] == u'/' && address[i + 2] == u'/') {
+        if (text[i] == u':' && text[i + 1] == u'/' && text[i + 2] == u'/') {
             hostStart = i + 3;
             break;
         }
     }
+    for (qsizetype i = 0; i < hostStart; ++i) {
+        if (text[i] == u'%' || text[i] > 0x7F) {
+            return true;
+        }
+    }
     qsizetype hostEnd = size;
     bool beyondAscii = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = address[i].unicode();
-        if (i >= hostStart && (c == u'/' || c == u'?' || c == u'#')) {
+    for (qsizetype i = hostStart; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c == u'/' || c == u'?' || c == u'#') {
             hostEnd = i;
             break;
         }
-        if (c == u'%' || (c > 0x7F && i < hostStart)) {
+        if (c == u'%') {
             return true;
         }
         beyondAscii = beyondAscii || c > 0x7F;
@@ -120,19 +127,34 @@ bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
     if (beyondAscii) {
         return mayEndInOwnHost(part, surveyHost);
     }
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    // The product's domain is ASCII in lower case: only the part's characters need lowering.
+    static constexpr std::string_view domain = SiteHosts::productWebDomain;
+    static_assert(!domain.empty() && std::ranges::none_of(domain, [](char c) { return (c >= 'A' && c <= 'Z') || c < 0; }));
+    const auto containsProductDomain = [&] {
+        const auto* partText = reinterpret_cast<const char16_t*>(part.utf16());
+        const auto matchesAt = [&](qsizetype at) {
+            return std::equal(domain.begin(), domain.end(), partText + at,
+                              [&](char a, char16_t b) { return static_cast<char16_t>(a) == lower(b); });
+        };
+        for (qsizetype i = 0; i + static_cast<qsizetype>(domain.size()) <= part.size(); ++i) {
+            if (lower(partText[i]) == static_cast<char16_t>(domain[0]) && matchesAt(i)) {
+                return true;
+            }
+        }
+        return false;
+    };
     // A survey host beyond ASCII keeps Unicode's case folding.
     const auto containsIgnoringCase = [&](QStringView needle) {
         const bool asciiNeedle = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() <= 0x7F; });
         if (!asciiNeedle) {
             return part.contains(needle, Qt::CaseInsensitive);
         }
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
         const auto found = std::search(part.begin(), part.end(), needle.begin(), needle.end(),
                                        [&](QChar a, QChar b) { return lower(a.unicode()) == lower(b.unicode()); });
         return found != part.end();
     };
-    static const QString productDomain = QString::fromLatin1(SiteHosts::productWebDomain);
-    return containsIgnoringCase(productDomain) || (!surveyHost.isEmpty() && containsIgnoringCase(surveyHost));
+    return containsProductDomain() || (!surveyHost.isEmpty() && containsIgnoringCase(surveyHost));
 }
 
 void trace(const char* prefix, const QString& text) {
