@@ -277,6 +277,46 @@ struct Spinners : Component {
     }
 };
 
+// A shadowed card keeps a picture of its content between paints; what its content presents midway must reach it.
+struct ShadowedCard : Component {
+    View body() override {
+        return ZStack({Rectangle()
+                           .fill(on.get() ? Color::hex(0x0000FF) : Color::hex(0xFF0000))
+                           .frame(40, 40)
+                           .rotationEffect(Angle::degrees(turned.get() ? 45 : 0))})
+            .padding(10)
+            .shadow(Color::black().opacity(0.5), 4)
+            .frame(120, 120);
+    }
+    State<bool> on{this, false};
+    State<bool> turned{this, false};
+};
+
+TEST(KeptPicturesTest, AShadowedCardShowsWhatItsContentPresentsMidway) {
+    struct Case {
+        const char* name;
+        std::function<void(ShadowedCard&)> change;
+    };
+    const Case cases[] = {
+        {"a colour", [](ShadowedCard& card) { card.on.set(true); }},
+        {"a turn", [](ShadowedCard& card) { card.turned.set(true); }},
+    };
+    for (const Case& c : cases) {
+        // Two hosts play the same change; only the first painted its first frame, and so keeps a picture of it.
+        HeadlessHost painted([] { return Make<ShadowedCard>(); }, QSizeF(120, 120));
+        HeadlessHost fresh([] { return Make<ShadowedCard>(); }, QSizeF(120, 120));
+        for (HeadlessHost* host : {&painted, &fresh}) {
+            host->setAnimationsEnabled(true);
+            withAnimation(Animation::linear(1.0), [&] { c.change(*host->findComponent<ShadowedCard>()); });
+            host->update();
+        }
+        (void)painted.snapshot(1.0);
+        painted.advance(0.5);
+        fresh.advance(0.5);
+        EXPECT_EQ(painted.snapshot(1.0), fresh.snapshot(1.0)) << c.name;
+    }
+}
+
 TEST(IndeterminateProgressTest, MovesWithTimeAndKeepsTheHostRedrawing) {
     HeadlessHost host([] { return Make<Spinners>(); }, QSizeF(240, 80));
     host.setAnimationsEnabled(true);

@@ -485,6 +485,27 @@ namespace {
 uint64_t hashDouble(double v) {
     return uint64_t(std::llround(v * 64));
 }
+
+// Everything an animation makes a view draw otherwise than its model says, to the last bit: a kept picture of
+// what holds the view is stale as soon as any of it moves on.
+uint64_t mixPresentation(uint64_t h, const Presentation& presented) {
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const Animatables& values = presented.values;
+    h = hashMix(h, bits(values.opacity));
+    h = hashMix(h, values.color ? values.color->rgba64() : 0);
+    for (const double degrees : values.rotations) {
+        h = hashMix(h, bits(degrees));
+    }
+    for (const QPointF& scale : values.scales) {
+        h = hashMix(hashMix(h, bits(scale.x())), bits(scale.y()));
+    }
+    for (const double effect : values.effects) {
+        h = hashMix(h, bits(effect));
+    }
+    h = hashMix(hashMix(h, bits(presented.offset.x())), bits(presented.offset.y()));
+    h = hashMix(hashMix(h, bits(presented.scale)), bits(presented.transitionOpacity));
+    return hashMix(hashMix(h, bits(presented.anchor.x)), bits(presented.anchor.y));
+}
 }  // namespace
 
 const Element* fieldBackgroundShape(const Element& field) {
@@ -535,7 +556,11 @@ uint64_t Renderer::contentSignature(const Element& e, const Element* focused, do
         h = hashMix(h, hashDouble(x.frame.width()) ^ (hashDouble(x.frame.height()) << 24));
         h = hashMix(h, &x == focused ? 1 : 0);
         if (options_.animator && &x != &e) {
-            h = hashMix(h, hashDouble(options_.animator->presentedOpacity(x)));
+            if (const std::optional<Presentation> presented = options_.animator->presentation(x)) {
+                h = mixPresentation(h, *presented);
+            } else {
+                h = hashMix(h, hashDouble(x.opacity));
+            }
         }
         h = mixDrawnValues(h, x);
         for (const auto& c : x.children) {
