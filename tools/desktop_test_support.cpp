@@ -450,8 +450,11 @@ QString Desktop::saveFailureRecord(const QString& name) {
     const QString folder = QDir(binaryDir()).filePath(QStringLiteral("desktop-failures/") + name);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    screenshot().save(QDir(folder).filePath(QStringLiteral("screen.png")));
-    writeFile(QDir(folder).filePath(QStringLiteral("windows.txt")), windowList().toUtf8());
+    // A display that never came up has no screen or windows to keep.
+    if (session_.isStarted()) {
+        screenshot().save(QDir(folder).filePath(QStringLiteral("screen.png")));
+        writeFile(QDir(folder).filePath(QStringLiteral("windows.txt")), windowList().toUtf8());
+    }
     writeFile(QDir(folder).filePath(QStringLiteral("log.txt")), log());
     writeFile(QDir(folder).filePath(QStringLiteral("output.txt")), output());
     return folder;

@@ -50,6 +50,8 @@ public:
 
     // Starts the display and the window manager; false with `error` set when either did not come up.
     bool start(QString* error);
+    // Whether the display is up and can be looked at.
+    bool isStarted() const { return inspector_ != nullptr; }
     QByteArray displayName() const { return displayName_; }
     QProcessEnvironment environment() const;
 
