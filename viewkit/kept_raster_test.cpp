@@ -146,6 +146,117 @@ TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
     }
 }
 
+// Lines of text copied from kept pictures give exactly the pixels their glyphs blended straight in give: each glyph's
+// coverage scales the ink once, and the picture holds just that. Cases in pairs that differ in one thing, drawn by one
+// renderer, so that a picture kept for one line and copied for another would show.
+TEST(KeptRastersTest, TextLinesCopiedFromKeptPicturesLookExactlyAsDrawn) {
+    const QSizeF window(240, 60);
+    struct Case {
+        const char* name;
+        std::function<View()> line;
+        bool copies;  // whether a picture may stand in for drawing it
+    };
+    const auto on = [](View text, Color background, QPointF at) {
+        return text.padding(EdgeInsets{at.y(), at.x(), 0, 0})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .background(background);
+    };
+    const Case cases[] = {
+        {"plain",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fox")), Color::white(), {6.3, 7.6});
+         },
+         true},
+        {"another place within a pixel",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fox")), Color::white(), {6.55, 7.1});
+         },
+         true},
+        {"another word",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fix")), Color::white(), {6.55, 7.1});
+         },
+         true},
+        {"bold, on a dark colour",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fix"))
+                           .font(Font::system(15, Font::Weight::Bold))
+                           .foregroundStyle(Color::white()),
+                       Color::hex(0x203040), {6.55, 7.1});
+         },
+         true},
+        {"translucent ink",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fix"))
+                           .font(Font::system(15, Font::Weight::Bold))
+                           .foregroundStyle(Color::orange().opacity(0.55)),
+                       Color::hex(0x203040), {6.55, 7.1});
+         },
+         true},
+        {"tracked serif, on a translucent colour",
+         [&] {
+             return on(Text(QStringLiteral("Serif ffi 12:07"))
+                           .font(Font::system(13, Font::Weight::Regular, Font::Design::Serif))
+                           .tracking(1.5),
+                       Color::green().opacity(0.4), {3.2, 11.45});
+         },
+         true},
+        {"over a gradient",
+         [&] {
+             return Text(QStringLiteral("Gradient behind"))
+                 .padding(6.4)
+                 .background(LinearGradient{Gradient::of({Color::accent(), Color::yellow()}), UnitPoint::leading(),
+                                            UnitPoint::trailing()})
+                 .padding(EdgeInsets{5.5, 7.25, 0, 0})
+                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+         },
+         true},
+        {"a field's words, cut by its box",
+         [&] {
+             return on(
+                 TextField(QStringLiteral("Name"), Binding<QString>::constant(QStringLiteral("A name too long for its field")))
+                     .frame({.width = 90}),
+                 Color::hex(0xEFEFF4), {4.7, 9.3});
+         },
+         true},
+        {"faded",
+         [&] {
+             return on(Text(QStringLiteral("Faded words")).opacity(0.6), Color::white(), {6.3, 7.6});
+         },
+         false},
+        {"in a gradient",
+         [&] {
+             return on(Text(QStringLiteral("Gradient ink"))
+                           .font(Font::system(16, Font::Weight::Bold))
+                           .foregroundStyle(LinearGradient{Gradient::of({Color::red(), Color::blue()}), UnitPoint::leading(),
+                                                           UnitPoint::trailing()}),
+                       Color::white(), {6.3, 7.6});
+         },
+         false},
+    };
+    const Renderer direct = rendererKeeping(false);
+    const Renderer keeping = rendererKeeping(true);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            HeadlessHost host(c.line, window);
+            const auto paint = [&](const Renderer& renderer) {
+                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                QPainter painter(&image);
+                renderer.drawGraph(painter, host.graph());
+                return image;
+            };
+            const QImage drawn = paint(direct);
+            const uint64_t before = keeping.stats().shapesRasterised;
+            paint(keeping);
+            paint(keeping);
+            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
+            EXPECT_EQ(paint(keeping), drawn);
+        }
+    }
+}
+
 struct ClippedCase {
     const char* name;
     Shape clip;

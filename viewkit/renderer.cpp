@@ -13,6 +13,7 @@
 #include "platform/foundation/clock.h"
 #include "viewkit/control_tint.h"
 #include "viewkit/focus_ring.h"
+#include "viewkit/font_faces.h"
 #include "viewkit/kept_raster.h"
 #include "viewkit/shadow_blur.h"
 #include "viewkit/text_layout.h"
@@ -755,11 +756,32 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
 }
 
 void Renderer::drawTextLine(QPainter& p, const QPointF& origin, const QString& text) const {
-    if (options_.cacheShapedText) {
-        shapedText_->drawLine(p, origin, text);
-    } else {
+    if (!options_.cacheShapedText) {
         p.drawText(origin, text);
+        return;
     }
+    // A picture's pixels blend as the glyphs' own only at full opacity, in one colour and outside curved clips, whose
+    // antialiased edges cut glyphs and pictures differently.
+    if (!keepsPictures() || text.isEmpty() || p.opacity() < 1 || outlineClips_ || !KeptRasters::applies(p) ||
+        p.pen().brush().style() != Qt::SolidPattern) {
+        shapedText_->drawLine(p, origin, text);
+        return;
+    }
+    const QFont font = p.font();
+    const QPen pen = p.pen();
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+    // The same font may pick other glyphs once other faces are registered.
+    const uint64_t key =
+        hashPen(hashMix(hashMix(hashMix(hashMix(4, qHash(text)), qHash(font)), uint64_t(dpi)), FontFaces::generation()), pen);
+    const uint64_t made = keptShapes_->made();
+    keptShapes_->draw(
+        p, origin, key, [&] { return shapedText_->inkBounds(p, origin, text); },
+        [&](QPainter& q) {
+            q.setFont(font);
+            q.setPen(pen);
+            shapedText_->drawLine(q, origin, text);
+        });
+    stats_.shapesRasterised += keptShapes_->made() - made;
 }
 
 void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focused) const {
