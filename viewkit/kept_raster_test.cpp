@@ -257,6 +257,93 @@ TEST(KeptRastersTest, TextLinesCopiedFromKeptPicturesLookExactlyAsDrawn) {
     }
 }
 
+// A bitmap drawn larger or smaller than its pixels, copied from the picture its sampling gave, gives exactly the pixels
+// sampling it again gives: smooth and not, up and down, on whole pixels and off them, tinted.
+TEST(KeptRastersTest, ResampledBitmapsCopiedFromKeptPicturesLookExactlyAsDrawn) {
+    QImage bitmap(24, 18, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter p(&bitmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, 24, 9), QColor(0x6F, 0xB5, 0xFF));
+        p.setBrush(QColor(0x3C, 0x9A, 0x4E, 200));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 10), 8, 6);
+    }
+    struct Case {
+        const char* name;
+        std::function<View()> image;
+        bool copies;  // whether a picture may stand in for drawing it
+    };
+    const auto at = [](View image, QPointF place) {
+        return image.padding(EdgeInsets{place.y(), place.x(), 0, 0})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .background(Color::hex(0xEFEFF4));
+    };
+    const Case cases[] = {
+        {"enlarged",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(60, 45), {5.3, 6.6});
+         },
+         true},
+        {"another place within a pixel",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(60, 45), {5.55, 6.1});
+         },
+         true},
+        {"another size",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(61, 45), {5.55, 6.1});
+         },
+         true},
+        {"not smoothed",
+         [&] {
+             return at(View(Image(bitmap).resizable().interpolation(false)).frame(61, 45), {5.55, 6.1});
+         },
+         true},
+        {"reduced",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(17, 13), {9.25, 4.5});
+         },
+         true},
+        {"tinted",
+         [&] {
+             return at(View(Image(bitmap).resizable().renderingMode(Image::RenderingMode::Template))
+                           .frame(50, 40)
+                           .foregroundStyle(Color::orange()),
+                       {5.3, 6.6});
+         },
+         true},
+        {"faded",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(60, 45).opacity(0.7), {5.3, 6.6});
+         },
+         false},
+    };
+    const QSizeF window(90, 70);
+    const Renderer direct = rendererKeeping(false);
+    const Renderer keeping = rendererKeeping(true);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            HeadlessHost host(c.image, window);
+            const auto paint = [&](const Renderer& renderer) {
+                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                QPainter painter(&image);
+                renderer.drawGraph(painter, host.graph());
+                return image;
+            };
+            const QImage drawn = paint(direct);
+            const uint64_t before = keeping.stats().shapesRasterised;
+            paint(keeping);
+            paint(keeping);
+            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
+            EXPECT_EQ(paint(keeping), drawn);
+        }
+    }
+}
+
 struct ClippedCase {
     const char* name;
     Shape clip;

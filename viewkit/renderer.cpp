@@ -1218,6 +1218,22 @@ void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) cons
     if (!img.symbol) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
     }
+    // A picture drawn larger or smaller than its pixels is sampled again on every paint; what sampling gives is kept
+    // as drawn and copied, which blends the same pixels once the same way, where nothing fades or curves it.
+    const QSizeF device = box.size() * p.deviceTransform().m11();
+    const bool resampled = std::abs(device.width() - drawn.width()) > 1e-6 || std::abs(device.height() - drawn.height()) > 1e-6;
+    if (resampled && keepsPictures() && p.opacity() >= 1 && !outlineClips_ && KeptRasters::applies(p) &&
+        device.width() * device.height() <= kKeptFillPixels) {
+        const QPointF origin = box.topLeft();
+        const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+        const uint64_t key =
+            hashPoint(hashMix(hashMix(5, uint64_t(drawn.cacheKey())), uint64_t(smooth)), box.bottomRight(), origin);
+        const uint64_t made = keptShapes_->made();
+        keptShapes_->draw(
+            p, origin, key, [&] { return box.adjusted(-1, -1, 1, 1); }, [&](QPainter& q) { q.drawImage(box, drawn); });
+        stats_.shapesRasterised += keptShapes_->made() - made;
+        return;
+    }
     p.drawImage(box, drawn);
 }
 
