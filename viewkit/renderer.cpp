@@ -1008,7 +1008,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
                 p.setPen(QPen(q(c.chartGrid), 1));
                 p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
                 p.setPen(q(c.chartLabel));
-                p.drawText(QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
+                drawTextLine(p, QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
             }
             for (int i = 0; i <= 3; ++i) {
                 const double v = x0 + (x1 - x0) * i / 3.0;
@@ -1017,7 +1017,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
                         ? QDateTime::fromSecsSinceEpoch(qint64(v), QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"))
                         : QString::number(v, 'g', 4);
                 const double x = plot.left() + plot.width() * i / 3.0;
-                p.drawText(QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
+                drawTextLine(p, QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
             }
         }
         const QRectF clip = plot.adjusted(-4, -4, 4, 4);
