@@ -83,12 +83,18 @@ void fillRectangle(QPainter& p, const QRectF& rect, const QColor& color) {
                          QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
                          QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom()))};
     for (const QRect& pixels : cut) {
-        if (!pixels.isEmpty()) {
-            p.save();
-            p.setClipRect(logical(pixels), Qt::IntersectClip);
-            p.fillPath(outline, color);
-            p.restore();
+        if (pixels.isEmpty()) {
+            continue;
         }
+        // Within the strip the outline is only the sides that cut it: the rectangle cut down to the strip and a pixel
+        // around it covers each of its pixels as the whole rectangle does, and the rasteriser walks the strip's rows
+        // rather than every row of the rectangle.
+        QPainterPath near;
+        near.addRect(rect & logical(pixels.adjusted(-1, -1, 1, 1)));
+        p.save();
+        p.setClipRect(logical(pixels), Qt::IntersectClip);
+        p.fillPath(near, color);
+        p.restore();
     }
 }
 
