@@ -401,7 +401,7 @@ TEST(KeptRastersTest, SmallClippedViewsAreCopiedAsDrawnUntilTheirContentChanges)
 }
 
 TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
-    KeptRasters kept(20000);
+    KeptRasters kept(8500);
     QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
     int painted = 0;
     const auto drawAt = [&](uint64_t key, QPointF origin, double scale) {
@@ -418,6 +418,7 @@ TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
     drawAt(1, {10, 10}, 1);
     drawAt(1, {40, 40}, 1);
     EXPECT_EQ(painted, 1) << "the same content elsewhere on whole pixels is copied";
+    EXPECT_EQ(kept.bytes(), 20 * 20 * 4) << "the clear margin around the square is not kept";
     EXPECT_EQ(canvas.pixelColor(50, 50), QColor(Qt::black));
     EXPECT_EQ(canvas.pixelColor(20, 20), QColor(Qt::white));
     drawAt(1, {40.5, 40}, 1);
@@ -425,7 +426,7 @@ TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
     EXPECT_EQ(painted, 3) << "another place within a pixel and another scale are drawn anew";
     drawAt(2, {10, 10}, 1);
     drawAt(3, {10, 10}, 1);
-    EXPECT_LE(kept.bytes(), 20000);
+    EXPECT_LE(kept.bytes(), 8500);
     drawAt(1, {40, 40}, 2);
     EXPECT_EQ(painted, 6) << "past the budget the least recently used picture went";
 }
