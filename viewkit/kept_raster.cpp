@@ -1,6 +1,7 @@
 #include "viewkit/kept_raster.h"
 
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -26,6 +27,40 @@ uint64_t quantized(double v) {
 // Device rows copied or blended at a time: the raster engine hands larger copies and blends to a pool of threads,
 // and waking them costs more than doing a band of this size on the painting thread.
 constexpr int kBand = 64;
+
+// The smallest rectangle of `image` (premultiplied) outside which every pixel is clear.
+QRect paintedPart(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    const auto clearRow = [&](int y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        return std::all_of(line, line + w, [](QRgb px) { return px == 0; });
+    };
+    int top = 0, bottom = h;
+    while (top < bottom && clearRow(top)) {
+        ++top;
+    }
+    while (bottom > top && clearRow(bottom - 1)) {
+        --bottom;
+    }
+    if (top == bottom) {
+        return {};
+    }
+    int left = w, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int l = 0;
+        while (l < left && line[l] == 0) {
+            ++l;
+        }
+        int r = w;
+        while (r > right && line[r - 1] == 0) {
+            --r;
+        }
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    return QRect(left, top, right - left, bottom - top);
+}
 
 }  // namespace
 
@@ -83,12 +118,18 @@ void fillRectangle(QPainter& p, const QRectF& rect, const QColor& color) {
                          QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
                          QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom()))};
     for (const QRect& pixels : cut) {
-        if (!pixels.isEmpty()) {
-            p.save();
-            p.setClipRect(logical(pixels), Qt::IntersectClip);
-            p.fillPath(outline, color);
-            p.restore();
+        if (pixels.isEmpty()) {
+            continue;
         }
+        // Within the strip the outline is only the sides that cut it: the rectangle cut down to the strip and a pixel
+        // around it covers each of its pixels as the whole rectangle does, and the rasteriser walks the strip's rows
+        // rather than every row of the rectangle.
+        QPainterPath near;
+        near.addRect(rect & logical(pixels.adjusted(-1, -1, 1, 1)));
+        p.save();
+        p.setClipRect(logical(pixels), Qt::IntersectClip);
+        p.fillPath(near, color);
+        p.restore();
     }
 }
 
@@ -229,7 +270,17 @@ QImage makePicture(const QPainter& painter, const QPointF& origin, const QRectF&
         q.translate(-origin);
         paint(q);
     }
-    picture.setOffset(pixels.topLeft());
+    // Rows and columns left clear (the room kept above and below a line's letters, around an outline for its
+    // antialiased edge) would only be read to change nothing: the picture keeps the part that has paint.
+    // One clear pixel stands for nothing painted, so that it is kept like any other picture.
+    QRect painted = paintedPart(picture);
+    if (painted.isEmpty()) {
+        painted = QRect(0, 0, 1, 1);
+    }
+    if (painted != picture.rect()) {
+        picture = picture.copy(painted);
+    }
+    picture.setOffset(pixels.topLeft() + painted.topLeft());
     picture.setDevicePixelRatio(scale);
     return picture;
 }

@@ -43,7 +43,8 @@ private:
 // is copied only to the same place within another pixel.
 uint64_t subpixelKey(const QPainter& painter, const QPointF& origin);
 // A picture of what `paint` draws within `area` (painter coordinates), made at the painter's device scale with
-// `origin` where it falls within a device pixel; null when `area` covers no pixel.
+// `origin` where it falls within a device pixel, cut down to the part that has paint; null when `area` covers no
+// pixel.
 QImage makePicture(const QPainter& painter, const QPointF& origin, const QRectF& area,
                    const std::function<void(QPainter&)>& paint);
 // Copies a picture `makePicture` made for `origin` onto whole device pixels, where drawing would have drawn it.

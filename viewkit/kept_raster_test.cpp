@@ -146,6 +146,204 @@ TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
     }
 }
 
+// Lines of text copied from kept pictures give exactly the pixels their glyphs blended straight in give: each glyph's
+// coverage scales the ink once, and the picture holds just that. Cases in pairs that differ in one thing, drawn by one
+// renderer, so that a picture kept for one line and copied for another would show.
+TEST(KeptRastersTest, TextLinesCopiedFromKeptPicturesLookExactlyAsDrawn) {
+    const QSizeF window(240, 60);
+    struct Case {
+        const char* name;
+        std::function<View()> line;
+        bool copies;  // whether a picture may stand in for drawing it
+    };
+    const auto on = [](View text, Color background, QPointF at) {
+        return text.padding(EdgeInsets{at.y(), at.x(), 0, 0})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .background(background);
+    };
+    const Case cases[] = {
+        {"plain",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fox")), Color::white(), {6.3, 7.6});
+         },
+         true},
+        {"another place within a pixel",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fox")), Color::white(), {6.55, 7.1});
+         },
+         true},
+        {"another word",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fix")), Color::white(), {6.55, 7.1});
+         },
+         true},
+        {"bold, on a dark colour",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fix"))
+                           .font(Font::system(15, Font::Weight::Bold))
+                           .foregroundStyle(Color::white()),
+                       Color::hex(0x203040), {6.55, 7.1});
+         },
+         true},
+        {"translucent ink",
+         [&] {
+             return on(Text(QStringLiteral("Quick brown fix"))
+                           .font(Font::system(15, Font::Weight::Bold))
+                           .foregroundStyle(Color::orange().opacity(0.55)),
+                       Color::hex(0x203040), {6.55, 7.1});
+         },
+         true},
+        {"tracked serif, on a translucent colour",
+         [&] {
+             return on(Text(QStringLiteral("Serif ffi 12:07"))
+                           .font(Font::system(13, Font::Weight::Regular, Font::Design::Serif))
+                           .tracking(1.5),
+                       Color::green().opacity(0.4), {3.2, 11.45});
+         },
+         true},
+        {"over a gradient",
+         [&] {
+             return Text(QStringLiteral("Gradient behind"))
+                 .padding(6.4)
+                 .background(LinearGradient{Gradient::of({Color::accent(), Color::yellow()}), UnitPoint::leading(),
+                                            UnitPoint::trailing()})
+                 .padding(EdgeInsets{5.5, 7.25, 0, 0})
+                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+         },
+         true},
+        {"a field's words, cut by its box",
+         [&] {
+             return on(
+                 TextField(QStringLiteral("Name"), Binding<QString>::constant(QStringLiteral("A name too long for its field")))
+                     .frame({.width = 90}),
+                 Color::hex(0xEFEFF4), {4.7, 9.3});
+         },
+         true},
+        {"faded",
+         [&] {
+             return on(Text(QStringLiteral("Faded words")).opacity(0.6), Color::white(), {6.3, 7.6});
+         },
+         false},
+        {"in a gradient",
+         [&] {
+             return on(Text(QStringLiteral("Gradient ink"))
+                           .font(Font::system(16, Font::Weight::Bold))
+                           .foregroundStyle(LinearGradient{Gradient::of({Color::red(), Color::blue()}), UnitPoint::leading(),
+                                                           UnitPoint::trailing()}),
+                       Color::white(), {6.3, 7.6});
+         },
+         false},
+    };
+    const Renderer direct = rendererKeeping(false);
+    const Renderer keeping = rendererKeeping(true);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            HeadlessHost host(c.line, window);
+            const auto paint = [&](const Renderer& renderer) {
+                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                QPainter painter(&image);
+                renderer.drawGraph(painter, host.graph());
+                return image;
+            };
+            const QImage drawn = paint(direct);
+            const uint64_t before = keeping.stats().shapesRasterised;
+            paint(keeping);
+            paint(keeping);
+            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
+            EXPECT_EQ(paint(keeping), drawn);
+        }
+    }
+}
+
+// A bitmap drawn larger or smaller than its pixels, copied from the picture its sampling gave, gives exactly the pixels
+// sampling it again gives: smooth and not, up and down, on whole pixels and off them, tinted.
+TEST(KeptRastersTest, ResampledBitmapsCopiedFromKeptPicturesLookExactlyAsDrawn) {
+    QImage bitmap(24, 18, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter p(&bitmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, 24, 9), QColor(0x6F, 0xB5, 0xFF));
+        p.setBrush(QColor(0x3C, 0x9A, 0x4E, 200));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 10), 8, 6);
+    }
+    struct Case {
+        const char* name;
+        std::function<View()> image;
+        bool copies;  // whether a picture may stand in for drawing it
+    };
+    const auto at = [](View image, QPointF place) {
+        return image.padding(EdgeInsets{place.y(), place.x(), 0, 0})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .background(Color::hex(0xEFEFF4));
+    };
+    const Case cases[] = {
+        {"enlarged",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(60, 45), {5.3, 6.6});
+         },
+         true},
+        {"another place within a pixel",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(60, 45), {5.55, 6.1});
+         },
+         true},
+        {"another size",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(61, 45), {5.55, 6.1});
+         },
+         true},
+        {"not smoothed",
+         [&] {
+             return at(View(Image(bitmap).resizable().interpolation(false)).frame(61, 45), {5.55, 6.1});
+         },
+         true},
+        {"reduced",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(17, 13), {9.25, 4.5});
+         },
+         true},
+        {"tinted",
+         [&] {
+             return at(View(Image(bitmap).resizable().renderingMode(Image::RenderingMode::Template))
+                           .frame(50, 40)
+                           .foregroundStyle(Color::orange()),
+                       {5.3, 6.6});
+         },
+         true},
+        {"faded",
+         [&] {
+             return at(View(Image(bitmap).resizable()).frame(60, 45).opacity(0.7), {5.3, 6.6});
+         },
+         false},
+    };
+    const QSizeF window(90, 70);
+    const Renderer direct = rendererKeeping(false);
+    const Renderer keeping = rendererKeeping(true);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            HeadlessHost host(c.image, window);
+            const auto paint = [&](const Renderer& renderer) {
+                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                QPainter painter(&image);
+                renderer.drawGraph(painter, host.graph());
+                return image;
+            };
+            const QImage drawn = paint(direct);
+            const uint64_t before = keeping.stats().shapesRasterised;
+            paint(keeping);
+            paint(keeping);
+            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
+            EXPECT_EQ(paint(keeping), drawn);
+        }
+    }
+}
+
 struct ClippedCase {
     const char* name;
     Shape clip;
@@ -203,7 +401,7 @@ TEST(KeptRastersTest, SmallClippedViewsAreCopiedAsDrawnUntilTheirContentChanges)
 }
 
 TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
-    KeptRasters kept(20000);
+    KeptRasters kept(8500);
     QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
     int painted = 0;
     const auto drawAt = [&](uint64_t key, QPointF origin, double scale) {
@@ -220,6 +418,7 @@ TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
     drawAt(1, {10, 10}, 1);
     drawAt(1, {40, 40}, 1);
     EXPECT_EQ(painted, 1) << "the same content elsewhere on whole pixels is copied";
+    EXPECT_EQ(kept.bytes(), 20 * 20 * 4) << "the clear margin around the square is not kept";
     EXPECT_EQ(canvas.pixelColor(50, 50), QColor(Qt::black));
     EXPECT_EQ(canvas.pixelColor(20, 20), QColor(Qt::white));
     drawAt(1, {40.5, 40}, 1);
@@ -227,7 +426,7 @@ TEST(KeptRastersTest, APictureIsMadeOncePerKeyAndScaleWithinItsBudget) {
     EXPECT_EQ(painted, 3) << "another place within a pixel and another scale are drawn anew";
     drawAt(2, {10, 10}, 1);
     drawAt(3, {10, 10}, 1);
-    EXPECT_LE(kept.bytes(), 20000);
+    EXPECT_LE(kept.bytes(), 8500);
     drawAt(1, {40, 40}, 2);
     EXPECT_EQ(painted, 6) << "past the budget the least recently used picture went";
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/clock.h"
 #include "viewkit/control_tint.h"
 #include "viewkit/focus_ring.h"
+#include "viewkit/font_faces.h"
 #include "viewkit/kept_raster.h"
 #include "viewkit/shadow_blur.h"
 #include "viewkit/text_layout.h"
@@ -780,11 +781,32 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
 }
 
 void Renderer::drawTextLine(QPainter& p, const QPointF& origin, const QString& text) const {
-    if (options_.cacheShapedText) {
-        shapedText_->drawLine(p, origin, text);
-    } else {
+    if (!options_.cacheShapedText) {
         p.drawText(origin, text);
+        return;
     }
+    // A picture's pixels blend as the glyphs' own only at full opacity, in one colour and outside curved clips, whose
+    // antialiased edges cut glyphs and pictures differently.
+    if (!keepsPictures() || text.isEmpty() || p.opacity() < 1 || outlineClips_ || !KeptRasters::applies(p) ||
+        p.pen().brush().style() != Qt::SolidPattern) {
+        shapedText_->drawLine(p, origin, text);
+        return;
+    }
+    const QFont font = p.font();
+    const QPen pen = p.pen();
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+    // The same font may pick other glyphs once other faces are registered.
+    const uint64_t key =
+        hashPen(hashMix(hashMix(hashMix(hashMix(4, qHash(text)), qHash(font)), uint64_t(dpi)), FontFaces::generation()), pen);
+    const uint64_t made = keptShapes_->made();
+    keptShapes_->draw(
+        p, origin, key, [&] { return shapedText_->inkBounds(p, origin, text); },
+        [&](QPainter& q) {
+            q.setFont(font);
+            q.setPen(pen);
+            shapedText_->drawLine(q, origin, text);
+        });
+    stats_.shapesRasterised += keptShapes_->made() - made;
 }
 
 void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focused) const {
@@ -1011,7 +1033,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
                 p.setPen(QPen(q(c.chartGrid), 1));
                 p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
                 p.setPen(q(c.chartLabel));
-                p.drawText(QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
+                drawTextLine(p, QPointF(plot.right() + 4, y + 3), QString::number(v, 'g', 4));
             }
             for (int i = 0; i <= 3; ++i) {
                 const double v = x0 + (x1 - x0) * i / 3.0;
@@ -1020,7 +1042,7 @@ void Renderer::drawPrimitive(QPainter& p, const Element& e, const Element* focus
                         ? QDateTime::fromSecsSinceEpoch(qint64(v), QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"))
                         : QString::number(v, 'g', 4);
                 const double x = plot.left() + plot.width() * i / 3.0;
-                p.drawText(QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
+                drawTextLine(p, QPointF(std::min(x, plot.right() - 40), f.bottom() - 2), label);
             }
         }
         const QRectF clip = plot.adjusted(-4, -4, 4, 4);
@@ -1220,6 +1242,22 @@ void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) cons
     }
     if (!img.symbol) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, img.smooth);
+    }
+    // A picture drawn larger or smaller than its pixels is sampled again on every paint; what sampling gives is kept
+    // as drawn and copied, which blends the same pixels once the same way, where nothing fades or curves it.
+    const QSizeF device = box.size() * p.deviceTransform().m11();
+    const bool resampled = std::abs(device.width() - drawn.width()) > 1e-6 || std::abs(device.height() - drawn.height()) > 1e-6;
+    if (resampled && keepsPictures() && p.opacity() >= 1 && !outlineClips_ && KeptRasters::applies(p) &&
+        device.width() * device.height() <= kKeptFillPixels) {
+        const QPointF origin = box.topLeft();
+        const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+        const uint64_t key =
+            hashPoint(hashMix(hashMix(5, uint64_t(drawn.cacheKey())), uint64_t(smooth)), box.bottomRight(), origin);
+        const uint64_t made = keptShapes_->made();
+        keptShapes_->draw(
+            p, origin, key, [&] { return box.adjusted(-1, -1, 1, 1); }, [&](QPainter& q) { q.drawImage(box, drawn); });
+        stats_.shapesRasterised += keptShapes_->made() - made;
+        return;
     }
     p.drawImage(box, drawn);
 }

@@ -42,7 +42,7 @@ public:
         bool imagesAtDrawnSize = true;
         // Keep the shaped glyphs of text lines between paints. Off only for the benchmarks' baseline.
         bool cacheShapedText = true;
-        // Keep the pictures of stroked outlines, small filled shapes and chart marks between paints, from the
+        // Keep the pictures of stroked outlines, small filled shapes, chart marks and lines of text between paints, from the
         // second paint on: making them would only delay the first picture of a window. Off only for the
         // benchmarks' baseline.
         bool keepShapeRasters = true;
@@ -57,7 +57,7 @@ public:
         uint64_t shadowsBlurred = 0;
         // Pictures scaled or tinted for an image view.
         uint64_t imagesPrepared = 0;
-        // Pictures made of shapes and chart marks, to be drawn again from.
+        // Pictures made of shapes, chart marks and lines of text, to be drawn again from.
         uint64_t shapesRasterised = 0;
         // Pictures made of small clipped views, to be copied while their content stays the same.
         uint64_t clippedViewsRasterised = 0;

@@ -1,5 +1,7 @@
 #include "viewkit/shaped_text.h"
 
+#include <QFontMetricsF>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include "viewkit/font_faces.h"
@@ -38,6 +40,25 @@ void ShapedTextCache::drawLine(QPainter& painter, const QPointF& origin, const Q
         painter.setOpacity(opacity);
         painter.setPen(pen);
     }
+}
+
+QRectF ShapedTextCache::inkBounds(const QPainter& painter, const QPointF& origin, const QString& text) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    // Glyphs reach beyond their advances (italics, accents): each glyph's own outline, plus a point for antialiasing.
+    QRectF ink = metrics.boundingRect(text).translated(origin);
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator)) {
+        const Shaped& line = shaped(text, painter.font(), painter.device());
+        const QPointF topLeft(origin.x(), origin.y() - line.ascent);
+        for (const QGlyphRun& run : line.runs) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                ink |= raw.boundingRect(glyphs[i]).translated(topLeft + positions[i]);
+            }
+        }
+    }
+    return ink.adjusted(-1, -1, 1, 1);
 }
 
 const ShapedTextCache::Shaped& ShapedTextCache::shaped(const QString& text, const QFont& font, QPaintDevice* device) {

@@ -25,6 +25,8 @@ public:
     // Draws one line of `text` in the painter's font and pen with its baseline starting at `origin`, as
     // `QPainter::drawText(origin, text)` does.
     void drawLine(QPainter& painter, const QPointF& origin, const QString& text);
+    // Where `drawLine` may put ink for the same line, in painter coordinates.
+    QRectF inkBounds(const QPainter& painter, const QPointF& origin, const QString& text);
 
     size_t size() const { return entries_.size(); }
     uint64_t hits() const { return hits_; }
