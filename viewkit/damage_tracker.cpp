@@ -46,27 +46,6 @@ uint64_t damageMixRect(uint64_t h, const QRectF& r) {
                           rotated(damageBits(r.height()), 48));
 }
 
-// Every value an animation draws in place of the model's, exactly.
-uint64_t damageMixPresentation(uint64_t h, const Presentation& p) {
-    const Animatables& v = p.values;
-    h = hashMix(h, damageBits(v.opacity));
-    if (v.color) {
-        h = hashMix(h, quint64(v.color->rgba64()));
-    }
-    for (const double r : v.rotations) {
-        h = hashMix(h, damageBits(r));
-    }
-    for (const QPointF& s : v.scales) {
-        h = hashMix(hashMix(h, damageBits(s.x())), damageBits(s.y()));
-    }
-    for (const double e : v.effects) {
-        h = hashMix(h, damageBits(e));
-    }
-    h = hashMix(hashMix(h, damageBits(p.offset.x())), damageBits(p.offset.y()));
-    h = hashMix(hashMix(h, damageBits(p.scale)), damageBits(p.transitionOpacity));
-    return hashMix(hashMix(h, damageBits(p.anchor.x)), damageBits(p.anchor.y));
-}
-
 // Whether the element draws anything at its frame itself, or cuts what it holds there: not so a stack or a padding,
 // whose children draw.
 bool drawsAtItsFrame(const Element& e, const Element* focused) {
@@ -433,7 +412,7 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
             }
             drawn &= clip;
         }
-        const uint64_t look = damageMixPresentation(damageMixRect(damageMixRect(0, frame), drawn), *presented);
+        const uint64_t look = mixPresentation(damageMixRect(damageMixRect(0, frame), drawn), *presented);
         note(walk, e.damageKey | kPresentedKeys, drawn, look);
     }
     // A scroll view cuts its content to its frame (where it is drawn now).

@@ -487,26 +487,6 @@ uint64_t hashDouble(double v) {
     return uint64_t(std::llround(v * 64));
 }
 
-// Everything an animation makes a view draw otherwise than its model says, to the last bit: a kept picture of
-// what holds the view is stale as soon as any of it moves on.
-uint64_t mixPresentation(uint64_t h, const Presentation& presented) {
-    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-    const Animatables& values = presented.values;
-    h = hashMix(h, bits(values.opacity));
-    h = hashMix(h, values.color ? values.color->rgba64() : 0);
-    for (const double degrees : values.rotations) {
-        h = hashMix(h, bits(degrees));
-    }
-    for (const QPointF& scale : values.scales) {
-        h = hashMix(hashMix(h, bits(scale.x())), bits(scale.y()));
-    }
-    for (const double effect : values.effects) {
-        h = hashMix(h, bits(effect));
-    }
-    h = hashMix(hashMix(h, bits(presented.offset.x())), bits(presented.offset.y()));
-    h = hashMix(hashMix(h, bits(presented.scale)), bits(presented.transitionOpacity));
-    return hashMix(hashMix(h, bits(presented.anchor.x)), bits(presented.anchor.y));
-}
 }  // namespace
 
 const Element* fieldBackgroundShape(const Element& field) {
@@ -530,6 +510,25 @@ const Element* fieldBackgroundShape(const Element& field) {
         }
     }
     return nullptr;
+}
+
+uint64_t mixPresentation(uint64_t h, const Presentation& presented) {
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const Animatables& values = presented.values;
+    h = hashMix(h, bits(values.opacity));
+    h = hashMix(h, values.color ? values.color->rgba64() : 0);
+    for (const double degrees : values.rotations) {
+        h = hashMix(h, bits(degrees));
+    }
+    for (const QPointF& scale : values.scales) {
+        h = hashMix(hashMix(h, bits(scale.x())), bits(scale.y()));
+    }
+    for (const double effect : values.effects) {
+        h = hashMix(h, bits(effect));
+    }
+    h = hashMix(hashMix(h, bits(presented.offset.x())), bits(presented.offset.y()));
+    h = hashMix(hashMix(h, bits(presented.scale)), bits(presented.transitionOpacity));
+    return hashMix(hashMix(h, bits(presented.anchor.x)), bits(presented.anchor.y));
 }
 
 uint64_t mixDrawnValues(uint64_t h, const Element& e) {

@@ -158,4 +158,8 @@ const Element* fieldBackgroundShape(const Element& field);
 // selection, a field's text, a slider's value): whatever decides whether a picture is still right includes them.
 uint64_t mixDrawnValues(uint64_t h, const Element& e);
 
+// Mixes into `h` every value an animation makes a view draw in place of its model's, to the last bit: a picture of
+// what holds the view, or the damage of a frame, changes as soon as any of it moves on.
+uint64_t mixPresentation(uint64_t h, const Presentation& presented);
+
 }  // namespace plumloft::viewkit
