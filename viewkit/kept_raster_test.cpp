@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <span>
 
 #include "viewkit/chart.h"
 #include "viewkit/renderer.h"
@@ -48,6 +49,40 @@ Renderer rendererKeeping(bool keeps) {
     Renderer::Options options;
     options.keepShapeRasters = keeps;
     return Renderer(options);
+}
+
+// A view that a kept picture may stand in for, and whether one should.
+struct CopyCase {
+    const char* name;
+    std::function<View()> view;
+    bool copies;
+};
+
+// Each case drawn directly, then by a renderer that keeps pictures, at 1x, 1.5x and 2x: the copies must be exactly
+// what drawing gave, and made only where the case says. One renderer draws all cases, so that a picture kept for
+// one case and copied for another would show.
+void expectCopiesLookExactlyAsDrawn(std::span<const CopyCase> cases, QSizeF window) {
+    const Renderer direct = rendererKeeping(false);
+    const Renderer keeping = rendererKeeping(true);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const CopyCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
+            HeadlessHost host(c.view, window);
+            const auto paint = [&](const Renderer& renderer) {
+                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                QPainter painter(&image);
+                renderer.drawGraph(painter, host.graph());
+                return image;
+            };
+            const QImage drawn = paint(direct);
+            const uint64_t before = keeping.stats().shapesRasterised;
+            paint(keeping);
+            paint(keeping);
+            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
+            EXPECT_EQ(paint(keeping), drawn);
+        }
+    }
 }
 
 std::vector<ChartMark> chartMarks() {
@@ -151,11 +186,7 @@ TEST(KeptRastersTest, ShapesDrawnFromKeptPicturesLookAsDrawnDirectly) {
 // renderer, so that a picture kept for one line and copied for another would show.
 TEST(KeptRastersTest, TextLinesCopiedFromKeptPicturesLookExactlyAsDrawn) {
     const QSizeF window(240, 60);
-    struct Case {
-        const char* name;
-        std::function<View()> line;
-        bool copies;  // whether a picture may stand in for drawing it
-    };
+    using Case = CopyCase;
     const auto on = [](View text, Color background, QPointF at) {
         return text.padding(EdgeInsets{at.y(), at.x(), 0, 0})
             .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
@@ -234,27 +265,7 @@ TEST(KeptRastersTest, TextLinesCopiedFromKeptPicturesLookExactlyAsDrawn) {
          },
          false},
     };
-    const Renderer direct = rendererKeeping(false);
-    const Renderer keeping = rendererKeeping(true);
-    for (const double scale : {1.0, 1.5, 2.0}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
-            HeadlessHost host(c.line, window);
-            const auto paint = [&](const Renderer& renderer) {
-                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(scale);
-                QPainter painter(&image);
-                renderer.drawGraph(painter, host.graph());
-                return image;
-            };
-            const QImage drawn = paint(direct);
-            const uint64_t before = keeping.stats().shapesRasterised;
-            paint(keeping);
-            paint(keeping);
-            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
-            EXPECT_EQ(paint(keeping), drawn);
-        }
-    }
+    expectCopiesLookExactlyAsDrawn(cases, window);
 }
 
 // A bitmap drawn larger or smaller than its pixels, copied from the picture its sampling gave, gives exactly the pixels
@@ -270,11 +281,7 @@ TEST(KeptRastersTest, ResampledBitmapsCopiedFromKeptPicturesLookExactlyAsDrawn) 
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(12, 10), 8, 6);
     }
-    struct Case {
-        const char* name;
-        std::function<View()> image;
-        bool copies;  // whether a picture may stand in for drawing it
-    };
+    using Case = CopyCase;
     const auto at = [](View image, QPointF place) {
         return image.padding(EdgeInsets{place.y(), place.x(), 0, 0})
             .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
@@ -321,27 +328,7 @@ TEST(KeptRastersTest, ResampledBitmapsCopiedFromKeptPicturesLookExactlyAsDrawn) 
          false},
     };
     const QSizeF window(90, 70);
-    const Renderer direct = rendererKeeping(false);
-    const Renderer keeping = rendererKeeping(true);
-    for (const double scale : {1.0, 1.5, 2.0}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale << "x");
-            HeadlessHost host(c.image, window);
-            const auto paint = [&](const Renderer& renderer) {
-                QImage image((window * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(scale);
-                QPainter painter(&image);
-                renderer.drawGraph(painter, host.graph());
-                return image;
-            };
-            const QImage drawn = paint(direct);
-            const uint64_t before = keeping.stats().shapesRasterised;
-            paint(keeping);
-            paint(keeping);
-            EXPECT_EQ(keeping.stats().shapesRasterised > before, c.copies);
-            EXPECT_EQ(paint(keeping), drawn);
-        }
-    }
+    expectCopiesLookExactlyAsDrawn(cases, window);
 }
 
 struct ClippedCase {
