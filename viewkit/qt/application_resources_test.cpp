@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include "platform/foundation/testing/temporary_home.h"
@@ -52,6 +53,29 @@ TEST(ApplicationFontsTest, EveryFaceLoadsAndDrawsInItsOwnFile) {
             EXPECT_NE(QFontMetricsF(font).horizontalAdvance(sample), previousOutfitWidth) << "the weights are separate files";
         }
     }
+}
+
+// Our fonts name no fallback families: a character a face lacks is still drawn, from a font of the system that has it.
+TEST(ApplicationFontsTest, ACharacterAFaceLacksDrawsFromAnotherFont) {
+    ASSERT_EQ(registerFonts(resources() + QStringLiteral("/fonts")), 11);
+    const QString check = QString(QChar(0x2713));
+    int lacking = 0;
+    for (const char* face : {"Outfit-Regular", "Outfit-SemiBold", "Rubik-Bold", "Rubik-MediumItalic"}) {
+        const QFont font = Font::face(QString::fromLatin1(face), 14).qfont(72);
+        if (QRawFont::fromFont(font).supportsCharacter(check[0])) {
+            continue;
+        }
+        ++lacking;
+        QTextLayout layout(check, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_EQ(runs.size(), 1) << face;
+        EXPECT_NE(runs.front().rawFont().familyName(), QRawFont::fromFont(font).familyName()) << face;
+        EXPECT_TRUE(runs.front().rawFont().supportsCharacter(check[0])) << face << " drew a missing glyph";
+    }
+    EXPECT_GT(lacking, 0) << "no face lacks the character: the case tests nothing";
 }
 
 TEST(ApplicationFontsTest, UnreadableFilesAreSkipped) {
