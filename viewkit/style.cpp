@@ -110,25 +110,30 @@ QFont::Weight qtWeight(Font::Weight w) {
 
 QFont Font::qfont(double dotsPerInch, double tracking, double scale) const {
     QFont f;
+    // One family each, its generic family given by the style hint. Qt asks fontconfig for a family's fallbacks (a sort
+    // of every installed font) only when a character is missing from it; fallback families named here would make it
+    // ask as soon as the font is first used, on the way to the first picture.
     if (!face_.isEmpty()) {
         // The family is looked up now: the host may have registered the face after this font was made. The
-        // weight and slant were read from the face name and may since have been changed (`.bold()`).
-        f.setFamilies({FontFaces::resolve(face_).family, QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+        // weight and slant were read from the face name and may since have been changed (`.bold()`). The faces
+        // the application ships are sans-serif.
+        f.setFamily(FontFaces::resolve(face_).family);
+        f.setStyleHint(QFont::SansSerif);
     } else if (!family_.isEmpty()) {
         f.setFamily(family_);
     } else {
         switch (design_) {
         case Design::Monospaced:
-            f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+            f.setFamily(QStringLiteral("DejaVu Sans Mono"));
             f.setStyleHint(QFont::Monospace);
             break;
         case Design::Serif:
-            f.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+            f.setFamily(QStringLiteral("DejaVu Serif"));
             f.setStyleHint(QFont::Serif);
             break;
         default:
             // The system face; the application ships its own fonts later and registers them by family.
-            f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+            f.setFamily(QStringLiteral("DejaVu Sans"));
             f.setStyleHint(QFont::SansSerif);
             break;
         }

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,7 +21,23 @@
 
 using namespace plumloft;
 
+namespace {
+
+// A window's first picture allocates and frees pictures by the dozen: the backing store, and for each shadow the
+// content's layer, its blur and the two composed. By default glibc maps each large one afresh and hands what is freed
+// back to the system at once, so every picture pays again for faulting its pages in. Kept within these bounds (those
+// glibc's own adjustment reaches after its first large frees), the next picture reuses the pages of the last.
+void keepFreedPicturesForReuse() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    keepFreedPicturesForReuse();
     // Without a display the engines still run, on Qt's offscreen platform.
     const bool headless = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
