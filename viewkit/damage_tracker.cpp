@@ -209,6 +209,7 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
     walk.since = walkedAt_;
     walkedAt_ = beginDamageWalk();
     ++pass_;
+    walked_ = 0;
     const QRectF window(QPointF(0, 0), graph.windowSize());
     if (animator && animator->hasRunningAnimations()) {
         walk.animator = animator;
@@ -364,6 +365,7 @@ bool DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
     if (takeOver(walk, e, context)) {
         return false;
     }
+    ++walked_;
     const size_t first = current_.size();
     const auto remember = [&](bool live) {
         Record& own = current_[first];

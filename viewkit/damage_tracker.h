@@ -56,6 +56,8 @@ public:
     Damage trackLayer(const ViewGraph& graph, const Layer& layer, const Animator* animator = nullptr);
     // Forgets what was drawn: the next call reports the whole window.
     void reset();
+    // How many elements the last call walked, rather than taking over what it knew of them.
+    size_t walkedForTesting() const { return walked_; }
 
 private:
     // What one element or layer chrome looked like, in the order the last walk met them.
@@ -99,6 +101,7 @@ private:
     size_t cursor_ = 0;
     std::unordered_map<uint64_t, size_t> index_;
     uint64_t pass_ = 0;
+    size_t walked_ = 0;
     // When the last walk began; changes noted since are walked again.
     uint64_t walkedAt_ = 0;
     // The element focused at the last walk: focus moving draws both anew.
