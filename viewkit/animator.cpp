@@ -317,6 +317,7 @@ Animator::PresentedFrames::PresentedFrames(const Animator& animator) {
         if (auto frame = animator.presentedFrame(*element); frame && *frame != element->frame) {
             frames_.emplace_back(element, element->frame);
             element->frame = *frame;
+            noteDrawnChange(*element);
         }
         // What animates may be drawn outside where its layout put it: nothing around it is skipped.
         const Element* from = track.leavingElement ? track.parent.lock().get() : element.get();
@@ -330,6 +331,7 @@ Animator::PresentedFrames::PresentedFrames(const Animator& animator) {
 Animator::PresentedFrames::~PresentedFrames() {
     for (auto& [element, frame] : frames_) {
         element->frame = frame;
+        noteDrawnChange(*element);
     }
     for (const Element* e : presenting_) {
         e->presenting = false;

@@ -158,6 +158,8 @@ std::vector<QRect> Damage::deviceRects(double scale, const QRectF& window) const
 struct DamageTracker::Walk {
     Damage damage;
     const Element* focused = nullptr;
+    // When the last walk began: a subtree changed before then is taken over from it.
+    uint64_t since = 0;
     // Set while something animates: the elements drawn otherwise than their layout says, with their ancestors,
     // and the bounds worked out for them so far.
     const Animator* animator = nullptr;
@@ -195,7 +197,19 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
                               const Animator* animator) {
     Walk walk;
     walk.focused = graph.focusedElement();
+    if (const auto before = focused_.lock(); before.get() != walk.focused) {
+        if (before) {
+            noteDrawnChange(*before);
+        }
+        if (walk.focused) {
+            noteDrawnChange(*walk.focused);
+        }
+        focused_ = walk.focused ? walk.focused->weak_from_this() : std::weak_ptr<const Element>();
+    }
+    walk.since = walkedAt_;
+    walkedAt_ = beginDamageWalk();
     ++pass_;
+    walked_ = 0;
     const QRectF window(QPointF(0, 0), graph.windowSize());
     if (animator && animator->hasRunningAnimations()) {
         walk.animator = animator;
@@ -255,21 +269,27 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
     return std::move(walk.damage);
 }
 
+std::optional<size_t> DamageTracker::findPrevious(uint64_t key) {
+    if (cursor_ < previous_.size() && previous_[cursor_].key == key) {
+        return cursor_;
+    }
+    if (index_.empty()) {
+        index_.reserve(previous_.size());
+        for (size_t i = 0; i < previous_.size(); ++i) {
+            index_.emplace(previous_[i].key, i);
+        }
+    }
+    if (const auto found = index_.find(key); found != index_.end()) {
+        return found->second;
+    }
+    return std::nullopt;
+}
+
 void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_t signature) {
     Record* before = nullptr;
-    if (cursor_ < previous_.size() && previous_[cursor_].key == key) {
-        before = &previous_[cursor_++];
-    } else {
-        if (index_.empty()) {
-            index_.reserve(previous_.size());
-            for (size_t i = 0; i < previous_.size(); ++i) {
-                index_.emplace(previous_[i].key, i);
-            }
-        }
-        if (const auto found = index_.find(key); found != index_.end()) {
-            before = &previous_[found->second];
-            cursor_ = found->second + 1;
-        }
+    if (const auto found = findPrevious(key)) {
+        before = &previous_[*found];
+        cursor_ = *found + 1;
     }
     if (!before) {
         walk.damage.add(bounds);
@@ -280,7 +300,7 @@ void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_
     if (before) {
         before->matched = true;
     }
-    current_.push_back({key, bounds, signature, false});
+    current_.push_back({key, bounds, signature});
 }
 
 QRectF DamageTracker::drawnBounds(Walk& walk, const Element& e) {
@@ -312,21 +332,61 @@ QRectF DamageTracker::drawnBounds(Walk& walk, const Element& e) {
     return bounds;
 }
 
-void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRectF& clip, const std::optional<QRectF>& unit) {
+bool DamageTracker::takeOver(const Walk& walk, const Element& e, uint64_t context) {
+    if (e.drawnChangedAt >= walk.since || walk.animated.contains(&e)) {
+        return false;
+    }
+    const std::optional<size_t> first = findPrevious(e.damageKey);
+    if (!first) {
+        return false;
+    }
+    const Record& own = previous_[*first];
+    if (own.live || own.context != context || *first + own.records > previous_.size()) {
+        return false;
+    }
+    // The subtree's records lie together, in walking order, behind its own.
+    for (size_t i = *first; i < *first + own.records; ++i) {
+        previous_[i].matched = true;
+        current_.push_back(previous_[i]);
+        current_.back().matched = false;
+    }
+    cursor_ = *first + own.records;
+    return true;
+}
+
+bool DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRectF& clip, const std::optional<QRectF>& unit) {
     if (!e.damageKey) {
         e.damageKey = nextDamageKey();
     }
+    uint64_t context = damageMixRect(hashMix(uint64_t(index), uint64_t(unit.has_value())), clip);
+    if (unit) {
+        context = damageMixRect(context, *unit);
+    }
+    if (takeOver(walk, e, context)) {
+        return false;
+    }
+    ++walked_;
+    const size_t first = current_.size();
+    const auto remember = [&](bool live) {
+        Record& own = current_[first];
+        own.context = context;
+        own.records = uint32_t(current_.size() - first);
+        own.live = live;
+        return live;
+    };
     const uint64_t states = uint64_t(e.isHidden) | uint64_t(&e == walk.focused) << 1 | uint64_t(e.pressed) << 2 |
                             uint64_t(e.hovered) << 3 | uint64_t(e.kind()) << 8;
     uint64_t signature = hashMix(e.version, states);
     if (e.isHidden) {
         // Nothing of it is drawn; what it held before counts as removed.
         note(walk, e.damageKey, QRectF(), signature);
-        return;
+        return remember(false);
     }
     // An animation in it or below it draws it, or part of it, otherwise than its layout says. Its record holds what
     // its layout says, covering also where it is drawn now; one more record holds what the animation presents.
     const bool animated = walk.animated.contains(&e);
+    // Drawn anew on every paint or from values read as it is drawn: walked every time.
+    bool live = animated || e.kind() == NodeKind::TextInput || e.kind() == NodeKind::Slider;
     const std::optional<Presentation> presented = animated ? walk.animator->presentation(e) : std::nullopt;
     const QRectF layoutFrame = presented ? walk.animator->layoutFrame(e) : e.frame;
     const QRectF frame = presented ? walk.animator->presentedFrame(e).value_or(e.frame) : e.frame;
@@ -340,6 +400,7 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
         // Indeterminate progress moves with the clock: it is drawn anew on every paint.
         if (!as<ProgressNode>(*e.node).fraction) {
             signature = hashMix(signature, pass_);
+            live = true;
         }
         break;
     default:
@@ -419,9 +480,9 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
     const QRectF childClip = e.kind() == NodeKind::ScrollView ? clip & frame : clip;
     if (!animated) {
         for (size_t i = 0; i < e.children.size(); ++i) {
-            visit(walk, *e.children[i], i, childClip, inner);
+            live = visit(walk, *e.children[i], i, childClip, inner) || live;
         }
-        return;
+        return remember(live);
     }
     // Views on their way out are drawn where they stood among the children, in the renderer's order.
     const auto leaving = walk.animator->leaving(e);
@@ -434,6 +495,7 @@ void DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
             visit(walk, *e.children[i], i, childClip, inner);
         }
     }
+    return remember(true);
 }
 
 void clipToDevicePixels(QPainter& painter, const QRect& pixels) {

@@ -17,6 +17,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     Damage trackLayer(const ViewGraph& graph, const Layer& layer, const Animator* animator = nullptr);
     // Forgets what was drawn: the next call reports the whole window.
     void reset();
+    // How many elements the last call walked, rather than taking over what it knew of them.
+    size_t walkedForTesting() const { return walked_; }
 
 private:
     // What one element or layer chrome looked like, in the order the last walk met them.
@@ -62,11 +65,24 @@ private:
         uint64_t key = 0;
         QRectF bounds;
         uint64_t signature = 0;
+        // An element's own record also says how many records its subtree left, this one first, and what it was
+        // walked with (its place among its siblings, its clip, the bounds of a view drawn as a whole around it).
+        // `live`: the subtree holds something drawn anew without a change of its own (an animation, a field's text,
+        // a slider's value, indeterminate progress), so it is always walked.
+        uint64_t context = 0;
+        uint32_t records = 1;
+        bool live = true;
         bool matched = false;
     };
     struct Walk;
     Damage collect(const ViewGraph& graph, const std::vector<const Layer*>& layers, bool wholeGraph, const Animator* animator);
-    void visit(Walk& walk, const Element& element, size_t index, const QRectF& clip, const std::optional<QRectF>& unit);
+    // Returns whether the subtree holds something drawn anew without a change of its own.
+    bool visit(Walk& walk, const Element& element, size_t index, const QRectF& clip, const std::optional<QRectF>& unit);
+    // Takes the records the last walk left for `element`'s subtree over as they are, when nothing in it can have
+    // changed since and it is walked with the same place, clip and whole-view bounds. False when it must be walked.
+    bool takeOver(const Walk& walk, const Element& element, uint64_t context);
+    // Where the record of `key` sits among the last walk's, looked for where the last match left off first.
+    std::optional<size_t> findPrevious(uint64_t key);
     // Where `element` and its descendants are drawn at the animator's frame; its paint bounds when nothing in it
     // animates.
     static QRectF drawnBounds(Walk& walk, const Element& element);
@@ -85,6 +101,11 @@ private:
     size_t cursor_ = 0;
     std::unordered_map<uint64_t, size_t> index_;
     uint64_t pass_ = 0;
+    size_t walked_ = 0;
+    // When the last walk began; changes noted since are walked again.
+    uint64_t walkedAt_ = 0;
+    // The element focused at the last walk: focus moving draws both anew.
+    std::weak_ptr<const Element> focused_;
 };
 
 // Sets the painter's clip to `pixels`, a rectangle of device pixels, whatever its transform to them; the

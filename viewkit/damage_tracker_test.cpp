@@ -237,6 +237,169 @@ TEST(DamageTrackerTest, RepaintingTheDamageGivesTheWholePicture) {
     }
 }
 
+class PanelsBoard : public ObservableObject {
+public:
+    Published<QString> deep{this, QStringLiteral("Deep word")};
+    Published<bool> badgeOnRight{this, false};
+    Published<bool> extra{this, true};
+    Published<double> leftWidth{this, 90};
+    Published<double> bar{this, 20};
+};
+
+// A word deep in a panel that observes the board itself: its change rebuilds it alone, in a frame that keeps the
+// panel's size.
+class DeepWord : public Component {
+public:
+    explicit DeepWord(std::shared_ptr<PanelsBoard> board) : board_(this, std::move(board)) {}
+    View body() override { return Text(board_.get()->deep.get()).padding(2).frame(130, 18, Alignment::leading()); }
+
+private:
+    ObservedObject<PanelsBoard> board_;
+};
+
+// A tile lit while the pointer is over it, by its own state.
+class HoverTile : public Component {
+public:
+    explicit HoverTile(QString id) : id_(std::move(id)) {}
+    View body() override {
+        return Rectangle()
+            .fill(lit.get() ? Color::orange() : Color::gray())
+            .frame(50, 16)
+            .onHover([this](bool inside) { lit.set(inside); })
+            .accessibilityIdentifier(id_);
+    }
+    State<bool> lit{this, false};
+
+private:
+    QString id_;
+};
+
+// Two panels of nested stacks, each with a tile lit by hover and a tile that takes focus, a long scrolled list on
+// the right, a badge that changes panels, a panel that goes; and in the far corner a view nothing changes. Whole
+// panels stay as they were while one thing deep inside another changes.
+class PanelsBoardView : public Component {
+public:
+    explicit PanelsBoardView(std::shared_ptr<PanelsBoard> board) : board_(this, std::move(board)) {}
+    View body() override {
+        auto b = board_.get();
+        const auto badge = [] {
+            return Text(QStringLiteral("Badge"))
+                .padding(3)
+                .background(Capsule().fill(Color::green()))
+                .accessibilityIdentifier(QStringLiteral("badge"));
+        };
+        const auto focusTile = [](const char* id) {
+            return Text(QString::fromLatin1(id)).frame(60, 16).focusable().accessibilityIdentifier(QString::fromLatin1(id));
+        };
+        Views rows;
+        for (int i = 0; i < 30; ++i) {
+            rows.push_back(HStack(4, {Circle().fill(Color::accent()).frame(6, 6), Text(QStringLiteral("Row %1").arg(i))}));
+        }
+        View left = VStack(
+            HorizontalAlignment::leading(), 4,
+            {Text(QStringLiteral("Left")),
+             VStack(
+                 HorizontalAlignment::leading(), 2,
+                 {Text(QStringLiteral("Nested")),
+                  VStack(HorizontalAlignment::leading(), 2, {Text(QStringLiteral("Deeper")), Make<DeepWord>(b)}).padding(3.3)}),
+             Make<HoverTile>(QStringLiteral("left tile")), focusTile("left focus"), If(!b->badgeOnRight.get(), badge),
+             Rectangle().fill(Color::gray()).frame(b->leftWidth.get(), 2)});
+        View right = VStack(
+            HorizontalAlignment::leading(), 4,
+            {Text(QStringLiteral("Right")), Make<HoverTile>(QStringLiteral("right tile")), focusTile("right focus"),
+             // Centred in a row that keeps its width: the bar growing moves the word beside it alone.
+             HStack(0,
+                    {Spacer(), Rectangle().fill(Color::blue()).frame(b->bar.get(), 10), Text(QStringLiteral("Beside")), Spacer()})
+                 .frame({.width = 110}),
+             If(b->badgeOnRight.get(), badge), ScrollView(VStack(HorizontalAlignment::leading(), 1.5, rows)).frame(110, 80)});
+        return ZStack(Alignment::topLeading(),
+                      {HStack(VerticalAlignment::top(), 12.5,
+                              {left, right,
+                               If(b->extra.get(),
+                                  [] {
+                                      return VStack(2, {Text(QStringLiteral("Extra")),
+                                                        RoundedRectangle(4).fill(Color::blue()).frame(30, 30)})
+                                          .accessibilityIdentifier(QStringLiteral("extra"));
+                                  })})
+                           .padding(EdgeInsets{8.4, 6.2, 0, 0}),
+                       Text(QStringLiteral("Far corner"))
+                           .accessibilityIdentifier(QStringLiteral("far"))
+                           .padding(EdgeInsets{300, 345, 0, 0})})
+            .frame(420, 330, Alignment::topLeading());
+    }
+
+private:
+    ObservedObject<PanelsBoard> board_;
+};
+
+// A change in one subtree while the rest stays as it was: what was left alone is taken over from the last walk, the
+// change is not.
+TEST(DamageTrackerTest, AChangeInsideSubtreesLeftAloneIsStillDamaged) {
+    auto board = std::make_shared<PanelsBoard>();
+    HeadlessHost host([board] { return Make<PanelsBoardView>(board); }, QSizeF(420, 330));
+    host.update();
+    const auto canvases = firstPaints(host, nullptr);
+    const QRectF far = host.findId(QStringLiteral("far")).frame();
+    const auto centre = [&](const char* id) { return host.findId(QString::fromLatin1(id)).frame().center(); };
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a word deep in the left panel", [&] { board->deep.set(QStringLiteral("A longer deep word")); }},
+        {"hover on the left", [&] { host.moveMouse(centre("left tile")); }},
+        {"hover moved to the right", [&] { host.moveMouse(centre("right tile")); }},
+        {"hover gone", [&] { host.moveMouse(QPointF(330, 5)); }},
+        {"focus on the left", [&] { host.findId(QStringLiteral("left focus")).focus(); }},
+        {"focus moved to the right", [&] { host.findId(QStringLiteral("right focus")).focus(); }},
+        {"list scrolled", [&] { host.scroll(host.findText(QStringLiteral("Row 2")).frame().center(), QPointF(0, 13.7)); }},
+        {"list scrolled back a little",
+         [&] { host.scroll(host.findText(QStringLiteral("Row 6")).frame().center(), QPointF(0, -4.1)); }},
+        {"badge moved to the other panel", [&] { board->badgeOnRight.set(true); }},
+        {"badge moved back", [&] { board->badgeOnRight.set(false); }},
+        {"a panel removed", [&] { board->extra.set(false); }},
+        {"the deep word again after the panel went", [&] { board->deep.set(QStringLiteral("Short")); }},
+        {"the panel back", [&] { board->extra.set(true); }},
+        {"the left panel widened, moving what stands beside it", [&] { board->leftWidth.set(131.7); }},
+        {"a bar grown, moving the word beside it in a row of the same width", [&] { board->bar.set(41.3); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        host.update();
+        for (auto& canvas : canvases) {
+            SCOPED_TRACE(canvas->scale);
+            const Damage damage = paintWithinDamage(*canvas, host.graph());
+            EXPECT_FALSE(damage.everything);
+            for (const QRectF& r : damage.rects) {
+                EXPECT_FALSE(r.intersects(far)) << "nothing changed in the far corner";
+            }
+            EXPECT_EQ(pixelsApart(canvas->image, Renderer(damageTestOptions()).snapshot(host.graph(), canvas->scale)), 0);
+        }
+    }
+}
+
+// The walk goes only where something changed: a word deep in one panel does not send it through the long list in the
+// other.
+TEST(DamageTrackerTest, TheWalkSkipsWhatNothingChangedIn) {
+    auto board = std::make_shared<PanelsBoard>();
+    HeadlessHost host([board] { return Make<PanelsBoardView>(board); }, QSizeF(420, 330));
+    host.update();
+    size_t elements = 0;
+    host.graph().forEachElement([&](Element&, const Layer&) { ++elements; });
+    DamageTracker tracker;
+    tracker.track(host.graph());
+    EXPECT_EQ(tracker.walkedForTesting(), elements) << "the first walk sees everything";
+    EXPECT_TRUE(tracker.track(host.graph()).isEmpty());
+    EXPECT_LE(tracker.walkedForTesting(), 1u) << "nothing changed: only the root is looked at";
+    board->deep.set(QStringLiteral("Changed"));
+    host.update();
+    EXPECT_FALSE(tracker.track(host.graph()).isEmpty());
+    EXPECT_LT(tracker.walkedForTesting(), elements / 4);
+}
+
 class AnimatedBoard : public ObservableObject {
 public:
     Published<bool> on{this, false};
@@ -247,11 +410,12 @@ public:
     Published<bool> badge{this, true};
     Published<double> badgeX{this, 0};
     Published<bool> drifted{this, false};
+    Published<QString> caption{this, QStringLiteral("Caption")};
 };
 
 // What animates on a screen: a switch, a sheet that slides down with a shadowed card and a switch of its own in it, a
 // card that fades, a square that moves, turns and grows, a progress bar that fills, a badge that moves and goes, a word
-// that drifts off as it fades, a spinner that never stops; and in the far corner a view nothing changes.
+// that drifts off as it fades, a caption, a spinner that never stops; and in the far corner a view nothing changes.
 class AnimatedBoardView : public Component {
 public:
     explicit AnimatedBoardView(std::shared_ptr<AnimatedBoard> board) : board_(this, std::move(board)) {}
@@ -296,6 +460,7 @@ public:
                                Text(QStringLiteral("Drifting word"))
                                    .opacity(b->drifted.get() ? 0.35 : 1)
                                    .offset(b->drifted.get() ? 61.3 : 0, b->drifted.get() ? 3.7 : 0),
+                               Text(b->caption.get()).frame(150, 16, Alignment::leading()),
                                ProgressView().progressViewStyle(ProgressViewStyle::Circular)})
                            .padding(EdgeInsets{10.3, 7.7, 0, 0}),
                        HStack(0, {Spacer(), If(b->sheet.get(), [&] { return sheet; })}).padding(EdgeInsets{150.25, 0, 0, 9.5}),
@@ -358,6 +523,8 @@ TEST(DamageTrackerTest, EveryFrameOfAnAnimationRepaintedWithinItsDamageGivesTheW
          animated([&] { board->sheet.set(false); })},
         {"the switch in the sheet turned over at once while the sheet slides in",
          animated([&] { board->sheet.set(true); }, Animation::easeOut(0.3)), 4, [&] { board->on.set(!board->on.get()); }},
+        {"a caption away from the switch changed at once while the switch slides",
+         animated([&] { board->on.set(!board->on.get()); }), 5, [&] { board->caption.set(QStringLiteral("A new caption")); }},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);

@@ -137,6 +137,9 @@ struct Element : std::enable_shared_from_this<Element> {
     // What damage tracking knows the element by: given when first seen, never reused, so an element made where
     // a removed one was in memory is not taken for it.
     mutable uint64_t damageKey = 0;
+    // When something that decides how this element or one inside it is drawn last changed (`noteDrawnChange`):
+    // damage tracking takes over what it recorded for a subtree unchanged since its last walk.
+    mutable uint64_t drawnChangedAt = 0;
 
     // Layout: frame in window coordinates. Measured sizes are kept across updates until the element or
     // something inside it changes (`layoutDirty`, set up the ancestor chain); placement is redone only
@@ -207,6 +210,17 @@ struct Element : std::enable_shared_from_this<Element> {
     // The accessibility attributes merged, later ones winning.
     AccessibilityInfo accessibility() const;
 };
+
+// Notes that how `element` is drawn may have changed (its version, frame, paint bounds, children, control state,
+// selection or scroll offset): damage tracking walks it and its ancestors again.
+void noteDrawnChange(const Element& element);
+// Whether two rectangles are the same to the last bit (QRectF's == forgives small differences, the antialiased
+// edges do not).
+inline bool sameRectExactly(const QRectF& a, const QRectF& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+// Starts a damage walk: changes noted from now on are newer than the stamp returned.
+uint64_t beginDamageWalk();
 
 // The element's animatable values as its description has them now.
 Animatables animatablesOf(const Element& element);

@@ -723,10 +723,14 @@ std::vector<LayoutEngine::Placement> LayoutEngine::arrange(Element& e, QSizeF si
         const ProposedSize contentProposal{axes & scrollaxes::horizontal ? std::nullopt : std::optional<double>(size.width()),
                                            axes & scrollaxes::vertical ? std::nullopt : std::optional<double>(size.height())};
         const QSizeF content = sizeThatFits(c, contentProposal);
-        e.contentSize = content;
         const double maxX = std::max(0.0, content.width() - size.width());
         const double maxY = std::max(0.0, content.height() - size.height());
-        e.scrollOffset = QPointF(std::clamp(e.scrollOffset.x(), 0.0, maxX), std::clamp(e.scrollOffset.y(), 0.0, maxY));
+        const QPointF offset(std::clamp(e.scrollOffset.x(), 0.0, maxX), std::clamp(e.scrollOffset.y(), 0.0, maxY));
+        if (!sameRectExactly(QRectF(offset, content), QRectF(e.scrollOffset, e.contentSize))) {
+            noteDrawnChange(e);
+        }
+        e.contentSize = content;
+        e.scrollOffset = offset;
         const double x = content.width() < size.width() ? (size.width() - content.width()) / 2 : -e.scrollOffset.x();
         const double y = content.height() < size.height() && !(axes & scrollaxes::vertical)
                              ? (size.height() - content.height()) / 2
@@ -829,6 +833,9 @@ void LayoutEngine::place(Element& e, const QRectF& given, ProposedSize proposal)
     }
     e.placed = true;
     e.placedProposal = proposal;
+    if (!sameRectExactly(frame, e.frame)) {
+        noteDrawnChange(e);
+    }
     e.frame = frame;
     if (e.kind() == NodeKind::GeometryReader && (!e.geometrySize || *e.geometrySize != frame.size())) {
         e.geometrySize = frame.size();
@@ -856,6 +863,7 @@ void LayoutEngine::translate(Element& e, QPointF delta) {
     if (frameObserver_) {
         frameObserver_(e, e.frame);
     }
+    noteDrawnChange(e);
     e.frame.translate(delta);
     e.paintBounds.translate(delta);
     e.hitBounds.translate(delta);
@@ -933,11 +941,15 @@ void LayoutEngine::updatePaintBounds(Element& e) {
         }
     }
     e.hitBounds = hits;
-    e.paintBounds = paintBoundsAt(e, e.frame, [&e](const auto& unite) {
+    const QRectF paintBounds = paintBoundsAt(e, e.frame, [&e](const auto& unite) {
         for (const auto& c : e.children) {
             unite(c->paintBounds);
         }
     });
+    if (!sameRectExactly(paintBounds, e.paintBounds)) {
+        noteDrawnChange(e);
+    }
+    e.paintBounds = paintBounds;
 }
 
 // ---- lazy stacks and grids ---------------------------------------------------------------------------------

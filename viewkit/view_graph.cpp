@@ -49,6 +49,28 @@ static void flatten(const View& v, uint64_t prefix, const std::vector<std::share
 
 Element::~Element() = default;
 
+namespace {
+// Stamps of drawn changes and of damage walks, in one sequence.
+uint64_t drawnChangeClock = 0;
+uint64_t lastDamageWalk = 0;
+}  // namespace
+
+void noteDrawnChange(const Element& element) {
+    const uint64_t stamp = ++drawnChangeClock;
+    for (const Element* e = &element; e; e = e->parent) {
+        // Stamped since the last walk began: so are its ancestors, and every walk will see them as changed.
+        if (e->drawnChangedAt > lastDamageWalk) {
+            return;
+        }
+        e->drawnChangedAt = stamp;
+    }
+}
+
+uint64_t beginDamageWalk() {
+    lastDamageWalk = ++drawnChangeClock;
+    return lastDamageWalk;
+}
+
 bool Element::hasAttr(AttrKind kind) const {
     for (const auto& a : attrs) {
         if (static_cast<const AttrNode&>(*a).attr == kind) {
@@ -664,6 +686,7 @@ void ViewGraph::resolveRoot(Layer& layer, const View& view, EnvironmentRef env) 
         return n;
     }();
     Element& root = *layer.root;
+    noteDrawnChange(root);
     root.node = rootStack.get();
     root.view = View(rootStack);
     root.resolvedIn = serial_;
@@ -773,6 +796,7 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
     }
     if (!same) {
         markLayoutDirty(parent);
+        noteDrawnChange(parent);
     }
 }
 
@@ -1027,6 +1051,7 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
         oldNode && oldNode->kind == n->kind && sameEnv && sameContent(*oldNode, *n) && sameAttributes(oldAttrs, e.attrs);
     if (!unchanged) {
         ++e.version;
+        noteDrawnChange(e);
         markLayoutDirty(e);
         if (oldValues) {
             if (Animatables now = animatablesOf(e); now != *oldValues) {
@@ -1366,6 +1391,7 @@ void ViewGraph::applyScrollRequests() {
         offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, content.height() - viewport.height())));
         if (offset != scroll->scrollOffset) {
             scroll->scrollOffset = offset;
+            noteDrawnChange(*scroll);
             markPlacementDirty(*scroll);
             needsLayout_ = true;
         }

@@ -257,6 +257,7 @@ void ViewGraph::pointerDown(QPointF point) {
     }
     if (target->kind() == NodeKind::Button || target->kind() == NodeKind::MenuButton) {
         target->pressed = true;
+        noteDrawnChange(*target);
         markNeedsRebuild(*target);
         update();
     }
@@ -282,6 +283,7 @@ void ViewGraph::pointerUp(QPointF point) {
     }
     if (pressed->pressed) {
         pressed->pressed = false;
+        noteDrawnChange(*pressed);
         if (!pressed->unmounted) {
             markNeedsRebuild(*pressed);
         }
@@ -397,6 +399,7 @@ bool ViewGraph::moveDrag(QPointF point) {
         drag_->started = true;
         if (auto pressed = std::exchange(pressed_, {}).lock(); pressed && pressed->pressed) {
             pressed->pressed = false;
+            noteDrawnChange(*pressed);
             markNeedsRebuild(*pressed);
         }
     }
@@ -415,6 +418,7 @@ void ViewGraph::pointerMoved(QPointF point) {
         const int caret = TextGeometry(as<TextNode>(*text->node).text, TextStyle::from(*text->env), text->frame).offsetAt(point);
         if (caret != text->textSelection->caret) {
             text->textSelection->caret = caret;
+            noteDrawnChange(*text);
             update();
         }
         return;
@@ -455,6 +459,7 @@ void ViewGraph::pointerMoved(QPointF point) {
     }
     for (auto& e : left) {
         e->hovered = false;
+        noteDrawnChange(*e);
         e->forEachAttr(AttrKind::Hover, [](const AttrNode& a) { static_cast<const HoverAttr&>(a).action(false); });
         if (e->hasAttr(AttrKind::Cursor)) {
             cursor_ = CursorShape::Arrow;
@@ -468,6 +473,7 @@ void ViewGraph::pointerMoved(QPointF point) {
     for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
         Element* e = *it;
         e->hovered = true;
+        noteDrawnChange(*e);
         e->forEachAttr(AttrKind::Hover, [](const AttrNode& a) { static_cast<const HoverAttr&>(a).action(true); });
         if (const auto* c = e->firstAttr<CursorAttr>(AttrKind::Cursor)) {
             // Decided on entering: a control enabled while the pointer rests on it keeps the arrow.
@@ -500,6 +506,7 @@ bool ViewGraph::beginTextSelection(Element* hit, QPointF point) {
     const bool again = selectedText_.lock().get() == hit && lastTextPress_ >= 0 && now - lastTextPress_ < 0.5;
     clearTextSelection();
     hit->textSelection = again ? geometry.wordAt(offset) : TextRange{offset, offset};
+    noteDrawnChange(*hit);
     selectedText_ = hit->weak_from_this();
     selectingText_ = !again;
     lastTextPress_ = again ? -1 : now;
@@ -510,6 +517,7 @@ bool ViewGraph::beginTextSelection(Element* hit, QPointF point) {
 void ViewGraph::clearTextSelection() {
     if (auto text = std::exchange(selectedText_, {}).lock(); text && text->textSelection) {
         text->textSelection.reset();
+        noteDrawnChange(*text);
         update();
     }
     selectingText_ = false;
@@ -526,6 +534,7 @@ bool ViewGraph::copyTextSelection(const KeyPress& press) {
     const QString key = press.text.toLower();
     if (key == QLatin1String("a")) {
         text->textSelection = TextRange{0, int(words.size())};
+        noteDrawnChange(*text);
         update();
         return true;
     }
@@ -562,6 +571,7 @@ void ViewGraph::scroll(QPointF point, QPointF delta) {
         if (offset != e->scrollOffset) {
             // The content moves; nothing is measured again.
             e->scrollOffset = offset;
+            noteDrawnChange(*e);
             markPlacementDirty(*e);
             needsLayout_ = true;
             update();
