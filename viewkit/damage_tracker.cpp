@@ -52,20 +52,7 @@ bool drawsAtItsFrame(const Element& e, const Element* focused) {
     if (e.children.empty() || &e == focused || e.hasAttr(AttrKind::Clip)) {
         return true;
     }
-    switch (e.kind()) {
-    case NodeKind::Text:
-    case NodeKind::Shape:
-    case NodeKind::Image:
-    case NodeKind::Divider:
-    case NodeKind::TextInput:
-    case NodeKind::Slider:
-    case NodeKind::Progress:
-    case NodeKind::Chart:
-    case NodeKind::ScrollView:
-        return true;
-    default:
-        return false;
-    }
+    return drawsOfItsOwn(e.kind());
 }
 
 // The part of a transition still applied moves and scales the view and all of it, as the renderer draws it.

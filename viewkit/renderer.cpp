@@ -315,12 +315,8 @@ QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme)
     return QBrush(Color::primary().resolved(scheme));
 }
 
-namespace {
-
-// Whether drawing `e` itself (not its children) changes the painter's state: it draws something of its own (which
-// sets pens, brushes, fonts and clips), or a modifier of it turns, scales, moves, clips, shadows or masks it.
-bool drawsOrChangesPainter(const Element& e) {
-    switch (e.kind()) {
+bool drawsOfItsOwn(NodeKind kind) {
+    switch (kind) {
     case NodeKind::Text:
     case NodeKind::Shape:
     case NodeKind::Image:
@@ -332,7 +328,17 @@ bool drawsOrChangesPainter(const Element& e) {
     case NodeKind::ScrollView:
         return true;
     default:
-        break;
+        return false;
+    }
+}
+
+namespace {
+
+// Whether drawing `e` itself (not its children) changes the painter's state: it draws something of its own (which
+// sets pens, brushes, fonts and clips), or a modifier of it turns, scales, moves, clips, shadows or masks it.
+bool drawsOrChangesPainter(const Element& e) {
+    if (drawsOfItsOwn(e.kind())) {
+        return true;
     }
     for (const auto& a : e.attrs) {
         switch (static_cast<const AttrNode&>(*a).attr) {

@@ -154,6 +154,10 @@ QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme)
 // disabled veil along its outline, beyond the field's own frame; null when there is none.
 const Element* fieldBackgroundShape(const Element& field);
 
+// Whether a view of this kind draws something of its own, rather than only placing, wrapping or modifying what it
+// holds.
+bool drawsOfItsOwn(NodeKind kind);
+
 // Mixes into `h` the values of `e` the renderer reads as it draws rather than from the element's description (a
 // selection, a field's text, a slider's value): whatever decides whether a picture is still right includes them.
 uint64_t mixDrawnValues(uint64_t h, const Element& e);
