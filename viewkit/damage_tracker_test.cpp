@@ -381,6 +381,36 @@ TEST(DamageTrackerTest, AChangeInsideSubtreesLeftAloneIsStillDamaged) {
     }
 }
 
+// A focused field taken out of the window with what held it, while something (a host's line edit) still holds the
+// field itself: the next walk must not follow its parents, which are gone.
+struct RemovableField : Component {
+    View body() override {
+        return VStack({If(shown.get(),
+                          [&] {
+                              return VStack(
+                                  {Text(QStringLiteral("Around")),
+                                   TextField(QStringLiteral("Name"),
+                                             Binding<QString>([this] { return text.get(); }, [this](QString v) { text.set(v); }))
+                                       .accessibilityIdentifier(QStringLiteral("field"))});
+                          }),
+                       Text(QStringLiteral("Stays"))});
+    }
+    State<bool> shown{this, true};
+    State<QString> text{this, QString()};
+};
+
+TEST(DamageTrackerTest, AFocusedFieldRemovedWithItsParentsIsLeftAlone) {
+    HeadlessHost host([] { return Make<RemovableField>(); }, QSizeF(200, 120));
+    ASSERT_TRUE(host.findId(QStringLiteral("field")).focus());
+    DamageTracker tracker;
+    tracker.track(host.graph());
+    const std::shared_ptr<const Element> held = host.findId(QStringLiteral("field")).element()->shared_from_this();
+    host.findComponent<RemovableField>()->shown.set(false);
+    host.update();
+    EXPECT_FALSE(tracker.track(host.graph()).isEmpty());
+    EXPECT_TRUE(held->unmounted);
+}
+
 // The walk goes only where something changed: a word deep in one panel does not send it through the long list in the
 // other.
 TEST(DamageTrackerTest, TheWalkSkipsWhatNothingChangedIn) {

@@ -58,6 +58,10 @@ uint64_t lastDamageWalk = 0;
 void noteDrawnChange(const Element& element) {
     const uint64_t stamp = ++drawnChangeClock;
     for (const Element* e = &element; e; e = e->parent) {
+        // Out of the graph, it is drawn no more and its parent may be gone: its removal stamped what held it.
+        if (e->unmounted) {
+            return;
+        }
         // Stamped since the last walk began: so are its ancestors, and every walk will see them as changed.
         if (e->drawnChangedAt > lastDamageWalk) {
             return;
