@@ -60,19 +60,57 @@ std::vector<RizovOdurivInstance> decisionCorpusGroups(int rulesPerGroup) {
 std::vector<QString> decisionCorpusAddresses(const std::vector<RizovOdurivInstance>& groups, int count) {
     std::mt19937 random(20241217);
     std::vector<QString> hosts;
+    // The patterns of the other rule kinds, each with the pages of it a browser would report.
+    std::vector<const MatchedSiteInfo*> others;
     for (const RizovOdurivInstance& group : groups) {
         for (const MatchedSiteInfo& rule : group.customSites) {
-            if (rule.ruleType == URLRuleType::contains && !rule.pattern.contains(u'/')) {
+            if (rule.ruleType == URLRuleType::contains && rule.action == RuleAction::block && !rule.pattern.contains(u'/')) {
                 hosts.push_back(rule.pattern);
+            } else if (rule.ruleType != URLRuleType::offWhitelist) {
+                others.push_back(&rule);
             }
         }
     }
+    // Each shape is picked in its own statement: the order of the random draws is then the same with any compiler.
+    const auto reaching = [&](const MatchedSiteInfo& rule) -> QString {
+        const auto pick = [&](std::initializer_list<QString> shapes) { return shapes.begin()[random() % shapes.size()]; };
+        switch (rule.ruleType) {
+        case URLRuleType::prefix:
+            return rule.pattern +
+                   pick({QString(), QStringLiteral("/"), QStringLiteral("/today?id=7"), QStringLiteral("room/2024")});
+        case URLRuleType::suffix: {
+            // Ending past the suffix, the page is caught by no rule.
+            const QString start =
+                pick({QStringLiteral("https://www"), QStringLiteral("http://m"), QStringLiteral("https://shop")});
+            return start + rule.pattern + pick({QString(), QString(), QStringLiteral("/")});
+        }
+        case URLRuleType::exact:
+            return rule.pattern + pick({QString(), QString(), QStringLiteral("?ref=mail")});
+        case URLRuleType::specific: {
+            // The same page with "www.", with one more query item, with a fragment.
+            const QString start = pick({QStringLiteral("https://"), QStringLiteral("https://www."), QStringLiteral("http://")});
+            return start + rule.pattern + pick({QString(), QStringLiteral("&t=42"), QStringLiteral("#comments")});
+        }
+        case URLRuleType::contains: {
+            // An allowed page, also when it names a blocked site.
+            const QString named = hosts[random() % hosts.size()];
+            return QStringLiteral("https://") + rule.pattern + pick({QStringLiteral("/guide"), QStringLiteral("?from=") + named});
+        }
+        case URLRuleType::offWhitelist:
+            break;
+        }
+        return {};
+    };
     static const char* paths[] = {
         "/",           "",    "/watch?v=abc", "/news/today?id=7#top", "/docs/guide", "/a%20b", "/search?q=%E2%82%AC&lang=en",
         "/path/#frag", "/x?y"};
     std::vector<QString> addresses;
     addresses.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
+        if (!others.empty() && random() % 8 == 0) {
+            addresses.push_back(reaching(*others[random() % others.size()]));
+            continue;
+        }
         QString host = random() % 3 == 0 ? hosts[random() % hosts.size()] : hostName(random);
         switch (random() % 12) {
         case 0:
