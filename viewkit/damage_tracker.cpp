@@ -70,10 +70,16 @@ QTransform transitionTransform(const Presentation& p, const QRectF& frame) {
     return t;
 }
 
+// The last key handed out to an element.
+uint64_t lastDamageKey = 0;
+
 uint64_t nextDamageKey() {
-    static uint64_t next = 0;
-    return ++next;
+    return ++lastDamageKey;
 }
+
+// How many subtrees ahead of the last match a record is looked for before the index is built: far enough to step
+// over siblings taken out of the tree.
+constexpr int kLookAhead = 8;
 
 }  // namespace
 
@@ -147,6 +153,8 @@ struct DamageTracker::Walk {
     const Element* focused = nullptr;
     // When the last walk began: a subtree changed before then is taken over from it.
     uint64_t since = 0;
+    // Keys from this one on were handed out during this walk: the last one has no record of them.
+    uint64_t firstNewKey = 0;
     // Set while something animates: the elements drawn otherwise than their layout says, with their ancestors,
     // and the bounds worked out for them so far.
     const Animator* animator = nullptr;
@@ -194,6 +202,7 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
         focused_ = walk.focused ? walk.focused->weak_from_this() : std::weak_ptr<const Element>();
     }
     walk.since = walkedAt_;
+    walk.firstNewKey = lastDamageKey + 1;
     walkedAt_ = beginDamageWalk();
     ++pass_;
     walked_ = 0;
@@ -260,6 +269,14 @@ std::optional<size_t> DamageTracker::findPrevious(uint64_t key) {
     if (cursor_ < previous_.size() && previous_[cursor_].key == key) {
         return cursor_;
     }
+    // Most often the records before it belong to views taken out: step over their subtrees.
+    size_t at = cursor_;
+    for (int step = 0; step < kLookAhead && at < previous_.size(); ++step) {
+        if (previous_[at].key == key) {
+            return at;
+        }
+        at += previous_[at].records;
+    }
     if (index_.empty()) {
         index_.reserve(previous_.size());
         for (size_t i = 0; i < previous_.size(); ++i) {
@@ -274,7 +291,8 @@ std::optional<size_t> DamageTracker::findPrevious(uint64_t key) {
 
 void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_t signature) {
     Record* before = nullptr;
-    if (const auto found = findPrevious(key)) {
+    const bool added = !(key & kChromeKeys) && (key & ~kPresentedKeys) >= walk.firstNewKey;
+    if (const auto found = added ? std::nullopt : findPrevious(key)) {
         before = &previous_[*found];
         cursor_ = *found + 1;
     }
@@ -320,7 +338,7 @@ QRectF DamageTracker::drawnBounds(Walk& walk, const Element& e) {
 }
 
 bool DamageTracker::takeOver(const Walk& walk, const Element& e, uint64_t context) {
-    if (e.drawnChangedAt >= walk.since || walk.animated.contains(&e)) {
+    if (e.drawnChangedAt >= walk.since || e.damageKey >= walk.firstNewKey || walk.animated.contains(&e)) {
         return false;
     }
     const std::optional<size_t> first = findPrevious(e.damageKey);

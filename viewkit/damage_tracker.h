@@ -81,7 +81,8 @@ private:
     // Takes the records the last walk left for `element`'s subtree over as they are, when nothing in it can have
     // changed since and it is walked with the same place, clip and whole-view bounds. False when it must be walked.
     bool takeOver(const Walk& walk, const Element& element, uint64_t context);
-    // Where the record of `key` sits among the last walk's, looked for where the last match left off first.
+    // Where the record of `key` sits among the last walk's: looked for where the last match left off and a few
+    // subtrees on, then by key.
     std::optional<size_t> findPrevious(uint64_t key);
     // Where `element` and its descendants are drawn at the animator's frame; its paint bounds when nothing in it
     // animates.
