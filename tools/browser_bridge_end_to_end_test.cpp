@@ -86,10 +86,18 @@ protected:
         DesktopTest::TearDown();
     }
 
-    // The application, once its server listens on the product port.
+    // The application, once its server listens on the product port and its start has settled. With groups and no
+    // first run it opens the "Check browser permissions" sheet over its main window, and the sheet takes the focus
+    // once first drawn (seconds after the start in a sanitizer build): a browser brought to the front before that
+    // would lose the front to it.
     void startApp() {
         ASSERT_TRUE(desktop().startApplication({}, "Server has started at port 53412"))
             << "the app did not start its server on the product port";
+        ASSERT_TRUE(eventually([&] {
+            const uint32_t active = desktop().session().activeWindow();
+            return active != 0 && desktop().transientFor(active) != 0;
+        })) << "the start's sheet did not take the focus\n"
+            << desktop().windowList().toStdString();
     }
 
     void startBrowser(const QString& url) {
