@@ -260,11 +260,6 @@ bool Desktop::focus(uint32_t window) {
     return session_.activate(window);
 }
 
-uint32_t Desktop::transientFor(uint32_t window) {
-    const auto parent = session_.inspector().cardinalProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
-    return parent && !parent->empty() ? parent->front() : 0;
-}
-
 std::optional<QRect> Desktop::tray() {
     const uint32_t panel = session_.clientWindow(QStringLiteral("panel"));
     const auto shown = panel ? session_.viewable(panel) : std::nullopt;

@@ -128,8 +128,6 @@ public:
     bool waitUntilGone(const Window& window, int milliseconds = kDeadlineMs);
     // Makes another client's window (xeyes, a browser) the active one; whether it became active.
     bool focus(uint32_t window);
-    // The window that `window` asked to stand over (WM_TRANSIENT_FOR), or 0: what a sheet stands over.
-    uint32_t transientFor(uint32_t window);
     // The tray's panel on the screen; absent without a tray.
     std::optional<QRect> tray();
     // The application's windows with their names and frames, one a line, for failure messages.

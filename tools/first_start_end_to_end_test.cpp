@@ -5,6 +5,7 @@
 // screen, hold the focus and read as itself, and once it is closed the main window takes clicks. Screenshots are
 // kept in the build tree.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QImage>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/testing/rules.h"
 #include "platform/foundation/defaults.h"
+#include "platform/x11/x11_connection.h"
 #include "tools/desktop_test_support.h"
 
 namespace plumloft {
@@ -37,7 +39,12 @@ protected:
         DesktopTest::SetUp();
     }
 
-    uint32_t transientFor(uint32_t window) { return desktop().transientFor(window); }
+    // The window the application asked to stand over another (WM_TRANSIENT_FOR), or 0.
+    uint32_t transientFor(uint32_t window) {
+        X11Connection& x = desktop().session().inspector();
+        const auto parent = x.cardinalProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        return parent && !parent->empty() ? parent->front() : 0;
+    }
     // The main window: the application's largest window on the screen.
     std::optional<Window> mainWindow() {
         const std::vector<Window> windows = desktop().windows();

@@ -77,8 +77,8 @@ uint64_t nextDamageKey() {
     return ++lastDamageKey;
 }
 
-// How many subtrees ahead of the last match a record is looked for before the index is built: far enough to step
-// over siblings taken out of the tree.
+// How many subtrees ahead of the last match a record is looked for before it is looked up by key: far enough to
+// step over a few siblings taken out of the tree.
 constexpr int kLookAhead = 8;
 
 }  // namespace
@@ -266,10 +266,8 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
 }
 
 std::optional<size_t> DamageTracker::findPrevious(uint64_t key) {
-    if (cursor_ < previous_.size() && previous_[cursor_].key == key) {
-        return cursor_;
-    }
-    // Most often the records before it belong to views taken out: step over their subtrees.
+    // Most often the record is the next one, or the records before it belong to views taken out: step over their
+    // subtrees.
     size_t at = cursor_;
     for (int step = 0; step < kLookAhead && at < previous_.size(); ++step) {
         if (previous_[at].key == key) {

@@ -244,6 +244,7 @@ public:
     Published<bool> extra{this, true};
     Published<double> leftWidth{this, 90};
     Published<double> bar{this, 20};
+    Published<int> marks{this, 12};
 };
 
 // A word deep in a panel that observes the board itself: its change rebuilds it alone, in a frame that keeps the
@@ -275,8 +276,8 @@ private:
 };
 
 // Two panels of nested stacks, each with a tile lit by hover and a tile that takes focus, a long scrolled list on
-// the right, a badge that changes panels, a panel that goes; and in the far corner a view nothing changes. Whole
-// panels stay as they were while one thing deep inside another changes.
+// the right, a badge that changes panels, a panel that goes, a row of marks; and in the far corner a view nothing
+// changes. Whole panels stay as they were while one thing deep inside another changes.
 class PanelsBoardView : public Component {
 public:
     explicit PanelsBoardView(std::shared_ptr<PanelsBoard> board) : board_(this, std::move(board)) {}
@@ -291,6 +292,12 @@ public:
         const auto focusTile = [](const char* id) {
             return Text(QString::fromLatin1(id)).frame(60, 16).focusable().accessibilityIdentifier(QString::fromLatin1(id));
         };
+        // More marks than the walk looks ahead over: with all of them gone, the far corner's last record lies far
+        // past where the walk left off.
+        Views marks;
+        for (int i = 0; i < b->marks.get(); ++i) {
+            marks.push_back(Rectangle().fill(Color::red()).frame(3, 3));
+        }
         Views rows;
         for (int i = 0; i < 30; ++i) {
             rows.push_back(HStack(4, {Circle().fill(Color::accent()).frame(6, 6), Text(QStringLiteral("Row %1").arg(i))}));
@@ -322,6 +329,7 @@ public:
                                           .accessibilityIdentifier(QStringLiteral("extra"));
                                   })})
                            .padding(EdgeInsets{8.4, 6.2, 0, 0}),
+                       HStack(1, marks).padding(EdgeInsets{300, 20, 0, 0}),
                        Text(QStringLiteral("Far corner"))
                            .accessibilityIdentifier(QStringLiteral("far"))
                            .padding(EdgeInsets{300, 345, 0, 0})})
@@ -364,6 +372,8 @@ TEST(DamageTrackerTest, AChangeInsideSubtreesLeftAloneIsStillDamaged) {
         {"the panel back", [&] { board->extra.set(true); }},
         {"the left panel widened, moving what stands beside it", [&] { board->leftWidth.set(131.7); }},
         {"a bar grown, moving the word beside it in a row of the same width", [&] { board->bar.set(41.3); }},
+        {"every mark taken out", [&] { board->marks.set(0); }},
+        {"the marks back", [&] { board->marks.set(12); }},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.name);
