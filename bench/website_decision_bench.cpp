@@ -5,10 +5,10 @@
 // is the rule-by-rule matcher asking every group for its best rule, as the decision would without the index.
 //
 // The corpus cases take 2,100 rules and 20,000 addresses of every shape browsers report (ports, user info,
-// punycode and international hosts, upper case, trailing dots, queries and fragments, IPv6 literals), with pages
-// that reach each kind of rule, about a third of them caught by a rule, and decide one address per iteration with the current
-// decision and with the former one kept for comparison; BM_CorpusSpeedup shows both per address and their ratio. Index memory is
-// the heap the index holds once built, read from the allocator.
+// punycode and international hosts, upper case, trailing dots, queries and fragments, IPv6 literals, pages that
+// reach each kind of rule). About a third of the addresses are caught by a rule. The cases decide one address per
+// iteration with the current decision and with the former one kept for comparison; BM_CorpusSpeedup shows both
+// per address and their ratio. Index memory is the heap the index holds once built, read from the allocator.
 //
 // BM_CorpusPeer decides the corpus with a public ad-block engine too, its rules translated into filters, in
 // passes alternated with ours. It skips unless the engine is installed:
@@ -380,10 +380,12 @@ private:
 // alike. The peer is warmed up before (its driver runs untimed passes until its compiler has settled), and so is
 // ours. Agreement is the share of addresses both block or both let through. Arg: HostRules.
 //
-// On the corpus both translations decide almost every address as ours does: its addresses hold the hosts of its
-// host rules as whole host labels, and its pages of the other rule kinds keep clear of the differences in
-// peerFilter's table but one. An allowed page whose query names a blocked site with a longer name than the allow
-// rule's stays blocked by ours, as the more specific rule wins; the peer's exception wins over any filter.
+// On the corpus both translations decide almost every address as ours does. Its addresses hold the hosts of its
+// host rules as whole host labels of their own host, and its pages of the other rule kinds keep clear of the
+// differences in peerFilter's table, all but one shape: an allowed page whose query names a blocked site. Ours
+// blocks it when the blocking rule is the more specific one (a longer pattern than the allow rule's, or as long in
+// a group that comes first); the peer lets it through, by its exception over plain-text filters, and because a
+// host-anchored filter does not reach the query.
 void BM_CorpusPeer(benchmark::State& state) {
     const QString peerDirectory = qEnvironmentVariable("PLUMLOFT_PEER_ADBLOCKER");
     if (peerDirectory.isEmpty()) {

@@ -66,12 +66,18 @@ std::vector<QString> decisionCorpusAddresses(const std::vector<RizovOdurivInstan
         for (const MatchedSiteInfo& rule : group.customSites) {
             if (rule.ruleType == URLRuleType::contains && rule.action == RuleAction::block && !rule.pattern.contains(u'/')) {
                 hosts.push_back(rule.pattern);
-            } else if (rule.ruleType != URLRuleType::offWhitelist) {
+            } else if (rule.ruleType == URLRuleType::contains ? rule.action == RuleAction::allow
+                                                              : rule.ruleType != URLRuleType::offWhitelist) {
                 others.push_back(&rule);
             }
         }
     }
-    // Each shape is picked in its own statement: the order of the random draws is then the same with any compiler.
+    if (hosts.empty()) {
+        // Groups without host rules: the addresses are built around a host of their own.
+        hosts.push_back(hostName(random));
+    }
+    // Each shape is picked in its own statement, so that the random draws come in one order whichever operand a
+    // compiler evaluates first.
     const auto reaching = [&](const MatchedSiteInfo& rule) -> QString {
         const auto pick = [&](std::initializer_list<QString> shapes) { return shapes.begin()[random() % shapes.size()]; };
         switch (rule.ruleType) {
