@@ -57,7 +57,7 @@ QString blockPagePrefix() {
 class BrowserBridgeEndToEndTest : public testing::DesktopTest {
 protected:
     // The extension reaches the application on the product's port only.
-    BrowserBridgeEndToEndTest() : DesktopTest({.productPort = true}) {}
+    BrowserBridgeEndToEndTest() : DesktopTest({.programs = {QStringLiteral("tesseract")}, .productPort = true}) {}
 
     void SetUp() override {
         if (testing::HeadlessChromium::binary().isEmpty()) {
@@ -86,18 +86,23 @@ protected:
         DesktopTest::TearDown();
     }
 
-    // The application, once its server listens on the product port and its start has settled. With groups and no
-    // first run it opens the "Check browser permissions" sheet over its main window, and the sheet takes the focus
-    // once first drawn (seconds after the start in a sanitizer build): a browser brought to the front before that
-    // would lose the front to it.
+    // The application, once its server listens on the product port.
     void startApp() {
         ASSERT_TRUE(desktop().startApplication({}, "Server has started at port 53412"))
             << "the app did not start its server on the product port";
-        ASSERT_TRUE(eventually([&] {
-            const uint32_t active = desktop().session().activeWindow();
-            return active != 0 && desktop().transientFor(active) != 0;
-        })) << "the start's sheet did not take the focus\n"
-            << desktop().windowList().toStdString();
+    }
+
+    // With groups and no first run, the application opens the "Check browser permissions" sheet over its main window
+    // at start. The sheet takes the focus once it is first drawn, which in a sanitizer build under load comes
+    // seconds after the start: a browser brought to the front before then loses the front to it. Waits until the
+    // sheet is drawn.
+    void waitForStartSheet() {
+        const auto main = desktop().waitForWindow(testing::isMainWindow);
+        ASSERT_TRUE(main) << "no main window";
+        const auto sheet = desktop().waitForWindow(testing::sheetOf(*main));
+        ASSERT_TRUE(sheet) << "no sheet over the main window\n" << desktop().windowList().toStdString();
+        ASSERT_TRUE(desktop().waitForPhrase(sheet->frame, QStringLiteral("Check browser permissions")))
+            << "the start's sheet is not drawn";
     }
 
     void startBrowser(const QString& url) {
@@ -146,6 +151,8 @@ protected:
 
 TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFrontTab) {
     startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    waitForStartSheet();
     ASSERT_FALSE(HasFatalFailure());
     startBrowser(QStringLiteral("http://news.example/today"));
     ASSERT_FALSE(HasFatalFailure());
