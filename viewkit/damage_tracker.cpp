@@ -420,20 +420,10 @@ bool DamageTracker::visit(Walk& walk, const Element& e, size_t index, const QRec
     bool whole = presented && transitionMoves(*presented);
     bool effect = false;
     for (const auto& a : e.attrs) {
-        switch (static_cast<const AttrNode&>(*a).attr) {
-        case AttrKind::Rotation:
-        case AttrKind::Scale:
-        case AttrKind::Shadow:
-        case AttrKind::Mask:
-            // Paint bounds account for these; the shadow and the mask follow all of the content.
-            whole = true;
-            break;
-        case AttrKind::GeometryEffect:
-            effect = whole = true;
-            break;
-        default:
-            break;
-        }
+        // Paint bounds account for these; the shadow and the mask follow all of the content.
+        const AttrKind kind = static_cast<const AttrNode&>(*a).attr;
+        whole = whole || drawsContentAsAWhole(kind);
+        effect = effect || kind == AttrKind::GeometryEffect;
     }
     const auto withMargin = [](const QRectF& r) { return r.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin); };
     if (unit) {

@@ -63,6 +63,18 @@ TEST(DamageTest, DeviceRectanglesRoundOutToWholePixels) {
     EXPECT_EQ(everything.deviceRects(1.5, window), std::vector<QRect>{QRect(0, 0, 150, 75)});
 }
 
+// A view that no change on its board reaches, `top` and `leading` points from the board's corner: damage never
+// covers it.
+View farCorner(double top, double leading) {
+    return Text(QStringLiteral("Far corner"))
+        .accessibilityIdentifier(QStringLiteral("far"))
+        .padding(EdgeInsets{top, leading, 0, 0});
+}
+
+QRectF farCornerFrame(HeadlessHost& host) {
+    return host.findId(QStringLiteral("far")).frame();
+}
+
 class DamagedBoard : public ObservableObject {
 public:
     Published<QString> title{this, QStringLiteral("Title")};
@@ -111,9 +123,7 @@ public:
                                Binding<QString>([b] { return b->field.get(); }, [b](QString v) { b->field.set(std::move(v)); }))
                          .frame(140, 22)})
                  .padding(EdgeInsets{10.3, 7.7, 0, 0}),
-             Text(QStringLiteral("Far corner"))
-                 .accessibilityIdentifier(QStringLiteral("far"))
-                 .padding(EdgeInsets{330, 215, 0, 0})});
+             farCorner(330, 215)});
     }
 
 private:
@@ -196,7 +206,7 @@ TEST(DamageTrackerTest, RepaintingTheDamageGivesTheWholePicture) {
     HeadlessHost host([board] { return Make<DamagedBoardView>(board); }, QSizeF(320, 360));
     host.update();
     const auto canvases = firstPaints(host, nullptr);
-    const QRectF far = host.findId(QStringLiteral("far")).frame();
+    const QRectF far = farCornerFrame(host);
     ASSERT_TRUE(QRectF(QPointF(0, 0), host.graph().windowSize()).contains(far));
 
     struct Change {
@@ -329,10 +339,7 @@ public:
                                           .accessibilityIdentifier(QStringLiteral("extra"));
                                   })})
                            .padding(EdgeInsets{8.4, 6.2, 0, 0}),
-                       HStack(1, marks).padding(EdgeInsets{300, 20, 0, 0}),
-                       Text(QStringLiteral("Far corner"))
-                           .accessibilityIdentifier(QStringLiteral("far"))
-                           .padding(EdgeInsets{300, 345, 0, 0})})
+                       HStack(1, marks).padding(EdgeInsets{300, 20, 0, 0}), farCorner(300, 345)})
             .frame(420, 330, Alignment::topLeading());
     }
 
@@ -347,7 +354,7 @@ TEST(DamageTrackerTest, AChangeInsideSubtreesLeftAloneIsStillDamaged) {
     HeadlessHost host([board] { return Make<PanelsBoardView>(board); }, QSizeF(420, 330));
     host.update();
     const auto canvases = firstPaints(host, nullptr);
-    const QRectF far = host.findId(QStringLiteral("far")).frame();
+    const QRectF far = farCornerFrame(host);
     const auto centre = [&](const char* id) { return host.findId(QString::fromLatin1(id)).frame().center(); };
 
     struct Change {
@@ -504,9 +511,7 @@ public:
                                ProgressView().progressViewStyle(ProgressViewStyle::Circular)})
                            .padding(EdgeInsets{10.3, 7.7, 0, 0}),
                        HStack(0, {Spacer(), If(b->sheet.get(), [&] { return sheet; })}).padding(EdgeInsets{150.25, 0, 0, 9.5}),
-                       Text(QStringLiteral("Far corner"))
-                           .accessibilityIdentifier(QStringLiteral("far"))
-                           .padding(EdgeInsets{395, 12, 0, 0})})
+                       farCorner(395, 12)})
             .frame(360, 420, Alignment::topLeading());
     }
 
@@ -521,7 +526,7 @@ TEST(DamageTrackerTest, EveryFrameOfAnAnimationRepaintedWithinItsDamageGivesTheW
     host.update();
     const Animator* animator = host.animator();
     const auto canvases = firstPaints(host, animator);
-    const QRectF far = host.findId(QStringLiteral("far")).frame();
+    const QRectF far = farCornerFrame(host);
     ASSERT_TRUE(QRectF(QPointF(0, 0), host.graph().windowSize()).contains(far));
 
     const auto animated = [](std::function<void()> change, Animation animation = Animation::easeInOut(0.25)) {

@@ -194,19 +194,11 @@ double deviceScale(const QPainter& p) {
 bool keepableClippedView(const Element& e) {
     bool clips = false;
     for (const auto& a : e.attrs) {
-        switch (static_cast<const AttrNode&>(*a).attr) {
-        case AttrKind::Clip:
-            clips = true;
-            break;
-        case AttrKind::Rotation:
-        case AttrKind::Scale:
-        case AttrKind::GeometryEffect:
-        case AttrKind::Shadow:
-        case AttrKind::Mask:
+        const AttrKind kind = static_cast<const AttrNode&>(*a).attr;
+        if (drawsContentAsAWhole(kind)) {
             return false;
-        default:
-            break;
         }
+        clips = clips || kind == AttrKind::Clip;
     }
     if (!clips) {
         return false;
@@ -315,6 +307,19 @@ QBrush brushFor(const ShapeStyle& style, const QRectF& rect, ColorScheme scheme)
     return QBrush(Color::primary().resolved(scheme));
 }
 
+bool drawsContentAsAWhole(AttrKind kind) {
+    switch (kind) {
+    case AttrKind::Rotation:
+    case AttrKind::Scale:
+    case AttrKind::GeometryEffect:
+    case AttrKind::Shadow:
+    case AttrKind::Mask:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool drawsOfItsOwn(NodeKind kind) {
     switch (kind) {
     case NodeKind::Text:
@@ -340,20 +345,10 @@ bool drawsOrChangesPainter(const Element& e) {
     if (drawsOfItsOwn(e.kind())) {
         return true;
     }
-    for (const auto& a : e.attrs) {
-        switch (static_cast<const AttrNode&>(*a).attr) {
-        case AttrKind::Rotation:
-        case AttrKind::Scale:
-        case AttrKind::GeometryEffect:
-        case AttrKind::Clip:
-        case AttrKind::Shadow:
-        case AttrKind::Mask:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    return std::any_of(e.attrs.begin(), e.attrs.end(), [](const auto& a) {
+        const AttrKind kind = static_cast<const AttrNode&>(*a).attr;
+        return kind == AttrKind::Clip || drawsContentAsAWhole(kind);
+    });
 }
 
 }  // namespace

@@ -158,6 +158,10 @@ const Element* fieldBackgroundShape(const Element& field);
 // holds.
 bool drawsOfItsOwn(NodeKind kind);
 
+// Whether a modifier of this kind turns, scales, moves by a geometry effect, shadows or masks all of what its view
+// holds: the view's content is drawn through it as a whole.
+bool drawsContentAsAWhole(AttrKind kind);
+
 // Mixes into `h` the values of `e` the renderer reads as it draws rather than from the element's description (a
 // selection, a field's text, a slider's value): whatever decides whether a picture is still right includes them.
 uint64_t mixDrawnValues(uint64_t h, const Element& e);
