@@ -126,5 +126,38 @@ TEST_F(TrayMenuDesktopTest, EveryItemOfThePopoverMenuDoesItsWorkAndTheApplicatio
     desktop().keep(QStringLiteral("popover_after"));
 }
 
+// The main window closed with its own close button goes while the pointer is over that button. Opened again from
+// the tray, with the pointer on its content, its close button is not lit as if the pointer were still over it.
+TEST_F(TrayMenuDesktopTest, TheMainWindowClosedByItsButtonComesBackWithTheButtonDark) {
+    ASSERT_TRUE(desktop().startApplication()) << "the tray item never ticked";
+    const auto tray = desktop().tray();
+    ASSERT_TRUE(tray);
+    const auto main = desktop().focusWindow(testing::isMainWindow);
+    ASSERT_TRUE(main) << "no main window\n" << desktop().windowList().toStdString();
+    // The close button sits at the title strip's right end; it turns red under the pointer. The point is inside it,
+    // clear of its cross.
+    const auto closeButton = [](const QRect& frame) { return QPoint(frame.right() - 16, frame.top() + 14); };
+    const auto lit = [&](const QRect& frame) {
+        return (desktop().screenshot().pixel(closeButton(frame) - QPoint(0, 8)) & 0xFFFFFF) == 0xC42B1C;
+    };
+    ASSERT_TRUE(desktop().move(closeButton(main->frame)));
+    ASSERT_TRUE(eventually([&] { return lit(main->frame); })) << "the pointer over the close button does not light it";
+    ASSERT_TRUE(desktop().click(closeButton(main->frame)));
+    ASSERT_TRUE(desktop().waitUntilGone(*main)) << "the close button left the main window open";
+
+    const auto popover = openPopover(*tray);
+    ASSERT_TRUE(popover) << "the tray icon opened no popover";
+    const auto open = desktop().waitForPhrase(popover->frame, QStringLiteral("Open PlumLoft"));
+    ASSERT_TRUE(open) << "the popover does not offer to open the window";
+    ASSERT_TRUE(desktop().click(open->center()));
+    const auto again = desktop().focusWindow(testing::isMainWindow);
+    ASSERT_TRUE(again) << "the main window did not come back\n" << desktop().windowList().toStdString();
+    ASSERT_TRUE(desktop().move(again->frame.center()));
+    desktop().stillScreen(again->frame);
+    desktop().keep(QStringLiteral("main_window_back"));
+    EXPECT_FALSE(lit(again->frame)) << "the close button is lit with the pointer on the window's content";
+    ASSERT_TRUE(running()) << "the application ended";
+}
+
 }  // namespace
 }  // namespace plumloft

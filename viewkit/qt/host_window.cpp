@@ -297,6 +297,13 @@ protected:
             update();
         }
     }
+    // A window closed or minimised by its button goes with the pointer over that button and gets no leave: shown
+    // again, its buttons light up only where the pointer is now.
+    void hideEvent(QHideEvent*) override {
+        hovered_.reset();
+        pressed_.reset();
+    }
+    void showEvent(QShowEvent*) override { hovered_ = buttonAt(mapFromGlobal(QCursor::pos())); }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) {
             return;
