@@ -125,8 +125,14 @@ TEST_F(GalleryDesktopTest, TheShortcutRecorderRecordsInTheAccent) {
     EXPECT_LT(countOf(screenshot(), accentLike, around), 10) << "the accent before recording";
 
     ASSERT_TRUE(desktop().click(outline->center()));
-    EXPECT_TRUE(eventually([&] { return countOf(screenshot(), accentLike, around) > 100; }))
-        << "no accent outline while recording";
+    if (!eventually([&] { return countOf(screenshot(), accentLike, around) > 100; })) {
+        // Whether the click started nothing (the grey outline is still there) or drew recording in other colours.
+        const QImage shown = screenshot();
+        ADD_FAILURE() << "no accent outline while recording: the click at " << outline->center().x() << ","
+                      << outline->center().y() << " left " << countOf(shown, accentLike, around) << " accent and "
+                      << boundsAndCount(shown, kRecorderIdleOutline, 30, around).second << " idle grey pixels around it\n"
+                      << desktop().windowList().toStdString();
+    }
     EXPECT_EQ(countOf(screenshot(), platformBlueLike, around), 0) << "the platform's blue is shown";
     desktop().keep(desktop().stillScreen(), QStringLiteral("shortcut_recorder_recording"));
 }
