@@ -119,8 +119,10 @@ TEST_F(GalleryDesktopTest, TheShortcutRecorderRecordsInTheAccent) {
         const QImage shown = screenshot();
         return QRect(shown.width() / 2, 60, shown.width() / 2, shown.height() - 60);
     };
-    ASSERT_TRUE(eventually([&] { return (outline = boundsOf(screenshot(), kRecorderIdleOutline, 30, page())).has_value(); }))
+    ASSERT_TRUE(eventually([&] { return boundsOf(screenshot(), kRecorderIdleOutline, 30, page()).has_value(); }))
         << "no recorder on the page";
+    // Where it stands once the page has settled.
+    ASSERT_TRUE(outline = boundsOf(desktop().stillScreen(), kRecorderIdleOutline, 30, page())) << "the recorder went";
     const QRect around = outline->adjusted(-4, -4, 4, 4);
     EXPECT_LT(countOf(screenshot(), accentLike, around), 10) << "the accent before recording";
 
@@ -153,10 +155,13 @@ TEST_F(GalleryDesktopTest, TheZoneCardSwitchesToScrollZoneAndItsSliderFollowsADr
     // Two cards side by side: the left one blocks inside its range (one chosen option), the right one away from it,
     // near home (two chosen options).
     std::optional<QRect> thumbs;
-    ASSERT_TRUE(eventually([&] { return (thumbs = boundsOf(screenshot(), kSelectorThumb, 500)).has_value(); }))
+    ASSERT_TRUE(eventually([&] { return boundsOf(screenshot(), kSelectorThumb, 500).has_value(); }))
         << "no zone selector on the page";
-    const QRect left(0, 0, thumbs->center().x(), screenshot().height());
-    const auto [blockZone, before] = boundsAndCount(screenshot(), kSelectorThumb, 500, left);
+    // The cards are centred on the page: they are read once the page has settled, and so after each change below.
+    const QImage settled = desktop().stillScreen();
+    ASSERT_TRUE(thumbs = boundsOf(settled, kSelectorThumb, 500)) << "the zone selectors went";
+    const QRect left(0, 0, thumbs->center().x(), settled.height());
+    const auto [blockZone, before] = boundsAndCount(settled, kSelectorThumb, 500, left);
     ASSERT_TRUE(blockZone) << "the left card's selector";
 
     // "Scroll zone" is the other half of the selector the thumb lies under.
@@ -166,9 +171,9 @@ TEST_F(GalleryDesktopTest, TheZoneCardSwitchesToScrollZoneAndItsSliderFollowsADr
         return boundsAndCount(screenshot(), kSelectorThumb, 500, left).second > before * 3 / 2;
     })) << "no away choice after choosing the scroll zone";
 
-    std::optional<QRect> fill;
-    ASSERT_TRUE(eventually([&] { return (fill = boundsOf(screenshot(), kSliderFill, 10, left)).has_value(); }))
-        << "no radius slider";
+    // The card grows by the second selector, and moves up by half of that.
+    const std::optional<QRect> fill = boundsOf(desktop().stillScreen(), kSliderFill, 10, left);
+    ASSERT_TRUE(fill) << "no radius slider";
     const int start = fill->width();
     const QPoint knob(fill->right() + 4, fill->center().y());
     ASSERT_TRUE(desktop().drag(knob, knob + QPoint(240, 0)));
