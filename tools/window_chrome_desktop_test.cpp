@@ -186,8 +186,23 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     EXPECT_LT(meanLightness(keep(QStringLiteral("tray_menu")), menu->frame), 90) << "the tray menu is dark";
     const std::vector<Window> beforeAlert = desktop().windows();
     ASSERT_TRUE(desktop().key(QStringLiteral("Up Return")));
+    const auto refused = desktop().waitForWindow(testing::newSince(beforeAlert, widerThan(100)));
+    ASSERT_TRUE(refused) << "no alert\n" << desktop().windowList().toStdString();
+    // Escape dismisses it: it answers "OK", not "Open Settings".
+    ASSERT_TRUE(desktop().waitForPhrase(refused->frame, QStringLiteral("PlumLoft stays open")));
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitUntilGone(*refused)) << "Escape left the alert";
+
+    // Asked again, once the first answer is in: the alert is read and its second button chosen.
+    ASSERT_TRUE(desktop().click(tray->center(), 1, QStringLiteral("ctrl")));
+    const auto menuAgain = desktop().waitForWindow(testing::newSince(beforeMenu));
+    ASSERT_TRUE(menuAgain) << "no tray menu the second time\n" << desktop().windowList().toStdString();
+    ASSERT_TRUE(desktop().waitForPhrase(menuAgain->frame, QStringLiteral("Quit")));
+    ASSERT_TRUE(desktop().key(QStringLiteral("Up Return")));
     const auto alert = desktop().waitForWindow(testing::newSince(beforeAlert, widerThan(100)));
     ASSERT_TRUE(alert) << "no alert\n" << desktop().windowList().toStdString();
+    ASSERT_TRUE(desktop().waitForLog("Showing quit disabled alert", 2));
+    EXPECT_FALSE(desktop().log().contains("Quit disabled alert: Open Settings")) << "Escape opened the settings";
     const QRect alertRect = alert->frame;
     ASSERT_TRUE(desktop().waitForPhrase(alertRect, QStringLiteral("PlumLoft stays open"))) << "the alert's text does not read";
     const QImage withAlert = keep(QStringLiteral("alert"));

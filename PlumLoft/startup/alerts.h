@@ -13,6 +13,8 @@ struct AlertSpec {
     QString informativeText;
     // First is the default button.
     QStringList buttons;
+    // The button Escape and closing the alert answer, the one that leaves things as they are; -1 is the last.
+    int cancelButton = -1;
 };
 
 // The application's own alerts (quit refused, icon removed, update ready, uninstall failed, the launch

@@ -124,16 +124,20 @@ void presentMessageBox(QWidget* parent, const AlertSpec& alert, Alerts::Answer a
         buttons.push_back(box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     }
     box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answer](int) {
+    const int last = static_cast<int>(buttons.size()) - 1;
+    const int cancel = alert.cancelButton >= 0 && alert.cancelButton <= last ? alert.cancelButton : last;
+    // Left to itself, the box would take its one button of the reject role, whatever it does, for Escape.
+    box->setEscapeButton(buttons[static_cast<size_t>(cancel)]);
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answer, cancel](int) {
         int chosen = -1;
         for (size_t i = 0; i < buttons.size(); ++i) {
             if (box->clickedButton() == buttons[i]) {
                 chosen = static_cast<int>(i);
             }
         }
-        // Closing the box by the window manager answers as the last button (Cancel, Later, OK).
+        // Closing the box by the window manager answers as Escape does.
         if (chosen < 0) {
-            chosen = static_cast<int>(buttons.size()) - 1;
+            chosen = cancel;
         }
         if (answer) {
             answer(chosen);

@@ -91,6 +91,8 @@ void QuitProtection::showQuitBlockedAlert(const QString& title, const QString& m
     AlertSpec alert{title, message, {QStringLiteral("OK")}};
     if (offerOpenSettings) {
         alert.buttons << QStringLiteral("Open Settings");
+        // Dismissed, the alert only acknowledges: Escape answers "OK" and opens nothing.
+        alert.cancelButton = 0;
     }
     environment_.alerts.runModal(alert, [this, offerOpenSettings](int button) {
         isShowingQuitAlert_ = false;

@@ -182,6 +182,7 @@ TEST_F(QuitProtectionTest, TheQuitMenuItemAsksForTerminationOnlyWithoutProtectio
     EXPECT_EQ(terminationRequests_, 0);
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Open Settings")}));
+    EXPECT_EQ(alerts_.pending[0].alert.cancelButton, 0) << "Escape must answer OK, not open the settings";
     EXPECT_EQ(alerts_.pending[0].alert.informativeText, QString::fromUtf8(QuitProtection::kStaysOpenMessage));
     const auto attempt = events(QStringLiteral("quitAttempt")).back().properties;
     EXPECT_EQ(attempt->value(QStringLiteral("source")), QStringLiteral("menuBar"));
