@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -14,41 +15,67 @@
 namespace plumloft {
 
 struct Calendar::Zone {
-    explicit Zone(QTimeZone z) : zone(std::move(z)) {}
+    explicit Zone(QTimeZone z) : zone(std::move(z)), serial(nextSerial().fetch_add(1) + 1) {}
 
-    // Offset of `seconds` (since 1970), from the cached period when it covers them.
+    // Offset of `seconds` (since 1970), from the cached period when it covers them. Each thread keeps the period
+    // it last used: a day's decisions ask about the same few instants from several threads, and the shared
+    // cache's lock would be taken on every call.
     int offsetAt(double seconds) {
+        thread_local Period last;
+        if (last.zone == serial && seconds >= last.validFrom && seconds < last.validUntil) {
+            return last.offset;
+        }
         std::lock_guard lock(mutex);
-        if (seconds >= validFrom && seconds < validUntil) {
-            return offset;
+        if (!(seconds >= shared.validFrom && seconds < shared.validUntil)) {
+            shared = periodAt(seconds);
         }
-        const qint64 whole = static_cast<qint64>(std::floor(seconds));
-        const QDateTime at = QDateTime::fromSecsSinceEpoch(whole, QTimeZone::utc());
-        offset = zone.offsetFromUtc(at);
-        validFrom = -1e300;
-        validUntil = 1e300;
-        if (zone.hasTransitions()) {
-            const auto previous = zone.previousTransition(at.addSecs(1));
-            if (previous.atUtc.isValid()) {
-                validFrom = static_cast<double>(previous.atUtc.toSecsSinceEpoch());
-            }
-            const auto next = zone.nextTransition(at);
-            if (next.atUtc.isValid()) {
-                validUntil = static_cast<double>(next.atUtc.toSecsSinceEpoch());
-            }
-            // A transition lookup that disagrees with the offset is not trusted for caching.
-            if (!(seconds >= validFrom && seconds < validUntil)) {
-                validFrom = validUntil = seconds;
-            }
-        }
-        return offset;
+        last = shared;
+        return last.offset;
     }
 
     const QTimeZone zone;
+
+private:
+    // An offset and the instants between which it holds, of the zone numbered `zone` (0: none).
+    struct Period {
+        uint64_t zone = 0;
+        double validFrom = 0;
+        double validUntil = 0;
+        int offset = 0;
+    };
+    // Zones are told apart by number, not address: a zone made after another one was freed may take its place.
+    static std::atomic<uint64_t>& nextSerial() {
+        static std::atomic<uint64_t> serials{0};
+        return serials;
+    }
+    Period periodAt(double seconds) const {
+        Period p;
+        p.zone = serial;
+        const qint64 whole = static_cast<qint64>(std::floor(seconds));
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(whole, QTimeZone::utc());
+        p.offset = zone.offsetFromUtc(at);
+        p.validFrom = -1e300;
+        p.validUntil = 1e300;
+        if (zone.hasTransitions()) {
+            const auto previous = zone.previousTransition(at.addSecs(1));
+            if (previous.atUtc.isValid()) {
+                p.validFrom = static_cast<double>(previous.atUtc.toSecsSinceEpoch());
+            }
+            const auto next = zone.nextTransition(at);
+            if (next.atUtc.isValid()) {
+                p.validUntil = static_cast<double>(next.atUtc.toSecsSinceEpoch());
+            }
+            // A transition lookup that disagrees with the offset is not trusted for caching.
+            if (!(seconds >= p.validFrom && seconds < p.validUntil)) {
+                p.validFrom = p.validUntil = seconds;
+            }
+        }
+        return p;
+    }
+
+    const uint64_t serial;
     std::mutex mutex;
-    double validFrom = 0;
-    double validUntil = 0;
-    int offset = 0;
+    Period shared;
 };
 
 namespace {
@@ -152,18 +179,24 @@ int Calendar::utcOffset(Date date) const {
     return zone_->offsetAt(date.timeIntervalSince1970());
 }
 
-DateComponents Calendar::components(Date date) const {
+Calendar::LocalTime Calendar::localTime(Date date) const {
     const double seconds = date.timeIntervalSince1970();
+    LocalTime local;
     // Whole microseconds first: a double such as 1797406205.043 is a hair below .043, and truncating it
     // straight to milliseconds would give .042.
-    const qint64 micros = std::llround((seconds + zone_->offsetAt(seconds)) * 1e6);
-    const qint64 whole = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
-    qint64 days = whole / 86400;
-    qint64 secondOfDay = whole % 86400;
-    if (secondOfDay < 0) {
-        secondOfDay += 86400;
-        --days;
+    local.micros = std::llround((seconds + zone_->offsetAt(seconds)) * 1e6);
+    local.whole = local.micros >= 0 ? local.micros / 1000000 : -((-local.micros + 999999) / 1000000);
+    local.days = local.whole / 86400;
+    local.secondOfDay = local.whole % 86400;
+    if (local.secondOfDay < 0) {
+        local.secondOfDay += 86400;
+        --local.days;
     }
+    return local;
+}
+
+DateComponents Calendar::components(Date date) const {
+    const auto [micros, whole, days, secondOfDay] = localTime(date);
     DateComponents c;
     civilFromDays(days, c.year, c.month, c.day);
     c.hour = static_cast<int>(secondOfDay / 3600);
@@ -265,11 +298,12 @@ std::optional<Date> Calendar::date(int year, int month, int day, int hour, int m
 }
 
 bool Calendar::isSameDay(Date a, Date b) const {
-    return localDate(a) == localDate(b);
+    return localTime(a).days == localTime(b).days;
 }
 
 int Calendar::daysBetween(Date from, Date to) const {
-    return static_cast<int>(localDate(from).daysTo(localDate(to)));
+    // Local days since 1970 count calendar days as the civil dates do, without making them.
+    return static_cast<int>(localTime(to).days - localTime(from).days);
 }
 
 namespace {

@@ -80,6 +80,14 @@ public:
 private:
     struct Zone;
     explicit Calendar(std::shared_ptr<Zone> zone) : zone_(std::move(zone)) {}
+    // Local wall time since 1970: whole microseconds, whole seconds, whole days and the second of that day.
+    struct LocalTime {
+        qint64 micros;
+        qint64 whole;
+        qint64 days;
+        qint64 secondOfDay;
+    };
+    LocalTime localTime(Date date) const;
     enum class Gap { NextExistingTime, ShiftByGap };
     Date resolveLocal(const QDate& day, const QTime& time, Gap gap) const;
     std::shared_ptr<Zone> zone_;

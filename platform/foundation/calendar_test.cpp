@@ -79,6 +79,37 @@ TEST(CalendarTest, StartOfDayAndAddingDaysKeepWallTimeAcrossDaylightSaving) {
               utc(2026, 11, 1, 5, 30).addingTimeInterval(0.25));
 }
 
+struct DaysBetweenCase {
+    const char* what;
+    const char* zone;
+    Date from;
+    Date to;
+    int days;
+};
+
+// Days are counted between local calendar days, whatever the hours between the instants.
+TEST(CalendarTest, DaysBetweenCountsLocalCalendarDays) {
+    const DaysBetweenCase cases[] = {
+        {"the same day, a minute apart", "Europe/Berlin", utc(2026, 3, 28, 23, 0), utc(2026, 3, 28, 23, 1), 0},
+        {"across local midnight, a minute apart", "Europe/Berlin", utc(2026, 3, 28, 22, 59), utc(2026, 3, 28, 23, 0), 1},
+        {"over the 23-hour day", "Europe/Berlin", utc(2026, 3, 28, 23, 0), utc(2026, 3, 29, 22, 0), 1},
+        {"just before the next midnight after it", "Europe/Berlin", utc(2026, 3, 28, 23, 0), utc(2026, 3, 29, 21, 59), 0},
+        {"over the 25-hour day, backwards", "America/New_York", utc(2026, 11, 2, 4, 59), utc(2026, 11, 1, 4, 0), 0},
+        {"half a second before 1970, in UTC", "UTC", Date::fromSecondsSince1970(-0.5), Date::fromSecondsSince1970(0), 1},
+        {"a century and a leap day", "Asia/Tokyo", utc(1970, 1, 1, 0, 0), utc(2070, 1, 1, 0, 0), 36525},
+        {"a UTC day that is two local ones", "Pacific/Kiritimati", utc(2026, 6, 1, 9, 0), utc(2026, 6, 1, 11, 0), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Calendar calendar{QTimeZone(c.zone)};
+        EXPECT_EQ(calendar.daysBetween(c.from, c.to), c.days);
+        EXPECT_EQ(calendar.daysBetween(c.to, c.from), -c.days);
+        EXPECT_EQ(calendar.isSameDay(c.from, c.to), c.days == 0);
+        // As the local dates give it.
+        EXPECT_EQ(calendar.localDate(c.from).daysTo(calendar.localDate(c.to)), c.days);
+    }
+}
+
 TEST(CalendarTest, DayKeysArePaddedToTheirWidthsAndReadBack) {
     const struct {
         QDate day;
