@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PlumLoft/blocking/group_pause_values.h"
 #include "PlumLoftMacCore/time_windows.h"
 #include "platform/foundation/uuid.h"
 
@@ -33,6 +34,7 @@ std::shared_ptr<const GroupsView::Compiled> GroupsView::compile(const RizovOduri
     }
     compiled->offWhitelistKey = compiled->idText + QStringLiteral("|off-whitelist");
     compiled->validWindows = group.validTimeWindows();
+    compiled->websitePauseBase = GroupPauseValues::websiteBase(group, compiled->idText);
     compiled->alwaysOn = !compiled->validWindows && !group.isDisabled && group.alwaysActive;
     if (!compiled->validWindows && !compiled->alwaysOn) {
         RizovOdurivInstance legacy = group;

@@ -11,6 +11,7 @@
 #include "PlumLoft/blocking/daily_opens.h"
 #include "PlumLoft/blocking/rule_index.h"
 #include "PlumLoft/blocking/unlock_window.h"
+#include "PlumLoft/browser/pause_config.h"
 #include "PlumLoft/model/rizov_oduriv_instance.h"
 #include "platform/foundation/date.h"
 #include "shared-core/schedule_bucket.h"
@@ -20,7 +21,8 @@ namespace plumloft {
 class Calendar;
 
 // The group list as the website decision reads it: the groups, what the decision needs of each one worked out
-// once (id text, opens keys, valid time windows), and the compiled rule index. Immutable.
+// once (id text, opens keys, valid time windows, what it puts into a pause configuration), and the compiled rule
+// index. Immutable.
 class GroupsView {
 public:
     explicit GroupsView(std::vector<RizovOdurivInstance> groups);
@@ -41,6 +43,8 @@ public:
     const QString& offWhitelistKey(size_t index) const { return compiled_[index]->offWhitelistKey; }
     // The time windows when they are valid against the legacy schedule.
     const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const { return compiled_[index]->validWindows; }
+    // GroupPauseValues::websiteBase of the group.
+    const PauseConfig& websitePauseBase(size_t index) const { return compiled_[index]->websitePauseBase; }
     const RuleIndex& ruleIndex() const { return *index_; }
 
     // RizovOdurivInstance::isActive and isStrictBlocked without validating the windows again.
@@ -68,6 +72,7 @@ private:
         std::vector<QString> opensKeys;
         QString offWhitelistKey;
         std::optional<std::vector<ScheduleBucket>> validWindows;
+        PauseConfig websitePauseBase;
         // The group without windows or rules, for the legacy schedule's activity.
         std::optional<RizovOdurivInstance> legacyOnly;
         // Enabled, no valid windows and always active: active whatever the time.

@@ -436,11 +436,11 @@ bool WebsiteDecision::isSiteAllowed(const QString& address) {
 }
 
 std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const Found& found) {
-    return pauseConfigFor(groups_.group(found.group), groups_.idText(found.group), found.opensKey, found.rule().pattern,
+    return pauseConfigFor(groups_.group(found.group), groups_.websitePauseBase(found.group), found.opensKey, found.rule().pattern,
                           found.action, isStrict(found.group));
 }
 
-std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInstance& group, const QString& groupId,
+std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInstance& group, const PauseConfig& base,
                                                            const QString& opensKey, const QString& pattern, RuleAction action,
                                                            bool strict) {
     if (action == RuleAction::allow) {
@@ -448,28 +448,14 @@ std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInst
     }
     const SettingsView& settings = snapshot_.settings;
     const QString today = calendar_.dayKey(now_);
-    PauseConfig config;
-    config.activePause = true;
-    const QString trimmedName = text::trimmed(group.groupName);
-    config.name = trimmedName.isEmpty() ? group.defaultName() : trimmedName;
-    config.pauseTimeSeconds = GroupSettingOptions::pauseSeconds(group.pauseTimeIndex, group.customPauseTime);
-    config.unlockTimeSeconds =
-        GroupSettingOptions::unlockSeconds(group.unlockTimeIndex, group.customUnlockTimeMinutes, group.customUnlockTimeSeconds);
-    config.groupId = groupId;
-    config.message = GroupPauseValues::message(group);
+    PauseConfig config = base;
     config.todaysOpens = settings.present && settings.countOpenSelectedOptionIndex == 0
                              ? DailyOpens::count(*snapshot_.opensByWebRule, today, opensKey)
                              : DailyOpens::count(*snapshot_.opensByGroupId, today, config.groupId);
-    config.dailyOpenGoal = GroupSettingOptions::dailyOpenGoal(group.dailyOpenGoalIndex, group.customDailyOpenGoal);
     config.blocked = strict || (group.blockAfterMaxOpens &&
                                 GroupSettingOptions::dailyOpenGoalReached(config.dailyOpenGoal, config.todaysOpens));
     config.isFullBlock = strict;
     config.streak = GroupPauseValues::streak(group, now_, calendar_);
-    config.alternativeExerciseIndex = group.alternativeExerciseIndex;
-    config.breathingTimeIndex = group.breathingTimeIndex;
-    config.passwordNumberIndex = group.passwordNumberIndex;
-    config.customPasswordCount = group.customPasswordCount;
-    config.passwordIncreasePerOpen = group.passwordIncreasePerOpen;
     config.hideStreaks = settings.present && settings.hideStreaks;
     config.patternURL = pattern;
     ConsoleTrace::write(QStringLiteral("🎯 [getBlockingConfigFromSite] Winning rule blocks - returning config"));
@@ -477,8 +463,8 @@ std::optional<PauseConfig> WebsiteDecision::pauseConfigFor(const RizovOdurivInst
 }
 
 std::optional<PauseConfig> WebsiteDecision::pauseConfigForMatch(const PriorityRuleMatch& match) {
-    return pauseConfigFor(match.instance, uuidString(match.instance.id), match.opensKey, match.rule.pattern, match.action,
-                          match.instance.isStrictBlocked(now_, calendar_));
+    return pauseConfigFor(match.instance, GroupPauseValues::websiteBase(match.instance, uuidString(match.instance.id)),
+                          match.opensKey, match.rule.pattern, match.action, match.instance.isStrictBlocked(now_, calendar_));
 }
 
 PriorityRuleMatch WebsiteDecision::toMatch(const Found& found) const {

@@ -114,7 +114,8 @@ private:
     std::optional<Found> adultSiteFound(const QString& address);
     std::optional<Found> findPriorityRule(const QString& address);
     std::optional<PauseConfig> pauseConfigFor(const Found& found);
-    std::optional<PauseConfig> pauseConfigFor(const RizovOdurivInstance& group, const QString& groupId, const QString& opensKey,
+    // `base` is GroupPauseValues::websiteBase of `group`.
+    std::optional<PauseConfig> pauseConfigFor(const RizovOdurivInstance& group, const PauseConfig& base, const QString& opensKey,
                                               const QString& pattern, RuleAction action, bool strict);
     PriorityRuleMatch toMatch(const Found& found) const;
 
