@@ -63,6 +63,8 @@ GroupsView::GroupsView(std::vector<RizovOdurivInstance> groups, const GroupsView
         const bool timedActivity = !group.isDisabled && !compiled->alwaysOn;
         timelessActive_.push_back(timedActivity ? 0 : compiled->alwaysOn ? 2 : 1);
         timelessStrict_.push_back(compiled->validWindows ? 0 : group.strictBlockedEnabled ? 2 : 1);
+        anyValidWindows_ = anyValidWindows_ || compiled->validWindows.has_value();
+        anyBlocksAdultSites_ = anyBlocksAdultSites_ || group.blocksAdultSites();
         compiled_.push_back(compiled);
     }
     const auto known = [](int8_t state) { return state != 0; };

@@ -43,6 +43,10 @@ public:
     const QString& offWhitelistKey(size_t index) const { return compiled_[index]->offWhitelistKey; }
     // The time windows when they are valid against the legacy schedule.
     const std::optional<std::vector<ScheduleBucket>>& validWindows(size_t index) const { return compiled_[index]->validWindows; }
+    // Some group has valid time windows (the only ones that can block strictly), or blocks adult sites: without
+    // them a decision has no group to ask about either.
+    bool anyValidWindows() const { return anyValidWindows_; }
+    bool anyBlocksAdultSites() const { return anyBlocksAdultSites_; }
     // GroupPauseValues::websiteBase of the group.
     const PauseConfig& websitePauseBase(size_t index) const { return compiled_[index]->websitePauseBase; }
     const RuleIndex& ruleIndex() const { return *index_; }
@@ -86,6 +90,8 @@ private:
     std::vector<int8_t> timelessActive_;
     std::vector<int8_t> timelessStrict_;
     std::optional<std::vector<size_t>> timelessPriorityOrder_;
+    bool anyValidWindows_ = false;
+    bool anyBlocksAdultSites_ = false;
     // Shared with the views before and after whose rules are the same.
     std::shared_ptr<const RuleIndex> index_;
 };

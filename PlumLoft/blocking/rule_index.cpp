@@ -64,7 +64,8 @@ constexpr char16_t asciiLower(char16_t c) {
 
 }  // namespace
 
-inline int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
+// Inlined into the walks: the call cost as much as the search of a node with one child.
+[[gnu::always_inline]] inline int64_t RuleIndex::Trie::child(uint32_t node, char16_t label) const {
     const uint32_t begin = firstChild[node];
     const uint32_t end = firstChild[node + 1];
     if (end - begin <= 16) {

@@ -98,30 +98,45 @@ bool mayEndInOwnHost(QStringView part, const QString& surveyHost) {
 bool mayNameOwnHost(const QString& address, const QString& surveyHost) {
     const qsizetype size = address.size();
     const auto* text = reinterpret_cast<const char16_t*>(address.utf16());
+    // What an ASCII character says of the host part: it ends there, it is an escape, or neither.
+    enum : uint8_t { kPlain, kEndsHost, kEscape };
+    static constexpr auto kKinds = [] {
+        std::array<uint8_t, 128> kinds{};
+        kinds['/'] = kinds['?'] = kinds['#'] = kEndsHost;
+        kinds['%'] = kEscape;
+        return kinds;
+    }();
+    // The scheme's characters, up to "://", are looked at once: an escape or a character beyond ASCII among them
+    // (which can only matter when the scheme is there) sends the address to the parse.
     qsizetype hostStart = 0;
+    bool oddScheme = false;
     for (qsizetype i = 0; i + 2 < size; ++i) {
-        if (text[i] == u':' && text[i + 1] == u'/' && text[i + 2] == u'/') {
+        const char16_t c = text[i];
+        if (c == u':' && text[i + 1] == u'/' && text[i + 2] == u'/') {
+            if (oddScheme) {
+                return true;
+            }
             hostStart = i + 3;
             break;
         }
-    }
-    for (qsizetype i = 0; i < hostStart; ++i) {
-        if (text[i] == u'%' || text[i] > 0x7F) {
-            return true;
-        }
+        oddScheme = oddScheme || c > 0x7F || c == u'%';
     }
     qsizetype hostEnd = size;
     bool beyondAscii = false;
     for (qsizetype i = hostStart; i < size; ++i) {
         const char16_t c = text[i];
-        if (c == u'/' || c == u'?' || c == u'#') {
+        if (c > 0x7F) {
+            beyondAscii = true;
+            continue;
+        }
+        const uint8_t kind = kKinds[c];
+        if (kind == kEndsHost) {
             hostEnd = i;
             break;
         }
-        if (c == u'%') {
+        if (kind == kEscape) {
             return true;
         }
-        beyondAscii = beyondAscii || c > 0x7F;
     }
     const QStringView part = QStringView(address).mid(hostStart, hostEnd - hostStart);
     if (beyondAscii) {
@@ -274,6 +289,9 @@ std::optional<PauseConfig> WebsiteDecision::kivoBlockingConfig(const QString& ad
 }
 
 std::optional<WebsiteDecision::Found> WebsiteDecision::adultSiteFound(const QString& address) {
+    if (!groups_.anyBlocksAdultSites()) {
+        return std::nullopt;
+    }
     std::optional<std::optional<QString>> host;
     const AdultSiteList* list = nullptr;
     for (size_t g = 0; g < groups_.size(); ++g) {
@@ -376,7 +394,8 @@ std::optional<WebsiteDecision::Found> WebsiteDecision::findPriorityRule(const QS
     });
     ActiveGroups ordered;
     activeGroupsInPriorityOrder(ordered);
-    const bool strictBlock = std::any_of(ordered.begin(), ordered.end(), [&](size_t g) { return blocksStrictly(address, g); });
+    const bool strictBlock = groups_.anyValidWindows() &&
+                             std::any_of(ordered.begin(), ordered.end(), [&](size_t g) { return blocksStrictly(address, g); });
     const bool skipAllowListRules = offWhitelistUnlocked && !strictBlock;
 
     std::optional<Found> winner;
