@@ -1,8 +1,8 @@
-// The work after an interaction with a long list, the paint of a window of shadowed cards, the blur under one card,
-// the paint of outlined tiles over a chart and of a large vector illustration: each measured the way viewkit does it
-// now and, as the baseline in the same run, the way it did before (every component rebuilt, everything measured, an
-// eager list, every row painted, every shadow blurred and every outline stroked on every paint; vector images
-// rendered at a sixteenth of their width per point). The ratios are printed at the end.
+// The first showing of a long list and the work after an interaction with it, the paint of a window of shadowed cards, the blur
+// under one card, the paint of outlined tiles over a chart and of a large vector illustration: each measured the way viewkit does
+// it now and, as the baseline in the same run, the way it did before (every component rebuilt, everything measured, an eager
+// list, every row painted, every shadow blurred and every outline stroked on every paint; vector images rendered at a sixteenth
+// of their width per point). The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -156,6 +156,18 @@ ListKind listKindOf(const benchmark::State& state) {
 
 Mode modeOf(const benchmark::State& state) {
     return state.range(0) == 0 ? Mode::Baseline : Mode::Incremental;
+}
+
+// The screen made, laid out and painted for the first time, as when a sheet or window opens on the list.
+void BM_ListMount(benchmark::State& state) {
+    double elements = 0;
+    for (auto _ : state) {
+        ListFixture f(listKindOf(state));
+        state.PauseTiming();
+        elements = f.elements();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = elements;
 }
 
 // One row's switch clicked: the model changes, the screen updates, the window is painted.
@@ -404,6 +416,7 @@ void modes(benchmark::internal::Benchmark* b) {
 void illustrationModes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"scale", "drawn_size"})->Args({1, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 }
+BENCHMARK(BM_ListMount)->Apply(listKinds);
 BENCHMARK(BM_ListSwitch)->Apply(listKinds);
 BENCHMARK(BM_ListKeystroke)->Apply(listKinds);
 BENCHMARK(BM_ListWheel)->Apply(listKinds);
