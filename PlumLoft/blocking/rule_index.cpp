@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -60,6 +61,30 @@ inline uint32_t trigramBit(const char16_t* text) {
 
 constexpr char16_t asciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+// Copies `size` characters lowered as ASCII (A to Z only) and says whether all of them are ASCII. Four characters
+// go at a time, one to each 16-bit lane of a word: a lane of ASCII gets bit 7 from adding 0x3F when it is "A" or
+// above and from adding 0x25 when it is above "Z", and no sum carries into the next lane. Lanes beyond ASCII come
+// out wrong, but then the copy is not used.
+bool lowerAscii(const char16_t* from, char16_t* to, qsizetype size) {
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    uint64_t beyond = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        uint64_t word;
+        std::memcpy(&word, from + i, sizeof word);
+        beyond |= word;
+        const uint64_t upper = (word + 0x3F * kLanes) & ~(word + 0x25 * kLanes) & (0x80 * kLanes);
+        word |= upper >> 2;
+        std::memcpy(to + i, &word, sizeof word);
+    }
+    char16_t all = 0;
+    for (; i < size; ++i) {
+        all |= from[i];
+        to[i] = asciiLower(from[i]);
+    }
+    return ((beyond & (0xFF80 * kLanes)) | (all & 0xFF80)) == 0;
 }
 
 }  // namespace
@@ -465,14 +490,8 @@ void RuleIndex::visitMatches(QStringView address, Visit&& visit) const {
     if (wantsLowered) {
         loweredBuffer.resize(kSchemeSize + address.size());
         std::copy(kScheme, kScheme + kSchemeSize, loweredBuffer.data());
-        const auto* from = reinterpret_cast<const char16_t*>(address.utf16());
-        char16_t* to = loweredBuffer.data() + kSchemeSize;
-        char16_t all = 0;
-        for (qsizetype i = 0; i < address.size(); ++i) {
-            all |= from[i];
-            to[i] = asciiLower(from[i]);
-        }
-        ascii = all < 0x80;
+        ascii =
+            lowerAscii(reinterpret_cast<const char16_t*>(address.utf16()), loweredBuffer.data() + kSchemeSize, address.size());
     }
     QString loweredText;
     QStringView lowered;

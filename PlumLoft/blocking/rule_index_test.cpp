@@ -22,13 +22,15 @@ std::vector<const std::vector<MatchedSiteInfo>*> pointers(const std::vector<std:
 }
 
 // Text from a small alphabet, so that patterns and addresses overlap often: letters in both cases, the
-// separators of addresses, a scheme or "www." now and then, and characters whose lower case differs in length.
+// separators of addresses, a scheme or "www." now and then, characters whose lower case differs in length, and
+// the characters either side of the capitals, which lowering must leave as they are.
 QString randomText(QRandomGenerator& random, int maxLength) {
     static const QStringList parts = {
         QStringLiteral("a"),   QStringLiteral("b"), QStringLiteral("A"),   QStringLiteral("ab"),   QStringLiteral("ba"),
         QStringLiteral("."),   QStringLiteral("/"), QStringLiteral("?"),   QStringLiteral("="),    QStringLiteral("&"),
         QStringLiteral("#"),   QStringLiteral("é"), QStringLiteral("İ"),   QStringLiteral("www."), QStringLiteral("https://"),
-        QStringLiteral("%41"), QStringLiteral(" "), QStringLiteral("x=1"), QStringLiteral("🇫🇷")};
+        QStringLiteral("%41"), QStringLiteral(" "), QStringLiteral("x=1"), QStringLiteral("🇫🇷"),   QStringLiteral("Z@"),
+        QStringLiteral("[z"),  QStringLiteral("`{")};
     QString text;
     const int count = static_cast<int>(random.bounded(maxLength + 1));
     for (int i = 0; i < count; ++i) {
