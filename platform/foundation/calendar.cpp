@@ -336,8 +336,22 @@ QString formatDayKey(int year, int month, int day) {
 }  // namespace
 
 QString Calendar::dayKey(Date date) const {
-    const auto c = components(date);
-    return formatDayKey(c.year, c.month, c.day);
+    // Nearly every key asked for is today's (each blocking decision and screen time record asks): each thread keeps
+    // the last one it made, by its local day number, which names the same day in every zone.
+    struct Last {
+        qint64 day = 0;
+        QString key;
+    };
+    thread_local Last last;
+    const qint64 day = localTime(date).days;
+    if (last.key.isEmpty() || last.day != day) {
+        int year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        civilFromDays(day, year, month, dayOfMonth);
+        last = {day, formatDayKey(year, month, dayOfMonth)};
+    }
+    return last.key;
 }
 
 QString Calendar::dayKey(const QDate& day) {
