@@ -6,16 +6,20 @@ namespace plumloft {
 
 using namespace viewkit;
 
+namespace {
+
+View fittedTemplate(const QString& imageName, double side) {
+    return View(Image(imageName).resizable().renderingMode(Image::RenderingMode::Template)).scaledToFit().frame(side, side);
+}
+
+}  // namespace
+
 View DSIconView(DSIcon icon, double side) {
-    return DSAssetView(dsicon::assetName(icon), side);
+    return fittedTemplate(dsicon::imageName(icon), side);
 }
 
 View DSAssetView(const QString& assetName, double side) {
-    return View(Image(QString::fromLatin1(kDesignAssetFolder) + assetName)
-                    .resizable()
-                    .renderingMode(Image::RenderingMode::Template))
-        .scaledToFit()
-        .frame(side, side);
+    return fittedTemplate(QString::fromLatin1(kDesignAssetFolder) + assetName, side);
 }
 
 }  // namespace plumloft

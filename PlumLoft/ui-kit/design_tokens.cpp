@@ -235,17 +235,44 @@ QString assetNameForCase(const QString& name) {
     return QStringLiteral("ds-") + words.join(QLatin1Char('-'));
 }
 
-QString assetName(DSIcon icon) {
-    for (const auto& e : kAssetExceptions) {
-        if (e.icon == icon) {
-            return QString::fromLatin1(e.asset);
+namespace {
+
+// The asset and image names of every icon, in declaration order, worked out once: a page names its icons each time
+// it is built, and the naming rule splits and joins words.
+struct IconNames {
+    std::vector<QString> assets;
+    std::vector<QString> images;
+};
+
+const IconNames& iconNames() {
+    static const IconNames names = [] {
+        IconNames n;
+        for (const auto& e : kIcons) {
+            QString asset;
+            for (const auto& exception : kAssetExceptions) {
+                if (exception.icon == e.icon) {
+                    asset = QString::fromLatin1(exception.asset);
+                }
+            }
+            if (asset.isEmpty()) {
+                asset = assetNameForCase(QString::fromLatin1(e.caseName));
+            }
+            n.images.push_back(QString::fromLatin1(kDesignAssetFolder) + asset);
+            n.assets.push_back(std::move(asset));
         }
-    }
-    return assetNameForCase(caseName(icon));
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace
+
+QString assetName(DSIcon icon) {
+    return iconNames().assets[size_t(icon)];
 }
 
 QString imageName(DSIcon icon) {
-    return QString::fromLatin1(kDesignAssetFolder) + assetName(icon);
+    return iconNames().images[size_t(icon)];
 }
 
 std::optional<DSIcon> fromAssetName(const QString& asset) {
