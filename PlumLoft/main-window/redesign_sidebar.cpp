@@ -183,7 +183,9 @@ private:
 
 // The groups' row looks (none selected) for one time, counting setting and time zone. They are dropped when the
 // groups or today's opens change, so that a rebuild for anything else (a page switch) works out no status again.
-struct SidebarGroupLooks {
+// It announces those changes, the only ones of the engine the rows show: the engine's others (the group selected a
+// turn after a page switch, an unlock) would build every row again for nothing.
+struct SidebarGroupLooks final : ObservableObject {
     const RizovOdurivState* engine = nullptr;
     std::optional<Date> now;
     bool perItem = false;
@@ -195,10 +197,14 @@ struct SidebarGroupLooks {
         engine = &followed;
         looks.reset();
         changes.clear();
-        changes.push_back(followed.rizovOdurivInstances.sink([this](const auto&) { looks.reset(); }));
-        changes.push_back(followed.dailyOpensByWebRule.sink([this](const auto&) { looks.reset(); }));
-        changes.push_back(followed.dailyOpensByAppBundleId.sink([this](const auto&) { looks.reset(); }));
-        changes.push_back(followed.dailyOpensByAppGroupId.sink([this](const auto&) { looks.reset(); }));
+        const auto changed = [this](const auto&) {
+            looks.reset();
+            sendWillChange();
+        };
+        changes.push_back(followed.rizovOdurivInstances.sink(changed));
+        changes.push_back(followed.dailyOpensByWebRule.sink(changed));
+        changes.push_back(followed.dailyOpensByAppBundleId.sink(changed));
+        changes.push_back(followed.dailyOpensByAppGroupId.sink(changed));
     }
 };
 
@@ -265,13 +271,7 @@ View RedesignSidebar::rules(Date now) {
     }
     const bool perItem = *env.settings.countOpenSelectedOptionIndex == 0;
     const Calendar calendar = Calendar::current();
-    std::shared_ptr<SidebarGroupLooks>& cache = *groupLooks_;
-    if (!cache) {
-        cache = std::make_shared<SidebarGroupLooks>();
-    }
-    if (cache->engine != &env.engine) {
-        cache->follow(env.engine);
-    }
+    SidebarGroupLooks* cache = groupLooks(env.engine);
     const QByteArray zone = calendar.timeZone().id();
     if (!cache->looks || cache->now != now || cache->perItem != perItem || cache->zone != zone) {
         std::vector<GroupRowLook> looks;
@@ -291,6 +291,17 @@ View RedesignSidebar::rules(Date now) {
         rows.push_back(Make<GroupRow>(std::move(look), root).id(id));
     }
     return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
+}
+
+SidebarGroupLooks* RedesignSidebar::groupLooks(RizovOdurivState& engine) {
+    std::shared_ptr<SidebarGroupLooks>& cache = *groupLooks_;
+    if (!cache) {
+        cache = std::make_shared<SidebarGroupLooks>();
+    }
+    if (cache->engine != &engine) {
+        cache->follow(engine);
+    }
+    return cache.get();
 }
 
 View RedesignSidebar::kivos(Date now) {
@@ -341,9 +352,10 @@ View RedesignSidebar::body() {
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
     const bool showsKivos = route.kind == RedesignRoute::Kind::kivo || route.kind == RedesignRoute::Kind::kivoSettings;
     WebsitesEnvironment& env = *environment_;
+    ObservableObject* first = showsRules ? static_cast<ObservableObject*>(groupLooks(env.engine)) : &env.engine;
     ObservableObject* third = showsKivos ? shell.kivoChanges.get() : static_cast<ObservableObject*>(&env.gate);
     const View list =
-        ScrollView(Observing(&env.engine, &env.settings, third,
+        ScrollView(Observing(first, &env.settings, third,
                              [this, showsRules, showsKivos] {
                                  return TimelineView(TimelineSchedule::periodic(Clock::current().now(), 15),
                                                      [this, showsRules, showsKivos](Date now) {

@@ -9,6 +9,7 @@
 namespace plumloft {
 
 class ShellEnvironment;
+class RizovOdurivState;
 class ShellRootModel;
 struct SidebarGroupLooks;
 class WebsitesEnvironment;
@@ -30,6 +31,8 @@ public:
 
 private:
     viewkit::View rules(Date now);
+    // The groups' row looks, following `engine`.
+    SidebarGroupLooks* groupLooks(RizovOdurivState& engine);
     viewkit::View kivos(Date now);
     std::vector<viewkit::MenuItem> moreItems();
 
