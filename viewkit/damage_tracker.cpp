@@ -1,6 +1,7 @@
 #include "viewkit/damage_tracker.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <unordered_set>
@@ -160,11 +161,14 @@ struct DamageTracker::Walk {
     const Animator* animator = nullptr;
     std::unordered_set<const Element*> animated;
     std::unordered_map<const Element*, QRectF> drawn;
+    // The keys of the layers' chrome met so far.
+    std::vector<uint64_t> chromeKeys;
 };
 
 void DamageTracker::reset() {
     primed_ = false;
     previous_.clear();
+    chromeKeys_.clear();
 }
 
 Damage DamageTracker::track(const ViewGraph& graph, const Animator* animator) {
@@ -255,6 +259,7 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
         }
     }
     std::swap(previous_, current_);
+    chromeKeys_ = std::move(walk.chromeKeys);
     current_.clear();
     cursor_ = 0;
     index_.clear();
@@ -289,7 +294,14 @@ std::optional<size_t> DamageTracker::findPrevious(uint64_t key) {
 
 void DamageTracker::note(Walk& walk, uint64_t key, const QRectF& bounds, uint64_t signature) {
     Record* before = nullptr;
-    const bool added = !(key & kChromeKeys) && (key & ~kPresentedKeys) >= walk.firstNewKey;
+    // The chrome of a layer the last walk did not meet is looked for no further: not finding it would index every
+    // record of the window.
+    const bool chrome = key & kChromeKeys;
+    if (chrome) {
+        walk.chromeKeys.push_back(key);
+    }
+    const bool added = chrome ? std::find(chromeKeys_.begin(), chromeKeys_.end(), key) == chromeKeys_.end()
+                              : (key & ~kPresentedKeys) >= walk.firstNewKey;
     if (const auto found = added ? std::nullopt : findPrevious(key)) {
         before = &previous_[*found];
         cursor_ = *found + 1;

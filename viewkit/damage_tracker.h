@@ -99,6 +99,8 @@ private:
     // the next record is looked for where the last match left off, and by key only when it is elsewhere.
     std::vector<Record> previous_;
     std::vector<Record> current_;
+    // The keys of the layers' chrome among the last walk's records.
+    std::vector<uint64_t> chromeKeys_;
     size_t cursor_ = 0;
     std::unordered_map<uint64_t, size_t> index_;
     uint64_t pass_ = 0;
