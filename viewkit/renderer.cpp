@@ -15,6 +15,7 @@
 #include "viewkit/focus_ring.h"
 #include "viewkit/font_faces.h"
 #include "viewkit/kept_raster.h"
+#include "viewkit/outline_fill.h"
 #include "viewkit/shadow_blur.h"
 #include "viewkit/text_layout.h"
 
@@ -771,9 +772,9 @@ void Renderer::drawContent(QPainter& p, const Element& e, const Element* focused
             const double travel = e.frame.height() - length;
             const double maxOffset = e.contentSize.height() - e.frame.height();
             const double y = e.frame.top() + (maxOffset > 0 ? e.scrollOffset.y() / maxOffset * travel : 0);
-            p.setPen(Qt::NoPen);
-            p.setBrush(chrome().indicator.resolved(e.env->colorScheme));
-            p.drawRoundedRect(QRectF(e.frame.right() - 7, y + 2, 5, length - 4), 2.5, 2.5);
+            // The outline `drawRoundedRect` fills, which a scroll view's height of rows makes worth filling in pieces.
+            const QPainterPath indicator = painterRoundedRect(QRectF(e.frame.right() - 7, y + 2, 5, length - 4), 2.5);
+            fillOutline(p, indicator, chrome().indicator.resolved(e.env->colorScheme));
         }
         return;
     }
@@ -1091,7 +1092,7 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
                 p, origin, hashPath(hashBrush(1, brush), *fill, origin), [&] { return bounds; },
                 [&](QPainter& q) { q.fillPath(*fill, brush); });
         } else {
-            p.fillPath(*fill, brush);
+            fillOutline(p, *fill, brush);
         }
     }
     if (stroke) {
@@ -1106,6 +1107,16 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
         }
     }
     stats_.shapesRasterised += keptShapes_->made() - made;
+}
+
+bool Renderer::fillOutline(QPainter& p, const QPainterPath& outline, const QBrush& brush) const {
+    // Pieces are cut along whole pixels, which a clip outline would cut again with its own antialiased edge.
+    if (brush.style() == Qt::SolidPattern && !outlineClips_ && KeptRasters::applies(p) &&
+        fillOutlineInPieces(p, outline, brush.color())) {
+        return true;
+    }
+    p.fillPath(outline, brush);
+    return false;
 }
 
 void Renderer::drawChartMarks(QPainter& p, const Element& e, const std::vector<ChartMark>& marks,
@@ -1293,8 +1304,8 @@ void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
     }
     const ColorScheme scheme = layer.colorScheme;
     p.save();
-    p.fillPath(box.translated(0, 3), c.layerShadow.resolved(scheme));
-    p.fillPath(box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).resolved(scheme));
+    fillOutline(p, box.translated(0, 3), c.layerShadow.resolved(scheme));
+    fillOutline(p, box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).resolved(scheme));
     p.strokePath(box, QPen(c.layerBorder.resolved(scheme), 0.5));
     p.restore();
 }

@@ -97,6 +97,9 @@ private:
     // A shape's fill and stroke, each from a kept picture where that is as good as drawing it.
     void drawShape(QPainter& painter, const Element& element, const QPainterPath* fill, const QBrush& brush,
                    const QPainterPath* stroke, const QPen& pen, bool keeps) const;
+    // Fills `outline`, in pieces where the painter lets that give the pixels filling it at once gives; true when it
+    // was filled in pieces.
+    bool fillOutline(QPainter& painter, const QPainterPath& outline, const QBrush& brush) const;
     void drawChartMarks(QPainter& painter, const Element& element, const std::vector<ChartMark>& marks,
                         const std::function<QPointF(double, double)>& toPoint,
                         const std::function<QBrush(const ShapeStyle&)>& brush, const QRectF& clip, bool keeps) const;
