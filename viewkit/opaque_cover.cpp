@@ -4,6 +4,7 @@
 
 #include "viewkit/animator.h"
 #include "viewkit/element.h"
+#include "viewkit/outline_fill.h"
 #include "viewkit/shape.h"
 
 namespace plumloft::viewkit {
@@ -47,6 +48,23 @@ std::optional<std::pair<QRectF, bool>> plainFill(const Element& e) {
         return std::nullopt;
     }
     return std::pair(*rect, color->resolved(e.env->colorScheme).alpha() == 255);
+}
+
+// The outline of a shape that is not a rectangle, filled with one colour, and whether the colour is opaque.
+std::optional<std::pair<QPainterPath, bool>> outlineFill(const Element& e) {
+    if (e.kind() != NodeKind::Shape) {
+        return std::nullopt;
+    }
+    const Shape& shape = as<ShapeNode>(*e.node).shape;
+    if (shape.kind() == Shape::Kind::Rectangle || (!shape.fillStyle() && shape.strokeShapeStyle())) {
+        return std::nullopt;
+    }
+    const ShapeStyle style = shape.fillStyle() ? shape.fillStyle()->resolved(e.env->foregroundStyle) : e.env->foregroundStyle;
+    const Color* color = style.color();
+    if (!color) {
+        return std::nullopt;
+    }
+    return std::pair(shape.path(e.frame), color->resolved(e.env->colorScheme).alpha() == 255);
 }
 
 // Fills at least this many device pixels are drawn only where they show; smaller ones cost less than finding where.
@@ -168,6 +186,25 @@ void OpaqueCover::visit(const Element& e, Context context) {
         const QRect pixels = innerPixels(device_.mapRect(fill->first & context.clip));
         if (!pixels.isEmpty()) {
             opaque_ += pixels;
+        }
+    }
+    // A large rounded fill is drawn in pieces, which leave out what is drawn over them; what its straight sides hold
+    // covers what is drawn before it as a rectangle does.
+    const QRect reach = outerPixels(device_.mapRect(e.frame & context.clip));
+    if (fill || reach.width() * reach.height() < kPartlyHiddenPixels) {
+        return;
+    }
+    const std::optional<std::pair<QPainterPath, bool>> outline = outlineFill(e);
+    if (!outline) {
+        return;
+    }
+    if (context.inPlace && !opaque_.isEmpty() && opaque_.intersects(reach)) {
+        hiddenParts_.emplace(&e, opaque_.intersected(reach));
+    }
+    if (outline->second && context.opaqueAllowed) {
+        const QRegion whole = outlineWholePixels(outline->first, device_).intersected(innerPixels(device_.mapRect(context.clip)));
+        if (!whole.isEmpty()) {
+            opaque_ += whole;
         }
     }
 }

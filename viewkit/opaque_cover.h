@@ -38,6 +38,15 @@ public:
         const auto found = partlyHidden_.find(&element);
         return found != partlyHidden_.end() ? &found->second : nullptr;
     }
+    // For a large shape of one colour that is not a rectangle, the device pixels of it opaque views drawn after it
+    // cover whole; null when there are none, and for any other element.
+    const QRegion* hiddenPart(const Element& element) const {
+        if (hiddenParts_.empty()) {
+            return nullptr;
+        }
+        const auto found = hiddenParts_.find(&element);
+        return found != hiddenParts_.end() ? &found->second : nullptr;
+    }
     // The device pixels `area` (window coordinates) touches that no opaque view covers.
     QRegion uncovered(const QRectF& area) const;
     // All the device pixels opaque views cover.
@@ -53,6 +62,7 @@ private:
     QRegion opaque_;
     std::unordered_set<const Element*> hidden_;
     std::unordered_map<const Element*, QRegion> partlyHidden_;
+    std::unordered_map<const Element*, QRegion> hiddenParts_;
 };
 
 }  // namespace plumloft::viewkit

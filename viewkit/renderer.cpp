@@ -598,7 +598,7 @@ void Renderer::drawWithRasters(QPainter& p, const Element& e, const Element* foc
         lp.setRenderHint(QPainter::Antialiasing);
         lp.setRenderHint(QPainter::SmoothPixmapTransform);
         lp.translate(-area.topLeft());
-        drawContent(lp, e, focused);
+        drawWithoutCover([&] { drawContent(lp, e, focused); });
         if (mask) {
             // Keep the content only where the mask has paint, outside the mask's outline too.
             QImage cut(layer.size(), QImage::Format_ARGB32_Premultiplied);
@@ -728,7 +728,7 @@ bool Renderer::drawClippedFromRaster(QPainter& p, const Element& e, const Elemen
             for (const QPainterPath& path : paths) {
                 q.setClipPath(path, Qt::IntersectClip);
             }
-            drawContent(q, e, focused);
+            drawWithoutCover([&] { drawContent(q, e, focused); });
         });
         ++stats_.clippedViewsRasterised;
     }
@@ -1092,7 +1092,8 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
                 p, origin, hashPath(hashBrush(1, brush), *fill, origin), [&] { return bounds; },
                 [&](QPainter& q) { q.fillPath(*fill, brush); });
         } else {
-            fillOutline(p, *fill, brush);
+            const QRegion* hidden = cover_ ? cover_->hiddenPart(e) : nullptr;
+            stats_.fillsTrimmed += fillOutline(p, *fill, brush, hidden) && hidden;
         }
     }
     if (stroke) {
@@ -1109,10 +1110,16 @@ void Renderer::drawShape(QPainter& p, const Element& e, const QPainterPath* fill
     stats_.shapesRasterised += keptShapes_->made() - made;
 }
 
-bool Renderer::fillOutline(QPainter& p, const QPainterPath& outline, const QBrush& brush) const {
+void Renderer::drawWithoutCover(const std::function<void()>& draw) const {
+    const OpaqueCover* const outer = std::exchange(cover_, nullptr);
+    draw();
+    cover_ = outer;
+}
+
+bool Renderer::fillOutline(QPainter& p, const QPainterPath& outline, const QBrush& brush, const QRegion* hidden) const {
     // Pieces are cut along whole pixels, which a clip outline would cut again with its own antialiased edge.
     if (brush.style() == Qt::SolidPattern && !outlineClips_ && KeptRasters::applies(p) &&
-        fillOutlineInPieces(p, outline, brush.color())) {
+        fillOutlineInPieces(p, outline, brush.color(), hidden)) {
         return true;
     }
     p.fillPath(outline, brush);

@@ -63,7 +63,8 @@ public:
         uint64_t clippedViewsRasterised = 0;
         // Views left undrawn, with their descendants, because opaque views drawn after them hide them.
         uint64_t viewsHidden = 0;
-        // Rectangles filled only where opaque views drawn after them leave them showing.
+        // Rectangles, and large outlines filled in pieces, filled only where opaque views drawn after them leave them
+        // showing.
         uint64_t fillsTrimmed = 0;
     };
 
@@ -97,9 +98,9 @@ private:
     // A shape's fill and stroke, each from a kept picture where that is as good as drawing it.
     void drawShape(QPainter& painter, const Element& element, const QPainterPath* fill, const QBrush& brush,
                    const QPainterPath* stroke, const QPen& pen, bool keeps) const;
-    // Fills `outline`, in pieces where the painter lets that give the pixels filling it at once gives; true when it
-    // was filled in pieces.
-    bool fillOutline(QPainter& painter, const QPainterPath& outline, const QBrush& brush) const;
+    // Fills `outline`, in pieces where the painter lets that give the pixels filling it at once gives, leaving out the
+    // device pixels in `hidden`; true when it was filled in pieces.
+    bool fillOutline(QPainter& painter, const QPainterPath& outline, const QBrush& brush, const QRegion* hidden = nullptr) const;
     void drawChartMarks(QPainter& painter, const Element& element, const std::vector<ChartMark>& marks,
                         const std::function<QPointF(double, double)>& toPoint,
                         const std::function<QBrush(const ShapeStyle&)>& brush, const QRectF& clip, bool keeps) const;
@@ -107,6 +108,8 @@ private:
     static void setUpPainter(QPainter& painter);
     // What opaque views of `root` hide as the painter draws them now; nothing where skipping is off.
     OpaqueCover coverOf(const QPainter& painter, const Element& root) const;
+    // Draws into a picture of a view's content: what hides parts of the view where it is now does not go with it.
+    void drawWithoutCover(const std::function<void()>& draw) const;
     // `area` filled with `color` where `cover` leaves it showing.
     static void fillUncovered(QPainter& painter, const QRectF& area, const QColor& color, const OpaqueCover& cover);
     void drawDataLayer(QPainter& painter, const Layer& layer, const ViewGraph& graph) const;

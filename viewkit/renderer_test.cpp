@@ -466,10 +466,10 @@ TEST_F(ImageDrawingTest, ViewsOfOnePictureSizeAndTintShareItsPreparation) {
     }
 }
 
-// Views, parts of large rectangles and the window's background that opaque rectangles drawn later hide are left
-// undrawn, which must change no pixel. Each case is drawn with the skipping on and off, at 1x and 2x; `hides` says
-// whether anything is skipped, so that the cases where covering views do not count as opaque (faded, turned, clipped
-// to a curve, shadowed) show that the comparison would catch a wrong skip.
+// Views, parts of large rectangles and cards, and the window's background that opaque rectangles and cards drawn later
+// hide are left undrawn, which must change no pixel. Each case is drawn with the skipping on and off, at 1x and 2x;
+// `hides` says whether anything is skipped, so that the cases where covering views do not count as opaque (faded,
+// turned, clipped to a curve, shadowed) show that the comparison would catch a wrong skip.
 TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel) {
     const auto beneath = [] {
         return VStack(4, {Text(QStringLiteral("Beneath")).font(Font::system(13)),
@@ -550,6 +550,23 @@ TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel)
         {"a shadowed overlay",
          [=] {
              return ZStack({beneath(), Color::orange().frame(80, 56).shadow(Color::black().opacity(0.3), 4)});
+         },
+         false},
+        {"views under a card with rounded corners",
+         [=] {
+             return ZStack({beneath(), RoundedRectangle(14).fill(Color::orange()).frame(150, 140)});
+         },
+         true},
+        {"a card partly under an opaque bar",
+         [] {
+             return ZStack(Alignment::top(), {RoundedRectangle(20).fill(Color::hex(0x334455)).frame(180, 170),
+                                              Color::hex(0x556677).frame(200, 60.5)})
+                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+         },
+         true},
+        {"views under a card with rounded corners, faded",
+         [=] {
+             return ZStack({beneath(), RoundedRectangle(14).fill(Color::orange()).frame(150, 140).opacity(0.9)});
          },
          false},
         {"a gradient overlay",
