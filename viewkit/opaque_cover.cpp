@@ -88,12 +88,17 @@ struct OpaqueCover::Context {
     bool inPlace = true;
 };
 
-OpaqueCover::OpaqueCover(const Element& root, const QTransform& device, const QRectF& visible, const Animator* animator)
-    : device_(device), animator_(animator) {
+OpaqueCover::OpaqueCover(const std::vector<const Element*>& roots, const QTransform& device, const QRectF& visible,
+                         const Animator* animator)
+    : device_(device), animator_(animator), coveredFrom_(roots.size()) {
     if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
         return;
     }
-    visit(root, Context{visible});
+    // The last tree is drawn last: what it covers hides what the trees before it draw there.
+    for (size_t i = roots.size(); i-- > 0;) {
+        visit(*roots[i], Context{visible});
+        coveredFrom_[i] = opaque_;
+    }
 }
 
 QRegion OpaqueCover::uncovered(const QRectF& area) const {

@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace plumloft::viewkit {
 
@@ -22,10 +23,11 @@ class OpaqueCover {
 public:
     // Covers nothing.
     OpaqueCover() = default;
-    // The views under `root` as drawn through `device` (window coordinates to device pixels; a cover is found only
-    // for a scale and a translation), `visible` (window coordinates) being what the paint draws. `animator` is the
-    // one whose frames the paint presents, if any.
-    OpaqueCover(const Element& root, const QTransform& device, const QRectF& visible, const Animator* animator);
+    // The views under `roots`, each tree drawn over the ones before it, as drawn through `device` (window coordinates
+    // to device pixels; a cover is found only for a scale and a translation), `visible` (window coordinates) being what
+    // the paint draws. `animator` is the one whose frames the paint presents, if any.
+    OpaqueCover(const std::vector<const Element*>& roots, const QTransform& device, const QRectF& visible,
+                const Animator* animator);
 
     // Everything `element` and its descendants draw is hidden by what is drawn after them.
     bool hides(const Element& element) const { return !hidden_.empty() && hidden_.contains(&element); }
@@ -47,6 +49,12 @@ public:
         const auto found = hiddenParts_.find(&element);
         return found != hiddenParts_.end() ? &found->second : nullptr;
     }
+    // The device pixels opaque views of `roots[index]` and of the trees after it cover: what is drawn before that tree
+    // (the box of the sheet it is) does not show there.
+    const QRegion& coveredFrom(size_t index) const {
+        static const QRegion none;
+        return index < coveredFrom_.size() ? coveredFrom_[index] : none;
+    }
     // The device pixels `area` (window coordinates) touches that no opaque view covers.
     QRegion uncovered(const QRectF& area) const;
     // All the device pixels opaque views cover.
@@ -63,6 +71,7 @@ private:
     std::unordered_set<const Element*> hidden_;
     std::unordered_map<const Element*, QRegion> partlyHidden_;
     std::unordered_map<const Element*, QRegion> hiddenParts_;
+    std::vector<QRegion> coveredFrom_;
 };
 
 }  // namespace plumloft::viewkit

@@ -1280,7 +1280,7 @@ void Renderer::drawImage(QPainter& p, const Element& e, const QBrush& tint) cons
     p.drawImage(box, drawn);
 }
 
-void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
+void Renderer::drawLayerChrome(QPainter& p, const Layer& layer, const QRegion* hidden) const {
     const auto& c = chrome();
     const QRectF f = layer.frame;
     QPainterPath box;
@@ -1311,8 +1311,8 @@ void Renderer::drawLayerChrome(QPainter& p, const Layer& layer) const {
     }
     const ColorScheme scheme = layer.colorScheme;
     p.save();
-    fillOutline(p, box.translated(0, 3), c.layerShadow.resolved(scheme));
-    fillOutline(p, box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).resolved(scheme));
+    fillOutline(p, box.translated(0, 3), c.layerShadow.resolved(scheme), hidden);
+    fillOutline(p, box, (layer.kind == LayerKind::Popover ? c.popoverBackground : c.sheetBackground).resolved(scheme), hidden);
     p.strokePath(box, QPen(c.layerBorder.resolved(scheme), 0.5));
     p.restore();
 }
@@ -1459,11 +1459,19 @@ void Renderer::setUpPainter(QPainter& p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-OpaqueCover Renderer::coverOf(const QPainter& p, const Element& root) const {
-    if (!options_.skipHidden || p.opacity() < 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+OpaqueCover Renderer::coverOf(const QPainter& p, const std::vector<const Element*>& roots) const {
+    if (roots.empty() || !options_.skipHidden || p.opacity() < 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return {};
     }
-    return OpaqueCover(root, p.deviceTransform(), p.hasClipping() ? p.clipBoundingRect() : root.paintBounds, options_.animator);
+    QRectF visible;
+    if (p.hasClipping()) {
+        visible = p.clipBoundingRect();
+    } else {
+        for (const Element* root : roots) {
+            visible |= root->paintBounds;
+        }
+    }
+    return OpaqueCover(roots, p.deviceTransform(), visible, options_.animator);
 }
 
 void Renderer::fillUncovered(QPainter& p, const QRectF& area, const QColor& color, const OpaqueCover& cover) {
@@ -1498,12 +1506,12 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
     const PaintCount counted(*this);
     p.save();
     setUpPainter(p);
-    const OpaqueCover cover = coverOf(p, *layer.root);
+    const OpaqueCover cover = coverOf(p, {layer.root.get()});
     if (background) {
         fillUncovered(p, painted, *background, cover);
     }
     if (chrome && layer.kind != LayerKind::Window) {
-        drawLayerChrome(p, layer);
+        drawLayerChrome(p, layer, &cover.coveredFrom(0));
     }
     const OpaqueCover* const outer = std::exchange(cover_, &cover);
     drawElement(p, *layer.root, graph.focusedElement());
@@ -1517,18 +1525,26 @@ void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
     setUpPainter(p);
     p.setClipRect(QRectF(QPointF(0, 0), graph.windowSize()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const ColorScheme scheme = graph.colorScheme();
-    const Layer& window = graph.windowLayer();
-    const OpaqueCover cover = window.root ? coverOf(p, *window.root) : OpaqueCover();
+    // One cover for every layer's tree: a sheet's opaque content hides what the window and its own box draw beneath it.
+    std::vector<const Element*> roots;
+    for (const auto& layer : graph.layers()) {
+        if (layer->root) {
+            roots.push_back(layer->root.get());
+        }
+    }
+    const OpaqueCover cover = coverOf(p, roots);
     fillUncovered(p, QRectF(QPointF(0, 0), graph.windowSize()), options_.windowBackground.resolved(scheme), cover);
     const Element* focused = graph.focusedElement();
+    size_t tree = 0;
     for (const auto& layer : graph.layers()) {
         if (layer->root) {
             if (layer->kind != LayerKind::Window) {
-                drawLayerChrome(p, *layer);
+                drawLayerChrome(p, *layer, &cover.coveredFrom(tree));
             }
-            const OpaqueCover* const outer = std::exchange(cover_, layer.get() == &window ? &cover : nullptr);
+            const OpaqueCover* const outer = std::exchange(cover_, &cover);
             drawElement(p, *layer->root, focused);
             cover_ = outer;
+            ++tree;
         } else if (options_.drawDataLayers) {
             drawDataLayer(p, *layer, graph);
         }

@@ -104,10 +104,12 @@ private:
     void drawChartMarks(QPainter& painter, const Element& element, const std::vector<ChartMark>& marks,
                         const std::function<QPointF(double, double)>& toPoint,
                         const std::function<QBrush(const ShapeStyle&)>& brush, const QRectF& clip, bool keeps) const;
-    void drawLayerChrome(QPainter& painter, const Layer& layer) const;
+    // The box, arrow and shadow of a sheet or popover, leaving out the device pixels in `hidden`.
+    void drawLayerChrome(QPainter& painter, const Layer& layer, const QRegion* hidden) const;
     static void setUpPainter(QPainter& painter);
-    // What opaque views of `root` hide as the painter draws them now; nothing where skipping is off.
-    OpaqueCover coverOf(const QPainter& painter, const Element& root) const;
+    // What opaque views of `roots`, drawn one tree after the other, hide as the painter draws them now; nothing where
+    // skipping is off.
+    OpaqueCover coverOf(const QPainter& painter, const std::vector<const Element*>& roots) const;
     // Draws into a picture of a view's content: what hides parts of the view where it is now does not go with it.
     void drawWithoutCover(const std::function<void()>& draw) const;
     // `area` filled with `color` where `cover` leaves it showing.

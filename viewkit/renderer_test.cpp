@@ -466,10 +466,10 @@ TEST_F(ImageDrawingTest, ViewsOfOnePictureSizeAndTintShareItsPreparation) {
     }
 }
 
-// Views, parts of large rectangles and cards, and the window's background that opaque rectangles and cards drawn later
-// hide are left undrawn, which must change no pixel. Each case is drawn with the skipping on and off, at 1x and 2x;
-// `hides` says whether anything is skipped, so that the cases where covering views do not count as opaque (faded,
-// turned, clipped to a curve, shadowed) show that the comparison would catch a wrong skip.
+// Views, parts of large rectangles and cards, the window's background and what a sheet's content covers that opaque
+// rectangles and cards drawn later hide are left undrawn, which must change no pixel. Each case is drawn with the
+// skipping on and off, at 1x and 2x; `hides` says whether anything is skipped, so that the cases where covering views do
+// not count as opaque (faded, turned, clipped to a curve, shadowed) show that the comparison would catch a wrong skip.
 TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel) {
     const auto beneath = [] {
         return VStack(4, {Text(QStringLiteral("Beneath")).font(Font::system(13)),
@@ -569,6 +569,13 @@ TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel)
              return ZStack({beneath(), RoundedRectangle(14).fill(Color::orange()).frame(150, 140).opacity(0.9)});
          },
          false},
+        {"the window under a sheet",
+         [=] {
+             return beneath().frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).sheet(Binding<bool>::constant(true), [] {
+                 return Color::hex(0x203040).frame(160, 150);
+             });
+         },
+         true},
         {"a gradient overlay",
          [=] {
              return ZStack({beneath(), Rectangle()
