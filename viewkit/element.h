@@ -125,13 +125,18 @@ struct Element : std::enable_shared_from_this<Element> {
     uint64_t version = 0;
     // The serial of the last update that resolved this element.
     uint64_t resolvedIn = 0;
-    // Animation scope: in update `animationSerial`, changes in this subtree animate with `scopedAnimation`
+    // Animation scope: in update `animationSerial`, changes in this subtree animate with `animations->scoped`
     // (none: they jump), because the element was rebuilt by a change made with or without animation, or
     // its `.animation(_, value)` saw its value change.
     uint64_t animationSerial = 0;
-    std::optional<Animation> scopedAnimation;
-    // The transaction of the state change that asked for the pending rebuild.
-    std::optional<Transaction> pendingTransaction;
+    // The animation of the scope, and that of the state changes that asked for the pending rebuild (none: the
+    // rebuild jumps). Held apart, and only while there is one: few elements ever animate, and the size of an
+    // element decides how fast one is made.
+    struct Animations {
+        std::optional<Animation> scoped;
+        std::optional<Animation> pending;
+    };
+    std::unique_ptr<Animations> animations;
     // Set while an animation inside it is painted, so the renderer does not skip it as out of view.
     mutable bool presenting = false;
     // What damage tracking knows the element by: given when first seen, never reused, so an element made where
@@ -163,9 +168,9 @@ struct Element : std::enable_shared_from_this<Element> {
     // This element or a descendant reports or observes a preference: collecting them can skip the rest.
     bool hasPreferences = false;
     bool subtreeHasPreferences = false;
-    ProposedSize placedProposal;
     uint8_t cacheCount = 0;
     uint8_t cacheNext = 0;
+    ProposedSize placedProposal;
     CacheEntry cache[8];
     // Lazy stacks and grids: the rows not yet made into elements, and what is known of their sizes.
     std::unique_ptr<LazyState> lazy;

@@ -31,6 +31,19 @@ bool isWrapperChain(const ViewNode& n) {
     return n.kind == NodeKind::Environment || n.kind == NodeKind::Attribute;
 }
 
+Element::Animations& animationsOf(Element& e) {
+    if (!e.animations) {
+        e.animations = std::make_unique<Element::Animations>();
+    }
+    return *e.animations;
+}
+
+void setScopedAnimation(Element& e, const std::optional<Animation>& animation) {
+    if (animation || e.animations) {
+        animationsOf(e).scoped = animation;
+    }
+}
+
 template <typename T>
 T* firstAncestor(T* e, const std::function<bool(const Element&)>& pred) {
     for (; e; e = e->parent) {
@@ -232,9 +245,13 @@ void ViewGraph::componentNeedsRebuild(Component* component) {
         return;
     }
     // The last change before the update decides how it animates; an animated one is kept over a later plain
-    // one of the same turn, as both arrive together.
-    if (!element->pendingTransaction || transaction.animation || transaction.disablesAnimations) {
-        element->pendingTransaction = transaction;
+    // one of the same turn, as both arrive together, and one that disables animations drops it.
+    if (transaction.disablesAnimations) {
+        if (element->animations) {
+            element->animations->pending.reset();
+        }
+    } else if (transaction.animation) {
+        animationsOf(*element).pending = transaction.animation;
     }
     markNeedsRebuild(*element);
 }
@@ -582,14 +599,11 @@ void ViewGraph::rebuildDirty() {
         if (!e->needsRebuild || e->unmounted) {
             continue;
         }
-        const std::optional<Transaction> transaction = std::exchange(e->pendingTransaction, std::nullopt);
-        std::optional<Animation> animation;
-        if (transaction && !transaction->disablesAnimations) {
-            animation = transaction->animation;
-        }
+        const std::optional<Animation> animation =
+            e->animations ? std::exchange(e->animations->pending, std::nullopt) : std::nullopt;
         if (e->animationSerial != serial_ || animation) {
             e->animationSerial = serial_;
-            e->scopedAnimation = animation;
+            setScopedAnimation(*e, animation);
         }
         rebuildAnimations_.push_back(animation);
         touched_.push_back(e);
@@ -646,7 +660,7 @@ std::optional<Animation> ViewGraph::animationFor(const Element& element) const {
     // all asked for the same animation.
     for (const Element* e = &element; e; e = e->parent) {
         if (e->animationSerial == serial_) {
-            return e->scopedAnimation;
+            return e->animations ? e->animations->scoped : std::nullopt;
         }
     }
     if (rebuildAnimations_.empty() || !rebuildAnimations_.front()) {
@@ -1104,7 +1118,7 @@ void ViewGraph::noteAnimationValues(Element& e) {
             values[index] = anim.value;
             transactions_.push_back(Transaction{anim.animation, !anim.animation});
             e.animationSerial = serial_;
-            e.scopedAnimation = anim.animation;
+            setScopedAnimation(e, anim.animation);
         }
         ++index;
     }
