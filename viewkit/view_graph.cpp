@@ -1036,11 +1036,15 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
     e.view = entry.view;
     EnvironmentRef current = env;
     std::vector<std::shared_ptr<const ViewNode>> outerToInner;
+    // The element's own copy of the environment, once one of its modifiers changes it: the next ones change it too.
+    std::shared_ptr<EnvironmentValues> changed;
     auto visit = [&](const std::shared_ptr<const ViewNode>& n) {
         if (n->kind == NodeKind::Environment) {
-            auto changed = std::make_shared<EnvironmentValues>(*current);
+            if (!changed) {
+                changed = std::make_shared<EnvironmentValues>(*current);
+                current = changed;
+            }
             as<EnvironmentNode>(*n).apply(*changed);
-            current = std::move(changed);
         } else {
             outerToInner.push_back(n);
         }
