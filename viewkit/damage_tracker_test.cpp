@@ -602,6 +602,112 @@ TEST(DamageTrackerTest, EveryFrameOfAnAnimationRepaintedWithinItsDamageGivesTheW
     }
 }
 
+class PagedBoard : public ObservableObject {
+public:
+    Published<int> item{this, 1};
+    Published<bool> tinted{this, false};
+};
+
+// A page shown for one item at a time and keyed by it, as a group's page is: its title and rows name the item, a card,
+// a note and a clipped badge do not, a list scrolls. A page for another item is all new views.
+class PagedBoardView : public Component {
+public:
+    explicit PagedBoardView(std::shared_ptr<PagedBoard> board) : board_(this, std::move(board)) {}
+    View body() override {
+        auto b = board_.get();
+        const int item = b->item.get();
+        std::vector<int> rows;
+        for (int i = 0; i < 12; ++i) {
+            rows.push_back(item * 100 + i);
+        }
+        const View page = VStack(HorizontalAlignment::leading(), 8.5,
+                                 {Text(QStringLiteral("Item %1").arg(item)).font(Font::system(15, Font::Weight::Semibold)),
+                                  Text(QStringLiteral("The same note on every page"))
+                                      .padding(9.3)
+                                      .background(RoundedRectangle(8).fill(b->tinted.get() ? Color::orange() : Color::gray()))
+                                      .accessibilityIdentifier(QStringLiteral("note")),
+                                  Text(QStringLiteral("B")).frame(20, 20).background(Color::accent()).clipShape(Circle()),
+                                  ScrollView(VStack(HorizontalAlignment::leading(), 1.5,
+                                                    {ForEach(
+                                                        rows, [](int row) { return row; },
+                                                        [](int row) { return Text(QStringLiteral("Row %1").arg(row % 100)); })}))
+                                      .frame(130, 90)})
+                              .padding(EdgeInsets{10.3, 7.7, 0, 0})
+                              .id(item);
+        return ZStack(Alignment::topLeading(), {page, farCorner(330, 215)});
+    }
+
+private:
+    ObservedObject<PagedBoard> board_;
+};
+
+// A page replaced by the page of another item is painted again only where it draws otherwise: each view that draws
+// what the one in its place drew takes over what the last walk knew of it. Painting only that gives the whole picture,
+// also where the new page differs in more than its words, where the old one was scrolled, and where one page leaves and
+// the other comes in by an animation.
+TEST(DamageTrackerTest, APageShownForAnotherItemIsPaintedAgainWhereItDrawsOtherwise) {
+    auto board = std::make_shared<PagedBoard>();
+    HeadlessHost host([board] { return Make<PagedBoardView>(board); }, QSizeF(320, 360));
+    host.update();
+    const auto canvases = firstPaints(host, nullptr);
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        // Whether the note's card draws as it did, so that it stays out of the damage.
+        bool noteAlike;
+    };
+    const Change changes[] = {
+        {"another item", [&] { board->item.set(2); }, true},
+        {"another item, its note on another colour",
+         [&] {
+             board->tinted.set(true);
+             board->item.set(3);
+         },
+         false},
+        {"another item after its list was scrolled",
+         [&] {
+             host.scroll(host.findText(QStringLiteral("Row 1")).frame().center(), QPointF(0, 23.4));
+             host.update();
+             for (auto& canvas : canvases) {
+                 paintWithinDamage(*canvas, host.graph());
+             }
+             board->item.set(4);
+         },
+         true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        host.update();
+        const QRectF note = host.findId(QStringLiteral("note")).frame();
+        for (auto& canvas : canvases) {
+            SCOPED_TRACE(canvas->scale);
+            const Damage damage = paintWithinDamage(*canvas, host.graph());
+            EXPECT_FALSE(damage.everything);
+            EXPECT_EQ(std::any_of(damage.rects.begin(), damage.rects.end(), [&](const QRectF& r) { return r.intersects(note); }),
+                      !change.noteAlike);
+            EXPECT_EQ(pixelsApart(canvas->image, Renderer(damageTestOptions()).snapshot(host.graph(), canvas->scale)), 0);
+        }
+    }
+
+    // Animated, the page leaving and the one coming in are both drawn while they move.
+    host.setAnimationsEnabled(true);
+    const Animator* animator = host.animator();
+    const auto animatedCanvases = firstPaints(host, animator);
+    withAnimation(Animation::easeInOut(0.25), [&] { board->item.set(5); });
+    host.update();
+    ASSERT_TRUE(animator->hasRunningAnimations());
+    for (int frame = 0; frame < 60 && animator->hasRunningAnimations(); ++frame) {
+        SCOPED_TRACE(frame);
+        for (auto& canvas : animatedCanvases) {
+            SCOPED_TRACE(canvas->scale);
+            paintWithinDamage(*canvas, host.graph());
+            ASSERT_EQ(pixelsApart(canvas->image, wholePicture(host.graph(), canvas->scale, animator)), 0);
+        }
+        host.advance(Animator::kFrameInterval);
+    }
+}
+
 TEST(DamageTrackerTest, WholeWindowWhenItsSizeOrSchemeChanges) {
     auto board = std::make_shared<DamagedBoard>();
     HeadlessHost host([board] { return Make<DamagedBoardView>(board); }, QSizeF(320, 360));

@@ -331,6 +331,7 @@ void ViewGraph::update() {
         fullResolve_ = needsLayout_ = false;
         dirty_.clear();
     }
+    takeOverLooks();
     updating_ = false;
     if (didUpdate_) {
         didUpdate_();
@@ -767,6 +768,8 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
         }
     }
     bool same = old.size() == entries.size();
+    // Where views were made in place of others: they may draw what those drew.
+    std::vector<size_t> madeInPlace;
     for (size_t s = 0; s < entries.size(); ++s) {
         std::shared_ptr<Element> element;
         size_t from = s;
@@ -799,6 +802,9 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
             if (auto* change = recordChange(*element)) {
                 change->inserted = true;
             }
+            if (s < old.size()) {
+                madeInPlace.push_back(s);
+            }
         }
         element->parent = &parent;
         element->depth = parent.depth + 1;
@@ -806,6 +812,13 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
             resolveElement(*element, entries[s], env);
         }
         parent.children.push_back(std::move(element));
+    }
+    // A view made where one of its kind was taken out (a page shown for another item, keyed by it) may draw what the
+    // one taken out drew.
+    for (const size_t s : madeInPlace) {
+        if (old[s] && old[s]->damageKey && old[s]->kind() == parent.children[s]->kind()) {
+            replacements_.push_back({parent.children[s], old[s]});
+        }
     }
     for (auto& leftover : old) {
         if (leftover) {
@@ -816,6 +829,67 @@ void ViewGraph::reconcile(Element& parent, std::vector<ChildEntry>& entries, con
         markLayoutDirty(parent);
         noteDrawnChange(parent);
     }
+}
+
+namespace {
+
+// The last two environments compared: the views of a subtree share theirs but where a modifier changes it.
+struct EnvironmentsCompared {
+    const EnvironmentValues* a = nullptr;
+    const EnvironmentValues* b = nullptr;
+    bool equal = false;
+};
+
+// Whether two elements draw the same themselves, given the same frame and state: what `resolveElement` takes for an
+// unchanged description, the name of the view aside. A clipped view is left out: the picture kept of a small one is
+// copied from its second paint on, and one made anew is drawn at its first.
+bool drawsAlike(const Element& a, const Element& b, EnvironmentsCompared& last) {
+    if (a.kind() != b.kind() || !a.node || !b.node || !sameContent(*a.node, *b.node) ||
+        !sameAttributesBesideIds(a.attrs, b.attrs) || a.hasAttr(AttrKind::Clip)) {
+        return false;
+    }
+    if (a.env == b.env) {
+        return true;
+    }
+    if (last.a != a.env.get() || last.b != b.env.get()) {
+        last = {a.env.get(), b.env.get(), *a.env == *b.env};
+    }
+    return last.equal;
+}
+
+}  // namespace
+
+void ViewGraph::findLooksTakenOver(Element& now, Element& before, const std::weak_ptr<Element>& top) {
+    EnvironmentsCompared last;
+    const std::function<void(Element&, Element&)> visit = [&](Element& n, Element& b) {
+        if (!n.damageKey && b.damageKey && drawsAlike(n, b, last)) {
+            lookTakeovers_.push_back({top, n.weak_from_this(), n.version, b.damageKey, b.version});
+        }
+        for (size_t i = 0; i < std::min(n.children.size(), b.children.size()); ++i) {
+            visit(*n.children[i], *b.children[i]);
+        }
+    };
+    visit(now, before);
+}
+
+void ViewGraph::takeOverLooks() {
+    // Not where the view taken out leaves, or the new one comes in, by an animation: both are drawn then.
+    std::weak_ptr<Element> checked;
+    bool animated = false;
+    for (const LookTakeover& t : lookTakeovers_) {
+        if (recording_ && (t.top.owner_before(checked) || checked.owner_before(t.top))) {
+            checked = t.top;
+            const auto top = t.top.lock();
+            animated = !top || animationFor(*top) || (top->parent && animationFor(*top->parent));
+        }
+        const auto e = t.element.lock();
+        if (animated || !e || e->unmounted || e->damageKey || e->version != t.version) {
+            continue;
+        }
+        e->damageKey = t.damageKey;
+        e->version = t.formerVersion;
+    }
+    lookTakeovers_.clear();
 }
 
 void ViewGraph::materialize(Element& e, size_t first, size_t last) {
@@ -1621,6 +1695,11 @@ void ViewGraph::collectPreferences(Element& e, std::map<std::type_index, std::an
 }
 
 void ViewGraph::commit() {
+    for (const Replacement& r : std::exchange(replacements_, {})) {
+        if (const auto now = r.now.lock(); now && !now->unmounted) {
+            findLooksTakenOver(*now, *r.before, now);
+        }
+    }
     std::vector<std::function<void()>> actions;
     auto removed = std::move(removed_);
     removed_.clear();

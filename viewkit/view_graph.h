@@ -239,6 +239,10 @@ private:
     void layoutLayers();
     void placeLayer(Layer& layer);
     void commit();
+    // What of `now`, made in place of `before`, draws what `before` drew; taken over once the update settles, unless
+    // `top` comes in or `before` leaves by an animation.
+    void findLooksTakenOver(Element& now, Element& before, const std::weak_ptr<Element>& top);
+    void takeOverLooks();
     void runLifecycle(Element& element, std::vector<std::function<void()>>& actions);
     void collectPreferences(Element& element, std::map<std::type_index, std::any>& out,
                             std::vector<std::function<void()>>& actions);
@@ -298,6 +302,22 @@ private:
         bool estimated = false;  // aimed at where a lazy row was expected; aimed again once it is made
     };
     std::vector<ScrollRequest> scrollRequests_;
+    // Views made in this update where a view of the same kind was taken out, with the one taken out (kept until the
+    // commit of its pass finds which of them draw alike), and what the commits found: each view inside that draws
+    // what the one in its place drew, with that one's damage key and version, taken over once the update settles.
+    struct Replacement {
+        std::weak_ptr<Element> now;
+        std::shared_ptr<Element> before;
+    };
+    std::vector<Replacement> replacements_;
+    struct LookTakeover {
+        std::weak_ptr<Element> top;
+        std::weak_ptr<Element> element;
+        uint64_t version = 0;
+        uint64_t damageKey = 0;
+        uint64_t formerVersion = 0;
+    };
+    std::vector<LookTakeover> lookTakeovers_;
     std::vector<Transaction> transactions_;
     std::vector<std::optional<Animation>> rebuildAnimations_;
     bool recording_ = false;

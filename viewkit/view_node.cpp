@@ -1,5 +1,7 @@
 #include "viewkit/view_node.h"
 
+#include <algorithm>
+
 namespace plumloft::viewkit {
 
 bool sameContent(const ViewNode& a, const ViewNode& b) {
@@ -148,6 +150,24 @@ bool sameAttributes(const std::vector<std::shared_ptr<const ViewNode>>& a,
         }
     }
     return true;
+}
+
+bool sameAttributesBesideIds(const std::vector<std::shared_ptr<const ViewNode>>& a,
+                             const std::vector<std::shared_ptr<const ViewNode>>& b) {
+    const auto named = [](const std::shared_ptr<const ViewNode>& n) {
+        return static_cast<const AttrNode&>(*n).attr == AttrKind::Id;
+    };
+    auto x = a.begin(), y = b.begin();
+    for (;; ++x, ++y) {
+        x = std::find_if_not(x, a.end(), named);
+        y = std::find_if_not(y, b.end(), named);
+        if (x == a.end() || y == b.end()) {
+            return x == a.end() && y == b.end();
+        }
+        if (*x != *y && !sameAttribute(static_cast<const AttrNode&>(**x), static_cast<const AttrNode&>(**y))) {
+            return false;
+        }
+    }
 }
 
 }  // namespace plumloft::viewkit

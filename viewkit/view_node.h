@@ -475,5 +475,8 @@ inline uint64_t hashMix(uint64_t h, uint64_t v) {
 bool sameContent(const ViewNode& a, const ViewNode& b);
 // The same for two elements' attribute lists.
 bool sameAttributes(const std::vector<std::shared_ptr<const ViewNode>>& a, const std::vector<std::shared_ptr<const ViewNode>>& b);
+// The same, the `.id` modifiers left out: they name a view and draw nothing.
+bool sameAttributesBesideIds(const std::vector<std::shared_ptr<const ViewNode>>& a,
+                             const std::vector<std::shared_ptr<const ViewNode>>& b);
 
 }  // namespace plumloft::viewkit

@@ -176,6 +176,31 @@ TEST_F(MainWindowDamageTest, WebsitesPageInteractionsRepaintOnlyWhatChanged) {
     run(steps);
 }
 
+// A group's page, as the editor's is built: all new views for each group, drawing alike but for the group's name, whose
+// digit keeps its width from one group to the next.
+TEST_F(MainWindowDamageTest, GroupPagesOpenedFromTheSidebarRepaintWhatTheyDrawOtherwise) {
+    startWithGroups(6);
+    shell_->groupEditor = [this](const QUuid& id, std::function<void()> onBack) {
+        QString name;
+        for (const RizovOdurivInstance& group : engine_->rizovOdurivInstances.get()) {
+            name = group.id == id ? group.groupName : name;
+        }
+        return viewkit::VStack(viewkit::HorizontalAlignment::leading(), 12,
+                               {viewkit::Button(QStringLiteral("Back"), std::move(onBack)), viewkit::Text(name),
+                                viewkit::Text(QStringLiteral("Websites marked Block are blocked."))
+                                    .padding(16)
+                                    .background(viewkit::RoundedRectangle(16).fill(DSColor::bgSecondary()))});
+    };
+    open(false);
+    const std::vector<Interaction> steps = {
+        {"a group's page", [](HeadlessHost& h) { h.findLabel(QStringLiteral("Group 2")).tap(); }, true},
+        {"the next group's page", [](HeadlessHost& h) { h.findLabel(QStringLiteral("Group 3")).tap(); }, true},
+        {"the first group's page", [](HeadlessHost& h) { h.findLabel(QStringLiteral("Group 1")).tap(); }, true},
+        {"back to the websites page", [](HeadlessHost& h) { h.findLabel(QStringLiteral("Websites")).tap(); }, false},
+    };
+    run(steps);
+}
+
 TEST_F(MainWindowDamageTest, GroupListGrowingAndShrinkingRepaintsTheRowsThatMoved) {
     startWithGroups(4);
     open(false);
