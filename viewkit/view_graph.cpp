@@ -342,20 +342,22 @@ void ViewGraph::update() {
 
 static void flatten(const View& v, uint64_t prefix, const std::vector<std::shared_ptr<const ViewNode>>& wrappers,
                     std::vector<ChildEntry>& out, std::optional<ViewId> explicitId = std::nullopt) {
-    std::shared_ptr<const ViewNode> inner = v.node();
-    std::vector<std::shared_ptr<const ViewNode>> chain;
+    // The view owns the chain of its modifiers: it is walked without taking a share of each, and kept only for the
+    // views a group or a condition holds, which take it as their wrappers.
+    const ViewNode* inner = v.node().get();
     bool idFromAttr = false;
     while (isWrapperChain(*inner)) {
-        if (inner->kind == NodeKind::Attribute && attrOf(inner).attr == AttrKind::Id && !idFromAttr) {
+        if (inner->kind == NodeKind::Attribute && static_cast<const AttrNode&>(*inner).attr == AttrKind::Id && !idFromAttr) {
             idFromAttr = true;
             explicitId = as<IdAttr>(*inner).id;
         }
-        chain.push_back(inner);
-        inner = contentOf(*inner)->node();
+        inner = contentOf(*inner)->node().get();
     }
     auto extended = [&] {
         auto w = wrappers;
-        w.insert(w.end(), chain.begin(), chain.end());
+        for (const View* chain = &v; isWrapperChain(*chain->node()); chain = contentOf(*chain->node())) {
+            w.push_back(chain->node());
+        }
         return w;
     };
     switch (inner->kind) {
@@ -1109,7 +1111,8 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
 
     e.view = entry.view;
     EnvironmentRef current = env;
-    std::vector<std::shared_ptr<const ViewNode>> outerToInner;
+    // Gathered outer to inner, then turned round.
+    std::vector<std::shared_ptr<const ViewNode>> attrs;
     // The element's own copy of the environment, once one of its modifiers changes it: the next ones change it too.
     std::shared_ptr<EnvironmentValues> changed;
     auto visit = [&](const std::shared_ptr<const ViewNode>& n) {
@@ -1120,23 +1123,24 @@ void ViewGraph::resolveElement(Element& e, const ChildEntry& entry, const Enviro
             }
             as<EnvironmentNode>(*n).apply(*changed);
         } else {
-            outerToInner.push_back(n);
+            attrs.push_back(n);
         }
     };
     for (const auto& w : entry.wrappers) {
         visit(w);
     }
-    std::shared_ptr<const ViewNode> n = entry.view.node();
-    while (isWrapperChain(*n)) {
-        visit(n);
-        n = contentOf(*n)->node();
+    // The view owns its chain: walked without taking a share of each node but the modifiers kept.
+    const ViewNode* n = entry.view.node().get();
+    for (const View* chain = &entry.view; isWrapperChain(*n); chain = contentOf(*n), n = chain->node().get()) {
+        visit(chain->node());
     }
     // An environment equal to the last one keeps its identity, so the subtree below compares it at once.
     if (oldEnv && current != oldEnv && *current == *oldEnv) {
         current = oldEnv;
     }
-    e.node = n.get();
-    e.attrs.assign(outerToInner.rbegin(), outerToInner.rend());
+    e.node = n;
+    std::reverse(attrs.begin(), attrs.end());
+    e.attrs = std::move(attrs);
     e.env = current;
     summarizeAttributes(e);
     if (!e.explicitId) {
