@@ -2,6 +2,7 @@
 // refuses everything (so the user's service manager is never touched), and stops it the way a desktop does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -147,6 +149,8 @@ protected:
         return false;
     }
 
+    void expectNothingTalksToAnotherProgramBeforeTheFirstWindow();
+
     // One line a program run: the moment as the log writes it, the program, its arguments.
     QString ranFilePath() const { return home_.path() + QStringLiteral("/ran"); }
 
@@ -233,7 +237,7 @@ TEST_F(PlumLoftRunTest, AGalleryPageItCannotOpenEndsWithAnError) {
 // test's own sockets and every program it may run a script that notes the moment, and each moment must come at
 // or after the log's "First window shown". What follows the window (the notification server on the session bus,
 // the relaunch helper's registration through systemctl) must reach them, or the stand-ins would prove nothing.
-TEST_F(PlumLoftRunTest, NothingTalksToAnotherProgramBeforeTheFirstWindowIsShown) {
+void PlumLoftRunTest::expectNothingTalksToAnotherProgramBeforeTheFirstWindow() {
     const BusStandIn systemBus(home_.path() + QStringLiteral("/system_bus"));
     const BusStandIn sessionBus(home_.path() + QStringLiteral("/session_bus"));
     const std::pair<const char*, const BusStandIn*> buses[] = {{"the system bus", &systemBus}, {"the session bus", &sessionBus}};
@@ -272,6 +276,26 @@ TEST_F(PlumLoftRunTest, NothingTalksToAnotherProgramBeforeTheFirstWindowIsShown)
     for (const QString& line : ran) {
         EXPECT_GE(line.left(windowShown.size()), windowShown) << "ran before the first window: " << line.toStdString();
     }
+}
+
+TEST_F(PlumLoftRunTest, NothingTalksToAnotherProgramBeforeTheFirstWindowIsShown) {
+    expectNothingTalksToAnotherProgramBeforeTheFirstWindow();
+}
+
+// Another program on the browsers' port makes the start tell the user so, which goes to the notification server:
+// that waits for the first window too.
+TEST_F(PlumLoftRunTest, NothingTalksToAnotherProgramBeforeTheFirstWindowWhileThePortIsTaken) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(taken, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53412);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = ::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(taken, 1) == 0;
+    ASSERT_TRUE(bound || errno == EADDRINUSE) << std::strerror(errno);
+    expectNothingTalksToAnotherProgramBeforeTheFirstWindow();
+    EXPECT_TRUE(testing::readFile(home_.logFilePath()).contains("Websites are not being paused"));
+    ::close(taken);
 }
 
 TEST_F(PlumLoftRunTest, ASecondLaunchHandsOverToTheRunningOneAndEnds) {

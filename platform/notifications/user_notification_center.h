@@ -53,7 +53,7 @@ public:
     Signal<Availability> availabilityChanged;
 
     // Reaches the desktop's notification service where that is another program. The application starts the centre
-    // once its first window is on the screen; a request before then starts it as well. Starting again does nothing.
+    // once its first window is on the screen; requests and questions before then wait for it. Starting again does nothing.
     virtual void start() {}
     // Whether notifications can be shown. The desktop asks the user nothing; it answers whether it can show them.
     virtual void requestAuthorization(AuthorizationCompletion completion) = 0;

@@ -59,10 +59,17 @@ void DbusUserNotificationCenter::start() {
     }
     started_ = true;
     bus_ = connect_();
+    // What was asked before the start goes out now, in order, or fails for want of a bus.
+    const auto askWaiting = [this] {
+        for (auto& ask : std::exchange(untilStarted_, {})) {
+            ask();
+        }
+    };
     if (!bus_.isConnected()) {
         setAvailability(Availability::unavailable);
         logOnce(LogCategory::APP, QStringLiteral("Notifications backend"),
                 QStringLiteral("Notifications: no session bus, notifications are not shown"));
+        askWaiting();
         return;
     }
     // Watched before it is asked, so that a server that starts meanwhile is not missed.
@@ -75,6 +82,7 @@ void DbusUserNotificationCenter::start() {
         const QDBusPendingReply<bool> reply = watcher;
         noteServer(!reply.isError() && reply.value());
     });
+    askWaiting();
 }
 
 DbusUserNotificationCenter::~DbusUserNotificationCenter() {
@@ -96,12 +104,16 @@ void DbusUserNotificationCenter::noteServer(bool running) {
 }
 
 void DbusUserNotificationCenter::requestAuthorization(AuthorizationCompletion completion) {
+    if (!started_) {
+        untilStarted_.push_back(
+            [this, completion = std::move(completion)]() mutable { requestAuthorization(std::move(completion)); });
+        return;
+    }
     auto finish = [completion](bool granted, std::optional<QString> error) {
         if (completion) {
             RunLoop::main().post([completion, granted, error] { completion(granted, error); });
         }
     };
-    start();
     if (!bus_.isConnected()) {
         finish(false, QStringLiteral("No session bus"));
         return;
@@ -133,7 +145,11 @@ void DbusUserNotificationCenter::add(UserNotificationRequest request, Completion
 }
 
 void DbusUserNotificationCenter::show(const UserNotificationRequest& request, Completion completion) {
-    start();
+    if (!started_) {
+        untilStarted_.push_back(
+            [this, request, completion = std::move(completion)]() mutable { show(request, std::move(completion)); });
+        return;
+    }
     if (!bus_.isConnected()) {
         if (completion) {
             RunLoop::main().post([completion] { completion(QStringLiteral("No session bus")); });

@@ -7,6 +7,7 @@ class QDBusServiceWatcher;
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/liveness.h"
 #include "platform/notifications/calendar_trigger_scheduler.h"
@@ -19,7 +20,8 @@ namespace plumloft {
 // summary and the request's body; a later notification with the same identifier replaces the shown one. When no
 // server answers, adds complete with an error and authorization is refused; nothing blocks or crashes. The
 // centre is available while some connection owns the server's name on the bus: asked once, without waiting, and
-// then followed as the owner comes and goes.
+// then followed as the owner comes and goes. Nothing reaches the bus before the centre starts: what is asked before
+// then waits for the start.
 class DbusUserNotificationCenter final : public UserNotificationCenter {
 public:
     using Connect = std::function<QDBusConnection()>;
@@ -43,6 +45,9 @@ private:
 
     Connect connect_;
     bool started_ = false;
+    // Requests and questions made before the start: the application starts the centre once its first window shows,
+    // and nothing before then may wait for another program.
+    std::vector<std::function<void()>> untilStarted_;
     // Not connected until the centre starts.
     QDBusConnection bus_{QString()};
     QString applicationName_;

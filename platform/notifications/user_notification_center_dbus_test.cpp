@@ -145,8 +145,8 @@ TEST_F(DbusUserNotificationCenterTest, IsAvailableWhileANotificationServerOwnsIt
 }
 
 // The application makes its centre before its first window, when nothing may wait for another program yet: the bus
-// is reached when the centre starts, or at the first request before that, and once.
-TEST_F(DbusUserNotificationCenterTest, ReachesTheBusWhenStartedOrFirstAskedOnce) {
+// is reached once, when the centre starts, and what was asked before then goes out at the start.
+TEST_F(DbusUserNotificationCenterTest, ReachesTheBusOnceWhenStarted) {
     ASSERT_NE(startServer(), nullptr);
     for (const bool askedFirst : {false, true}) {
         SCOPED_TRACE(askedFirst ? "a request before the start" : "started");
@@ -159,17 +159,25 @@ TEST_F(DbusUserNotificationCenterTest, ReachesTheBusWhenStartedOrFirstAskedOnce)
         EXPECT_EQ(connects, 0);
         EXPECT_EQ(center.availability(), UserNotificationCenter::Availability::unknown);
         std::optional<std::optional<QString>> added;
+        std::optional<bool> authorized;
         if (askedFirst) {
             center.add(immediate("first", "Asked before the start"), [&](const std::optional<QString>& error) { added = error; });
+            center.requestAuthorization([&](bool granted, const std::optional<QString>&) { authorized = granted; });
+            loop_.runUntilIdle();
+            EXPECT_EQ(connects, 0) << "a request before the start waits for it";
+            EXPECT_FALSE(added.has_value());
+            EXPECT_FALSE(authorized.has_value());
         }
         center.start();
         center.start();
         EXPECT_EQ(connects, 1);
         EXPECT_TRUE(waitFor([&] {
             loop_.runUntilIdle();
-            return center.availability() == UserNotificationCenter::Availability::available && (!askedFirst || added);
+            return center.availability() == UserNotificationCenter::Availability::available &&
+                   (!askedFirst || (added && authorized));
         }));
         EXPECT_EQ(added.value_or(std::nullopt), std::nullopt);
+        EXPECT_EQ(authorized.value_or(askedFirst), askedFirst);
     }
 }
 
