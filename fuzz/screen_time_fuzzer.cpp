@@ -17,9 +17,12 @@ int dayLog(const uint8_t* data, size_t size) {
     const DailyGoalDaySummary summary = summarizeDay(*log, DailyGoalClassifier{}, 240);
     check(summary.productiveSeconds >= 0 && summary.distractingSeconds >= 0 && summary.otherSeconds >= 0,
           "a summary counts negative time");
+    check(summary.usedSeconds + summary.productiveSeconds <= ScreenTimeDayLog::kLongestDaySeconds,
+          "a day holds more time than a day lasts");
     log->appendRun(QStringLiteral("app:fuzz"), 86000, 86010, 0, QStringLiteral("title"));
-    check(ScreenTimeStore::decodeDayLog(json::compact(log->toJson()), log->day, &reason).has_value(),
-          "a written day log does not read back");
+    ScreenTimeDayLog::Repairs repairs;
+    check(ScreenTimeStore::decodeDayLog(json::compact(log->toJson()), log->day, &reason, &repairs) == log && !repairs.any(),
+          "a written day log does not read back as it was");
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "platform/foundation/calendar.h"
@@ -45,7 +46,11 @@ DailyGoalDaySummary summarizeDay(const ScreenTimeDayLog& log, const DailyGoalCla
 
     qint64 used = 0;
     std::optional<std::pair<qint64, qint64>> stretch;  // start, end
+    // Set from a run that opens a lap until the next counted run: positions before and after a step of the clock
+    // cannot be compared, so no stretch of use spans one.
+    bool lapOpened = false;
     for (const ScreenTimeRun& run : log.runs) {
+        lapOpened = lapOpened || run.clockBack;
         if (run.key < 0 || run.key >= static_cast<qint64>(log.keys.size())) {
             continue;
         }
@@ -92,7 +97,8 @@ DailyGoalDaySummary summarizeDay(const ScreenTimeDayLog& log, const DailyGoalCla
             summary.firstUse = run.start;
         }
         qint64 length = 0;
-        if (stretch && run.start - stretch->second <= kStretchGap) {
+        const bool afterStep = std::exchange(lapOpened, false);
+        if (stretch && !afterStep && run.start - stretch->second <= kStretchGap) {
             stretch->second = std::max(stretch->second, run.end);
             length = stretch->second - stretch->first;
         } else {

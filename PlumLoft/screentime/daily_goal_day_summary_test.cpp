@@ -192,6 +192,21 @@ TEST_F(DailyGoalDaySummaryTest, ClockHoursOnDaysWithAClockChange) {
     EXPECT_EQ(autumn.hourlyUsed[3], 0);
 }
 
+TEST_F(DailyGoalDaySummaryTest, ADayWhoseClockWentBackCountsEachLapAndNoStretchSpansTheStep) {
+    // 09:00 to 15:00 here, then from 10:00 to 20:00 in a zone five hours west.
+    constexpr qint64 kHour = 3600;
+    const DailyGoalDaySummary s = summarize(
+        dayLog("2024-05-19",
+               {{"app:a", 9 * kHour, 15 * kHour}, {"app:a", 10 * kHour, 10 * kHour + 5}, {"app:a", 10 * kHour + 5, 20 * kHour}}));
+    EXPECT_EQ(s.usedSeconds, 16 * kHour);
+    EXPECT_EQ(s.hourlyUsed[9], 60);
+    EXPECT_EQ(s.hourlyUsed[10], 120) << "10:00 came twice";
+    EXPECT_EQ(s.hourlyUsed[19], 60);
+    EXPECT_EQ(s.longestStretch, std::make_pair(10 * kHour, 20 * kHour));
+    EXPECT_EQ(s.firstUse, 9 * kHour);
+    EXPECT_EQ(s.lastUse, 20 * kHour);
+}
+
 TEST(BlockableItemTest, SitesWithTextAndInstalledApplicationsOtherThanBrowsersAndOurselves) {
     FakeWorkspace workspace;
     workspace.addInstalled({"org.gnome.Maps", "Maps", "/usr/share/applications/org.gnome.Maps.desktop", ""});

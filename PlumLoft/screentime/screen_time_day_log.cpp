@@ -1,6 +1,7 @@
 #include "PlumLoft/screentime/screen_time_day_log.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -24,6 +25,48 @@ std::optional<qint64> wholeNumber(const QJsonValue& value) {
         return json::toInt64(value);
     }
     return number;
+}
+
+// Makes stored runs hold only what a day can: each lap in time order without a second held twice, and no more
+// than the longest day in all. Counts what it changed in `repairs`.
+void fitRunsToTheDay(std::vector<ScreenTimeRun>& runs, ScreenTimeDayLog::Repairs& repairs) {
+    std::vector<ScreenTimeRun> fitted;
+    fitted.reserve(runs.size());
+    qint64 total = 0;
+    for (auto lapBegin = runs.begin(); lapBegin != runs.end();) {
+        const auto lapEnd = std::find_if(lapBegin + 1, runs.end(), [](const ScreenTimeRun& run) { return run.clockBack; });
+        const bool opensLap = lapBegin != runs.begin();
+        std::stable_sort(lapBegin, lapEnd, [](const ScreenTimeRun& a, const ScreenTimeRun& b) { return a.start < b.start; });
+        std::optional<qint64> covered;
+        bool first = true;
+        for (auto it = lapBegin; it != lapEnd; ++it) {
+            ScreenTimeRun run = *it;
+            run.clockBack = opensLap && first;
+            if (covered && run.start < *covered) {
+                ++repairs.overlapping;
+                if (run.end <= *covered) {
+                    continue;
+                }
+                run.start = *covered;
+                run.input.reset();
+            }
+            if (total + (run.end - run.start) > ScreenTimeDayLog::kLongestDaySeconds) {
+                ++repairs.beyondDayLength;
+                const qint64 room = ScreenTimeDayLog::kLongestDaySeconds - total;
+                if (room <= 0) {
+                    continue;
+                }
+                run.end = run.start + room;
+                run.input.reset();
+            }
+            covered = std::max(covered.value_or(run.end), run.end);
+            total += run.end - run.start;
+            first = false;
+            fitted.push_back(run);
+        }
+        lapBegin = lapEnd;
+    }
+    runs = std::move(fitted);
 }
 
 qint64 indexOf(std::vector<QString>& list, const QString& text) {
@@ -60,9 +103,17 @@ bool ScreenTimeRun::canExtend(qint64 start, qint64 end, const std::optional<Scre
 
 void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, int inputClass,
                                  const std::optional<QString>& title) {
+    if (start >= end) {
+        return;
+    }
     ScreenTimeRun* last = runs.empty() ? nullptr : &runs.back();
-    if (last && last->end > start) {
+    const bool clockWentBack = last && end <= last->end;
+    if (last && !clockWentBack && last->end > start) {
         start = last->end;
+    }
+    // Within one lap the runs fit the day; only laps can add up to more.
+    if (clockWentBack || std::any_of(runs.begin(), runs.end(), [](const ScreenTimeRun& run) { return run.clockBack; })) {
+        end = std::min(end, start + std::max<qint64>(0, kLongestDaySeconds - recordedSeconds()));
     }
     if (start >= end) {
         return;
@@ -75,8 +126,8 @@ void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, i
         }
         titleIndex = indexOf(*titles, *title);
     }
-    const bool continues =
-        last && last->key == keyIndex && last->title == titleIndex && start - last->end <= ScreenTimeRun::kLargestBridgedGap;
+    const bool continues = last && !clockWentBack && last->key == keyIndex && last->title == titleIndex &&
+                           start - last->end <= ScreenTimeRun::kLargestBridgedGap;
     if (continues && inputClass == input_class::notMeasured) {
         last->end = end;
         return;
@@ -92,10 +143,32 @@ void ScreenTimeDayLog::appendRun(const QString& key, qint64 start, qint64 end, i
     run.end = end;
     run.key = keyIndex;
     run.title = titleIndex;
+    run.clockBack = clockWentBack;
     if (inputClass != input_class::notMeasured) {
         run.addInput(inputClass, end - start);
     }
     runs.push_back(run);
+}
+
+qint64 ScreenTimeDayLog::recordedSeconds() const {
+    qint64 total = 0;
+    for (const ScreenTimeRun& run : runs) {
+        total += run.end - run.start;
+    }
+    return total;
+}
+
+QString ScreenTimeDayLog::Repairs::describe() const {
+    QStringList parts;
+    auto add = [&parts](qint64 count, const char* one, const char* many) {
+        if (count > 0) {
+            parts << QString::fromLatin1(count == 1 ? one : many).arg(count);
+        }
+    };
+    add(outsideDay, "%1 run lies outside the day", "%1 runs lie outside the day");
+    add(overlapping, "%1 run overlaps earlier runs", "%1 runs overlap earlier runs");
+    add(beyondDayLength, "%1 run goes past the length of a day", "%1 runs go past the length of a day");
+    return parts.join(QStringLiteral(", "));
 }
 
 QJsonObject ScreenTimeRun::toJson() const {
@@ -108,6 +181,9 @@ QJsonObject ScreenTimeRun::toJson() const {
         object.insert(QStringLiteral("input"), values);
     }
     json::putOptional(object, QStringLiteral("title"), title);
+    if (clockBack) {
+        object.insert(QStringLiteral("clockBack"), true);
+    }
     return object;
 }
 
@@ -131,6 +207,8 @@ std::optional<ScreenTimeRun> ScreenTimeRun::fromJson(const QJsonObject& object) 
             return std::nullopt;
         }
     }
+    // Only what this program writes marks a lap; anything else reads as a run of the lap before.
+    run.clockBack = object.value(QLatin1String("clockBack")) == QJsonValue(true);
     // A list of another length cannot be extended or added to safely; the run is kept without it.
     const QJsonValue input = object.value(QLatin1String("input"));
     if (input.isArray() && input.toArray().size() == input_class::measuredCount) {
@@ -169,7 +247,7 @@ QJsonObject ScreenTimeDayLog::toJson() const {
     return object;
 }
 
-std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& object, QString* error, qint64* droppedRuns) {
+std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& object, QString* error, Repairs* repairs) {
     auto fail = [error](const QString& message) -> std::optional<ScreenTimeDayLog> {
         if (error) {
             *error = message;
@@ -205,7 +283,7 @@ std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& ob
     }
     const QJsonArray runList = runs.toArray();
     log.runs.reserve(static_cast<size_t>(runList.size()));
-    qint64 dropped = 0;
+    Repairs repaired;
     for (qsizetype i = 0; i < runList.size(); ++i) {
         const QJsonValue value = runList.at(i);
         auto run = value.isObject() ? ScreenTimeRun::fromJson(value.toObject()) : std::nullopt;
@@ -214,13 +292,14 @@ std::optional<ScreenTimeDayLog> ScreenTimeDayLog::fromJson(const QJsonObject& ob
         }
         // Everything that walks a day's runs second by second or hour by hour relies on this bound.
         if (run->start < 0 || run->end < run->start || run->end > kLongestDaySeconds) {
-            ++dropped;
+            ++repaired.outsideDay;
             continue;
         }
         log.runs.push_back(*run);
     }
-    if (droppedRuns) {
-        *droppedRuns = dropped;
+    fitRunsToTheDay(log.runs, repaired);
+    if (repairs) {
+        *repairs = repaired;
     }
     const QJsonValue titles = object.value(QStringLiteral("titles"));
     if (!titles.isUndefined() && !titles.isNull()) {

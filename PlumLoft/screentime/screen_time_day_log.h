@@ -39,6 +39,8 @@ struct ScreenTimeRun {
     std::optional<ScreenTimeInput> input;
     // Index into the log's `titles`.
     std::optional<qint64> title;
+    // The clock had gone back when this run began: it opens a new lap of the day (see ScreenTimeDayLog).
+    bool clockBack = false;
 
     // Adds max(0, seconds) to class 0...4, giving the run zeroed input first when it has none.
     void addInput(int inputClass, qint64 seconds);
@@ -55,7 +57,22 @@ struct ScreenTimeRun {
 };
 
 // One day of recorded screen time. Keys and titles are stored once each and referred to by index, in the order
-// of their first use; runs are in time order and never overlap.
+// of their first use.
+//
+// A run's position is the local clock's: seconds since the day's midnight. That clock can go back within a day
+// (this computer moved to a zone further west, or its clock was set back), and the seconds after the step are
+// new time at positions that earlier runs already hold. So runs are kept in the order they were recorded, in
+// laps: a run marked `clockBack` opens a lap, and within a lap runs are in time order and never overlap, while
+// runs of different laps may. The day's time is the plain sum of its runs, and no second is counted twice:
+//  - a stretch that begins before the last run's end and ends after it continues the same clock. Its part before
+//    that end was booked already (the first sample after a restart reaches back a few seconds), and is cut off;
+//  - a stretch that ends at or before the last run's end cannot have been booked: a recorder credits only the
+//    seconds just before its own sample, which are after everything booked unless the clock went back. It is kept
+//    whole and opens a lap.
+// A step back shorter than one sample looks like the first case and loses at most that sample's overlap. The zone's
+// own change of clock at the end of summer time does not go back here: positions count the real seconds since
+// midnight, so the repeated hour lies after the first one (a day lasts 23 to 25 hours). No day holds more than
+// kLongestDaySeconds of time, however its laps lie.
 struct ScreenTimeDayLog {
     // The day key "yyyy-MM-dd".
     QString day;
@@ -66,21 +83,39 @@ struct ScreenTimeDayLog {
 
     static ScreenTimeDayLog empty(const QString& day) { return ScreenTimeDayLog{day, {}, {}, std::nullopt}; }
 
-    // Adds the stretch [start, end) of the item with key text `key`. The part before the last run's end is cut
-    // off; nothing happens (no key or title is added) when nothing is left. The stretch extends the last run when
-    // that run has the same item and title, ended at most 2 s before and may grow (ScreenTimeRun::canExtend);
-    // otherwise it becomes a run of its own.
+    // Adds the stretch [start, end) of the item with key text `key`. A stretch that ends after the last run's
+    // end loses the part before it; one that ends at or before it opens a lap. Nothing happens (no key or title
+    // is added) when nothing is left, or when the day already holds kLongestDaySeconds. The stretch extends the
+    // last run when it does not open a lap and that run has the same item and title, ended at most 2 s before
+    // and may grow (ScreenTimeRun::canExtend); otherwise it becomes a run of its own.
     void appendRun(const QString& key, qint64 start, qint64 end, int inputClass, const std::optional<QString>& title);
+
+    // The sum of the runs' lengths: the day's recorded time.
+    qint64 recordedSeconds() const;
 
     QJsonObject toJson() const;
     // The longest a local day can last (a day that ends summer time); a run that starts before midnight or ends
     // after this many seconds, or ends before it starts, lies outside its day.
     static constexpr qint64 kLongestDaySeconds = 25 * 3600;
 
-    // Strict about the required fields and their types. Runs outside their day are dropped and counted in
-    // `droppedRuns`: the rest of the day still reads.
+    // What reading a stored day changed so that it holds only what a day can: runs that lie outside the day
+    // dropped, runs that share seconds with earlier runs of their lap cut to their later seconds or dropped (such
+    // a run loses its input, which no longer says which seconds remain), runs past kLongestDaySeconds of time in
+    // all cut or dropped. Runs of a lap out of time order are put in order; that changes nothing they hold.
+    struct Repairs {
+        qint64 outsideDay = 0;
+        qint64 overlapping = 0;
+        qint64 beyondDayLength = 0;
+
+        bool any() const { return outsideDay > 0 || overlapping > 0 || beyondDayLength > 0; }
+        // "2 runs lie outside the day, 1 run overlaps earlier runs", for the log and the user.
+        QString describe() const;
+    };
+
+    // Strict about the required fields and their types. What a day cannot hold is repaired as `repairs` says:
+    // the rest of the day still reads.
     static std::optional<ScreenTimeDayLog> fromJson(const QJsonObject& object, QString* error = nullptr,
-                                                    qint64* droppedRuns = nullptr);
+                                                    Repairs* repairs = nullptr);
 
     bool operator==(const ScreenTimeDayLog&) const = default;
 };

@@ -94,10 +94,150 @@ TEST(ScreenTimeDayLogTest, KeysAndTitlesAreStoredOnceAndOnlyWhenUsed) {
     EXPECT_EQ(log.runs[2].title, 0);
     EXPECT_FALSE(log.runs[1].title.has_value());
 
-    // A stretch wholly before the end of the last run changes nothing, not even the lists.
+    // A stretch that adds no second changes nothing, not even the lists.
     const ScreenTimeDayLog before = log;
-    log.appendRun(QStringLiteral("app:new"), 3, 18, active, QStringLiteral("New title"));
+    log.appendRun(QStringLiteral("app:new"), 18, 18, active, QStringLiteral("New title"));
     EXPECT_EQ(log, before);
+}
+
+// A run as the lap tests compare it.
+struct LappedRun {
+    qint64 start;
+    qint64 end;
+    bool clockBack = false;
+    bool operator==(const LappedRun&) const = default;
+};
+void PrintTo(const LappedRun& run, std::ostream* os) {
+    *os << "[" << run.start << ", " << run.end << ")" << (run.clockBack ? " after the clock went back" : "");
+}
+std::vector<LappedRun> lappedRuns(const ScreenTimeDayLog& log) {
+    std::vector<LappedRun> runs;
+    for (const ScreenTimeRun& run : log.runs) {
+        runs.push_back({run.start, run.end, run.clockBack});
+    }
+    return runs;
+}
+
+// Positions are the local clock's. Where it went back, what follows is new time in a lap of its own; what reaches
+// back into the last run but goes past its end was booked already.
+TEST(ScreenTimeDayLogTest, TimeAfterTheClockWentBackIsKeptAndNoSecondIsCountedTwice) {
+    constexpr qint64 kTen = 10 * 3600;
+    constexpr qint64 kDay = ScreenTimeDayLog::kLongestDaySeconds;
+    const struct {
+        const char* name;
+        ScreenTimeDayLog log;
+        std::vector<LappedRun> runs;
+        qint64 total;
+    } cases[] = {
+        {"forward", append({{"app:a", kTen, kTen + 5, active}, {"app:a", kTen + 5, kTen + 10, active}}), {{kTen, kTen + 10}}, 10},
+        {"the first sample after a restart reaches back",
+         append({{"app:a", kTen, kTen + 10, active}, {"app:a", kTen + 8, kTen + 13, active}}),
+         {{kTen, kTen + 13}},
+         13},
+        {"an hour west",
+         append({{"app:a", kTen, kTen + 20, active},
+                 {"app:a", kTen - 3580, kTen - 3575, active},
+                 {"app:a", kTen - 3575, kTen - 3570, active}}),
+         {{kTen, kTen + 20}, {kTen - 3580, kTen - 3570, true}},
+         30},
+        {"back to just where the last run ended",
+         append({{"app:a", 100, 110, active}, {"app:b", 105, 110, active}}),
+         {{100, 110}, {105, 110, true}},
+         15},
+        {"back twice",
+         append({{"app:a", 100, 200, active}, {"app:b", 50, 60, active}, {"app:b", 60, 70, active}, {"app:a", 40, 45, active}}),
+         {{100, 200}, {50, 70, true}, {40, 45, true}},
+         125},
+        {"a lap goes on past the laps before it",
+         append({{"app:a", 100, 200, notMeasured}, {"app:a", 150, 160, notMeasured}, {"app:a", 160, 300, notMeasured}}),
+         {{100, 200}, {150, 300, true}},
+         250},
+        {"laps add up to a day at most",
+         append({{"app:a", 50000, kDay, notMeasured}, {"app:b", 0, 60000, notMeasured}, {"app:b", 60000, 60005, notMeasured}}),
+         {{50000, kDay}, {0, 50000, true}},
+         kDay},
+        {"a full day takes no more", append({{"app:a", 0, kDay, notMeasured}, {"app:b", 0, 10, active}}), {{0, kDay}}, kDay},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lappedRuns(c.log), c.runs) << c.name;
+        EXPECT_EQ(c.log.recordedSeconds(), c.total) << c.name;
+        // Laps are stored as they are and read back unchanged.
+        ScreenTimeDayLog::Repairs repairs;
+        EXPECT_EQ(ScreenTimeDayLog::fromJson(c.log.toJson(), nullptr, &repairs), c.log) << c.name;
+        EXPECT_FALSE(repairs.any()) << c.name;
+    }
+    EXPECT_EQ(append({{"app:a", 100, 200, active}, {"app:b", 0, 10, active}}).keys, (std::vector<QString>{"app:a", "app:b"}));
+    EXPECT_EQ(append({{"app:a", 0, kDay, notMeasured}, {"app:b", 0, 10, active}}).keys, std::vector<QString>{"app:a"})
+        << "nothing booked, nothing listed";
+}
+
+// What no day can hold, whatever wrote it: seconds held twice within a lap, or more than a day's time in all.
+TEST(ScreenTimeDayLogTest, ReadingADayRepairsWhatNoDayCanHold) {
+    auto runsText = [](std::initializer_list<const char*> runs) {
+        QByteArray text = R"({"day":"2024-05-06","keys":["app:a"],"runs":[)";
+        bool first = true;
+        for (const char* run : runs) {
+            text += (first ? "" : ",") + QByteArray(run);
+            first = false;
+        }
+        return text + "]}";
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        std::vector<LappedRun> runs;
+        ScreenTimeDayLog::Repairs repairs;
+    } cases[] = {
+        {"runs overlap",
+         runsText(
+             {R"({"start":0,"end":3600,"key":0})", R"({"start":1800,"end":5400,"key":0})", R"({"start":100,"end":200,"key":0})"}),
+         {{0, 3600}, {3600, 5400}},
+         {0, 2, 0}},
+        {"apart but out of order",
+         runsText({R"({"start":500,"end":600,"key":0})", R"({"start":0,"end":100,"key":0})"}),
+         {{0, 100}, {500, 600}},
+         {}},
+        {"laps overlap each other",
+         runsText({R"({"start":100,"end":200,"key":0})", R"({"start":150,"end":160,"key":0,"clockBack":true})"}),
+         {{100, 200}, {150, 160, true}},
+         {}},
+        {"a lap overlaps itself",
+         runsText({R"({"start":100,"end":200,"key":0})", R"({"start":50,"end":100,"key":0,"clockBack":true})",
+                   R"({"start":80,"end":120,"key":0})"}),
+         {{100, 200}, {50, 100, true}, {100, 120}},
+         {0, 1, 0}},
+        {"laps past a day",
+         runsText({R"({"start":0,"end":90000,"key":0})", R"({"start":0,"end":100,"key":0,"clockBack":true})"}),
+         {{0, 90000}},
+         {0, 0, 1}},
+        {"only true marks a lap",
+         runsText({R"({"start":100,"end":200,"key":0})", R"({"start":150,"end":160,"key":0,"clockBack":1})"}),
+         {{100, 200}},
+         {0, 1, 0}},
+        {"the first run opens no lap", runsText({R"({"start":100,"end":200,"key":0,"clockBack":true})"}), {{100, 200}}, {}},
+    };
+    for (const auto& c : cases) {
+        ScreenTimeDayLog::Repairs repairs;
+        const auto log = ScreenTimeDayLog::fromJson(*json::parseObject(c.text), nullptr, &repairs);
+        ASSERT_TRUE(log.has_value()) << c.name;
+        EXPECT_EQ(lappedRuns(*log), c.runs) << c.name;
+        EXPECT_EQ(repairs.overlapping, c.repairs.overlapping) << c.name;
+        EXPECT_EQ(repairs.beyondDayLength, c.repairs.beyondDayLength) << c.name;
+        EXPECT_EQ(ScreenTimeDayLog::fromJson(log->toJson()), log) << c.name << ": repaired once for good";
+    }
+
+    // The same day written fourteen times over reads as one day, and a cut run no longer claims its input.
+    const auto day = ScreenTimeDayLog::fromJson(*json::parseObject(runsText(
+        {R"({"start":0,"end":10,"key":0,"input":[10,0,0,0,0]})", R"({"start":0,"end":86400,"key":0,"input":[0,86400,0,0,0]})",
+         R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})",
+         R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})",
+         R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})",
+         R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})", R"({"start":0,"end":86400,"key":0})"})));
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(day->recordedSeconds(), 86400);
+    EXPECT_EQ(day->runs.front().input, inputOf(typing, 10));
+    ASSERT_EQ(day->runs.size(), 2u);
+    EXPECT_FALSE(day->runs[1].input.has_value());
 }
 
 TEST(ScreenTimeDayLogTest, ExtensionTestAndAddingInput) {

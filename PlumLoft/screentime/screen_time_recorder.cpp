@@ -55,6 +55,14 @@ bool isVideoSiteHost(const QString& host) {
            host == QLatin1String(kVideoSite.shortLinkHost);
 }
 
+// "15:04:05" for a second of the day.
+QString clockText(qint64 secondOfDay) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(secondOfDay / 3600, 2, 10, QLatin1Char('0'))
+        .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(secondOfDay % 60, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 ScreenTimeRecorder::ScreenTimeRecorder(Workspace& workspace, InputState& inputState, std::unique_ptr<VideoChannelLookup> lookup,
@@ -136,7 +144,14 @@ void ScreenTimeRecorder::tick() {
     } else if (counts) {
         inputClassOfSample = inputClass(item->key);
     }
+    const qint64 bookedUntil = today_.runs.empty() ? 0 : today_.runs.back().end;
+    const size_t runsBefore = today_.runs.size();
     today_.appendRun(item->key, start, end, inputClassOfSample, title);
+    if (today_.runs.size() > runsBefore && today_.runs.back().clockBack) {
+        log(LogCategory::APP, QStringLiteral("Screen time: the local time went back from %1 to %2 on %3; what follows is "
+                                             "recorded as new time")
+                                  .arg(clockText(bookedUntil), clockText(end), today_.day));
+    }
 
     if (now - lastSave_ >= kSaveInterval) {
         ScreenTimeStore::writeDayLog(today_);

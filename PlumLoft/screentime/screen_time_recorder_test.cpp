@@ -395,5 +395,168 @@ TEST_F(ScreenTimeRecorderTest, TheFirstSampleOfANewDayStartsAtMidnight) {
     EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-20")->runs.size(), 0u) << "the old day's last seconds are not credited";
 }
 
+// The seconds of each stored day, once the recorder has quit.
+std::map<QString, qint64> storedDays() {
+    std::map<QString, qint64> days;
+    for (const QString& day : ScreenTimeStore::loggedDays()) {
+        days[day] = totalSeconds(ScreenTimeStore::readDayLog(day).value_or(ScreenTimeDayLog::empty(day)));
+    }
+    return days;
+}
+
+// What a case does to the recorder and the clocks.
+class TimeTravel {
+public:
+    TimeTravel(ManualRunLoop& loop, std::function<void()> startRecorder, std::function<void()> quit)
+        : loop_(loop), start_(std::move(startRecorder)), quit_(std::move(quit)) {}
+    void sample(double seconds) { loop_.advance(seconds); }
+    // The program quits, `seconds` pass, and it starts again in `zone`.
+    void restartIn(const char* zone, double seconds = 10) {
+        quit_();
+        loop_.advance(seconds);
+        Calendar::setCurrentTimeZoneForTesting(zone);
+        start_();
+    }
+    // The computer's zone changes while the program runs.
+    void moveTo(const char* zone) { Calendar::setCurrentTimeZoneForTesting(zone); }
+    // The clock is set `seconds` back (or forward, when negative) between two samples.
+    void setClockBack(double seconds) { loop_.setWallClock(loop_.now() - seconds); }
+
+private:
+    ManualRunLoop& loop_;
+    std::function<void()> start_;
+    std::function<void()> quit_;
+};
+
+// Local time can go back within a day; the seconds after the step are as real as those before them.
+TEST_F(ScreenTimeRecorderTest, TimeIsKeptWhenTheLocalClockGoesBackAndCountedOnce) {
+    const struct {
+        const char* name;
+        const char* zone;
+        Date (*startsAt)();  // a local time of `zone`
+        std::function<void(TimeTravel&)> travel;
+        std::map<QString, qint64> days;
+        bool stepBackLogged;
+    } cases[] = {
+        {"forward",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 15, 0); },
+         [](TimeTravel& t) { t.sample(40); },
+         {{"2024-05-20", 40}},
+         false},
+        {"quit and start again at once, same zone",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 15, 0); },
+         [](TimeTravel& t) {
+             t.sample(20);
+             t.restartIn("Europe/Berlin", 0);
+             t.sample(20);
+         },
+         {{"2024-05-20", 40}},
+         false},
+        {"restart in a zone an hour west",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 15, 0); },
+         [](TimeTravel& t) {
+             t.sample(20);
+             t.restartIn("Europe/London");
+             t.sample(40);
+         },
+         {{"2024-05-20", 60}},
+         true},
+        {"the zone moves west while recording",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 15, 0); },
+         [](TimeTravel& t) {
+             t.sample(20);
+             t.moveTo("America/New_York");
+             t.sample(40);
+         },
+         {{"2024-05-20", 60}},
+         true},
+        // The sample that sees the step cannot tell how long it was; the ones after it count in full.
+        {"the clock is set back ten minutes",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 15, 0); },
+         [](TimeTravel& t) {
+             t.sample(20);
+             t.setClockBack(600);
+             t.sample(40);
+         },
+         {{"2024-05-20", 55}},
+         true},
+        // Forward looks like a pause: the sample after it credits at most 10 s.
+        {"the clock is set forward",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 15, 0); },
+         [](TimeTravel& t) {
+             t.sample(20);
+             t.setClockBack(-600);
+             t.sample(40);
+         },
+         {{"2024-05-20", 65}},
+         false},
+        // 27 October 2024: at 03:00 summer time Berlin's clocks show 02:00 again. A day counts real seconds
+        // from midnight, so the repeated hour follows the first.
+        {"summer time ends",
+         "Europe/Berlin",
+         [] { return localTime(2024, 10, 27, 2, 59, 40); },
+         [](TimeTravel& t) { t.sample(40); },
+         {{"2024-10-27", 40}},
+         false},
+        {"summer time ends and the program starts again in the repeated hour",
+         "Europe/Berlin",
+         [] { return localTime(2024, 10, 27, 2, 59, 40); },
+         [](TimeTravel& t) {
+             t.sample(20);
+             t.restartIn("Europe/Berlin");
+             t.sample(20);
+         },
+         {{"2024-10-27", 40}},
+         false},
+        {"across midnight",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 23, 59, 30); },
+         [](TimeTravel& t) { t.sample(40); },
+         {{"2024-05-20", 25}, {"2024-05-21", 10}},
+         false},
+        {"across midnight, then back to the day before in a zone west",
+         "Europe/Berlin",
+         [] { return localTime(2024, 5, 20, 23, 59, 30); },
+         [](TimeTravel& t) {
+             t.sample(40);
+             t.restartIn("Europe/London");
+             t.sample(20);
+         },
+         {{"2024-05-20", 45}, {"2024-05-21", 10}},
+         true},
+    };
+    for (const auto& c : cases) {
+        testing::TemporaryHome home;
+        Calendar::setCurrentTimeZoneForTesting(c.zone);
+        ManualRunLoop loop(c.startsAt());
+        FakeInputState input;
+        workspace_.userActivates(kSlack);
+        std::unique_ptr<ScreenTimeRecorder> r;
+        TimeTravel travel(
+            loop,
+            [&] {
+                r = std::make_unique<ScreenTimeRecorder>(workspace_, input, nullptr, Defaults::standard());
+                r->start();
+            },
+            [&] {
+                r->saveOnTerminate();
+                r.reset();
+            });
+        r = std::make_unique<ScreenTimeRecorder>(workspace_, input, nullptr, Defaults::standard());
+        r->start();
+        c.travel(travel);
+        r->saveOnTerminate();
+        EXPECT_EQ(storedDays(), c.days) << c.name;
+        EXPECT_EQ(home.readLog().contains("the local time went back"), c.stepBackLogged) << c.name;
+        Calendar::setCurrentTimeZoneForTesting("Europe/Berlin");
+    }
+}
+
 }  // namespace
 }  // namespace plumloft

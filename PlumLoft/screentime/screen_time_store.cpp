@@ -80,12 +80,13 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason, qint64* droppedRuns) {
+std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason,
+                                             ScreenTimeDayLog::Repairs* repairs) {
     const auto object = json::parseObject(bytes, reason);
     if (!object) {
         return std::nullopt;
     }
-    auto log = ScreenTimeDayLog::fromJson(*object, reason, droppedRuns);
+    auto log = ScreenTimeDayLog::fromJson(*object, reason, repairs);
     if (log && log->day != day) {
         *reason = QStringLiteral("it holds the day \"%1\"").arg(log->day);
         return std::nullopt;
@@ -151,13 +152,13 @@ std::optional<ScreenTimeDayLog> readDayLog(const QString& day) {
         log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be opened: %2").arg(path, reason));
         return std::nullopt;
     }
-    qint64 droppedRuns = 0;
-    std::optional<ScreenTimeDayLog> dayLog = decodeDayLog(bytes, day, &reason, &droppedRuns);
+    ScreenTimeDayLog::Repairs repairs;
+    std::optional<ScreenTimeDayLog> dayLog = decodeDayLog(bytes, day, &reason, &repairs);
     if (!dayLog) {
         keepAside(path, reason);
-    } else if (droppedRuns > 0) {
-        // The original stays as it was found; the runs that do read are written back at once, so none is lost.
-        keepAside(path, QStringLiteral("%1 runs lie outside the day").arg(droppedRuns));
+    } else if (repairs.any()) {
+        // The original stays as it was found; what the day can hold is written back at once, so none is lost.
+        keepAside(path, repairs.describe());
         writeAtomically(path, json::compact(dayLog->toJson()));
     }
     return dayLog;

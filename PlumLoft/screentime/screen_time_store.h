@@ -50,9 +50,9 @@ std::map<QString, DailyGoalVerdict> loadLedger();
 void saveLedger(const std::map<QString, DailyGoalVerdict>& ledger);
 
 // The contents of a day log file named after `day`: none, with `reason` set, when they do not read as that day's
-// log. Runs outside the day are left out and counted in `droppedRuns`.
+// log. What a day cannot hold is repaired and said in `repairs` (ScreenTimeDayLog::fromJson).
 std::optional<ScreenTimeDayLog> decodeDayLog(const QByteArray& bytes, const QString& day, QString* reason,
-                                             qint64* droppedRuns = nullptr);
+                                             ScreenTimeDayLog::Repairs* repairs = nullptr);
 // The contents of the ledger file: none, with `reason` set, unless every entry is a verdict.
 std::optional<std::map<QString, DailyGoalVerdict>> decodeLedger(const QByteArray& bytes, QString* reason);
 
