@@ -74,7 +74,7 @@ ScreenTimeRecorder::ScreenTimeRecorder(Workspace& workspace, InputState& inputSt
       youTubeLinks_(textSet(standardDefaults, kYouTubeLinksKey)),
       lastCounts_(inputState.inputCounts()) {
     const QString day = ScreenTimeStore::dayKey(Clock::current().now());
-    today_ = ScreenTimeStore::readDayLog(day).value_or(ScreenTimeDayLog::empty(day));
+    today_ = ScreenTimeStore::readDayLogToContinue(day).value_or(ScreenTimeDayLog::empty(day));
 }
 
 ScreenTimeRecorder::~ScreenTimeRecorder() {
@@ -230,7 +230,7 @@ void ScreenTimeRecorder::rollDayIfNeeded(Date now) {
     ScreenTimeStore::writeDayLog(today_);
     lastSave_ = Clock::current().now();
     const QString ended = today_.day;
-    today_ = ScreenTimeStore::readDayLog(day).value_or(ScreenTimeDayLog::empty(day));
+    today_ = ScreenTimeStore::readDayLogToContinue(day).value_or(ScreenTimeDayLog::empty(day));
     log(LogCategory::APP, QStringLiteral("Screen time: %1 ended").arg(ended));
     if (onDayEnded) {
         onDayEnded(ended);
@@ -247,7 +247,7 @@ void ScreenTimeRecorder::saveOnTerminate() {
 
 void ScreenTimeRecorder::reloadToday() {
     const QString day = ScreenTimeStore::dayKey(Clock::current().now());
-    today_ = ScreenTimeStore::readDayLog(day).value_or(ScreenTimeDayLog::empty(day));
+    today_ = ScreenTimeStore::readDayLogToContinue(day).value_or(ScreenTimeDayLog::empty(day));
     if (onChange) {
         onChange();
     }

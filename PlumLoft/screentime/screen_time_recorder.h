@@ -26,8 +26,9 @@ class Workspace;
 // a fresh report of its front tab, at the tab's site), decides whether the user is there, classifies the recent
 // input and credits the seconds since the previous sample to today's day log. The log in memory is the truth; it
 // is written at most once a minute, at every change of day and at quitting. When the local clock goes back within a
-// day, the seconds after the step are new time and are kept (ScreenTimeDayLog says how none is counted twice). It
-// blocks nothing and shows nothing. Main thread only.
+// day, the seconds after the step are new time and are kept (ScreenTimeDayLog says how none is counted twice). A
+// day file in the way that cannot be read is set aside before recording goes on into a fresh one. It blocks
+// nothing and shows nothing. Main thread only.
 class ScreenTimeRecorder final : public FrontTabSink {
 public:
     static constexpr double kSampleInterval = 5.0;

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "PlumLoft/screentime/testing/obey_file_permissions.h"
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/input-state/fake_input_state.h"
 #include "platform/network/fake_http_client.h"
 #include "platform/workspace/fake_workspace.h"
@@ -15,6 +17,7 @@ namespace {
 using namespace input_class;
 using ::testing::ElementsAre;
 using testing::localTime;
+using testing::ObeyFilePermissions;
 
 RunningApplication application(const char* bundleId, int64_t pid) {
     return RunningApplication{QString::fromLatin1(bundleId), QString::fromLatin1(bundleId), pid, std::nullopt, std::nullopt};
@@ -393,6 +396,72 @@ TEST_F(ScreenTimeRecorderTest, TheFirstSampleOfANewDayStartsAtMidnight) {
     EXPECT_THAT(runsOf(r.today()), ElementsAre(RecordedRun{"app:com.tinyspeck.slackmacgap", 0, 3, input({{still, 3}}), {}}));
     EXPECT_THAT(endedDays_, ElementsAre("2024-05-20"));
     EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-20")->runs.size(), 0u) << "the old day's last seconds are not credited";
+}
+
+// Today's file as a fault left it when the program starts. Tests run as root in CI, which reads a file whatever
+// its mode: ObeyFilePermissions takes that power from the test's thread, so that mode 0 stops the recorder's
+// reads as it stops a user's.
+TEST_F(ScreenTimeRecorderTest, ADayFileThatCannotBeReadIsSetAsideAndRecordingGoesOnInAFreshOne) {
+    const QByteArray overlapping = R"({"day":"2024-05-20","keys":["app:earlier"],"runs":[{"start":0,"end":3600,"key":0},)"
+                                   R"({"start":0,"end":3600,"key":0},{"start":1800,"end":5400,"key":0}]})";
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> arrange;
+        const char* reason;
+        std::function<bool(const QString& kept)> keptAsItWas;
+        qint64 recorded;  // in today's file after the first sample
+    } cases[] = {
+        {"no read permission",
+         [](const QString& path) {
+             testing::storeDayLog("2024-05-20", {{"app:earlier", 100, 200}});
+             ASSERT_TRUE(QFile::setPermissions(path, {}));
+         },
+         "Permission denied",
+         [](const QString& kept) {
+             return ScreenTimeStore::decodeDayLog(testing::readFile(kept), "2024-05-20", nullptr).has_value();
+         },
+         5},
+        {"a folder in its place",
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().mkpath(path));
+             ASSERT_TRUE(testing::writeFile(path + "/notes.txt", "mine"));
+         },
+         "a folder is in its place", [](const QString& kept) { return testing::readFile(kept + "/notes.txt") == "mine"; }, 5},
+        {"does not decode", [](const QString& path) { ASSERT_TRUE(testing::writeFile(path, "{\"day\":")); },
+         "unterminated object", [](const QString& kept) { return testing::readFile(kept) == "{\"day\":"; }, 5},
+        // Repaired rather than dropped: what a day can hold stays today's, the rest is in the kept copy.
+        {"runs overlap", [&](const QString& path) { ASSERT_TRUE(testing::writeFile(path, overlapping)); },
+         "2 runs overlap earlier runs", [&](const QString& kept) { return testing::readFile(kept) == overlapping; }, 5405},
+    };
+    for (const auto& c : cases) {
+        testing::TemporaryHome home;
+        ManualRunLoop loop(localTime(2024, 5, 20, 9, 0, 0));
+        const QString path = testing::dayLogFile("2024-05-20");
+        const QString kept = path + ".unreadable-20240520-090000";
+        {
+            ObeyFilePermissions asAUser;
+            c.arrange(path);
+            workspace_.userActivates(kSlack);
+            ScreenTimeRecorder r(workspace_, input_, nullptr, Defaults::standard());
+            r.start();
+            loop.advance(5);
+            r.saveOnTerminate();
+        }
+        ASSERT_TRUE(QFileInfo::exists(kept)) << c.name;
+        EXPECT_TRUE(c.keptAsItWas(kept)) << c.name;
+        const auto today = ScreenTimeStore::readDayLog("2024-05-20");
+        ASSERT_TRUE(today.has_value()) << c.name << ": recorded in a fresh file";
+        EXPECT_EQ(totalSeconds(*today), c.recorded) << c.name;
+        EXPECT_THAT(home.readLog().toStdString(), ::testing::HasSubstr("; kept as " + kept.toStdString())) << c.name;
+        ASSERT_EQ(SetAsideFiles::shared().files().size(), 1u) << c.name;
+        EXPECT_EQ(SetAsideFiles::shared().files()[0].what, "Screen time of 2024-05-20") << c.name;
+        EXPECT_THAT(SetAsideFiles::shared().files()[0].reason.toStdString(), ::testing::HasSubstr(c.reason)) << c.name;
+
+        // The next start goes on with the fresh file and sets nothing more aside.
+        ScreenTimeRecorder again(workspace_, input_, nullptr, Defaults::standard());
+        EXPECT_EQ(again.today(), *today) << c.name;
+        EXPECT_EQ(QDir(ScreenTimeStore::folderPath()).entryList({"*.unreadable-*"}, QDir::AllEntries).size(), 1) << c.name;
+    }
 }
 
 // The seconds of each stored day, once the recorder has quit.

@@ -26,29 +26,39 @@ QString dayLogPath(const QString& folder, const QString& day) {
     return folder + QLatin1Char('/') + day + kExtension;
 }
 
-// Moves an unreadable file out of the way under a dated name, so that nothing the user recorded is lost when
-// the next write replaces it. The name no longer ends in ".json", so it is never listed as a day.
-void keepAside(const QString& path, const QString& reason) {
-    if (const QString target = keepFileAside(path); !target.isEmpty()) {
-        log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
-        const QString name = QFileInfo(path).fileName();
-        SetAsideFiles::shared().add({name == kLedgerName ? QStringLiteral("Your daily goal history")
-                                                         : QStringLiteral("Screen time of ") + QFileInfo(path).completeBaseName(),
-                                     target, QString(), reason});
-    } else {
-        log(LogCategory::APP,
-            QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside").arg(path, reason));
+// Moves what is in a document's place out of the way under a dated name, so that nothing the user recorded is
+// lost when the next write replaces it. The name no longer ends in ".json", so it is never listed as a day.
+// False when it could not be moved: then nothing may be written in its place.
+bool keepAside(const QString& path, const QString& reason) {
+    const QString target = keepFileAside(path);
+    if (target.isEmpty()) {
+        logOnce(LogCategory::APP, QStringLiteral("screen time kept aside failed ") + path,
+                QStringLiteral("Screen time file %1 is unreadable (%2) and could not be kept aside; it is not written "
+                               "over, and what is recorded stays in memory until it can be")
+                    .arg(path, reason));
+        return false;
     }
+    log(LogCategory::APP, QStringLiteral("Screen time file %1 is unreadable (%2); kept as %3").arg(path, reason, target));
+    const QString name = QFileInfo(path).fileName();
+    SetAsideFiles::shared().add({name == kLedgerName ? QStringLiteral("Your daily goal history")
+                                                     : QStringLiteral("Screen time of ") + QFileInfo(path).completeBaseName(),
+                                 target, QString(), reason});
+    return true;
 }
 
 enum class ReadStatus { missing, unreadable, ok };
 
-// Reads a whole file: missing, unreadable (cannot be opened or read, with the reason), or its bytes.
+// Reads a whole file: missing, unreadable (not a file, cannot be opened or read, with the reason), or its bytes.
 ReadStatus readBytes(const QString& path, QByteArray* bytes, QString* reason) {
-    QFile file(path);
-    if (!file.exists()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         return ReadStatus::missing;
     }
+    if (info.isDir()) {
+        *reason = QStringLiteral("a folder is in its place");
+        return ReadStatus::unreadable;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = file.errorString();
         return ReadStatus::unreadable;
@@ -61,21 +71,61 @@ ReadStatus readBytes(const QString& path, QByteArray* bytes, QString* reason) {
     return ReadStatus::ok;
 }
 
-// Before a file is replaced: one that is there but does not decode is someone's data, so it goes aside first.
-// One that cannot be opened just now is left where it is.
+// Before a document is replaced: whatever is in its place and does not read as that document (a file that cannot
+// be opened or read, a folder, content that does not decode) is someone's data, so it goes aside first. False
+// when it is still in the way.
 template <typename Decode>
-void keepAsideIfUnreadable(const QString& path, Decode decode) {
+bool makeWay(const QString& path, Decode decode) {
     QByteArray bytes;
     QString reason;
-    if (readBytes(path, &bytes, &reason) == ReadStatus::ok && !decode(bytes, &reason)) {
-        keepAside(path, reason);
+    switch (readBytes(path, &bytes, &reason)) {
+    case ReadStatus::missing:
+        return true;
+    case ReadStatus::unreadable:
+        return keepAside(path, reason);
+    case ReadStatus::ok:
+        return decode(bytes, &reason) || keepAside(path, reason);
     }
+    return false;
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     if (QString error; !writeFileAtomically(path, bytes, &error)) {
         log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be written: %2").arg(path, error));
     }
+}
+
+// Reads a day log. What cannot be read at all is set aside when `setAsideUnreadable` (the caller will write the
+// day from what it gets) and only logged otherwise: a file that fails to open may read on the next attempt.
+std::optional<ScreenTimeDayLog> readDayLog(const QString& day, bool setAsideUnreadable) {
+    // Only a real day key ever becomes a file name.
+    if (!isDayKey(day)) {
+        return std::nullopt;
+    }
+    const QString path = dayLogPath(folderPath(), day);
+    QByteArray bytes;
+    QString reason;
+    const ReadStatus status = readBytes(path, &bytes, &reason);
+    if (status == ReadStatus::missing) {
+        return std::nullopt;
+    }
+    if (status == ReadStatus::unreadable) {
+        if (setAsideUnreadable) {
+            keepAside(path, reason);
+        } else {
+            log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be opened: %2").arg(path, reason));
+        }
+        return std::nullopt;
+    }
+    ScreenTimeDayLog::Repairs repairs;
+    std::optional<ScreenTimeDayLog> dayLog = decodeDayLog(bytes, day, &reason, &repairs);
+    if (!dayLog) {
+        keepAside(path, reason);
+    } else if (repairs.any() && keepAside(path, repairs.describe())) {
+        // The original stays as it was found; what the day can hold is written back at once, so none is lost.
+        writeAtomically(path, json::compact(dayLog->toJson()));
+    }
+    return dayLog;
 }
 
 }  // namespace
@@ -136,32 +186,11 @@ bool isDayKey(const QString& text) {
 }
 
 std::optional<ScreenTimeDayLog> readDayLog(const QString& day) {
-    // Only a real day key ever becomes a file name.
-    if (!isDayKey(day)) {
-        return std::nullopt;
-    }
-    const QString path = dayLogPath(folderPath(), day);
-    QByteArray bytes;
-    QString reason;
-    const ReadStatus status = readBytes(path, &bytes, &reason);
-    if (status == ReadStatus::missing) {
-        return std::nullopt;
-    }
-    if (status == ReadStatus::unreadable) {
-        // The file may read on the next attempt; only content that does not decode goes aside.
-        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be opened: %2").arg(path, reason));
-        return std::nullopt;
-    }
-    ScreenTimeDayLog::Repairs repairs;
-    std::optional<ScreenTimeDayLog> dayLog = decodeDayLog(bytes, day, &reason, &repairs);
-    if (!dayLog) {
-        keepAside(path, reason);
-    } else if (repairs.any()) {
-        // The original stays as it was found; what the day can hold is written back at once, so none is lost.
-        keepAside(path, repairs.describe());
-        writeAtomically(path, json::compact(dayLog->toJson()));
-    }
-    return dayLog;
+    return readDayLog(day, false);
+}
+
+std::optional<ScreenTimeDayLog> readDayLogToContinue(const QString& day) {
+    return readDayLog(day, true);
 }
 
 void writeDayLog(const ScreenTimeDayLog& dayLog) {
@@ -171,9 +200,10 @@ void writeDayLog(const ScreenTimeDayLog& dayLog) {
         return;
     }
     const QString path = dayLogPath(folderPath(), dayLog.day);
-    keepAsideIfUnreadable(
-        path, [&](const QByteArray& bytes, QString* reason) { return decodeDayLog(bytes, dayLog.day, reason).has_value(); });
-    writeAtomically(path, json::compact(dayLog.toJson()));
+    if (makeWay(path,
+                [&](const QByteArray& bytes, QString* reason) { return decodeDayLog(bytes, dayLog.day, reason).has_value(); })) {
+        writeAtomically(path, json::compact(dayLog.toJson()));
+    }
 }
 
 std::vector<QString> loggedDays() {
@@ -220,7 +250,9 @@ std::map<QString, DailyGoalVerdict> loadLedger() {
         return {};
     }
     if (status == ReadStatus::unreadable) {
-        log(LogCategory::APP, QStringLiteral("Screen time file %1 could not be opened: %2").arg(path, reason));
+        // The ledger is written back from what this gives: were the file to read again by then, its older
+        // verdicts would be lost.
+        keepAside(path, reason);
         return {};
     }
     const auto ledger = decodeLedger(bytes, &reason);
@@ -233,7 +265,9 @@ std::map<QString, DailyGoalVerdict> loadLedger() {
 
 void saveLedger(const std::map<QString, DailyGoalVerdict>& ledger) {
     const QString path = folderPath() + QLatin1Char('/') + kLedgerName;
-    keepAsideIfUnreadable(path, [](const QByteArray& bytes, QString* reason) { return decodeLedger(bytes, reason).has_value(); });
+    if (!makeWay(path, [](const QByteArray& bytes, QString* reason) { return decodeLedger(bytes, reason).has_value(); })) {
+        return;
+    }
     std::vector<const DailyGoalVerdict*> sorted;
     for (const auto& [day, verdict] : ledger) {
         sorted.push_back(&verdict);

@@ -13,9 +13,10 @@ namespace plumloft {
 
 // The screen-time files: one day log per day named "<day key>.json" and "ledger.json", in "PlumLoft/ScreenTime"
 // under Application Support. Files are compact JSON, replaced atomically. Failures are not reported to callers:
-// a read that fails gives nothing and a failed write leaves the old file. A file that exists but cannot be read
-// as what its name says (a day log whose "day" is not its own key included) is moved aside under a dated name
-// and logged before anything could be written over it. Main thread only.
+// a read that fails gives nothing and a failed write leaves the old file. Whatever is in a file's place and cannot
+// be read as what its name says (no permission, a read error, a folder, content that does not decode, a day log
+// whose "day" is not its own key) is moved aside under a dated name, logged and recorded in SetAsideFiles before
+// anything is written there; when it cannot be moved, nothing is written there. Main thread only.
 namespace ScreenTimeStore {
 
 // Day logs of today and the 15 days before it are kept.
@@ -32,8 +33,12 @@ QString dayKey(Date date);
 std::optional<Date> dateFromDayKey(const QString& text);
 bool isDayKey(const QString& text);
 
-// The stored log of the day; none without a readable file.
+// The stored log of the day; none without a readable file. A file that does not decode is set aside; one that
+// cannot be opened is left where it is, as it may open on the next attempt.
 std::optional<ScreenTimeDayLog> readDayLog(const QString& day);
+// As readDayLog, for the recorder, which writes the day from what it gets: a file that cannot be opened is set
+// aside at once too, since were it to open later the next write would replace it with a day that lacks it.
+std::optional<ScreenTimeDayLog> readDayLogToContinue(const QString& day);
 // Replaces the file named by the log's own day; a log whose day is not a day key is not written.
 void writeDayLog(const ScreenTimeDayLog& log);
 // Day keys that have a day log, ascending.
@@ -44,7 +49,8 @@ std::vector<QString> loggedDays();
 // the day logs, and not deleted, in case it is today's clock that is wrong.
 void pruneDayLogs(Date now);
 
-// Verdicts by day; when two share a day the later one in the file wins. Empty without a readable file.
+// Verdicts by day; when two share a day the later one in the file wins. Empty without a readable file; a file that
+// cannot be opened or does not decode is set aside, since the ledger is written back from what this gives.
 std::map<QString, DailyGoalVerdict> loadLedger();
 // Writes the verdicts sorted by day.
 void saveLedger(const std::map<QString, DailyGoalVerdict>& ledger);

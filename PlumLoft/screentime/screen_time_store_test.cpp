@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "PlumLoft/screentime/testing/obey_file_permissions.h"
 #include "PlumLoft/screentime/testing/screen_time_fixture.h"
 #include "platform/foundation/set_aside_files.h"
 
@@ -155,19 +156,86 @@ TEST_F(ScreenTimeStoreTest, RunsOutsideTheirDayAreDroppedAndTheRestOfTheDayIsKep
     EXPECT_EQ(log->runs.size(), 2u);
 }
 
-TEST_F(ScreenTimeStoreTest, AFileThatCannotBeOpenedIsNotMovedAside) {
-    // A folder in the file's place cannot be opened as a file, as a file can fail to open for a moment.
-    for (const QString& path : {dayLogFile("2024-05-19"), ledgerFile()}) {
-        ASSERT_TRUE(QDir().mkpath(path));
+// What can stand in a file's place and cannot be read. Tests run as root in CI, which reads a file whatever its
+// mode: ObeyFilePermissions takes that power from the test's thread, so mode 0 stops the store's reads as it
+// stops a user's.
+struct InTheWay {
+    const char* name;
+    void (*arrange)(const QString& path);
+    const char* reason;
+};
+const InTheWay kInTheWay[] = {
+    {"no read permission",
+     [](const QString& path) {
+         ASSERT_TRUE(writeFile(path, "[]"));
+         ASSERT_TRUE(QFile::setPermissions(path, {}));
+     },
+     "Permission denied"},
+    {"a folder in its place",
+     [](const QString& path) {
+         ASSERT_TRUE(QDir().mkpath(path));
+         ASSERT_TRUE(writeFile(path + "/notes.txt", "mine"));
+     },
+     "a folder is in its place"},
+};
+
+TEST_F(ScreenTimeStoreTest, ReadingAPastDayLeavesAFileThatCannotBeOpenedWhereItIs) {
+    // Nothing is written from a past day's read, and the file may open on the next attempt.
+    for (const InTheWay& c : kInTheWay) {
+        TemporaryHome home;
+        ObeyFilePermissions asAUser;
+        c.arrange(dayLogFile("2024-05-19"));
+        EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), std::nullopt) << c.name;
+        const QStringList entries = QDir(ScreenTimeStore::folderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_EQ(entries, QStringList{"2024-05-19.json"}) << c.name;
+        EXPECT_THAT(QString::fromUtf8(home.readLog()).toStdString(), HasSubstr("could not be opened")) << c.name;
+        EXPECT_THAT(QString::fromUtf8(home.readLog()).toStdString(), HasSubstr(c.reason)) << c.name;
     }
-    EXPECT_EQ(ScreenTimeStore::readDayLog("2024-05-19"), std::nullopt);
-    EXPECT_TRUE(ScreenTimeStore::loadLedger().empty());
-    ScreenTimeStore::saveLedger({});
-    const QStringList entries = QDir(ScreenTimeStore::folderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    EXPECT_TRUE(entries.filter("unreadable").isEmpty()) << entries.join(", ").toStdString();
-    EXPECT_TRUE(QFileInfo(dayLogFile("2024-05-19")).isDir());
-    EXPECT_TRUE(QFileInfo(ledgerFile()).isDir());
-    EXPECT_THAT(QString::fromUtf8(home_.readLog()).toStdString(), HasSubstr("could not be opened"));
+}
+
+// The ledger is always written back from what was loaded, and a day log can be written without a read before it
+// (the debug card's days): what is in the way goes aside first, and the new file takes its place.
+TEST_F(ScreenTimeStoreTest, WhatIsInTheWayOfTheLedgerOrADayLogIsSetAsideAndTheWriteGoesOn) {
+    const struct {
+        const char* name;
+        QString (*path)();
+        void (*load)();
+        void (*write)();
+        bool (*reads)();
+    } documents[] = {
+        {"ledger", [] { return ledgerFile(); }, [] { ScreenTimeStore::loadLedger(); },
+         [] {
+             ScreenTimeStore::saveLedger({{"2024-05-02", verdict("2024-05-02", 3)}});
+         },
+         [] { return ScreenTimeStore::loadLedger().size() == 1; }},
+        {"day log", [] { return dayLogFile("2024-05-19"); }, [] {},
+         [] {
+             storeDayLog("2024-05-19", {{"app:a", 0, 5}});
+         },
+         [] {
+             return ScreenTimeStore::readDayLog("2024-05-19") == dayLog("2024-05-19", {{"app:a", 0, 5}});
+         }},
+    };
+    for (const auto& document : documents) {
+        for (const InTheWay& c : kInTheWay) {
+            const std::string name = std::string(document.name) + ", " + c.name;
+            TemporaryHome home;
+            std::optional<ObeyFilePermissions> asAUser(std::in_place);
+            const QString path = document.path();
+            c.arrange(path);
+            document.load();
+            document.write();
+            EXPECT_TRUE(document.reads()) << name;
+            asAUser.reset();
+            const QString kept = path + ".unreadable-20240520-100000";
+            EXPECT_TRUE(QFileInfo::exists(kept)) << name;
+            EXPECT_TRUE(readFile(kept) == "[]" || readFile(kept + "/notes.txt") == "mine") << name << ": kept as it was";
+            EXPECT_THAT(QString::fromUtf8(home.readLog()).toStdString(), HasSubstr("; kept as " + kept.toStdString())) << name;
+            ASSERT_EQ(SetAsideFiles::shared().files().size(), 1u) << name;
+            EXPECT_EQ(SetAsideFiles::shared().files()[0].path, kept) << name;
+            EXPECT_EQ(SetAsideFiles::shared().files()[0].reason, c.reason) << name;
+        }
+    }
 }
 
 TEST_F(ScreenTimeStoreTest, ADayLogIsOnlyTheDayItsNameSays) {
