@@ -329,6 +329,11 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Check again")));
     EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
+    EXPECT_TRUE(
+        host.findText(QStringLiteral("Works in Chrome and other Chromium browsers, such as Brave, Edge and Vivaldi. Not in "
+                                     "Firefox. It has its own settings, under its icon in the browser\u2019s toolbar, and "
+                                     "doesn\u2019t follow your groups.")))
+        << "the card says where the extension works";
     // No store page in this install: no button that could not act, and the card says why.
     EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
     EXPECT_TRUE(host.findText(QStringLiteral("No store link in this install")));

@@ -400,10 +400,17 @@ View TrimlySettingsCard::body() {
     }
     return VStack(HorizontalAlignment::leading(), 8,
                   {SystemSettingsCard(
-                      {SystemValueRow(QStringLiteral("Trimly social media"),
-                                      QStringLiteral("Hides the feed, Shorts, Reels and other recommendations on "
-                                                     "seven social sites. Search, messages and profiles keep working."),
-                                      trailing)})})
+                       {SystemValueRow(QStringLiteral("Trimly social media"),
+                                       QStringLiteral("Hides the feed, Shorts, Reels and other recommendations on "
+                                                      "seven social sites. Search, messages and profiles keep working."),
+                                       trailing)}),
+                   // Which browsers it works in, so no one looks for it in a browser it cannot run in.
+                   Text(QStringLiteral("Works in Chrome and other Chromium browsers, such as Brave, Edge and Vivaldi. Not in "
+                                       "Firefox. It has its own settings, under its icon in the browser\u2019s toolbar, and "
+                                       "doesn\u2019t follow your groups."))
+                       .font(designFontOf(13, Font::Weight::Regular))
+                       .foregroundColor(DSColor::fgSecondary())
+                       .fixedSize(false, true)})
         .onAppear([status] { status->refresh(); });
 }
 
