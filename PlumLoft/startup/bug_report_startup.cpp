@@ -154,6 +154,14 @@ BugReportServices makeBugReportServices(AppServices& services) {
     made.logReportState = [&services] { logReportState(currentReportState(services)); };
     made.readLog = readDiagnosticLog;
     made.collectCrashReports = [] { return collectCrashReports(Clock::current().now()); };
+    made.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    made.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    if (made.sessionType.isEmpty() || made.sessionType == QLatin1String("tty")) {
+        // Started outside a login manager's session: the display it reached tells.
+        made.sessionType = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QStringLiteral("wayland")
+                           : !qEnvironmentVariableIsEmpty("DISPLAY")       ? QStringLiteral("x11")
+                                                                           : made.sessionType;
+    }
     made.systemInfo = [] {
         const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
         return makeSystemInfo(QCoreApplication::applicationVersion(), build.toString(), osVersionString());
