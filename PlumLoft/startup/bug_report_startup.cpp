@@ -154,6 +154,10 @@ BugReportServices makeBugReportServices(AppServices& services) {
     made.logReportState = [&services] { logReportState(currentReportState(services)); };
     made.readLog = readDiagnosticLog;
     made.collectCrashReports = [] { return collectCrashReports(Clock::current().now()); };
+    made.systemInfo = [] {
+        const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
+        return makeSystemInfo(QCoreApplication::applicationVersion(), build.toString(), osVersionString());
+    };
     made.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     made.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     if (made.sessionType.isEmpty() || made.sessionType == QLatin1String("tty")) {
@@ -162,10 +166,6 @@ BugReportServices makeBugReportServices(AppServices& services) {
                            : !qEnvironmentVariableIsEmpty("DISPLAY")       ? QStringLiteral("x11")
                                                                            : made.sessionType;
     }
-    made.systemInfo = [] {
-        const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
-        return makeSystemInfo(QCoreApplication::applicationVersion(), build.toString(), osVersionString());
-    };
     return made;
 }
 
