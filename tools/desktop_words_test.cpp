@@ -43,7 +43,6 @@ const Allowed kAllowed[] = {
     {"PlumLoft/cloud/kivo_database_service.cpp", "Mac", "the device name the phone application reads"},
     {"PlumLoft/cloud/kivo_database_service.cpp", "iPhone", "the device name the phone application reads"},
     {"shared-core/safari_user_agent.cpp", "iPhone OS", "the token of the phone's user agent that it rewrites"},
-    {"PlumLoft/bug-report/bug_report_submission.cpp", "macOS", "the platform field the report service files under"},
 };
 
 struct Literal {

@@ -1,5 +1,6 @@
 #include "PlumLoft/browser/system_browser_access.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "PlumLoft/browser/block_page_address.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/workspace/application_id_table.h"
 #include "platform/workspace/workspace.h"
 
 namespace plumloft {
@@ -152,8 +154,13 @@ void SystemBrowserAccess::refresh() {
     // questions, which may wait on the browser, go to the queue.
     std::vector<SystemBrowser> installed;
     for (const SystemBrowser& browser : knownSystemBrowsers()) {
-        if (workspace_.applicationLocation(browser.bundleId)) {
-            installed.push_back(browser);
+        if (const std::optional<QString> location = workspace_.applicationLocation(browser.bundleId)) {
+            // Named as the browser the user has: Chromium, which stands for Chrome here, is not called Chrome.
+            SystemBrowser shown = browser;
+            if (const auto own = ownProductName(QFileInfo(*location).completeBaseName())) {
+                shown.name = *own;
+            }
+            installed.push_back(shown);
         }
     }
     const LivenessToken::Watch alive = liveness_.watch();

@@ -23,10 +23,11 @@ protected:
     void install(const QString& bundleId) {
         workspace_.addInstalled({bundleId, bundleId, QStringLiteral("/apps/") + bundleId, {}});
     }
-    void settle() {
+    void settle() { settle(access_); }
+    void settle(SystemBrowserAccess& access) {
         for (int i = 0; i < 5; ++i) {
             loop_.runUntilIdle();
-            access_.waitForQueueForTesting();
+            access.waitForQueueForTesting();
         }
         loop_.runUntilIdle();
     }
@@ -88,6 +89,29 @@ TEST_F(SystemBrowserAccessTest, RowsFollowTheInstalledBrowsersAndTheirAnswers) {
     settle();
     EXPECT_EQ(accessOf(QStringLiteral("com.google.Chrome")), Access::allowed);
     EXPECT_TRUE(Defaults::standard().boolForKey(QStringLiteral("redesign.browserAllowed.com.google.Chrome")));
+}
+
+// Each row names the browser the user has: Chromium, which shares Chrome's row, is not called Chrome.
+TEST_F(SystemBrowserAccessTest, RowsNameEachBrowserAsItself) {
+    const struct {
+        const char* entry;
+        const char* shown;
+    } cases[] = {
+        {"/usr/share/applications/chromium.desktop", "Chromium"},
+        {"/var/lib/flatpak/exports/share/applications/org.chromium.Chromium.desktop", "Chromium"},
+        {"/usr/share/applications/google-chrome.desktop", "Google Chrome"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        FakeWorkspace workspace;
+        workspace.addInstalled(
+            {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), QString::fromLatin1(c.entry), {}});
+        SystemBrowserAccess access(workspace, scripting_, Defaults::standard());
+        access.refresh();
+        settle(access);
+        ASSERT_EQ(access.rows->size(), 1u);
+        EXPECT_EQ(access.rows->front().browser.name, QString::fromLatin1(c.shown));
+    }
 }
 
 // "Add extension" opens the browser on the page where it takes PlumLoft's extension, passed on the browser's

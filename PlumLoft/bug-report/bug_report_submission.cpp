@@ -26,6 +26,10 @@ void logMore(const QString& message) {
     log(LogCategory::MORE, message);
 }
 
+QString orUnknown(const QString& value) {
+    return value.isEmpty() ? QStringLiteral("unknown") : value;
+}
+
 struct Upload {
     QString fileName;
     QByteArray bytes;
@@ -165,7 +169,9 @@ private:
             {QStringLiteral("systemInfo"), systemInfo_},
             {QStringLiteral("timing"), timing ? rawValue(*timing) : QStringLiteral("Unknown")},
             {QStringLiteral("hasScreenshots"), screenshotsUrl_.has_value()},
-            {QStringLiteral("platform"), QStringLiteral("macOS")},
+            {QStringLiteral("platform"), QStringLiteral("Linux")},
+            {QStringLiteral("desktop"), orUnknown(services_.desktop)},
+            {QStringLiteral("sessionType"), orUnknown(services_.sessionType)},
         };
         if (screenshotsUrl_) {
             body.insert(QStringLiteral("screenshotsUrl"), *screenshotsUrl_);

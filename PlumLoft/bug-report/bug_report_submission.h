@@ -32,6 +32,10 @@ struct BugReportServices {
     std::function<std::optional<QByteArray>()> readLog;
     std::function<std::optional<QByteArray>()> collectCrashReports;
     std::function<QString()> systemInfo;
+    // The desktop the report was made on, as XDG_CURRENT_DESKTOP names it, and its session type ("x11", "wayland");
+    // empty when not known.
+    QString desktop;
+    QString sessionType;
     // Five upper-case hexadecimal digits by default.
     std::function<QString()> makeReportId;
 };

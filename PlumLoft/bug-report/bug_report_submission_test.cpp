@@ -91,6 +91,8 @@ protected:
         made.readLog = [this] { return log_; };
         made.collectCrashReports = [this] { return crashes_; };
         made.systemInfo = [] { return QStringLiteral("v1.0 (10) \u2022 Debian GNU/Linux 12 \u2022 Direct"); };
+        made.desktop = QStringLiteral("ubuntu:GNOME");
+        made.sessionType = QStringLiteral("wayland");
         made.makeReportId = [this] { return ids_.at(nextId_++); };
         return made;
     }
@@ -158,15 +160,17 @@ TEST_F(BugReportSubmissionTest, UploadsEveryPartCreateOnlyThenPostsTheRecord) {
     EXPECT_TRUE(QDir(temporary_.path()).isEmpty()) << "the archive is deleted after its upload";
 
     const QJsonObject record = postedRecord();
-    EXPECT_EQ(record.keys(), (QStringList{"description", "hasScreenshots", "platform", "reportId", "screenshotsUrl", "systemInfo",
-                                          "timing", "userEmail", "userId"}));
+    EXPECT_EQ(record.keys(), (QStringList{"description", "desktop", "hasScreenshots", "platform", "reportId", "screenshotsUrl",
+                                          "sessionType", "systemInfo", "timing", "userEmail", "userId"}));
     EXPECT_EQ(record.value("reportId").toString(), QStringLiteral("A1B2C"));
     EXPECT_EQ(record.value("userId").toString(), QStringLiteral("distinct-1"));
     EXPECT_EQ(record.value("userEmail").toString(), QStringLiteral("ada@example.com"));
     EXPECT_EQ(record.value("description").toString(),
               QStringLiteral("(Browser & Website Blocking)   Pages stay blocked\nafter unlock "));
     EXPECT_EQ(record.value("timing").toString(), QStringLiteral("I can reproduce it"));
-    EXPECT_EQ(record.value("platform").toString(), QStringLiteral("macOS"));
+    EXPECT_EQ(record.value("platform").toString(), QStringLiteral("Linux"));
+    EXPECT_EQ(record.value("desktop").toString(), QStringLiteral("ubuntu:GNOME"));
+    EXPECT_EQ(record.value("sessionType").toString(), QStringLiteral("wayland"));
     EXPECT_TRUE(record.value("hasScreenshots").toBool());
     EXPECT_TRUE(record.value("screenshotsUrl").toString().contains("bug-reports-macos%2FA1B2C%2Fscreenshots.zip"));
     std::lock_guard lock(mutex_);

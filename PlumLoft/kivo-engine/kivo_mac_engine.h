@@ -61,6 +61,9 @@ public:
         NotificationCenter* notifications = nullptr;
         // This program's own application id, never paused.
         QString ownBundleId;
+        // The desktop's file manager (the default handler of folders), never paused either, so that files stay in
+        // reach whatever a Kivo blocks; empty when the desktop names none.
+        QString fileManagerId;
         // The focus engine hears of range flips and stored session changes; queued on the run loop.
         std::function<void(const QString& kivoId, bool inRange)> kivoRangeChanged;
         std::function<void(const Kivo& kivo, const std::optional<KivoFocusSession>& previous)> focusSessionChanged;

@@ -56,6 +56,25 @@ TEST_F(KivoRangingSeriesTest, AnInsideKivoInRangePausesItsAppsAndSitesAndRelease
     EXPECT_TRUE(log().contains("Verdicts changed. Engaged [], released [\"PL-000000000001\"]"));
 }
 
+// A Kivo that allows nothing pauses every application but this program and the desktop's file manager.
+TEST_F(KivoRangingSeriesTest, AnAllowNothingKivoSparesThisProgramAndTheFileManager) {
+    Kivo strict = kivo();
+    strict.loftPhoneMode = true;
+    pair(strict);
+    for (int sample = 0; sample < 4; ++sample) {
+        hear(kRangingKivoId, kNear);
+    }
+    ASSERT_TRUE(engaged());
+    const struct {
+        const char* bundleId;
+        bool paused;
+    } cases[] = {{"org.other", true}, {"plumloft", false}, {"org.example.Files", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine().pauseConfigForApp(QString::fromLatin1(c.bundleId), QStringLiteral("App")).has_value(), c.paused)
+            << c.bundleId;
+    }
+}
+
 TEST_F(KivoRangingSeriesTest, HysteresisKeepsTheVerdictAcrossTheRadius) {
     pair(kivo());
     hearFor(kRangingKivoId, kNear, 4);

@@ -18,8 +18,6 @@ using kivo_engine::kivoLog;
 
 namespace {
 
-const QString kNeverPausedApp = QStringLiteral("com.apple.finder");
-
 bool hasTargets(const Kivo& kivo) {
     return kivo.loftPhoneMode == true || !kivo.apps.empty() || !kivo.sites.empty();
 }
@@ -154,7 +152,7 @@ PauseConfig makePauseConfig(const Kivo& kivo, const QString& name, const QString
 }  // namespace
 
 std::optional<PauseConfig> KivoMacEngine::pauseConfigForApp(const QString& bundleId, const QString& name) const {
-    if (bundleId == env_.ownBundleId || bundleId == kNeverPausedApp) {
+    if (bundleId == env_.ownBundleId || (!env_.fileManagerId.isEmpty() && bundleId == env_.fileManagerId)) {
         return std::nullopt;
     }
     const std::shared_ptr<const Snapshot> snapshot = currentSnapshot();

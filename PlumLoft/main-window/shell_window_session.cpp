@@ -30,6 +30,9 @@ void ShellWindowSession::windowBecameKey() {
         refreshSession();
     }
     gate_.startLockTimerIfNeeded();
+    // The gate's own ticker is what marks a waited-out timer as passed; without it a lock of the timer alone would
+    // never lift. It starts once and keeps going for the gate's life.
+    gate_.startLockScreenTimer();
     center_.post(QString::fromLatin1(kMainWindowBecameKeyNotification));
 }
 

@@ -19,8 +19,8 @@ public:
     // The presenter of the window's prompts: a relock or close cancels only a prompt the window owns.
     void setGatePresenter(ShellGatePresenter* presenter) { presenter_ = presenter; }
 
-    // The window became key: a new session once per showing, the lock timer's wait starts if it is due, and the
-    // window's screens hear of it ("mainWindowBecameKey").
+    // The window became key: a new session once per showing, the lock timer's wait starts if it is due, the gate's
+    // one-second ticker runs from then on, and the window's screens hear of it ("mainWindowBecameKey").
     void windowBecameKey();
     // The application resigned active while the window is the main window.
     void applicationResignedActive();

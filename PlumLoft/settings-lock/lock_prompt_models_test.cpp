@@ -107,7 +107,11 @@ TEST_F(LockScreenTest, RowsFollowThePasscodeAndTheCountdown) {
     gate_->passcodeAccepted();
     EXPECT_EQ(model->passcodeRow(), (SettingsLockScreenModel::LockRow{QStringLiteral("Passcode entered"), Mark::done, false}));
     EXPECT_FALSE(*gate_->showLockSettingsTimerPrompt) << "passcode only: no timer prompt";
-    gate_->lockTimerCompletedInThisSession.set(true);
+    // The gate's ticker ends the wait: 16 of the 60 seconds have passed.
+    gate_->startLockScreenTimer();
+    loop_.advance(43);
+    EXPECT_EQ(model->timerRow()->text, QStringLiteral("Wait out 0:01"));
+    loop_.advance(1);
     EXPECT_EQ(model->timerRow()->text, QStringLiteral("Timer ended"));
 
     settings_->setLockTimerIndex(11);

@@ -291,6 +291,38 @@ TEST_F(SettingsWindowScreenTest, AdvancedPageCountsOpensPerChosenOption) {
     EXPECT_EQ(lastEvent(QStringLiteral("globalSettings-CountOpens"))->value(QStringLiteral("index")), QVariant(1));
 }
 
+// Someone whose tray icon went missing learns where it comes back, and can open the running desktop's own panel
+// settings where it has a program for them; elsewhere the row says there is none rather than offer a button.
+TEST_F(SettingsWindowScreenTest, GeneralPageHelpsBringTheTrayIconBack) {
+    const QByteArray desktopBefore = qgetenv("XDG_CURRENT_DESKTOP");
+    const QString extensions = QStringLiteral("/usr/share/applications/org.gnome.Extensions.desktop");
+    workspace_.addInstalled({QStringLiteral("org.gnome.Extensions"), QStringLiteral("Extensions"), extensions, {}});
+    services_->workspace = &workspace_;
+    const struct {
+        const char* desktop;
+        bool opensSettings;
+    } cases[] = {{"ubuntu:GNOME", true}, {"KDE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        HeadlessHost& host = open(SystemSettingsSection::general);
+        host.graph().invalidate();
+        host.update();
+        EXPECT_TRUE(host.findText(QStringLiteral("Add to the panel")));
+        const viewkit::testing::Node button = host.findLabel(QStringLiteral("Open Panel Settings"));
+        ASSERT_EQ(button.exists(), c.opensSettings);
+        if (c.opensSettings) {
+            button.tap();
+            ASSERT_FALSE(workspace_.openedApplications().empty());
+            EXPECT_EQ(workspace_.openedApplications().back().location, extensions);
+        } else {
+            EXPECT_TRUE(host.find(viewkit::testing::Query::textContaining(
+                QStringLiteral("This computer's desktop has no panel settings PlumLoft can open."))));
+        }
+    }
+    qputenv("XDG_CURRENT_DESKTOP", desktopBefore);
+}
+
 TEST_F(SettingsWindowScreenTest, AboutPageShowsTheVersionAndAsksForAnUpdateCheck) {
     EXPECT_EQ(SystemAboutSettings::versionText(QStringLiteral("2.4"), std::nullopt), QStringLiteral("2.4 (?)"));
     EXPECT_EQ(SystemAboutSettings::versionText(std::nullopt, std::nullopt), QStringLiteral("? (?)"));
@@ -329,6 +361,11 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Check again")));
     EXPECT_TRUE(host.findText(QStringLiteral("Trimly social media")));
+    EXPECT_TRUE(
+        host.findText(QStringLiteral("Works in Chrome and other Chromium browsers, such as Brave, Edge and Vivaldi. Not in "
+                                     "Firefox. It has its own settings, under its icon in the browser\u2019s toolbar, and "
+                                     "doesn\u2019t follow your groups.")))
+        << "the card says where the extension works";
     // No store page in this install: no button that could not act, and the card says why.
     EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
     EXPECT_TRUE(host.findText(QStringLiteral("No store link in this install")));

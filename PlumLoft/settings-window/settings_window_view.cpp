@@ -27,6 +27,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/workspace/desktop_settings.h"
 #include "viewkit/animation.h"
 #include "viewkit/controls.h"
 #include "viewkit/views.h"
@@ -60,6 +61,30 @@ View caption(const QString& text) {
 
 View toggleRow(const QString& title, const std::optional<QString>& subtitle, bool value, std::function<void(bool)> change) {
     return PLToggleRow(title, subtitle, std::nullopt, Binding<bool>([value] { return value; }, std::move(change)));
+}
+
+// For someone whose tray icon went missing: where it comes back, with the desktop's own panel settings one press
+// away where this desktop has a program for them.
+View panelHelpRow(Workspace* workspace) {
+    const std::optional<InstalledApplication> program =
+        workspace ? desktopSettingsApplication(*workspace, DesktopSettingsPane::panel) : std::nullopt;
+    QString help = QStringLiteral(
+        "If the PlumLoft icon is missing from the panel, bring it back in the panel's settings. While the panel has no "
+        "place for status icons, PlumLoft shows its icon in a small window at the top right of the screen.");
+    if (!program) {
+        help += QStringLiteral(" This computer's desktop has no panel settings PlumLoft can open.");
+        return SystemValueRow(QStringLiteral("Add to the panel"), help, EmptyView());
+    }
+    return SystemValueRow(QStringLiteral("Add to the panel"), help,
+                          pillButton(QStringLiteral("Open Panel Settings"), [workspace, location = program->location] {
+                              log(LogCategory::SETT, QStringLiteral("Open Panel Settings clicked"));
+                              workspace->openApplication(location, {}, {}, [location](const QString& error) {
+                                  if (!error.isEmpty()) {
+                                      log(LogCategory::SETT,
+                                          QStringLiteral("Panel settings did not open (%1): %2").arg(location, error));
+                                  }
+                              });
+                          }));
 }
 
 void postCheckForUpdates() {
@@ -287,6 +312,8 @@ View SystemGeneralSettings::body() {
         QStringLiteral("Show main window shortcut"),
         QStringLiteral("Opens the PlumLoft window instantly with a keyboard shortcut. Click to record a new shortcut."),
         Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
+    general.push_back(SystemCardDivider());
+    general.push_back(panelHelpRow(services->workspace));
     page.push_back(SystemSettingsCard(std::move(general))
                        .onChange<bool>(*settings.reloadAppAfterForceQuit,
                                        [model](const bool&, const bool&) { model->storeRelaunchSetting(); }));
@@ -400,10 +427,17 @@ View TrimlySettingsCard::body() {
     }
     return VStack(HorizontalAlignment::leading(), 8,
                   {SystemSettingsCard(
-                      {SystemValueRow(QStringLiteral("Trimly social media"),
-                                      QStringLiteral("Hides the feed, Shorts, Reels and other recommendations on "
-                                                     "seven social sites. Search, messages and profiles keep working."),
-                                      trailing)})})
+                       {SystemValueRow(QStringLiteral("Trimly social media"),
+                                       QStringLiteral("Hides the feed, Shorts, Reels and other recommendations on "
+                                                      "seven social sites. Search, messages and profiles keep working."),
+                                       trailing)}),
+                   // Which browsers it works in, so no one looks for it in a browser it cannot run in.
+                   Text(QStringLiteral("Works in Chrome and other Chromium browsers, such as Brave, Edge and Vivaldi. Not in "
+                                       "Firefox. It has its own settings, under its icon in the browser\u2019s toolbar, and "
+                                       "doesn\u2019t follow your groups."))
+                       .font(designFontOf(13, Font::Weight::Regular))
+                       .foregroundColor(DSColor::fgSecondary())
+                       .fixedSize(false, true)})
         .onAppear([status] { status->refresh(); });
 }
 

@@ -491,7 +491,7 @@ void AppDelegate::uninstall() {
         // and quits. A notification could not say as much, and an alert would go with the application.
         const QString prefix = *untrashedPrefix;
         environment_.alerts.runModal(
-            {QStringLiteral("Drag PlumLoft to the Trash"),
+            {QStringLiteral("Finish removing PlumLoft"),
              QStringLiteral("PlumLoft couldn't be moved to the Trash. ") + summary +
                  QStringLiteral(" When you choose OK, PlumLoft quits and the file manager shows the folder that holds it, so "
                                 "you can move it to the Trash."),

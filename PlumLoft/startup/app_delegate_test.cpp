@@ -567,7 +567,7 @@ TEST_F(AppDelegateTest, AnUninstallThatCannotTrashStaysUntilTheUserHasSeenItAndS
     launch();
     delegate_->uninstall();
     ASSERT_EQ(alerts_.pending.size(), 1u);
-    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Drag PlumLoft to the Trash"));
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Finish removing PlumLoft"));
     const std::string text = alerts_.pending[0].alert.informativeText.toStdString();
     EXPECT_THAT(text, HasSubstr("Removed the relaunch helper's user service, the autostart entry"));
     EXPECT_THAT(text, HasSubstr("Not removed: " + prefix_->toStdString()));

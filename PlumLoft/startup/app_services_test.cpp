@@ -13,6 +13,8 @@
 #include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/testing/startup_fakes.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/websites-home/websites_environment.h"
+#include "PlumLoft/websites-home/websites_home_view.h"
 #include "platform/browser-bridge/fake_browser_scripting.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/notification_center.h"
@@ -21,6 +23,7 @@
 #include "platform/network/fake_http_client.h"
 #include "platform/notifications/fake_user_notification_center.h"
 #include "platform/workspace/fake_workspace.h"
+#include "viewkit/testing/headless_host.h"
 
 namespace plumloft {
 namespace {
@@ -115,6 +118,35 @@ TEST_F(AppServicesTest, TheMainWindowGetsTheApplicationsTheme) {
     auto theme = std::make_shared<AppConfig>();
     MainWindowServices mainWindow(*services_, shell, gate, theme);
     EXPECT_EQ(mainWindow.rootEnvironment().object<AppConfig>(), theme);
+}
+
+// The main window's lists show an application of a group with its own icon, looked up in the workspace the process
+// watches, rather than the glyph that stands for an application that is not installed.
+TEST_F(AppServicesTest, TheMainWindowShowsAGroupsApplicationWithItsOwnIcon) {
+    const QString location = QStringLiteral("/apps/org.example.Editor.desktop");
+    workspace_->addInstalled({kEditorApp.bundleIdentifier, kEditorApp.localizedName, location, {}});
+    QPixmap red(64, 64);
+    red.fill(Qt::red);
+    workspace_->setIcon(location, QIcon(red));
+    const std::optional<QUuid> id = makeNewGroup(services_->engine());
+    ASSERT_TRUE(id);
+    WebsitesGroupStore(services_->engine(), *id)
+        .addApps({}, {BlockedAppInfo::make(location, kEditorApp.localizedName, kEditorApp.bundleIdentifier)});
+
+    testing::FakeApplicationShell shell;
+    auto gate = std::make_shared<PasswordGateManager>(services_->settings());
+    MainWindowServices mainWindow(*services_, shell, gate, std::make_shared<AppConfig>());
+    viewkit::testing::HeadlessHost host([] { return viewkit::Make<WebsitesHomeView>([](const QUuid&) {}, [] {}); },
+                                        QSizeF(900, 700), mainWindow.rootEnvironment());
+    ASSERT_TRUE(host.findText(kEditorApp.localizedName));
+    const QImage shot = host.snapshot(1).convertToFormat(QImage::Format_RGB32);
+    int iconPixels = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            iconPixels += shot.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(iconPixels, 0) << "the editor's own icon is drawn beside its name";
 }
 
 // The port comes from the environment or the services file; anything that is not a port keeps the product's.

@@ -158,6 +158,14 @@ BugReportServices makeBugReportServices(AppServices& services) {
         const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
         return makeSystemInfo(QCoreApplication::applicationVersion(), build.toString(), osVersionString());
     };
+    made.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    made.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    if (made.sessionType.isEmpty() || made.sessionType == QLatin1String("tty")) {
+        // Started outside a login manager's session: the display it reached tells.
+        made.sessionType = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QStringLiteral("wayland")
+                           : !qEnvironmentVariableIsEmpty("DISPLAY")       ? QStringLiteral("x11")
+                                                                           : made.sessionType;
+    }
     return made;
 }
 

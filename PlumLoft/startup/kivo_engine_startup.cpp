@@ -20,6 +20,8 @@
 #include "platform/foundation/service_settings.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/power/power_monitor_dbus.h"
+#include "platform/workspace/application_id_table.h"
+#include "platform/workspace/default_application.h"
 
 namespace plumloft {
 
@@ -48,6 +50,9 @@ KivoEngineStartup::KivoEngineStartup(RunLoop& runLoop) {
     env.power = power_.get();
     env.notifications = &NotificationCenter::defaultCenter();
     env.ownBundleId = QStringLiteral("com.quenbrook.plumloftapp");
+    if (const auto fileManager = defaultApplicationForMimeType(QStringLiteral("inode/directory"))) {
+        env.fileManagerId = mappedIdentityForDesktopId(*fileManager).bundleIdentifier;
+    }
     env.kivoRangeChanged = [this](const QString& kivoId, bool inRange) { focus_->kivoRangeChanged(kivoId, inRange); };
     env.focusSessionChanged = [this](const Kivo& kivo, const std::optional<KivoFocusSession>& previous) {
         focus_->focusSessionChanged(kivo, previous);

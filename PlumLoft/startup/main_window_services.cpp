@@ -34,6 +34,7 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/app_config.h"
+#include "PlumLoft/ui-kit/site_icon_views.h"
 #include "PlumLoft/ui-kit/site_icons.h"
 #include "PlumLoft/url-tester/url_tester_view.h"
 #include "PlumLoft/websites-home/host_window_state.h"
@@ -171,6 +172,8 @@ viewkit::EnvironmentValues MainWindowServices::rootEnvironment() const {
     environment.setObject(typeid(WebsitesEnvironment), websites_);
     environment.setObject(typeid(ShellEnvironment), shell_);
     environment.setObject(typeid(AppConfig), theme_);
+    // Every list of the window that names an application shows its icon from here.
+    environment.set<WorkspaceEnvironmentKey>(&services_.workspace());
     return environment;
 }
 

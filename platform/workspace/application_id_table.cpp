@@ -11,6 +11,8 @@ struct KnownDesktopId {
     const char* bundleIdentifier;
     // Null keeps the entry's own name.
     const char* name;
+    // The product's own name where the identifier is another product's; null where it is the same product.
+    const char* ownName = nullptr;
 };
 
 // Distribution packages, Flatpak and Snap ids of the same application map to one identifier; ids of distinct
@@ -20,10 +22,10 @@ struct KnownDesktopId {
 constexpr std::array kKnownDesktopIds = {
     KnownDesktopId{"google-chrome", "com.google.Chrome", "Google Chrome"},
     KnownDesktopId{"com.google.Chrome", "com.google.Chrome", "Google Chrome"},
-    KnownDesktopId{"chromium", "com.google.Chrome", "Google Chrome"},
-    KnownDesktopId{"chromium-browser", "com.google.Chrome", "Google Chrome"},
-    KnownDesktopId{"chromium_chromium", "com.google.Chrome", "Google Chrome"},
-    KnownDesktopId{"org.chromium.Chromium", "com.google.Chrome", "Google Chrome"},
+    KnownDesktopId{"chromium", "com.google.Chrome", "Google Chrome", "Chromium"},
+    KnownDesktopId{"chromium-browser", "com.google.Chrome", "Google Chrome", "Chromium"},
+    KnownDesktopId{"chromium_chromium", "com.google.Chrome", "Google Chrome", "Chromium"},
+    KnownDesktopId{"org.chromium.Chromium", "com.google.Chrome", "Google Chrome", "Chromium"},
     KnownDesktopId{"google-chrome-canary", "com.google.Chrome.canary", "Google Chrome Canary"},
     KnownDesktopId{"brave-browser", "com.brave.Browser", "Brave Browser"},
     KnownDesktopId{"com.brave.Browser", "com.brave.Browser", "Brave Browser"},
@@ -48,17 +50,32 @@ constexpr std::array kKnownDesktopIds = {
     KnownDesktopId{"md.obsidian.Obsidian", "md.obsidian", nullptr},
 };
 
-}  // namespace
-
-MappedIdentity mappedIdentityForDesktopId(const QString& desktopId) {
+const KnownDesktopId* knownDesktopId(const QString& desktopId) {
     for (const auto& known : kKnownDesktopIds) {
         if (desktopId == QLatin1String(known.desktopId)) {
-            MappedIdentity identity{QString::fromLatin1(known.bundleIdentifier), std::nullopt};
-            if (known.name) {
-                identity.name = QString::fromLatin1(known.name);
-            }
-            return identity;
+            return &known;
         }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<QString> ownProductName(const QString& desktopId) {
+    const KnownDesktopId* known = knownDesktopId(desktopId);
+    if (!known || !known->ownName) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(known->ownName);
+}
+
+MappedIdentity mappedIdentityForDesktopId(const QString& desktopId) {
+    if (const KnownDesktopId* known = knownDesktopId(desktopId)) {
+        MappedIdentity identity{QString::fromLatin1(known->bundleIdentifier), std::nullopt};
+        if (known->name) {
+            identity.name = QString::fromLatin1(known->name);
+        }
+        return identity;
     }
     // Chrome names its application ids with 32 letters from a to p.
     static const QRegularExpression chromeApp(QStringLiteral("^chrome-([a-p]{32})-[^-].*$"));

@@ -18,4 +18,8 @@ struct MappedIdentity {
 
 MappedIdentity mappedIdentityForDesktopId(const QString& desktopId);
 
+// The name of the product a desktop id belongs to where its identity is another product's ("Chromium" for the
+// Chromium ids, which stand for Chrome), for screens that name the browser the user has; none for every other id.
+std::optional<QString> ownProductName(const QString& desktopId);
+
 }  // namespace plumloft

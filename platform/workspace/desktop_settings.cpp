@@ -1,6 +1,7 @@
 #include "platform/workspace/desktop_settings.h"
 
 #include <QStringList>
+#include <span>
 
 namespace plumloft {
 namespace {
@@ -20,6 +21,14 @@ constexpr SettingsProgram kBluetoothPrograms[] = {
     {"blueman-manager", "XFCE:MATE:LXDE:LXQt"},
 };
 
+// Where each desktop's panel shows or hides status icons: GNOME through its status-icon extension, turned on in
+// Extensions; Xfce in its panel preferences. Only the running desktop's own serves: another desktop's panel
+// settings would change a panel that is not on screen.
+constexpr SettingsProgram kPanelPrograms[] = {
+    {"org.gnome.Extensions", "GNOME"},
+    {"panel-preferences", "XFCE"},
+};
+
 bool shippedBy(const SettingsProgram& program, const QStringList& desktops) {
     const QStringList shippers = QString::fromLatin1(program.desktops).split(QLatin1Char(':'));
     for (const QString& desktop : desktops) {
@@ -34,13 +43,23 @@ bool shippedBy(const SettingsProgram& program, const QStringList& desktops) {
 
 std::optional<InstalledApplication> desktopSettingsApplication(const Workspace& workspace, DesktopSettingsPane pane,
                                                                const QString& currentDesktop) {
+    std::span<const SettingsProgram> programs;
+    bool othersServe = false;
     switch (pane) {
     case DesktopSettingsPane::bluetooth:
+        programs = kBluetoothPrograms;
+        othersServe = true;
+        break;
+    case DesktopSettingsPane::panel:
+        programs = kPanelPrograms;
         break;
     }
     const QStringList desktops = currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const bool own : {true, false}) {
-        for (const SettingsProgram& program : kBluetoothPrograms) {
+        if (!own && !othersServe) {
+            break;
+        }
+        for (const SettingsProgram& program : programs) {
             if (shippedBy(program, desktops) != own) {
                 continue;
             }

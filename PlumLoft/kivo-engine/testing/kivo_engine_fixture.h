@@ -45,6 +45,7 @@ protected:
             env.power = &power_;
             env.notifications = &notifications_;
             env.ownBundleId = QStringLiteral("plumloft");
+            env.fileManagerId = QStringLiteral("org.example.Files");
             env.kivoRangeChanged = [this](const QString& id, bool inRange) { rangeChanges_.emplace_back(id, inRange); };
             env.focusSessionChanged = [this](const Kivo& kivo, const std::optional<KivoFocusSession>&) {
                 focusChanges_.push_back(kivo.id);
