@@ -258,6 +258,11 @@ View KivoDetailView::membersCard(const Kivo& kivo) {
 }
 
 void KivoDetailView::shareInvite(const Kivo& kivo) {
+    // Without an invite host there is no link: nothing is copied or counted as shared, and the sheet says why.
+    if (!kivoInviteLink(kivo, members_->inviteLinkHost())) {
+        showInviteQR_ = true;
+        return;
+    }
     if (services_.copyInviteLink) {
         services_.copyInviteLink(kivo);
     } else {

@@ -292,6 +292,17 @@ TEST_F(KivoDetailViewTest, AnAppIsAddedOnlyWhileThePageThatAskedIsOpen) {
     EXPECT_TRUE(stored().apps.empty()) << "the page that asked is gone";
 }
 
+TEST_F(KivoDetailViewTest, WithoutAnInviteHostNothingIsSharedAndTheSheetSaysWhy) {
+    members_->linkHost.clear();
+    HeadlessHost& page = open();
+    page.findLabel(QStringLiteral("Invite")).tap();
+    page.update();
+    ASSERT_EQ(page.sheetCount(), 1u);
+    EXPECT_TRUE(page.findText(QStringLiteral("Invite links are not set up on this computer.")));
+    EXPECT_TRUE(copied_.empty());
+    EXPECT_TRUE(events_.empty()) << "no invite was shared";
+}
+
 TEST_F(KivoDetailViewTest, BluetoothOffAndAMissingKivo) {
     engine_->settings.bluetooth = false;
     HeadlessHost& page = open();
