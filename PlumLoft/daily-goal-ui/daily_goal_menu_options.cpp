@@ -11,13 +11,12 @@ namespace {
 
 constexpr qint64 kWarningChoices[] = {0, 15, 30, 60};
 
+// Only the choices are offered: a stored value that is none of them selects the first, and stays stored until
+// an option is chosen.
 DailyGoalMenuOptions makeOptions(std::vector<qint64> choices, qint64 stored, const std::function<QString(qint64)>& label) {
-    auto position = std::lower_bound(choices.begin(), choices.end(), stored);
-    if (position == choices.end() || *position != stored) {
-        position = choices.insert(position, stored);
-    }
+    const auto position = std::find(choices.begin(), choices.end(), stored);
     DailyGoalMenuOptions options;
-    options.selection = static_cast<int>(position - choices.begin());
+    options.selection = position == choices.end() ? 0 : static_cast<int>(position - choices.begin());
     for (qint64 value : choices) {
         options.labels << label(value);
     }
@@ -35,9 +34,8 @@ std::optional<qint64> DailyGoalMenuOptions::value(int index) const {
 }
 
 DailyGoalMenuOptions dailyGoalWarningOptions(qint64 warningMinutes) {
-    // Any value of 0 or less keeps every warning off, which is the "Off" option.
     return makeOptions(
-        std::vector<qint64>(std::begin(kWarningChoices), std::end(kWarningChoices)), std::max<qint64>(0, warningMinutes),
+        std::vector<qint64>(std::begin(kWarningChoices), std::end(kWarningChoices)), warningMinutes,
         [](qint64 minutes) { return minutes <= 0 ? QStringLiteral("Off") : QStringLiteral("%1m before").arg(minutes); });
 }
 

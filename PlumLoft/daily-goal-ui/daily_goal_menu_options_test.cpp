@@ -9,7 +9,7 @@
 namespace plumloft {
 namespace {
 
-TEST(DailyGoalMenuOptionsTest, WarningOptionsShowWhatIsStored) {
+TEST(DailyGoalMenuOptionsTest, WarningOptionsAreTheFourChoices) {
     struct Case {
         qint64 stored;
         QStringList labels;
@@ -20,11 +20,10 @@ TEST(DailyGoalMenuOptionsTest, WarningOptionsShowWhatIsStored) {
         {30, standard, 2},
         {0, standard, 0},
         {60, standard, 3},
-        // A warning that is on never reads "Off".
-        {45, {"Off", "15m before", "30m before", "45m before", "60m before"}, 3},
-        {90, {"Off", "15m before", "30m before", "60m before", "90m before"}, 4},
-        {5, {"Off", "5m before", "15m before", "30m before", "60m before"}, 1},
-        // Any value of 0 or less keeps the warnings off.
+        // A stored time that is none of the choices is not offered: the first option stands selected.
+        {45, standard, 0},
+        {90, standard, 0},
+        {5, standard, 0},
         {-10, standard, 0},
     };
     for (const Case& c : cases) {
@@ -36,7 +35,7 @@ TEST(DailyGoalMenuOptionsTest, WarningOptionsShowWhatIsStored) {
     }
 }
 
-TEST(DailyGoalMenuOptionsTest, GoalOptionsShowWhatIsStored) {
+TEST(DailyGoalMenuOptionsTest, GoalOptionsAreTheAcceptedGoals) {
     const DailyGoalMenuOptions standard = dailyGoalGoalOptions(240);
     ASSERT_EQ(standard.labels.size(), 48);
     EXPECT_EQ(standard.labels.front(), "15m");
@@ -44,14 +43,14 @@ TEST(DailyGoalMenuOptionsTest, GoalOptionsShowWhatIsStored) {
     EXPECT_EQ(standard.labels.back(), "12h");
     EXPECT_EQ(standard.labels[standard.selection], "4h");
 
-    const DailyGoalMenuOptions between = dailyGoalGoalOptions(250);
-    ASSERT_EQ(between.labels.size(), 49);
-    EXPECT_EQ(between.labels[between.selection], "4h 10m");
-    EXPECT_EQ(between.value(between.selection - 1), 240);
-    EXPECT_EQ(between.value(between.selection + 1), 255);
-    EXPECT_EQ(dailyGoalGoalOptions(800).labels.back(), "13h 20m");
-    EXPECT_EQ(between.value(-1), std::nullopt);
-    EXPECT_EQ(between.value(49), std::nullopt);
+    for (const qint64 stored : {250, 800, 0}) {
+        SCOPED_TRACE(stored);
+        const DailyGoalMenuOptions other = dailyGoalGoalOptions(stored);
+        EXPECT_EQ(other.labels, standard.labels) << "a goal that is none of the choices is not offered";
+        EXPECT_EQ(other.selection, 0);
+    }
+    EXPECT_EQ(standard.value(-1), std::nullopt);
+    EXPECT_EQ(standard.value(48), std::nullopt);
 }
 
 // The bedtime hours follow the user's clock.
@@ -88,22 +87,26 @@ TEST_F(DailyGoalSettingsOptionsTest, ChoosingWritesTheSettingAtOnce) {
     chooseDailyGoalWarning(settings(), 3);
     EXPECT_EQ(sharedDefaults().integerForKey(warningKey), 60);
     settings().setWarningMinutes(45);
-    chooseDailyGoalWarning(settings(), 3);
-    EXPECT_EQ(settings().warningMinutes(), 45) << "the extra option is the stored time itself";
+    EXPECT_EQ(
+        DailyGoalNotificationRowsContent::make(settings(), UserNotificationCenter::Availability::available).warning.labels.size(),
+        4);
+    EXPECT_EQ(settings().warningMinutes(), 45) << "kept until an option is chosen";
     chooseDailyGoalWarning(settings(), 7);
     EXPECT_EQ(settings().warningMinutes(), 45) << "outside the list";
+    chooseDailyGoalWarning(settings(), 3);
+    EXPECT_EQ(settings().warningMinutes(), 60);
     EXPECT_TRUE(events().empty()) << "the rows send no event";
 
     // Every choice of goal is stored and reported, also the goal already stored.
-    settings().setGoalMinutes(250);
+    settings().setGoalMinutes(240);
     const DailyGoalSettingsSheetContent sheet = DailyGoalSettingsSheetContent::make(settings(), Defaults::standard());
-    EXPECT_EQ(sheet.goal.labels[sheet.goal.selection], "4h 10m");
+    EXPECT_EQ(sheet.goal.labels[sheet.goal.selection], "4h");
     chooseDailyGoalGoal(settings(), sheet.goal.selection);
     chooseDailyGoalGoal(settings(), 0);
     EXPECT_EQ(settings().goalMinutes(), 15);
     ASSERT_EQ(events().size(), 2u);
     EXPECT_EQ(events()[0].name, "dailyGoalChanged");
-    EXPECT_EQ(events()[0].properties, (QVariantMap{{"goalMinutes", 250}}));
+    EXPECT_EQ(events()[0].properties, (QVariantMap{{"goalMinutes", 240}}));
     EXPECT_EQ(events()[1].properties, (QVariantMap{{"goalMinutes", 15}}));
 }
 

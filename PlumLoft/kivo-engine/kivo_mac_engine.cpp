@@ -52,7 +52,7 @@ KivoMacEngine::KivoMacEngine(Environment environment) : env_(std::move(environme
     const QVariant window = defaults.object(QString::fromLatin1(kWindowSizeKey));
     bool isInteger = false;
     const qlonglong windowValue = window.toLongLong(&isInteger);
-    windowSize_ = window.isValid() && isInteger ? static_cast<int>(windowValue) : kDefaultKivoWindowSize;
+    windowSize_ = window.isValid() && isInteger ? boundedWindowSize(windowValue) : kDefaultKivoWindowSize;
 
     computerCalibrationStart_ = now();
     advertCountsSince_ = now();

@@ -20,8 +20,6 @@ constexpr size_t kMinimumComputerSamples = 4;
 constexpr size_t kMinimumLiveSamples = 3;
 constexpr size_t kMinimumSpotSamples = 5;
 constexpr TimeInterval kLateFinishAllowance = 5;
-constexpr int kSmallestWindow = 4;
-constexpr int kLargestWindow = 8;
 
 }  // namespace
 
@@ -221,7 +219,7 @@ std::optional<ComputerCalibrationResult> KivoMacEngine::finishComputerCalibratio
     const double duration = std::max(elapsed, plannedSeconds);
     const double rate = duration > 0 ? double(samples.size()) / duration : 0;
     const auto offset = kivoCalibrationOffset(samples);
-    const int window = std::clamp(static_cast<int>(std::lround(13 * rate)), kSmallestWindow, kLargestWindow);
+    const int window = boundedWindowSize(std::lround(13 * rate));
     QString line =
         QStringLiteral("Computer calibration ended with %1 samples").arg(samples.size()) + QString::asprintf(" (%.2f/s)", rate);
     if (offset) {
@@ -237,7 +235,7 @@ std::optional<ComputerCalibrationResult> KivoMacEngine::finishComputerCalibratio
 void KivoMacEngine::applyComputerCalibration(int newWindowSize, double offsetDb) {
     const double delta = offsetDb - rssiOffset_;
     rssiOffset_ = offsetDb;
-    windowSize_ = std::clamp(newWindowSize, kSmallestWindow, kLargestWindow);
+    windowSize_ = boundedWindowSize(newWindowSize);
     env_.defaults->setDouble(QString::fromLatin1(kRssiOffsetKey), rssiOffset_);
     env_.defaults->setInteger(QString::fromLatin1(kWindowSizeKey), windowSize_);
     isComputerCalibrated.setIfChanged(true);

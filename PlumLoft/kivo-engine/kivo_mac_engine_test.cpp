@@ -158,6 +158,12 @@ TEST_F(KivoMacEngineTest, CalibrationSettingsLoadWithTheirDefaults) {
         {"nothing stored", QVariant(), QVariant(), 0, false, 8},
         {"stored", QVariant(4.5), QVariant(6), 4.5, true, 6},
         {"not numbers", QVariant(QStringLiteral("x")), QVariant(QStringLiteral("y")), 0, true, 8},
+        // A window outside what calibration writes would never fill (or could not be trimmed to): it is clamped.
+        {"zero window", QVariant(), QVariant(0), 0, false, 4},
+        {"negative window", QVariant(), QVariant(-3), 0, false, 4},
+        {"window below the smallest", QVariant(), QVariant(1), 0, false, 4},
+        {"window above the largest", QVariant(), QVariant(50), 0, false, 8},
+        {"window beyond an int", QVariant(), QVariant(qlonglong(1) << 32), 0, false, 8},
     };
     for (const Case& c : cases) {
         engine_.reset();

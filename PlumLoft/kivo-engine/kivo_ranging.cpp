@@ -47,6 +47,10 @@ double distanceForRssi(double rssi) {
     return 0.00355519 * std::pow(0.906169, rssi);
 }
 
+int boundedWindowSize(qint64 windowSize) {
+    return static_cast<int>(std::clamp<qint64>(windowSize, kSmallestKivoWindowSize, kLargestKivoWindowSize));
+}
+
 int minimumFill(int windowSize) {
     return windowSize + 1 <= 3 ? 2 : (windowSize + 1) / 2;
 }
@@ -123,6 +127,7 @@ bool isUpdatingPosition(const KivoRuntimeState& state, double adjusted, double r
 
 KivoSampleOutcome applySample(KivoRuntimeState& state, double adjusted, Date timestamp, double radiusMeters, int windowSize,
                               bool alreadyUpdating) {
+    windowSize = boundedWindowSize(windowSize);
     KivoSampleOutcome outcome;
     if (state.lastSample && timestamp - *state.lastSample > kKivoFreshSeconds) {
         outcome.restarted = true;

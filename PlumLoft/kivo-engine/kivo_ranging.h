@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,12 @@ inline constexpr TimeInterval kKivoFreshSeconds = 12;
 bool isFresh(Date timestamp, Date now);
 // The window size when no calibration stored one.
 inline constexpr int kDefaultKivoWindowSize = 8;
+// Calibration picks a window from 4 to 8 values.
+inline constexpr int kSmallestKivoWindowSize = 4;
+inline constexpr int kLargestKivoWindowSize = 8;
+// A window size brought into the calibrated range. A window that holds fewer values than it needs to count as
+// filled never yields a verdict, so the Kivo would never engage; a negative one cannot be trimmed to at all.
+int boundedWindowSize(qint64 windowSize);
 
 // 0.00355519 × 0.906169^rssi metres (1 m at about -57.2 dB, 20 m at about -87.6 dB); +infinity for exactly 0.
 double distanceForRssi(double rssi);

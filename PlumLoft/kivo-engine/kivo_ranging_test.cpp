@@ -114,6 +114,22 @@ TEST(KivoRangingTest, TheWindowFillsThenTheDistanceFollowsThePeak) {
     EXPECT_EQ(state.window.size(), 8u) << "the window keeps the last windowSize values";
 }
 
+TEST(KivoRangingTest, AWindowSizeOutsideTheCalibratedRangeStillYieldsAVerdict) {
+    struct Case {
+        int windowSize;
+        size_t keptValues;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<int>::min(), 4}, {-3, 4}, {0, 4}, {1, 4}, {3, 4}, {4, 4}, {6, 6}, {8, 8}, {9, 8}, {1000, 8},
+    };
+    for (const Case& c : cases) {
+        KivoRuntimeState state;
+        feed(state, std::vector<double>(10, rssiForDistance(1.0)), 2.4, 0, c.windowSize);
+        EXPECT_EQ(state.window.size(), c.keptValues) << c.windowSize;
+        EXPECT_TRUE(state.inRange) << "a Kivo a metre away is in range with window " << c.windowSize;
+    }
+}
+
 TEST(KivoRangingTest, AGapOfMoreThanTwelveSecondsStartsOver) {
     KivoRuntimeState state;
     feed(state, {-60, -60, -60, -60}, 2.4);

@@ -43,7 +43,7 @@ const MemberViewsStyle& memberViewsStyle() {
 View deviceRow(const KivoMemberDisplay& device, const Kivo& kivo, bool blockingActive,
                const KivoDeviceStatusLookup& deviceValue) {
     Views meta;
-    if (const QString platform = kivoDevicePlatformLabel(device.platform); !platform.isEmpty()) {
+    if (const QString platform = kivoDevicePlatformLabel(device.platform, device.isThisDevice); !platform.isEmpty()) {
         meta.push_back(Text(platform));
     }
     if (device.isThisDevice) {
@@ -88,9 +88,9 @@ bool isComputerPlatform(const QString& platform) {
     return lower == QLatin1String("macos") || lower == QLatin1String("windows");
 }
 
-QString kivoDevicePlatformLabel(const QString& platform) {
+QString kivoDevicePlatformLabel(const QString& platform, bool isThisDevice) {
     const QString lower = platform.trimmed().toLower();
-    return lower == QLatin1String("macos") ? QStringLiteral("linux") : lower;
+    return isThisDevice && lower == QLatin1String("macos") ? QStringLiteral("linux") : lower;
 }
 
 View KivoMemberInitials(const QString& initials, double size) {

@@ -26,9 +26,9 @@ viewkit::View KivoMemberDetailsSheet(const KivoMemberGroup& member, const Kivo& 
 // "macos" and "windows" computers get the laptop, every other platform the phone.
 bool isComputerPlatform(const QString& platform);
 
-// What a person reads for a device's stored platform ("macos", "ios", ...): lower-cased, as stored otherwise. The
-// desktop application stores "macos" on every computer it runs on, Linux ones included, so that value reads
-// "linux"; the stored value stays as the phone and the cloud spell it.
-QString kivoDevicePlatformLabel(const QString& platform);
+// What a person reads for a device's stored platform ("macos", "ios", ...): lower-cased. Every desktop stores
+// "macos", this one included, so this computer's own "macos" reads "linux"; another member's "macos" may well be
+// a Mac and reads as stored. The stored value stays as the phone and the cloud spell it.
+QString kivoDevicePlatformLabel(const QString& platform, bool isThisDevice);
 
 }  // namespace plumloft

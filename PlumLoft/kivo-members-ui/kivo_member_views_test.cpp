@@ -99,17 +99,21 @@ TEST_F(KivoMemberViewsTest, AvatarsShowOwnerPresenceAndTheCurrentUser) {
     expectGolden(grid, "member_avatars");
 }
 
-// The stored platform stays as the phone and the cloud spell it; the person reads it lower-cased, and the value
-// every desktop computer stores as the system it runs here.
+// The stored platform stays as the phone and the cloud spell it; the person reads it lower-cased. Only this
+// computer is known to run Linux under the "macos" every desktop stores; another member's "macos" may be a Mac.
 TEST(KivoDevicePlatformLabelTest, StoredPlatformsReadLowerCased) {
     const struct {
         const char* platform;
+        bool thisDevice;
         const char* label;
     } cases[] = {
-        {"macos", "linux"}, {"MacOS", "linux"}, {"IOS", "ios"}, {"Windows", "windows"}, {" Android ", "android"}, {"", ""},
+        {"macos", true, "linux"},      {"MacOS", true, "linux"},        {"macos", false, "macos"},
+        {"MacOS", false, "macos"},     {"IOS", false, "ios"},           {"ios", true, "ios"},
+        {"Windows", false, "windows"}, {" Android ", false, "android"}, {"", false, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(kivoDevicePlatformLabel(QString::fromLatin1(c.platform)), QString::fromLatin1(c.label)) << c.platform;
+        EXPECT_EQ(kivoDevicePlatformLabel(QString::fromLatin1(c.platform), c.thisDevice), QString::fromLatin1(c.label))
+            << c.platform << (c.thisDevice ? " (this computer)" : "");
     }
 }
 

@@ -42,7 +42,7 @@ KivoAppsSheet::KivoAppsSheet(std::shared_ptr<KivoSettingsEngine> engine, QString
 View KivoAppsSheet::body() {
     Views content;
     if (const std::optional<Kivo> found = engine_->kivo(kivoId_)) {
-        KivoSettingsEngine* engine = engine_.get().get();
+        const std::shared_ptr<KivoSettingsEngine> engine = engine_.get();
         const Binding<Kivo> kivo = kivoLockAwareBinding(
             {[engine](const QString& id) { return engine->kivo(id); },
              [engine](const Kivo& k) { return engine->isSettingsLocked(k); }, [engine](const Kivo& k) { engine->storeKivo(k); }},
@@ -70,12 +70,9 @@ View KivoAppsSheet::body() {
                        {KivoRemovableCardRow(app.appName, std::nullopt, [app, apps] { removeApp(app, apps); }), PLRowDivider(0)})
                     .id(app.appBundle));
         }
-        const PresentApplicationPicker pick = pickApp_;
-        rows.push_back(PLAddButton(QStringLiteral("Add app\u2026"), PLPillKind::tertiary, [pick, apps] {
-                           if (pick) {
-                               pick([apps](std::optional<BlockedAppInfo> picked) { appendPickedApp(picked, apps); });
-                           }
-                       }).padding(appsSheetStyle().addPadding));
+        rows.push_back(PLAddButton(QStringLiteral("Add app\u2026"), PLPillKind::tertiary,
+                                   [pick = pickApp_, asker = liveness_->watch(), apps] { pickAppInto(pick, asker, apps); })
+                           .padding(appsSheetStyle().addPadding));
         content.push_back(Text(allowList ? QStringLiteral("Block all except") : QStringLiteral("Block apps"))
                               .font(DSFont::medium20())
                               .foregroundColor(DSColor::fgPrimary()));

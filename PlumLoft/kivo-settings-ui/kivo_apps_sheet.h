@@ -6,6 +6,7 @@
 
 #include "PlumLoft/group-editor/settings_access.h"
 #include "PlumLoft/model/kivo.h"
+#include "platform/foundation/liveness.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -29,6 +30,7 @@ private:
     std::function<void()> onClose_;
     std::function<void(const Kivo&)> onLocked_;
     PresentApplicationPicker pickApp_;
+    viewkit::Retained<LivenessToken> liveness_;
 };
 
 }  // namespace plumloft

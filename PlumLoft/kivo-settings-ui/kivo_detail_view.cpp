@@ -144,18 +144,19 @@ std::shared_ptr<KivoDetailLockCountdown> KivoDetailView::countdown() {
 }
 
 Binding<Kivo> KivoDetailView::record() {
+    // The sections hand the binding on to pickers and sheets that may answer after this page has gone, so it
+    // holds the engine itself, and writes only while the page lives.
+    const std::shared_ptr<KivoDetailEngine> engine = engine_.get();
     return Binding<Kivo>(
-        [this] {
-            if (auto stored = engine_->kivo(kivoId_)) {
-                return *stored;
+        [engine, id = kivoId_, fallback = lastDrawn_->value_or(Kivo{})] { return engine->kivo(id).value_or(fallback); },
+        [engine, id = kivoId_, alive = liveness_->watch()](Kivo edited) {
+            if (!alive) {
+                return;
             }
-            return lastDrawn_->value_or(Kivo{});
-        },
-        [this](Kivo edited) {
             // Edits of a Kivo that has gone change nothing; a refused loosening edit explains the lock.
-            if (engine_->storeKivo(edited) == KivoSettingsEngine::StoreResult::refusedByLock) {
-                if (const auto stored = engine_->kivo(kivoId_)) {
-                    engine_->showKivoLockPrompt(*stored);
+            if (engine->storeKivo(edited) == KivoSettingsEngine::StoreResult::refusedByLock) {
+                if (const auto stored = engine->kivo(id)) {
+                    engine->showKivoLockPrompt(*stored);
                 }
             }
         });
@@ -257,6 +258,11 @@ View KivoDetailView::membersCard(const Kivo& kivo) {
 }
 
 void KivoDetailView::shareInvite(const Kivo& kivo) {
+    // Without an invite host there is no link: nothing is copied or counted as shared, and the sheet says why.
+    if (!kivoInviteLink(kivo, members_->inviteLinkHost())) {
+        showInviteQR_ = true;
+        return;
+    }
     if (services_.copyInviteLink) {
         services_.copyInviteLink(kivo);
     } else {

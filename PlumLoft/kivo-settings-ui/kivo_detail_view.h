@@ -12,6 +12,7 @@
 #include "PlumLoft/kivo-settings-ui/kivo_detail_engine.h"
 #include "PlumLoft/kivo-settings-ui/kivo_detail_lock.h"
 #include "PlumLoft/model/kivo_status.h"
+#include "platform/foundation/liveness.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -86,6 +87,7 @@ private:
     viewkit::State<std::set<QString>> expandedMemberUserIds_{this};
     viewkit::Retained<std::optional<Kivo>> lastDrawn_;
     viewkit::Retained<std::shared_ptr<KivoDetailLockCountdown>> countdown_;
+    viewkit::Retained<LivenessToken> liveness_;
 };
 
 }  // namespace plumloft

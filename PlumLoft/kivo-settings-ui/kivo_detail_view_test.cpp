@@ -67,6 +67,8 @@ protected:
                 events_.push_back(name + QLatin1Char(':') + properties.value(properties.firstKey()).toString());
             },
             [this](const Kivo& kivo) { copied_.push_back(kivo.id); }};
+        // The picker keeps its answer until the test gives it.
+        services.pickApp = [this](std::function<void(std::optional<BlockedAppInfo>)> done) { pendingPick_ = std::move(done); };
         host_ = std::make_unique<HeadlessHost>(
             [this, id, services] {
                 return viewkit::Make<KivoDetailView>(id, services, std::function<void()>([this] { ++deletes_; }),
@@ -101,6 +103,7 @@ protected:
     std::unique_ptr<HeadlessHost> host_;
     std::vector<QString> events_;
     std::vector<QString> copied_;
+    std::function<void(std::optional<BlockedAppInfo>)> pendingPick_;
     int deletes_ = 0;
     int debugs_ = 0;
 };
@@ -270,6 +273,34 @@ TEST_F(KivoDetailViewTest, InviteCopiesTheLinkOnceAndTheSheetCopiesAgain) {
     page.findLabel(QStringLiteral("Done")).tap();
     page.update();
     EXPECT_EQ(page.sheetCount(), 0u);
+}
+
+TEST_F(KivoDetailViewTest, AnAppIsAddedOnlyWhileThePageThatAskedIsOpen) {
+    const BlockedAppInfo chat = BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("org.example.Chat"));
+    HeadlessHost& page = open();
+    page.findText(QStringLiteral("Add app…")).tap();
+    ASSERT_TRUE(pendingPick_);
+    std::exchange(pendingPick_, nullptr)(chat);
+    EXPECT_EQ(stored().apps, std::vector{chat});
+
+    change([](Kivo& kivo) { kivo.apps.clear(); });
+    host_->update();
+    host_->findText(QStringLiteral("Add app…")).tap();
+    ASSERT_TRUE(pendingPick_);
+    host_.reset();
+    std::exchange(pendingPick_, nullptr)(chat);
+    EXPECT_TRUE(stored().apps.empty()) << "the page that asked is gone";
+}
+
+TEST_F(KivoDetailViewTest, WithoutAnInviteHostNothingIsSharedAndTheSheetSaysWhy) {
+    members_->linkHost.clear();
+    HeadlessHost& page = open();
+    page.findLabel(QStringLiteral("Invite")).tap();
+    page.update();
+    ASSERT_EQ(page.sheetCount(), 1u);
+    EXPECT_TRUE(page.findText(QStringLiteral("Invite links are not set up on this computer.")));
+    EXPECT_TRUE(copied_.empty());
+    EXPECT_TRUE(events_.empty()) << "no invite was shared";
 }
 
 TEST_F(KivoDetailViewTest, BluetoothOffAndAMissingKivo) {

@@ -76,6 +76,10 @@ void KivoLockSection::switchTurned(bool on) {
     Kivo edited = kivo_.get();
     edited.lockSettings = false;
     kivo_.set(edited);
+    // The binding reads the stored record: a refused write (the lock holds after all, the Kivo is gone) left it on.
+    if (kivo_.get().lockSettings.value_or(false)) {
+        return;
+    }
     Logger::logEvent(QStringLiteral("kivoLockDisabled"), {{QStringLiteral("lockType"), rawValue(lockType(edited))}});
 }
 
@@ -85,6 +89,10 @@ void KivoLockSection::engage() {
     kivo_.set(edited);
     passcodeEntry_ = QString();
     passcodeWrong_ = false;
+    const Kivo stored = kivo_.get();
+    if (!stored.lockSettings.value_or(false) || stored.lockTypeRaw != edited.lockTypeRaw) {
+        return;
+    }
     Logger::logEvent(QStringLiteral("kivoLockEnabled"), {{QStringLiteral("lockType"), rawValue(lockType(edited))},
                                                          {QStringLiteral("timerSeconds"), edited.lockTimerSeconds.value_or(0)}});
     if (onLockEngaged_) {

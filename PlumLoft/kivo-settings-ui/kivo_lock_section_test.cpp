@@ -237,6 +237,30 @@ TEST_F(KivoLockSectionTest, AnOpenLockTurnsOffAndKeepsItsConfiguration) {
     EXPECT_TRUE(card->findText("10 minutes")) << "the next set-up opens with the stored lock";
 }
 
+TEST_F(KivoLockSectionTest, AnEditTheStoreRefusesSendsNoEvent) {
+    struct Case {
+        const char* name;
+        bool lockedBefore;
+    };
+    for (const Case& c : {Case{"turning an open lock off", true}, Case{"engaging a new lock", false}}) {
+        SCOPED_TRACE(c.name);
+        kivo_ = c.lockedBefore ? lockedKivo(QStringLiteral("timer"), QStringLiteral("2468")) : makeKivo();
+        refuseWrites_ = true;
+        const size_t eventsBefore = profile_.events().size();
+        engaged_.clear();
+        writes_.clear();
+        auto card = section(false);
+        card->findLabel("Lock settings").tap();
+        if (!c.lockedBefore) {
+            card->findText("Lock").tap();
+        }
+        EXPECT_EQ(writes_.size(), 1u) << "the edit was asked for";
+        EXPECT_EQ(kivo_.lockSettings.value_or(false), c.lockedBefore) << "and refused";
+        EXPECT_EQ(profile_.events().size(), eventsBefore);
+        EXPECT_TRUE(engaged_.empty()) << "no lock was engaged";
+    }
+}
+
 TEST_F(KivoLockSectionTest, AMemberSeesWhoLocks) {
     auto open = section(false, false, QString(), 120);
     EXPECT_TRUE(open->findText("Only the owner can lock settings."));

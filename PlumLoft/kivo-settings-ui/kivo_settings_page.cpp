@@ -149,7 +149,7 @@ void KivoSettingsPage::showLockPrompt(const Kivo& kivo) {
 }
 
 Binding<Kivo> KivoSettingsPage::lockAwareRecord(const Kivo& fallback) {
-    KivoSettingsEngine* engine = engine_.get().get();
+    const std::shared_ptr<KivoSettingsEngine> engine = engine_.get();
     return kivoLockAwareBinding({[engine](const QString& id) { return engine->kivo(id); },
                                  [engine](const Kivo& kivo) { return engine->isSettingsLocked(kivo); },
                                  [engine](const Kivo& kivo) { engine->storeKivo(kivo); }},
@@ -358,8 +358,8 @@ View KivoSettingsPage::content(const Kivo& kivo) {
 }
 
 View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
-    const auto close = [this] { closeSheet(); };
-    const std::function<void(const Kivo&)> lockPrompt = [this](const Kivo& kivo) { showLockPrompt(kivo); };
+    const std::function<void()> close = liveness_->guard([this] { closeSheet(); });
+    const std::function<void(const Kivo&)> lockPrompt = liveness_->guard([this](const Kivo& kivo) { showLockPrompt(kivo); });
     const auto stored = engine_->kivo(kivoId_);
     switch (sheet.kind) {
     case KivoSettingsSheet::Case::apps:
@@ -423,14 +423,15 @@ View KivoSettingsPage::sheetContent(const KivoSettingsSheet& sheet) {
         const auto timer = *lockTimer_;
         const auto remaining = lockTimerRemaining_.binding();
         const QString warning = stored ? kivoLockMessage(*stored, engine_->bluetoothEnabled(), *lockTimerRemaining_) : QString();
-        return Make<KivoLockSettingsSheet>(engine_.get(), kivoId_, std::optional<QString>(warning),
-                                           std::function<void(const Kivo&)>([this, timer, remaining](const Kivo&) {
-                                               // The new lock holds at once, and a timer lock counts down anew.
-                                               timer->restart();
-                                               remaining.set(timer->remaining());
-                                               closeSheet();
-                                           }),
-                                           std::function<void()>(close));
+        return Make<KivoLockSettingsSheet>(
+            engine_.get(), kivoId_, std::optional<QString>(warning),
+            std::function<void(const Kivo&)>(liveness_->guard([this, timer, remaining](const Kivo&) {
+                // The new lock holds at once, and a timer lock counts down anew.
+                timer->restart();
+                remaining.set(timer->remaining());
+                closeSheet();
+            })),
+            std::function<void()>(close));
     }
     case KivoSettingsSheet::Case::unlockPasscode:
         return Make<KivoPasscodeUnlockSheet>(engine_.get(), kivoId_, std::function<void()>(close));

@@ -11,6 +11,7 @@
 #include "PlumLoft/kivo-kit-ui/kivo_menu_button.h"
 #include "PlumLoft/kivo-settings-ui/kivo_settings_lock.h"
 #include "PlumLoft/kivo-settings-ui/kivo_warning_cards.h"
+#include "platform/foundation/liveness.h"
 #include "shared-core/schedule_interval.h"
 #include "viewkit/component.h"
 
@@ -102,6 +103,9 @@ private:
     viewkit::State<std::optional<KivoSettingsSheet>> sheet_{this};
     viewkit::State<int> lockTimerRemaining_{this, 0};
     viewkit::Retained<std::shared_ptr<KivoLockTimer>> lockTimer_;
+    // Sheets may answer after the page has gone (a picker, the cloud): what they call back reaches the page only
+    // while it lives.
+    viewkit::Retained<LivenessToken> liveness_;
 };
 
 }  // namespace plumloft

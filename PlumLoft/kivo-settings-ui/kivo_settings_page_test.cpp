@@ -62,7 +62,13 @@ protected:
             return viewkit::VStack(
                 {viewkit::Text(QStringLiteral("Range of ") + kivoId), viewkit::Button(QStringLiteral("Close range"), onClose)});
         };
-        services.pickApp = [this](std::function<void(std::optional<BlockedAppInfo>)> done) { done(picked_); };
+        services.pickApp = [this](std::function<void(std::optional<BlockedAppInfo>)> done) {
+            if (holdPicker_) {
+                pendingPick_ = std::move(done);
+            } else {
+                done(picked_);
+            }
+        };
         services.installedBrowsers = [] {
             return std::vector{BlockedAppInfo::make(QString(), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
         };
@@ -99,6 +105,9 @@ protected:
     std::shared_ptr<testing::FakeKivoSettingsEngine> engine_ = std::make_shared<testing::FakeKivoSettingsEngine>();
     std::shared_ptr<testing::FakeKivoPageListEngine> kivoList_ = std::make_shared<testing::FakeKivoPageListEngine>(engine_);
     std::optional<BlockedAppInfo> picked_;
+    // While held, the picker keeps its answer until the test gives it.
+    bool holdPicker_ = false;
+    std::function<void(std::optional<BlockedAppInfo>)> pendingPick_;
     std::unique_ptr<HeadlessHost> page_;
     int backs_ = 0;
     std::shared_ptr<KivoMembersSource> members_;
@@ -247,6 +256,42 @@ TEST_F(KivoSettingsPageTest, AnAllowListSheetEditsTheAllowedAppsTheOtherWayRound
     page.findLabel("Remove Notes").tap();
     EXPECT_TRUE(stored().whitelistedApps().empty()) << "allowing fewer apps tightens it";
     EXPECT_EQ(engine_->prompts.size(), 1u);
+}
+
+TEST_F(KivoSettingsPageTest, AnAppPickedAfterThePageLeftReachesNothing) {
+    // Allowing one more app loosens a locked allow list (refused with a prompt); blocking one more app tightens a
+    // block list (stored). Either way the page that asked is gone when the picker answers.
+    struct Case {
+        const char* name;
+        bool allowList;
+    };
+    const Case cases[] = {{"refused by the lock", true}, {"accepted by the lock", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kivo kivo = stored();
+        kivo.loftPhoneMode = c.allowList;
+        kivo.apps.clear();
+        kivo.whitelistedAppsRaw = std::vector<BlockedAppInfo>{};
+        kivo.lockSettings = false;
+        engine_->put(kivo);
+        engine_->prompts.clear();
+        visibility_->shown.set(true);
+        holdPicker_ = true;
+        auto& page = open();
+        page.findText("Apps").tap();
+        lockWithPasscode("2468");
+        page.findText("Add app…").tap();
+        ASSERT_TRUE(pendingPick_);
+
+        visibility_->shown.set(false);
+        page.update();
+        std::exchange(pendingPick_,
+                      nullptr)(BlockedAppInfo::make(QString(), QStringLiteral("Chat"), QStringLiteral("org.example.Chat")));
+        EXPECT_TRUE(engine_->prompts.empty());
+        EXPECT_TRUE(stored().apps.empty());
+        EXPECT_TRUE(stored().whitelistedApps().empty());
+        page_.reset();
+    }
 }
 
 TEST_F(KivoSettingsPageTest, TheOptionsMenuForOwnersMembersAndALock) {

@@ -29,7 +29,19 @@ void removeApp(const BlockedAppInfo& app, const Binding<std::vector<BlockedAppIn
     apps.set(std::move(list));
 }
 
-Views KivoAppListRows(const QString& title, Binding<std::vector<BlockedAppInfo>> apps, PresentApplicationPicker pickApp) {
+void pickAppInto(const PresentApplicationPicker& pickApp, LivenessToken::Watch asker, Binding<std::vector<BlockedAppInfo>> apps) {
+    if (!pickApp) {
+        return;
+    }
+    pickApp([asker = std::move(asker), apps = std::move(apps)](std::optional<BlockedAppInfo> picked) {
+        if (asker.alive()) {
+            appendPickedApp(picked, apps);
+        }
+    });
+}
+
+Views KivoAppListRows(const QString& title, Binding<std::vector<BlockedAppInfo>> apps, PresentApplicationPicker pickApp,
+                      LivenessToken::Watch asker) {
     const AppConfig& theme = setuprows::theme();
     const std::vector<BlockedAppInfo> listed = apps.get();
     Views header{setuprows::sectionHeader(title), Spacer()};
@@ -41,15 +53,10 @@ Views KivoAppListRows(const QString& title, Binding<std::vector<BlockedAppInfo>>
     for (const BlockedAppInfo& app : listed) {
         rows.push_back(setuprows::removableRow(app.appName, [app, apps] { removeApp(app, apps); }).id(app.appBundle));
     }
-    rows.push_back(
-        setuprows::plainButton(setuprows::addButtonLabel(QStringLiteral("Add app\u2026"))
-                                   .font(DSFont::medium16())
-                                   .foregroundColor(*theme.mainThemeForegroundColor),
-                               [apps, pickApp] {
-                                   if (pickApp) {
-                                       pickApp([apps](std::optional<BlockedAppInfo> picked) { appendPickedApp(picked, apps); });
-                                   }
-                               }));
+    rows.push_back(setuprows::plainButton(setuprows::addButtonLabel(QStringLiteral("Add app\u2026"))
+                                              .font(DSFont::medium16())
+                                              .foregroundColor(*theme.mainThemeForegroundColor),
+                                          [apps, pickApp, asker] { pickAppInto(pickApp, asker, apps); }));
     return rows;
 }
 

@@ -140,7 +140,7 @@ Views KivoAppsSection::allowListRows(const Kivo& kivo) {
         rows.push_back(Make<KivoBrowserHint>(allowedApps, KivoBrowserHint::Look::form, installedBrowsers_));
     }
     rows.push_back(themedDivider());
-    for (View& row : KivoAppListRows(QStringLiteral("Block all except"), allowedApps, pickApp_)) {
+    for (View& row : KivoAppListRows(QStringLiteral("Block all except"), allowedApps, pickApp_, liveness_->watch())) {
         rows.push_back(std::move(row));
     }
     rows.push_back(grayText(QStringLiteral("Essential system apps stay available.")));
@@ -165,7 +165,7 @@ View KivoAppsSection::body() {
         branch.push_back(themedDivider());
         const Binding<std::vector<BlockedAppInfo>> blockedApps = kivo_.map<std::vector<BlockedAppInfo>>(
             [](const Kivo& k) { return k.apps; }, [](Kivo& k, const std::vector<BlockedAppInfo>& apps) { k.apps = apps; });
-        for (View& row : KivoAppListRows(QStringLiteral("Block apps"), blockedApps, pickApp_)) {
+        for (View& row : KivoAppListRows(QStringLiteral("Block apps"), blockedApps, pickApp_, liveness_->watch())) {
             branch.push_back(std::move(row));
         }
     }

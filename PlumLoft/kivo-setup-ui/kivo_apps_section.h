@@ -7,6 +7,7 @@
 
 #include "PlumLoft/group-editor/settings_access.h"
 #include "PlumLoft/model/kivo.h"
+#include "platform/foundation/liveness.h"
 #include "viewkit/binding.h"
 #include "viewkit/component.h"
 
@@ -52,6 +53,7 @@ private:
     std::optional<viewkit::Binding<QString>> newBlockedSite_;
     viewkit::State<QString> localAllowedSite_{this};
     viewkit::State<QString> localBlockedSite_{this};
+    viewkit::Retained<LivenessToken> liveness_;
 };
 
 }  // namespace plumloft

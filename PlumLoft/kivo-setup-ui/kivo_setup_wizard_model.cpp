@@ -1,11 +1,11 @@
 #include "PlumLoft/kivo-setup-ui/kivo_setup_wizard_model.h"
 
-#include <QUuid>
 #include <algorithm>
 
 #include "PlumLoft/model/site_input.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/uuid.h"
 
 namespace plumloft {
 
@@ -16,7 +16,7 @@ using ScheduleChoice = KivoSetupWizardModel::ScheduleChoice;
 
 ScheduleInterval makeInterval(int startMinute, int endMinute, DayFlags days, const QString& label) {
     ScheduleInterval interval;
-    interval.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    interval.id = uuidString(makeUuid());
     interval.startMinute = static_cast<uint16_t>(startMinute);
     interval.endMinute = static_cast<uint16_t>(endMinute);
     interval.days = days;

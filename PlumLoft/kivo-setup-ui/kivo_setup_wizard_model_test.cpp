@@ -7,6 +7,7 @@
 #include "platform/analytics/logger.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/uuid.h"
 
 namespace plumloft {
 namespace {
@@ -291,6 +292,8 @@ TEST_F(KivoSetupWizardTest, ScheduleCardsBuildOneWindow) {
     const ScheduleInterval bedtime = wizard().scheduleIntervals().front();
     EXPECT_EQ(std::make_tuple(bedtime.startMinute, bedtime.endMinute, bedtime.days.rawValue(), bedtime.label),
               std::make_tuple(uint16_t(1260), uint16_t(540), uint8_t(127), QStringLiteral("9pm - 9am")));
+    EXPECT_EQ(uuidString(uuidFromString(bedtime.id).value_or(QUuid())), bedtime.id)
+        << "a window id is a UUID in the canonical upper-case form every other window has";
     wizard().chooseRecommendedSchedule();
     EXPECT_NE(wizard().scheduleIntervals().front().id, bedtime.id) << "each tap builds afresh";
 

@@ -418,16 +418,25 @@ TEST_F(GroupListStorageTest, UnreadableListSurvivesInItsBackupAfterASave) {
     Calendar::setCurrentTimeZoneForTesting({});
 }
 
-TEST_F(GroupListStorageTest, AListOfWhatAreNotGroupsIsUnreadableAndKeptAside) {
-    for (const char* stored : {"[1]", "[null]", "[\"Work\"]", "[[]]", "[{}, true]"}) {
-        SCOPED_TRACE(stored);
-        suite().setData(mainKey(), QByteArray(stored));
+TEST_F(GroupListStorageTest, AnElementThatIsNotAGroupBecomesADefaultGroupAndTheOthersStay) {
+    const QJsonObject kept = storedGroup();
+    const RizovOdurivInstance fresh;
+    for (const QJsonValue& stray :
+         {QJsonValue(1), QJsonValue(), QJsonValue("Work"), QJsonValue(QJsonArray{}), QJsonValue(true)}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{stray}).toJson(QJsonDocument::Compact).toStdString());
+        suite().setData(mainKey(), listOf({kept, stray, kept}));
         const auto result = GroupListDocument::load(suite());
-        EXPECT_EQ(result.status, GroupListDocument::LoadResult::Status::unreadable);
-        EXPECT_TRUE(result.groups.empty()) << "no new group stands in for the list";
-        EXPECT_EQ(suite().dataForKey(result.backupKey), QByteArray(stored));
+        EXPECT_EQ(result.status, GroupListDocument::LoadResult::Status::loaded);
+        ASSERT_EQ(result.groups.size(), 3u) << "the list keeps its length";
+        EXPECT_EQ(result.groups[0].groupName, QStringLiteral("Evenings"));
+        EXPECT_EQ(result.groups[2].groupName, QStringLiteral("Evenings"));
+        const RizovOdurivInstance& stand = result.groups[1];
+        EXPECT_NE(stand.id, result.groups[0].id);
+        EXPECT_TRUE(stand.groupName.isEmpty());
+        EXPECT_TRUE(stand.customSites.empty());
+        EXPECT_EQ(stand.pauseTimeIndex, fresh.pauseTimeIndex);
+        EXPECT_EQ(stand.unlockTimeIndex, fresh.unlockTimeIndex);
     }
-    EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{INFO} unable to decode"));
 }
 
 TEST_F(GroupListStorageTest, TheSameUnreadableValueKeepsOneBackupAndAnotherGetsItsOwn) {

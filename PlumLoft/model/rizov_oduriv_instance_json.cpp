@@ -98,11 +98,10 @@ std::vector<MatchedSiteInfo> RizovOdurivInstance::rulesFromLegacySites(const std
 
 std::optional<RizovOdurivInstance> RizovOdurivInstance::fromJson(const QJsonValue& value, QString* error) {
     RizovOdurivInstance group;
+    // An element that is no object at all holds nothing of a group: it stands as a new one, so that one stray
+    // value does not make every other group of the list unreadable.
     if (!value.isObject()) {
-        if (error) {
-            *error = QStringLiteral("not an object");
-        }
-        return std::nullopt;
+        return group;
     }
     const QJsonObject object = value.toObject();
     json::Reader reader(object);

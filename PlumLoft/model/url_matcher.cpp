@@ -1,12 +1,20 @@
 #include "PlumLoft/model/url_matcher.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 #include "platform/foundation/text.h"
 
 namespace plumloft::URLMatcher {
 namespace {
+
+// The composed form, so that an "é" typed as one character and one written as "e" with a combining accent are the
+// same text. Addresses are nearly always ASCII, which is its own composed form and is passed through untouched.
+QString canonical(const QString& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text : text.normalized(QString::NormalizationForm_C);
+}
 
 constexpr bool isHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -288,15 +296,15 @@ bool matches(const MatchedSiteInfo& rule, const QString& address) {
         return isSamePage(rule.pattern, address);
     case URLRuleType::contains: {
         // An empty pattern would otherwise match every address.
-        const QString reduced = reducedContainsPattern(rule.pattern);
-        return !reduced.isEmpty() && text::lowercased(address).contains(reduced);
+        const QString reduced = canonical(reducedContainsPattern(rule.pattern));
+        return !reduced.isEmpty() && canonical(text::lowercased(address)).contains(reduced);
     }
     case URLRuleType::exact:
-        return address == rule.pattern;
+        return canonical(address) == canonical(rule.pattern);
     case URLRuleType::prefix:
-        return address.startsWith(rule.pattern);
+        return canonical(address).startsWith(canonical(rule.pattern));
     case URLRuleType::suffix:
-        return address.endsWith(rule.pattern);
+        return canonical(address).endsWith(canonical(rule.pattern));
     case URLRuleType::offWhitelist:
         return false;
     }

@@ -62,6 +62,7 @@ void DailyGoalModel::start() {
     notificationTimer_ = RunLoop::main().scheduleRepeating(kNotificationInterval, liveness_.guard([this] {
         RunLoop::main().post(liveness_.guard([this] {
             lastNotificationCheck_ = Clock::current().now();
+            noteMorningReportDelivered();
             checkNotifications();
         }));
     }));
@@ -180,7 +181,7 @@ void DailyGoalModel::reclassify() {
     revision_.set(*revision_ + 1);
     checkNotifications();
     if (!settings_.morningReport()) {
-        notifier_.cancel(QString::fromLatin1(daily_goal_notification::morningReport));
+        cancelMorningReport();
     }
 }
 

@@ -132,6 +132,11 @@ public:
     void scheduleRiskWindowReminder(qint64 usedMinutes, qint64 goalMinutes);
 
 private:
+    // Removes a waiting morning report, which then is not stamped as sent.
+    void cancelMorningReport();
+    // Stamps the waiting morning report's day once the centre has shown it.
+    void noteMorningReportDelivered();
+
     QString dayKeyDaysAgo(int daysAgo, const Calendar& calendar) const;
     qint64 todayUsedMinutes() const;
     void scheduleGroupsCheck();
@@ -148,6 +153,9 @@ private:
     std::map<QString, DailyGoalDaySummary> summaryCache_;
     std::set<QString> missingDays_;
     Date lastNotificationCheck_ = Date::distantPast();
+    // The day of the morning report that waits in the centre for its minute. Pending requests live in this
+    // process, so the day is stamped only once the report was shown: one lost at quit is sent at the next start.
+    std::optional<QString> awaitedReportDay_;
     TimerHandle notificationTimer_;
     TimerHandle settingsDebounce_;
     TimerHandle groupsDebounce_;

@@ -1,6 +1,7 @@
 // The daily-goal model's notifications: over the goal, the warning before it, the evening reminder and the
 // morning report. The first two and the report go out at most once a day, guarded by day stamps in the shared
-// suite, which are written as soon as the request is handed over.
+// suite, which are written as soon as an immediate request is handed over; a report planned for later is stamped
+// once it was shown.
 
 #include "PlumLoft/screentime/calendar_days.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -38,7 +39,7 @@ bool stampHolds(const Defaults& defaults, const QString& key, const QString& day
 void DailyGoalModel::checkNotifications() {
     if (!settings_.isOnboarded()) {
         notifier_.cancel(id(ids::riskWindow));
-        notifier_.cancel(id(ids::morningReport));
+        cancelMorningReport();
         return;
     }
     // One setting governs the whole daily check: without a warning there is no over-goal notice nor reminder.
@@ -89,9 +90,20 @@ void DailyGoalModel::scheduleRiskWindowReminder(qint64 usedMinutes, qint64 goalM
     }
 }
 
+void DailyGoalModel::cancelMorningReport() {
+    awaitedReportDay_.reset();
+    notifier_.cancel(id(ids::morningReport));
+}
+
+void DailyGoalModel::noteMorningReportDelivered() {
+    if (awaitedReportDay_ && !notifier_.isPending(id(ids::morningReport))) {
+        settings_.defaults().setString(kLastReportDay, *std::exchange(awaitedReportDay_, std::nullopt));
+    }
+}
+
 bool DailyGoalModel::checkMorningReport(bool force, DailyGoalNotifier::PostCompletion posted) {
     if (!settings_.isOnboarded() || (!settings_.morningReport() && !force)) {
-        notifier_.cancel(id(ids::morningReport));
+        cancelMorningReport();
         return false;
     }
     const Date now = Clock::current().now();
@@ -110,12 +122,19 @@ bool DailyGoalModel::checkMorningReport(bool force, DailyGoalNotifier::PostCompl
     const Calendar calendar = Calendar::current();
     const Date eight = calendar.dateBySettingTime(kReportHour, 0, 0, now).value_or(now);
     const Date noon = calendar.dateBySettingTime(kReportLastHour, 0, 0, now).value_or(now);
+    if (!force && now < eight) {
+        // Planned for eight: stamped once shown. Asked again before then, the waiting report stays as it is.
+        if (awaitedReportDay_ != yesterday || !notifier_.isPending(id(ids::morningReport))) {
+            notifier_.schedule(body, id(ids::morningReport), eight);
+            awaitedReportDay_ = yesterday;
+        }
+        return false;
+    }
+    awaitedReportDay_.reset();
     bool postedNow = false;
-    if (force || (now < noon && eight <= now)) {
+    if (force || now < noon) {
         notifier_.post(body, id(ids::morningReport), std::move(posted));
         postedNow = true;
-    } else if (now < noon) {
-        notifier_.schedule(body, id(ids::morningReport), eight);
     }
     // After noon the day is used up without a report.
     stamps.setString(kLastReportDay, yesterday);

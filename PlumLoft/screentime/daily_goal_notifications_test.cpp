@@ -188,10 +188,11 @@ TEST_F(DailyGoalNotificationsTest, MorningReportIsPlannedForEightAndNotSentAfter
         int minute;
         bool shownNow;
         std::optional<CalendarTrigger> scheduled;
+        bool stamped;
     } cases[] = {
-        {"before eight", 7, 30, false, CalendarTrigger{2024, 5, 20, 8, 0}},
-        {"in the morning", 9, 0, true, std::nullopt},
-        {"at noon", 12, 0, false, std::nullopt},
+        {"before eight", 7, 30, false, CalendarTrigger{2024, 5, 20, 8, 0}, false},
+        {"in the morning", 9, 0, true, std::nullopt, true},
+        {"at noon", 12, 0, false, std::nullopt, true},
     };
     for (const auto& c : cases) {
         TemporaryHome home;
@@ -209,7 +210,9 @@ TEST_F(DailyGoalNotificationsTest, MorningReportIsPlannedForEightAndNotSentAfter
         }
         const auto pending = center.pending(kReport);
         EXPECT_EQ(pending ? pending->trigger : std::nullopt, c.scheduled) << c.name;
-        EXPECT_EQ(sharedDefaults().stringForKey("dailyGoal.lastReportDay"), "2024-05-19") << c.name << ": stamped in every case";
+        EXPECT_EQ(sharedDefaults().stringForKey("dailyGoal.lastReportDay"),
+                  c.stamped ? std::optional<QString>(QStringLiteral("2024-05-19")) : std::nullopt)
+            << c.name << ": a planned report is stamped once shown";
         m.checkMorningReport(false);
         EXPECT_EQ(center.added.size(), c.shownNow || c.scheduled ? 1u : 0u) << c.name << ": once a day";
     }
@@ -252,6 +255,39 @@ TEST_F(DailyGoalMorningTest, SwitchingTheReportOffRemovesTheWaitingOne) {
     EXPECT_TRUE(center_.pending(kReport).has_value());
     loop_.advance(0.2);
     EXPECT_FALSE(center_.pending(kReport).has_value());
+}
+
+TEST_F(DailyGoalMorningTest, APlannedReportCountsAsSentOnlyOnceShown) {
+    storeUse(1, 3600);
+    DailyGoalModel& m = makeModel();
+    onboard(day(5));
+    m.start();
+    ASSERT_TRUE(center_.pending(kReport).has_value());
+    loop_.advance(60);
+    EXPECT_FALSE(sharedDefaults().contains("dailyGoal.lastReportDay")) << "still waiting for eight";
+
+    // The application quits before eight, and its waiting report with it: the next start in the morning sends it.
+    makeModel();
+    center_.removePendingRequests({kReport});
+    loop_.advance(89 * 60);
+    model().start();
+    EXPECT_EQ(bodies(center_.shown, kReport).size(), 1u);
+    EXPECT_EQ(sharedDefaults().stringForKey("dailyGoal.lastReportDay"), day(1));
+}
+
+TEST_F(DailyGoalMorningTest, AReportShownAtEightIsStampedAndNotSentAgain) {
+    storeUse(1, 3600);
+    DailyGoalModel& m = makeModel();
+    onboard(day(5));
+    m.start();
+    loop_.advance(30 * 60);
+    center_.deliverPending(kReport);
+    loop_.advance(60);
+    EXPECT_EQ(sharedDefaults().stringForKey("dailyGoal.lastReportDay"), day(1));
+
+    makeModel();
+    model().start();
+    EXPECT_EQ(bodies(center_.shown, kReport).size(), 1u) << "a restart after it was shown sends it no more";
 }
 
 TEST_F(DailyGoalMorningTest, LogLinesOfPostingAndPermission) {

@@ -1,5 +1,7 @@
 #include "PlumLoft/screentime/daily_goal_notifier.h"
 
+#include <algorithm>
+
 #include "PlumLoft/screentime/daily_goal_notification_texts.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/text_logger.h"
@@ -37,6 +39,12 @@ void DailyGoalNotifier::cancel(const QString& identifier) {
         riskWindowSignature_.reset();
     }
     center_.removePendingRequests({identifier});
+}
+
+bool DailyGoalNotifier::isPending(const QString& identifier) const {
+    const std::vector<UserNotificationRequest> pending = center_.pendingRequests();
+    return std::any_of(pending.begin(), pending.end(),
+                       [&](const UserNotificationRequest& request) { return request.identifier == identifier; });
 }
 
 void DailyGoalNotifier::requestPermission() {

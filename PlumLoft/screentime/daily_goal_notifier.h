@@ -31,6 +31,8 @@ public:
     void schedule(const QString& body, const QString& identifier, Date at);
     // Removes a pending request; removing the evening reminder also forgets its signature.
     void cancel(const QString& identifier);
+    // Whether a scheduled request of that identifier still waits for its minute.
+    bool isPending(const QString& identifier) const;
     // Asks whether notifications can be shown and logs the answer.
     void requestPermission();
     // The permission answer's log line: "Daily goal notifications allowed " or "... not allowed " and the error.

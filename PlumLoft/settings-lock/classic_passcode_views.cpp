@@ -137,7 +137,8 @@ View PasscodeSettingView::body() {
                              }),
                [model] {
                    return Make<NewPasscodePromptView>([model](const QString& passcode) { model->newPasscodeAccepted(passcode); },
-                                                      [model] { model->newPasscodeClosed(); }, *model->storingPasscode);
+                                                      [model] { model->newPasscodeClosed(); }, *model->storingPasscode,
+                                                      *model->storeFailed);
                });
 }
 
@@ -174,8 +175,8 @@ View PasscodePromptView::body() {
 // --- NewPasscodePromptView ---
 
 NewPasscodePromptView::NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose,
-                                             bool saving)
-    : onSuccess_(std::move(onSuccess)), onClose_(std::move(onClose)), saving_(saving) {}
+                                             bool saving, bool storeFailed)
+    : onSuccess_(std::move(onSuccess)), onClose_(std::move(onClose)), saving_(saving), storeFailed_(storeFailed) {}
 
 void NewPasscodePromptView::submit() {
     if (saving_) {
@@ -183,6 +184,7 @@ void NewPasscodePromptView::submit() {
     }
     ClassicPasscodePrompt::logSubmit();
     if (const std::optional<QString> passcode = ClassicPasscodePrompt::acceptedNewPasscode(*passcode_)) {
+        showError_ = false;
         onSuccess_(*passcode);
     } else {
         showError_ = true;
@@ -194,8 +196,10 @@ View NewPasscodePromptView::body() {
     return classicPrompt(
         theme, QStringLiteral("Enter New Passcode"),
         classicField(theme, QStringLiteral("Enter New Passcode"), fourCharacters(passcode_), fieldFocused_, [this] { submit(); }),
-        *showError_, QString::fromLatin1(ClassicPasscodePrompt::kNewPasscodeError), QStringLiteral("Close"), onClose_,
-        [this] { submit(); }, saving_ ? std::optional<QString>(QStringLiteral("Saving…")) : std::nullopt);
+        *showError_ || storeFailed_,
+        QString::fromLatin1(*showError_ ? ClassicPasscodePrompt::kNewPasscodeError : ClassicPasscodePrompt::kStoreFailedError),
+        QStringLiteral("Close"), onClose_, [this] { submit(); },
+        saving_ ? std::optional<QString>(QStringLiteral("Saving…")) : std::nullopt);
 }
 
 }  // namespace plumloft

@@ -57,8 +57,10 @@ private:
 // Asks for a new passcode: "Submit" or Return calls `onSuccess` with four digits, else shows the error.
 class NewPasscodePromptView final : public viewkit::Component {
 public:
-    // While `saving`, the accepted passcode is being stored: the prompt says so and takes no second one.
-    NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose, bool saving = false);
+    // While `saving`, the accepted passcode is being stored: the prompt says so and takes no second one. After
+    // `storeFailed`, it says that the passcode was not set.
+    NewPasscodePromptView(std::function<void(const QString&)> onSuccess, std::function<void()> onClose, bool saving = false,
+                          bool storeFailed = false);
     viewkit::View body() override;
 
 private:
@@ -67,6 +69,7 @@ private:
     std::function<void(const QString&)> onSuccess_;
     std::function<void()> onClose_;
     bool saving_ = false;
+    bool storeFailed_ = false;
     viewkit::State<bool> showError_{this, false};
     viewkit::State<QString> passcode_{this};
     viewkit::FocusState<bool> fieldFocused_{this};

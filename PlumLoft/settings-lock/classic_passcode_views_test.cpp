@@ -104,6 +104,15 @@ TEST_F(ClassicPasscodeViewsTest, ANewPasscodeIsStoredFromFourDigitsAndAFifthIsNe
     plumloft::testing::expectMatchesGolden(*host_, __FILE__, QStringLiteral("classic_passcode_row"));
 }
 
+TEST_F(ClassicPasscodeViewsTest, TheNewPasscodePromptSaysWhenThePasscodeWasNotSet) {
+    auto theme = theme_;
+    host_ = std::make_unique<HeadlessHost>(
+        [theme] { return Make<NewPasscodePromptView>([](const QString&) {}, [] {}, false, true).environmentObject(theme); },
+        QSizeF(320, 200), plumloft::testing::appEnvironment());
+    EXPECT_TRUE(host_->findText(QStringLiteral("The passcode could not be saved, so it was not set.")));
+    plumloft::testing::expectMatchesGolden(*host_, __FILE__, QStringLiteral("classic_new_passcode_not_set"));
+}
+
 TEST_F(ClassicPasscodeViewsTest, SwitchingOffAsksForTheCurrentPasscodeAndCancelKeepsItOn) {
     lock({LockMethod::passcode});
     mountRow();

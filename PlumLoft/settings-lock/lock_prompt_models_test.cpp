@@ -239,6 +239,45 @@ TEST_F(ClassicPasscodeTest, ChangingThePasscodeKeepsItOn) {
     EXPECT_TRUE(*settings_->passcodeSettingEnabled);
 }
 
+TEST_F(ClassicPasscodeTest, APasscodeThatCouldNotBeStoredIsNotSetAndTheSheetSaysSo) {
+    // A store that refuses, as one without a random salt does.
+    std::vector<std::function<void(bool)>> answers;
+    PasscodeSettingModel failing(
+        *settings_, [&answers](const QString&, std::function<void(bool)> done) { answers.push_back(std::move(done)); });
+    struct Case {
+        const char* name;
+        std::optional<const char*> before;
+    };
+    const Case cases[] = {{"a first passcode", std::nullopt}, {"a changed passcode", "2580"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) {
+            settings_->setPasscode(QString::fromLatin1(*c.before), *gate_);
+            failing.setSwitch(true);
+            failing.changePasscode();
+            failing.currentPasscodeAccepted();
+        } else {
+            failing.setSwitch(true);
+        }
+        const bool switchBefore = storedSwitch();
+        ASSERT_TRUE(*failing.showNewPasscodePrompt);
+        failing.newPasscodeAccepted(QStringLiteral("7777"));
+        ASSERT_EQ(answers.size(), 1u);
+        std::exchange(answers, {}).front()(false);
+        EXPECT_TRUE(*failing.storeFailed);
+        EXPECT_FALSE(*failing.storingPasscode);
+        EXPECT_TRUE(*failing.showNewPasscodePrompt) << "the sheet stays up to say the passcode was not set";
+        EXPECT_EQ(storedSwitch(), switchBefore) << "nothing is written";
+        EXPECT_FALSE(settings_->verifyPasscode(QStringLiteral("7777")));
+        if (c.before) {
+            EXPECT_TRUE(settings_->verifyPasscode(QString::fromLatin1(*c.before))) << "the old passcode still holds";
+        }
+        failing.newPasscodeClosed();
+        EXPECT_FALSE(*failing.storeFailed);
+        EXPECT_EQ(*settings_->passcodeSettingEnabled, c.before.has_value()) << "closing leaves the switch as it was";
+    }
+}
+
 TEST(ClassicPasscodePromptTest, FieldsKeepFourCharactersAndNewPasscodesAreFourDigits) {
     EXPECT_EQ(ClassicPasscodePrompt::trimmedEntry(QStringLiteral("12345")), QStringLiteral("1234"));
     for (const char* refused : {"123", "12a4", "12345", "\u00BD234", ""}) {

@@ -7,7 +7,14 @@
 
 namespace plumloft {
 
-PasscodeSettingModel::PasscodeSettingModel(RizovOdurivGlobalSettings& settings) : settings_(settings) {}
+PasscodeSettingModel::PasscodeSettingModel(RizovOdurivGlobalSettings& settings, PasscodeStore store)
+    : settings_(settings), store_(std::move(store)) {
+    if (!store_) {
+        store_ = [&settings](const QString& passcode, std::function<void(bool)> done) {
+            settings.storePasscodeLater(passcode, std::move(done));
+        };
+    }
+}
 
 bool PasscodeSettingModel::showsChangeButton() const {
     return settings_.hasPasscode() && *settings_.passcodeSettingEnabled;
@@ -74,8 +81,15 @@ void PasscodeSettingModel::newPasscodeAccepted(const QString& passcode) {
     }
     Logger::logPlainEvent(settings_.hasPasscode() ? QStringLiteral("passwordChanged") : QStringLiteral("newPasswordGenerated"));
     storingPasscode.set(true);
-    settings_.storePasscodeLater(passcode, liveness_.guard([this](bool) {
+    storeFailed.set(false);
+    store_(passcode, liveness_.guard([this](bool stored) {
         storingPasscode.set(false);
+        if (!stored) {
+            // Nothing changed: the old passcode, if any, still holds. Closing the sheet leaves as closing does.
+            log(LogCategory::SETT, QStringLiteral("PasscodeSettingView: the new passcode could not be stored"));
+            storeFailed.set(true);
+            return;
+        }
         showNewPasscodePrompt.set(false);
         settings_.savePasscodeSettingEnabled();
         settings_.clearSubWindowFlagSoon();
@@ -84,6 +98,7 @@ void PasscodeSettingModel::newPasscodeAccepted(const QString& passcode) {
 
 void PasscodeSettingModel::newPasscodeClosed() {
     showNewPasscodePrompt.set(false);
+    storeFailed.set(false);
     if (!*isChangingPasscode) {
         setSwitch(false);
     }

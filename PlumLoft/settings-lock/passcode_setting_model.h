@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/foundation/liveness.h"
@@ -16,7 +17,11 @@ class RizovOdurivGlobalSettings;
 // cleared two seconds after the flow ends. Main thread.
 class PasscodeSettingModel final : public ObservableObject {
 public:
-    explicit PasscodeSettingModel(RizovOdurivGlobalSettings& settings);
+    // Stores a new passcode off the main thread and says on the main thread whether it was stored.
+    using PasscodeStore = std::function<void(const QString& passcode, std::function<void(bool stored)> done)>;
+
+    // `store` defaults to the settings' own passcode store.
+    explicit PasscodeSettingModel(RizovOdurivGlobalSettings& settings, PasscodeStore store = {});
 
     // The current-passcode sheet ("Enter Current Passcode") is open.
     Published<bool> showPasscodePrompt{this, false};
@@ -26,6 +31,8 @@ public:
     Published<bool> isChangingPasscode{this, false};
     // A new passcode is being hashed on the passcode worker; its sheet stays up meanwhile.
     Published<bool> storingPasscode{this, false};
+    // The last new passcode could not be stored: the passcode was not set, and the sheet stays up to say so.
+    Published<bool> storeFailed{this, false};
 
     // The "Change Passcode" button is shown: a passcode is stored and switched on.
     bool showsChangeButton() const;
@@ -44,6 +51,7 @@ private:
     void switchChanged(bool on);
 
     RizovOdurivGlobalSettings& settings_;
+    PasscodeStore store_;
     LivenessToken liveness_;
 };
 
@@ -52,6 +60,7 @@ namespace ClassicPasscodePrompt {
 
 inline constexpr char kNewPasscodeError[] = "Invalid passcode. Please enter 4 digits.";
 inline constexpr char kCurrentPasscodeError[] = "Invalid passcode. Please try again with correct Passcode.";
+inline constexpr char kStoreFailedError[] = "The passcode could not be saved, so it was not set.";
 
 // The field keeps its first four characters.
 QString trimmedEntry(const QString& text);

@@ -175,11 +175,6 @@ void SystemSettingsWindowController::appDidBecomeActive() {
     }
 }
 
-void SystemSettingsWindowController::gateCancelled() {
-    log(LogCategory::SETT, QStringLiteral("Redesign settings gate cancelled"));
-    closeWindow();
-}
-
 void SystemSettingsWindowController::closeWindow() {
     if (window_) {
         window_->close();

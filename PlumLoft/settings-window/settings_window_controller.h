@@ -84,8 +84,6 @@ public:
     void windowWillClose();
     void appDidResignActive();
     void appDidBecomeActive();
-    // The gate prompt's cancel.
-    void gateCancelled();
 
     // The window's own gate, made with the window; null before.
     const std::shared_ptr<PasswordGateManager>& gate() const { return gate_; }

@@ -66,6 +66,15 @@ TEST_F(SettingsWindowScreenTest, CommandWClosesTheWindowFromThePagesAndFromTheGa
     EXPECT_FALSE(window_->host);
 }
 
+TEST_F(SettingsWindowScreenTest, EscapeOnTheGateClosesTheWindowWithOneLogLine) {
+    lockWithPasscode();
+    HeadlessHost& gate = open(SystemSettingsSection::general);
+    ASSERT_TRUE(gate.findText(QStringLiteral("Enter passcode")));
+    gate.pressKey(Key::Escape);
+    EXPECT_FALSE(window_->host) << "closed";
+    EXPECT_EQ(log().count(QStringLiteral("{SETT} Redesign settings gate cancelled")), 1);
+}
+
 TEST_F(SettingsWindowScreenTest, GeneralPageAppliesEachSwitchAtOnce) {
     HeadlessHost& host = open(SystemSettingsSection::general);
     expectGolden(QStringLiteral("settings_general"));

@@ -127,7 +127,7 @@ View SettingsWindowView::body() {
         content = Make<SystemSettingsPane>(*controller->section).id(sectionRawValue(*controller->section));
     } else {
         content = Make<SystemSettingsGateView>(SystemSettingsGateModel::Window{[controller] { return controller->isWindowKey(); },
-                                                                               [controller] { controller->gateCancelled(); }});
+                                                                               [controller] { controller->closeWindow(); }});
     }
     const bool showsKivoLock = *controller->isUnlocked && *gate->showKivoLockPrompt;
     const View closeButton = Button(QStringLiteral("Close"), [controller] { controller->closeWindow(); })

@@ -92,6 +92,17 @@ TEST_F(URLRuleTesterTest, MatchesEachRuleTypeAsTheEngineDoes) {
         {"specific page needs the pattern's query", rule(URLRuleType::specific, QStringLiteral("example.com/watch?v=1")),
          QStringLiteral("https://example.com/watch?v=2"), false},
         {"off-whitelist never matches", rule(URLRuleType::offWhitelist, QString()), QStringLiteral("https://example.com"), false},
+        // "é" typed as one character or as "e" and a combining accent is the same text.
+        {"exact takes canonically equal text", rule(URLRuleType::exact, QStringLiteral("https://caf\u00E9.example/men\u00FC")),
+         QStringLiteral("https://cafe\u0301.example/menu\u0308"), true},
+        {"prefix takes canonically equal text", rule(URLRuleType::prefix, QStringLiteral("https://cafe\u0301.example")),
+         QStringLiteral("https://caf\u00E9.example/today"), true},
+        {"suffix takes canonically equal text", rule(URLRuleType::suffix, QStringLiteral("/r\u00E9sum\u00E9.pdf")),
+         QStringLiteral("https://example.com/re\u0301sume\u0301.pdf"), true},
+        {"contains takes canonically equal text", rule(URLRuleType::contains, QStringLiteral("Cafe\u0301")),
+         QStringLiteral("https://caf\u00E9.example"), true},
+        {"canonical equality keeps the case", rule(URLRuleType::exact, QStringLiteral("https://CAF\u00C9.example")),
+         QStringLiteral("https://cafe\u0301.example"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,14 @@ public:
         const auto found = pending_.find(identifier);
         return found == pending_.end() ? std::nullopt : std::optional(found->second);
     }
+    // The minute of a pending request came: it is shown and no longer pending.
+    void deliverPending(const QString& identifier) {
+        const auto found = pending_.find(identifier);
+        if (found != pending_.end()) {
+            shown.push_back(found->second);
+            pending_.erase(found);
+        }
+    }
     void clearRecords() {
         added.clear();
         shown.clear();

@@ -34,7 +34,10 @@ protected:
     viewkit::Binding<Kivo> binding() {
         return viewkit::Binding<Kivo>([this] { return kivo_; },
                                       [this](Kivo edited) {
-                                          kivo_ = edited;
+                                          // A refusing store (a lock, a Kivo gone) keeps the record as it was.
+                                          if (!refuseWrites_) {
+                                              kivo_ = edited;
+                                          }
                                           writes_.push_back(std::move(edited));
                                           // The record is no observable object: the section is redrawn by hand.
                                           if (current_) {
@@ -70,6 +73,7 @@ protected:
 
     Kivo kivo_ = makeKivo();
     std::vector<Kivo> writes_;
+    bool refuseWrites_ = false;
     std::shared_ptr<AppConfig> theme_ = std::make_shared<AppConfig>();
     FakeProfileAnalyticsClient profile_;
     FakeSelfHostedAnalyticsClient selfHosted_;
