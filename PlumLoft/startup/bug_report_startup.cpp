@@ -81,24 +81,6 @@ QString accessText(SystemBrowserAccess::Access access) {
     return QStringLiteral("needsExtension");
 }
 
-// The diagnostic log as it stands once every queued line is written; none when there is no log file.
-std::optional<QByteArray> readDiagnosticLog() {
-    TextLogger& logger = TextLogger::shared();
-    logger.flush(kLogFlushSeconds);
-    const std::optional<QString> path = logger.fileURL();
-    if (!path) {
-        return std::nullopt;
-    }
-    std::optional<QByteArray> bytes;
-    withLockedLogFile(*path, [&bytes, &path](int) {
-        QFile file(*path);
-        if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-        }
-    });
-    return bytes;
-}
-
 std::optional<Date> containerCreation() {
     const std::optional<QString> container = locations::groupContainer();
     if (!container) {
@@ -152,8 +134,9 @@ BugReportServices makeBugReportServices(AppServices& services) {
         logAccountContext(*auth, *database, relayDomain, [done](const QString&) { done(); });
     };
     made.logReportState = [&services] { logReportState(currentReportState(services)); };
-    made.readLog = readDiagnosticLog;
-    made.collectCrashReports = [] { return collectCrashReports(Clock::current().now()); };
+    // Both run on the submission's queue, off the main thread.
+    made.readLog = [] { return TextLogger::shared().readAll(kLogFlushSeconds); };
+    made.collectCrashReports = [](Date now) { return collectCrashReports(now); };
     made.systemInfo = [] {
         const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
         return makeSystemInfo(QCoreApplication::applicationVersion(), build.toString(), osVersionString());
