@@ -160,6 +160,23 @@ FeedbackFacts currentFeedbackFacts() {
     return facts;
 }
 
+// From the settings the cloud services are made of, which the start-up reads after the main window's services
+// are made.
+std::optional<QString> bugReportUnavailableReason() {
+    const CloudSettings settings = CloudSettings::load();
+    if (!settings.isConfigured() || settings.storageBucket.isEmpty()) {
+        return QStringLiteral("no cloud project with file storage is set up to store it");
+    }
+    if (settings.functionsHost.isEmpty()) {
+        return QStringLiteral("no cloud functions host is set up to receive it");
+    }
+    return std::nullopt;
+}
+
+bool feedbackSurveyAvailable() {
+    return makeFeedbackFormURL(currentFeedbackFacts()).has_value();
+}
+
 std::function<void()> makeOpenFeedbackSurvey(AppServices& services) {
     Workspace* workspace = &services.workspace();
     return [workspace] {
