@@ -115,7 +115,13 @@ QVariant fromJson(const QJsonValue& value) {
             return QVariant::fromValue(Date::fromSecondsSince1970(object.value(kDateTag).toDouble()));
         }
         if (object.size() == 1 && object.contains(kDataTag) && object.value(kDataTag).isString()) {
-            return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
+            // Lenient decoding would skip what is not base64 and make other bytes of the rest: text that is not
+            // base64 stays the object it is, so that it is read as no data and written back unchanged.
+            auto data = QByteArray::fromBase64Encoding(object.value(kDataTag).toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+            if (data) {
+                return *data;
+            }
         }
         QVariantMap map;
         for (auto it = object.begin(); it != object.end(); ++it) {
@@ -174,8 +180,12 @@ Registry& registry() {
 }  // namespace
 
 std::optional<QVariantMap> decodeDefaultsFile(const QByteArray& bytes, QString* error) {
+    // Every write leaves at least "{}": an empty file is what a crash or a full disk left of one.
     if (bytes.trimmed().isEmpty()) {
-        return QVariantMap();
+        if (error) {
+            *error = QStringLiteral("empty file");
+        }
+        return std::nullopt;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -784,7 +794,7 @@ Defaults::Stored Defaults::readStoredLocked(bool keepAside) {
                     : QStringLiteral("a symbolic link to %1: %2").arg(QFile::symLinkTarget(filePath_), systemError(error)));
         }
         if (!S_ISREG(target.st_mode)) {
-            return unreadable(QStringLiteral("a symbolic link to %1, which is not a file").arg(QFile::symLinkTarget(filePath_)));
+            return unreadable(QStringLiteral("a symbolic link to what is not a file: %1").arg(QFile::symLinkTarget(filePath_)));
         }
         stored.writePath = QFileInfo(filePath_).canonicalFilePath();
     } else if (!S_ISREG(entry.st_mode)) {

@@ -621,6 +621,121 @@ TEST(DefaultsTest, TwoProgramsWritingAtOnceLoseNoUpdateEitherWay) {
     EXPECT_EQ(stored.value(QStringLiteral("parent")).toInt(), kCount);
 }
 
+// Text under a data tag that is not base64 is not data; the file keeps it as it was when the suite writes again.
+TEST(DefaultsTest, DataWhoseTextIsNotBase64IsNoDataAndTheFileKeepsItsText) {
+    TemporaryHome home;
+    const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
+    ASSERT_TRUE(testing::writeFile(path, R"({"broken": {"$data": "!!!notbase64***"}, "good": {"$data": "QUJD"}})"));
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    EXPECT_EQ(suite.dataForKey(QStringLiteral("broken")), std::nullopt);
+    EXPECT_EQ(suite.dataForKey(QStringLiteral("good")), QByteArray("ABC"));
+    suite.setBool(QStringLiteral("other"), true);
+    Defaults::resetAllForTesting();
+    EXPECT_EQ(QJsonDocument::fromJson(testing::readFile(path)).object().value(QStringLiteral("broken")),
+              QJsonObject({{QStringLiteral("$data"), QStringLiteral("!!!notbase64***")}}));
+    EXPECT_EQ(Defaults::suite(QStringLiteral("test.suite")).dataForKey(QStringLiteral("good")), QByteArray("ABC"));
+}
+
+// The raw text of a symbolic link; empty when `path` is none.
+QString linkText(const QString& path) {
+    char buffer[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return size > 0 ? QFile::decodeName(QByteArray(buffer, int(size))) : QString();
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+// Whatever in a suite file's place cannot be read is logged with its category and moved aside as it is (a link stays
+// the link it was) as soon as the suite opens; the suite then writes a fresh file there, never through a link.
+TEST(DefaultsTest, WhatCannotBeReadInASuiteFilesPlaceIsLoggedAndMovedAsideAsItIs) {
+    struct Case {
+        const char* name;
+        const char* suite;
+        // Spoils the file at `path`; `elsewhere` is a free path outside the suites' folder.
+        std::function<void(const QString& path, const QString& elsewhere)> spoil;
+        const char* reason;
+    };
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const Case cases[] = {
+        {"a link to itself", "PlumLoft.relaunch",
+         [&](const QString& path, const QString&) { link(QFileInfo(path).fileName(), path); }, "a symbolic link that loops"},
+        {"two links naming each other", "group.PlumLoft.macos",
+         [&](const QString& path, const QString&) {
+             link(path + QStringLiteral(".twin"), path);
+             link(path, path + QStringLiteral(".twin"));
+         },
+         "a symbolic link that loops"},
+        {"a link that names nothing", "PlumLoft.relaunch",
+         [&](const QString& path, const QString& elsewhere) { link(elsewhere, path); }, "a symbolic link to "},
+        {"a link to a folder", "group.PlumLoft.macos",
+         [&](const QString& path, const QString& elsewhere) {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             link(elsewhere, path);
+         },
+         "a symbolic link to what is not a file"},
+        {"an empty file", "PlumLoft.relaunch",
+         [](const QString& path, const QString&) { ASSERT_TRUE(testing::writeFile(path, QByteArray())); }, "empty file"},
+        {"blanks only", "group.PlumLoft.macos",
+         [](const QString& path, const QString&) { ASSERT_TRUE(testing::writeFile(path, " \n\t")); }, "empty file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        ManualRunLoop loop;
+        const QString path = home.configHome() + QStringLiteral("/PlumLoft/") + QLatin1String(c.suite) + QStringLiteral(".json");
+        const QString elsewhere = home.path() + QStringLiteral("/elsewhere.json");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        c.spoil(path, elsewhere);
+        const QString wasLink = linkText(path);
+        const QByteArray wasBytes = wasLink.isEmpty() ? testing::readFile(path) : QByteArray();
+
+        Defaults& suite = Defaults::suite(QLatin1String(c.suite));
+        loop.runUntilIdle();
+        const std::vector<SetAsideFile> kept = SetAsideFiles::shared().files();
+        ASSERT_EQ(kept.size(), 1u) << "moved aside when the suite opened";
+        ASSERT_TRUE(kept[0].path.startsWith(path + QStringLiteral(".unreadable-"))) << kept[0].path.toStdString();
+        if (!wasLink.isEmpty()) {
+            EXPECT_EQ(linkText(kept[0].path), wasLink) << "the link itself is kept";
+        } else {
+            EXPECT_TRUE(isRegularFile(kept[0].path));
+            EXPECT_EQ(testing::readFile(kept[0].path), wasBytes);
+        }
+        const std::string log = home.readLog().toStdString();
+        EXPECT_THAT(log, ::testing::HasSubstr("{STOR} Defaults file " + path.toStdString() + " is unreadable (" + c.reason));
+
+        suite.setBool(QStringLiteral("cleanShutdown"), true);
+        EXPECT_TRUE(suite.synchronize());
+        EXPECT_TRUE(isRegularFile(path)) << "a fresh file, not a link";
+        EXPECT_TRUE(fileContent(suite).value(QStringLiteral("cleanShutdown")).toBool());
+        EXPECT_FALSE(isRegularFile(elsewhere)) << "written through the link";
+        EXPECT_EQ(SetAsideFiles::shared().files().size(), 1u) << "kept once";
+    }
+}
+
+// A link to a file (a folder of settings kept elsewhere, say) is the file: read and written through, and kept.
+TEST(DefaultsTest, ASymbolicLinkToAFileIsReadAndWrittenThroughAndStaysALink) {
+    TemporaryHome home;
+    const QString path = home.configHome() + QStringLiteral("/PlumLoft/PlumLoft.relaunch.json");
+    const QString target = home.path() + QStringLiteral("/dotfiles/relaunch.json");
+    ASSERT_TRUE(testing::writeFile(target, R"({"relaunchEnabled": true})"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+
+    Defaults& suite = Defaults::suite(QStringLiteral("PlumLoft.relaunch"));
+    EXPECT_TRUE(suite.boolForKey(QStringLiteral("relaunchEnabled")));
+    suite.setInteger(QStringLiteral("mainAppPID"), 4242);
+    EXPECT_EQ(linkText(path), target);
+    const QJsonObject stored = QJsonDocument::fromJson(testing::readFile(target)).object();
+    EXPECT_TRUE(stored.value(QStringLiteral("relaunchEnabled")).toBool());
+    EXPECT_EQ(stored.value(QStringLiteral("mainAppPID")).toInt(), 4242);
+    EXPECT_TRUE(SetAsideFiles::shared().files().empty());
+}
+
 // A file far past any real suite is not read at all: it would hold up the start for as long as parsing it takes.
 TEST(DefaultsTest, AFileFarLargerThanAnySuiteIsKeptAsideUnread) {
     struct Case {
