@@ -274,10 +274,9 @@ Defaults::~Defaults() {
         pending = !pending_.empty();
     }
     // The last chance to write, after waiting its time; never without its turn, which would write over the
-    // other program's.
+    // other program's. What it meets is logged at the next use of a suite: the log may be ending too.
     if (pending) {
         writeWithin(kSynchronizeWait, false);
-        logPendingFailures();
     }
     if (writerLock_ >= 0) {
         ::close(writerLock_);
@@ -574,7 +573,8 @@ void Defaults::writeAtQuit() {
         pending = !pending_.empty();
     }
     if (pending) {
-        writeWithin(kSynchronizeWait);
+        // Nothing retries after the quit.
+        writeWithin(kSynchronizeWait, false);
         logPendingFailures();
     }
 }
@@ -716,9 +716,12 @@ bool Defaults::writeWithin(double wait, bool retry) {
     }
     std::lock_guard failuresLock(g_failuresMutex);
     if (!retry) {
-        g_pendingFailures.push_back(QStringLiteral("Defaults suite %1 not written: another program held %2.flock "
-                                                   "to the end; lost: %3")
-                                        .arg(suiteName_, filePath_, unwritten.join(QStringLiteral(", "))));
+        const QString message = QStringLiteral(
+                                    "Defaults suite %1 not written: another program held %2.flock to the end; "
+                                    "lost: %3")
+                                    .arg(suiteName_, filePath_, unwritten.join(QStringLiteral(", ")));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        g_pendingFailures.push_back(message);
     } else if (!retryRunning_ && !closed_) {
         retryRunning_ = true;
         if (!retryQueue_) {

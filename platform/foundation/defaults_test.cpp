@@ -467,6 +467,7 @@ TEST(DefaultsTest, TheLastWriteAtTheEndWaitsABoundedTimeForItsTurnAndNeverTakesA
         }
         const QJsonObject stored = QJsonDocument::fromJson(testing::readFile(path)).object();
         EXPECT_EQ(stored.value(QStringLiteral("cleanShutdown")).toBool(), c.releasedDuringTheWait);
+        Defaults::suite(QStringLiteral("other.suite"));  // the next use logs what the end met
         const QByteArray logText = home.readLog();
         EXPECT_EQ(logText.contains("Defaults suite test.suite not written: another program held"), !c.releasedDuringTheWait)
             << logText.constData();
@@ -597,29 +598,57 @@ TEST(DefaultsTest, WhileAnotherProgramHoldsTheLockNothingIsWrittenAndItsKeysSurv
     EXPECT_TRUE(suite.synchronize());
     EXPECT_EQ(suite.integerForKey(QStringLiteral("theirs")), 7);
     EXPECT_EQ(suite.integerForKey(QStringLiteral("opens")), 1);
+    // Its retry worker ends before the log it writes to does.
+    Defaults::resetAllForTesting();
 }
 
-// Two programs writing keys of their own into one suite as fast as they can: neither's last value is lost, on disk
-// or in the other's memory.
-TEST(DefaultsTest, TwoProgramsWritingAtOnceLoseNoUpdateEitherWay) {
+// Two writers of one suite's file, each with keys of its own and as fast as it can: neither's last value is lost, on
+// disk or in the other's memory. The other writer is another program, or another instance on a thread of this one
+// (its own descriptor of the lock file takes turns alike), which runs where child processes cannot be followed.
+class DefaultsTwoWritersTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DefaultsTwoWritersTest, LoseNoUpdateEitherWay) {
     TemporaryHome home;
     constexpr int kCount = 300;
     Defaults& suite = Defaults::suite(QStringLiteral("PlumLoft.relaunch"));
     suite.setInteger(QStringLiteral("parent"), 0);
-    ChildProcess counter("CountUp", QStringLiteral("PLUMLOFT_TEST_COUNTING_SUITE"), QStringLiteral("PlumLoft.relaunch"),
-                         {{QStringLiteral("PLUMLOFT_TEST_COUNT"), QString::number(kCount)}});
-    ASSERT_TRUE(counter.process.waitForStarted(30000));
+    std::unique_ptr<ChildProcess> program;
+    std::thread thread;
+    if (GetParam() == std::string("another_program")) {
+        program = std::make_unique<ChildProcess>(
+            "CountUp", QStringLiteral("PLUMLOFT_TEST_COUNTING_SUITE"), suite.suiteName(),
+            std::map<QString, QString>{{QStringLiteral("PLUMLOFT_TEST_COUNT"), QString::number(kCount)}});
+        ASSERT_TRUE(program->process.waitForStarted(30000));
+    } else {
+        thread = std::thread([&] {
+            Defaults other(suite.suiteName(), suite.filePath());
+            for (int i = 1; i <= kCount; ++i) {
+                other.setInteger(QStringLiteral("child"), i);
+            }
+            while (!other.synchronize()) {
+            }
+        });
+    }
     for (int i = 1; i <= kCount; ++i) {
         suite.setInteger(QStringLiteral("parent"), i);
     }
-    ASSERT_TRUE(counter.finishedCleanly());
+    if (program) {
+        ASSERT_TRUE(program->finishedCleanly());
+    } else {
+        thread.join();
+    }
     ASSERT_TRUE(testing::waitFor([&] { return suite.synchronize(); }));
     EXPECT_EQ(suite.integerForKey(QStringLiteral("child")), kCount);
     EXPECT_EQ(suite.integerForKey(QStringLiteral("parent")), kCount);
     const QJsonObject stored = fileContent(suite);
     EXPECT_EQ(stored.value(QStringLiteral("child")).toInt(), kCount);
     EXPECT_EQ(stored.value(QStringLiteral("parent")).toInt(), kCount);
+    // A retry worker may still be logging: it ends before the log it writes to does.
+    Defaults::resetAllForTesting();
 }
+
+INSTANTIATE_TEST_SUITE_P(Defaults, DefaultsTwoWritersTest, ::testing::Values("another_program", "another_thread"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Text under a data tag that is not base64 is not data; the file keeps it as it was when the suite writes again.
 TEST(DefaultsTest, DataWhoseTextIsNotBase64IsNoDataAndTheFileKeepsItsText) {
