@@ -12,6 +12,8 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/keep_aside.h"
+#include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/power/power_monitor.h"
 
@@ -118,9 +120,15 @@ void KivoMacEngine::load() {
         }
     }
     if (!failure.isEmpty()) {
-        defaults.setObject(QString::fromLatin1(kBackupDefaultsKey), stored);
-        kivoLog(QStringLiteral("Paired kivos partly unreadable (%1); the stored value is kept under %2")
-                    .arg(failure, QString::fromLatin1(kBackupDefaultsKey)));
+        // Dated, so that a second failure (on another start, or of another value) keeps the first backup.
+        const QString backup = keepValueAside(defaults, key, stored);
+        if (backup.isEmpty()) {
+            kivoLog(QStringLiteral("Paired kivos partly unreadable (%1); the stored value could not be kept aside").arg(failure));
+        } else {
+            kivoLog(
+                QStringLiteral("Paired kivos partly unreadable (%1); the stored value is kept under %2").arg(failure, backup));
+            SetAsideFiles::shared().add({QStringLiteral("Your paired Kivos"), defaults.filePath(), backup, failure});
+        }
     }
     kivoList.set(std::move(kivos));
 }

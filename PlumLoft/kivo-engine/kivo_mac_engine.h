@@ -46,8 +46,8 @@ std::optional<double> kivoCalibrationOffset(const std::vector<double>& samples);
 // thread, out of a snapshot the main thread publishes) and everything else on the main thread, where it lives.
 //
 // The paired list is stored under "macKivos_v1" in the shared suite. A stored list is read element by element:
-// a record that does not decode is skipped and logged, and the undecodable value is copied under
-// "macKivos_v1.unreadable" before anything is saved over it.
+// a record that does not decode is skipped and logged, and the undecodable value is copied under a dated key
+// "macKivos_v1.unreadable-yyyyMMdd-HHmmss" before anything is saved over it; a later failure gets a key of its own.
 class KivoMacEngine final : public KivoMac, public ObservableObject, public KivoScanDelegate, public KivoEngineLink {
 public:
     struct Environment {
@@ -69,7 +69,7 @@ public:
         std::function<void(const Kivo& kivo, const std::optional<KivoFocusSession>& previous)> focusSessionChanged;
     };
 
-    static constexpr char kBackupDefaultsKey[] = "macKivos_v1.unreadable";
+    static constexpr char kBackupKeyPrefix[] = "macKivos_v1.unreadable-";
     static constexpr char kRssiOffsetKey[] = "macRssiOffsetDb";
     static constexpr char kWindowSizeKey[] = "macKivoWindowSize";
     static constexpr char kQuickDisableKivosKey[] = "quickDisableKivosEnabled";

@@ -1,8 +1,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "PlumLoft/kivo-engine/testing/kivo_engine_fixture.h"
 #include "PlumLoft/model/testing/kivo_test_support.h"
+#include "platform/foundation/clock.h"
 #include "shared-core/testing/test_support.h"
 
 namespace plumloft {
@@ -11,6 +13,18 @@ namespace {
 using testing::KivoEngineTest;
 
 class KivoMacEngineTest : public KivoEngineTest {};
+
+// The dated keys that hold set-aside lists, oldest first.
+QStringList kivoBackupKeys() {
+    QStringList keys;
+    for (const QString& key : sharedDefaults().allKeys()) {
+        if (key.startsWith(QLatin1String(KivoMacEngine::kBackupKeyPrefix))) {
+            keys.append(key);
+        }
+    }
+    keys.sort();
+    return keys;
+}
 
 TEST_F(KivoMacEngineTest, AStoredListWithOneBadRecordKeepsTheOthersAndTheStoredValue) {
     QJsonArray array;
@@ -22,24 +36,71 @@ TEST_F(KivoMacEngineTest, AStoredListWithOneBadRecordKeepsTheOthersAndTheStoredV
 
     ASSERT_EQ(engine().kivos().size(), 2u);
     EXPECT_EQ(engine().kivos()[1].id, QStringLiteral("PL-B"));
-    EXPECT_EQ(sharedDefaults().dataForKey(QString::fromLatin1(KivoMacEngine::kBackupDefaultsKey)), stored);
+    const QStringList backups = kivoBackupKeys();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(sharedDefaults().dataForKey(backups[0]), stored);
     EXPECT_TRUE(log().contains("Skipped paired kivo 1"));
+    EXPECT_TRUE(log().contains("the stored value is kept under " + backups[0].toUtf8()));
 
     engine().pairKivo(kivo(QStringLiteral("PL-C")));
-    EXPECT_EQ(sharedDefaults().dataForKey(QString::fromLatin1(KivoMacEngine::kBackupDefaultsKey)), stored)
-        << "saving the list leaves the backup alone";
+    EXPECT_EQ(kivoBackupKeys(), backups);
+    EXPECT_EQ(sharedDefaults().dataForKey(backups[0]), stored) << "saving the list leaves the backup alone";
 }
 
 TEST_F(KivoMacEngineTest, AnUnreadableValueIsKeptAsideAndAGoodOneLeavesNoBackup) {
     sharedDefaults().setString(QString::fromLatin1(kKivoListDefaultsKey), QStringLiteral("not data"));
     EXPECT_TRUE(engine().kivos().empty());
-    EXPECT_EQ(sharedDefaults().stringForKey(QString::fromLatin1(KivoMacEngine::kBackupDefaultsKey)), QStringLiteral("not data"));
+    ASSERT_EQ(kivoBackupKeys().size(), 1);
+    EXPECT_EQ(sharedDefaults().stringForKey(kivoBackupKeys()[0]), QStringLiteral("not data"));
 
     engine_.reset();
-    sharedDefaults().remove(QString::fromLatin1(KivoMacEngine::kBackupDefaultsKey));
+    sharedDefaults().remove(kivoBackupKeys()[0]);
     sharedDefaults().setData(QString::fromLatin1(kKivoListDefaultsKey), encodeKivoList({kivo()}));
     EXPECT_EQ(engine().kivos().size(), 1u);
-    EXPECT_FALSE(sharedDefaults().contains(QString::fromLatin1(KivoMacEngine::kBackupDefaultsKey)));
+    EXPECT_TRUE(kivoBackupKeys().isEmpty());
+}
+
+// A second failure, on a later start or in the same second, keeps the first backup as it was; the same value found
+// again on a later start is not copied twice.
+TEST_F(KivoMacEngineTest, EveryUnreadableValueKeepsABackupOfItsOwn) {
+    TestClock clock(Date::fromSecondsSince1970(kMonday));
+    Clock::setCurrentForTesting(&clock);
+    const QString key = QString::fromLatin1(kKivoListDefaultsKey);
+    const struct {
+        const char* name;
+        QVariant stored;
+        double later;
+        int backups;
+    } steps[] = {
+        {"the first failure", QStringLiteral("not data"), 0, 1},
+        {"another value in the same second", QByteArray("[1,"), 0, 2},
+        {"the first value again on a later start", QStringLiteral("not data"), 3600, 2},
+        {"a third value a day later", QByteArray("{}"), 86400, 3},
+    };
+    std::vector<std::pair<QString, QVariant>> kept;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        engine_.reset();
+        clock.advance(step.later);
+        sharedDefaults().setObject(key, step.stored);
+        EXPECT_TRUE(engine().kivos().empty());
+        const QStringList backups = kivoBackupKeys();
+        ASSERT_EQ(backups.size(), step.backups);
+        if (kept.size() < size_t(backups.size())) {
+            for (const QString& backup : backups) {
+                if (std::none_of(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == backup; })) {
+                    kept.emplace_back(backup, step.stored);
+                }
+            }
+        }
+        for (const auto& [backup, value] : kept) {
+            EXPECT_EQ(sharedDefaults().object(backup), value) << backup.toStdString() << " was written over";
+        }
+    }
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].first, kept[0].first + QStringLiteral("-2"));
+    engine_.reset();
+    Clock::setCurrentForTesting(nullptr);
 }
 
 TEST_F(KivoMacEngineTest, PairingReplacesTheSameIdAtTheEndAndKeepsAStreak) {

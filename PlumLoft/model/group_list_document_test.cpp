@@ -439,6 +439,32 @@ TEST_F(GroupListStorageTest, AnElementThatIsNotAGroupBecomesADefaultGroupAndTheO
     }
 }
 
+// What the file held under the list's key is what its backup holds, to the character, whatever it was.
+TEST_F(GroupListStorageTest, AnUnreadableValueIsKeptExactlyAsTheFileHeldIt) {
+    const char* const cases[] = {
+        R"({"$data": "!!!notbase64***"})",
+        R"({"$data": "WzEs"})",  // base64 of a list that does not parse
+        R"("plain text")",
+        R"(12)",
+        R"({"groups": []})",
+    };
+    for (const char* stored : cases) {
+        SCOPED_TRACE(stored);
+        testing::TemporaryHome home;
+        const QString path = sharedDefaults().filePath();
+        Defaults::resetAllForTesting();
+        ASSERT_TRUE(testing::writeFile(path, QByteArrayLiteral("{\"rizovOdurivInstances\": ") + stored + "}"));
+        const auto result = GroupListDocument::load(sharedDefaults());
+        ASSERT_EQ(result.status, GroupListDocument::LoadResult::Status::unreadable);
+        GroupListDocument::save(sharedDefaults(), {});
+        Defaults::resetAllForTesting();
+
+        const QJsonObject file = QJsonDocument::fromJson(testing::readFile(path)).object();
+        const QJsonValue original = QJsonDocument::fromJson(QByteArrayLiteral("[") + stored + "]").array().at(0);
+        EXPECT_EQ(file.value(result.backupKey), original) << testing::readFile(path).constData();
+    }
+}
+
 TEST_F(GroupListStorageTest, TheSameUnreadableValueKeepsOneBackupAndAnotherGetsItsOwn) {
     TestClock clock(Date::fromSecondsSince1970(1'700'000'000));
     Clock::setCurrentForTesting(&clock);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,13 +12,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/defaults_file.h"
 #include "platform/foundation/keep_aside.h"
 #include "platform/foundation/locations.h"
@@ -112,7 +115,13 @@ QVariant fromJson(const QJsonValue& value) {
             return QVariant::fromValue(Date::fromSecondsSince1970(object.value(kDateTag).toDouble()));
         }
         if (object.size() == 1 && object.contains(kDataTag) && object.value(kDataTag).isString()) {
-            return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
+            // Lenient decoding would skip what is not base64 and make other bytes of the rest: text that is not
+            // base64 stays the object it is, so that it is read as no data and written back unchanged.
+            auto data = QByteArray::fromBase64Encoding(object.value(kDataTag).toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+            if (data) {
+                return *data;
+            }
         }
         QVariantMap map;
         for (auto it = object.begin(); it != object.end(); ++it) {
@@ -142,51 +151,16 @@ QString keepUnreadableFileAside(const QString& path, const QString& reason) {
     return kept;
 }
 
-bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
-    QString reason;
-    // Checked before a byte is read: parsing a file of hundreds of megabytes would hold up everything that waits
-    // for the settings, the browsers' connection included.
-    if (device.size() > Defaults::kMaxFileBytes) {
-        reason = QStringLiteral("%1 bytes, more than the %2 MiB a settings file can hold")
-                     .arg(device.size())
-                     .arg(Defaults::kMaxFileBytes / (1024 * 1024));
-    } else if (auto values = decodeDefaultsFile(device.readAll(), &reason)) {
-        map = std::move(*values);
-        return true;
-    }
-    // QSettings would replace an unreadable file at its next write: move it aside first, so that QSettings
-    // neither reads it again at every sync nor writes over it; the suite then starts empty.
-    auto* file = qobject_cast<QFile*>(&device);
-    keepUnreadableFileAside(file ? file->fileName() : QString(), reason);
-    return false;
-}
-
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
+QByteArray encodeDefaultsFile(const QVariantMap& values) {
     QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
         object.insert(it.key(), toJson(it.value()));
     }
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    return device.write(bytes) == bytes.size();
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-QSettings::Format jsonFormat() {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
-
-std::unique_ptr<QSettings> openSettings(const QString& filePath) {
-    auto settings = std::make_unique<QSettings>(filePath, jsonFormat());
-    settings->setFallbacksEnabled(false);
-    return settings;
-}
-
-QVariantMap currentValues(QSettings& settings) {
-    QVariantMap values;
-    for (const QString& key : settings.allKeys()) {
-        values.insert(key, settings.value(key));
-    }
-    return values;
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // How often a writer looks again whether another program has let go of a suite's lock.
@@ -206,8 +180,12 @@ Registry& registry() {
 }  // namespace
 
 std::optional<QVariantMap> decodeDefaultsFile(const QByteArray& bytes, QString* error) {
+    // Every write leaves at least "{}": an empty file is what a crash or a full disk left of one.
     if (bytes.trimmed().isEmpty()) {
-        return QVariantMap();
+        if (error) {
+            *error = QStringLiteral("empty file");
+        }
+        return std::nullopt;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -266,9 +244,18 @@ void Defaults::resetAllForTesting() {
 
 Defaults::Defaults(const QString& suiteName, const QString& filePath) : suiteName_(suiteName), filePath_(filePath) {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    writerLock_ = ::open(QFile::encodeName(filePath + QStringLiteral(".flock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    settings_ = openSettings(filePath);
-    values_ = currentValues(*settings_);
+    std::lock_guard disk(diskMutex_);
+    takeWritersLockLocked();
+    // Read under the lock when it is free, so that a file that cannot be read is moved aside and said at once;
+    // else only read, and the next turn moves it.
+    if (writerLock_ >= 0 && ::flock(writerLock_, LOCK_EX | LOCK_NB) == 0) {
+        syncHoldingLock();
+        ::flock(writerLock_, LOCK_UN);
+    } else {
+        const Stored stored = readStoredLocked(false);
+        std::lock_guard lock(mutex_);
+        values_ = stored.values;
+    }
 }
 
 Defaults::~Defaults() {
@@ -281,13 +268,15 @@ Defaults::~Defaults() {
     closing_.notify_all();
     retryQueue_.reset();
     writerQueue_.reset();
-    // The last chance to write: after waiting its time, it is written even without its turn (atomically, so no
-    // reader sees half a file) rather than lost.
-    if (!writeWithin(kSynchronizeWait)) {
-        std::lock_guard disk(diskMutex_);
-        if (settings_->isWritable()) {
-            settings_->sync();
-        }
+    bool pending = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending = !pending_.empty();
+    }
+    // The last chance to write, after waiting its time; never without its turn, which would write over the
+    // other program's. What it meets is logged at the next use of a suite: the log may be ending too.
+    if (pending) {
+        writeWithin(kSynchronizeWait, false);
     }
     if (writerLock_ >= 0) {
         ::close(writerLock_);
@@ -474,28 +463,49 @@ void Defaults::setDictionary(const QString& key, const QVariantMap& value) {
 void Defaults::setObject(const QString& key, const QVariant& value, WriteTiming timing) {
     change(
         key,
-        [&](QVariantMap& values, QSettings& settings) {
+        [&](QVariantMap& values, Pending& pending) {
             if (value.isValid()) {
                 values.insert(key, value);
-                settings.setValue(key, value);
             } else {
                 values.remove(key);
-                settings.remove(key);
             }
+            pending.keys.insert(key, value);
         },
         timing);
 }
 
-void Defaults::change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& apply,
+void Defaults::Pending::applyTo(QVariantMap& values) const {
+    if (base) {
+        values = *base;
+    }
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it.value().isValid()) {
+            values.insert(it.key(), it.value());
+        } else {
+            values.remove(it.key());
+        }
+    }
+}
+
+void Defaults::Pending::append(const Pending& later) {
+    if (later.base) {
+        base = later.base;
+        keys.clear();
+    }
+    for (auto it = later.keys.begin(); it != later.keys.end(); ++it) {
+        keys.insert(it.key(), it.value());
+    }
+}
+
+void Defaults::change(const QString& what, const std::function<void(QVariantMap& values, Pending& pending)>& apply,
                       WriteTiming timing) {
     QString refusal;
     bool write = false;
     bool schedule = false;
     {
-        std::lock_guard disk(diskMutex_);
         std::lock_guard lock(mutex_);
         if (mayWriteLocked(what, refusal)) {
-            apply(values_, *settings_);
+            apply(values_, pending_);
             const bool held = writeHolds_ > 0;
             heldChanges_ = heldChanges_ || held;
             write = !held && timing == WriteTiming::now;
@@ -503,6 +513,15 @@ void Defaults::change(const QString& what, const std::function<void(QVariantMap&
                 // One write for every change until it is done.
                 schedule = !deferredPending_;
                 deferredPending_ = true;
+            }
+        }
+    }
+    if (!refusal.isEmpty() || write || schedule) {
+        // Whatever is pending when the application quits gets its turn then.
+        if (auto* application = QCoreApplication::instance()) {
+            std::lock_guard disk(diskMutex_);
+            if (!quitConnection_ && !closed_) {
+                quitConnection_ = QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { writeAtQuit(); });
             }
         }
     }
@@ -521,18 +540,13 @@ void Defaults::scheduleDeferredWrite() {
         writeWithin(0);
         return;
     }
-    if (auto* application = QCoreApplication::instance()) {
-        std::lock_guard disk(diskMutex_);
-        if (!quitConnection_) {
-            // The suites live on after the event loop: the quit is the last moment a pending change is sure to be written.
-            quitConnection_ =
-                QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { writeDeferred(kSynchronizeWait); });
-        }
-    }
     RunLoop::main().postAfter(kDeferredWriteDelay, liveness_.guard([this] {
         std::lock_guard disk(diskMutex_);
-        if (closed_ || !deferredPending_) {
-            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_ || !deferredPending_) {
+                return;
+            }
         }
         if (!writerQueue_) {
             writerQueue_ = std::make_unique<SerialQueue>("com.plumloft.defaults-writer");
@@ -543,13 +557,26 @@ void Defaults::scheduleDeferredWrite() {
 
 void Defaults::writeDeferred(double wait) {
     {
-        std::lock_guard disk(diskMutex_);
+        std::lock_guard lock(mutex_);
         if (!deferredPending_) {
             return;  // another write took it along
         }
     }
     writeWithin(wait);
     logPendingFailures();
+}
+
+void Defaults::writeAtQuit() {
+    bool pending = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending = !pending_.empty();
+    }
+    if (pending) {
+        // Nothing retries after the quit.
+        writeWithin(kSynchronizeWait, false);
+        logPendingFailures();
+    }
 }
 
 void Defaults::remove(const QString& key) {
@@ -561,12 +588,10 @@ void Defaults::removeAll() {
 }
 
 void Defaults::replaceAll(const QVariantMap& values) {
-    change(QStringLiteral("every key"), [&](QVariantMap& memory, QSettings& settings) {
+    change(QStringLiteral("every key"), [&](QVariantMap& memory, Pending& pending) {
         memory = values;
-        settings.clear();
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            settings.setValue(it.key(), it.value());
-        }
+        pending.base = values;
+        pending.keys.clear();
     });
 }
 
@@ -649,13 +674,24 @@ bool Defaults::synchronize() {
     return ok;
 }
 
-bool Defaults::writeWithin(double wait) {
+bool Defaults::takeWritersLockLocked() {
+    if (writerLock_ < 0) {
+        // Not followed: a link there would make the lock a file somewhere else, or none at all.
+        writerLock_ = ::open(QFile::encodeName(filePath_ + QStringLiteral(".flock")).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
+    return writerLock_ >= 0;
+}
+
+bool Defaults::writeWithin(double wait, bool retry) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
     std::unique_lock disk(diskMutex_);
+    if (!takeWritersLockLocked()) {
+        // Without the lock file there are no turns to take, and the folder is most likely not writable either:
+        // the write is tried, and its failure reported as any other.
+        return syncHoldingLock();
+    }
     for (;;) {
-        if (writerLock_ < 0) {
-            return syncHoldingLock();  // no lock file to take turns through: write as QSettings alone would
-        }
         if (::flock(writerLock_, LOCK_EX | LOCK_NB) == 0) {
             const bool ok = syncHoldingLock();
             ::flock(writerLock_, LOCK_UN);
@@ -667,13 +703,31 @@ bool Defaults::writeWithin(double wait) {
         // The lock is let go meanwhile: other writers of this process queue up their changes, readers never wait.
         closing_.wait_for(disk, kLockPoll);
     }
-    if (!retryRunning_ && !closed_) {
+    QStringList unwritten;
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty()) {
+            return false;  // only a read was due: the next turn reads
+        }
+        unwritten = pending_.keys.keys();
+        if (pending_.base) {
+            unwritten.prepend(QStringLiteral("every key"));
+        }
+    }
+    std::lock_guard failuresLock(g_failuresMutex);
+    if (!retry) {
+        const QString message = QStringLiteral(
+                                    "Defaults suite %1 not written: another program held %2.flock to the end; "
+                                    "lost: %3")
+                                    .arg(suiteName_, filePath_, unwritten.join(QStringLiteral(", ")));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        g_pendingFailures.push_back(message);
+    } else if (!retryRunning_ && !closed_) {
         retryRunning_ = true;
         if (!retryQueue_) {
             retryQueue_ = std::make_unique<SerialQueue>("com.plumloft.defaults-retry");
         }
         retryQueue_->async([this] { retryUntilWritten(); });
-        std::lock_guard failuresLock(g_failuresMutex);
         g_pendingFailures.push_back(QStringLiteral("Defaults suite %1 not written yet: another program holds %2.flock; "
                                                    "the write is kept and retried until its turn comes")
                                         .arg(suiteName_, filePath_));
@@ -709,54 +763,120 @@ void Defaults::retryUntilWritten() {
     logPendingFailures();
 }
 
+Defaults::Stored Defaults::readStoredLocked(bool keepAside) {
+    Stored stored;
+    stored.writePath = filePath_;
+    // What cannot be read starts the suite afresh once it is out of the way; what cannot be moved either stays
+    // where it is, unwritten.
+    const auto unreadable = [&](const QString& reason) {
+        lastBytes_.reset();
+        lastValues_.clear();
+        if (keepAside && keepUnreadableFileAside(filePath_, reason).isEmpty()) {
+            stored.blocked = true;
+        }
+        return stored;
+    };
+    const QByteArray native = QFile::encodeName(filePath_);
+    struct stat entry {};
+    if (::lstat(native.constData(), &entry) != 0) {
+        if (errno != ENOENT) {
+            stored.blocked = true;  // the folder cannot be searched: neither read nor written
+        }
+        lastBytes_.reset();
+        lastValues_.clear();
+        return stored;
+    }
+    struct stat target = entry;
+    if (S_ISLNK(entry.st_mode)) {
+        // A write through a link that names nothing would make a file wherever it points.
+        if (::stat(native.constData(), &target) != 0) {
+            const int error = errno;
+            return unreadable(
+                error == ELOOP
+                    ? QStringLiteral("a symbolic link that loops")
+                    : QStringLiteral("a symbolic link to %1: %2").arg(QFile::symLinkTarget(filePath_), systemError(error)));
+        }
+        if (!S_ISREG(target.st_mode)) {
+            return unreadable(QStringLiteral("a symbolic link to what is not a file: %1").arg(QFile::symLinkTarget(filePath_)));
+        }
+        stored.writePath = QFileInfo(filePath_).canonicalFilePath();
+    } else if (!S_ISREG(entry.st_mode)) {
+        return unreadable(S_ISDIR(entry.st_mode) ? QStringLiteral("a folder, not a file") : QStringLiteral("not a file"));
+    }
+    // Checked before a byte is read: parsing a file of hundreds of megabytes would hold up everything that waits
+    // for the settings, the browsers' connection included.
+    if (target.st_size > kMaxFileBytes) {
+        return unreadable(QStringLiteral("%1 bytes, more than the %2 MiB a settings file can hold")
+                              .arg(qint64(target.st_size))
+                              .arg(kMaxFileBytes / (1024 * 1024)));
+    }
+    QFile file(stored.writePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return unreadable(file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (lastBytes_ && bytes == *lastBytes_) {
+        stored.values = lastValues_;
+        return stored;
+    }
+    QString reason;
+    auto values = decodeDefaultsFile(bytes, &reason);
+    if (!values) {
+        return unreadable(reason);
+    }
+    stored.values = std::move(*values);
+    lastBytes_ = bytes;
+    lastValues_ = stored.values;
+    return stored;
+}
+
 bool Defaults::syncHoldingLock() {
-    // QSettings guards its writes with a lock file that a writer killed at the wrong moment leaves behind empty,
-    // and every later writer then waits half a minute for it to go stale. Our writers also hold the flock, which
-    // the system releases with its holder: a lock file found while holding it belongs to no live writer.
-    if (writerLock_ >= 0) {
-        QFile::remove(QFileInfo(filePath_).absoluteFilePath() + QStringLiteral(".lock"));
+    Pending batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch = std::exchange(pending_, Pending{});
+        deferredPending_ = false;
     }
-    deferredPending_ = false;
-    settings_->sync();
-    auto status = settings_->status();
-    bool readFailed = false;
-    if (status == QSettings::AccessError) {
-        // A file that cannot even be opened (another user's, a folder in its place) is neither read nor written
-        // by QSettings: it is kept aside as an unparseable one is, and the suite starts afresh.
-        QFile probe(filePath_);
-        if (QFileInfo(filePath_).exists() && !probe.open(QIODevice::ReadOnly)) {
-            readFailed = keepUnreadableFileAside(filePath_, probe.errorString()).isEmpty();
-            status = readFailed ? status : QSettings::FormatError;
+    // Read afresh under the lock: whatever another writer stored since this process last looked is the base that
+    // this process's changes go on, key by key.
+    const Stored stored = readStoredLocked(true);
+    QVariantMap merged = stored.values;
+    bool written = true;
+    if (!batch.empty()) {
+        batch.applyTo(merged);
+        written = false;
+        if (!stored.blocked) {
+            const QByteArray bytes = encodeDefaultsFile(merged);
+            written = writeFileAtomically(stored.writePath, bytes);
+            if (written) {
+                lastBytes_ = bytes;
+                lastValues_ = merged;
+            }
         }
-    }
-    if (status == QSettings::FormatError) {
-        // QSettings keeps its first error for good, which would hide every later one. The unreadable file has been
-        // kept aside and reported; a fresh QSettings with the same values reports what the next write meets.
-        std::unique_ptr<QSettings> fresh = openSettings(filePath_);
-        for (const QString& key : settings_->allKeys()) {
-            fresh->setValue(key, settings_->value(key));
-        }
-        settings_ = std::move(fresh);
-        settings_->sync();
-        status = settings_->status();
     }
     {
-        // What another program wrote is seen from here on; changes of this process are all in `settings_` already.
-        QVariantMap values = currentValues(*settings_);
         std::lock_guard lock(mutex_);
+        if (!written) {
+            // Kept for the next turn, under what was changed meanwhile.
+            batch.append(pending_);
+            pending_ = std::move(batch);
+        }
+        QVariantMap values = written ? std::move(merged) : stored.values;
+        pending_.applyTo(values);
         values_.swap(values);
     }
+    const bool ok = written && !stored.blocked;
     // Reported once for each run of failed writes: a suite that cannot be written fails at every change.
-    if (status != QSettings::NoError && !writeFailureReported_) {
-        const QString message = QString::fromLatin1(readFailed ? "Defaults suite %1 could not be read from %2"
-                                                               : "Defaults suite %1 could not be written to %2")
+    if (!ok && !writeFailureReported_) {
+        const QString message = QString::fromLatin1(stored.blocked ? "Defaults suite %1 could not be read from %2"
+                                                                   : "Defaults suite %1 could not be written to %2")
                                     .arg(suiteName_, filePath_);
         std::fprintf(stderr, "%s\n", qPrintable(message));
         std::lock_guard failuresLock(g_failuresMutex);
         g_pendingFailures.push_back(message);
     }
-    writeFailureReported_ = status != QSettings::NoError;
-    return status == QSettings::NoError;
+    writeFailureReported_ = !ok;
+    return ok;
 }
 
 Defaults& sharedDefaults() {

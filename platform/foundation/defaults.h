@@ -15,19 +15,22 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/liveness.h"
 
-class QSettings;
-
 Q_DECLARE_METATYPE(plumloft::Date)
 
 namespace plumloft {
 
 class SerialQueue;
 
-// A typed key-value suite persisted as one human-readable JSON file under <config home>/PlumLoft/, on top of
-// QSettings with a JSON format. Writes reach the file at once, atomically (a reader never sees half a file);
-// `synchronize()` picks up what another process wrote; writers of one suite take turns through a lock on
-// "<file>.flock" that the system drops when its holder dies. A file that cannot be parsed, or one far larger than
-// any real suite (kMaxFileBytes), is moved aside under a dated name and logged before anything can write over it.
+// A typed key-value suite persisted as one human-readable JSON file under <config home>/PlumLoft/. Writes reach the
+// file at once, atomically (a reader never sees half a file); `synchronize()` picks up what another process wrote.
+// Writers of one suite, in any process, take turns through a lock on "<file>.flock" that the system drops when its
+// holder dies, and every write of the file happens only with that lock held: the file is read afresh, this
+// process's changes since its last write are applied key by key, and the result replaces the file. A key another
+// writer changed meanwhile and this process did not is therefore kept, whichever of the two writes first.
+//
+// What the file holds is moved aside under a dated name and logged before anything can write over it when it cannot
+// be read: not JSON, empty, far larger than any real suite (kMaxFileBytes), not a file (a folder, or a symbolic link
+// that loops, points nowhere or to something that is not a file). A symbolic link to a file is followed and kept.
 // Absent is distinct from false or 0. Safe to use from any thread.
 //
 // Reads never wait for the disk or another program: they are served from memory, under a lock that no disk work
@@ -106,7 +109,7 @@ public:
     // In-memory fallbacks returned while a key is absent; never written to the file.
     void registerDefaults(const QVariantMap& values);
     // Writes pending changes and reads what other processes wrote. False when the file could not be written
-    // or read.
+    // or read, or its turn did not come in time.
     bool synchronize();
 
     // Holds the file writes back until the last hold is released: changes still reach memory at once, where every
@@ -117,48 +120,80 @@ public:
     void releaseWrites();
 
 private:
+    // What this process changed since its last write, applied over whatever the file holds when it is written.
+    struct Pending {
+        // The whole content was replaced (erased) first.
+        std::optional<QVariantMap> base;
+        // Later changes by key; an invalid value removes its key.
+        QVariantMap keys;
+
+        bool empty() const { return !base && keys.isEmpty(); }
+        void applyTo(QVariantMap& values) const;
+        // `later` goes on top of these changes.
+        void append(const Pending& later);
+    };
+    // The suite's file as read under the writers' lock.
+    struct Stored {
+        QVariantMap values;
+        // Where a write goes: the suite's path, or the file a symbolic link there names.
+        QString writePath;
+        // Something is in the file's place that could be neither read nor moved aside: it is not written over.
+        bool blocked = false;
+    };
+
     // False while writes are sealed; the first refusal also gets a text to log once the lock is released.
     // Called with mutex_ held.
     bool mayWriteLocked(const QString& what, QString& refusal);
     static void logRefusal(const QString& refusal);
-    // Applies `change` to the values in memory and to the pending writes, unless writes are sealed, then writes or
+    // Applies `change` to the values in memory and to the pending changes, unless writes are sealed, then writes or
     // schedules the write.
-    void change(const QString& what, const std::function<void(QVariantMap& values, QSettings& settings)>& change,
+    void change(const QString& what, const std::function<void(QVariantMap& values, Pending& pending)>& change,
                 WriteTiming timing = WriteTiming::now);
     // The write of `soon` changes, after the delay on the main run loop, then on the writer worker.
     void scheduleDeferredWrite();
     void writeDeferred(double wait);
+    // Whatever is pending gets its bounded turn when the application quits.
+    void writeAtQuit();
     // Writes what is pending and reads what others wrote, once the writers' lock is free; waits for it at most
-    // `wait` seconds. A write that did not get its turn is handed to the retry worker. No lock held on entry.
-    bool writeWithin(double wait);
-    // With diskMutex_ and the writers' lock held: the QSettings sync, then the values in memory from it.
+    // `wait` seconds. A write that did not get its turn is handed to the retry worker unless `retry` is false.
+    // No lock held on entry.
+    bool writeWithin(double wait, bool retry = true);
+    // With diskMutex_ and the writers' lock held: reads the file, writes the pending changes over it, and makes
+    // the values in memory what it holds now plus what is still pending.
     bool syncHoldingLock();
+    // With diskMutex_ held. `keepAside` false only reads: a file that cannot be read is left for the next turn.
+    Stored readStoredLocked(bool keepAside);
+    bool takeWritersLockLocked();
     void retryUntilWritten();
     static void logPendingFailures();
 
     const QString suiteName_;
     const QString filePath_;
-    // Guards what readers see; never held across disk work.
+    // Guards what readers see and what is pending; never held across disk work.
     mutable std::mutex mutex_;
     QVariantMap values_;
     QVariantMap registered_;
+    Pending pending_;
     bool writesSealed_ = false;
     bool sealedWriteLogged_ = false;
     int writeHolds_ = 0;
     bool heldChanges_ = false;
-    // Guards the QSettings object, the writers' lock and the retry state; taken before mutex_ when both are.
+    // A `soon` change waits for its delayed write.
+    bool deferredPending_ = false;
+    // Guards the writers' lock, what was last read and the retry state; taken before mutex_ when both are.
     std::mutex diskMutex_;
     std::condition_variable closing_;
     bool closed_ = false;
-    std::unique_ptr<QSettings> settings_;
     // "<file>.flock", held around every write of the suite by any process; -1 when it could not be opened.
     int writerLock_ = -1;
+    // The file's bytes as this process last read or wrote them, and their values: unchanged bytes are not decoded
+    // again, so values keep the types they were set with until another program writes.
+    std::optional<QByteArray> lastBytes_;
+    QVariantMap lastValues_;
     // The last write failed and was reported.
     bool writeFailureReported_ = false;
     bool retryRunning_ = false;
     std::unique_ptr<SerialQueue> retryQueue_;
-    // A `soon` change is in `settings_` and not yet in the file.
-    bool deferredPending_ = false;
     std::unique_ptr<SerialQueue> writerQueue_;
     QMetaObject::Connection quitConnection_;
     // Delayed writes run only while the suite exists.

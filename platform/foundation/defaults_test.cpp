@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,7 +17,9 @@
 #include <QProcess>
 #include <QTimer>
 #include <atomic>
+#include <iostream>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "platform/foundation/calendar.h"
@@ -432,21 +435,334 @@ TEST(DefaultsTest, AHeldLockHoldsUpNeitherWritesNorReadsAndTheWriteLandsOnceItIs
     Defaults::resetAllForTesting();
 }
 
-// At the end nothing comes later: a lock still held after its wait does not keep the last write from the file.
-TEST(DefaultsTest, TheLastWriteAtTheEndLandsAfterABoundedWait) {
+// At the end nothing comes later, yet the other program's turn is still its own: the last write waits for the lock a
+// bounded time and lands when it comes; a lock held past the wait keeps the file as the other program left it, and
+// the lost write is said.
+TEST(DefaultsTest, TheLastWriteAtTheEndWaitsABoundedTimeForItsTurnAndNeverTakesAnothers) {
+    struct Case {
+        const char* name;
+        bool releasedDuringTheWait;
+    };
+    for (const Case& c : {Case{"the lock is let go during the wait", true}, Case{"the lock is held to the end", false}}) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
+        Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+        suite.setBool(QStringLiteral("cleanShutdown"), false);
+        HeldWritersLock held(suite);
+        suite.setBool(QStringLiteral("cleanShutdown"), true);
+        std::thread releasing;
+        if (c.releasedDuringTheWait) {
+            releasing = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                held.release();
+            });
+        }
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Defaults::resetAllForTesting();
+        EXPECT_LT(elapsed.elapsed(), static_cast<qint64>(Defaults::kSynchronizeWait * 1000) + 2000);
+        if (releasing.joinable()) {
+            releasing.join();
+        }
+        const QJsonObject stored = QJsonDocument::fromJson(testing::readFile(path)).object();
+        EXPECT_EQ(stored.value(QStringLiteral("cleanShutdown")).toBool(), c.releasedDuringTheWait);
+        Defaults::suite(QStringLiteral("other.suite"));  // the next use logs what the end met
+        const QByteArray logText = home.readLog();
+        EXPECT_EQ(logText.contains("Defaults suite test.suite not written: another program held"), !c.releasedDuringTheWait)
+            << logText.constData();
+        if (!c.releasedDuringTheWait) {
+            EXPECT_TRUE(logText.contains("lost: cleanShutdown")) << logText.constData();
+        }
+    }
+}
+
+// Another program that follows the suite's protocol: it takes "<file>.flock", reads the file, adds its own key and
+// replaces the file in one rename, and lets go of the lock, each step when its parent says so on standard input.
+TEST(DefaultsChildProcess, CooperatingWriter) {
+    const QString path = qEnvironmentVariable("PLUMLOFT_TEST_COOPERATING_WRITER");
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "only runs as the child of the cross-process lock tests";
+    }
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral(".flock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::cout << "locked" << std::endl;
+    std::string line;
+    ASSERT_TRUE(std::getline(std::cin, line));
+    QJsonObject object = QJsonDocument::fromJson(testing::readFile(path)).object();
+    object.insert(QStringLiteral("theirs"), 7);
+    ASSERT_TRUE(testing::writeFile(path + QStringLiteral(".theirs"), QJsonDocument(object).toJson()));
+    ASSERT_EQ(std::rename(QFile::encodeName(path + QStringLiteral(".theirs")).constData(), QFile::encodeName(path).constData()),
+              0);
+    std::cout << "written" << std::endl;
+    ASSERT_TRUE(std::getline(std::cin, line));
+    ::close(fd);
+}
+
+// Counts a key of its own up in the suite named in the environment, as fast as it can.
+TEST(DefaultsChildProcess, CountUp) {
+    const QString name = qEnvironmentVariable("PLUMLOFT_TEST_COUNTING_SUITE");
+    if (name.isEmpty()) {
+        GTEST_SKIP() << "only runs as the child of the cross-process lock tests";
+    }
+    const int count = qEnvironmentVariableIntValue("PLUMLOFT_TEST_COUNT");
+    Defaults& suite = Defaults::suite(name);
+    for (int i = 1; i <= count; ++i) {
+        suite.setInteger(QStringLiteral("child"), i);
+    }
+    // A program's last changes reach the file at its quit; this one has no event loop to quit.
+    for (int attempt = 0; attempt < 10 && !suite.synchronize(); ++attempt) {
+    }
+}
+
+struct ChildProcess {
+    explicit ChildProcess(const char* test, const QString& variable, const QString& value,
+                          const std::map<QString, QString>& more = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(variable, value);
+        for (const auto& [key, entry] : more) {
+            environment.insert(key, entry);
+        }
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=DefaultsChildProcess.") + QLatin1String(test)});
+    }
+    // Whether the child printed `word` on a line of its own (past the test framework's lines) before it ended.
+    bool printed(const char* word) {
+        for (;;) {
+            while (!process.canReadLine()) {
+                if (!process.waitForReadyRead(30000)) {
+                    return false;
+                }
+            }
+            if (process.readLine().trimmed() == word) {
+                return true;
+            }
+        }
+    }
+    void say(const char* line) {
+        process.write(line);
+        process.write("\n");
+        process.waitForBytesWritten(30000);
+    }
+    bool finishedCleanly() {
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QProcess process;
+};
+
+struct FileIdentity {
+    QByteArray bytes;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identityOf(const QString& path) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return {testing::readFile(path), info.st_ino};
+}
+
+// While another program holds the lock, nothing of this process reaches the file, whatever runs meanwhile (the event
+// loop, a write soon due, a synchronize); once it lets go, this process's changes go on top of what it wrote, and
+// its key stays.
+TEST(DefaultsTest, WhileAnotherProgramHoldsTheLockNothingIsWrittenAndItsKeysSurviveOurWrite) {
     TemporaryHome home;
-    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
-    suite.setBool(QStringLiteral("cleanShutdown"), false);
-    HeldWritersLock held(suite);
-    suite.setBool(QStringLiteral("cleanShutdown"), true);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    Defaults& suite = Defaults::suite(QStringLiteral("group.PlumLoft.macos"));
+    suite.setInteger(QStringLiteral("opens"), 0);
+    const QString path = suite.filePath();
+
+    ChildProcess writer("CooperatingWriter", QStringLiteral("PLUMLOFT_TEST_COOPERATING_WRITER"), path);
+    ASSERT_TRUE(writer.printed("locked"));
+    const FileIdentity before = identityOf(path);
+
+    suite.setInteger(QStringLiteral("opens"), 1);
+    suite.setData(QStringLiteral("list"), "groups", Defaults::WriteTiming::soon);
+    testing::runEventsFor(200);
+    EXPECT_FALSE(suite.synchronize());
+    testing::runEventsFor(100);
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("opens")), 1) << "this process sees its own change at once";
+    EXPECT_TRUE(identityOf(path) == before) << "written while another program held the lock:\n"
+                                            << testing::readFile(path).constData();
+
+    writer.say("write");
+    ASSERT_TRUE(writer.printed("written"));
+    writer.say("release");
+    ASSERT_TRUE(writer.finishedCleanly());
+
+    ASSERT_TRUE(testing::waitFor([&] { return fileContent(suite).value(QStringLiteral("opens")).toInt() == 1; }))
+        << testing::readFile(path).constData();
+    EXPECT_EQ(fileContent(suite).value(QStringLiteral("theirs")).toInt(), 7) << "the other program's key was lost";
+    EXPECT_TRUE(fileContent(suite).contains(QStringLiteral("list")));
+    EXPECT_TRUE(suite.synchronize());
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("theirs")), 7);
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("opens")), 1);
+    // Its retry worker ends before the log it writes to does.
     Defaults::resetAllForTesting();
-    EXPECT_LT(elapsed.elapsed(), static_cast<qint64>(Defaults::kSynchronizeWait * 1000) + 2000);
-    EXPECT_TRUE(QJsonDocument::fromJson(testing::readFile(home.configHome() + QStringLiteral("/PlumLoft/test.suite.json")))
-                    .object()
-                    .value(QStringLiteral("cleanShutdown"))
-                    .toBool());
+}
+
+// Two writers of one suite's file, each with keys of its own and as fast as it can: neither's last value is lost, on
+// disk or in the other's memory. The other writer is another program, or another instance on a thread of this one
+// (its own descriptor of the lock file takes turns alike), which runs where child processes cannot be followed.
+class DefaultsTwoWritersTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DefaultsTwoWritersTest, LoseNoUpdateEitherWay) {
+    TemporaryHome home;
+    constexpr int kCount = 300;
+    Defaults& suite = Defaults::suite(QStringLiteral("PlumLoft.relaunch"));
+    suite.setInteger(QStringLiteral("parent"), 0);
+    std::unique_ptr<ChildProcess> program;
+    std::thread thread;
+    if (GetParam() == std::string("another_program")) {
+        program = std::make_unique<ChildProcess>(
+            "CountUp", QStringLiteral("PLUMLOFT_TEST_COUNTING_SUITE"), suite.suiteName(),
+            std::map<QString, QString>{{QStringLiteral("PLUMLOFT_TEST_COUNT"), QString::number(kCount)}});
+        ASSERT_TRUE(program->process.waitForStarted(30000));
+    } else {
+        thread = std::thread([&] {
+            Defaults other(suite.suiteName(), suite.filePath());
+            for (int i = 1; i <= kCount; ++i) {
+                other.setInteger(QStringLiteral("child"), i);
+            }
+            while (!other.synchronize()) {
+            }
+        });
+    }
+    for (int i = 1; i <= kCount; ++i) {
+        suite.setInteger(QStringLiteral("parent"), i);
+    }
+    if (program) {
+        ASSERT_TRUE(program->finishedCleanly());
+    } else {
+        thread.join();
+    }
+    ASSERT_TRUE(testing::waitFor([&] { return suite.synchronize(); }));
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("child")), kCount);
+    EXPECT_EQ(suite.integerForKey(QStringLiteral("parent")), kCount);
+    const QJsonObject stored = fileContent(suite);
+    EXPECT_EQ(stored.value(QStringLiteral("child")).toInt(), kCount);
+    EXPECT_EQ(stored.value(QStringLiteral("parent")).toInt(), kCount);
+    // A retry worker may still be logging: it ends before the log it writes to does.
+    Defaults::resetAllForTesting();
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, DefaultsTwoWritersTest, ::testing::Values("another_program", "another_thread"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Text under a data tag that is not base64 is not data; the file keeps it as it was when the suite writes again.
+TEST(DefaultsTest, DataWhoseTextIsNotBase64IsNoDataAndTheFileKeepsItsText) {
+    TemporaryHome home;
+    const QString path = home.configHome() + QStringLiteral("/PlumLoft/test.suite.json");
+    ASSERT_TRUE(testing::writeFile(path, R"({"broken": {"$data": "!!!notbase64***"}, "good": {"$data": "QUJD"}})"));
+    Defaults& suite = Defaults::suite(QStringLiteral("test.suite"));
+    EXPECT_EQ(suite.dataForKey(QStringLiteral("broken")), std::nullopt);
+    EXPECT_EQ(suite.dataForKey(QStringLiteral("good")), QByteArray("ABC"));
+    suite.setBool(QStringLiteral("other"), true);
+    Defaults::resetAllForTesting();
+    EXPECT_EQ(QJsonDocument::fromJson(testing::readFile(path)).object().value(QStringLiteral("broken")),
+              QJsonObject({{QStringLiteral("$data"), QStringLiteral("!!!notbase64***")}}));
+    EXPECT_EQ(Defaults::suite(QStringLiteral("test.suite")).dataForKey(QStringLiteral("good")), QByteArray("ABC"));
+}
+
+// The raw text of a symbolic link; empty when `path` is none.
+QString linkText(const QString& path) {
+    char buffer[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return size > 0 ? QFile::decodeName(QByteArray(buffer, int(size))) : QString();
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+// Whatever in a suite file's place cannot be read is logged with its category and moved aside as it is (a link stays
+// the link it was) as soon as the suite opens; the suite then writes a fresh file there, never through a link.
+TEST(DefaultsTest, WhatCannotBeReadInASuiteFilesPlaceIsLoggedAndMovedAsideAsItIs) {
+    struct Case {
+        const char* name;
+        const char* suite;
+        // Spoils the file at `path`; `elsewhere` is a free path outside the suites' folder.
+        std::function<void(const QString& path, const QString& elsewhere)> spoil;
+        const char* reason;
+    };
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const Case cases[] = {
+        {"a link to itself", "PlumLoft.relaunch",
+         [&](const QString& path, const QString&) { link(QFileInfo(path).fileName(), path); }, "a symbolic link that loops"},
+        {"two links naming each other", "group.PlumLoft.macos",
+         [&](const QString& path, const QString&) {
+             link(path + QStringLiteral(".twin"), path);
+             link(path, path + QStringLiteral(".twin"));
+         },
+         "a symbolic link that loops"},
+        {"a link that names nothing", "PlumLoft.relaunch",
+         [&](const QString& path, const QString& elsewhere) { link(elsewhere, path); }, "a symbolic link to "},
+        {"a link to a folder", "group.PlumLoft.macos",
+         [&](const QString& path, const QString& elsewhere) {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             link(elsewhere, path);
+         },
+         "a symbolic link to what is not a file"},
+        {"an empty file", "PlumLoft.relaunch",
+         [](const QString& path, const QString&) { ASSERT_TRUE(testing::writeFile(path, QByteArray())); }, "empty file"},
+        {"blanks only", "group.PlumLoft.macos",
+         [](const QString& path, const QString&) { ASSERT_TRUE(testing::writeFile(path, " \n\t")); }, "empty file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        ManualRunLoop loop;
+        const QString path = home.configHome() + QStringLiteral("/PlumLoft/") + QLatin1String(c.suite) + QStringLiteral(".json");
+        const QString elsewhere = home.path() + QStringLiteral("/elsewhere.json");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        c.spoil(path, elsewhere);
+        const QString wasLink = linkText(path);
+        const QByteArray wasBytes = wasLink.isEmpty() ? testing::readFile(path) : QByteArray();
+
+        Defaults& suite = Defaults::suite(QLatin1String(c.suite));
+        loop.runUntilIdle();
+        const std::vector<SetAsideFile> kept = SetAsideFiles::shared().files();
+        ASSERT_EQ(kept.size(), 1u) << "moved aside when the suite opened";
+        ASSERT_TRUE(kept[0].path.startsWith(path + QStringLiteral(".unreadable-"))) << kept[0].path.toStdString();
+        if (!wasLink.isEmpty()) {
+            EXPECT_EQ(linkText(kept[0].path), wasLink) << "the link itself is kept";
+        } else {
+            EXPECT_TRUE(isRegularFile(kept[0].path));
+            EXPECT_EQ(testing::readFile(kept[0].path), wasBytes);
+        }
+        const std::string log = home.readLog().toStdString();
+        EXPECT_THAT(log, ::testing::HasSubstr("{STOR} Defaults file " + path.toStdString() + " is unreadable (" + c.reason));
+
+        suite.setBool(QStringLiteral("cleanShutdown"), true);
+        EXPECT_TRUE(suite.synchronize());
+        EXPECT_TRUE(isRegularFile(path)) << "a fresh file, not a link";
+        EXPECT_TRUE(fileContent(suite).value(QStringLiteral("cleanShutdown")).toBool());
+        EXPECT_FALSE(isRegularFile(elsewhere)) << "written through the link";
+        EXPECT_EQ(SetAsideFiles::shared().files().size(), 1u) << "kept once";
+    }
+}
+
+// A link to a file (a folder of settings kept elsewhere, say) is the file: read and written through, and kept.
+TEST(DefaultsTest, ASymbolicLinkToAFileIsReadAndWrittenThroughAndStaysALink) {
+    TemporaryHome home;
+    const QString path = home.configHome() + QStringLiteral("/PlumLoft/PlumLoft.relaunch.json");
+    const QString target = home.path() + QStringLiteral("/dotfiles/relaunch.json");
+    ASSERT_TRUE(testing::writeFile(target, R"({"relaunchEnabled": true})"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+
+    Defaults& suite = Defaults::suite(QStringLiteral("PlumLoft.relaunch"));
+    EXPECT_TRUE(suite.boolForKey(QStringLiteral("relaunchEnabled")));
+    suite.setInteger(QStringLiteral("mainAppPID"), 4242);
+    EXPECT_EQ(linkText(path), target);
+    const QJsonObject stored = QJsonDocument::fromJson(testing::readFile(target)).object();
+    EXPECT_TRUE(stored.value(QStringLiteral("relaunchEnabled")).toBool());
+    EXPECT_EQ(stored.value(QStringLiteral("mainAppPID")).toInt(), 4242);
+    EXPECT_TRUE(SetAsideFiles::shared().files().empty());
 }
 
 // A file far past any real suite is not read at all: it would hold up the start for as long as parsing it takes.

@@ -1,9 +1,12 @@
 #include "platform/foundation/keep_aside.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/calendar.h"
@@ -42,6 +45,38 @@ TEST_F(KeepAsideTest, AFileGoesToAFreeDatedNameBesideIt) {
         EXPECT_EQ(testing::readFile(expected), "not json");
     }
     EXPECT_EQ(keepFileAside(path), QString()) << "nothing to rename";
+}
+
+// Whatever the entry is, it moves as it is, and an earlier copy under the dated name is never replaced, even one
+// that is a link naming nothing.
+TEST_F(KeepAsideTest, AnyEntryMovesAsItIsAndNoEarlierCopyIsReplaced) {
+    const QString path = home_.path() + QStringLiteral("/suite.json");
+    const auto link = [&](const char* target) {
+        return [&path, target] { return ::symlink(target, QFile::encodeName(path).constData()) == 0; };
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        bool isLink;
+    } cases[] = {
+        {"a link naming nothing", link("/nonexistent/suite.json"), true},
+        {"a link to itself", link("suite.json"), true},
+        {"a file", [&] { return testing::writeFile(path, "{"); }, false},
+        {"a folder", [&] { return QDir().mkpath(path); }, false},
+    };
+    const QString first = path + QStringLiteral(".unreadable-20231114-221320");
+    QStringList kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        const QString target = keepFileAside(path);
+        EXPECT_EQ(target, kept.isEmpty() ? first : first + QStringLiteral("-%1").arg(kept.size() + 1));
+        EXPECT_EQ(QFileInfo(target).isSymLink(), c.isLink);
+        EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()) << "still in the file's place";
+        kept.append(target);
+    }
+    EXPECT_EQ(QFile::symLinkTarget(kept[0]), QStringLiteral("/nonexistent/suite.json")) << "an earlier copy was replaced";
+    EXPECT_TRUE(QFileInfo(kept[3]).isDir());
 }
 
 TEST_F(KeepAsideTest, AValueIsCopiedOnceUnderADatedKey) {
