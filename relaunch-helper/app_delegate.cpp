@@ -7,6 +7,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/notifications/user_notification_center.h"
 #include "relaunch-helper/helper_log.h"
 #include "relaunch-helper/relaunch_suite.h"
 
@@ -28,13 +29,14 @@ QString key(const char* name) {
 }  // namespace
 
 AppDelegate::AppDelegate(Configuration configuration, Processes& processes, HelperLog& log, Defaults* relaunchDefaults,
-                         Defaults* helperState)
+                         Defaults* helperState, UserNotificationCenter* notifications)
     : configuration_(std::move(configuration)),
       mainProgramName_(QFileInfo(configuration_.mainExecutable).fileName()),
       processes_(processes),
       log_(log),
       relaunchDefaults_(relaunchDefaults),
-      helperState_(helperState) {
+      helperState_(helperState),
+      notifications_(notifications) {
     loadHelperState();
 }
 
@@ -103,7 +105,10 @@ void AppDelegate::evaluate(const QString& reason) {
         pausedMainAppPID_ = relaunchDefaults_->integerForKey(key(kMainAppPID));
         pausedMainAppStartedAt_ = relaunchDefaults_->doubleForKey(key(kMainAppStartedAt));
         saveHelperState();
+        relaunchDefaults_->setDouble(key(kRelaunchGaveUpAt), Clock::current().now().timeIntervalSince1970());
+        relaunchDefaults_->synchronize();
         reportHeldBack(reason);
+        tellUserRelaunchingStopped();
         return;
     }
     log_.write(HelperLog::Level::notice, QStringLiteral("relaunching main app (%1)").arg(reason));
@@ -215,22 +220,46 @@ void AppDelegate::reportHeldBack(const QString& reason) {
                    .arg(kRelaunchBurstWindow));
 }
 
-// The application records its process id at every launch. A launch recorded after relaunching stopped, by a
-// process the helper did not start, was started some other way: by the user, at login, by an update. An
-// application that dies before it records anything leaves the launch that was there when relaunching stopped.
+// Blocking is off from now until the user starts the application; the log alone would tell nobody.
+void AppDelegate::tellUserRelaunchingStopped() {
+    if (!notifications_) {
+        return;
+    }
+    UserNotificationRequest request;
+    request.identifier = QString::fromLatin1(kGaveUpNotificationId);
+    request.body = QStringLiteral(
+                       "PlumLoft closed unexpectedly %1 times within a minute and is not reopened again, so "
+                       "nothing is blocked. Start PlumLoft to turn blocking back on.")
+                       .arg(kRelaunchBurstCount);
+    notifications_->add(request, [this](const std::optional<QString>& error) {
+        if (error) {
+            log_.write(HelperLog::Level::error, QStringLiteral("could not show the notification: ") + *error);
+        }
+    });
+}
+
+// The application removes the helper's stamp when it starts, and records its process id at every launch. A
+// launch recorded after relaunching stopped, by a process the helper did not start, was started some other way:
+// by the user, at login, by an update. An application that dies before it records anything leaves the launch
+// that was there when relaunching stopped, and the stamp.
 void AppDelegate::resumeAfterCleanStart() {
     if (!relaunchPaused_) {
         return;
     }
     const qint64 pid = relaunchDefaults_->integerForKey(key(kMainAppPID));
-    if (pid <= 0 ||
-        (pid == pausedMainAppPID_ && relaunchDefaults_->doubleForKey(key(kMainAppStartedAt)) == pausedMainAppStartedAt_)) {
-        return;
-    }
-    for (const Relaunch& relaunch : recentRelaunches_) {
-        if (relaunch.pid == pid) {
+    const bool stampCleared = !relaunchDefaults_->contains(key(kRelaunchGaveUpAt));
+    if (!stampCleared) {
+        if (pid <= 0 ||
+            (pid == pausedMainAppPID_ && relaunchDefaults_->doubleForKey(key(kMainAppStartedAt)) == pausedMainAppStartedAt_)) {
             return;
         }
+        for (const Relaunch& relaunch : recentRelaunches_) {
+            if (relaunch.pid == pid) {
+                return;
+            }
+        }
+        relaunchDefaults_->remove(key(kRelaunchGaveUpAt));
+        relaunchDefaults_->synchronize();
     }
     log_.write(HelperLog::Level::notice, QStringLiteral("main app started cleanly (process %1); relaunching again").arg(pid));
     relaunchPaused_ = false;

@@ -11,7 +11,8 @@
 
 namespace plumloft {
 class Defaults;
-}
+class UserNotificationCenter;
+}  // namespace plumloft
 
 namespace plumloft::lazarine {
 
@@ -21,8 +22,10 @@ class HelperLog;
 // opens it again in the background. It learns of a disappearance from a termination watch on the
 // application's process, and, should that be missed, from a backstop timer that relaunches on its second
 // consecutive miss. It never relaunches while relaunch is off, after a clean shutdown, or within two minutes
-// of a quit at the end of the login session. After three relaunches within a minute it stops relaunching
-// until the application starts cleanly again. Runs on the main run loop.
+// of a quit at the end of the login session. After three relaunches within a minute it stops relaunching,
+// says so in a desktop notification (blocking is off until the user starts the application) and in the relaunch
+// suite, and relaunches again once the application has started cleanly, which clears that stamp. Runs on the
+// main run loop.
 class AppDelegate {
 public:
     struct Configuration {
@@ -43,9 +46,12 @@ public:
     static constexpr TimeInterval kRelaunchBurstWindow = 60.0;
 
     // `relaunchDefaults` is the shared relaunch suite, null when it cannot be opened; `helperState` the
-    // helper's own suite, where the recent relaunches outlive a restart of the helper (null: kept in memory).
+    // helper's own suite, where the recent relaunches outlive a restart of the helper (null: kept in memory);
+    // `notifications` the desktop's, for telling the user that relaunching stopped (null: the log alone).
     AppDelegate(Configuration configuration, Processes& processes, HelperLog& log, Defaults* relaunchDefaults,
-                Defaults* helperState);
+                Defaults* helperState, UserNotificationCenter* notifications = nullptr);
+
+    static constexpr char kGaveUpNotificationId[] = "relaunchGaveUp";
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -77,6 +83,7 @@ private:
     void resumeAfterCleanStart();
     bool isRelaunchBurst() const;
     void reportHeldBack(const QString& reason);
+    void tellUserRelaunchingStopped();
     void recordRelaunch(ProcessId pid);
     void loadHelperState();
     void saveHelperState();
@@ -87,6 +94,7 @@ private:
     HelperLog& log_;
     Defaults* relaunchDefaults_;
     Defaults* helperState_;
+    UserNotificationCenter* notifications_;
 
     qint64 backstopMisses_ = 0;
     bool reportedUnlistedApp_ = false;

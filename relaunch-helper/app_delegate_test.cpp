@@ -8,6 +8,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/notifications/fake_user_notification_center.h"
 #include "platform/process/fake_processes.h"
 #include "relaunch-helper/helper_log.h"
 #include "relaunch-helper/relaunch_suite.h"
@@ -50,7 +51,7 @@ struct World {
 
     void start(bool withSuite = true, Defaults* state = nullptr) {
         delegate = std::make_unique<AppDelegate>(AppDelegate::Configuration{kHelperExecutable, kMainExecutable}, processes, log,
-                                                 withSuite ? &suite : nullptr, state ? state : &helperState);
+                                                 withSuite ? &suite : nullptr, state ? state : &helperState, &notifications);
         delegate->applicationDidFinishLaunching();
     }
     // A new helper process replaces this one, as a restart of the agent does: it knows only what is on disk.
@@ -66,6 +67,7 @@ struct World {
             processes.add(pid, kMainExecutable, started);
         }
         suite.remove(key(relaunch_suite::kSessionEndQuitAt));
+        suite.remove(key(relaunch_suite::kRelaunchGaveUpAt));
         suite.setInteger(key(relaunch_suite::kMainAppPID), pid);
         suite.setDouble(key(relaunch_suite::kMainAppStartedAt), started.timeIntervalSince1970());
         suite.setBool(key(relaunch_suite::kCleanShutdown), false);
@@ -79,6 +81,20 @@ struct World {
         launchMainApp(pid, false);
         return pid;
     }
+    // The application runs when the helper starts and is force-quit: the helper reopens it.
+    void startAndForceQuitTheApp() {
+        launchMainApp();
+        start();
+        loop.advance(1.0);
+        processes.end(kMainPid);
+        loop.advance(0.5);
+    }
+    // The instance the helper opened last comes up and dies `after` seconds later.
+    void relaunchedAppDiesAfter(TimeInterval after) {
+        loop.advance(after);
+        processes.end(relaunchedAppStarts());
+        loop.advance(0.5);
+    }
     void set(const char* name, const QVariant& value) { suite.setObject(key(name), value); }
     size_t relaunches() const { return processes.opens().size(); }
     static QString key(const char* name) { return QString::fromLatin1(name); }
@@ -89,6 +105,7 @@ struct World {
     Defaults& helperState;
     FakeProcesses processes;
     RecordingLog log;
+    FakeUserNotificationCenter notifications;
     std::unique_ptr<Defaults> restartedState;
     std::unique_ptr<AppDelegate> delegate;
 };
@@ -434,17 +451,45 @@ TEST(LazarineTest, ThreeRelaunchesWithinAMinuteStopRelaunchingUntilACleanStart) 
     }
 }
 
+// Once the helper stops reopening the application nothing is blocked: the user is told at once, the stamp it
+// leaves tells the application at its next start, and that start, which removes the stamp, ends the pause even
+// when the new process was given the id of an instance the helper had opened.
+TEST(LazarineTest, StoppingIsToldToTheUserAndTheNextStartOfTheApplicationEndsIt) {
+    World w;
+    w.startAndForceQuitTheApp();
+    for (int crash = 0; crash < 3; ++crash) {
+        w.relaunchedAppDiesAfter(10.0);
+    }
+    ASSERT_TRUE(w.delegate->isRelaunchPausedForTesting());
+    ASSERT_EQ(w.notifications.shown.size(), 1u);
+    EXPECT_EQ(w.notifications.shown[0].identifier, QStringLiteral("relaunchGaveUp"));
+    EXPECT_EQ(w.notifications.shown[0].body.toStdString(),
+              "PlumLoft closed unexpectedly 3 times within a minute and is not reopened again, so nothing is blocked. "
+              "Start PlumLoft to turn blocking back on.");
+    EXPECT_DOUBLE_EQ(w.suite.doubleForKey(World::key(relaunch_suite::kRelaunchGaveUpAt)), w.loop.now().timeIntervalSince1970());
+
+    // Told once: not again by later checks, nor by the helper started anew.
+    w.loop.advance(120.0);
+    w.restartHelper();
+    w.loop.advance(60.0);
+    EXPECT_EQ(w.notifications.shown.size(), 1u);
+    EXPECT_TRUE(w.delegate->isRelaunchPausedForTesting());
+
+    // The user starts it, and the system hands the new process the id of an instance the helper had opened.
+    const ProcessId reused = w.lastRelaunchedPid() - 1;
+    w.launchMainApp(reused);
+    w.loop.advance(5.0);
+    EXPECT_FALSE(w.delegate->isRelaunchPausedForTesting());
+    w.processes.end(reused);
+    w.loop.advance(0.5);
+    EXPECT_EQ(w.relaunches(), 4u) << "a force quit is reopened again";
+}
+
 TEST(LazarineTest, RelaunchesFurtherApartThanTheWindowAreNotHeldBack) {
     World w;
-    w.launchMainApp();
-    w.start();
-    w.loop.advance(1.0);
-    w.processes.end(kMainPid);
-    w.loop.advance(0.5);
+    w.startAndForceQuitTheApp();
     for (int crash = 1; crash < 6; ++crash) {
-        w.loop.advance(25.0);
-        w.processes.end(w.relaunchedAppStarts());
-        w.loop.advance(0.5);
+        w.relaunchedAppDiesAfter(25.0);
         ASSERT_EQ(w.relaunches(), static_cast<size_t>(crash + 1)) << crash;
     }
     EXPECT_FALSE(w.delegate->isRelaunchPausedForTesting());

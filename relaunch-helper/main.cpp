@@ -7,6 +7,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/locations.h"
 #include "platform/foundation/qt_run_loop.h"
+#include "platform/notifications/user_notification_center_dbus.h"
 #include "platform/process/processes_linux.h"
 #include "platform/service-management/service_management.h"
 #include "relaunch-helper/app_delegate.h"
@@ -30,10 +31,13 @@ int main(int argc, char** argv) {
     const QString helperExecutable = QCoreApplication::applicationFilePath();
     LinuxProcesses processes;
     lazarine::StandardErrorLog log;
+    // The user hears from the helper only when it stops reopening PlumLoft; the notification names PlumLoft.
+    DbusUserNotificationCenter notifications;
+    notifications.start();
     lazarine::AppDelegate delegate(
         {helperExecutable,
          lazarine::mainAppLocation(helperExecutable, qEnvironmentVariable(ServiceManagement::kMainExecutableVariable))},
-        processes, log, relaunchDefaults, helperState);
+        processes, log, relaunchDefaults, helperState, &notifications);
     mainLoop.post([&delegate] { delegate.applicationDidFinishLaunching(); });
 
     const int status = QCoreApplication::exec();

@@ -20,6 +20,9 @@ inline constexpr char kMainAppPID[] = "mainAppPID";
 inline constexpr char kMainAppStartedAt[] = "mainAppStartedAt";
 // Written by the helper just before it opens the application (seconds since 1970).
 inline constexpr char kBackgroundLaunchAt[] = "backgroundLaunchAt";
+// Written by the helper when it stops reopening an application that keeps disappearing (seconds since 1970);
+// the application, starting, tells the user and removes it, and the helper relaunches again from then on.
+inline constexpr char kRelaunchGaveUpAt[] = "relaunchGaveUpAt";
 
 // The helper's identity: its agent label, and the name of its own suite.
 inline constexpr char kHelperLabel[] = "com.quenbrook.plumloftapp.helper";

@@ -112,7 +112,7 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     ASSERT_TRUE(desktop().click(more->center()));
     const auto moreMenu = desktop().waitForWindow(testing::newSince(beforeMore));
     ASSERT_TRUE(moreMenu) << "no More menu\n" << desktop().windowList().toStdString();
-    ASSERT_TRUE(desktop().waitForPhrase(moreMenu->frame, QStringLiteral("Report a bug"))) << "the More menu does not read";
+    ASSERT_TRUE(desktop().waitForPhrase(moreMenu->frame, QStringLiteral("Test a website"))) << "the More menu does not read";
     EXPECT_LT(meanLightness(keep(QStringLiteral("more_menu")), moreMenu->frame), 90) << "the More menu is dark";
     ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
     ASSERT_TRUE(desktop().waitUntilGone(*moreMenu)) << "the More menu stayed";

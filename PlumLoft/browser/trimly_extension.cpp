@@ -6,10 +6,13 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <utility>
 
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/locations.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/workspace/workspace.h"
@@ -120,7 +123,10 @@ bool preferencesList(const QString& profile, const QString& identifier) {
 }  // namespace
 
 bool hasExtension(const Browser& browser, const QString& configFolder) {
-    const QString identifier = storeIdentifier();
+    return hasExtension(browser, configFolder, storeIdentifier());
+}
+
+bool hasExtension(const Browser& browser, const QString& configFolder, const QString& identifier) {
     if (identifier.isEmpty()) {
         // Without the companion's identifier nothing can be recognised as it (PlumLoft's own extension least of all).
         return false;
@@ -146,8 +152,9 @@ std::vector<Browser> detectInstalled(const Workspace& workspace, const QString& 
     if (configFolder.isEmpty()) {
         return found;
     }
+    const QString identifier = storeIdentifier();
     for (const Browser& browser : installedBrowsers(workspace)) {
-        if (hasExtension(browser, configFolder)) {
+        if (hasExtension(browser, configFolder, identifier)) {
             found.push_back(browser);
         }
     }
@@ -191,7 +198,9 @@ TrimlyExtensionStatus*& sharedStatus() {
 }  // namespace
 
 TrimlyExtensionStatus::TrimlyExtensionStatus(Workspace& workspace, QString configFolder)
-    : workspace_(workspace), configFolder_(configFolder.isEmpty() ? locations::configHome() : std::move(configFolder)) {
+    : workspace_(workspace),
+      configFolder_(configFolder.isEmpty() ? locations::configHome() : std::move(configFolder)),
+      queue_(std::make_unique<SerialQueue>("com.plumloft.companion-extension")) {
     refresh();
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         activationConnection_ =
@@ -205,6 +214,9 @@ TrimlyExtensionStatus::TrimlyExtensionStatus(Workspace& workspace, QString confi
 
 TrimlyExtensionStatus::~TrimlyExtensionStatus() {
     QObject::disconnect(activationConnection_);
+    liveness_.invalidate();
+    // A look under way finishes before what it reads from goes.
+    queue_.reset();
     if (sharedStatus() == this) {
         sharedStatus() = nullptr;
     }
@@ -219,7 +231,38 @@ void TrimlyExtensionStatus::setShared(TrimlyExtensionStatus* status) {
 }
 
 void TrimlyExtensionStatus::refresh() {
-    installedIn.setIfChanged(TrimlyExtension::detectInstalled(workspace_, configFolder_));
+    if (refreshing_) {
+        lookAgain_ = true;
+        return;
+    }
+    refreshing_ = true;
+    look();
+}
+
+// The workspace answers on the main thread; the profiles are read on the queue.
+void TrimlyExtensionStatus::look() {
+    std::vector<TrimlyExtension::Browser> candidates =
+        configFolder_.isEmpty() ? std::vector<TrimlyExtension::Browser>() : TrimlyExtension::installedBrowsers(workspace_);
+    queue_->async([this, alive = liveness_.watch(), candidates = std::move(candidates), folder = configFolder_,
+                   identifier = TrimlyExtension::storeIdentifier()] {
+        std::vector<TrimlyExtension::Browser> found;
+        for (const TrimlyExtension::Browser& browser : candidates) {
+            if (TrimlyExtension::hasExtension(browser, folder, identifier)) {
+                found.push_back(browser);
+            }
+        }
+        RunLoop::main().post([this, alive, found = std::move(found)] {
+            if (!alive.alive()) {
+                return;
+            }
+            installedIn.setIfChanged(found);
+            if (std::exchange(lookAgain_, false)) {
+                look();
+                return;
+            }
+            refreshing_ = false;
+        });
+    });
 }
 
 }  // namespace plumloft

@@ -4,13 +4,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
 
 namespace plumloft {
 
+class SerialQueue;
 class Workspace;
 
 // The companion extension for Chromium browsers: in which installed browsers a profile holds it, and the way to
@@ -39,6 +42,8 @@ std::optional<QUrl> storePageURL();
 std::vector<Browser> installedBrowsers(const Workspace& workspace);
 // Whether the browser's data folder under `configFolder` holds the extension, directly or in any profile.
 bool hasExtension(const Browser& browser, const QString& configFolder);
+// The same for the extension `identifier`; any thread.
+bool hasExtension(const Browser& browser, const QString& configFolder, const QString& identifier);
 // The installed browsers holding the extension, in table order.
 std::vector<Browser> detectInstalled(const Workspace& workspace, const QString& configFolder);
 // Sends "trimlyExtensionStoreOpened" {"source"}, logs, and opens the store page in the first installed browser
@@ -50,12 +55,15 @@ QString joinedNames(const QStringList& names);
 }  // namespace TrimlyExtension
 
 // The browsers that hold the companion extension, refreshed when the application becomes active and when a
-// screen asks. Main thread.
+// screen asks. Main thread; the profiles are read on a queue of the status's own (a profile's preferences may
+// be tens of megabytes of JSON), and what it found is published on the main run loop while the status lives.
 class TrimlyExtensionStatus final : public ObservableObject {
 public:
-    // Refreshes at once from the user's configuration folder (or `configFolder`).
+    // Starts a refresh from the user's configuration folder (or `configFolder`).
     explicit TrimlyExtensionStatus(Workspace& workspace, QString configFolder = {});
     ~TrimlyExtensionStatus() override;
+    TrimlyExtensionStatus(const TrimlyExtensionStatus&) = delete;
+    TrimlyExtensionStatus& operator=(const TrimlyExtensionStatus&) = delete;
 
     // The one instance start-up made; none before that.
     static TrimlyExtensionStatus* shared();
@@ -63,13 +71,21 @@ public:
 
     Published<std::vector<TrimlyExtension::Browser>> installedIn{this};
 
-    // Publishes only a changed list.
+    // Looks again; publishes only a changed list. Asked while a look runs, one more follows it.
     void refresh();
+    // Whether a look is under way or waiting.
+    bool isRefreshing() const { return refreshing_; }
 
 private:
+    void look();
+
     Workspace& workspace_;
     QString configFolder_;
     QMetaObject::Connection activationConnection_;
+    std::unique_ptr<SerialQueue> queue_;
+    bool refreshing_ = false;
+    bool lookAgain_ = false;
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

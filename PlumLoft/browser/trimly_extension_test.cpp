@@ -9,7 +9,10 @@
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
+#include "platform/foundation/manual_run_loop.h"
+#include "platform/foundation/testing/main_loop_turns.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/workspace/fake_workspace.h"
 
 namespace plumloft {
@@ -30,7 +33,16 @@ protected:
                                   TrimlyExtension::storeIdentifier() + QStringLiteral("/1.0")));
     }
 
+    // Turns the main run loop until the status has published what its look found.
+    bool settle(const TrimlyExtensionStatus& status) {
+        return testing::waitFor([&] {
+            loop_.runUntilIdle();
+            return !status.isRefreshing();
+        });
+    }
+
     testing::TemporaryHome home_;
+    ManualRunLoop loop_;
     QTemporaryDir config_;
     FakeWorkspace workspace_;
 };
@@ -45,6 +57,7 @@ TEST_F(TrimlyExtensionTest, FindsTheExtensionInAnyProfileOfInstalledBrowsersInTa
     putExtension(QStringLiteral("microsoft-edge/Default"));
 
     TrimlyExtensionStatus status(workspace_, config_.path());
+    ASSERT_TRUE(settle(status));
     std::vector<QString> names;
     QStringList joined;
     for (const auto& browser : status.installedIn.get()) {
@@ -112,14 +125,44 @@ TEST_F(TrimlyExtensionTest, LooksInEveryDataFolderOfTheChromiumFamilyAndInPrefer
 TEST_F(TrimlyExtensionTest, RefreshPublishesOnlyChanges) {
     install(QStringLiteral("com.google.Chrome"));
     TrimlyExtensionStatus status(workspace_, config_.path());
+    ASSERT_TRUE(settle(status));
     int changes = 0;
     auto subscription = status.installedIn.sink([&](const auto&) { ++changes; });
     status.refresh();
+    ASSERT_TRUE(settle(status));
     EXPECT_EQ(changes, 0);
     putExtension(QStringLiteral("google-chrome/Default"));
     status.refresh();
+    ASSERT_TRUE(settle(status));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(status.installedIn->size(), 1u);
+}
+
+// A profile's preferences may be tens of megabytes of JSON, read again each time PlumLoft becomes active: the
+// main run loop keeps answering within a frame while they are read, what was found arrives after, and a status
+// that goes meanwhile is not reached.
+TEST_F(TrimlyExtensionTest, ReadingLargePreferencesNeverHoldsUpTheMainRunLoop) {
+    install(QStringLiteral("com.google.Chrome"));
+    const QString profile = config_.path() + QStringLiteral("/google-chrome/Default");
+    ASSERT_TRUE(QDir().mkpath(profile));
+    QFile preferences(profile + QStringLiteral("/Preferences"));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    const QByteArray head = QByteArray("{\"extensions\":{\"settings\":{\"") + kCompanionID + "\":{}}},\"filler\":\"";
+    const QByteArray tail = "\"}";
+    preferences.write(head + QByteArray(32 * 1024 * 1024 - head.size() - tail.size(), 'x') + tail);
+    preferences.close();
+
+    std::unique_ptr<TrimlyExtensionStatus> status;
+    const testing::MainLoopTurns turns = testing::turnMainLoopUntil(
+        loop_, [&] { status = std::make_unique<TrimlyExtensionStatus>(workspace_, config_.path()); },
+        [&] { return !status->installedIn->empty(); });
+    EXPECT_TRUE(turns.finished);
+    EXPECT_LT(turns.longestMilliseconds, testing::kFrameMilliseconds);
+
+    // Asked again at activation, and gone before the answer: nothing reaches it.
+    status->refresh();
+    status.reset();
+    loop_.runUntilIdle();
 }
 
 TEST_F(TrimlyExtensionTest, JoinedNames) {

@@ -10,7 +10,10 @@
 #include "PlumLoft/bug-report/report_bug_view_model.h"
 #include "PlumLoft/bug-report/screenshot_archive.h"
 #include "platform/cloud/cloud_services.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/network/http_client.h"
@@ -21,6 +24,12 @@ namespace {
 
 constexpr int kMaxFolderAttempts = 3;
 constexpr int kMaxShownRefusal = 500;
+
+// One queue for every submission: they gather in turn, and the queue outlives each of them.
+SerialQueue& gatherQueue() {
+    static SerialQueue* queue = new SerialQueue("com.plumloft.bug-report");
+    return *queue;
+}
 
 void logMore(const QString& message) {
     log(LogCategory::MORE, message);
@@ -64,12 +73,27 @@ private:
         systemInfo_ = services_.systemInfo ? services_.systemInfo() : QString();
         progress(0.1);
 
-        if (const std::optional<QByteArray> logBytes = services_.readLog ? services_.readLog() : std::nullopt) {
+        // Reading the log waits for its writer and reading the system's crash log runs a program per crash: both
+        // on the queue, the result back on the main run loop.
+        std::function<std::optional<QByteArray>()> readLog = services_.readLog;
+        std::function<std::optional<QByteArray>(Date)> collectCrashReports = services_.collectCrashReports;
+        const Date now = Clock::current().now();
+        gatherQueue().async([self = shared_from_this(), readLog, collectCrashReports, now]() mutable {
+            std::optional<QByteArray> logBytes = readLog ? readLog() : std::nullopt;
+            std::optional<QByteArray> crashes = collectCrashReports ? collectCrashReports(now) : std::nullopt;
+            RunLoop::main().post([self = std::move(self), logBytes = std::move(logBytes), crashes = std::move(crashes)] {
+                self->gathered(logBytes, crashes);
+            });
+        });
+    }
+
+    void gathered(const std::optional<QByteArray>& logBytes, const std::optional<QByteArray>& crashes) {
+        if (logBytes) {
             uploads_.push_back({QStringLiteral("main_logs.txt"), *logBytes, QStringLiteral("text/plain")});
         } else {
             leaveOut(QStringLiteral("diagnostic log"), QStringLiteral("the log could not be read"));
         }
-        if (const auto crashes = services_.collectCrashReports ? services_.collectCrashReports() : std::nullopt) {
+        if (crashes) {
             uploads_.push_back({QStringLiteral("crash_reports.txt"), *crashes, QStringLiteral("text/plain")});
         }
         uploadNext(0);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/date.h"
+
 namespace plumloft {
 
 class CloudStorage;
@@ -28,9 +30,10 @@ struct BugReportServices {
     std::function<void(std::function<void()> done)> logAccountContext;
     // Writes the report-state lines into the log.
     std::function<void()> logReportState;
-    // Flushes the log and returns its bytes; none when there is no log to read.
+    // Flushes the log and returns its bytes; none when there is no log to read. Runs off the main thread.
     std::function<std::optional<QByteArray>()> readLog;
-    std::function<std::optional<QByteArray>()> collectCrashReports;
+    // The crash reports of the days before `now`; none without any. Runs off the main thread.
+    std::function<std::optional<QByteArray>(Date now)> collectCrashReports;
     std::function<QString()> systemInfo;
     // The desktop the report was made on, as XDG_CURRENT_DESKTOP names it, and its session type ("x11", "wayland");
     // empty when not known.
@@ -51,7 +54,9 @@ QString refusalMessage(int statusCode, const QByteArray& body);
 // "bug-reports-macos/<id>/", one after the other and create-only (a taken folder draws a new id), then the JSON
 // record is posted to "<functions host>/submitBugReport" and only a 200 accepts it. Progress, success and failure
 // go to the model's `reportState`; a part that had to be left out is named in the submitted state. Main thread;
-// the submission keeps itself alive until it ends.
+// the log and the crash reports are gathered on a queue of their own, so that a slow log writer, a held lock
+// on the log or a slow crash log never holds up the main run loop. The submission keeps itself alive until it
+// ends.
 void submitBugReport(std::shared_ptr<ReportBugViewModel> model, BugReportServices services);
 
 }  // namespace plumloft

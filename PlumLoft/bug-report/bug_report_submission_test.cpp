@@ -12,11 +12,15 @@
 #include <mutex>
 #include <set>
 
+#include "PlumLoft/bug-report/crash_reports.h"
 #include "PlumLoft/bug-report/report_bug_view_model.h"
 #include "platform/cloud/cloud_settings.h"
 #include "platform/cloud/testing/cloud_test_support.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/file_lock_holder.h"
+#include "platform/foundation/testing/main_loop_turns.h"
 #include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/text_logger.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/network/testing/loopback_http_server.h"
 
@@ -89,7 +93,7 @@ protected:
         made.suite = &sharedDefaults();
         made.temporaryDirectory = temporary_.path();
         made.readLog = [this] { return log_; };
-        made.collectCrashReports = [this] { return crashes_; };
+        made.collectCrashReports = [this](Date) { return crashes_; };
         made.systemInfo = [] { return QStringLiteral("v1.0 (10) \u2022 Debian GNU/Linux 12 \u2022 Direct"); };
         made.desktop = QStringLiteral("ubuntu:GNOME");
         made.sessionType = QStringLiteral("wayland");
@@ -259,6 +263,52 @@ TEST_F(BugReportSubmissionTest, AScreenshotThatVanishedLeavesTheScreenshotsOutAn
     EXPECT_FALSE(stored.contains(QStringLiteral("bug-reports-macos/A1B2C/screenshots.zip")));
     EXPECT_FALSE(postedRecord().value("hasScreenshots").toBool());
     EXPECT_TRUE(QDir(temporary_.path()).isEmpty());
+}
+
+// What a report gathers may take seconds at its worst: the log's lock held by another program (the log writer
+// waits behind it), or a long list of crashes in the system's crash log, each read by a slow program. The
+// report still goes, and the main run loop keeps answering within a frame all the while.
+TEST_F(BugReportSubmissionTest, GatheringAtItsSlowestNeverHoldsUpTheMainRunLoop) {
+    log(LogCategory::APP, QStringLiteral("line written before the report"));
+    ASSERT_TRUE(TextLogger::shared().flush(10));
+    const std::optional<QString> logPath = TextLogger::shared().fileURL();
+    ASSERT_TRUE(logPath);
+
+    // A system crash log of forty crashes whose every read takes a fifth of a second and fails.
+    QTemporaryDir bin;
+    const QString calls = bin.filePath(QStringLiteral("calls"));
+    QByteArray listed = "[";
+    const qint64 now = static_cast<qint64>(Clock::current().now().timeIntervalSince1970());
+    for (int i = 1; i <= 40; ++i) {
+        listed += (i > 1 ? "," : "") + QByteArray(R"({"pid":)") + QByteArray::number(1000 + i) + R"(,"time":)" +
+                  QByteArray::number((now - i * 60) * 1000000) + R"(,"exe":"/opt/plumloft/bin/plumloft"})";
+    }
+    listed += "]";
+    ASSERT_TRUE(testing::writeFile(bin.filePath(QStringLiteral("coredumpctl")),
+                                   "#!/bin/sh\ncase \"$*\" in\n*list*) echo '" + listed + "' ;;\n*) echo info >> '" +
+                                       calls.toUtf8() + "'; sleep 0.2; exit 1 ;;\nesac\n"));
+    QFile::setPermissions(bin.filePath(QStringLiteral("coredumpctl")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+    testing::FileLockHolder other(*logPath);
+    ASSERT_TRUE(other.held());
+    BugReportServices slow = services();
+    slow.readLog = [] { return TextLogger::shared().readAll(2.0); };
+    slow.collectCrashReports = [](Date at) { return collectCrashReports(at, {}, &SystemCrashLog::shared()); };
+    const testing::MainLoopTurns turns = testing::turnMainLoopUntil(
+        loop_, [&] { submitBugReport(model_, slow); }, [this] { return !model_->isSubmitting(); });
+    qputenv("PATH", path);
+
+    EXPECT_TRUE(turns.finished);
+    EXPECT_LT(turns.longestMilliseconds, testing::kFrameMilliseconds);
+    ASSERT_TRUE(std::holds_alternative<MacBugReportState::Submitted>(*model_->reportState));
+    const auto stored = storage_.objects();
+    ASSERT_TRUE(stored.contains(QStringLiteral("bug-reports-macos/A1B2C/main_logs.txt")));
+    EXPECT_TRUE(
+        stored.at(QStringLiteral("bug-reports-macos/A1B2C/main_logs.txt")).second.contains("line written before the report"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("bug-reports-macos/A1B2C/crash_reports.txt"))) << "no crash could be read";
+    EXPECT_EQ(testing::readFile(calls).count('\n'), 10) << "a few reads, not forty";
 }
 
 TEST_F(BugReportSubmissionTest, DoesNothingUnlessOnTheDescriptionStep) {

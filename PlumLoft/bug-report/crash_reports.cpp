@@ -13,6 +13,9 @@ namespace {
 
 constexpr double kAgeWindow = 1209600;
 constexpr int kMaxReports = 5;
+// Reading a report the system kept runs a program that may take seconds: a long run of reports that cannot be
+// read or do not fit stops here, not at the end of the list.
+constexpr int kMaxReads = 2 * kMaxReports;
 constexpr qint64 kMaxCrashReportBytes = 3000000;
 
 // The system's crashes of the two programs, named as the report folder names them so support reads one kind of
@@ -63,14 +66,16 @@ std::optional<QByteArray> combineCrashReports(std::vector<CrashReportFile> repor
                      [](const CrashReportFile& a, const CrashReportFile& b) { return a.modifiedAt > b.modifiedAt; });
     QByteArray output;
     int included = 0;
+    int reads = 0;
     for (const CrashReportFile& report : reports) {
-        if (included == kMaxReports) {
+        if (included == kMaxReports || reads == kMaxReads) {
             break;
         }
         const QByteArray header = "===== " + report.name.toUtf8() + '\n';
         if (output.size() + header.size() + report.byteSize + 1 > kMaxCrashReportBytes) {
             continue;
         }
+        ++reads;
         const std::optional<QByteArray> contents = report.read();
         if (!contents || output.size() + header.size() + contents->size() + 1 > kMaxCrashReportBytes) {
             continue;

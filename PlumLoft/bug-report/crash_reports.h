@@ -27,7 +27,8 @@ struct CrashReportFile {
 std::optional<CrashReportFile> crashReportCandidate(const QString& path, Date cutOff);
 
 // The newest five reports that fit, each as "===== <name>\n<contents>\n", within 3,000,000 bytes in all; a report
-// too large for the room left is passed over (and does not count), so older, smaller ones may still go in.
+// too large for the room left is passed over (and does not count), so older, smaller ones may still go in. At most
+// ten reports are read, whatever they hold: reading one may take seconds.
 std::optional<QByteArray> combineCrashReports(std::vector<CrashReportFile> reports);
 
 // A report the application wrote itself when it crashed.

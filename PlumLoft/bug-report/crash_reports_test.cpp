@@ -108,5 +108,20 @@ TEST(CombineCrashReportsTest, KeepsTheNewestFiveThatFitUnderTheCap) {
     EXPECT_EQ(*combined, expected) << "skipped reports do not count towards five";
 }
 
+// Each report the system kept is read by running a program that may take seconds: a long list of reports that
+// cannot be read stops after a few reads rather than at its end.
+TEST(CombineCrashReportsTest, ReadsAFewReportsAtMostHoweverManyFail) {
+    int reads = 0;
+    std::vector<CrashReportFile> reports;
+    for (int i = 1; i <= 40; ++i) {
+        reports.push_back(CrashReportFile{QStringLiteral("PlumLoft-coredump-%1.crash").arg(i), kNow - i * 60.0, 0, [&reads] {
+                                              ++reads;
+                                              return std::optional<QByteArray>();
+                                          }});
+    }
+    EXPECT_FALSE(combineCrashReports(reports));
+    EXPECT_EQ(reads, 10);
+}
+
 }  // namespace
 }  // namespace plumloft

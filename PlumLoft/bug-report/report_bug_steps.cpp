@@ -1,11 +1,11 @@
 #include "PlumLoft/bug-report/report_bug_steps.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUrl>
 
 #include "PlumLoft/bug-report/report_bug_controls.h"
 #include "PlumLoft/bug-report/screenshot_list.h"
+#include "PlumLoft/bug-report/screenshot_thumbnails.h"
 #include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/custom_text_editor.h"
@@ -209,17 +209,8 @@ private:
 // One attached file, 100 points square, with its remove button while the pointer is over it.
 View ScreenshotThumbnailView(const AppConfig& theme, const QString& screenshot, bool isHovered, std::function<void()> onRemove) {
     const auto& s = stepsStyle();
-    QImageReader reader(screenshot);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid()) {
-        // Only the pixels the thumbnail shows are decoded; screenshots are often several thousand pixels wide.
-        const double scale = 2 * s.thumbnailSize / std::min(full.width(), full.height());
-        if (scale < 1) {
-            reader.setScaledSize(full * scale);
-        }
-    }
-    const QImage image = reader.read();
+    // Twice the points, for a sharp picture on a dense display.
+    const QImage image = ScreenshotThumbnails::shared().thumbnail(screenshot, static_cast<int>(2 * s.thumbnailSize));
     View picture = image.isNull() ? View(Image::system(QStringLiteral("photo")).resizable())
                                         .scaledToFit()
                                         .padding(s.placeholderSymbolPadding)

@@ -10,6 +10,7 @@
 #include "PlumLoft/bug-report/report_bug_controls.h"
 #include "PlumLoft/bug-report/report_bug_view_model.h"
 #include "PlumLoft/bug-report/screenshot_list.h"
+#include "PlumLoft/bug-report/screenshot_thumbnails.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/testing/headless_host.h"
@@ -241,6 +242,30 @@ TEST_F(ReportBugViewTest, ScreenshotsComeFromThePanelAndFromDropsAndGoWithTheirR
     EXPECT_TRUE(host_->findLabel(QStringLiteral("second.heic")).find(Query::label(QStringLiteral("Remove"))).exists());
     host_->findLabel(QStringLiteral("Remove")).tap();
     EXPECT_EQ(*model_->screenshots, (std::vector<QString>{upper, dropped}));
+}
+
+// The grid is drawn again each time the pointer enters or leaves a thumbnail: each file is decoded once, and
+// again only when it changed.
+TEST_F(ReportBugViewTest, ThumbnailsAreDecodedOnceHoweverOftenTheyAreHovered) {
+    model_->currentStep.set(ReportBugStep::screenshots);
+    const QString first = image(QStringLiteral("hover-one.png"));
+    const QString second = image(QStringLiteral("hover-two.png"), QColor(220, 120, 60));
+    model_->screenshots.set({first, second});
+    const int before = ScreenshotThumbnails::shared().decodesForTesting();
+    host_->update();
+    EXPECT_EQ(ScreenshotThumbnails::shared().decodesForTesting() - before, 2);
+    for (int pass = 0; pass < 5; ++pass) {
+        host_->findLabel(QStringLiteral("hover-one.png")).hover();
+        host_->findLabel(QStringLiteral("hover-two.png")).hover();
+        ASSERT_TRUE(host_->findLabel(QStringLiteral("Remove")).exists());
+    }
+    EXPECT_EQ(ScreenshotThumbnails::shared().decodesForTesting() - before, 2);
+
+    QImage larger(400, 300, QImage::Format_RGB32);
+    larger.fill(QColor(40, 200, 90));
+    ASSERT_TRUE(larger.save(first, "PNG"));
+    host_->findLabel(QStringLiteral("hover-one.png")).hover();
+    EXPECT_EQ(ScreenshotThumbnails::shared().decodesForTesting() - before, 3) << "a changed file is decoded anew";
 }
 
 TEST_F(ReportBugViewTest, DescriptionSubmitsOnceAndOnlyWithText) {

@@ -13,6 +13,7 @@
 #include "PlumLoft/ui-kit/system_browser_card.h"
 #include "PlumLoft/websites-home/add_websites_choice_sheet.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/controls.h"
 
@@ -604,6 +605,11 @@ TEST_F(WorkingWindowTest, ABannerSaysWhyWebsitesAreNotPausedUntilTheBrowsersCanC
 
 TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtension) {
     auto companion = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());
+    // Its first look runs on a queue: settled before the test sets what it holds.
+    ASSERT_TRUE(testing::waitFor([&] {
+        loop_.runUntilIdle();
+        return !companion->isRefreshing();
+    }));
     shell_->companionExtension = companion;
     shell_->workspace = &workspace_;
     auto& host = mountRoot();

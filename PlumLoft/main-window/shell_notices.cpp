@@ -21,6 +21,13 @@ std::vector<ShellNotice> ShellNotices::notices() const {
                            QStringLiteral("Its crash report is kept in the file below and goes with a bug report."),
                            *crashReport_, true});
     }
+    if (relaunchStopped_) {
+        notices.push_back({QString::fromLatin1(kRelaunchStoppedId), QStringLiteral("Blocking was off until now"),
+                           QStringLiteral("PlumLoft quit unexpectedly several times within a minute, so it was not "
+                                          "reopened and nothing was blocked until it started again. From now on it is "
+                                          "reopened after a force quit again."),
+                           QString(), false});
+    }
     for (const SetAsideFile& file : setAside_.files()) {
         notices.push_back(noticeFor(file));
     }
@@ -33,7 +40,19 @@ void ShellNotices::setCrashReport(const QString& path, std::function<void()> tol
     crashReportTold_ = std::move(told);
 }
 
+void ShellNotices::setRelaunchStopped() {
+    sendWillChange();
+    relaunchStopped_ = true;
+}
+
 void ShellNotices::dismiss(const QString& id) {
+    if (id == QLatin1String(kRelaunchStoppedId)) {
+        if (relaunchStopped_) {
+            sendWillChange();
+            relaunchStopped_ = false;
+        }
+        return;
+    }
     if (id == QLatin1String(kCrashReportId)) {
         if (!crashReport_) {
             return;

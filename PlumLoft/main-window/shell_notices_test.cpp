@@ -88,5 +88,24 @@ TEST_F(ShellNoticesTest, ACrashReportLeadsToTheBugReportAndIsToldOnce) {
     EXPECT_EQ(told, 2);
 }
 
+// The relaunch helper stopped reopening PlumLoft: the next start says that nothing was blocked meanwhile, with no
+// file to show and nothing to report, until the user dismisses it.
+TEST_F(ShellNoticesTest, AStoppedRelaunchIsToldUntilDismissed) {
+    start({groupWithSites({QStringLiteral("news.example")}, QStringLiteral("Evenings"))});
+    sharedDefaults().setBool(QStringLiteral("onboardingSettings"), true);
+    shell_->tools[ShellTool::reportBug] = [] { return viewkit::Text(QStringLiteral("The bug report")); };
+    notices_->setRelaunchStopped();
+    auto& host = mountRoot();
+    ASSERT_TRUE(host.findText(QStringLiteral("Blocking was off until now")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Copy path")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Show in folder")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Report a bug")));
+    expectGolden(QStringLiteral("notice_relaunch_stopped"));
+
+    host.findLabel(QStringLiteral("Dismiss")).tap();
+    EXPECT_FALSE(host.findText(QStringLiteral("Blocking was off until now")));
+    EXPECT_TRUE(notices_->notices().empty());
+}
+
 }  // namespace
 }  // namespace plumloft

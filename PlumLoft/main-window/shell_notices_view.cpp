@@ -58,21 +58,27 @@ View ShellNoticesView::notice(const ShellNotice& notice) {
             report();
         }));
     }
-    buttons.push_back(pill(QStringLiteral("Copy path"), PLPillKind::tertiary, [path] { Pasteboard::general().setString(path); }));
-    if (Workspace* workspace = workspace_) {
-        buttons.push_back(pill(QStringLiteral("Show in folder"), PLPillKind::tertiary,
-                               [workspace, path] { workspace->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); }));
+    Views lines{Text(notice.title).font(DSFont::medium14()).foregroundStyle(DSColor::fgPrimary()).fixedSize(false, true),
+                Text(notice.detail).font(DSFont::regular12()).foregroundStyle(DSColor::fgSecondary()).fixedSize(false, true)};
+    if (!path.isEmpty()) {
+        buttons.push_back(
+            pill(QStringLiteral("Copy path"), PLPillKind::tertiary, [path] { Pasteboard::general().setString(path); }));
+        if (Workspace* workspace = workspace_) {
+            buttons.push_back(pill(QStringLiteral("Show in folder"), PLPillKind::tertiary, [workspace, path] {
+                workspace->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            }));
+        }
+        lines.push_back(Text(path)
+                            .font(DSFont::regular12())
+                            .foregroundStyle(DSColor::fgTertiary())
+                            .lineLimit(2)
+                            .truncationMode(TruncationMode::Middle));
     }
-    const View texts =
-        VStack(HorizontalAlignment::leading(), s.textSpacing,
-               {Text(notice.title).font(DSFont::medium14()).foregroundStyle(DSColor::fgPrimary()).fixedSize(false, true),
-                Text(notice.detail).font(DSFont::regular12()).foregroundStyle(DSColor::fgSecondary()).fixedSize(false, true),
-                Text(path)
-                    .font(DSFont::regular12())
-                    .foregroundStyle(DSColor::fgTertiary())
-                    .lineLimit(2)
-                    .truncationMode(TruncationMode::Middle),
-                HStack(VerticalAlignment::center(), s.buttonSpacing, std::move(buttons)).padding(edges::top, s.textSpacing)});
+    if (!buttons.empty()) {
+        lines.push_back(
+            HStack(VerticalAlignment::center(), s.buttonSpacing, std::move(buttons)).padding(edges::top, s.textSpacing));
+    }
+    const View texts = VStack(HorizontalAlignment::leading(), s.textSpacing, std::move(lines));
     return HStack(VerticalAlignment::top(), s.spacing * 1.5,
                   {DSIconView(DSIcon::exclamationmarkTriangle, s.iconSize).foregroundStyle(DSColor::fgWarning()),
                    texts.frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}),

@@ -13,6 +13,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/testing/current_locale.h"
+#include "platform/foundation/testing/wait_for.h"
 #include "viewkit/controls.h"
 
 namespace plumloft {
@@ -349,6 +350,11 @@ TEST_F(SettingsWindowScreenTest, AboutPageShowsTheVersionAndAsksForAnUpdateCheck
 TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompanionCard) {
     auto access = std::make_shared<SystemBrowserAccess>(workspace_, scripting_, Defaults::standard());
     auto companion = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());
+    // Its first look runs on a queue: settled before the test sets what it holds.
+    ASSERT_TRUE(testing::waitFor([&] {
+        loop_.runUntilIdle();
+        return !companion->isRefreshing();
+    }));
     services_->browserAccess = access;
     services_->companionExtension = companion;
     services_->workspace = &workspace_;

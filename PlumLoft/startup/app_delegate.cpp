@@ -1,5 +1,6 @@
 #include "PlumLoft/startup/app_delegate.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
@@ -25,6 +26,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
+#include "platform/updates/install_manifest.h"
 #include "relaunch-helper/relaunch_suite.h"
 
 namespace plumloft {
@@ -435,6 +437,28 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::uninstall() {
     if (quit_->isUninstalling || KivoStartupServices::shared().settingsLockingKivo()) {
         return;
+    }
+    // The prefix goes to the trash whole, so it must hold nothing but what PlumLoft installed: with
+    // `--prefix ~/.local` it would take the user's files along. Refused before anything is removed.
+    if (environment_.installPrefix) {
+        const QString prefix = *environment_.installPrefix;
+        if (const std::optional<QString> foreign = install_manifest::foreignContent(prefix)) {
+            log(LogCategory::APP, QStringLiteral("Uninstall refused: ") + *foreign);
+            const bool listed = install_manifest::read(prefix).has_value();
+            const QString manifest = QDir(prefix).filePath(QString::fromLatin1(install_manifest::kPath));
+            environment_.alerts.runModal(
+                {QStringLiteral("PlumLoft was not uninstalled"),
+                 QStringLiteral("PlumLoft removes only the files it installed, and ") + *foreign +
+                     QStringLiteral(". Nothing was removed. ") +
+                     (listed ? QStringLiteral("Move what is not PlumLoft's out of %1 and uninstall again, or remove "
+                                              "the files listed in %2 by hand.")
+                                   .arg(prefix, manifest)
+                             : QStringLiteral("Install PlumLoft again into a folder of its own (for example "
+                                              "~/.local/opt/plumloft) and uninstall from there.")),
+                 {QStringLiteral("OK")}},
+                [](int) {});
+            return;
+        }
     }
     log(LogCategory::APP, QStringLiteral("Uninstall: removing the relaunch helper and login item"));
     quit_->isUninstalling = true;

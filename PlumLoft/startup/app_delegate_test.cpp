@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
@@ -148,6 +151,20 @@ protected:
             serviceManagement_.finishKickstart(i, 0);
         }
         loop_.runUntilIdle();
+    }
+    // An install prefix as `cmake --install` leaves it: the program, and the list of what was installed.
+    QString installedPrefix() {
+        const QString prefix = home_.path() + QStringLiteral("/opt/plumloft");
+        EXPECT_TRUE(writeFile(prefix + QStringLiteral("/bin/plumloft"), "program"));
+        EXPECT_TRUE(writeFile(prefix + QStringLiteral("/share/plumloft/install-manifest"),
+                              "# PlumLoft install manifest: the files this installation put into its prefix\n"
+                              "bin/plumloft\n"));
+        return prefix;
+    }
+    static bool writeFile(const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     }
     std::vector<QString> eventNames() const { return plumloft::eventNames(selfHosted_.events()); }
     std::string logText() const { return home_.readLog().toStdString(); }
@@ -527,7 +544,7 @@ TEST_F(AppDelegateTest, QuitProtectionKeepsTheApplicationRunning) {
 
 TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
     sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
-    prefix_ = home_.path() + QStringLiteral("/opt/plumloft");
+    prefix_ = installedPrefix();
     make();
     launch();
     kivo_.lock = KivoSettingsLock{QStringLiteral("K"), QStringLiteral("Kivo"), std::nullopt, QString()};
@@ -557,11 +574,60 @@ TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
     EXPECT_EQ(shell_.quits, 1) << "quits a second later, quit protection notwithstanding";
 }
 
+// A prefix shared with the user's own files (`--prefix ~/.local`) would go to the trash with them: uninstall
+// removes nothing, says why at once and keeps running.
+TEST_F(AppDelegateTest, UninstallRefusesAPrefixThatHoldsTheUsersFiles) {
+    struct Case {
+        const char* name;
+        const char* userFile;  // relative to the prefix; none for none
+        bool dropManifest;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a file of the user's", "bin/their-tool", false, "holds bin/their-tool, which PlumLoft did not install"},
+        {"a folder of the user's", "Documents/letter.txt", false, "holds Documents, which PlumLoft did not install"},
+        {"no list of what was installed", nullptr, true, "no readable list of the files PlumLoft installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home_.path() + QStringLiteral("/opt")).removeRecursively();
+        prefix_ = installedPrefix();
+        const QString userFile = c.userFile ? *prefix_ + QLatin1Char('/') + QLatin1String(c.userFile) : QString();
+        if (c.userFile) {
+            ASSERT_TRUE(writeFile(userFile, "the user's own"));
+        }
+        if (c.dropManifest) {
+            QFile::remove(*prefix_ + QStringLiteral("/share/plumloft/install-manifest"));
+        }
+        serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+        alerts_.pending.clear();
+        make();
+        launch();
+        delegate_->uninstall();
+
+        EXPECT_TRUE(trashed_.empty());
+        ASSERT_EQ(alerts_.pending.size(), 1u);
+        EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("PlumLoft was not uninstalled"));
+        EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(), HasSubstr(c.says));
+        EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(), HasSubstr("Nothing was removed."));
+        EXPECT_EQ(serviceManagement_.fakeMainApp().status(), ServiceStatus::enabled) << "the autostart entry stays";
+        EXPECT_TRUE(notified_.empty());
+        if (c.userFile) {
+            QFile file(userFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "the user's own");
+        }
+        alerts_.answer(0);
+        loop_.advance(5);
+        EXPECT_EQ(shell_.quits, 0) << "PlumLoft keeps running";
+    }
+}
+
 // The trash refuses the folder: the user is told what was and was not removed, the application stays until they
 // have read it, and then the file manager shows the folder and the application quits. No notification claims an
 // uninstall that did not happen.
 TEST_F(AppDelegateTest, AnUninstallThatCannotTrashStaysUntilTheUserHasSeenItAndShowsTheFolder) {
-    prefix_ = home_.path() + QStringLiteral("/opt/plumloft");
+    prefix_ = installedPrefix();
     trashError_ = QStringLiteral("no trash here");
     make();
     launch();

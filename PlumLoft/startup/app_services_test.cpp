@@ -5,6 +5,7 @@
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/site_blocker.h"
+#include "PlumLoft/main-window/shell_environment.h"
 #include "PlumLoft/model/websites_group_store.h"
 #include "PlumLoft/screentime/daily_goal_engine_link.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
@@ -147,6 +148,50 @@ TEST_F(AppServicesTest, TheMainWindowShowsAGroupsApplicationWithItsOwnIcon) {
         }
     }
     EXPECT_GT(iconPixels, 0) << "the editor's own icon is drawn beside its name";
+}
+
+// "Report a bug" is offered only where a report can be stored and posted, and "Share feedback" only with a
+// survey to open: neither may lead the user on and fail at the end.
+TEST_F(AppServicesTest, TheMainWindowOffersReportsAndFeedbackOnlyWhereTheyCanBeSent) {
+    const std::map<const char*, const char*> cloud = {{"PLUMLOFT_CLOUD_PROJECT_ID", "plumloft-test"},
+                                                      {"PLUMLOFT_CLOUD_API_KEY", "key"},
+                                                      {"PLUMLOFT_CLOUD_STORAGE_BUCKET", "plumloft-test.appspot.com"},
+                                                      {"PLUMLOFT_CLOUD_FUNCTIONS_HOST", "https://functions.example"}};
+    const struct {
+        const char* name;
+        std::vector<const char*> unset;  // of the cloud settings above
+        const char* survey;              // null: unset
+        bool offersReport;
+        bool offersFeedback;
+    } cases[] = {
+        {"everything set up", {}, "https://survey.example/form", true, true},
+        {"no cloud project", {"PLUMLOFT_CLOUD_PROJECT_ID"}, "https://survey.example/form", false, true},
+        {"no file storage", {"PLUMLOFT_CLOUD_STORAGE_BUCKET"}, nullptr, false, false},
+        {"no functions host", {"PLUMLOFT_CLOUD_FUNCTIONS_HOST"}, "http://survey.example/form", false, false},
+    };
+    auto gate = std::make_shared<PasswordGateManager>(services_->settings());
+    auto theme = std::make_shared<AppConfig>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, value] : cloud) {
+            qputenv(name, value);
+        }
+        for (const char* name : c.unset) {
+            qunsetenv(name);
+        }
+        if (c.survey) {
+            qputenv("PLUMLOFT_FEEDBACK_SURVEY_URL", c.survey);
+        }
+        testing::FakeApplicationShell shell;
+        MainWindowServices mainWindow(*services_, shell, gate, theme);
+        EXPECT_EQ(mainWindow.shell().tools.contains(ShellTool::reportBug), c.offersReport);
+        EXPECT_EQ(static_cast<bool>(mainWindow.shell().newBugReport), c.offersReport);
+        EXPECT_EQ(static_cast<bool>(mainWindow.shell().openFeedbackForm), c.offersFeedback);
+        for (const auto& [name, value] : cloud) {
+            qunsetenv(name);
+        }
+        qunsetenv("PLUMLOFT_FEEDBACK_SURVEY_URL");
+    }
 }
 
 // The port comes from the environment or the services file; anything that is not a port keeps the product's.

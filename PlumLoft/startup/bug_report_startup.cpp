@@ -81,24 +81,6 @@ QString accessText(SystemBrowserAccess::Access access) {
     return QStringLiteral("needsExtension");
 }
 
-// The diagnostic log as it stands once every queued line is written; none when there is no log file.
-std::optional<QByteArray> readDiagnosticLog() {
-    TextLogger& logger = TextLogger::shared();
-    logger.flush(kLogFlushSeconds);
-    const std::optional<QString> path = logger.fileURL();
-    if (!path) {
-        return std::nullopt;
-    }
-    std::optional<QByteArray> bytes;
-    withLockedLogFile(*path, [&bytes, &path](int) {
-        QFile file(*path);
-        if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-        }
-    });
-    return bytes;
-}
-
 std::optional<Date> containerCreation() {
     const std::optional<QString> container = locations::groupContainer();
     if (!container) {
@@ -152,8 +134,9 @@ BugReportServices makeBugReportServices(AppServices& services) {
         logAccountContext(*auth, *database, relayDomain, [done](const QString&) { done(); });
     };
     made.logReportState = [&services] { logReportState(currentReportState(services)); };
-    made.readLog = readDiagnosticLog;
-    made.collectCrashReports = [] { return collectCrashReports(Clock::current().now()); };
+    // Both run on the submission's queue, off the main thread.
+    made.readLog = [] { return TextLogger::shared().readAll(kLogFlushSeconds); };
+    made.collectCrashReports = [](Date now) { return collectCrashReports(now); };
     made.systemInfo = [] {
         const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
         return makeSystemInfo(QCoreApplication::applicationVersion(), build.toString(), osVersionString());
@@ -183,6 +166,23 @@ FeedbackFacts currentFeedbackFacts() {
     facts.analyticsId = sharedDefaults().stringForKey(QStringLiteral("mixpanelUserID"));
     facts.tenureDays = installAgeDays(containerCreation(), Clock::current().now());
     return facts;
+}
+
+// From the settings the cloud services are made of, which the start-up reads after the main window's services
+// are made.
+std::optional<QString> bugReportUnavailableReason() {
+    const CloudSettings settings = CloudSettings::load();
+    if (!settings.isConfigured() || settings.storageBucket.isEmpty()) {
+        return QStringLiteral("no cloud project with file storage is set up to store it");
+    }
+    if (settings.functionsHost.isEmpty()) {
+        return QStringLiteral("no cloud functions host is set up to receive it");
+    }
+    return std::nullopt;
+}
+
+bool feedbackSurveyAvailable() {
+    return makeFeedbackFormURL(currentFeedbackFacts()).has_value();
 }
 
 std::function<void()> makeOpenFeedbackSurvey(AppServices& services) {

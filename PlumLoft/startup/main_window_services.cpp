@@ -43,6 +43,7 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/set_aside_files.h"
+#include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
 
 namespace plumloft {
@@ -151,14 +152,24 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
     shell_->dailyGoalModel = std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), goalModel);
     shell_->dailyGoalSettings = std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), goalSettings);
     shell_->tools[ShellTool::urlTester] = [this] { return URLTesterPage(services_.engine()); };
-    reportBug_ = std::make_shared<ReportBugViewModel>();
-    shell_->tools[ShellTool::reportBug] = [this] {
-        return ReportBugView(reportBug_, [this] { submitBugReport(reportBug_, makeBugReportServices(services_)); });
-    };
-    shell_->newBugReport = freshReportBugFlow([this](std::shared_ptr<ReportBugViewModel> report) {
-        submitBugReport(std::move(report), makeBugReportServices(services_));
-    });
-    shell_->openFeedbackForm = makeOpenFeedbackSurvey(services);
+    // A report that could not be sent would fail only after the user has filled in every step, and a survey
+    // without an address opens nothing: each is offered only where it can work.
+    if (const std::optional<QString> unavailable = bugReportUnavailableReason()) {
+        log(LogCategory::APP, QStringLiteral("Report a bug is not offered: ") + *unavailable);
+    } else {
+        reportBug_ = std::make_shared<ReportBugViewModel>();
+        shell_->tools[ShellTool::reportBug] = [this] {
+            return ReportBugView(reportBug_, [this] { submitBugReport(reportBug_, makeBugReportServices(services_)); });
+        };
+        shell_->newBugReport = freshReportBugFlow([this](std::shared_ptr<ReportBugViewModel> report) {
+            submitBugReport(std::move(report), makeBugReportServices(services_));
+        });
+    }
+    if (feedbackSurveyAvailable()) {
+        shell_->openFeedbackForm = makeOpenFeedbackSurvey(services);
+    } else {
+        log(LogCategory::APP, QStringLiteral("Share feedback is not offered: no https survey address is set"));
+    }
 }
 
 MainWindowServices::~MainWindowServices() = default;

@@ -268,6 +268,9 @@ void PlumLoftApp::finishLaunching() {
     delegate_->applicationDidFinishLaunching();
     if (mainWindow_->shell().notices) {
         offerUntoldCrashReport(*mainWindow_->shell().notices, Defaults::standard(), Clock::current().now());
+        if (relaunch_->registration().relaunchGaveUpAt()) {
+            mainWindow_->shell().notices->setRelaunchStopped();
+        }
     }
 }
 

@@ -120,6 +120,14 @@ void RelaunchHelperRegistration::markRelaunchCleanShutdown(bool clean) {
     if (!clean) {
         const ProcessId pid = environment_.processes.currentProcessId();
         suite->remove(helperKey(kSessionEndQuitAt));
+        // The helper stopped reopening the instance before this one; this start is the user's, and ends that.
+        if (suite->contains(helperKey(kRelaunchGaveUpAt))) {
+            relaunchGaveUpAt_ = Date::fromSecondsSince1970(suite->doubleForKey(helperKey(kRelaunchGaveUpAt)));
+            suite->remove(helperKey(kRelaunchGaveUpAt));
+            logApp(
+                QStringLiteral("The relaunch helper had stopped reopening PlumLoft after it kept quitting unexpectedly; "
+                               "it reopens it again from now on"));
+        }
         suite->setInteger(helperKey(kMainAppPID), pid);
         // With the start time the helper can tell this process from a later one that is given the same id.
         if (const std::optional<Date> started = processStartDate(pid)) {

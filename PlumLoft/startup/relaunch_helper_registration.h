@@ -97,6 +97,10 @@ public:
     bool handleReopenRequest(std::optional<ProcessId> senderPid);
     bool isReopenFromRelaunchHelper(std::optional<ProcessId> senderPid) const;
 
+    // When the helper stopped reopening an earlier instance that kept disappearing, as `startAtLaunch` found it
+    // (and removed it, which lets the helper relaunch again); none when it did not.
+    std::optional<Date> relaunchGaveUpAt() const { return relaunchGaveUpAt_; }
+
     HelperFreshness helperFreshness() const { return helperFreshness_; }
     void setHelperFreshness(HelperFreshness freshness) { helperFreshness_ = freshness; }
     bool isHelperStartPending() const { return helperStartTask_ != nullptr; }
@@ -127,6 +131,7 @@ private:
     // The agent's local state when the registration last settled; none before, or where it cannot be read.
     std::optional<QByteArray> settledState_;
     bool launchRegistrationPending_ = false;
+    std::optional<Date> relaunchGaveUpAt_;
     TimerHandle kickstartTimeout_;
     TimerHandle staleCheck_;
     // Lets completions that outlive this object find out.

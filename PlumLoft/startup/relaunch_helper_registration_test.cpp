@@ -106,6 +106,23 @@ struct Harness {
     std::unique_ptr<RelaunchHelperRegistration> registration;
 };
 
+// The helper stopped reopening an instance that kept quitting: this start learns it, for the user, and removes
+// the helper's stamp, which lets the helper reopen PlumLoft again. A start without the stamp learns nothing.
+TEST(RelaunchHelperRegistrationTest, ALaunchAfterTheHelperStoppedRelaunchingTakesItsStamp) {
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "the helper had stopped" : "it had not");
+        Harness h;
+        if (stopped) {
+            h.relaunch.setDouble(suiteKey(relaunch_suite::kRelaunchGaveUpAt), 1765868709.0);
+        }
+        h.make();
+        h.launch();
+        EXPECT_FALSE(h.relaunch.contains(suiteKey(relaunch_suite::kRelaunchGaveUpAt)));
+        EXPECT_EQ(h.registration->relaunchGaveUpAt(),
+                  stopped ? std::optional<Date>(Date::fromSecondsSince1970(1765868709.0)) : std::nullopt);
+    }
+}
+
 TEST(RelaunchHelperRegistrationTest, LaunchAfterAForceQuitMarksTheInstanceRegistersAndStartsTheHelper) {
     Harness h;
     h.relaunch.setDouble(suiteKey(relaunch_suite::kSessionEndQuitAt), 5.0);

@@ -172,9 +172,44 @@ void TextLogger::runOnWriteQueueForTesting(std::function<void()> task) {
 }
 
 std::optional<QString> TextLogger::fileURL() const {
-    std::optional<QString> url;
-    writeQueue_->sync([&] { url = fileURL_; });
-    return url;
+    {
+        std::lock_guard lock(publishedMutex_);
+        if (publishedFileURL_) {
+            return publishedFileURL_;
+        }
+    }
+    // Set-up is the first task of the queue: a logger made a moment ago may not have found the file yet.
+    writeQueue_->syncWithTimeout([] {}, 2.0);
+    std::lock_guard lock(publishedMutex_);
+    return publishedFileURL_;
+}
+
+std::optional<QByteArray> TextLogger::readAll(double flushLimit) {
+    flush(flushLimit);
+    const std::optional<QString> path = fileURL();
+    if (!path) {
+        return std::nullopt;
+    }
+    // No O_CREAT: a log that is not there is reported as absent, not read as an empty one.
+    const int fd = ::open(QFile::encodeName(*path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    QFile file;
+    std::optional<QByteArray> bytes;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        bytes = file.readAll();
+        file.close();
+    }
+    if (locked == 0) {
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 QString TextLogger::timeStamp(Date date) const {
@@ -193,6 +228,8 @@ void TextLogger::setUp() {
             return;
         }
         fileURL_ = *container + QStringLiteral("/log.txt");
+        std::lock_guard lock(publishedMutex_);
+        publishedFileURL_ = fileURL_;
     }
     if (!QFileInfo::exists(*fileURL_)) {
         QFile file(*fileURL_);

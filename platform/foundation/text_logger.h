@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/foundation/date.h"
@@ -72,8 +73,13 @@ public:
     // Waits at most `limit` seconds for every queued line to reach the file; prints a notice on time-out.
     // Returns whether the queue drained in time.
     bool flush(double limit);
-    // Absent until set-up has found the container.
+    // Absent until set-up has found the container (waited for at most two seconds). Any thread; never waits
+    // for the lines queued.
     std::optional<QString> fileURL() const;
+    // The log's bytes once the lines queued so far are written, waiting at most `flushLimit` seconds for them and
+    // not at all for a lock on the file that another reader or program holds: the file is then read as it
+    // stands, where a line being appended may be cut short. None when there is no log file. Any thread.
+    std::optional<QByteArray> readAll(double flushLimit);
 
     // Queues `task` on the write queue, behind every line queued so far.
     void runOnWriteQueueForTesting(std::function<void()> task);
@@ -88,6 +94,9 @@ private:
 
     std::unique_ptr<SerialQueue> writeQueue_;
     std::optional<QString> fileURL_;  // confined to the write queue after construction
+    // fileURL_ once set-up has found it, for readers on other threads.
+    mutable std::mutex publishedMutex_;
+    std::optional<QString> publishedFileURL_;
 };
 
 // Appends nothing; runs `body` with the log file locked against the logger's appends (for readers).

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <future>
 #include <thread>
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/file_lock_holder.h"
 #include "platform/foundation/testing/temporary_home.h"
 
 namespace plumloft {
@@ -96,6 +98,36 @@ TEST_F(TextLoggerTest, FlushGivesUpAfterItsLimitWhenTheQueueIsBlocked) {
     EXPECT_LT(elapsed.elapsed(), 5000);
     release.set_value();
     EXPECT_TRUE(TextLogger::shared().flush(10));
+}
+
+// A bug report reads the log while the application runs: it waits a bounded time for the lines queued, never
+// for a lock another program holds on the file, and a log file that is not there is absent, not empty.
+TEST_F(TextLoggerTest, ReadingTheWholeLogWaitsForNoLockAndFindsNoMissingFile) {
+    log(LogCategory::APP, QStringLiteral("before the lock"));
+    ASSERT_TRUE(TextLogger::shared().flush(10));
+    const std::optional<QString> path = TextLogger::shared().fileURL();
+    ASSERT_TRUE(path);
+    {
+        testing::FileLockHolder other(*path);
+        ASSERT_TRUE(other.held());
+        // This line's append waits for the lock, and holds up the write queue behind it.
+        log(LogCategory::APP, QStringLiteral("while it is locked"));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ::testing::internal::CaptureStdout();
+        const std::optional<QByteArray> bytes = TextLogger::shared().readAll(0.2);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_LT(elapsed.elapsed(), 2000);
+        ASSERT_TRUE(bytes);
+        EXPECT_THAT(bytes->toStdString(), HasSubstr("{ APP} before the lock"));
+        EXPECT_EQ(TextLogger::shared().fileURL(), path) << "the path is known while the queue is held up";
+    }
+    ASSERT_TRUE(TextLogger::shared().flush(10));
+    EXPECT_THAT(TextLogger::shared().readAll(1).value_or("").toStdString(), HasSubstr("while it is locked"));
+
+    ASSERT_TRUE(QFile::remove(*path));
+    EXPECT_FALSE(TextLogger::shared().readAll(1));
+    EXPECT_FALSE(QFile::exists(*path)) << "reading makes no empty log";
 }
 
 TEST_F(TextLoggerTest, LinesFromManyThreadsAreWholeLines) {

@@ -9,6 +9,7 @@
 #include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/network/http_client.h"
+#include "platform/updates/install_manifest.h"
 #include "platform/updates/package_verification.h"
 #include "platform/updates/prefix_installer.h"
 
@@ -75,6 +76,10 @@ std::optional<QString> FeedUpdater::disabledReason(const Settings& settings) {
     const QFileInfo parent(prefix.absolutePath());
     if (!prefix.isWritable() || !parent.isWritable()) {
         return QStringLiteral("the install prefix %1 cannot be replaced by this user").arg(*settings.installPrefix);
+    }
+    // A prefix shared with other files (`--prefix ~/.local`) cannot be swapped whole without taking them along.
+    if (const std::optional<QString> foreign = install_manifest::foreignContent(*settings.installPrefix)) {
+        return QStringLiteral("PlumLoft replaces only what it installed, and ") + *foreign;
     }
     return std::nullopt;
 }
@@ -395,9 +400,13 @@ void FeedUpdater::confirmStarted() {
         return;
     }
     PrefixInstaller* installer = installer_.get();
-    files_->async([installer] { installer->removePrevious(); });
-    log(LogCategory::APP,
-        QStringLiteral("Version %1 started; the previous install prefix is removed").arg(settings_.currentVersion));
+    const QString version = settings_.currentVersion;
+    files_->async([installer, version] {
+        const std::optional<QString> kept = installer->removePrevious();
+        log(LogCategory::APP,
+            kept ? QStringLiteral("Version %1 started; the previous install prefix stays: %2").arg(version, *kept)
+                 : QStringLiteral("Version %1 started; the previous install prefix is removed").arg(version));
+    });
 }
 
 }  // namespace plumloft

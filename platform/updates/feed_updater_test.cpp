@@ -64,6 +64,18 @@ bool writeProgram(const QString& path, const QByteArray& says) {
     return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+bool writeText(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The list of what an installation put into `prefix`, as `cmake --install` writes it.
+bool writeManifest(const QString& prefix, const QByteArray& lines) {
+    return writeText(prefix + QStringLiteral("/share/plumloft/install-manifest"),
+                     "# PlumLoft install manifest: the files this installation put into its prefix\n" + lines);
+}
+
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -116,7 +128,7 @@ protected:
     void SetUp() override {
         prefix_ = root_.path() + QStringLiteral("/opt/plumloft");
         ASSERT_TRUE(writeProgram(prefix_ + QStringLiteral("/bin/plumloft"), "old"));
-        ASSERT_TRUE(QDir().mkpath(prefix_ + QStringLiteral("/share/plumloft")));
+        ASSERT_TRUE(writeManifest(prefix_, "bin/plumloft\n"));
         package_ = packageDeclaring("1.2.0");
         ASSERT_FALSE(package_.isEmpty());
         servedPackage_ = package_;
@@ -399,6 +411,91 @@ TEST_F(FeedUpdaterTest, NoQuitForAnUpdateWithoutARelaunchInPlace) {
     EXPECT_FALSE(updater->isBusy());
 }
 
+// A prefix may be shared with the user's own files (`--prefix ~/.local`): the updater swaps a prefix only when it
+// holds nothing but what its manifest lists, says why otherwise, and leaves every file of the user's where it was.
+TEST_F(FeedUpdaterTest, APrefixThatHoldsTheUsersFilesIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        QString userFile;  // relative to the prefix's parent folder; empty for none
+        bool dropManifest;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a program of the user's beside PlumLoft's", QStringLiteral("plumloft/bin/their-tool"), false, "bin/their-tool"},
+        {"a folder of the user's in the prefix", QStringLiteral("plumloft/notes/todo.txt"), false, "notes"},
+        {"a hidden file of the user's", QStringLiteral("plumloft/share/.mine"), false, "share/.mine"},
+        {"no list of what was installed", QString(), true, "no readable list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(prefix_).removeRecursively();
+        QDir(prefix_ + QStringLiteral(".previous")).removeRecursively();
+        ASSERT_TRUE(writeProgram(prefix_ + QStringLiteral("/bin/plumloft"), "old"));
+        ASSERT_TRUE(writeManifest(prefix_, "bin/plumloft\n"));
+        const QString userFile = c.userFile.isEmpty() ? QString() : root_.path() + QStringLiteral("/opt/") + c.userFile;
+        if (!userFile.isEmpty()) {
+            ASSERT_TRUE(writeText(userFile, "the user's own\n"));
+        }
+        if (c.dropManifest) {
+            QFile::remove(prefix_ + QStringLiteral("/share/plumloft/install-manifest"));
+        }
+
+        auto refused = makeUpdater();
+        EXPECT_FALSE(refused->isEnabled());
+        ui_.unavailable.clear();
+        refused->checkForUpdates();
+        ASSERT_EQ(ui_.unavailable.size(), 1u);
+        EXPECT_TRUE(ui_.unavailable[0].contains(QLatin1String(c.reason))) << ui_.unavailable[0].toStdString();
+        if (!userFile.isEmpty()) {
+            EXPECT_EQ(contents(userFile), "the user's own\n");
+        }
+    }
+
+    // A file of the user's that arrives after the update was unpacked stops the swap at the last moment.
+    QDir(prefix_).removeRecursively();
+    ASSERT_TRUE(writeProgram(prefix_ + QStringLiteral("/bin/plumloft"), "old"));
+    ASSERT_TRUE(writeManifest(prefix_, "bin/plumloft\n"));
+    delegate_.takeOver = false;
+    auto updater = makeUpdater();
+    ASSERT_TRUE(updater->isEnabled());
+    updater->setAutomaticallyDownloadsUpdates(true);
+    updater->checkForUpdatesInBackground();
+    ASSERT_TRUE(pumpUntil([&] { return updater->stagedVersion().has_value(); })) << home_.readLog().toStdString();
+    const QString lateFile = prefix_ + QStringLiteral("/bin/their-tool");
+    ASSERT_TRUE(writeText(lateFile, "the user's own\n"));
+    updater->installUpdateOnQuitIfPending();
+    EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho old\n");
+    EXPECT_EQ(contents(lateFile), "the user's own\n");
+    EXPECT_FALSE(QFileInfo::exists(prefix_ + QStringLiteral(".previous")));
+    EXPECT_TRUE(home_.readLog().contains("holds bin/their-tool, which PlumLoft did not install"));
+}
+
+// The folders beside the prefix that the updater works in are removed only when they are its own.
+TEST_F(FeedUpdaterTest, FoldersBesideThePrefixThatAreNotTheUpdatersStay) {
+    const QString theirs = prefix_ + QStringLiteral(".previous/diary.txt");
+    ASSERT_TRUE(writeText(theirs, "the user's own\n"));
+    const QString theirStaging = prefix_ + QStringLiteral(".update/photo.jpg");
+    ASSERT_TRUE(writeText(theirStaging, "the user's own\n"));
+    delegate_.takeOver = false;
+    auto updater = makeUpdater();
+    updater->setAutomaticallyDownloadsUpdates(true);
+    updater->checkForUpdatesInBackground();
+    ASSERT_TRUE(pumpUntil([&] { return !updater->isBusy(); }));
+    EXPECT_FALSE(updater->stagedVersion()) << "nothing is unpacked over a folder of the user's";
+    EXPECT_EQ(contents(theirStaging), "the user's own\n");
+
+    QDir(prefix_ + QStringLiteral(".update")).removeRecursively();
+    updater->checkForUpdatesInBackground();
+    ASSERT_TRUE(pumpUntil([&] { return updater->stagedVersion().has_value(); })) << home_.readLog().toStdString();
+    updater->installUpdateOnQuitIfPending();
+    EXPECT_EQ(contents(prefix_ + QStringLiteral("/bin/plumloft")), "#!/bin/sh\necho old\n")
+        << "the previous prefix's place is taken";
+    EXPECT_EQ(contents(theirs), "the user's own\n");
+    updater->confirmStarted();
+    updater->waitForFileWorkForTesting();
+    EXPECT_EQ(contents(theirs), "the user's own\n");
+}
+
 // A check the user asks for always ends in something they see: here, that updates are off, or that a check is
 // under way.
 TEST_F(FeedUpdaterTest, AUserCheckThatCannotRunSaysWhy) {
@@ -420,7 +517,7 @@ TEST(FeedUpdaterSettingsTest, UpdatesAreOffWhereNothingCanBeReplaced) {
     QTemporaryDir root;
     const QString prefix = root.path() + QStringLiteral("/opt/plumloft");
     QDir().mkpath(prefix + QStringLiteral("/bin"));
-    QDir().mkpath(prefix + QStringLiteral("/share/plumloft"));
+    writeManifest(prefix, "bin/plumloft\n");
     QDir().mkpath(root.path() + QStringLiteral("/build/bin"));
     QFile(root.path() + QStringLiteral("/build/CMakeCache.txt")).open(QIODevice::WriteOnly);
     QDir().mkpath(root.path() + QStringLiteral("/build/share/plumloft"));

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "platform/updates/install_manifest.h"
+
 namespace plumloft {
 namespace {
 
@@ -52,7 +54,13 @@ bool escapes(const QString& member) {
 PrefixInstaller::PrefixInstaller(QString prefix) : prefix_(QDir::cleanPath(std::move(prefix))) {}
 
 std::optional<QString> PrefixInstaller::stage(const QString& archive) {
-    discardStaged();
+    const QString staging = stagingPath();
+    if (QFileInfo::exists(staging)) {
+        if (const std::optional<QString> foreign = install_manifest::foreignContent(staging)) {
+            return QStringLiteral("%1 is in the way and is not PlumLoft's to remove: %2").arg(staging, *foreign);
+        }
+        QDir(staging).removeRecursively();
+    }
     const TarResult listing = runTar({QStringLiteral("-t"), QStringLiteral("-z"), QStringLiteral("-f"), archive});
     if (!listing.succeeded) {
         return QStringLiteral("the package is not a readable archive: ") + listing.error;
@@ -62,19 +70,24 @@ std::optional<QString> PrefixInstaller::stage(const QString& archive) {
             return QStringLiteral("the package names a file outside its folder: ") + QString::fromUtf8(line);
         }
     }
-    const QString staging = stagingPath();
-    if (!QDir().mkpath(staging)) {
+    // Made here and now, so everything in it until the manifest is written is what this call unpacked.
+    if (!QDir().mkdir(staging)) {
         return QStringLiteral("could not create ") + staging;
     }
     const TarResult unpack = runTar({QStringLiteral("-x"), QStringLiteral("-z"), QStringLiteral("-f"), archive,
                                      QStringLiteral("-C"), staging, QStringLiteral("--no-same-owner")});
     if (!unpack.succeeded) {
-        discardStaged();
+        QDir(staging).removeRecursively();
         return QStringLiteral("could not unpack the package: ") + unpack.error;
     }
     if (!QFileInfo(QDir(staging).filePath(QString::fromLatin1(kMainProgram))).isExecutable()) {
-        discardStaged();
+        QDir(staging).removeRecursively();
         return QStringLiteral("the package holds no %1").arg(QString::fromLatin1(kMainProgram));
+    }
+    // What the package says it holds is not taken on trust: the manifest lists what was unpacked.
+    if (const std::optional<QString> error = install_manifest::write(staging, install_manifest::filesUnder(staging))) {
+        QDir(staging).removeRecursively();
+        return QStringLiteral("could not list the unpacked files: ") + *error;
     }
     return std::nullopt;
 }
@@ -94,16 +107,25 @@ std::optional<QString> PrefixInstaller::stagedVersion() const {
 }
 
 void PrefixInstaller::discardStaged() {
-    QDir(stagingPath()).removeRecursively();
+    if (QFileInfo::exists(stagingPath()) && !install_manifest::foreignContent(stagingPath())) {
+        QDir(stagingPath()).removeRecursively();
+    }
 }
 
 std::optional<QString> PrefixInstaller::swap() {
     if (!hasStaged()) {
         return QStringLiteral("no unpacked update waits beside ") + prefix_;
     }
+    if (const std::optional<QString> foreign = install_manifest::foreignContent(prefix_)) {
+        return QStringLiteral("PlumLoft replaces only what it installed, and ") + *foreign;
+    }
     // A previous prefix still here is from an update whose program never confirmed its start; the prefix in
     // use now is the one that runs.
-    QDir(previousPath()).removeRecursively();
+    if (QFileInfo::exists(previousPath())) {
+        if (const std::optional<QString> kept = removePrevious()) {
+            return *kept;
+        }
+    }
     QDir dir;
     if (!dir.rename(prefix_, previousPath())) {
         return QStringLiteral("could not move %1 aside").arg(prefix_);
@@ -115,8 +137,17 @@ std::optional<QString> PrefixInstaller::swap() {
     return std::nullopt;
 }
 
-void PrefixInstaller::removePrevious() {
-    QDir(previousPath()).removeRecursively();
+std::optional<QString> PrefixInstaller::removePrevious() {
+    if (!QFileInfo::exists(previousPath())) {
+        return std::nullopt;
+    }
+    if (const std::optional<QString> foreign = install_manifest::foreignContent(previousPath())) {
+        return QStringLiteral("%1 is kept: %2").arg(previousPath(), *foreign);
+    }
+    if (!QDir(previousPath()).removeRecursively()) {
+        return QStringLiteral("could not remove ") + previousPath();
+    }
+    return std::nullopt;
 }
 
 }  // namespace plumloft
