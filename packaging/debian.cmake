@@ -35,6 +35,9 @@ set(plumloft_packaging_dir ${CMAKE_CURRENT_LIST_DIR})
 set(plumloft_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
 configure_file(${plumloft_packaging_dir}/changelog.in ${plumloft_changelog} @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${plumloft_packaging_dir}/stage_debian_files.cmake)
+# Every file the install puts under /etc is the administrator's to change, so dpkg keeps their changes on an upgrade
+# and removes the files only on purge; the script lists them, since the install rules decide what lands there.
+set(CPACK_PLUMLOFT_CONFFILES ${CMAKE_BINARY_DIR}/packaging/conffiles)
 # Read by that script, which runs inside CPack.
 set(CPACK_PLUMLOFT_PACKAGING_DIR ${plumloft_packaging_dir})
 set(CPACK_PLUMLOFT_CHANGELOG ${plumloft_changelog})

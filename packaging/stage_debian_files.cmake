@@ -19,3 +19,16 @@ endif()
 file(WRITE "${plumloft_prefix}/share/plumloft/package-managed" "${CPACK_PACKAGE_NAME}\n")
 file(CHMOD "${plumloft_doc}/copyright" "${plumloft_doc}/changelog.gz" "${plumloft_prefix}/share/plumloft/package-managed"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# dpkg's list of the configuration files: everything staged under /etc.
+file(GLOB_RECURSE plumloft_etc_files LIST_DIRECTORIES false RELATIVE "${plumloft_root}" "${plumloft_root}/etc/*")
+list(SORT plumloft_etc_files)
+set(plumloft_conffiles "")
+foreach(plumloft_file IN LISTS plumloft_etc_files)
+  string(APPEND plumloft_conffiles "/${plumloft_file}\n")
+endforeach()
+# CPack reads the control files to add after this script; an empty list is no list at all.
+if(plumloft_conffiles)
+  file(WRITE "${CPACK_PLUMLOFT_CONFFILES}" "${plumloft_conffiles}")
+  list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CPACK_PLUMLOFT_CONFFILES}")
+endif()
