@@ -347,6 +347,22 @@ TEST_F(SettingsWindowScreenTest, AboutPageShowsTheVersionAndAsksForAnUpdateCheck
     EXPECT_EQ(checks, 1);
 }
 
+// Installed with the package manager, which updates and removes PlumLoft: neither an update check nor an uninstall
+// that could only be refused is offered, and the pages say where updates come from and how to remove it.
+TEST_F(SettingsWindowScreenTest, APackageInstallLeavesUpdatesAndRemovalToThePackageManager) {
+    services_->packageRemovalCommand = QStringLiteral("sudo apt purge plumloft");
+    HeadlessHost& about = open(SystemSettingsSection::about);
+    EXPECT_FALSE(about.findLabel(QStringLiteral("Check for Updates")));
+    EXPECT_TRUE(about.findText(QStringLiteral("From apt")));
+    EXPECT_TRUE(about.findText(
+        QStringLiteral("PlumLoft was installed with the package manager: its updates come with this computer's other updates.")));
+
+    HeadlessHost& general = open(SystemSettingsSection::general);
+    EXPECT_TRUE(general.findText(QStringLiteral("Uninstall PlumLoft")));
+    EXPECT_FALSE(general.findLabel(QStringLiteral("Uninstall")));
+    EXPECT_TRUE(general.findText(QStringLiteral("sudo apt purge plumloft")));
+}
+
 TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompanionCard) {
     auto access = std::make_shared<SystemBrowserAccess>(workspace_, scripting_, Defaults::standard());
     auto companion = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());

@@ -330,13 +330,23 @@ View SystemGeneralSettings::body() {
     }
     protection.push_back(SystemCardDivider());
     auto confirms = confirmsUninstall_.binding();
-    protection.push_back(SystemValueRow(QStringLiteral("Uninstall PlumLoft"),
-                                        QStringLiteral("Stops blocking on this computer and moves PlumLoft to the Trash."),
-                                        pillButton(QStringLiteral("Uninstall"), [model, confirms] {
-                                            if (model->uninstallClicked()) {
-                                                confirms.set(true);
-                                            }
-                                        })));
+    if (services->packageRemovalCommand) {
+        protection.push_back(SystemValueRow(
+            QStringLiteral("Uninstall PlumLoft"),
+            QStringLiteral("PlumLoft was installed with the package manager, which removes it. Run this in a terminal:"),
+            Text(*services->packageRemovalCommand)
+                .font(designFontOf(13, Font::Weight::Regular))
+                .foregroundColor(DSColor::fgSecondary())
+                .textSelection()));
+    } else {
+        protection.push_back(SystemValueRow(QStringLiteral("Uninstall PlumLoft"),
+                                            QStringLiteral("Stops blocking on this computer and moves PlumLoft to the Trash."),
+                                            pillButton(QStringLiteral("Uninstall"), [model, confirms] {
+                                                if (model->uninstallClicked()) {
+                                                    confirms.set(true);
+                                                }
+                                            })));
+    }
     protection.push_back(SystemCardDivider());
     protection.push_back(
         toggleRow(QStringLiteral("Re-enable locks when window loses focus"),
@@ -499,14 +509,22 @@ QString SystemAboutSettings::versionText(const std::optional<QString>& shortVers
 }
 
 View SystemAboutSettings::body() {
-    return SystemSettingsCard({SystemValueRow(QStringLiteral("Version"), std::nullopt,
-                                              Text(versionText(services_->shortVersion, services_->buildVersion))
-                                                  .font(designFontOf(14, Font::Weight::Regular))
-                                                  .foregroundColor(DSColor::fgSecondary())
-                                                  .textSelection()),
-                               SystemCardDivider(),
-                               SystemValueRow(QStringLiteral("Updates"), std::nullopt,
-                                              pillButton(QStringLiteral("Check for Updates"), [] { postCheckForUpdates(); }))});
+    return SystemSettingsCard(
+        {SystemValueRow(QStringLiteral("Version"), std::nullopt,
+                        Text(versionText(services_->shortVersion, services_->buildVersion))
+                            .font(designFontOf(14, Font::Weight::Regular))
+                            .foregroundColor(DSColor::fgSecondary())
+                            .textSelection()),
+         SystemCardDivider(),
+         services_->packageRemovalCommand
+             ? SystemValueRow(QStringLiteral("Updates"),
+                              QStringLiteral("PlumLoft was installed with the package manager: "
+                                             "its updates come with this computer's other updates."),
+                              Text(QStringLiteral("From apt"))
+                                  .font(designFontOf(14, Font::Weight::Regular))
+                                  .foregroundColor(DSColor::fgSecondary()))
+             : SystemValueRow(QStringLiteral("Updates"), std::nullopt,
+                              pillButton(QStringLiteral("Check for Updates"), [] { postCheckForUpdates(); }))});
 }
 
 }  // namespace plumloft

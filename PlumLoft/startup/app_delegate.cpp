@@ -438,6 +438,19 @@ void AppDelegate::uninstall() {
     if (quit_->isUninstalling || KivoStartupServices::shared().settingsLockingKivo()) {
         return;
     }
+    // The package manager keeps a record of every file it installed and runs its own steps on removal: taking its
+    // files away behind its back would leave it with a false record, so the user is told how to remove the package.
+    if (environment_.package) {
+        log(LogCategory::APP, QStringLiteral("Uninstall refused: the package manager owns this installation"));
+        environment_.alerts.runModal(
+            {QStringLiteral("Remove PlumLoft with the package manager"),
+             QStringLiteral("PlumLoft was installed with the package manager, which also removes it. Nothing was "
+                            "removed. To remove PlumLoft, run this in a terminal: ") +
+                 environment_.package->removalCommand(),
+             {QStringLiteral("OK")}},
+            [](int) {});
+        return;
+    }
     // The prefix goes to the trash whole, so it must hold nothing but what PlumLoft installed: with
     // `--prefix ~/.local` it would take the user's files along. Refused before anything is removed.
     if (environment_.installPrefix) {

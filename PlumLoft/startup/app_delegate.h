@@ -11,6 +11,7 @@
 #include "PlumLoft/startup/relaunch_helper_registration.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/updates/package_install.h"
 #include "platform/updates/software_updater.h"
 
 namespace plumloft {
@@ -80,6 +81,8 @@ public:
         std::function<QStringList()> removeDesktopIntegration;
         // A desktop notification that outlives the application (what uninstall removed).
         std::function<void(const QString& title, const QString& body)> notifyUser;
+        // The package that owns the install prefix, when the package manager installed PlumLoft: it alone removes it.
+        std::optional<PackageInstall> package;
     };
 
     explicit AppDelegate(Environment environment);

@@ -111,6 +111,7 @@ protected:
             [this](const QString& path) { revealed_.push_back(path); },
             [] { return QStringList{QStringLiteral("the application menu entry")}; },
             [this](const QString& title, const QString& body) { notified_.push_back(title + QStringLiteral(": ") + body); },
+            package_,
         };
         delegate_ = std::make_unique<AppDelegate>(environment);
         registration_ = std::make_unique<RelaunchHelperRegistration>(
@@ -186,6 +187,7 @@ protected:
     BlockWindowRegistry blockWindows_;
     FakeInputState* input_ = nullptr;
     std::optional<QString> prefix_;
+    std::optional<PackageInstall> package_;
     bool launchedAtLogin_ = false;
     bool mainWindowAvailable_ = true;
     std::optional<QString> trashError_;
@@ -621,6 +623,28 @@ TEST_F(AppDelegateTest, UninstallRefusesAPrefixThatHoldsTheUsersFiles) {
         loop_.advance(5);
         EXPECT_EQ(shell_.quits, 0) << "PlumLoft keeps running";
     }
+}
+
+// Installed with the package manager, PlumLoft removes nothing itself, however freely it could write the prefix
+// (as the superuser may): the user is told the command that removes the package.
+TEST_F(AppDelegateTest, UninstallOfAPackageInstallLeavesItToThePackageManager) {
+    prefix_ = installedPrefix();
+    package_ = PackageInstall{QStringLiteral("plumloft")};
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    make();
+    launch();
+    delegate_->uninstall();
+
+    EXPECT_TRUE(trashed_.empty());
+    EXPECT_TRUE(notified_.empty());
+    EXPECT_EQ(serviceManagement_.fakeMainApp().status(), ServiceStatus::enabled) << "the autostart entry stays";
+    ASSERT_EQ(alerts_.pending.size(), 1u);
+    EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Remove PlumLoft with the package manager"));
+    EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(),
+                HasSubstr("run this in a terminal: sudo apt purge plumloft"));
+    alerts_.answer(0);
+    loop_.advance(5);
+    EXPECT_EQ(shell_.quits, 0) << "PlumLoft keeps running";
 }
 
 // The trash refuses the folder: the user is told what was and was not removed, the application stays until they

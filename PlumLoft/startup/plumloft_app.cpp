@@ -102,9 +102,10 @@ PlumLoftApp::PlumLoftApp(Options options) {
     hotKey_ = std::make_unique<GlobalHotKeyX11>();
     updaterAlerts_ = std::make_unique<UpdaterAlerts>(*alerts_);
     const QString executable = QCoreApplication::applicationFilePath();
+    const FeedUpdater::Settings updateSettings =
+        FeedUpdater::settingsFromEnvironment(QCoreApplication::applicationVersion(), executable);
     updater_ = std::make_unique<FeedUpdater>(
-        FeedUpdater::settingsFromEnvironment(QCoreApplication::applicationVersion(), executable), *services_->http(),
-        *updaterAlerts_,
+        updateSettings, *services_->http(), *updaterAlerts_,
         FeedUpdater::Actions{
             [](const QString& program) {
                 return openAfterExit(program, QCoreApplication::applicationPid(), AppDelegate::kRelaunchWaitLimit).succeeded();
@@ -146,6 +147,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
         [&notifications](const QString& title, const QString& body) {
             notifications.add({QStringLiteral("plumloft.uninstalled"), title + QStringLiteral(". ") + body, false, std::nullopt});
         },
+        updateSettings.package,
     });
     relaunch_->setHost(delegate_.get());
     delegate_->setRelaunchRegistration(&relaunch_->registration());

@@ -26,6 +26,8 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/updates/feed_updater.h"
+#include "platform/updates/package_install.h"
 #include "viewkit/qt/host_window.h"
 
 namespace plumloft {
@@ -121,6 +123,11 @@ SettingsWindowServices::SettingsWindowServices(AppServices& services, std::share
     if (const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion") : QVariant();
         build.typeId() == QMetaType::QString && !build.toString().isEmpty()) {
         app.buildVersion = build.toString();
+    }
+    if (const auto prefix = FeedUpdater::installPrefixOf(QCoreApplication::applicationFilePath())) {
+        if (const auto package = packageInstallOf(*prefix)) {
+            app.packageRemovalCommand = package->removalCommand();
+        }
     }
     app.directDownloadDomain = LaunchPrompts::productSiteDomain();
     app.hasKeyWindow = [] { return QGuiApplication::focusWindow() != nullptr; };

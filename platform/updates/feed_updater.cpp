@@ -55,11 +55,20 @@ FeedUpdater::Settings FeedUpdater::settingsFromEnvironment(const QString& curren
     settings.feedURL = feed.isEmpty() ? QUrl() : QUrl(feed, QUrl::StrictMode);
     settings.publicKey = parseEd25519PublicKey(serviceSetting(QStringLiteral("update_public_key")));
     settings.installPrefix = installPrefixOf(executable);
+    if (settings.installPrefix) {
+        settings.package = packageInstallOf(*settings.installPrefix);
+    }
     settings.currentVersion = currentVersion;
     return settings;
 }
 
 std::optional<QString> FeedUpdater::disabledReason(const Settings& settings) {
+    // Whatever the feed says: replacing files the package manager owns would leave it with a false record of them,
+    // and superuser rights (a prefix root may write) do not change that.
+    if (settings.package) {
+        return QStringLiteral("PlumLoft was installed with the package manager, which updates it (package %1)")
+            .arg(settings.package->packageName);
+    }
     if (settings.feedURL.isEmpty()) {
         return QStringLiteral("no update feed is set");
     }

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/updates/package_install.h"
 #include "platform/updates/software_updater.h"
 #include "platform/updates/update_feed.h"
 
@@ -32,6 +33,8 @@ public:
         std::optional<QByteArray> publicKey;
         // The install prefix of the running program; absent when it runs from a build tree.
         std::optional<QString> installPrefix;
+        // The package that owns that prefix, when the package manager installed it: it alone updates it.
+        std::optional<PackageInstall> package;
         QString currentVersion;
         TimeInterval checkInterval = 86400;
     };

@@ -540,6 +540,7 @@ TEST(FeedUpdaterSettingsTest, UpdatesAreOffWhereNothingCanBeReplaced) {
         {"plain http feed", [](auto& s) { s.feedURL = QUrl(QStringLiteral("http://updates.example/feed.json")); }},
         {"no key", [](auto& s) { s.publicKey.reset(); }},
         {"a build tree", [](auto& s) { s.installPrefix.reset(); }},
+        {"an install the package manager owns", [](auto& s) { s.package = PackageInstall{QStringLiteral("plumloft")}; }},
     };
     for (const Case& c : cases) {
         FeedUpdater::Settings changed = settings;

@@ -1,0 +1,34 @@
+# Runs inside CPack once the tree is installed into the package's staging folder, before the archive is made: adds
+# the files Debian asks of every package and the mark that the package manager owns this installation.
+set(plumloft_root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+if(NOT EXISTS "${plumloft_root}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/plumloft")
+  message(FATAL_ERROR "PlumLoft is not staged under ${plumloft_root}")
+endif()
+set(plumloft_prefix "${plumloft_root}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(plumloft_doc "${plumloft_prefix}/share/doc/${CPACK_PACKAGE_NAME}")
+file(MAKE_DIRECTORY "${plumloft_doc}")
+file(COPY_FILE "${CPACK_PLUMLOFT_PACKAGING_DIR}/copyright" "${plumloft_doc}/copyright")
+# Debian wants the changelog compressed, and without a time stamp in the gzip header so that builds are reproducible.
+execute_process(COMMAND gzip -9 -n -c "${CPACK_PLUMLOFT_CHANGELOG}" OUTPUT_FILE "${plumloft_doc}/changelog.gz"
+                RESULT_VARIABLE plumloft_gzip)
+if(NOT plumloft_gzip EQUAL 0)
+  message(FATAL_ERROR "Could not compress the changelog")
+endif()
+# The application's updater and uninstall read this: a package install is updated and removed by the package
+# manager only. Its one line is the package's name, which the removal command names.
+file(WRITE "${plumloft_prefix}/share/plumloft/package-managed" "${CPACK_PACKAGE_NAME}\n")
+file(CHMOD "${plumloft_doc}/copyright" "${plumloft_doc}/changelog.gz" "${plumloft_prefix}/share/plumloft/package-managed"
+     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# dpkg's list of the configuration files: everything staged under /etc.
+file(GLOB_RECURSE plumloft_etc_files LIST_DIRECTORIES false RELATIVE "${plumloft_root}" "${plumloft_root}/etc/*")
+list(SORT plumloft_etc_files)
+set(plumloft_conffiles "")
+foreach(plumloft_file IN LISTS plumloft_etc_files)
+  string(APPEND plumloft_conffiles "/${plumloft_file}\n")
+endforeach()
+# CPack reads the control files to add after this script; an empty list is no list at all.
+if(plumloft_conffiles)
+  file(WRITE "${CPACK_PLUMLOFT_CONFFILES}" "${plumloft_conffiles}")
+  list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CPACK_PLUMLOFT_CONFFILES}")
+endif()
