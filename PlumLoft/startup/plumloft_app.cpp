@@ -275,6 +275,23 @@ void PlumLoftApp::reopen(std::optional<qint64> opener) {
     delegate_->applicationShouldHandleReopen(opener);
 }
 
+bool PlumLoftApp::runCommand(SingleInstance::Command command, const QString& activationToken) {
+    switch (command) {
+    case SingleInstance::Command::showWindow:
+        // Qt's Wayland shell activates the next window it raises with this token, then forgets it.
+        if (!activationToken.isEmpty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+        }
+        delegate_->openSettings();
+        return true;
+    case SingleInstance::Command::quit:
+        // After the answer: the quit decision may ask the user first, or end the loop.
+        RunLoop::main().post([this] { delegate_->quitApp(); });
+        return true;
+    }
+    return false;
+}
+
 void PlumLoftApp::handleTerminationSignal(int signal) {
     log(LogCategory::APP, QStringLiteral("Received signal %1").arg(signal));
     TerminationRequest request;
