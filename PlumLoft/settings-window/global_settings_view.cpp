@@ -143,10 +143,9 @@ View GlobalSettingsView::leftColumn() {
         general.push_back(Make<DirectDownloadSettingView>());
     }
     general.push_back(Make<AddToMenuBarSettingView>());
-    general.push_back(ExpandableSettingTopView(
-        QStringLiteral("Show Main Window Shortcut:"),
-        QStringLiteral("Opens the PlumLoft window instantly with a keyboard shortcut. Click to record a new shortcut."),
-        Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
+    general.push_back(ExpandableSettingTopView(QStringLiteral("Show Main Window Shortcut:"),
+                                               ShortcutRecorder::rowDescription(settings),
+                                               Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
 
     std::vector<QString> countOptions;
     for (const QString& option : GlobalSettingsModel::countOpenOptions()) {

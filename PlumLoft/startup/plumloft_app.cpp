@@ -51,6 +51,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/hotkey/global_hotkey_portal.h"
 #include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/process/open_after_exit.h"
@@ -99,7 +100,14 @@ PlumLoftApp::PlumLoftApp(Options options) {
     shell_ = std::make_unique<QtApplicationShell>();
     alerts_ = std::make_unique<MessageBoxAlerts>();
     statusItem_ = std::make_unique<TrayStatusItem>();
-    hotKey_ = std::make_unique<GlobalHotKeyX11>();
+    // In a Wayland session applications cannot grab keys (an X11 grab would see only Xwayland's windows): the
+    // desktop binds the key through its shortcuts portal, or the user binds `plumloft --show-window`.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
+        hotKey_ = std::make_unique<GlobalHotKeyPortal>([] { return QDBusConnection::sessionBus(); });
+        log(LogCategory::APP, QStringLiteral("Show-window hotkey backend: the desktop's shortcuts portal"));
+    } else {
+        hotKey_ = std::make_unique<GlobalHotKeyX11>();
+    }
     updaterAlerts_ = std::make_unique<UpdaterAlerts>(*alerts_);
     const QString executable = QCoreApplication::applicationFilePath();
     updater_ = std::make_unique<FeedUpdater>(

@@ -21,39 +21,6 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 // The user may be shown a dialog before the answer: the call itself only returns the request's path.
 constexpr int kCallTimeoutMs = 25000;
 
-// Key symbol names as the trigger notation writes keys (the X keysym names); letters and digits are themselves.
-struct KeyName {
-    uint32_t keysym;
-    const char* name;
-};
-constexpr KeyName kKeyNames[] = {
-    {0x0020, "space"},     {'=', "equal"},          {'-', "minus"},         {']', "bracketright"},   {'[', "bracketleft"},
-    {'\'', "apostrophe"},  {';', "semicolon"},      {'\\', "backslash"},    {',', "comma"},          {'/', "slash"},
-    {'.', "period"},       {'`', "grave"},          {0xFFAE, "KP_Decimal"}, {0xFFAA, "KP_Multiply"}, {0xFFAB, "KP_Add"},
-    {0xFFAF, "KP_Divide"}, {0xFFAD, "KP_Subtract"}, {0xFFBD, "KP_Equal"},   {0xFF8D, "KP_Enter"},    {0xFF0B, "Clear"},
-    {0xFF0D, "Return"},    {0xFF09, "Tab"},         {0xFF08, "BackSpace"},  {0xFF1B, "Escape"},      {0xFFFF, "Delete"},
-    {0xFF50, "Home"},      {0xFF57, "End"},         {0xFF55, "Prior"},      {0xFF56, "Next"},        {0xFF63, "Insert"},
-    {0xFF51, "Left"},      {0xFF53, "Right"},       {0xFF52, "Up"},         {0xFF54, "Down"},
-};
-
-std::optional<QString> keysymName(uint32_t keysym) {
-    if ((keysym >= 'a' && keysym <= 'z') || (keysym >= '0' && keysym <= '9')) {
-        return QString(QChar(static_cast<char16_t>(keysym)));
-    }
-    if (keysym >= 0xFFB0 && keysym <= 0xFFB9) {
-        return QStringLiteral("KP_%1").arg(keysym - 0xFFB0);
-    }
-    if (keysym >= 0xFFBE && keysym <= 0xFFC9) {
-        return QStringLiteral("F%1").arg(keysym - 0xFFBE + 1);
-    }
-    for (const KeyName& entry : kKeyNames) {
-        if (entry.keysym == keysym) {
-            return QString::fromLatin1(entry.name);
-        }
-    }
-    return std::nullopt;
-}
-
 // The request path a call's answer comes on: the portal builds it from our unique bus name and the token we
 // pass, so we can listen on it before calling and miss no answer.
 QString senderPart(const QString& uniqueName) {
@@ -81,16 +48,9 @@ private:
     GlobalHotKeyPortal& owner_;
 };
 
-GlobalHotKeyPortal::GlobalHotKeyPortal(QDBusConnection bus) : bus_(std::move(bus)), receiver_(std::make_unique<Receiver>(*this)) {
+GlobalHotKeyPortal::GlobalHotKeyPortal(std::function<QDBusConnection()> bus)
+    : connect_(std::move(bus)), receiver_(std::make_unique<Receiver>(*this)) {
     registerPortalShortcutTypes();
-    if (!bus_.isConnected()) {
-        state_ = State::unavailable;
-        return;
-    }
-    bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), receiver_.get(),
-                 SLOT(activated(QDBusMessage)));
-    bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"), receiver_.get(),
-                 SLOT(shortcutsChanged(QDBusMessage)));
 }
 
 GlobalHotKeyPortal::~GlobalHotKeyPortal() {
@@ -117,8 +77,7 @@ std::optional<HotKeyCombination> GlobalHotKeyPortal::registeredHotKey() const {
 }
 
 std::optional<QString> GlobalHotKeyPortal::preferredTrigger(HotKeyCombination combination) {
-    const std::optional<uint32_t> keysym = keysymForKeyCode(combination.keyCode);
-    const std::optional<QString> key = keysym ? keysymName(*keysym) : std::nullopt;
+    const std::optional<std::string> key = keysymNameForKeyCode(combination.keyCode);
     if (!key || (combination.modifiers & ~hotkey_modifier::kAll) != 0) {
         return std::nullopt;
     }
@@ -135,7 +94,7 @@ std::optional<QString> GlobalHotKeyPortal::preferredTrigger(HotKeyCombination co
     if (combination.modifiers & hotkey_modifier::kCommand) {
         parts << QStringLiteral("LOGO");
     }
-    parts << *key;
+    parts << QString::fromStdString(*key);
     return parts.join(QLatin1Char('+'));
 }
 
@@ -160,7 +119,7 @@ HotKeyStatus GlobalHotKeyPortal::registerHotKey(HotKeyCombination combination) {
     case State::unavailable:
         break;
     }
-    return HotKeyStatus::ok;
+    return state_ == State::unavailable ? HotKeyStatus::unavailable : HotKeyStatus::ok;
 }
 
 void GlobalHotKeyPortal::unregisterHotKey() {
@@ -208,6 +167,19 @@ void GlobalHotKeyPortal::callWithResponse(const QString& method, QList<QVariant>
 }
 
 void GlobalHotKeyPortal::createSession() {
+    if (!bus_.isConnected() && connect_) {
+        bus_ = connect_();
+        if (bus_.isConnected()) {
+            bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), receiver_.get(),
+                         SLOT(activated(QDBusMessage)));
+            bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"), receiver_.get(),
+                         SLOT(shortcutsChanged(QDBusMessage)));
+        }
+    }
+    if (!bus_.isConnected()) {
+        becomeUnavailable(QStringLiteral("no session bus"));
+        return;
+    }
     state_ = State::creatingSession;
     const QString token = QStringLiteral("plumloft_%1").arg(++nextToken_);
     const QVariantMap options{{QStringLiteral("handle_token"), token},

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,7 +25,8 @@ class GlobalHotKeyPortal final : public GlobalHotKey {
 public:
     static constexpr char kShortcutId[] = "show-window";
 
-    explicit GlobalHotKeyPortal(QDBusConnection bus);
+    // `bus` is asked for the session bus at the first registration, not before.
+    explicit GlobalHotKeyPortal(std::function<QDBusConnection()> bus);
     ~GlobalHotKeyPortal() override;
     GlobalHotKeyPortal(const GlobalHotKeyPortal&) = delete;
     GlobalHotKeyPortal& operator=(const GlobalHotKeyPortal&) = delete;
@@ -59,7 +61,8 @@ private:
     void becomeUnavailable(const QString& reason);
     QString requestPath(const QString& token) const;
 
-    QDBusConnection bus_;
+    std::function<QDBusConnection()> connect_;
+    QDBusConnection bus_{QString()};
     std::unique_ptr<Receiver> receiver_;
     State state_ = State::idle;
     QString sessionHandle_;

@@ -23,7 +23,7 @@ protected:
         startClient();
     }
     void startClient() {
-        hotKey_ = std::make_unique<GlobalHotKeyPortal>(bus_.connection());
+        hotKey_ = std::make_unique<GlobalHotKeyPortal>([this] { return bus_.connection(); });
         changed_ = hotKey_->bindingChanged.connect([this] { ++changes_; });
         pressed_ = hotKey_->pressed.connect([this] { ++presses_; });
     }
