@@ -59,6 +59,8 @@
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
 #include "platform/updates/feed_updater.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/window_level_wayland.h"
 #include "platform/workspace/window_level_x11.h"
 #include "viewkit/qt/host_window.h"
 
@@ -85,6 +87,14 @@ PlumLoftApp::PlumLoftApp(Options options) {
     BlockWindowManager::setShared(blockWindows_.get());
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        wayland_ = WaylandConnection::open();
+        const bool overlay = wayland_ && WaylandOverlay::isOfferedBy(*wayland_);
+        log(LogCategory::APP, overlay ? QStringLiteral("Block window backend: the compositor's overlay layer")
+                                      : QStringLiteral("Block window backend: a full-screen window (this desktop has no "
+                                                       "overlay layer, so it can be left by switching windows)"));
+        windows_->setOverlayConnection(wayland_.get());
+    }
     appConfig_ = std::make_shared<AppConfig>();
     // The settings live as long as the application; the windows only borrow them.
     const std::shared_ptr<RizovOdurivGlobalSettings> settings(std::shared_ptr<void>(), &services_->settings());
