@@ -112,11 +112,17 @@ void OverlayAppWindow::close() {
 
 void OverlayAppWindow::paint(QImage& picture, bool main) {
     QPainter painter(&picture);
-    const viewkit::ColorScheme scheme = host_.graph().colorScheme();
-    painter.fillRect(picture.rect(), background_.resolved(scheme));
+    const QColor background = background_.resolved(host_.graph().colorScheme());
+    painter.fillRect(picture.rect(), background);
     if (main) {
         viewkit::Animator::PresentedFrames presented(host_.animator());
-        host_.renderer().drawGraph(painter, host_.graph());
+        // The window's views over the block background (not the renderer's default window colour), then what
+        // they present over themselves.
+        for (const auto& layer : host_.graph().layers()) {
+            const bool window = layer.get() == &host_.graph().windowLayer();
+            host_.renderer().drawLayer(painter, host_.graph(), *layer, !window,
+                                       window ? std::optional<QColor>(background) : std::nullopt);
+        }
         if (!painted_) {
             painted_ = true;
             RunLoop::main().post([this] { shown(); });
