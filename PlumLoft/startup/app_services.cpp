@@ -1,6 +1,8 @@
 #include "PlumLoft/startup/app_services.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/known_browser.h"
@@ -20,10 +22,9 @@
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
-#include "platform/input-state/input_state_linux.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/notifications/user_notification_center_dbus.h"
-#include "platform/workspace/workspace_x11.h"
+#include "platform/session/desktop_session.h"
 
 namespace plumloft {
 namespace {
@@ -51,6 +52,15 @@ RunningApplication ownApplication() {
     return own;
 }
 
+// The app_id Qt gives PlumLoft's own Wayland windows: the desktop file's name, else the program's.
+QString ownAppId() {
+    QString desktopFile = QGuiApplication::desktopFileName();
+    if (desktopFile.endsWith(QLatin1String(".desktop"))) {
+        desktopFile.chop(8);
+    }
+    return desktopFile.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).baseName() : desktopFile;
+}
+
 }  // namespace
 
 PlatformServices::PlatformServices() = default;
@@ -60,14 +70,13 @@ PlatformServices& PlatformServices::operator=(PlatformServices&&) noexcept = def
 
 PlatformServices PlatformServices::createLinux() {
     PlatformServices services;
-    WorkspaceX11Options workspaceOptions;
-    workspaceOptions.ownApplication = ownApplication();
-    services.workspace = std::make_unique<WorkspaceX11>(workspaceOptions);
+    services.session = DesktopSession::detect();
+    services.workspace = services.session->makeWorkspace(ownApplication(), ownAppId());
     // Browsers are read and steered through PlumLoft's own extension, over the local WebSocket.
     auto bridge = std::make_unique<ExtensionBrowserScripting>(&bundleIdForApplicationName);
     services.browserBridge = bridge.get();
     services.browserScripting = std::move(bridge);
-    services.inputState = std::make_unique<LinuxInputState>();
+    services.inputState = services.session->makeInputState();
     services.notifications = std::make_unique<DbusUserNotificationCenter>();
     services.http = std::make_unique<CurlHttpClient>();
     return services;

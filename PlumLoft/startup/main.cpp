@@ -17,6 +17,7 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
+#include "platform/session/desktop_session.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/qt/palette.h"
 #include "viewkit/views.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    DesktopSession::choosePlatformPluginBeforeQt();
     const bool launchedAsLoginItem = PlumLoftApp::takeLoginItemMarker();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PlumLoft"));
