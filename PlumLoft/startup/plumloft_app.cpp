@@ -51,16 +51,14 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
-#include "platform/hotkey/global_hotkey_portal.h"
 #include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/process/open_after_exit.h"
 #include "platform/service-management/login_session.h"
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/session/desktop_session.h"
 #include "platform/updates/feed_updater.h"
-#include "platform/wayland/wayland_connection.h"
-#include "platform/workspace/window_level_wayland.h"
 #include "platform/workspace/window_level_x11.h"
 #include "viewkit/qt/host_window.h"
 
@@ -87,13 +85,9 @@ PlumLoftApp::PlumLoftApp(Options options) {
     BlockWindowManager::setShared(blockWindows_.get());
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        wayland_ = WaylandConnection::open();
-        const bool overlay = wayland_ && WaylandOverlay::isOfferedBy(*wayland_);
-        log(LogCategory::APP, overlay ? QStringLiteral("Block window backend: the compositor's overlay layer")
-                                      : QStringLiteral("Block window backend: a full-screen window (this desktop has no "
-                                                       "overlay layer, so it can be left by switching windows)"));
-        windows_->setOverlayConnection(wayland_.get());
+    DesktopSession* session = services_->session();
+    if (session && session->windowBackends().blockWindow == DesktopWindowBackends::BlockWindow::waylandOverlay) {
+        windows_->setOverlayConnection(session->wayland());
     }
     appConfig_ = std::make_shared<AppConfig>();
     // The settings live as long as the application; the windows only borrow them.
@@ -110,14 +104,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     shell_ = std::make_unique<QtApplicationShell>();
     alerts_ = std::make_unique<MessageBoxAlerts>();
     statusItem_ = std::make_unique<TrayStatusItem>();
-    // In a Wayland session applications cannot grab keys (an X11 grab would see only Xwayland's windows): the
-    // desktop binds the key through its shortcuts portal, or the user binds `plumloft --show-window`.
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
-        hotKey_ = std::make_unique<GlobalHotKeyPortal>([] { return QDBusConnection::sessionBus(); });
-        log(LogCategory::APP, QStringLiteral("Show-window hotkey backend: the desktop's shortcuts portal"));
-    } else {
-        hotKey_ = std::make_unique<GlobalHotKeyX11>();
-    }
+    hotKey_ = session ? session->makeGlobalHotKey() : std::make_unique<GlobalHotKeyX11>();
     updaterAlerts_ = std::make_unique<UpdaterAlerts>(*alerts_);
     const QString executable = QCoreApplication::applicationFilePath();
     updater_ = std::make_unique<FeedUpdater>(

@@ -9,7 +9,6 @@
 namespace plumloft {
 
 class AppDelegate;
-class WaylandConnection;
 class AppGlobalSettingsServices;
 class AppInitializer;
 class AppService;
@@ -86,8 +85,6 @@ private:
     // Holds or releases the writes of the application's settings suites.
     void holdStartupWrites(bool hold);
 
-    // The process's connection to the Wayland compositor in a Wayland session; it outlives everything on it.
-    std::unique_ptr<WaylandConnection> wayland_;
     std::unique_ptr<AppGlobalSettingsServices> settingsServices_;
     std::unique_ptr<KivoEngineStartup> kivo_;
     std::unique_ptr<AppServices> services_;
