@@ -34,6 +34,7 @@
 #include "PlumLoft/startup/kivo_screen_services.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/layer_status_item_surface.h"
 #include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
@@ -88,6 +89,10 @@ PlumLoftApp::PlumLoftApp(Options options) {
     DesktopSession* session = services_->session();
     if (session && session->windowBackends().blockWindow == DesktopWindowBackends::BlockWindow::waylandOverlay) {
         windows_->setOverlayConnection(session->wayland());
+        // Without a tray the status item goes on the same layer shell, at the top right.
+        WaylandConnection* wayland = session->wayland();
+        viewkit::qt::StatusItem::setFallbackSurfaceFactory(
+            [wayland] { return std::make_unique<LayerStatusItemSurface>(*wayland); });
     }
     appConfig_ = std::make_shared<AppConfig>();
     // The settings live as long as the application; the windows only borrow them.
@@ -220,6 +225,7 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+    viewkit::qt::StatusItem::setFallbackSurfaceFactory({});
     kivo_.reset();
 }
 

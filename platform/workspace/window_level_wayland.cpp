@@ -195,7 +195,14 @@ struct OverlayListeners {
     static void pointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
         auto* overlay = static_cast<WaylandOverlay*>(data);
         WaylandOverlay::Surface* surface = overlay->surfaceFor(overlay->pointerFocus_);
-        if (button != BTN_LEFT || !surface || !overlay->isMain(*surface)) {
+        if (!surface || !overlay->isMain(*surface)) {
+            return;
+        }
+        if (button == BTN_RIGHT && state == WL_POINTER_BUTTON_STATE_PRESSED) {
+            overlay->secondaryPressed.send(overlay->pointer_);
+            return;
+        }
+        if (button != BTN_LEFT) {
             return;
         }
         overlay->pointerButton.send(overlay->pointer_, state == WL_POINTER_BUTTON_STATE_PRESSED);
@@ -289,8 +296,8 @@ struct OverlayListeners {
                                                            keyboardKey,    keyboardModifiers, keyboardRepeat};
 };
 
-WaylandOverlay::WaylandOverlay(WaylandConnection& connection, QString nameSpace)
-    : connection_(connection), nameSpace_(std::move(nameSpace)), globals_(std::make_unique<Globals>()) {
+WaylandOverlay::WaylandOverlay(WaylandConnection& connection, QString nameSpace, WaylandLayerPlacement placement)
+    : connection_(connection), nameSpace_(std::move(nameSpace)), placement_(placement), globals_(std::make_unique<Globals>()) {
     const auto bindNamed = [this](const char* interface, const wl_interface* type, uint32_t version, uint32_t* name) {
         const std::optional<WaylandGlobal> global = connection_.global(interface);
         if (global) {
@@ -312,7 +319,7 @@ WaylandOverlay::WaylandOverlay(WaylandConnection& connection, QString nameSpace)
     subscriptions_.push_back(connection_.globalAdded.connect([this](const WaylandGlobal& global) {
         if (global.interface == QLatin1String("wl_output")) {
             addOutput(global);
-            if (shown_) {
+            if (shown_ && placement_.everyOutput) {
                 createSurface(*outputs_.back());
             }
         }
@@ -403,12 +410,14 @@ void WaylandOverlay::show() {
         return;
     }
     shown_ = true;
-    for (const auto& output : outputs_) {
-        if (!output->surface) {
-            createSurface(*output);
+    if (placement_.everyOutput) {
+        for (const auto& output : outputs_) {
+            if (!output->surface) {
+                createSurface(*output);
+            }
         }
     }
-    if (outputs_.empty()) {
+    if (std::none_of(outputs_.begin(), outputs_.end(), [](const auto& o) { return o->surface != nullptr; })) {
         // No output advertised (yet): one surface where the compositor chooses.
         auto output = std::make_unique<Output>();
         outputs_.push_back(std::move(output));
@@ -470,15 +479,23 @@ void WaylandOverlay::createSurface(Output& output) {
     auto surface = std::make_unique<Surface>();
     surface->owner = this;
     surface->surface = wl_compositor_create_surface(globals_->compositor);
-    surface->layer = zwlr_layer_shell_v1_get_layer_surface(globals_->layerShell, surface->surface, output.output,
-                                                           ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, nameSpace_.toUtf8().constData());
+    const WaylandLayerPlacement& p = placement_;
+    surface->layer = zwlr_layer_shell_v1_get_layer_surface(
+        globals_->layerShell, surface->surface, output.output,
+        p.overlayLayer ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP, nameSpace_.toUtf8().constData());
     zwlr_layer_surface_v1_add_listener(surface->layer, &OverlayListeners::layerListener, surface.get());
-    zwlr_layer_surface_v1_set_anchor(surface->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-    zwlr_layer_surface_v1_set_size(surface->layer, 0, 0);
+    zwlr_layer_surface_v1_set_anchor(surface->layer, (p.top ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP : 0) |
+                                                         (p.bottom ? ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM : 0) |
+                                                         (p.left ? ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT : 0) |
+                                                         (p.right ? ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT : 0));
+    zwlr_layer_surface_v1_set_size(surface->layer, static_cast<uint32_t>(std::max(0, p.size.width())),
+                                   static_cast<uint32_t>(std::max(0, p.size.height())));
+    zwlr_layer_surface_v1_set_margin(surface->layer, p.marginTop, p.marginRight, 0, 0);
     // Over panels too, not beside them.
     zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, p.keyboard
+                                                                         ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                                                         : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     // The first commit carries no buffer: the compositor answers with the size.
     wl_surface_commit(surface->surface);
     output.surface = std::move(surface);
@@ -568,7 +585,8 @@ void WaylandOverlay::paintSurface(Surface& surface) {
     // ARGB8888 in memory order on a little-endian machine is Qt's premultiplied ARGB32.
     QImage picture(static_cast<uchar*>(buffer->data), surface.size.width(), surface.size.height(), surface.size.width() * 4,
                    QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::black);
+    // Clear, for a surface whose picture has transparent corners; the pause window paints its background itself.
+    picture.fill(Qt::transparent);
     if (paint_) {
         paint_(picture, isMain(surface));
     }
@@ -576,6 +594,24 @@ void WaylandOverlay::paintSurface(Surface& surface) {
     wl_surface_attach(surface.surface, buffer->buffer, 0, 0);
     wl_surface_damage_buffer(surface.surface, 0, 0, surface.size.width(), surface.size.height());
     wl_surface_commit(surface.surface);
+}
+
+void WaylandOverlay::resize(QSize size) {
+    if (size == placement_.size) {
+        return;
+    }
+    placement_.size = size;
+    for (const auto& output : outputs_) {
+        if (output->surface && output->surface->layer) {
+            zwlr_layer_surface_v1_set_size(output->surface->layer, static_cast<uint32_t>(size.width()),
+                                           static_cast<uint32_t>(size.height()));
+            // The compositor answers with a configure of the new size, which paints.
+            wl_surface_commit(output->surface->surface);
+        }
+    }
+    if (connection_.isConnected()) {
+        connection_.flush();
+    }
 }
 
 void WaylandOverlay::requestRepaint() {

@@ -27,6 +27,20 @@ struct OverlayKey {
     bool super = false;
 };
 
+// Where the surfaces lie. By default: the overlay layer of every output, filling it, with the keyboard.
+// A small surface of its own (the status item where no tray exists) lies on the top layer of the output the
+// compositor picks (the one the user is on), at a fixed size against the anchored edges, without the keyboard.
+struct WaylandLayerPlacement {
+    bool overlayLayer = true;
+    bool everyOutput = true;
+    bool top = true, bottom = true, left = true, right = true;
+    // Empty fills the anchored edges.
+    QSize size;
+    int marginTop = 0;
+    int marginRight = 0;
+    bool keyboard = true;
+};
+
 // The highest level on a Wayland compositor with the layer shell (wlroots compositors, KWin): a surface on the
 // overlay layer of every output, anchored to all four edges, above every window including full-screen ones and
 // on every workspace, taking the keyboard exclusively while it shows.
@@ -46,7 +60,8 @@ public:
     // Draws the picture of one output; `main` is true for the output that shows the content.
     using Paint = std::function<void(QImage& picture, bool main)>;
 
-    explicit WaylandOverlay(WaylandConnection& connection, QString nameSpace = QStringLiteral("plumloft-pause"));
+    explicit WaylandOverlay(WaylandConnection& connection, QString nameSpace = QStringLiteral("plumloft-pause"),
+                            WaylandLayerPlacement placement = WaylandLayerPlacement());
     ~WaylandOverlay();
     WaylandOverlay(const WaylandOverlay&) = delete;
     WaylandOverlay& operator=(const WaylandOverlay&) = delete;
@@ -68,11 +83,15 @@ public:
     QSize mainSize() const;
     // Paints every surface again on the next turn of the loop.
     void requestRepaint();
+    // A surface of a fixed size takes a new one (on the next commit).
+    void resize(QSize size);
 
     Signal<QSize> mainResized;
     Signal<QPointF> pointerMoved;
     // Position on the main surface, and whether the primary button went down (else up).
     Signal<QPointF, bool> pointerButton;
+    // The secondary button went down on the main surface.
+    Signal<QPointF> secondaryPressed;
     Signal<OverlayKey> keyPressed;
     // The overlay is gone for good (see above); sent once.
     Signal<> lost;
@@ -100,6 +119,7 @@ private:
 
     WaylandConnection& connection_;
     QString nameSpace_;
+    WaylandLayerPlacement placement_;
     Paint paint_;
     struct Globals;
     std::unique_ptr<Globals> globals_;
