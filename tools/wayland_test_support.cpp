@@ -282,11 +282,10 @@ bool WaylandDesktop::startApplication(const QStringList& arguments, const QByteA
     endApplication();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    // The compositor by its socket's path: the application runs as this process's user, in a runtime directory
-    // of the profile's, and the compositor's is private to its own user.
+    // The compositor by its socket's path, and a runtime directory of the profile's for the application's own.
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketPath());
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xDisplay_));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qtPlatform_);
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
     environment.insert(QStringLiteral("SWAYSOCK"), swaySocket_);
@@ -302,7 +301,20 @@ bool WaylandDesktop::startApplication(const QStringList& arguments, const QByteA
     environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
     app_.setProcessEnvironment(environment);
     const qsizetype before = log().count(readyLine) + output_.count(readyLine);
-    app_.start(binaryDir() + QStringLiteral("/bin/plumloft"), arguments);
+    QStringList command{binaryDir() + QStringLiteral("/bin/plumloft")};
+    if (asRoot_) {
+        // As the compositor's user, as a user's own session runs it: Xwayland lets no other user's client in. The
+        // profile becomes that user's; this process, as root, still reads it.
+        run(QStringLiteral("chown"), {QStringLiteral("-R"), kUser, home_.path()});
+        command = QStringList{QStringLiteral("runuser"),
+                              QStringLiteral("-u"),
+                              kUser,
+                              QStringLiteral("--"),
+                              QStringLiteral("env"),
+                              QStringLiteral("HOME=") + environment.value(QStringLiteral("HOME"))} +
+                  command;
+    }
+    app_.start(command.first(), command.mid(1) + arguments);
     if (!app_.waitForStarted(kDeadlineMs)) {
         return false;
     }
@@ -332,7 +344,15 @@ bool WaylandDesktop::endApplication() {
     if (app_.state() == QProcess::NotRunning) {
         return false;
     }
-    ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
+    // The application itself, not runuser around it, which would answer the signal with a status of its own.
+    pid_t target = static_cast<pid_t>(app_.processId());
+    if (asRoot_) {
+        const std::vector<pid_t> below = descendantsOf(target);
+        if (!below.empty()) {
+            target = below.front();
+        }
+    }
+    ::kill(target, SIGTERM);
     const bool ended = app_.waitForFinished(kEndDeadlineMs);
     if (!ended) {
         app_.kill();
