@@ -93,8 +93,6 @@ public:
     TrimlyExtensionStatus& extensionStatus() { return *extensionStatus_; }
     SystemBrowserAccess& browserAccess() { return *browserAccess_; }
     InputState& inputState() { return *platform_.inputState; }
-    // The desktop session the platform services came from; null for services made without one (tests).
-    DesktopSession* session() { return platform_.session.get(); }
     UserNotificationCenter& notifications() { return *platform_.notifications; }
     // May be null.
     HttpClient* http() { return platform_.http.get(); }
