@@ -4,6 +4,7 @@
 // instance. Screenshots of the covered output are kept with the test's others.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -78,6 +79,23 @@ protected:
         return seen ? double(matching) / seen : 0;
     }
 
+    // The time between the first log lines holding `from` and `to`, by the log's own clock.
+    std::optional<double> secondsBetween(const QByteArray& from, const QByteArray& to) {
+        const auto when = [&](const QByteArray& text) -> std::optional<QDateTime> {
+            for (const QByteArray& line : desktop_.log().split('\n')) {
+                if (line.contains(text)) {
+                    return QDateTime::fromString(QString::fromLatin1(line.left(23)), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                }
+            }
+            return std::nullopt;
+        };
+        const auto start = when(from), end = when(to);
+        if (!start || !end || !start->isValid() || !end->isValid()) {
+            return std::nullopt;
+        }
+        return start->msecsTo(*end) / 1000.0;
+    }
+
     bool startApplication() {
         return desktop_.startApplication() && desktop_.waitForLog("Block window backend: the compositor's overlay layer") &&
                desktop_.waitForLog("Workspace backend: Wayland toplevels (sway, no minimised state)");
@@ -97,6 +115,26 @@ protected:
 
 TEST_F(PauseWindowWaylandTest, ANativeAppInFrontIsCoveredAtOnceAndItsKeysGoToThePauseWindow) {
     ASSERT_TRUE(startApplication());
+    // Keys typed into an app of no group reach it: what follows shows the pause window holding them.
+    QProcess* other =
+        desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), QStringLiteral("org.plumloft.Other")});
+    QByteArray otherSaid;
+    const auto otherSays = [&](const QByteArray& line) {
+        return waitFor(
+            [&] {
+                otherSaid += other->readAll();
+                return otherSaid.contains(line);
+            },
+            WaylandDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(otherSays("mapped"));
+    ASSERT_TRUE(desktop_.focus(QStringLiteral("org.plumloft.Other")));
+    ASSERT_TRUE(desktop_.waitForFocused(QStringLiteral("org.plumloft.Other")));
+    QProcess* firstTypist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("a")});
+    ASSERT_TRUE(firstTypist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    ASSERT_TRUE(otherSays("key ")) << "keys typed with wtype reach no app at all: " << otherSaid.constData();
+
     QProcess* client = desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
     QByteArray said;
     ASSERT_TRUE(waitFor(
@@ -106,7 +144,13 @@ TEST_F(PauseWindowWaylandTest, ANativeAppInFrontIsCoveredAtOnceAndItsKeysGoToThe
         },
         WaylandDesktop::kDeadlineMs, 20));
     ASSERT_TRUE(desktop_.focus(kClientId));
-    ASSERT_TRUE(desktop_.waitForLog("{ APP} Blocking app"));
+    // The app cannot be minimised here: the pause window is shown at once, with no half second in between.
+    const QByteArray shown = "Block window block:org.plumloft.WaylandTestClient shown on the overlay layer";
+    ASSERT_TRUE(desktop_.waitForLog(shown, WaylandDesktop::kDeadlineMs));
+    const std::optional<double> showing = secondsBetween("{ APP} Blocking app", shown);
+    ASSERT_TRUE(showing);
+    EXPECT_LT(*showing, 0.5) << "the pause window waited for a hide that cannot happen here";
+    std::fprintf(stderr, "pause window on the screen %.0f ms after the block began\n", *showing * 1000);
     const std::optional<qint64> covered = waitUntilCovered(kClientColour, QStringLiteral("native-covering"));
     ASSERT_TRUE(covered) << "the client is still in sight";
     std::fprintf(stderr, "native client covered %lld ms after the block began\n", static_cast<long long>(*covered));
@@ -116,10 +160,13 @@ TEST_F(PauseWindowWaylandTest, ANativeAppInFrontIsCoveredAtOnceAndItsKeysGoToThe
     // The overlay holds the keyboard: keys typed now (on a keyboard that exists while they are typed: the
     // headless compositor has none of its own) do not reach the app.
     said += client->readAll();
-    QProcess* typist = desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("xyz")});
+    QProcess* typist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("xyz")});
     ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
     testing::runEventsFor(500);
     const QByteArray afterTyping = client->readAll();
+    otherSaid = other->readAll();
+    EXPECT_FALSE(otherSaid.contains("key ")) << "keys reached an app behind the pause window: " << otherSaid.constData();
     EXPECT_FALSE(afterTyping.contains("key ")) << "keys reached the paused app: " << afterTyping.constData();
 }
 

@@ -131,6 +131,7 @@ void OverlayAppWindow::paint(QImage& picture, bool main) {
 }
 
 void OverlayAppWindow::shown() {
+    log(LogCategory::APP, QStringLiteral("Block window %1 shown on the overlay layer").arg(identifier_));
     for (auto& callback : std::exchange(whenShown_, {})) {
         callback();
     }
