@@ -1,6 +1,8 @@
 #include "PlumLoft/startup/app_services.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
 #include "PlumLoft/browser/known_browser.h"
@@ -16,14 +18,14 @@
 #include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/browser-bridge/extension_browser_scripting.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
 #include "platform/foundation/text_logger.h"
-#include "platform/input-state/input_state_linux.h"
 #include "platform/network/curl_http_client.h"
 #include "platform/notifications/user_notification_center_dbus.h"
-#include "platform/workspace/workspace_x11.h"
+#include "platform/session/desktop_session.h"
 
 namespace plumloft {
 namespace {
@@ -51,6 +53,15 @@ RunningApplication ownApplication() {
     return own;
 }
 
+// The app_id Qt gives PlumLoft's own Wayland windows: the desktop file's name, else the program's.
+QString ownAppId() {
+    QString desktopFile = QGuiApplication::desktopFileName();
+    if (desktopFile.endsWith(QLatin1String(".desktop"))) {
+        desktopFile.chop(8);
+    }
+    return desktopFile.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).baseName() : desktopFile;
+}
+
 }  // namespace
 
 PlatformServices::PlatformServices() = default;
@@ -60,14 +71,13 @@ PlatformServices& PlatformServices::operator=(PlatformServices&&) noexcept = def
 
 PlatformServices PlatformServices::createLinux() {
     PlatformServices services;
-    WorkspaceX11Options workspaceOptions;
-    workspaceOptions.ownApplication = ownApplication();
-    services.workspace = std::make_unique<WorkspaceX11>(workspaceOptions);
+    services.session = DesktopSession::detect();
+    services.workspace = services.session->makeWorkspace(ownApplication(), ownAppId());
     // Browsers are read and steered through PlumLoft's own extension, over the local WebSocket.
     auto bridge = std::make_unique<ExtensionBrowserScripting>(&bundleIdForApplicationName);
     services.browserBridge = bridge.get();
     services.browserScripting = std::move(bridge);
-    services.inputState = std::make_unique<LinuxInputState>();
+    services.inputState = services.session->makeInputState();
     services.notifications = std::make_unique<DbusUserNotificationCenter>();
     services.http = std::make_unique<CurlHttpClient>();
     return services;
@@ -114,6 +124,18 @@ AppServices::AppServices(PlatformServices platform, Options options, GlobalSetti
     recorder_ = std::make_unique<ScreenTimeRecorder>(*platform_.workspace, *platform_.inputState, std::move(lookup),
                                                      Defaults::standard());
     ScreenTimeRecorder::setShared(recorder_.get());
+    if (ExtensionBrowserScripting* bridge = platform_.browserBridge) {
+        // A desktop that does not tell the application in front still has its browsers' extensions say which
+        // browser window has the focus.
+        recorder_->focusedBrowserTab = [bridge]() -> std::optional<FrontTabReport> {
+            for (const auto& browser : bridge->connectedBrowsers()) {
+                if (browser.lastTab && browser.lastTab->focused && !browser.bundleId.isEmpty()) {
+                    return FrontTabReport{browser.lastTab->url, browser.lastTab->title, browser.bundleId, Clock::current().now()};
+                }
+            }
+            return std::nullopt;
+        };
+    }
     engine_->siteBlocker().setTabSink(recorder_.get());
 
     dailyGoalLink_ = std::make_unique<EngineDailyGoalLink>(*engine_);

@@ -8,6 +8,7 @@
 namespace plumloft {
 
 class BrowserScripting;
+class DesktopSession;
 class DailyGoalEngineLink;
 class ExtensionBrowserScripting;
 class DailyGoalModel;
@@ -31,6 +32,8 @@ struct PlatformServices {
     PlatformServices(PlatformServices&&) noexcept;
     PlatformServices& operator=(PlatformServices&&) noexcept;
 
+    // The desktop session and its backends; declared first, as the Wayland backends use its connection.
+    std::unique_ptr<DesktopSession> session;
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<BrowserScripting> browserScripting;
     // The same object as `browserScripting` when that is the browser extension's bridge; it is handed the
@@ -79,6 +82,8 @@ public:
     void terminate();
 
     Workspace& workspace() { return *platform_.workspace; }
+    // The desktop session the platform services were chosen for; null when they were made by other means (tests).
+    DesktopSession* session() { return platform_.session.get(); }
     RizovOdurivGlobalSettings& settings() { return *settings_; }
     RizovOdurivState& engine() { return *engine_; }
     ScreenTimeRecorder& recorder() { return *recorder_; }

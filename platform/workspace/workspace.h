@@ -44,6 +44,20 @@ struct InstalledApplication {
     bool operator==(const InstalledApplication&) const = default;
 };
 
+// What the workspace can do in this session. Each may be missing on its own: a desktop may list the running
+// applications without saying which one is in front, or let an application be activated but keep no minimised
+// state, so that hiding it leaves it in sight (only a window over it then keeps it out of sight).
+struct WorkspaceCapabilities {
+    bool frontApplication = false;
+    bool runningApplications = false;
+    bool activate = false;
+    bool hide = false;
+    // Running applications carry their process id.
+    bool processIdentifiers = false;
+
+    bool operator==(const WorkspaceCapabilities&) const = default;
+};
+
 struct OpenConfiguration {
     // False opens the application behind the current window: the new windows are asked not to take focus.
     bool activates = true;
@@ -51,8 +65,8 @@ struct OpenConfiguration {
 
 // Workspace services: which application is in front, which ones run, hiding and activating them, the
 // installed applications and opening applications and addresses. All calls and signals are on the main
-// thread. Where the session gives no way to know (Wayland, no display), the queries answer "none", the
-// actions answer false and no signal is ever sent; `isAvailable` says which.
+// thread. Where the session gives no way to know (no display, a desktop that tells nothing), the queries answer
+// "none", the actions answer false and no signal is ever sent; `isAvailable` and `capabilities` say which.
 class Workspace {
 public:
     // Called with an error text on failure, an empty text on success; on the main run loop.
@@ -62,6 +76,11 @@ public:
 
     // Whether front application, running applications, hide and activate work in this session.
     virtual bool isAvailable() const = 0;
+    // The parts of `isAvailable` one by one; a backend that knows only all or nothing answers all or nothing.
+    virtual WorkspaceCapabilities capabilities() const {
+        const bool available = isAvailable();
+        return {available, available, available, available, available};
+    }
 
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     // Every running application with at least one window, in the order they appeared.
@@ -104,6 +123,8 @@ public:
     Signal<RunningApplication> didLaunchApplication;
     // An application closed its last window or its process ended.
     Signal<RunningApplication> didTerminateApplication;
+    // `capabilities` changed: the desktop turned out not to honour a request, or withdrew what it offered.
+    Signal<> capabilitiesDidChange;
 
     // Helpers over `runningApplications`.
     std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) const {

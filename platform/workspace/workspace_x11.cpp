@@ -91,6 +91,9 @@ WorkspaceX11::WorkspaceX11(WorkspaceX11Options options) : options_(std::move(opt
 WorkspaceX11::~WorkspaceX11() = default;
 
 void WorkspaceX11::connect() {
+    if (!options_.watchesDisplay) {
+        return;
+    }
     x_ = openBackendConnection(options_.displayName, QStringLiteral("Workspace"),
                                QStringLiteral("the front application is unknown"));
     if (!x_) {

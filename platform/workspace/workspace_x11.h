@@ -19,6 +19,9 @@ class X11Connection;
 struct WorkspaceX11Options {
     // The display to watch; absent uses $DISPLAY, unless the session is Wayland or has no display.
     std::optional<QByteArray> displayName;
+    // False serves the installed applications and opening only, for a session whose windows another backend
+    // watches: no display is opened and nothing is logged about one.
+    bool watchesDisplay = true;
     // Identity of this program, given to its own windows (it may run without an installed desktop entry).
     std::optional<RunningApplication> ownApplication;
     // Search paths; empty uses the XDG defaults.

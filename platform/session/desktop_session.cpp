@@ -1,0 +1,260 @@
+#include "platform/session/desktop_session.h"
+
+#include "platform/foundation/text_logger.h"
+#include "platform/hotkey/global_hotkey_portal.h"
+#include "platform/hotkey/global_hotkey_x11.h"
+#include "platform/input-state/input_state_linux.h"
+#include "platform/input-state/input_state_wayland.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/workspace_wayland.h"
+#include "platform/workspace/workspace_x11.h"
+
+namespace plumloft {
+
+namespace {
+
+bool offers(const DesktopSessionFacts& facts, const char* interface) {
+    return facts.waylandInterfaces.contains(QLatin1String(interface));
+}
+
+QString sessionName(const DesktopCapabilities& capabilities) {
+    const QString type =
+        capabilities.type == DesktopSessionFacts::Type::wayland ? QStringLiteral("Wayland") : QStringLiteral("X11");
+    return capabilities.desktop.isEmpty() ? type : capabilities.desktop + QStringLiteral(", ") + type;
+}
+
+QString joined(const QStringList& parts) {
+    if (parts.size() <= 1) {
+        return parts.join(QString());
+    }
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+}
+
+}  // namespace
+
+DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
+    DesktopBackends backends;
+    switch (facts.type) {
+    case DesktopSessionFacts::Type::x11:
+        backends.workspace = DesktopBackends::Workspace::x11;
+        backends.idle = DesktopBackends::Idle::x11;
+        break;
+    case DesktopSessionFacts::Type::wayland:
+        if (!facts.waylandConnected) {
+            break;
+        }
+        if (offers(facts, "zwlr_foreign_toplevel_manager_v1") || offers(facts, "ext_foreign_toplevel_list_v1")) {
+            backends.workspace = DesktopBackends::Workspace::waylandToplevels;
+        }
+        if (offers(facts, "wl_seat")) {
+            if (offers(facts, "ext_idle_notifier_v1")) {
+                backends.idle = DesktopBackends::Idle::waylandIdleNotify;
+            } else if (offers(facts, "org_kde_kwin_idle")) {
+                backends.idle = DesktopBackends::Idle::waylandKdeIdle;
+            }
+        }
+        // sway ignores minimise requests: it has no minimised state at all.
+        backends.minimizeIgnored = facts.desktop == QLatin1String("sway");
+        break;
+    case DesktopSessionFacts::Type::none:
+        break;
+    }
+    return backends;
+}
+
+DesktopWindowBackends chooseWindowBackends(const DesktopSessionFacts& facts) {
+    DesktopWindowBackends backends;
+    switch (facts.type) {
+    case DesktopSessionFacts::Type::x11:
+        backends.hotKey = DesktopWindowBackends::HotKey::x11Grab;
+        break;
+    case DesktopSessionFacts::Type::wayland:
+        // The portal is reached over the session bus, whether or not the compositor answered.
+        backends.hotKey = DesktopWindowBackends::HotKey::desktopPortal;
+        backends.blockWindow = facts.waylandConnected && offers(facts, "zwlr_layer_shell_v1") && offers(facts, "wl_shm") &&
+                                       offers(facts, "wl_compositor")
+                                   ? DesktopWindowBackends::BlockWindow::waylandOverlay
+                                   : DesktopWindowBackends::BlockWindow::fullScreenWindow;
+        break;
+    case DesktopSessionFacts::Type::none:
+        break;
+    }
+    return backends;
+}
+
+QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
+    if (capabilities.type == DesktopSessionFacts::Type::none) {
+        return QStringLiteral(
+            "PlumLoft runs without a desktop here: websites are paused through the browser extension, "
+            "but apps are not. Start PlumLoft from your desktop session to pause apps.");
+    }
+    const WorkspaceCapabilities& workspace = capabilities.workspace;
+    QStringList works;
+    if (workspace.frontApplication) {
+        works << QStringLiteral("sees the app in front");
+    }
+    if (workspace.hide) {
+        works << QStringLiteral("hides paused apps");
+    }
+    if (capabilities.idleTime) {
+        works << QStringLiteral("notices when you are away");
+    }
+    QStringList sentences;
+    sentences << (works.isEmpty()
+                      ? QStringLiteral("On this desktop (%1)").arg(sessionName(capabilities))
+                      : QStringLiteral("On this desktop (%1) PlumLoft %2.").arg(sessionName(capabilities), joined(works)));
+    QString advice;
+    if (!workspace.frontApplication) {
+        sentences.last() += QStringLiteral(
+            " PlumLoft cannot tell which app is in front, so apps are not paused and their "
+            "screen time is not recorded; websites still are, through the browser extension.");
+        advice = QStringLiteral(
+            "To pause apps, log in with an X11 session or a desktop that shares its window list, "
+            "such as sway.");
+    } else if (!workspace.hide) {
+        sentences << QStringLiteral("Apps cannot be minimised here, so the pause window covers a paused app instead.");
+    }
+    if (!capabilities.pauseWindowHoldsFocus) {
+        sentences << QStringLiteral(
+            "The pause window is an ordinary window here, so it can be left by switching to another window.");
+    }
+    if (!capabilities.idleTime) {
+        sentences << QStringLiteral("Time away from the computer is not noticed.");
+        if (advice.isEmpty()) {
+            advice = QStringLiteral("Lock the screen when you step away, so that the time is not counted.");
+        }
+    }
+    if (!capabilities.inputCounts) {
+        sentences << QStringLiteral("Keyboard and mouse activity is not counted.");
+    }
+    if (!advice.isEmpty()) {
+        sentences << advice;
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
+void DesktopSession::choosePlatformPluginBeforeQt() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return;
+    }
+    // Qt follows XDG_SESSION_TYPE itself, but not on every desktop nor where the session leaves it unset.
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+}
+
+std::unique_ptr<DesktopSession> DesktopSession::detect() {
+    DesktopSessionFacts facts;
+    facts.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(QLatin1Char(':'), 0, 0).toLower();
+    if (facts.desktop.isEmpty() && !qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+        facts.desktop = QStringLiteral("sway");
+    }
+    const bool waylandSession =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    std::unique_ptr<WaylandConnection> connection;
+    if (waylandSession) {
+        facts.type = DesktopSessionFacts::Type::wayland;
+        // A process started with only Xwayland's display still finds the compositor at the session's usual socket.
+        const QByteArray socket =
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArray("wayland-0") : qgetenv("WAYLAND_DISPLAY");
+        connection = WaylandConnection::open(socket);
+        if (connection) {
+            facts.waylandConnected = true;
+            for (const WaylandGlobal& global : connection->globals()) {
+                facts.waylandInterfaces << global.interface;
+            }
+        } else {
+            log(LogCategory::APP, QStringLiteral("Desktop session: Wayland, but the compositor at %1 cannot be reached")
+                                      .arg(QString::fromLocal8Bit(socket)));
+        }
+    } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        facts.type = DesktopSessionFacts::Type::x11;
+    }
+    return std::unique_ptr<DesktopSession>(new DesktopSession(std::move(facts), std::move(connection)));
+}
+
+DesktopSession::DesktopSession(DesktopSessionFacts facts, std::unique_ptr<WaylandConnection> wayland)
+    : facts_(std::move(facts)),
+      backends_(chooseDesktopBackends(facts_)),
+      windowBackends_(chooseWindowBackends(facts_)),
+      wayland_(std::move(wayland)) {
+    switch (windowBackends_.blockWindow) {
+    case DesktopWindowBackends::BlockWindow::x11Level:
+        break;
+    case DesktopWindowBackends::BlockWindow::waylandOverlay:
+        logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
+                QStringLiteral("Block window backend: the compositor's overlay layer"));
+        break;
+    case DesktopWindowBackends::BlockWindow::fullScreenWindow:
+        logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
+                QStringLiteral("Block window backend: a full-screen window (no overlay layer here; it can be left by "
+                               "switching windows)"));
+        break;
+    }
+}
+
+std::unique_ptr<GlobalHotKey> DesktopSession::makeGlobalHotKey() {
+    if (windowBackends_.hotKey == DesktopWindowBackends::HotKey::desktopPortal) {
+        logOnce(LogCategory::APP, QStringLiteral("Show-window hotkey backend"),
+                QStringLiteral("Show-window hotkey backend: the desktop's shortcuts portal"));
+        return std::make_unique<GlobalHotKeyPortal>([] { return QDBusConnection::sessionBus(); });
+    }
+    // Without a display it answers every registration "unavailable" itself.
+    return std::make_unique<GlobalHotKeyX11>();
+}
+
+DesktopSession::~DesktopSession() = default;
+
+std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplication& ownApplication, const QString& ownAppId) {
+    switch (backends_.workspace) {
+    case DesktopBackends::Workspace::x11: {
+        WorkspaceX11Options options;
+        options.ownApplication = ownApplication;
+        // The X11 backend logs what it found itself.
+        return std::make_unique<WorkspaceX11>(options);
+    }
+    case DesktopBackends::Workspace::waylandToplevels: {
+        WorkspaceWaylandOptions options;
+        options.ownApplication = ownApplication;
+        options.ownAppId = ownAppId;
+        options.minimizeIgnored = backends_.minimizeIgnored;
+        auto workspace = std::make_unique<WorkspaceWayland>(*wayland_, options);
+        logOnce(LogCategory::APP, QStringLiteral("Workspace backend"),
+                QStringLiteral("Workspace backend: Wayland toplevels (%1%2)")
+                    .arg(facts_.desktop.isEmpty() ? QStringLiteral("compositor") : facts_.desktop,
+                         backends_.minimizeIgnored ? QStringLiteral(", no minimised state") : QString()));
+        return workspace;
+    }
+    case DesktopBackends::Workspace::none:
+        break;
+    }
+    logOnce(LogCategory::APP, QStringLiteral("Workspace backend"),
+            QStringLiteral("Workspace backend: none (%1); the front application is unknown")
+                .arg(facts_.type == DesktopSessionFacts::Type::wayland
+                         ? (facts_.waylandConnected ? QStringLiteral("the compositor lists no windows")
+                                                    : QStringLiteral("the compositor cannot be reached"))
+                         : QStringLiteral("no display")));
+    WorkspaceX11Options options;
+    options.ownApplication = ownApplication;
+    options.watchesDisplay = false;
+    return std::make_unique<WorkspaceX11>(options);
+}
+
+std::unique_ptr<InputState> DesktopSession::makeInputState() {
+    if (wayland_ && facts_.type == DesktopSessionFacts::Type::wayland) {
+        // Logs the idle source it found.
+        return std::make_unique<WaylandInputState>(*wayland_, std::make_unique<LogindSessionState>());
+    }
+    return std::make_unique<LinuxInputState>();
+}
+
+DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, InputState& inputState) const {
+    DesktopCapabilities capabilities;
+    capabilities.type = facts_.type;
+    capabilities.desktop = facts_.desktop;
+    capabilities.workspace = workspace.capabilities();
+    capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
+    capabilities.inputCounts = inputState.inputCounts().has_value();
+    capabilities.pauseWindowHoldsFocus = windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow;
+    return capabilities;
+}
+
+}  // namespace plumloft
