@@ -82,6 +82,8 @@ public:
     void terminate();
 
     Workspace& workspace() { return *platform_.workspace; }
+    // Null for services made by hand (tests).
+    DesktopSession* session() { return platform_.session.get(); }
     RizovOdurivGlobalSettings& settings() { return *settings_; }
     RizovOdurivState& engine() { return *engine_; }
     ScreenTimeRecorder& recorder() { return *recorder_; }

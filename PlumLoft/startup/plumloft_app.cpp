@@ -57,6 +57,7 @@
 #include "platform/service-management/login_session.h"
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/session/desktop_session.h"
 #include "platform/updates/feed_updater.h"
 #include "platform/workspace/window_level_x11.h"
 #include "viewkit/qt/host_window.h"
@@ -78,7 +79,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     Logger::setUpSelfHostedAnalytics();
 
     // The block window: the level service, the registry the engine consults, and the presenter.
-    windowLevel_ = std::make_unique<WindowLevelX11>();
+    windowLevel_ = services_->session() ? services_->session()->makeWindowLevel() : std::make_unique<WindowLevelX11>();
     viewkit::qt::HostWindow::setHighestLevelService(windowLevel_.get());
     blockWindows_ = std::make_unique<BlockWindowRegistry>();
     BlockWindowManager::setShared(blockWindows_.get());

@@ -1,9 +1,15 @@
 #include "platform/session/desktop_session.h"
 
 #include "platform/foundation/text_logger.h"
+#include "platform/input-state/input_state_gnome.h"
 #include "platform/input-state/input_state_linux.h"
+#include "platform/input-state/input_state_logind.h"
 #include "platform/input-state/input_state_wayland.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/gnome_shell_bridge.h"
+#include "platform/workspace/window_level_gnome.h"
+#include "platform/workspace/window_level_x11.h"
+#include "platform/workspace/workspace_gnome.h"
 #include "platform/workspace/workspace_wayland.h"
 #include "platform/workspace/workspace_x11.h"
 
@@ -36,6 +42,7 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
     case DesktopSessionFacts::Type::x11:
         backends.workspace = DesktopBackends::Workspace::x11;
         backends.idle = DesktopBackends::Idle::x11;
+        backends.windowLevel = DesktopBackends::WindowLevel::x11;
         break;
     case DesktopSessionFacts::Type::wayland:
         if (!facts.waylandConnected) {
@@ -49,6 +56,19 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
                 backends.idle = DesktopBackends::Idle::waylandIdleNotify;
             } else if (offers(facts, "org_kde_kwin_idle")) {
                 backends.idle = DesktopBackends::Idle::waylandKdeIdle;
+            }
+        }
+        // GNOME Shell shows ordinary clients neither its windows nor an idle protocol nor a layer shell: PlumLoft's
+        // Shell extension and Mutter's own idle monitor stand in, each only where the standard one is missing.
+        if (facts.gnome) {
+            if (backends.workspace == DesktopBackends::Workspace::none) {
+                backends.workspace = DesktopBackends::Workspace::gnomeShell;
+            }
+            if (backends.idle == DesktopBackends::Idle::none) {
+                backends.idle = DesktopBackends::Idle::gnomeIdleMonitor;
+            }
+            if (!offers(facts, "zwlr_layer_shell_v1")) {
+                backends.windowLevel = DesktopBackends::WindowLevel::gnomeShell;
             }
         }
         // sway ignores minimise requests: it has no minimised state at all.
@@ -82,7 +102,32 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
                       ? QStringLiteral("On this desktop (%1)").arg(sessionName(capabilities))
                       : QStringLiteral("On this desktop (%1) PlumLoft %2.").arg(sessionName(capabilities), joined(works)));
     QString advice;
-    if (!workspace.frontApplication) {
+    using ShellExtension = DesktopCapabilities::ShellExtension;
+    if (!workspace.frontApplication && capabilities.shellExtension != ShellExtension::notNeeded &&
+        capabilities.shellExtension != ShellExtension::connected) {
+        sentences.last() += QStringLiteral(
+            " PlumLoft cannot tell which app is in front until its GNOME Shell extension answers, so apps are not "
+            "paused and their screen time is not recorded; websites still are, through the browser extension.");
+        switch (capabilities.shellExtension) {
+        case ShellExtension::versionMismatch:
+            advice = QStringLiteral(
+                         "The PlumLoft extension that GNOME Shell runs is version %1, not this PlumLoft's: "
+                         "log out and back in to load the new one.")
+                         .arg(capabilities.shellExtensionVersion.isEmpty() ? QStringLiteral("unknown")
+                                                                           : capabilities.shellExtensionVersion);
+            break;
+        case ShellExtension::refused:
+            advice = QStringLiteral(
+                "GNOME Shell's PlumLoft extension does not accept this PlumLoft. Quit every other "
+                "copy of PlumLoft, then log out and back in.");
+            break;
+        default:
+            advice = QStringLiteral(
+                "Turn on the PlumLoft extension (PlumLoft offers to do it for you), then log out "
+                "and back in: GNOME loads extensions only when you log in.");
+            break;
+        }
+    } else if (!workspace.frontApplication) {
         sentences.last() += QStringLiteral(
             " PlumLoft cannot tell which app is in front, so apps are not paused and their "
             "screen time is not recorded; websites still are, through the browser extension.");
@@ -117,7 +162,9 @@ void DesktopSession::choosePlatformPluginBeforeQt() {
 
 std::unique_ptr<DesktopSession> DesktopSession::detect() {
     DesktopSessionFacts facts;
-    facts.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(QLatin1Char(':'), 0, 0).toLower();
+    const QString desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    facts.desktop = desktops.section(QLatin1Char(':'), 0, 0).toLower();
+    facts.gnome = desktops.split(QLatin1Char(':')).contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
     if (facts.desktop.isEmpty() && !qEnvironmentVariableIsEmpty("SWAYSOCK")) {
         facts.desktop = QStringLiteral("sway");
     }
@@ -170,6 +217,16 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
                          backends_.minimizeIgnored ? QStringLiteral(", no minimised state") : QString()));
         return workspace;
     }
+    case DesktopBackends::Workspace::gnomeShell: {
+        WorkspaceGnomeOptions options;
+        options.ownApplication = ownApplication;
+        auto workspace = std::make_unique<WorkspaceGnome>(gnomeShellBridge(), options);
+        logOnce(LogCategory::APP, QStringLiteral("Workspace backend"),
+                QStringLiteral("Workspace backend: GNOME Shell through PlumLoft's extension (%1)")
+                    .arg(gnomeShell_->isConnected() ? QStringLiteral("connected")
+                                                    : QStringLiteral("not answering yet; unavailable until it does")));
+        return workspace;
+    }
     case DesktopBackends::Workspace::none:
         break;
     }
@@ -185,7 +242,36 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
     return std::make_unique<WorkspaceX11>(options);
 }
 
+GnomeShellBridge& DesktopSession::gnomeShellBridge() {
+    if (!gnomeShell_) {
+        gnomeShell_ = std::make_unique<GnomeShellBridge>(QDBusConnection::sessionBus());
+    }
+    return *gnomeShell_;
+}
+
+std::unique_ptr<WindowLevel> DesktopSession::makeWindowLevel() {
+    switch (backends_.windowLevel) {
+    case DesktopBackends::WindowLevel::x11:
+        return std::make_unique<WindowLevelX11>();
+    case DesktopBackends::WindowLevel::gnomeShell:
+        logOnce(LogCategory::APP, QStringLiteral("Window level backend"),
+                QStringLiteral("Window level backend: GNOME Shell through PlumLoft's extension"));
+        return std::make_unique<WindowLevelGnome>(gnomeShellBridge());
+    case DesktopBackends::WindowLevel::qtFlags:
+        break;
+    }
+    // Without a display of its own, the X11 level touches nothing and leaves Qt's window flags.
+    return std::make_unique<WindowLevelX11>();
+}
+
 std::unique_ptr<InputState> DesktopSession::makeInputState() {
+    if (backends_.idle == DesktopBackends::Idle::gnomeIdleMonitor) {
+        logOnce(LogCategory::APP, QStringLiteral("Idle backend"),
+                QStringLiteral("Idle backend: Mutter's idle monitor (%1)")
+                    .arg(GnomeInputState::isOfferedOn(QDBusConnection::sessionBus()) ? QStringLiteral("on the bus")
+                                                                                     : QStringLiteral("not on the bus")));
+        return std::make_unique<GnomeInputState>(QDBusConnection::sessionBus(), std::make_unique<LogindSessionState>());
+    }
     if (wayland_ && facts_.type == DesktopSessionFacts::Type::wayland) {
         // Logs the idle source it found.
         return std::make_unique<WaylandInputState>(*wayland_, std::make_unique<LogindSessionState>());
@@ -200,6 +286,24 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.workspace = workspace.capabilities();
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
+    if (backends_.workspace == DesktopBackends::Workspace::gnomeShell && gnomeShell_) {
+        using ShellExtension = DesktopCapabilities::ShellExtension;
+        switch (gnomeShell_->state()) {
+        case GnomeShellBridge::State::connected:
+            capabilities.shellExtension = ShellExtension::connected;
+            break;
+        case GnomeShellBridge::State::absent:
+            capabilities.shellExtension = ShellExtension::notAnswering;
+            break;
+        case GnomeShellBridge::State::versionMismatch:
+            capabilities.shellExtension = ShellExtension::versionMismatch;
+            capabilities.shellExtensionVersion = gnomeShell_->extensionVersion();
+            break;
+        case GnomeShellBridge::State::refused:
+            capabilities.shellExtension = ShellExtension::refused;
+            break;
+        }
+    }
     return capabilities;
 }
 
