@@ -8,6 +8,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/process_snapshot.h"
 #include "platform/workspace/toplevel_identity.h"
 #include "platform/workspace/workspace_x11.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
@@ -430,8 +431,26 @@ std::vector<RunningApplication> WorkspaceWayland::runningApplications() const {
     return applications;
 }
 
-std::optional<RunningApplication> WorkspaceWayland::runningApplication(int64_t /*processIdentifier*/) const {
-    // The compositor names no process of any window.
+std::optional<RunningApplication> WorkspaceWayland::runningApplication(int64_t processIdentifier) const {
+    // The compositor names no process of any window; a process this machine shows (an idle inhibitor's holder) is
+    // an open application only when it runs the program of the desktop entry of one with windows now.
+    if (processIdentifier <= 0) {
+        return std::nullopt;
+    }
+    const auto process = readProcessSnapshot(processIdentifier);
+    if (!process || process->executable.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto entry = index_->entryForExecutable(process->executable);
+    if (!entry) {
+        return std::nullopt;
+    }
+    RunningApplication application = WorkspaceX11::identityForEntry(*entry, processIdentifier);
+    for (const RunningApplication& running : runningApplications()) {
+        if (running.bundleIdentifier == application.bundleIdentifier) {
+            return application;
+        }
+    }
     return std::nullopt;
 }
 

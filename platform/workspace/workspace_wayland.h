@@ -38,7 +38,8 @@ struct WorkspaceWaylandOptions {
 // offered. Running applications come from both; the application in front, activate and hide from the manager's
 // states and requests, which the standard list lacks. Toplevels are mapped to applications by their app_id
 // (`applicationForAppId`); Xwayland windows are seen here as well, under their window class. The compositor
-// tells no process ids: applications carry none and `runningApplication(pid)` finds none. Hiding asks for
+// tells no process ids: applications carry none, and `runningApplication(pid)` finds an open application only by
+// the program the process runs (never by a window's title). Hiding asks for
 // minimising; a compositor that answers without minimising (or is known to) makes `capabilities().hide` false.
 // A compositor that withdraws its globals or quits leaves the workspace unavailable, never a crash. Installed
 // applications and opening work as on X11.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wayland-server.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <atomic>
@@ -292,6 +293,27 @@ TEST_F(WorkspaceWaylandTest, FollowsTheActiveToplevelAndTheOpenOnes) {
     manager.close(clock);
     ASSERT_TRUE(waitFor([&] { return !terminated.empty(); }));
     EXPECT_EQ(terminated, std::vector<QString>{QStringLiteral("clock")});
+}
+
+// An idle inhibitor's holder is known by its process only: it is an open application when it runs the program of
+// one whose windows are open, and nothing else.
+TEST_F(WorkspaceWaylandTest, AProcessIsAnOpenApplicationOnlyByTheProgramItRuns) {
+    write("selftest.desktop",
+          "[Desktop Entry]\nType=Application\nName=Self\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n");
+    FakeToplevelManager manager(compositor_, true);
+    manager.open("org.example.Notes", "Shopping list");
+    auto workspace = start(manager);
+    ASSERT_TRUE(workspace);
+    const int64_t self = QCoreApplication::applicationPid();
+    EXPECT_FALSE(workspace->runningApplication(self)) << "its application shows no window";
+
+    manager.open("selftest", "Self");
+    ASSERT_TRUE(waitFor([&] { return workspace->runningApplications().size() == 2; }));
+    const auto found = workspace->runningApplication(self);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->bundleIdentifier, QStringLiteral("selftest"));
+    EXPECT_EQ(found->processIdentifier, self);
+    EXPECT_FALSE(workspace->runningApplication(0));
 }
 
 TEST_F(WorkspaceWaylandTest, ActivatesAndHidesTheRightToplevels) {
