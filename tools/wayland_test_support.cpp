@@ -25,13 +25,39 @@ namespace {
 
 constexpr int kEndDeadlineMs = 60000;
 
+}  // namespace
+
 QString shotsFolder() {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return QDir(binaryDir()).filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots"));
 }
 
-// Runs a program to its end; its output, absent when it failed.
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {}) {
+bool ensureCompositorUser() {
+    const QByteArray name = WaylandDesktop::kUser.toLocal8Bit();
+    if (getpwnam(name.constData())) {
+        return true;
+    }
+    run(QStringLiteral("useradd"),
+        {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+         QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), WaylandDesktop::kUser});
+    return getpwnam(name.constData()) != nullptr;
+}
+
+bool endApplicationProcess(QProcess& app, QByteArray& output) {
+    if (app.state() == QProcess::NotRunning) {
+        return false;
+    }
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    const bool ended = app.waitForFinished(kEndDeadlineMs);
+    if (!ended) {
+        app.kill();
+        app.waitForFinished(WaylandDesktop::kDeadlineMs);
+    }
+    output += app.readAll();
+    return ended && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     if (!environment.isEmpty()) {
         process.setProcessEnvironment(environment);
@@ -45,6 +71,8 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
     }
     return process.readAllStandardOutput();
 }
+
+namespace {
 
 // The focused node of sway's tree.
 std::optional<QJsonObject> focusedNode(const QJsonObject& node) {
@@ -166,11 +194,7 @@ bool WaylandDesktop::start(QString* error) {
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (asRoot_) {
         // sway refuses root: the compositor runs as a user of its own, made once and reused.
-        if (!getpwnam(kUser.toLocal8Bit().constData()) &&
-            !run(QStringLiteral("useradd"),
-                 {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                  QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), kUser}) &&
-            !getpwnam(kUser.toLocal8Bit().constData())) {
+        if (!ensureCompositorUser()) {
             *error = QStringLiteral("cannot create the user ") + kUser;
             return false;
         }
@@ -256,6 +280,10 @@ void WaylandDesktop::stop() {
 }
 
 void WaylandDesktop::endDescendants() {
+    endEveryDescendant();
+}
+
+void endEveryDescendant() {
     // Xwayland, clients started through sway and whatever else was reparented here: everything below this process
     // but the processes a test keeps of its own is the desktop's.
     std::set<pid_t> own;
@@ -272,7 +300,7 @@ void WaylandDesktop::endDescendants() {
                 return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) ||
                        readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
             },
-            kDeadlineMs);
+            WaylandDesktop::kDeadlineMs);
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
     }
@@ -329,17 +357,7 @@ bool WaylandDesktop::waitForLog(const QByteArray& text, int milliseconds) {
 }
 
 bool WaylandDesktop::endApplication() {
-    if (app_.state() == QProcess::NotRunning) {
-        return false;
-    }
-    ::kill(static_cast<pid_t>(app_.processId()), SIGTERM);
-    const bool ended = app_.waitForFinished(kEndDeadlineMs);
-    if (!ended) {
-        app_.kill();
-        app_.waitForFinished(kDeadlineMs);
-    }
-    output_ += app_.readAll();
-    return ended && app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0;
+    return endApplicationProcess(app_, output_);
 }
 
 QProcess* WaylandDesktop::startClient(const QString& program, const QStringList& arguments, bool x11) {

@@ -33,6 +33,18 @@
 
 namespace plumloft::testing {
 
+// Runs a program to its end; its output, absent when it failed.
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {});
+// Ends and reaps every process below this one (a subreaper's leftovers included).
+void endEveryDescendant();
+// Where the test program's screenshots are kept: <build>/tests/<test program>.shots.
+QString shotsFolder();
+// The unprivileged user compositors run as when the tests run as root, made on first use.
+bool ensureCompositorUser();
+// Ends the application as a session does (SIGTERM, SIGKILL when it hangs), adding what it printed to `output`;
+// whether it ended with status 0.
+bool endApplicationProcess(QProcess& app, QByteArray& output);
+
 class WaylandDesktop {
 public:
     static constexpr int kDeadlineMs = 30000;

@@ -90,6 +90,14 @@ function normalWindows() {
         .filter(window => window && window.get_window_type() === Meta.WindowType.NORMAL);
 }
 
+// Focus given with a current time stamp, so that the Shell's focus-stealing prevention never holds it back.
+function focusWindow(window) {
+    if (window.minimized)
+        window.unminimize();
+    window.raise();
+    window.activate(global.display.get_current_time_roundtrip());
+}
+
 function findWindow(id) {
     return global.get_window_actors().map(actor => actor.meta_window)
         .find(window => window && window.get_id() === id) || null;
@@ -283,7 +291,7 @@ class PlumLoftBridge {
         window.stick();
         if (!window.is_fullscreen())
             window.make_fullscreen();
-        Main.activateWindow(window);
+        focusWindow(window);
         this._kept = {
             window,
             unmanagedId: window.connect('unmanaged', () => this._releaseKept()),
@@ -299,11 +307,8 @@ class PlumLoftBridge {
         // After the switch has settled, so that the shell does not fight its own focus change.
         kept.reclaimSource = GLib.idle_add(GLib.PRIORITY_DEFAULT, () => {
             kept.reclaimSource = 0;
-            if (this._kept === kept && global.display.focus_window !== kept.window) {
-                if (kept.window.minimized)
-                    kept.window.unminimize();
-                Main.activateWindow(kept.window);
-            }
+            if (this._kept === kept && global.display.focus_window !== kept.window)
+                focusWindow(kept.window);
             return GLib.SOURCE_REMOVE;
         });
     }

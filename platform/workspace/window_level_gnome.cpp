@@ -24,8 +24,7 @@ void WindowLevelGnome::showAtHighestLevel(QWindow* window) {
     }
     window->setFlag(Qt::WindowStaysOnTopHint, true);
     window->showFullScreen();
-    window->raise();
-    window->requestActivate();
+    // The Shell gives it the focus: a Wayland window asking for it unasked only gets a "ready" notice.
     if (kept_ != window) {
         QObject::disconnect(visibility_);
         kept_ = window;
