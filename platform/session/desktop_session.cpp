@@ -1,10 +1,13 @@
 #include "platform/session/desktop_session.h"
 
+#include <QCoreApplication>
+
 #include "platform/foundation/text_logger.h"
 #include "platform/input-state/input_state_gnome.h"
 #include "platform/input-state/input_state_linux.h"
 #include "platform/input-state/input_state_logind.h"
 #include "platform/input-state/input_state_wayland.h"
+#include "platform/session/gnome_shell_extension_setup.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/workspace/gnome_shell_bridge.h"
 #include "platform/workspace/window_level_gnome.h"
@@ -104,7 +107,7 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
     QString advice;
     using ShellExtension = DesktopCapabilities::ShellExtension;
     if (!workspace.frontApplication && capabilities.shellExtension != ShellExtension::notNeeded &&
-        capabilities.shellExtension != ShellExtension::connected) {
+        capabilities.shellExtension != ShellExtension::connected && capabilities.shellExtension != ShellExtension::olderVersion) {
         sentences.last() += QStringLiteral(
             " PlumLoft cannot tell which app is in front until its GNOME Shell extension answers, so apps are not "
             "paused and their screen time is not recorded; websites still are, through the browser extension.");
@@ -145,6 +148,12 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
     }
     if (!capabilities.inputCounts) {
         sentences << QStringLiteral("Keyboard and mouse activity is not counted.");
+    }
+    if (capabilities.shellExtension == ShellExtension::olderVersion) {
+        sentences << QStringLiteral(
+                         "GNOME Shell still runs version %1 of the PlumLoft extension: log out and back in "
+                         "to load this PlumLoft's.")
+                         .arg(capabilities.shellExtensionVersion);
     }
     if (!advice.isEmpty()) {
         sentences << advice;
@@ -244,9 +253,18 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
 
 GnomeShellBridge& DesktopSession::gnomeShellBridge() {
     if (!gnomeShell_) {
-        gnomeShell_ = std::make_unique<GnomeShellBridge>(QDBusConnection::sessionBus());
+        // A user install brings its extension along and updates it; it loads at the next log-in.
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        GnomeShellExtensionSetup::install(GnomeShellExtensionSetup::defaultPaths(),
+                                          GnomeShellExtensionSetup::shellMajorVersion(bus).value_or(45),
+                                          QCoreApplication::applicationVersion());
+        gnomeShell_ = std::make_unique<GnomeShellBridge>(bus);
     }
     return *gnomeShell_;
+}
+
+void DesktopSession::enableShellExtension(std::function<void(bool enabled)> done) {
+    GnomeShellExtensionSetup::enable(QDBusConnection::sessionBus(), std::move(done));
 }
 
 std::unique_ptr<WindowLevel> DesktopSession::makeWindowLevel() {
@@ -290,7 +308,14 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
         using ShellExtension = DesktopCapabilities::ShellExtension;
         switch (gnomeShell_->state()) {
         case GnomeShellBridge::State::connected:
-            capabilities.shellExtension = ShellExtension::connected;
+            // The same interface, but not the extension this PlumLoft brought: the new one loads at the next log-in.
+            if (!QCoreApplication::applicationVersion().isEmpty() &&
+                gnomeShell_->extensionVersion() != QCoreApplication::applicationVersion()) {
+                capabilities.shellExtension = ShellExtension::olderVersion;
+                capabilities.shellExtensionVersion = gnomeShell_->extensionVersion();
+            } else {
+                capabilities.shellExtension = ShellExtension::connected;
+            }
             break;
         case GnomeShellBridge::State::absent:
             capabilities.shellExtension = ShellExtension::notAnswering;

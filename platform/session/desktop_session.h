@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,7 +58,8 @@ struct DesktopCapabilities {
     bool idleTime = false;
     bool inputCounts = false;
     // Under GNOME Shell: how PlumLoft's Shell extension stands, which the workspace and the pause window need.
-    enum class ShellExtension { notNeeded, connected, notAnswering, versionMismatch, refused };
+    // olderVersion: it answers in the same interface but is not the version of this PlumLoft.
+    enum class ShellExtension { notNeeded, connected, olderVersion, notAnswering, versionMismatch, refused };
     ShellExtension shellExtension = ShellExtension::notNeeded;
     // The extension's version when it answered with another one.
     QString shellExtensionVersion;
@@ -91,6 +93,8 @@ public:
     std::unique_ptr<WindowLevel> makeWindowLevel();
     // The bridge to PlumLoft's GNOME Shell extension; null unless the workspace or the window level use it.
     GnomeShellBridge* gnomeShell() const { return gnomeShell_.get(); }
+    // Turns PlumLoft's GNOME Shell extension on when the user asks; it loads at the next log-in.
+    void enableShellExtension(std::function<void(bool enabled)> done);
     // The capabilities now (they change when the compositor turns out not to honour a request).
     DesktopCapabilities capabilities(const Workspace& workspace, InputState& inputState) const;
 

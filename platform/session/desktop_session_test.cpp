@@ -105,6 +105,11 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
         {"GNOME, extension refused", gnomeRefused,
          gnomeStart + "GNOME Shell's PlumLoft extension does not accept this PlumLoft. Quit every other copy of "
                       "PlumLoft, then log out and back in."},
+        {"GNOME, extension of an older PlumLoft",
+         {Type::wayland, "gnome", all, true, false, ShellExtension::olderVersion, "0.9.0"},
+         "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "away. Keyboard and mouse activity is not counted. GNOME Shell still runs version 0.9.0 of the PlumLoft "
+         "extension: log out and back in to load this PlumLoft's."},
         {"GNOME, extension connected", gnomeConnected,
          "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. Keyboard and mouse activity is not counted."},
