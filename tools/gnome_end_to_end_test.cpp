@@ -2,13 +2,20 @@
 // and idle time through it, and the extension refusing whatever is not PlumLoft.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/group_setting_options.h"
 #include "PlumLoft/model/testing/rules.h"
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/wait_for.h"
+#include "tools/desktop_test_support.h"
 #include "tools/gnome_test_support.h"
 #include "tools/wayland_test_support.h"
 
@@ -23,6 +30,24 @@ const QString kBlocked = QStringLiteral("org.plumloft.WaylandTestClient");
 const QString kOther = QStringLiteral("org.plumloft.OtherClient");
 const QString kBridge = QStringLiteral("app.plumloft.ShellBridge");
 const QString kBridgePath = QStringLiteral("/app/plumloft/ShellBridge");
+
+// The seconds today's stored screen time credits to each key.
+std::map<QString, qint64> bookedSeconds() {
+    std::map<QString, qint64> seconds;
+    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
+                         QStringLiteral(".json");
+    const QJsonObject day = QJsonDocument::fromJson(testing::readFile(path)).object();
+    const QJsonArray keys = day.value(QStringLiteral("keys")).toArray();
+    for (const QJsonValue& value : day.value(QStringLiteral("runs")).toArray()) {
+        const QJsonObject run = value.toObject();
+        const int key = run.value(QStringLiteral("key")).toInt(-1);
+        if (key >= 0 && key < keys.size()) {
+            seconds[keys.at(key).toString()] +=
+                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
+        }
+    }
+    return seconds;
+}
 
 class GnomeEndToEndTest : public ::testing::Test {
 protected:
@@ -112,11 +137,33 @@ TEST_F(GnomeEndToEndTest, PausesAnAppInAGroupAndKeepsThePauseWindowInFront) {
     EXPECT_TRUE(desktop_.waitForFocused(pauseClass)) << "the pause window did not take the focus back";
     EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_pause_window_kept")));
     EXPECT_FALSE(desktop_.log().contains("GNOME Shell bridge: not on the bus"));
+
+    // The extension goes away mid-pause: PlumLoft falls back and keeps running, the Shell lets go of the pause
+    // window, and neither it nor the blocked app is stuck: both can be brought to the front.
+    QByteArray error;
+    ASSERT_TRUE(desktop_.call(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                              QStringLiteral("org.gnome.Shell.Extensions.DisableExtension"),
+                              {QStringLiteral("plumloft@plumloft.app")}, &error))
+        << error.constData();
+    ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: not on the bus"));
+    ASSERT_TRUE(desktop_.activate(kBlocked));
+    EXPECT_TRUE(desktop_.waitForFocused(kBlocked)) << "the blocked app cannot be brought back";
+    ASSERT_TRUE(window(kBlocked));
+    EXPECT_FALSE(window(kBlocked)->minimized);
+    ASSERT_TRUE(desktop_.activate(pauseClass));
+    EXPECT_TRUE(desktop_.waitForFocused(pauseClass)) << "the pause window cannot be reached to end it";
+    EXPECT_TRUE(desktop_.endApplication()) << "PlumLoft did not end cleanly after its extension left";
 }
 
-TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCalls) {
+TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCallsWhileScreenTimeIsBooked) {
+    testing::seedReturningUser(sharedDefaults());
     ASSERT_TRUE(desktop_.startApplication());
     ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: connected"));
+    startClient(kOther);
+    ASSERT_TRUE(desktop_.waitForFocused(kOther));
+    // Screen time samples every five seconds: twelve in front hold two samples' worth, while the calls below are
+    // refused.
+    const QDeadlineTimer inFront(12000);
     const struct {
         const char* name;
         QString method;
@@ -158,6 +205,24 @@ TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCalls) {
     // PlumLoft is still the client and the Shell still runs.
     EXPECT_TRUE(desktop_.focused().has_value());
     EXPECT_FALSE(desktop_.log().contains("GNOME Shell bridge: not on the bus"));
+
+    bool keptFocus = true;
+    waitFor(
+        [&] {
+            keptFocus = keptFocus && desktop_.waitForFocused(kOther, 0);
+            return inFront.hasExpired();
+        },
+        20000, 200);
+    ASSERT_TRUE(keptFocus);
+    EXPECT_TRUE(desktop_.endApplication());
+    const auto booked = bookedSeconds();
+    QString listed;
+    for (const auto& [key, seconds] : booked) {
+        listed += key + QStringLiteral("=%1 ").arg(seconds);
+    }
+    const auto found = booked.find(QStringLiteral("app:") + kOther);
+    ASSERT_NE(found, booked.end()) << listed.toStdString();
+    EXPECT_GE(found->second, 10) << listed.toStdString();
 }
 
 }  // namespace

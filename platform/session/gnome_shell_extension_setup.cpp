@@ -173,9 +173,10 @@ std::optional<QString> GnomeShellExtensionSetup::enabledExtensionsWith(const QSt
 }
 
 void GnomeShellExtensionSetup::enable(const QDBusConnection& bus, std::function<void(bool enabled)> done) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("/org/gnome/Shell/Extensions"),
-        QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("EnableExtension"));
+    // The Shell itself serves the interface of its extensions.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                       QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("EnableExtension"));
     call << QLatin1String(kUuid);
     const QDBusReply<bool> reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.isValid() && reply.value()) {
