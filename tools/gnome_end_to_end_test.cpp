@@ -4,15 +4,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "PlumLoft/model/group_list_document.h"
 #include "PlumLoft/model/group_setting_options.h"
 #include "PlumLoft/model/testing/rules.h"
-#include "PlumLoft/screentime/screen_time_store.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "tools/desktop_test_support.h"
@@ -30,24 +25,6 @@ const QString kBlocked = QStringLiteral("org.plumloft.WaylandTestClient");
 const QString kOther = QStringLiteral("org.plumloft.OtherClient");
 const QString kBridge = QStringLiteral("app.plumloft.ShellBridge");
 const QString kBridgePath = QStringLiteral("/app/plumloft/ShellBridge");
-
-// The seconds today's stored screen time credits to each key.
-std::map<QString, qint64> bookedSeconds() {
-    std::map<QString, qint64> seconds;
-    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
-                         QStringLiteral(".json");
-    const QJsonObject day = QJsonDocument::fromJson(testing::readFile(path)).object();
-    const QJsonArray keys = day.value(QStringLiteral("keys")).toArray();
-    for (const QJsonValue& value : day.value(QStringLiteral("runs")).toArray()) {
-        const QJsonObject run = value.toObject();
-        const int key = run.value(QStringLiteral("key")).toInt(-1);
-        if (key >= 0 && key < keys.size()) {
-            seconds[keys.at(key).toString()] +=
-                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
-        }
-    }
-    return seconds;
-}
 
 class GnomeEndToEndTest : public ::testing::Test {
 protected:
@@ -215,7 +192,7 @@ TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCallsWhileS
         20000, 200);
     ASSERT_TRUE(keptFocus);
     EXPECT_TRUE(desktop_.endApplication());
-    const auto booked = bookedSeconds();
+    const auto booked = testing::bookedScreenTimeSeconds();
     QString listed;
     for (const auto& [key, seconds] : booked) {
         listed += key + QStringLiteral("=%1 ").arg(seconds);

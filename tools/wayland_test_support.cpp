@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft::testing {
@@ -26,6 +28,23 @@ namespace {
 constexpr int kEndDeadlineMs = 60000;
 
 }  // namespace
+
+std::map<QString, qint64> bookedScreenTimeSeconds() {
+    std::map<QString, qint64> seconds;
+    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
+                         QStringLiteral(".json");
+    const QJsonObject day = QJsonDocument::fromJson(readFile(path)).object();
+    const QJsonArray keys = day.value(QStringLiteral("keys")).toArray();
+    for (const QJsonValue& value : day.value(QStringLiteral("runs")).toArray()) {
+        const QJsonObject run = value.toObject();
+        const int key = run.value(QStringLiteral("key")).toInt(-1);
+        if (key >= 0 && key < keys.size()) {
+            seconds[keys.at(key).toString()] +=
+                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
+        }
+    }
+    return seconds;
+}
 
 QString shotsFolder() {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +38,8 @@ namespace plumloft::testing {
 std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {});
 // Ends and reaps every process below this one (a subreaper's leftovers included).
 void endEveryDescendant();
+// The seconds today's stored screen time credits to each key ("app:<id>", "site:<host>").
+std::map<QString, qint64> bookedScreenTimeSeconds();
 // Where the test program's screenshots are kept: <build>/tests/<test program>.shots.
 QString shotsFolder();
 // The unprivileged user compositors run as when the tests run as root, made on first use.
