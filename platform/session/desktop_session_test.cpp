@@ -57,7 +57,7 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "minimised here, so the pause window covers a paused app instead. Keyboard and mouse activity is not counted."},
         {"no window list",
          {Type::wayland, "gnome", {}, false, false},
-         "On this desktop (gnome, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
+         "On this desktop (GNOME, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
          "screen time is not recorded; websites still are, through the browser extension. Time away from the computer "
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
