@@ -247,22 +247,7 @@ bool GnomeDesktop::waitForLog(const QByteArray& text, int milliseconds) {
 }
 
 bool GnomeDesktop::endApplication() {
-    if (asRoot_ && app_.state() != QProcess::NotRunning) {
-        // runuser would end itself by the signal it passes on: the application itself is told, and runuser
-        // returns its status.
-        const QByteArray children = readFile(QStringLiteral("/proc/%1/task/%1/children").arg(app_.processId())).trimmed();
-        bool number = false;
-        const pid_t application = children.split(' ').value(0).toInt(&number);
-        if (number && application > 0) {
-            ::kill(application, SIGTERM);
-            const bool ended = app_.waitForFinished(2 * kDeadlineMs);
-            if (ended) {
-                output_ += app_.readAll();
-                return app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0;
-            }
-        }
-    }
-    return endApplicationProcess(app_, output_);
+    return endApplicationProcess(app_, output_, asRoot_);
 }
 
 QProcess* GnomeDesktop::startClient(const QString& program, const QStringList& arguments) {

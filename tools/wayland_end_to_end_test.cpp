@@ -59,7 +59,9 @@ protected:
     // clients rather than from them.
     bool startApplication() {
         return desktop_.startApplication() &&
-               waitFor([&] { return desktop_.isShown(QStringLiteral("plumloft")); }, WaylandDesktop::kDeadlineMs, 20);
+               waitFor(
+                   [&] { return desktop_.isShown(QStringLiteral("plumloft")) || desktop_.isShown(QStringLiteral("PlumLoft")); },
+                   WaylandDesktop::kDeadlineMs, 20);
     }
 
     WaylandDesktop desktop_;
@@ -127,8 +129,13 @@ TEST_F(WaylandEndToEndTest, IdleTimeGrowsWhileNoInputComes) {
     EXPECT_EQ(state.inputCounts(), std::nullopt) << "unknown, not zero";
 }
 
-TEST_F(WaylandEndToEndTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
+class WaylandScreenTimeTest : public WaylandEndToEndTest, public ::testing::WithParamInterface<const char*> {};
+
+// Whether PlumLoft's own windows are native Wayland windows or X11 windows through Xwayland, it reads the front
+// application from the compositor.
+TEST_P(WaylandScreenTimeTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
     testing::seedReturningUser(sharedDefaults());
+    desktop_.setQtPlatform(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(startApplication());
     ASSERT_TRUE(desktop_.waitForLog("Workspace backend: Wayland toplevels (sway, no minimised state)"));
     startTestClient({QStringLiteral("--app-id"), kClientId});
@@ -145,7 +152,7 @@ TEST_F(WaylandEndToEndTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
         },
         20000, 200);
     ASSERT_TRUE(keptFocus) << desktop_.focusedApplication().value_or(QStringLiteral("none")).toStdString();
-    desktop_.keep(QStringLiteral("client-in-front"));
+    desktop_.keep(QStringLiteral("client-in-front-") + QString::fromLatin1(GetParam()));
     EXPECT_TRUE(desktop_.endApplication());
     const auto booked = testing::bookedScreenTimeSeconds();
     QString listed;
@@ -156,6 +163,8 @@ TEST_F(WaylandEndToEndTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
     ASSERT_NE(found, booked.end()) << listed.toStdString();
     EXPECT_GE(found->second, 10) << listed.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(QtPlatforms, WaylandScreenTimeTest, ::testing::Values("wayland", "xcb"));
 
 TEST_F(WaylandEndToEndTest, AWindowWithoutAppIdAndACompositorThatQuitsDoNotCrashIt) {
     testing::seedReturningUser(sharedDefaults());

@@ -62,20 +62,6 @@ bool ensureCompositorUser() {
     return getpwnam(name.constData()) != nullptr;
 }
 
-bool endApplicationProcess(QProcess& app, QByteArray& output) {
-    if (app.state() == QProcess::NotRunning) {
-        return false;
-    }
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    const bool ended = app.waitForFinished(kEndDeadlineMs);
-    if (!ended) {
-        app.kill();
-        app.waitForFinished(WaylandDesktop::kDeadlineMs);
-    }
-    output += app.readAll();
-    return ended && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
-}
-
 std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     if (!environment.isEmpty()) {
@@ -148,6 +134,28 @@ std::vector<pid_t> descendantsOf(pid_t root) {
 }
 
 }  // namespace
+
+bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser) {
+    if (app.state() == QProcess::NotRunning) {
+        return false;
+    }
+    // The application itself, not runuser around it, which would answer the signal with a status of its own.
+    pid_t target = static_cast<pid_t>(app.processId());
+    if (throughRunuser) {
+        const std::vector<pid_t> below = descendantsOf(target);
+        if (!below.empty()) {
+            target = below.front();
+        }
+    }
+    ::kill(target, SIGTERM);
+    const bool ended = app.waitForFinished(kEndDeadlineMs);
+    if (!ended) {
+        app.kill();
+        app.waitForFinished(WaylandDesktop::kDeadlineMs);
+    }
+    output += app.readAll();
+    return ended && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
 
 WaylandDesktop::WaylandDesktop() : asRoot_(geteuid() == 0) {
     app_.setProcessChannelMode(QProcess::MergedChannels);
@@ -329,11 +337,10 @@ bool WaylandDesktop::startApplication(const QStringList& arguments, const QByteA
     endApplication();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    // The compositor by its socket's path: the application runs as this process's user, in a runtime directory
-    // of the profile's, and the compositor's is private to its own user.
+    // The compositor by its socket's path, and a runtime directory of the profile's for the application's own.
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketPath());
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xDisplay_));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qtPlatform_);
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
     environment.insert(QStringLiteral("SWAYSOCK"), swaySocket_);
@@ -349,7 +356,20 @@ bool WaylandDesktop::startApplication(const QStringList& arguments, const QByteA
     environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
     app_.setProcessEnvironment(environment);
     const qsizetype before = log().count(readyLine) + output_.count(readyLine);
-    app_.start(binaryDir() + QStringLiteral("/bin/plumloft"), arguments);
+    QStringList command{binaryDir() + QStringLiteral("/bin/plumloft")};
+    if (asRoot_) {
+        // As the compositor's user, as a user's own session runs it: Xwayland lets no other user's client in. The
+        // profile becomes that user's; this process, as root, still reads it.
+        run(QStringLiteral("chown"), {QStringLiteral("-R"), kUser, home_.path()});
+        command = QStringList{QStringLiteral("runuser"),
+                              QStringLiteral("-u"),
+                              kUser,
+                              QStringLiteral("--"),
+                              QStringLiteral("env"),
+                              QStringLiteral("HOME=") + environment.value(QStringLiteral("HOME"))} +
+                  command;
+    }
+    app_.start(command.first(), command.mid(1) + arguments);
     if (!app_.waitForStarted(kDeadlineMs)) {
         return false;
     }
@@ -376,7 +396,7 @@ bool WaylandDesktop::waitForLog(const QByteArray& text, int milliseconds) {
 }
 
 bool WaylandDesktop::endApplication() {
-    return endApplicationProcess(app_, output_);
+    return endApplicationProcess(app_, output_, asRoot_);
 }
 
 QProcess* WaylandDesktop::startClient(const QString& program, const QStringList& arguments, bool x11) {

@@ -10,8 +10,9 @@
 //   ASSERT_TRUE(desktop.waitForFocused("org.example.Notes"));    // sway's own view of the focused window
 //
 // - sway refuses to run as root. Run as root (CI does), the compositor and the clients run as a dedicated
-//   unprivileged user, created on first use and reused; `plumloft` itself runs as the caller and reaches the
-//   compositor by the socket's path. The session's runtime directory is private (0700) to that user.
+//   unprivileged user, created on first use and reused, and so does `plumloft` (its profile is handed to that user;
+//   the test, as root, still reads it). The session's runtime directory is private (0700) to that user; the
+//   application reaches the compositor by the socket's path and has a runtime directory of its own.
 // - This process becomes a subreaper: whatever the compositor or a client started and left behind comes back to it,
 //   and ending the desktop ends every process it started, with their descendants.
 // - Waits poll with deadlines meant for a loaded machine; nothing sleeps a fixed time. A desktop that cannot start
@@ -45,8 +46,8 @@ QString shotsFolder();
 // The unprivileged user compositors run as when the tests run as root, made on first use.
 bool ensureCompositorUser();
 // Ends the application as a session does (SIGTERM, SIGKILL when it hangs), adding what it printed to `output`;
-// whether it ended with status 0.
-bool endApplicationProcess(QProcess& app, QByteArray& output);
+// whether it ended with status 0. `throughRunuser`: `app` is runuser, and the application its child.
+bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser = false);
 
 class WaylandDesktop {
 public:
@@ -75,7 +76,9 @@ public:
 
     // The application's profile; also this process's HOME and XDG dirs while the desktop lives.
     const TemporaryHome& home() const { return home_; }
-    // Starts `plumloft` as a native Wayland client and waits until its log says `readyLine`.
+    // The Qt platform the application's windows use: its own Wayland windows, or X11 windows through Xwayland.
+    void setQtPlatform(const QString& platform) { qtPlatform_ = platform; }
+    // Starts `plumloft` (a native Wayland client unless told otherwise) and waits until its log says `readyLine`.
     bool startApplication(const QStringList& arguments = {},
                           const QByteArray& readyLine = QByteArrayLiteral("Status item uses popover"));
     QProcess& application() { return app_; }
@@ -113,6 +116,7 @@ private:
     QString swaySocket_;
     QByteArray xDisplay_;
     bool asRoot_ = false;
+    QString qtPlatform_ = QStringLiteral("wayland");
     QProcess sway_;
     QProcess app_;
     QByteArray output_;

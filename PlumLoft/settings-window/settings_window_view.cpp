@@ -287,6 +287,10 @@ View SystemGeneralSettings::body() {
         QStringLiteral("Show main window shortcut"),
         QStringLiteral("Opens the PlumLoft window instantly with a keyboard shortcut. Click to record a new shortcut."),
         Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
+    if (const QString& desktop = *services->thisDesktop; !desktop.isEmpty()) {
+        general.push_back(SystemCardDivider());
+        general.push_back(SystemValueRow(QStringLiteral("This desktop"), desktop, EmptyView()));
+    }
     page.push_back(SystemSettingsCard(std::move(general))
                        .onChange<bool>(*settings.reloadAppAfterForceQuit,
                                        [model](const bool&, const bool&) { model->storeRelaunchSetting(); }));

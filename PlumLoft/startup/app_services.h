@@ -82,7 +82,7 @@ public:
     void terminate();
 
     Workspace& workspace() { return *platform_.workspace; }
-    // Null for services made by hand (tests).
+    // The desktop session the platform services were chosen for; null when they were made by other means (tests).
     DesktopSession* session() { return platform_.session.get(); }
     RizovOdurivGlobalSettings& settings() { return *settings_; }
     RizovOdurivState& engine() { return *engine_; }

@@ -74,7 +74,7 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "minimised here, so the pause window covers a paused app instead. Keyboard and mouse activity is not counted."},
         {"no window list",
          {Type::wayland, "gnome", {}, false, false, ShellExtension::notNeeded, ""},
-         "On this desktop (gnome, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
+         "On this desktop (GNOME, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
          "screen time is not recorded; websites still are, through the browser extension. Time away from the computer "
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
@@ -92,7 +92,7 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
     gnomeRefused.shellExtension = ShellExtension::refused;
     DesktopCapabilities gnomeConnected{Type::wayland, "gnome", all, true, false, ShellExtension::connected, ""};
     const QString gnomeStart =
-        "On this desktop (gnome, Wayland) PlumLoft notices when you are away. PlumLoft cannot tell which app is in "
+        "On this desktop (GNOME, Wayland) PlumLoft notices when you are away. PlumLoft cannot tell which app is in "
         "front until its GNOME Shell extension answers, so apps are not paused and their screen time is not "
         "recorded; websites still are, through the browser extension. Keyboard and mouse activity is not counted. ";
     const Case gnomeCases[] = {
@@ -107,11 +107,11 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
                       "PlumLoft, then log out and back in."},
         {"GNOME, extension of an older PlumLoft",
          {Type::wayland, "gnome", all, true, false, ShellExtension::olderVersion, "0.9.0"},
-         "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. Keyboard and mouse activity is not counted. GNOME Shell still runs version 0.9.0 of the PlumLoft "
          "extension: log out and back in to load this PlumLoft's."},
         {"GNOME, extension connected", gnomeConnected,
-         "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. Keyboard and mouse activity is not counted."},
     };
     std::vector<Case> all_cases(std::begin(cases), std::end(cases));
