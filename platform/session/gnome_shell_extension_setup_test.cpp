@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/dbus/testing/private_session_bus_test_base.h"
+
 namespace plumloft {
 namespace {
 
@@ -108,6 +110,19 @@ TEST(GnomeShellExtensionSetupTextTest, AddsPlumLoftToTheEnabledExtensionsOnce) {
     for (const auto& c : cases) {
         EXPECT_EQ(GnomeShellExtensionSetup::enabledExtensionsWith(QString::fromUtf8(c.printed)), c.wanted) << c.printed;
     }
+}
+
+class GnomeShellExtensionEnableTest : public testing::PrivateSessionBusTest {};
+
+TEST_F(GnomeShellExtensionEnableTest, AsksTheShellItselfToTurnTheExtensionOn) {
+    using testing::PrivateSessionBus;
+    QProcess* shell = bus_.startService(QStringLiteral("gnome_shell_stub"), QStringLiteral("org.gnome.Shell"));
+    ASSERT_NE(shell, nullptr);
+    std::optional<bool> enabled;
+    GnomeShellExtensionSetup::enable(bus_.connection(), [&](bool done) { enabled = done; });
+    EXPECT_EQ(enabled, true);
+    PrivateSessionBus::send(shell, "enabled");
+    EXPECT_EQ(PrivateSessionBus::readLine(shell), QByteArray("plumloft@plumloft.app"));
 }
 
 }  // namespace

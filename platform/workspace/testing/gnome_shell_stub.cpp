@@ -7,6 +7,7 @@
 //   badlist             ListWindows answers a wrong type    idle MS|text     the idle time, or a string
 //   leave / return      gives up / takes again the extension's name
 //   calls               prints the calls taken, as "ListWindows=3 Activate=5 Minimize=7,8 KeepAbove=t Release=1"
+//   enabled             prints the extensions the Shell was asked to turn on
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -59,7 +60,7 @@ public:
     bool badList = false;
     QVariant idle = qulonglong(0);
     int listCalls = 0;
-    QStringList activated, minimized, keptAbove;
+    QStringList activated, minimized, keptAbove, enabled;
     int releases = 0;
 
     QString introspect(const QString&) const override { return {}; }
@@ -68,6 +69,12 @@ public:
         const QString member = message.member();
         if (message.path() == QLatin1String("/org/gnome/Mutter/IdleMonitor/Core") && member == QLatin1String("GetIdletime")) {
             connection.send(message.createReply(idle));
+            return true;
+        }
+        if (message.path() == QLatin1String("/org/gnome/Shell") &&
+            message.interface() == QLatin1String("org.gnome.Shell.Extensions") && member == QLatin1String("EnableExtension")) {
+            enabled << message.arguments().value(0).toString();
+            connection.send(message.createReply(true));
             return true;
         }
         if (message.path() != kPath || message.interface() != kInterface) {
@@ -176,6 +183,8 @@ int main(int argc, char** argv) {
                      shell.keptAbove.join(QLatin1Char(',')))
                 .arg(shell.releases)
                 .toUtf8();
+        } else if (verb == "enabled") {
+            return shell.enabled.join(QLatin1Char(',')).toUtf8();
         } else {
             return "unknown command";
         }
