@@ -86,8 +86,9 @@ std::optional<QString> GnomeShellExtensionSetup::versionAt(const QString& folder
 
 GnomeShellExtensionSetup::Install GnomeShellExtensionSetup::install(const Paths& paths, int shellMajorVersion,
                                                                     const QString& version) {
+    // A package installs the form of Shell 45 and later; an older Shell gets the user's copy, which it prefers.
     for (const QString& system : paths.systemExtensions) {
-        if (versionAt(QDir(system).filePath(QLatin1String(kUuid))) == version) {
+        if (shellMajorVersion >= 45 && versionAt(QDir(system).filePath(QLatin1String(kUuid))) == version) {
             return Install::byPackage;
         }
     }

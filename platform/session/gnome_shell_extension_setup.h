@@ -27,7 +27,8 @@ public:
 
     enum class Install { installed, upToDate, byPackage, failed };
     // Installs the form the Shell of `shellMajorVersion` loads (ES modules from 45 on) for the user, unless the same
-    // version is already there or a package installed it; replaces an older or unreadable copy as a whole.
+    // version is already there or a package installed it (in the form of 45 and later, which a package ships);
+    // replaces an older or unreadable copy as a whole.
     static Install install(const Paths& paths, int shellMajorVersion, const QString& version);
 
     // The version an extension folder says it is (its metadata's "version-name"); absent when unreadable.

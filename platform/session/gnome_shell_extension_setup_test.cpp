@@ -86,6 +86,10 @@ TEST_F(GnomeShellExtensionSetupTest, LeavesAPackagesInstallAndAnOldCopyWhenItHas
     writeExtension(root_.filePath(QStringLiteral("system/plumloft@plumloft.app")), "2.0.0", "// package");
     EXPECT_EQ(GnomeShellExtensionSetup::install(paths_, 46, QStringLiteral("2.0.0")), Install::byPackage);
     EXPECT_FALSE(QFileInfo::exists(installed()));
+    // The package's form is not one an older Shell loads: it gets its own copy.
+    EXPECT_EQ(GnomeShellExtensionSetup::install(paths_, 43, QStringLiteral("2.0.0")), Install::installed);
+    EXPECT_EQ(installedScript(), "// legacy");
+    QDir(installed()).removeRecursively();
 
     // The build's extension is missing or of another version: the user's working copy stays.
     paths_.systemExtensions.clear();
