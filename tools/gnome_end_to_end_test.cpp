@@ -96,12 +96,11 @@ TEST_F(GnomeEndToEndTest, PausesAnAppInAGroupAndKeepsThePauseWindowInFront) {
     ASSERT_TRUE(waitFor(
         [&] {
             focus = desktop_.focused();
-            return focus && focus->wmClass != kBlocked && focus->wmClass != kOther && focus->fullscreen;
+            return focus && focus->wmClass != kBlocked && focus->wmClass != kOther && focus->fullscreen && focus->above &&
+                   focus->onAllWorkspaces;
         },
         GnomeDesktop::kDeadlineMs, 50))
         << "focused: " << (focus ? focus->wmClass.toStdString() : "none");
-    EXPECT_TRUE(focus->above);
-    EXPECT_TRUE(focus->onAllWorkspaces);
     const QString pauseClass = focus->wmClass;
     EXPECT_TRUE(waitFor([&] { return window(kBlocked) && window(kBlocked)->minimized; }, GnomeDesktop::kDeadlineMs))
         << "the blocked app is not minimised";

@@ -29,7 +29,7 @@ const BRIDGE_OBJECT_PATH = '/app/plumloft/ShellBridge';
 const BRIDGE_INTERFACE = 'app.plumloft.ShellBridge1';
 const BRIDGE_CLIENT_PROGRAM = 'plumloft';
 // How long a window asked to be kept above may take to appear.
-const KEEP_ABOVE_WAIT_MS = 5000;
+const KEEP_ABOVE_WAIT_MS = 15000;
 
 const BRIDGE_XML = `
 <node>

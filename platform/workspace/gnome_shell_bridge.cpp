@@ -227,7 +227,7 @@ void GnomeShellBridge::keepAbove(const QString& title, std::function<void(bool f
     QDBusMessage call = bridgeCall(QStringLiteral("KeepAbove"));
     call << title;
     // The Shell may wait for the window to be mapped: not on the main loop's time.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), receiver_.get());
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 20000), receiver_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver_.get(),
                      [done = std::move(done)](QDBusPendingCallWatcher* finished) {
                          const QDBusPendingReply<bool> reply = *finished;
