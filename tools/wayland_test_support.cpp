@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <map>
 #include <set>
 
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft::testing {
@@ -27,13 +30,42 @@ namespace {
 
 constexpr int kEndDeadlineMs = 60000;
 
+}  // namespace
+
+std::map<QString, qint64> bookedScreenTimeSeconds() {
+    std::map<QString, qint64> seconds;
+    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
+                         QStringLiteral(".json");
+    const QJsonObject day = QJsonDocument::fromJson(readFile(path)).object();
+    const QJsonArray keys = day.value(QStringLiteral("keys")).toArray();
+    for (const QJsonValue& value : day.value(QStringLiteral("runs")).toArray()) {
+        const QJsonObject run = value.toObject();
+        const int key = run.value(QStringLiteral("key")).toInt(-1);
+        if (key >= 0 && key < keys.size()) {
+            seconds[keys.at(key).toString()] +=
+                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
+        }
+    }
+    return seconds;
+}
+
 QString shotsFolder() {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return QDir(binaryDir()).filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots"));
 }
 
-// Runs a program to its end; its output, absent when it failed.
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {}) {
+bool ensureCompositorUser() {
+    const QByteArray name = WaylandDesktop::kUser.toLocal8Bit();
+    if (getpwnam(name.constData())) {
+        return true;
+    }
+    run(QStringLiteral("useradd"),
+        {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+         QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), WaylandDesktop::kUser});
+    return getpwnam(name.constData()) != nullptr;
+}
+
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     if (!environment.isEmpty()) {
         process.setProcessEnvironment(environment);
@@ -47,6 +79,8 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
     }
     return process.readAllStandardOutput();
 }
+
+namespace {
 
 // The focused node of sway's tree.
 std::optional<QJsonObject> focusedNode(const QJsonObject& node) {
@@ -103,6 +137,28 @@ std::vector<pid_t> descendantsOf(pid_t root) {
 }
 
 }  // namespace
+
+bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser) {
+    if (app.state() == QProcess::NotRunning) {
+        return false;
+    }
+    // The application itself, not runuser around it, which would answer the signal with a status of its own.
+    pid_t target = static_cast<pid_t>(app.processId());
+    if (throughRunuser) {
+        const std::vector<pid_t> below = descendantsOf(target);
+        if (!below.empty()) {
+            target = below.front();
+        }
+    }
+    ::kill(target, SIGTERM);
+    const bool ended = app.waitForFinished(kEndDeadlineMs);
+    if (!ended) {
+        app.kill();
+        app.waitForFinished(WaylandDesktop::kDeadlineMs);
+    }
+    output += app.readAll();
+    return ended && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
 
 WaylandDesktop::WaylandDesktop() : asRoot_(geteuid() == 0) {
     app_.setProcessChannelMode(QProcess::MergedChannels);
@@ -168,11 +224,7 @@ bool WaylandDesktop::start(QString* error) {
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (asRoot_) {
         // sway refuses root: the compositor runs as a user of its own, made once and reused.
-        if (!getpwnam(kUser.toLocal8Bit().constData()) &&
-            !run(QStringLiteral("useradd"),
-                 {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                  QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), kUser}) &&
-            !getpwnam(kUser.toLocal8Bit().constData())) {
+        if (!ensureCompositorUser()) {
             *error = QStringLiteral("cannot create the user ") + kUser;
             return false;
         }
@@ -187,6 +239,11 @@ bool WaylandDesktop::start(QString* error) {
             run(QStringLiteral("chmod"),
                 {QStringLiteral("o+rx"), binaryDir(), binaryDir() + QStringLiteral("/tests"), testClient()});
         }
+    }
+    // Xwayland, run as that user, puts its socket in the X11 socket folder, which a fresh machine may lack.
+    const QString xSockets = QStringLiteral("/tmp/.X11-unix");
+    if (!QFileInfo::exists(xSockets) && QDir().mkpath(xSockets)) {
+        chmod(xSockets.toLocal8Bit().constData(), 01777);
     }
     const QString config = runtime_.filePath(QStringLiteral("sway.config"));
     // Xwayland from the start, one output, no bar; the cursor sits in a corner, out of the windows' way.
@@ -258,6 +315,10 @@ void WaylandDesktop::stop() {
 }
 
 void WaylandDesktop::endDescendants() {
+    endEveryDescendant();
+}
+
+void endEveryDescendant() {
     // Xwayland, clients started through sway and whatever else was reparented here: everything below this process
     // but the processes a test keeps of its own is the desktop's.
     std::set<pid_t> own;
@@ -274,7 +335,7 @@ void WaylandDesktop::endDescendants() {
                 return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) ||
                        readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
             },
-            kDeadlineMs);
+            WaylandDesktop::kDeadlineMs);
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
     }
@@ -343,25 +404,7 @@ bool WaylandDesktop::waitForLog(const QByteArray& text, int milliseconds) {
 }
 
 bool WaylandDesktop::endApplication() {
-    if (app_.state() == QProcess::NotRunning) {
-        return false;
-    }
-    // The application itself, not runuser around it, which would answer the signal with a status of its own.
-    pid_t target = static_cast<pid_t>(app_.processId());
-    if (asRoot_) {
-        const std::vector<pid_t> below = descendantsOf(target);
-        if (!below.empty()) {
-            target = below.front();
-        }
-    }
-    ::kill(target, SIGTERM);
-    const bool ended = app_.waitForFinished(kEndDeadlineMs);
-    if (!ended) {
-        app_.kill();
-        app_.waitForFinished(kDeadlineMs);
-    }
-    output_ += app_.readAll();
-    return ended && app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0;
+    return endApplicationProcess(app_, output_, asRoot_);
 }
 
 QProcess* WaylandDesktop::startClient(const QString& program, const QStringList& arguments, bool x11) {

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,20 @@
 #include "platform/foundation/testing/temporary_home.h"
 
 namespace plumloft::testing {
+
+// Runs a program to its end; its output, absent when it failed.
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {});
+// Ends and reaps every process below this one (a subreaper's leftovers included).
+void endEveryDescendant();
+// The seconds today's stored screen time credits to each key ("app:<id>", "site:<host>").
+std::map<QString, qint64> bookedScreenTimeSeconds();
+// Where the test program's screenshots are kept: <build>/tests/<test program>.shots.
+QString shotsFolder();
+// The unprivileged user compositors run as when the tests run as root, made on first use.
+bool ensureCompositorUser();
+// Ends the application as a session does (SIGTERM, SIGKILL when it hangs), adding what it printed to `output`;
+// whether it ended with status 0. `throughRunuser`: `app` is runuser, and the application its child.
+bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser = false);
 
 class WaylandDesktop {
 public:

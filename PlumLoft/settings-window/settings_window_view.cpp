@@ -312,6 +312,10 @@ View SystemGeneralSettings::body() {
                                      Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
     general.push_back(SystemCardDivider());
     general.push_back(panelHelpRow(services->workspace));
+    if (const QString& desktop = *services->thisDesktop; !desktop.isEmpty()) {
+        general.push_back(SystemCardDivider());
+        general.push_back(SystemValueRow(QStringLiteral("This desktop"), desktop, EmptyView()));
+    }
     page.push_back(SystemSettingsCard(std::move(general))
                        .onChange<bool>(*settings.reloadAppAfterForceQuit,
                                        [model](const bool&, const bool&) { model->storeRelaunchSetting(); }));

@@ -80,7 +80,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     Logger::setUpSelfHostedAnalytics();
 
     // The block window: the level service, the registry the engine consults, and the presenter.
-    windowLevel_ = std::make_unique<WindowLevelX11>();
+    windowLevel_ = services_->session() ? services_->session()->makeWindowLevel() : std::make_unique<WindowLevelX11>();
     viewkit::qt::HostWindow::setHighestLevelService(windowLevel_.get());
     blockWindows_ = std::make_unique<BlockWindowRegistry>();
     BlockWindowManager::setShared(blockWindows_.get());

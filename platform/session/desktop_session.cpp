@@ -1,11 +1,21 @@
 #include "platform/session/desktop_session.h"
 
+#include <QCoreApplication>
+#include <map>
+
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/global_hotkey_portal.h"
 #include "platform/hotkey/global_hotkey_x11.h"
+#include "platform/input-state/input_state_gnome.h"
 #include "platform/input-state/input_state_linux.h"
+#include "platform/input-state/input_state_logind.h"
 #include "platform/input-state/input_state_wayland.h"
+#include "platform/session/gnome_shell_extension_setup.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/gnome_shell_bridge.h"
+#include "platform/workspace/window_level_gnome.h"
+#include "platform/workspace/window_level_x11.h"
+#include "platform/workspace/workspace_gnome.h"
 #include "platform/workspace/workspace_wayland.h"
 #include "platform/workspace/workspace_x11.h"
 
@@ -20,7 +30,14 @@ bool offers(const DesktopSessionFacts& facts, const char* interface) {
 QString sessionName(const DesktopCapabilities& capabilities) {
     const QString type =
         capabilities.type == DesktopSessionFacts::Type::wayland ? QStringLiteral("Wayland") : QStringLiteral("X11");
-    return capabilities.desktop.isEmpty() ? type : capabilities.desktop + QStringLiteral(", ") + type;
+    // The names desktops give themselves, as their users know them.
+    static const std::map<QString, QString> kKnownNames = {
+        {QStringLiteral("gnome"), QStringLiteral("GNOME")}, {QStringLiteral("kde"), QStringLiteral("KDE Plasma")},
+        {QStringLiteral("xfce"), QStringLiteral("Xfce")},   {QStringLiteral("hyprland"), QStringLiteral("Hyprland")},
+        {QStringLiteral("lxqt"), QStringLiteral("LXQt")},   {QStringLiteral("x-cinnamon"), QStringLiteral("Cinnamon")}};
+    const auto known = kKnownNames.find(capabilities.desktop);
+    const QString desktop = known == kKnownNames.end() ? capabilities.desktop : known->second;
+    return desktop.isEmpty() ? type : desktop + QStringLiteral(", ") + type;
 }
 
 QString joined(const QStringList& parts) {
@@ -38,6 +55,7 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
     case DesktopSessionFacts::Type::x11:
         backends.workspace = DesktopBackends::Workspace::x11;
         backends.idle = DesktopBackends::Idle::x11;
+        backends.windowLevel = DesktopBackends::WindowLevel::x11;
         break;
     case DesktopSessionFacts::Type::wayland:
         if (!facts.waylandConnected) {
@@ -51,6 +69,19 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
                 backends.idle = DesktopBackends::Idle::waylandIdleNotify;
             } else if (offers(facts, "org_kde_kwin_idle")) {
                 backends.idle = DesktopBackends::Idle::waylandKdeIdle;
+            }
+        }
+        // GNOME Shell shows ordinary clients neither its windows nor an idle protocol nor a layer shell: PlumLoft's
+        // Shell extension and Mutter's own idle monitor stand in, each only where the standard one is missing.
+        if (facts.gnome) {
+            if (backends.workspace == DesktopBackends::Workspace::none) {
+                backends.workspace = DesktopBackends::Workspace::gnomeShell;
+            }
+            if (backends.idle == DesktopBackends::Idle::none) {
+                backends.idle = DesktopBackends::Idle::gnomeIdleMonitor;
+            }
+            if (!offers(facts, "zwlr_layer_shell_v1")) {
+                backends.windowLevel = DesktopBackends::WindowLevel::gnomeShell;
             }
         }
         // sway ignores minimise requests: it has no minimised state at all.
@@ -104,7 +135,32 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
                       ? QStringLiteral("On this desktop (%1)").arg(sessionName(capabilities))
                       : QStringLiteral("On this desktop (%1) PlumLoft %2.").arg(sessionName(capabilities), joined(works)));
     QString advice;
-    if (!workspace.frontApplication) {
+    using ShellExtension = DesktopCapabilities::ShellExtension;
+    if (!workspace.frontApplication && capabilities.shellExtension != ShellExtension::notNeeded &&
+        capabilities.shellExtension != ShellExtension::connected && capabilities.shellExtension != ShellExtension::olderVersion) {
+        sentences.last() += QStringLiteral(
+            " PlumLoft cannot tell which app is in front until its GNOME Shell extension answers, so apps are not "
+            "paused and their screen time is not recorded; websites still are, through the browser extension.");
+        switch (capabilities.shellExtension) {
+        case ShellExtension::versionMismatch:
+            advice = QStringLiteral(
+                         "The PlumLoft extension that GNOME Shell runs is version %1, not this PlumLoft's: "
+                         "log out and back in to load the new one.")
+                         .arg(capabilities.shellExtensionVersion.isEmpty() ? QStringLiteral("unknown")
+                                                                           : capabilities.shellExtensionVersion);
+            break;
+        case ShellExtension::refused:
+            advice = QStringLiteral(
+                "GNOME Shell's PlumLoft extension does not accept this PlumLoft. Quit every other "
+                "copy of PlumLoft, then log out and back in.");
+            break;
+        default:
+            advice = QStringLiteral(
+                "Turn on the PlumLoft extension (PlumLoft offers to do it for you), then log out "
+                "and back in: GNOME loads extensions only when you log in.");
+            break;
+        }
+    } else if (!workspace.frontApplication) {
         sentences.last() += QStringLiteral(
             " PlumLoft cannot tell which app is in front, so apps are not paused and their "
             "screen time is not recorded; websites still are, through the browser extension.");
@@ -127,6 +183,12 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
     if (!capabilities.inputCounts) {
         sentences << QStringLiteral("Keyboard and mouse activity is not counted.");
     }
+    if (capabilities.shellExtension == ShellExtension::olderVersion) {
+        sentences << QStringLiteral(
+                         "GNOME Shell still runs version %1 of the PlumLoft extension: log out and back in "
+                         "to load this PlumLoft's.")
+                         .arg(capabilities.shellExtensionVersion);
+    }
     if (!advice.isEmpty()) {
         sentences << advice;
     }
@@ -143,7 +205,9 @@ void DesktopSession::choosePlatformPluginBeforeQt() {
 
 std::unique_ptr<DesktopSession> DesktopSession::detect() {
     DesktopSessionFacts facts;
-    facts.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(QLatin1Char(':'), 0, 0).toLower();
+    const QString desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    facts.desktop = desktops.section(QLatin1Char(':'), 0, 0).toLower();
+    facts.gnome = desktops.split(QLatin1Char(':')).contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
     if (facts.desktop.isEmpty() && !qEnvironmentVariableIsEmpty("SWAYSOCK")) {
         facts.desktop = QStringLiteral("sway");
     }
@@ -185,8 +249,11 @@ DesktopSession::DesktopSession(DesktopSessionFacts facts, std::unique_ptr<Waylan
         break;
     case DesktopWindowBackends::BlockWindow::fullScreenWindow:
         logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
-                QStringLiteral("Block window backend: a full-screen window (no overlay layer here; it can be left by "
-                               "switching windows)"));
+                backends_.windowLevel == DesktopBackends::WindowLevel::gnomeShell
+                    ? QStringLiteral("Block window backend: a full-screen window that GNOME Shell keeps in front "
+                                     "through PlumLoft's extension")
+                    : QStringLiteral("Block window backend: a full-screen window (no overlay layer here; it can be left "
+                                     "by switching windows)"));
         break;
     }
 }
@@ -223,6 +290,16 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
                          backends_.minimizeIgnored ? QStringLiteral(", no minimised state") : QString()));
         return workspace;
     }
+    case DesktopBackends::Workspace::gnomeShell: {
+        WorkspaceGnomeOptions options;
+        options.ownApplication = ownApplication;
+        auto workspace = std::make_unique<WorkspaceGnome>(gnomeShellBridge(), options);
+        logOnce(LogCategory::APP, QStringLiteral("Workspace backend"),
+                QStringLiteral("Workspace backend: GNOME Shell through PlumLoft's extension (%1)")
+                    .arg(gnomeShell_->isConnected() ? QStringLiteral("connected")
+                                                    : QStringLiteral("not answering yet; unavailable until it does")));
+        return workspace;
+    }
     case DesktopBackends::Workspace::none:
         break;
     }
@@ -238,7 +315,45 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
     return std::make_unique<WorkspaceX11>(options);
 }
 
+GnomeShellBridge& DesktopSession::gnomeShellBridge() {
+    if (!gnomeShell_) {
+        // A user install brings its extension along and updates it; it loads at the next log-in.
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        GnomeShellExtensionSetup::install(GnomeShellExtensionSetup::defaultPaths(),
+                                          GnomeShellExtensionSetup::shellMajorVersion(bus).value_or(45),
+                                          QCoreApplication::applicationVersion());
+        gnomeShell_ = std::make_unique<GnomeShellBridge>(bus);
+    }
+    return *gnomeShell_;
+}
+
+void DesktopSession::enableShellExtension(std::function<void(bool enabled)> done) {
+    GnomeShellExtensionSetup::enable(QDBusConnection::sessionBus(), std::move(done));
+}
+
+std::unique_ptr<WindowLevel> DesktopSession::makeWindowLevel() {
+    switch (backends_.windowLevel) {
+    case DesktopBackends::WindowLevel::x11:
+        return std::make_unique<WindowLevelX11>();
+    case DesktopBackends::WindowLevel::gnomeShell:
+        logOnce(LogCategory::APP, QStringLiteral("Window level backend"),
+                QStringLiteral("Window level backend: GNOME Shell through PlumLoft's extension"));
+        return std::make_unique<WindowLevelGnome>(gnomeShellBridge());
+    case DesktopBackends::WindowLevel::qtFlags:
+        break;
+    }
+    // Without a display of its own, the X11 level touches nothing and leaves Qt's window flags.
+    return std::make_unique<WindowLevelX11>();
+}
+
 std::unique_ptr<InputState> DesktopSession::makeInputState() {
+    if (backends_.idle == DesktopBackends::Idle::gnomeIdleMonitor) {
+        logOnce(LogCategory::APP, QStringLiteral("Idle backend"),
+                QStringLiteral("Idle backend: Mutter's idle monitor (%1)")
+                    .arg(GnomeInputState::isOfferedOn(QDBusConnection::sessionBus()) ? QStringLiteral("on the bus")
+                                                                                     : QStringLiteral("not on the bus")));
+        return std::make_unique<GnomeInputState>(QDBusConnection::sessionBus(), std::make_unique<LogindSessionState>());
+    }
     if (wayland_ && facts_.type == DesktopSessionFacts::Type::wayland) {
         // Logs the idle source it found.
         return std::make_unique<WaylandInputState>(*wayland_, std::make_unique<LogindSessionState>());
@@ -253,7 +368,36 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.workspace = workspace.capabilities();
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
-    capabilities.pauseWindowHoldsFocus = windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow;
+    // GNOME Shell keeps the full-screen window in front itself, while its extension answers.
+    const bool shellKeepsItInFront = backends_.windowLevel == DesktopBackends::WindowLevel::gnomeShell && gnomeShell_ &&
+                                     gnomeShell_->isConnected();
+    capabilities.pauseWindowHoldsFocus =
+        windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow || shellKeepsItInFront;
+    if (backends_.workspace == DesktopBackends::Workspace::gnomeShell && gnomeShell_) {
+        using ShellExtension = DesktopCapabilities::ShellExtension;
+        switch (gnomeShell_->state()) {
+        case GnomeShellBridge::State::connected:
+            // The same interface, but not the extension this PlumLoft brought: the new one loads at the next log-in.
+            if (!QCoreApplication::applicationVersion().isEmpty() &&
+                gnomeShell_->extensionVersion() != QCoreApplication::applicationVersion()) {
+                capabilities.shellExtension = ShellExtension::olderVersion;
+                capabilities.shellExtensionVersion = gnomeShell_->extensionVersion();
+            } else {
+                capabilities.shellExtension = ShellExtension::connected;
+            }
+            break;
+        case GnomeShellBridge::State::absent:
+            capabilities.shellExtension = ShellExtension::notAnswering;
+            break;
+        case GnomeShellBridge::State::versionMismatch:
+            capabilities.shellExtension = ShellExtension::versionMismatch;
+            capabilities.shellExtensionVersion = gnomeShell_->extensionVersion();
+            break;
+        case GnomeShellBridge::State::refused:
+            capabilities.shellExtension = ShellExtension::refused;
+            break;
+        }
+    }
     return capabilities;
 }
 

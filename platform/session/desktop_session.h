@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,8 +12,10 @@
 namespace plumloft {
 
 class GlobalHotKey;
+class GnomeShellBridge;
 class InputState;
 class WaylandConnection;
+class WindowLevel;
 
 // What the process can see of its graphical session, read once at start.
 struct DesktopSessionFacts {
@@ -23,17 +26,23 @@ struct DesktopSessionFacts {
     // In a Wayland session: whether the compositor could be reached, and the interfaces it advertises.
     bool waylandConnected = false;
     QStringList waylandInterfaces;
+    // The session is GNOME's (its desktop list names GNOME anywhere, as "ubuntu:GNOME" does).
+    bool gnome = false;
 };
 
 // The backend each service gets. One per service and session; the desktop-specific ones (a GNOME Shell or KWin
 // bridge) take their place beside these when the compositor publishes nothing standard.
 struct DesktopBackends {
-    enum class Workspace { x11, waylandToplevels, none };
-    enum class Idle { x11, waylandIdleNotify, waylandKdeIdle, none };
+    enum class Workspace { x11, waylandToplevels, gnomeShell, none };
+    enum class Idle { x11, waylandIdleNotify, waylandKdeIdle, gnomeIdleMonitor, none };
+    // The block window's level: X11 window states, PlumLoft's GNOME Shell extension, or only what Qt's own
+    // window flags give.
+    enum class WindowLevel { x11, gnomeShell, qtFlags };
     Workspace workspace = Workspace::none;
     Idle idle = Idle::none;
     // The compositor keeps no minimised state (sway): a hidden application stays in sight.
     bool minimizeIgnored = false;
+    WindowLevel windowLevel = WindowLevel::qtFlags;
 
     bool operator==(const DesktopBackends&) const = default;
 };
@@ -66,6 +75,12 @@ struct DesktopCapabilities {
     bool inputCounts = false;
     // The pause window stays over the app until the pause ends; false where it is an ordinary window.
     bool pauseWindowHoldsFocus = true;
+    // Under GNOME Shell: how PlumLoft's Shell extension stands, which the workspace and the pause window need.
+    // olderVersion: it answers in the same interface but is not the version of this PlumLoft.
+    enum class ShellExtension { notNeeded, connected, olderVersion, notAnswering, versionMismatch, refused };
+    ShellExtension shellExtension = ShellExtension::notNeeded;
+    // The extension's version when it answered with another one.
+    QString shellExtensionVersion;
 };
 
 // A short plain text: what works here, what does not and what that means, and the one thing the user can do.
@@ -95,16 +110,23 @@ public:
     std::unique_ptr<InputState> makeInputState();
     std::unique_ptr<GlobalHotKey> makeGlobalHotKey();
     const DesktopWindowBackends& windowBackends() const { return windowBackends_; }
+    std::unique_ptr<WindowLevel> makeWindowLevel();
+    // The bridge to PlumLoft's GNOME Shell extension; null unless the workspace or the window level use it.
+    GnomeShellBridge* gnomeShell() const { return gnomeShell_.get(); }
+    // Turns PlumLoft's GNOME Shell extension on when the user asks; it loads at the next log-in.
+    void enableShellExtension(std::function<void(bool enabled)> done);
     // The capabilities now (they change when the compositor turns out not to honour a request).
     DesktopCapabilities capabilities(const Workspace& workspace, InputState& inputState) const;
 
 private:
+    GnomeShellBridge& gnomeShellBridge();
     DesktopSession(DesktopSessionFacts facts, std::unique_ptr<WaylandConnection> wayland);
 
     DesktopSessionFacts facts_;
     DesktopBackends backends_;
     DesktopWindowBackends windowBackends_;
     std::unique_ptr<WaylandConnection> wayland_;
+    std::unique_ptr<GnomeShellBridge> gnomeShell_;
 };
 
 }  // namespace plumloft

@@ -8,6 +8,8 @@ namespace {
 using Type = DesktopSessionFacts::Type;
 using WorkspaceBackend = DesktopBackends::Workspace;
 using IdleBackend = DesktopBackends::Idle;
+using LevelBackend = DesktopBackends::WindowLevel;
+using ShellExtension = DesktopCapabilities::ShellExtension;
 
 TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
     const QStringList sway = {"wl_compositor",     "wl_seat",          "zwlr_layer_shell_v1", "zwlr_foreign_toplevel_manager_v1",
@@ -20,7 +22,7 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
         DesktopBackends expected;
     };
     const Case cases[] = {
-        {"X11", {Type::x11, "openbox", false, {}}, {WorkspaceBackend::x11, IdleBackend::x11, false}},
+        {"X11", {Type::x11, "openbox", false, {}}, {WorkspaceBackend::x11, IdleBackend::x11, false, LevelBackend::x11}},
         {"sway", {Type::wayland, "sway", true, sway}, {WorkspaceBackend::waylandToplevels, IdleBackend::waylandKdeIdle, true}},
         // The standard idle protocol wins over the older one; the list alone still lists the applications.
         {"newer compositor",
@@ -33,6 +35,21 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
          {Type::wayland, "", true, {"ext_idle_notifier_v1"}},
          {WorkspaceBackend::none, IdleBackend::none, false}},
         {"no display", {Type::none, "", false, {}}, {WorkspaceBackend::none, IdleBackend::none, false}},
+        // GNOME Shell publishes none of the standard pieces: the Shell extension and Mutter's idle monitor stand in.
+        {"GNOME Shell",
+         {Type::wayland, "gnome", true, bare, true},
+         {WorkspaceBackend::gnomeShell, IdleBackend::gnomeIdleMonitor, false, LevelBackend::gnomeShell}},
+        {"GNOME under another name",
+         {Type::wayland, "ubuntu", true, bare, true},
+         {WorkspaceBackend::gnomeShell, IdleBackend::gnomeIdleMonitor, false, LevelBackend::gnomeShell}},
+        // Where the compositor offers a standard piece, it is used instead of the extension, piece by piece.
+        {"GNOME session on a compositor with the standard pieces",
+         {Type::wayland, "gnome", true, newer + QStringList{"zwlr_layer_shell_v1"}, true},
+         {WorkspaceBackend::waylandToplevels, IdleBackend::waylandIdleNotify, false, LevelBackend::qtFlags}},
+        // Without a compositor there is nothing for the extension to stand beside.
+        {"GNOME unreachable",
+         {Type::wayland, "gnome", false, {}, true},
+         {WorkspaceBackend::none, IdleBackend::none, false, LevelBackend::qtFlags}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(chooseDesktopBackends(c.facts), c.expected) << c.name;
@@ -71,15 +88,15 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
     };
     const Case cases[] = {
         {"X11",
-         {Type::x11, "openbox", all, true, true},
+         {Type::x11, "openbox", all, true, true, ShellExtension::notNeeded, ""},
          "On this desktop (openbox, X11) PlumLoft sees the app in front, hides paused apps and notices when you are away."},
         {"sway",
-         {Type::wayland, "sway", noMinimise, true, false},
+         {Type::wayland, "sway", noMinimise, true, false, ShellExtension::notNeeded, ""},
          "On this desktop (sway, Wayland) PlumLoft sees the app in front and notices when you are away. Apps cannot be "
          "minimised here, so the pause window covers a paused app instead. Keyboard and mouse activity is not counted."},
         {"no window list",
-         {Type::wayland, "gnome", {}, false, false},
-         "On this desktop (gnome, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
+         {Type::wayland, "gnome", {}, false, false, ShellExtension::notNeeded, ""},
+         "On this desktop (GNOME, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
          "screen time is not recorded; websites still are, through the browser extension. Time away from the computer "
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
@@ -89,12 +106,44 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "away. The pause window is an ordinary window here, so it can be left by switching to another window. Keyboard "
          "and mouse activity is not counted."},
         {"no idle time",
-         {Type::wayland, "", all, false, false},
+         {Type::wayland, "", all, false, false, ShellExtension::notNeeded, ""},
          "On this desktop (Wayland) PlumLoft sees the app in front and hides paused apps. Time away from the computer is "
          "not noticed. Keyboard and mouse activity is not counted. Lock the screen when you step away, so that the time "
          "is not counted."},
     };
-    for (const Case& c : cases) {
+    DesktopCapabilities gnome{Type::wayland, "gnome", {}, true, false, ShellExtension::notAnswering, ""};
+    DesktopCapabilities gnomeOld = gnome;
+    gnomeOld.shellExtension = ShellExtension::versionMismatch;
+    gnomeOld.shellExtensionVersion = "0.9.0";
+    DesktopCapabilities gnomeRefused = gnome;
+    gnomeRefused.shellExtension = ShellExtension::refused;
+    DesktopCapabilities gnomeConnected{Type::wayland, "gnome", all, true, false, ShellExtension::connected, ""};
+    const QString gnomeStart =
+        "On this desktop (GNOME, Wayland) PlumLoft notices when you are away. PlumLoft cannot tell which app is in "
+        "front until its GNOME Shell extension answers, so apps are not paused and their screen time is not "
+        "recorded; websites still are, through the browser extension. Keyboard and mouse activity is not counted. ";
+    const Case gnomeCases[] = {
+        {"GNOME, extension not answering", gnome,
+         gnomeStart + "Turn on the PlumLoft extension (PlumLoft offers to do it for you), then log out and back in: "
+                      "GNOME loads extensions only when you log in."},
+        {"GNOME, older extension", gnomeOld,
+         gnomeStart + "The PlumLoft extension that GNOME Shell runs is version 0.9.0, not this PlumLoft's: log out and "
+                      "back in to load the new one."},
+        {"GNOME, extension refused", gnomeRefused,
+         gnomeStart + "GNOME Shell's PlumLoft extension does not accept this PlumLoft. Quit every other copy of "
+                      "PlumLoft, then log out and back in."},
+        {"GNOME, extension of an older PlumLoft",
+         {Type::wayland, "gnome", all, true, false, ShellExtension::olderVersion, "0.9.0"},
+         "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "away. Keyboard and mouse activity is not counted. GNOME Shell still runs version 0.9.0 of the PlumLoft "
+         "extension: log out and back in to load this PlumLoft's."},
+        {"GNOME, extension connected", gnomeConnected,
+         "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "away. Keyboard and mouse activity is not counted."},
+    };
+    std::vector<Case> all_cases(std::begin(cases), std::end(cases));
+    all_cases.insert(all_cases.end(), std::begin(gnomeCases), std::end(gnomeCases));
+    for (const Case& c : all_cases) {
         const QString summary = thisDesktopSummary(c.capabilities);
         EXPECT_EQ(summary, c.expected) << c.name;
         // Plain words: no protocol or interface names reach the user.

@@ -1,0 +1,367 @@
+// PlumLoft's eyes and hands inside GNOME Shell, which shows ordinary clients neither the window list nor a way to
+// raise a window over the others. The build wraps this one file into both extension forms: the `imports` form that
+// GNOME Shell 40-44 loads and the ES-module form of 45 and later; both put Gio, GLib, Meta, Shell and Main in scope.
+//
+// D-Bus interface app.plumloft.ShellBridge1, object /app/plumloft/ShellBridge, bus name app.plumloft.ShellBridge
+// on the session bus. Version 1:
+//   GetVersion() -> (u interface, s extension)      anyone may ask; says which interface this shell speaks
+//   Register() -> u interface                       binds the caller's unique name as the one client: only a
+//                                                   connection of this user whose process runs the `plumloft`
+//                                                   program, while no other registered client is still on the bus
+//   GetFocus() -> (t id, s appId, s wmClass, s title, u pid)     the focused window, id 0 when none
+//   ListWindows() -> a(tsssubb)  (id, appId, wmClass, title, pid, focused, minimized) of every normal window
+//   Activate(t id), Minimize(t id)                  UnknownWindow error for an id that names no window
+//   KeepAbove(s title) -> b      the client's own window with that title is made full screen on the monitor under
+//                                the pointer, above the others, on every workspace, and given the focus back
+//                                whenever another window takes it, until ReleaseAbove or the window closes
+//   ReleaseAbove()
+//   signal FocusChanged(t id, s appId, s wmClass, s title, u pid)  sent to the client only, a burst as one
+//   signal WindowsChanged()                                         likewise, when windows appear or go
+// Every method but GetVersion answers AccessDenied to anyone but the registered client. The caller's name is the
+// bus daemon's, which cannot be forged; the program behind it is read from the process the daemon reports. The
+// extension never turns on the shell's unsafe mode and does nothing that the client did not ask for: when the
+// client leaves the bus, a window kept above is let go.
+
+const BRIDGE_INTERFACE_VERSION = 1;
+const BRIDGE_EXTENSION_VERSION = '@PLUMLOFT_VERSION@';
+const BRIDGE_BUS_NAME = 'app.plumloft.ShellBridge';
+const BRIDGE_OBJECT_PATH = '/app/plumloft/ShellBridge';
+const BRIDGE_INTERFACE = 'app.plumloft.ShellBridge1';
+const BRIDGE_CLIENT_PROGRAM = 'plumloft';
+// How long a window asked to be kept above may take to appear.
+const KEEP_ABOVE_WAIT_MS = 15000;
+
+const BRIDGE_XML = `
+<node>
+  <interface name="${BRIDGE_INTERFACE}">
+    <method name="GetVersion">
+      <arg type="u" direction="out" name="interfaceVersion"/>
+      <arg type="s" direction="out" name="extensionVersion"/>
+    </method>
+    <method name="Register">
+      <arg type="u" direction="out" name="interfaceVersion"/>
+    </method>
+    <method name="GetFocus">
+      <arg type="t" direction="out" name="id"/>
+      <arg type="s" direction="out" name="appId"/>
+      <arg type="s" direction="out" name="wmClass"/>
+      <arg type="s" direction="out" name="title"/>
+      <arg type="u" direction="out" name="pid"/>
+    </method>
+    <method name="ListWindows">
+      <arg type="a(tsssubb)" direction="out" name="windows"/>
+    </method>
+    <method name="Activate">
+      <arg type="t" direction="in" name="id"/>
+    </method>
+    <method name="Minimize">
+      <arg type="t" direction="in" name="id"/>
+    </method>
+    <method name="KeepAbove">
+      <arg type="s" direction="in" name="title"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="ReleaseAbove"/>
+    <signal name="FocusChanged">
+      <arg type="t" name="id"/>
+      <arg type="s" name="appId"/>
+      <arg type="s" name="wmClass"/>
+      <arg type="s" name="title"/>
+      <arg type="u" name="pid"/>
+    </signal>
+    <signal name="WindowsChanged"/>
+  </interface>
+</node>`;
+
+function bridgeError(invocation, name, message) {
+    invocation.return_dbus_error(name.includes('.') ? name : `${BRIDGE_INTERFACE}.Error.${name}`, message);
+}
+
+function windowInfo(window) {
+    if (!window)
+        return [0, '', '', '', 0];
+    const app = Shell.WindowTracker.get_default().get_window_app(window);
+    return [window.get_id(), app ? app.get_id() || '' : '', window.get_wm_class() || '', window.get_title() || '',
+        Math.max(0, window.get_pid())];
+}
+
+function normalWindows() {
+    return global.get_window_actors().map(actor => actor.meta_window)
+        .filter(window => window && window.get_window_type() === Meta.WindowType.NORMAL);
+}
+
+// Focus given with a current time stamp, so that the Shell's focus-stealing prevention never holds it back.
+function focusWindow(window) {
+    if (window.minimized)
+        window.unminimize();
+    window.raise();
+    window.activate(global.display.get_current_time_roundtrip());
+}
+
+function findWindow(id) {
+    return global.get_window_actors().map(actor => actor.meta_window)
+        .find(window => window && window.get_id() === id) || null;
+}
+
+class PlumLoftBridge {
+    enable() {
+        this._client = null;
+        this._kept = null;
+        this._pendingSignals = new Set();
+        this._signalSource = 0;
+        this._exported = Gio.DBusExportedObject.wrapJSObject(BRIDGE_XML, this);
+        this._exported.export(Gio.DBus.session, BRIDGE_OBJECT_PATH);
+        this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, BRIDGE_BUS_NAME,
+            Gio.BusNameOwnerFlags.NONE, null, null);
+        this._displaySignals = [
+            global.display.connect('notify::focus-window', () => this._focusChanged()),
+            global.display.connect('window-created', () => this._queueSignal('WindowsChanged')),
+        ];
+        this._managerSignals = [
+            global.window_manager.connect('destroy', () => this._queueSignal('WindowsChanged')),
+        ];
+    }
+
+    disable() {
+        this._releaseKept();
+        this._forgetClient();
+        if (this._signalSource)
+            GLib.source_remove(this._signalSource);
+        this._signalSource = 0;
+        this._displaySignals.forEach(id => global.display.disconnect(id));
+        this._managerSignals.forEach(id => global.window_manager.disconnect(id));
+        Gio.bus_unown_name(this._nameId);
+        this._exported.unexport();
+        this._exported = null;
+    }
+
+    // ---- who may call ----
+
+    _isClient(invocation) {
+        if (this._client && invocation.get_sender() === this._client.name)
+            return true;
+        bridgeError(invocation, 'org.freedesktop.DBus.Error.AccessDenied', 'Only the registered PlumLoft may call this');
+        return false;
+    }
+
+    _forgetClient() {
+        if (this._client && this._client.watchId)
+            Gio.bus_unwatch_name(this._client.watchId);
+        this._client = null;
+    }
+
+    _askBus(method, name, callback) {
+        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', method,
+            new GLib.Variant('(s)', [name]), new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, 2000, null,
+            (connection, result) => {
+                try {
+                    callback(connection.call_finish(result).deep_unpack()[0]);
+                } catch (e) {
+                    callback(null);
+                }
+            });
+    }
+
+    GetVersionAsync(params, invocation) {
+        invocation.return_value(new GLib.Variant('(us)', [BRIDGE_INTERFACE_VERSION, BRIDGE_EXTENSION_VERSION]));
+    }
+
+    RegisterAsync(params, invocation) {
+        const sender = invocation.get_sender();
+        if (this._client && this._client.name !== sender) {
+            bridgeError(invocation, 'org.freedesktop.DBus.Error.AccessDenied', 'Another PlumLoft is registered');
+            return;
+        }
+        this._askBus('GetConnectionUnixUser', sender, uid => {
+            if (uid === null || uid !== new Gio.Credentials().get_unix_user()) {
+                bridgeError(invocation, 'org.freedesktop.DBus.Error.AccessDenied', 'Not a process of this user');
+                return;
+            }
+            this._askBus('GetConnectionUnixProcessID', sender, pid => {
+                let program = '';
+                try {
+                    program = GLib.path_get_basename(GLib.file_read_link(`/proc/${pid}/exe`));
+                } catch (e) {
+                    program = '';
+                }
+                // A process of another program, or one that ended, is not PlumLoft.
+                if (pid === null || program !== BRIDGE_CLIENT_PROGRAM) {
+                    bridgeError(invocation, 'org.freedesktop.DBus.Error.AccessDenied', 'Not PlumLoft');
+                    return;
+                }
+                if (this._client && this._client.name !== sender) {
+                    bridgeError(invocation, 'org.freedesktop.DBus.Error.AccessDenied', 'Another PlumLoft is registered');
+                    return;
+                }
+                if (!this._client) {
+                    this._client = {name: sender, pid, watchId: 0};
+                    this._client.watchId = Gio.bus_watch_name_on_connection(Gio.DBus.session, sender,
+                        Gio.BusNameWatcherFlags.NONE, null, () => {
+                            this._releaseKept();
+                            this._forgetClient();
+                        });
+                }
+                invocation.return_value(new GLib.Variant('(u)', [BRIDGE_INTERFACE_VERSION]));
+            });
+        });
+    }
+
+    // ---- windows ----
+
+    GetFocusAsync(params, invocation) {
+        if (this._isClient(invocation))
+            invocation.return_value(new GLib.Variant('(tsssu)', windowInfo(global.display.focus_window)));
+    }
+
+    ListWindowsAsync(params, invocation) {
+        if (!this._isClient(invocation))
+            return;
+        const focused = global.display.focus_window;
+        const windows = normalWindows().map(window => [...windowInfo(window), window === focused, window.minimized]);
+        invocation.return_value(new GLib.Variant('(a(tsssubb))', [windows]));
+    }
+
+    ActivateAsync([id], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        const window = findWindow(id);
+        if (!window || window.get_window_type() !== Meta.WindowType.NORMAL) {
+            bridgeError(invocation, 'UnknownWindow', `No window ${id}`);
+            return;
+        }
+        Main.activateWindow(window);
+        invocation.return_value(null);
+    }
+
+    MinimizeAsync([id], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        const window = findWindow(id);
+        if (!window || window.get_window_type() !== Meta.WindowType.NORMAL) {
+            bridgeError(invocation, 'UnknownWindow', `No window ${id}`);
+            return;
+        }
+        if (window.can_minimize())
+            window.minimize();
+        invocation.return_value(null);
+    }
+
+    // ---- the pause window ----
+
+    KeepAboveAsync([title], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._releaseKept();
+        const pid = this._client.pid;
+        const started = GLib.get_monotonic_time();
+        const match = () => global.get_window_actors().map(actor => actor.meta_window)
+            .find(window => window && window.get_pid() === pid && window.get_title() === title);
+        const found = match();
+        if (found) {
+            this._keep(found);
+            invocation.return_value(new GLib.Variant('(b)', [true]));
+            return;
+        }
+        // The window may be asked for before the shell has mapped it.
+        this._waitSource = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 50, () => {
+            const window = this._client ? match() : null;
+            if (window || !this._client || GLib.get_monotonic_time() - started > KEEP_ABOVE_WAIT_MS * 1000) {
+                this._waitSource = 0;
+                if (window)
+                    this._keep(window);
+                invocation.return_value(new GLib.Variant('(b)', [Boolean(window)]));
+                return GLib.SOURCE_REMOVE;
+            }
+            return GLib.SOURCE_CONTINUE;
+        });
+    }
+
+    ReleaseAboveAsync(params, invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._releaseKept();
+        invocation.return_value(null);
+    }
+
+    _keep(window) {
+        const monitor = global.display.get_current_monitor();
+        if (monitor >= 0 && window.get_monitor() !== monitor)
+            window.move_to_monitor(monitor);
+        window.make_above();
+        window.stick();
+        if (!window.is_fullscreen())
+            window.make_fullscreen();
+        focusWindow(window);
+        this._kept = {
+            window,
+            unmanagedId: window.connect('unmanaged', () => this._releaseKept()),
+            focusId: global.display.connect('notify::focus-window', () => this._reclaimFocus()),
+            reclaimSource: 0,
+        };
+    }
+
+    _reclaimFocus() {
+        const kept = this._kept;
+        if (!kept || kept.reclaimSource || global.display.focus_window === kept.window)
+            return;
+        // After the switch has settled, so that the shell does not fight its own focus change.
+        kept.reclaimSource = GLib.idle_add(GLib.PRIORITY_DEFAULT, () => {
+            kept.reclaimSource = 0;
+            if (this._kept === kept && global.display.focus_window !== kept.window)
+                focusWindow(kept.window);
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+
+    _releaseKept() {
+        if (this._waitSource)
+            GLib.source_remove(this._waitSource);
+        this._waitSource = 0;
+        const kept = this._kept;
+        if (!kept)
+            return;
+        this._kept = null;
+        if (kept.reclaimSource)
+            GLib.source_remove(kept.reclaimSource);
+        global.display.disconnect(kept.focusId);
+        kept.window.disconnect(kept.unmanagedId);
+        try {
+            kept.window.unmake_above();
+            kept.window.unstick();
+        } catch (e) {
+            // The window is already gone.
+        }
+    }
+
+    // ---- signals to the client ----
+
+    _focusChanged() {
+        this._queueSignal('FocusChanged');
+    }
+
+    // A burst of changes reaches the client as one signal of each kind, with the state after the burst.
+    _queueSignal(name) {
+        if (!this._client)
+            return;
+        this._pendingSignals.add(name);
+        if (this._signalSource)
+            return;
+        this._signalSource = GLib.idle_add(GLib.PRIORITY_DEFAULT_IDLE, () => {
+            this._signalSource = 0;
+            const names = [...this._pendingSignals];
+            this._pendingSignals.clear();
+            if (!this._client)
+                return GLib.SOURCE_REMOVE;
+            for (const signal of names) {
+                const body = signal === 'FocusChanged'
+                    ? new GLib.Variant('(tsssu)', windowInfo(global.display.focus_window)) : null;
+                try {
+                    Gio.DBus.session.emit_signal(this._client.name, BRIDGE_OBJECT_PATH, BRIDGE_INTERFACE, signal, body);
+                } catch (e) {
+                    logError(e, 'PlumLoft bridge: signal not sent');
+                }
+            }
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+}

@@ -1,0 +1,200 @@
+#include "platform/workspace/workspace_gnome.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/foundation/clock.h"
+#include "platform/workspace/toplevel_identity.h"
+#include "platform/workspace/workspace_x11.h"
+
+namespace plumloft {
+
+WorkspaceGnome::WorkspaceGnome(GnomeShellBridge& bridge, WorkspaceGnomeOptions options)
+    : bridge_(bridge), options_(std::move(options)) {
+    const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
+    const QStringList applicationDirs =
+        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs;
+    index_ = std::make_unique<DesktopEntryIndex>(applicationDirs, localeKeys);
+    WorkspaceX11Options installedOptions;
+    installedOptions.watchesDisplay = false;
+    installedOptions.ownApplication = options_.ownApplication;
+    installedOptions.applicationDirs = applicationDirs;
+    installedOptions.dataDirs = options_.dataDirs;
+    installedOptions.localeKeys = localeKeys;
+    installed_ = std::make_unique<WorkspaceX11>(installedOptions);
+
+    running_ = runningApplications();
+    tracker_.noteActive(frontmostApplication(), Clock::current().now());
+    subscriptions_.push_back(bridge_.focusDidChange.connect([this] {
+        windowsChanged();
+        focusChanged();
+    }));
+    subscriptions_.push_back(bridge_.windowsDidChange.connect([this] { windowsChanged(); }));
+    subscriptions_.push_back(bridge_.stateDidChange.connect([this] {
+        const LivenessToken::Watch alive = liveness_.watch();
+        capabilitiesDidChange.send();
+        if (alive) {
+            windowsChanged();
+        }
+    }));
+}
+
+WorkspaceGnome::~WorkspaceGnome() = default;
+
+bool WorkspaceGnome::isAvailable() const {
+    return bridge_.isConnected();
+}
+
+WorkspaceCapabilities WorkspaceGnome::capabilities() const {
+    const bool connected = bridge_.isConnected();
+    return {connected, connected, connected, connected, connected};
+}
+
+bool WorkspaceGnome::isOwn(const ShellWindow& window) const {
+    return window.pid != 0 && window.pid == static_cast<uint32_t>(::getpid());
+}
+
+RunningApplication WorkspaceGnome::applicationOf(const ShellWindow& window) const {
+    if (isOwn(window) && options_.ownApplication) {
+        return *options_.ownApplication;
+    }
+    // "window:<n>" is the Shell's name for a window it could match to no app: the window class tells more.
+    const bool matched = !window.appId.isEmpty() && !window.appId.startsWith(QLatin1String("window:"));
+    RunningApplication application = applicationForAppId(matched ? window.appId : window.wmClass, *index_);
+    application.processIdentifier = window.pid;
+    return application;
+}
+
+std::optional<RunningApplication> WorkspaceGnome::frontmostApplication() const {
+    if (!bridge_.isConnected()) {
+        return std::nullopt;
+    }
+    const auto focused = bridge_.focusedWindow();
+    if (!focused) {
+        return std::nullopt;
+    }
+    RunningApplication application = applicationOf(*focused);
+    if (application.bundleIdentifier.isEmpty()) {
+        return std::nullopt;
+    }
+    return application;
+}
+
+std::vector<RunningApplication> WorkspaceGnome::runningApplications() const {
+    std::vector<RunningApplication> running;
+    if (!bridge_.isConnected()) {
+        return running;
+    }
+    // Window ids grow as windows are made: in that order applications appear in the order they showed a window.
+    std::vector<ShellWindow> windows = bridge_.windows();
+    std::sort(windows.begin(), windows.end(), [](const ShellWindow& a, const ShellWindow& b) { return a.id < b.id; });
+    for (const ShellWindow& window : windows) {
+        RunningApplication application = applicationOf(window);
+        if (!application.bundleIdentifier.isEmpty() && std::find(running.begin(), running.end(), application) == running.end()) {
+            running.push_back(std::move(application));
+        }
+    }
+    return running;
+}
+
+std::optional<RunningApplication> WorkspaceGnome::runningApplication(int64_t processIdentifier) const {
+    if (processIdentifier <= 0) {
+        return std::nullopt;
+    }
+    for (const ShellWindow& window : bridge_.windows()) {
+        if (window.pid == processIdentifier) {
+            return applicationOf(window);
+        }
+    }
+    return std::nullopt;
+}
+
+bool WorkspaceGnome::hide(const RunningApplication& application) {
+    bool hidden = false;
+    for (const ShellWindow& window : std::vector<ShellWindow>(bridge_.windows())) {
+        if (window.minimized || applicationOf(window).bundleIdentifier != application.bundleIdentifier) {
+            continue;
+        }
+        hidden = bridge_.minimize(window.id) || hidden;
+    }
+    if (hidden) {
+        const auto front = frontmostApplication();
+        if (front && front->bundleIdentifier == application.bundleIdentifier) {
+            tracker_.forgetFront();
+        }
+    }
+    return hidden;
+}
+
+bool WorkspaceGnome::activate(const RunningApplication& application) {
+    // The list is in stacking order, the top window last: the most recently used window of the application.
+    const std::vector<ShellWindow>& windows = bridge_.windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (applicationOf(*window).bundleIdentifier == application.bundleIdentifier) {
+            return bridge_.activate(window->id);
+        }
+    }
+    return false;
+}
+
+void WorkspaceGnome::windowsChanged() {
+    const LivenessToken::Watch alive = liveness_.watch();
+    const std::vector<RunningApplication> before = std::move(running_);
+    running_ = runningApplications();
+    for (const auto& application : before) {
+        if (std::find(running_.begin(), running_.end(), application) == running_.end()) {
+            didTerminateApplication.send(application);
+            if (!alive) {
+                return;
+            }
+        }
+    }
+    const std::vector<RunningApplication> after = running_;
+    for (const auto& application : after) {
+        if (std::find(before.begin(), before.end(), application) == before.end()) {
+            didLaunchApplication.send(application);
+            if (!alive) {
+                return;
+            }
+        }
+    }
+}
+
+void WorkspaceGnome::focusChanged() {
+    const auto front = frontmostApplication();
+    if (tracker_.noteActive(front, Clock::current().now()) && front) {
+        didActivateApplication.send(*front);
+    }
+}
+
+std::optional<QString> WorkspaceGnome::applicationLocation(const QString& bundleIdentifier) const {
+    return installed_->applicationLocation(bundleIdentifier);
+}
+
+std::optional<InstalledApplication> WorkspaceGnome::installedApplication(const QString& bundleIdentifier) const {
+    return installed_->installedApplication(bundleIdentifier);
+}
+
+std::vector<InstalledApplication> WorkspaceGnome::installedApplications() const {
+    return installed_->installedApplications();
+}
+
+std::optional<InstalledApplication> WorkspaceGnome::installedApplicationAt(const QString& location) const {
+    return installed_->installedApplicationAt(location);
+}
+
+std::optional<QIcon> WorkspaceGnome::iconForFile(const QString& location) const {
+    return installed_->iconForFile(location);
+}
+
+void WorkspaceGnome::openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
+                                     OpenCompletion completion) {
+    installed_->openApplication(location, urls, configuration, std::move(completion));
+}
+
+bool WorkspaceGnome::openURL(const QUrl& url) {
+    return installed_->openURL(url);
+}
+
+}  // namespace plumloft

@@ -1,0 +1,224 @@
+#include "platform/workspace/workspace_gnome.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/dbus/testing/private_session_bus_test_base.h"
+#include "platform/workspace/gnome_shell_bridge.h"
+
+namespace plumloft {
+namespace {
+
+using testing::PrivateSessionBus;
+
+class WorkspaceGnomeTest : public testing::PrivateSessionBusTest {
+protected:
+    void SetUp() override {
+        PrivateSessionBusTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(apps_.isValid());
+        QFile entry(QDir(apps_.path()).filePath(QStringLiteral("org.test.Editor.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+    }
+
+    QProcess* startShell(const QStringList& arguments = {}) {
+        QProcess* shell =
+            bus_.startService(QStringLiteral("gnome_shell_stub"), QLatin1String(GnomeShellBridge::kService), arguments);
+        EXPECT_NE(shell, nullptr);
+        return shell;
+    }
+    static void command(QProcess* shell, const QByteArray& line) {
+        PrivateSessionBus::send(shell, line);
+        EXPECT_EQ(PrivateSessionBus::readLine(shell), QByteArray("ok")) << line.constData();
+    }
+    static QByteArray calls(QProcess* shell) {
+        PrivateSessionBus::send(shell, "calls");
+        return PrivateSessionBus::readLine(shell).value_or(QByteArray());
+    }
+    // Turns the loop until `done` holds or the stand-in process had ample time to answer (a tick wakes the loop
+    // when nothing arrives).
+    template <typename Predicate>
+    static bool waitUntil(Predicate done) {
+        QTimer tick;
+        tick.start(50);
+        for (int turn = 0; turn < 100 && !done(); ++turn) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return done();
+    }
+    WorkspaceGnomeOptions options() const {
+        WorkspaceGnomeOptions options;
+        options.applicationDirs = {apps_.path()};
+        options.dataDirs = {apps_.path()};
+        options.localeKeys = QStringList{};
+        RunningApplication own;
+        own.bundleIdentifier = QStringLiteral("org.test.PlumLoft");
+        own.processIdentifier = ::getpid();
+        options.ownApplication = own;
+        return options;
+    }
+
+    QTemporaryDir apps_;
+};
+
+// Editor has two windows (1 below, 3 on top); xclock, which the Shell matched to no app, is focused.
+constexpr const char* kWindows =
+    "windows 1|org.test.Editor.desktop|Editor|notes|100|0|0;2|window:2|xclock|xclock|200|1|0;"
+    "3|org.test.Editor.desktop|Editor|todo|100|0|0";
+
+TEST_F(WorkspaceGnomeTest, FollowsTheFocusedWindowAndActsOnTheApplicationsWindows) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    command(shell, kWindows);
+    GnomeShellBridge bridge(bus_.connection());
+    ASSERT_EQ(bridge.state(), GnomeShellBridge::State::connected);
+    WorkspaceGnome workspace(bridge, options());
+
+    ASSERT_TRUE(workspace.isAvailable());
+    ASSERT_TRUE(workspace.frontmostApplication());
+    EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, "xclock");
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, 200);
+    std::vector<QString> running;
+    for (const auto& application : workspace.runningApplications()) {
+        running.push_back(application.bundleIdentifier);
+    }
+    EXPECT_EQ(running, (std::vector<QString>{"org.test.Editor", "xclock"}));
+    ASSERT_TRUE(workspace.runningApplication(100));
+    EXPECT_EQ(workspace.runningApplication(100)->localizedName, "Editor");
+
+    std::vector<QString> activated;
+    auto subscription = workspace.didActivateApplication.connect(
+        [&](const RunningApplication& application) { activated.push_back(application.bundleIdentifier); });
+    command(shell,
+            "windows 1|org.test.Editor.desktop|Editor|notes|100|0|0;2|window:2|xclock|xclock|200|0|0;"
+            "3|org.test.Editor.desktop|Editor|todo|100|1|0");
+    command(shell, "focus 1");
+    ASSERT_TRUE(waitUntil([&] { return !activated.empty(); }));
+    EXPECT_EQ(activated, (std::vector<QString>{"org.test.Editor"}));
+
+    // Hiding minimises every window of the application; activating raises its top window only.
+    EXPECT_TRUE(workspace.hide(*workspace.frontmostApplication()));
+    RunningApplication xclock;
+    xclock.bundleIdentifier = QStringLiteral("xclock");
+    EXPECT_TRUE(workspace.activate(xclock));
+    bool kept = false;
+    bridge.keepAbove(QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
+    ASSERT_TRUE(waitUntil([&] { return kept; }));
+    bridge.releaseAbove();
+    QByteArray taken;
+    EXPECT_TRUE(waitUntil([&] {
+        taken = calls(shell);
+        return taken.endsWith("Release=1");
+    })) << taken.constData();
+    EXPECT_EQ(taken.mid(taken.indexOf("Activate")), "Activate=2 Minimize=1,3 KeepAbove=PlumLoft Release=1");
+
+    // PlumLoft's own windows are its own application, whatever the Shell calls them.
+    command(shell, QByteArray("windows 5|window:5|plumloft|PlumLoft|") + QByteArray::number(::getpid()) + "|1|0");
+    bridge.refresh();
+    ASSERT_TRUE(workspace.frontmostApplication());
+    EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, "org.test.PlumLoft");
+}
+
+TEST_F(WorkspaceGnomeTest, BadAnswersAndFloodsFromTheShellAreIgnored) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    command(shell, kWindows);
+    GnomeShellBridge bridge(bus_.connection());
+    WorkspaceGnome workspace(bridge, options());
+    int activations = 0;
+    auto subscription = workspace.didActivateApplication.connect([&](const RunningApplication&) { ++activations; });
+
+    // A burst of focus signals is read once, not once per signal.
+    command(shell, "windows 1|org.test.Editor.desktop|Editor|notes|100|1|0;2|window:2|xclock|xclock|200|0|0");
+    command(shell, "focus 2000");
+    ASSERT_TRUE(waitUntil([&] { return activations > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, 1);
+    const QByteArray counted = calls(shell);
+    const int lists = counted.mid(counted.indexOf('=') + 1, counted.indexOf(' ') - counted.indexOf('=') - 1).toInt();
+    EXPECT_LE(lists, 10) << counted.constData();
+
+    // A window list of another type leaves the last good one; a window the Shell no longer knows is an error.
+    command(shell, "badlist");
+    command(shell, "windows -");
+    command(shell, "windowschanged");
+    bridge.refresh();
+    ASSERT_TRUE(workspace.frontmostApplication());
+    EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, "org.test.Editor");
+    EXPECT_FALSE(workspace.hide(*workspace.frontmostApplication()));
+    EXPECT_FALSE(bridge.activate(42));
+}
+
+TEST_F(WorkspaceGnomeTest, TrustsOnlyTheShellsOwnExtensionInTheVersionItSpeaks) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* command;
+        GnomeShellBridge::State state;
+    } cases[] = {
+        // Another program took the extension's name: it is not the Shell's connection.
+        {"impostor", {QStringLiteral("--impostor")}, nullptr, GnomeShellBridge::State::refused},
+        {"refused", {}, "refuse", GnomeShellBridge::State::refused},
+        {"other version", {}, "version 2", GnomeShellBridge::State::versionMismatch},
+    };
+    for (const auto& c : cases) {
+        PrivateSessionBus bus;
+        QString error;
+        ASSERT_TRUE(bus.start(&error)) << error.toStdString();
+        QProcess* shell =
+            bus.startService(QStringLiteral("gnome_shell_stub"), QLatin1String(GnomeShellBridge::kService), c.arguments);
+        ASSERT_NE(shell, nullptr) << c.name;
+        if (c.command) {
+            command(shell, c.command);
+        }
+        command(shell, kWindows);
+        GnomeShellBridge bridge(bus.connection());
+        WorkspaceGnome workspace(bridge, options());
+        EXPECT_EQ(bridge.state(), c.state) << c.name;
+        EXPECT_FALSE(workspace.isAvailable()) << c.name;
+        EXPECT_FALSE(workspace.frontmostApplication()) << c.name;
+        EXPECT_TRUE(workspace.runningApplications().empty()) << c.name;
+        if (c.state == GnomeShellBridge::State::versionMismatch) {
+            EXPECT_EQ(bridge.extensionVersion(), "1.0.0");
+        }
+    }
+}
+
+TEST_F(WorkspaceGnomeTest, FallsBackWhenTheExtensionLeavesAndTakesItUpWhenItReturns) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    command(shell, kWindows);
+    GnomeShellBridge bridge(bus_.connection());
+    WorkspaceGnome workspace(bridge, options());
+    int changes = 0;
+    auto subscription = workspace.capabilitiesDidChange.connect([&] { ++changes; });
+    ASSERT_TRUE(workspace.isAvailable());
+
+    command(shell, "leave");
+    ASSERT_TRUE(waitUntil([&] { return !workspace.isAvailable(); }));
+    EXPECT_EQ(bridge.state(), GnomeShellBridge::State::absent);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(workspace.frontmostApplication());
+    EXPECT_FALSE(workspace.capabilities().hide);
+    bool kept = true;
+    bridge.keepAbove(QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
+    EXPECT_FALSE(kept);
+
+    command(shell, "return");
+    ASSERT_TRUE(waitUntil([&] { return workspace.isAvailable(); }));
+    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(workspace.frontmostApplication());
+    EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, "xclock");
+}
+
+}  // namespace
+}  // namespace plumloft

@@ -1,0 +1,93 @@
+/* Loaded only by PlumLoft's GNOME end-to-end tests, never shipped. It sees what a person at the screen would:
+ * which window has the focus and how it is placed, and it switches windows as a click would. Screenshots are
+ * taken inside the Shell, so that neither the tests nor PlumLoft's own extension need the Shell's unsafe mode. */
+const {Gio, GLib, Meta, Shell} = imports.gi;
+const Main = imports.ui.main;
+
+const IFACE = `
+<node>
+  <interface name="org.plumloft.test.RigHelper">
+    <method name="Focused">
+      <arg type="s" direction="out" name="wmClass"/>
+      <arg type="s" direction="out" name="title"/>
+      <arg type="b" direction="out" name="above"/>
+      <arg type="b" direction="out" name="fullscreen"/>
+      <arg type="b" direction="out" name="onAllWorkspaces"/>
+    </method>
+    <method name="Windows">
+      <arg type="a(ssbb)" direction="out" name="windows"/>
+    </method>
+    <method name="ActivateByClass">
+      <arg type="s" direction="in" name="wmClass"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="Screenshot">
+      <arg type="s" direction="in" name="path"/>
+      <arg type="b" direction="out" name="done"/>
+    </method>
+  </interface>
+</node>`;
+
+function windows() {
+    return global.get_window_actors().map(a => a.meta_window)
+        .filter(w => w && w.get_window_type() === Meta.WindowType.NORMAL);
+}
+
+class RigHelper {
+    enable() {
+        this._dbus = Gio.DBusExportedObject.wrapJSObject(IFACE, this);
+        this._dbus.export(Gio.DBus.session, '/org/plumloft/test/RigHelper');
+        this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, 'org.plumloft.test.RigHelper',
+            Gio.BusNameOwnerFlags.NONE, null, null);
+        if (Main.layoutManager._startingUp)
+            this._startId = Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
+        else
+            Main.overview.hide();
+    }
+
+    disable() {
+        if (this._startId)
+            Main.layoutManager.disconnect(this._startId);
+        Gio.bus_unown_name(this._nameId);
+        this._dbus.unexport();
+    }
+
+    Focused() {
+        const w = global.display.focus_window;
+        if (!w)
+            return ['', '', false, false, false];
+        return [w.get_wm_class() || '', w.get_title() || '', w.is_above(), w.is_fullscreen(), w.is_on_all_workspaces()];
+    }
+
+    Windows() {
+        return windows().map(w => [w.get_wm_class() || '', w.get_title() || '', w.minimized, w.is_fullscreen()]);
+    }
+
+    ActivateByClass(wmClass) {
+        const w = windows().find(x => (x.get_wm_class() || '').toLowerCase() === wmClass.toLowerCase());
+        if (!w)
+            return false;
+        if (w.minimized)
+            w.unminimize();
+        Main.activateWindow(w);
+        return true;
+    }
+
+    ScreenshotAsync([path], invocation) {
+        const stream = Gio.File.new_for_path(path).replace(null, false, Gio.FileCreateFlags.NONE, null);
+        new Shell.Screenshot().screenshot(false, stream, (shot, result) => {
+            let done = false;
+            try {
+                done = shot.screenshot_finish(result)[0] !== undefined;
+            } catch (e) {
+                logError(e, 'rig helper screenshot');
+            }
+            stream.close(null);
+            invocation.return_value(new GLib.Variant('(b)', [done]));
+        });
+    }
+}
+
+function init() {
+    return new RigHelper();
+}

@@ -1,0 +1,205 @@
+// PlumLoft on a real headless GNOME Shell with its own Shell extension: the workspace, the pause window's level
+// and idle time through it, and the extension refusing whatever is not PlumLoft.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+
+#include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/testing/rules.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "tools/desktop_test_support.h"
+#include "tools/gnome_test_support.h"
+#include "tools/wayland_test_support.h"
+
+namespace plumloft {
+namespace {
+
+using testing::GnomeDesktop;
+using testing::waitFor;
+using testing::WaylandDesktop;
+
+const QString kBlocked = QStringLiteral("org.plumloft.WaylandTestClient");
+const QString kOther = QStringLiteral("org.plumloft.OtherClient");
+const QString kBridge = QStringLiteral("app.plumloft.ShellBridge");
+const QString kBridgePath = QStringLiteral("/app/plumloft/ShellBridge");
+
+class GnomeEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A rig that cannot start is a failure: the packages are the project's own dependencies.
+        QString error;
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        const QString applications = desktop_.home().dataHome() + QStringLiteral("/applications");
+        QDir().mkpath(applications);
+        for (const QString& id : {kBlocked, kOther}) {
+            ASSERT_TRUE(testing::writeFile(applications + QLatin1Char('/') + id + QStringLiteral(".desktop"),
+                                           "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
+                                               "\nExec=" + WaylandDesktop::testClient().toUtf8() + "\n"));
+        }
+        // A group that pauses the test client for 30 s, long enough to be looked at.
+        RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Tests"), {});
+        group.apps = {plumloft::testing::app(kBlocked, QStringLiteral("Test Client"))};
+        group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+        group.customPauseTime = 30;
+        Defaults& shared = sharedDefaults();
+        GroupListDocument::save(shared, {group});
+        shared.setBool(QStringLiteral("disableQuit"), false);
+        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+        ASSERT_TRUE(shared.synchronize());
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            desktop_.keep(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                          QStringLiteral("-failure"));
+            std::fprintf(stderr, "--- application log ---\n%s\n", desktop_.log().right(6000).constData());
+            std::fprintf(stderr, "--- shell log ---\n%s\n", desktop_.shellLog().right(4000).toLocal8Bit().constData());
+        }
+        desktop_.stop();
+    }
+
+    QProcess* startClient(const QString& appId) {
+        QProcess* client = desktop_.startClient(WaylandDesktop::testClient(),
+                                                {QStringLiteral("--app-id"), appId, QStringLiteral("--title"), appId});
+        waitFor([&] { return client->canReadLine() || client->state() == QProcess::NotRunning; }, GnomeDesktop::kDeadlineMs);
+        return client;
+    }
+    std::optional<testing::ShellWindowState> window(const QString& wmClass) {
+        for (const auto& state : desktop_.windows()) {
+            if (state.wmClass == wmClass) {
+                return state;
+            }
+        }
+        return std::nullopt;
+    }
+
+    GnomeDesktop desktop_;
+};
+
+TEST_F(GnomeEndToEndTest, PausesAnAppInAGroupAndKeepsThePauseWindowInFront) {
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: connected"));
+    EXPECT_TRUE(desktop_.log().contains("Workspace backend: GNOME Shell through PlumLoft's extension"));
+    EXPECT_TRUE(desktop_.log().contains("Window level backend: GNOME Shell through PlumLoft's extension"));
+    EXPECT_TRUE(desktop_.log().contains("Idle backend: Mutter's idle monitor (on the bus)"));
+
+    startClient(kOther);
+    ASSERT_TRUE(desktop_.waitForFocused(kOther));
+    ASSERT_NE(startClient(kBlocked), nullptr);
+
+    // The blocked app comes to the front: it is minimised, and the pause window covers the screen above everything,
+    // on every workspace, as the Shell's focus window, the one that keyboard input goes to. (A headless Shell has no
+    // keyboard, so no key can be typed to show it.)
+    std::optional<testing::ShellFocus> focus;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            focus = desktop_.focused();
+            return focus && focus->wmClass != kBlocked && focus->wmClass != kOther && focus->fullscreen && focus->above &&
+                   focus->onAllWorkspaces;
+        },
+        GnomeDesktop::kDeadlineMs, 50))
+        << "focused: " << (focus ? focus->wmClass.toStdString() : "none");
+    const QString pauseClass = focus->wmClass;
+    EXPECT_TRUE(waitFor([&] { return window(kBlocked) && window(kBlocked)->minimized; }, GnomeDesktop::kDeadlineMs))
+        << "the blocked app is not minimised";
+    ASSERT_TRUE(window(kOther));
+    EXPECT_FALSE(window(kOther)->minimized) << "another app was hidden";
+    EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_pause_window")));
+
+    // Switching to another window while the pause lasts gives the focus back to the pause window.
+    ASSERT_TRUE(desktop_.activate(kOther));
+    EXPECT_TRUE(desktop_.waitForFocused(pauseClass)) << "the pause window did not take the focus back";
+    EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_pause_window_kept")));
+    EXPECT_FALSE(desktop_.log().contains("GNOME Shell bridge: not on the bus"));
+
+    // The extension goes away mid-pause: PlumLoft falls back and keeps running, the Shell lets go of the pause
+    // window, and neither it nor the blocked app is stuck: both can be brought to the front.
+    QByteArray error;
+    ASSERT_TRUE(desktop_.call(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                              QStringLiteral("org.gnome.Shell.Extensions.DisableExtension"),
+                              {QStringLiteral("plumloft@plumloft.app")}, &error))
+        << error.constData();
+    ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: not on the bus"));
+    ASSERT_TRUE(desktop_.activate(kBlocked));
+    EXPECT_TRUE(desktop_.waitForFocused(kBlocked)) << "the blocked app cannot be brought back";
+    ASSERT_TRUE(window(kBlocked));
+    EXPECT_FALSE(window(kBlocked)->minimized);
+    ASSERT_TRUE(desktop_.activate(pauseClass));
+    EXPECT_TRUE(desktop_.waitForFocused(pauseClass)) << "the pause window cannot be reached to end it";
+    EXPECT_TRUE(desktop_.endApplication()) << "PlumLoft did not end cleanly after its extension left";
+}
+
+TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCallsWhileScreenTimeIsBooked) {
+    testing::seedReturningUser(sharedDefaults());
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: connected"));
+    startClient(kOther);
+    ASSERT_TRUE(desktop_.waitForFocused(kOther));
+    // Screen time samples every five seconds: twelve in front hold two samples' worth, while the calls below are
+    // refused.
+    const QDeadlineTimer inFront(12000);
+    const struct {
+        const char* name;
+        QString method;
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        // gdbus is this user's, but not PlumLoft: it may ask the version, and nothing else.
+        {"register", QStringLiteral("Register"), {}, "AccessDenied"},
+        {"focus", QStringLiteral("GetFocus"), {}, "AccessDenied"},
+        {"list", QStringLiteral("ListWindows"), {}, "AccessDenied"},
+        {"keep above", QStringLiteral("KeepAbove"), {QStringLiteral("PlumLoft")}, "AccessDenied"},
+        {"activate", QStringLiteral("Activate"), {QStringLiteral("1")}, "AccessDenied"},
+    };
+    for (const auto& c : cases) {
+        QByteArray error;
+        EXPECT_FALSE(
+            desktop_.call(kBridge, kBridgePath, QStringLiteral("app.plumloft.ShellBridge1.") + c.method, c.arguments, &error))
+            << c.name;
+        EXPECT_TRUE(error.contains(c.error)) << c.name << ": " << error.constData();
+    }
+    // Arguments of the wrong type or number never reach the extension's code.
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } malformed[] = {
+        {"wrong type", {QStringLiteral("app.plumloft.ShellBridge1.Activate"), QStringLiteral("string:window")}},
+        {"missing argument", {QStringLiteral("app.plumloft.ShellBridge1.Minimize")}},
+        {"extra argument", {QStringLiteral("app.plumloft.ShellBridge1.GetFocus"), QStringLiteral("uint64:1")}},
+    };
+    for (const auto& c : malformed) {
+        QByteArray error;
+        EXPECT_FALSE(desktop_.send(QStringList{QStringLiteral("--dest=") + kBridge, kBridgePath} + c.arguments, &error))
+            << c.name;
+        EXPECT_TRUE(error.contains("InvalidArgs")) << c.name << ": " << error.constData();
+    }
+    const auto version = desktop_.call(kBridge, kBridgePath, QStringLiteral("app.plumloft.ShellBridge1.GetVersion"));
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(version->startsWith("(uint32 1,")) << version->constData();
+    // PlumLoft is still the client and the Shell still runs.
+    EXPECT_TRUE(desktop_.focused().has_value());
+    EXPECT_FALSE(desktop_.log().contains("GNOME Shell bridge: not on the bus"));
+
+    bool keptFocus = true;
+    waitFor(
+        [&] {
+            keptFocus = keptFocus && desktop_.waitForFocused(kOther, 0);
+            return inFront.hasExpired();
+        },
+        20000, 200);
+    ASSERT_TRUE(keptFocus);
+    EXPECT_TRUE(desktop_.endApplication());
+    const auto booked = testing::bookedScreenTimeSeconds();
+    QString listed;
+    for (const auto& [key, seconds] : booked) {
+        listed += key + QStringLiteral("=%1 ").arg(seconds);
+    }
+    const auto found = booked.find(QStringLiteral("app:") + kOther);
+    ASSERT_NE(found, booked.end()) << listed.toStdString();
+    EXPECT_GE(found->second, 10) << listed.toStdString();
+}
+
+}  // namespace
+}  // namespace plumloft
