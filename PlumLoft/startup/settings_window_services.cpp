@@ -26,9 +26,9 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/session/desktop_session.h"
 #include "platform/updates/feed_updater.h"
 #include "platform/updates/package_install.h"
-#include "platform/session/desktop_session.h"
 #include "viewkit/qt/host_window.h"
 
 namespace plumloft {

@@ -369,8 +369,8 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
     // GNOME Shell keeps the full-screen window in front itself, while its extension answers.
-    const bool shellKeepsItInFront = backends_.windowLevel == DesktopBackends::WindowLevel::gnomeShell && gnomeShell_ &&
-                                     gnomeShell_->isConnected();
+    const bool shellKeepsItInFront =
+        backends_.windowLevel == DesktopBackends::WindowLevel::gnomeShell && gnomeShell_ && gnomeShell_->isConnected();
     capabilities.pauseWindowHoldsFocus =
         windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow || shellKeepsItInFront;
     if (backends_.workspace == DesktopBackends::Workspace::gnomeShell && gnomeShell_) {

@@ -73,14 +73,14 @@ struct DesktopCapabilities {
     WorkspaceCapabilities workspace;
     bool idleTime = false;
     bool inputCounts = false;
-    // The pause window stays over the app until the pause ends; false where it is an ordinary window.
-    bool pauseWindowHoldsFocus = true;
     // Under GNOME Shell: how PlumLoft's Shell extension stands, which the workspace and the pause window need.
     // olderVersion: it answers in the same interface but is not the version of this PlumLoft.
     enum class ShellExtension { notNeeded, connected, olderVersion, notAnswering, versionMismatch, refused };
     ShellExtension shellExtension = ShellExtension::notNeeded;
     // The extension's version when it answered with another one.
     QString shellExtensionVersion;
+    // The pause window stays over the app until the pause ends; false where it is an ordinary window.
+    bool pauseWindowHoldsFocus = true;
 };
 
 // A short plain text: what works here, what does not and what that means, and the one thing the user can do.

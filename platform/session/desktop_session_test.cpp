@@ -101,7 +101,7 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
         {"no overlay layer",
-         {Type::wayland, "gnome", all, true, false, false},
+         {Type::wayland, "gnome", all, true, false, ShellExtension::notNeeded, "", false},
          "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. The pause window is an ordinary window here, so it can be left by switching to another window. Keyboard "
          "and mouse activity is not counted."},
