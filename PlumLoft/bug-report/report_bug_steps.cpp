@@ -334,7 +334,7 @@ private:
                     Text(QStringLiteral("No Screenshots Added"))
                         .font(theme.mediumBoldFont)
                         .foregroundColor(*theme.mainThemeDarkForegroundColor),
-                    Text(QStringLiteral("Drag and drop screenshots here or use the \"Add Screenshot\" button above."))
+                    Text(QStringLiteral("Drag and drop screenshots here or use the \"Add Screenshots\" button above."))
                         .font(theme.regularMediumFont)
                         .foregroundColor(*theme.grayColor)
                         .multilineTextAlignment(TextAlignment::Center)

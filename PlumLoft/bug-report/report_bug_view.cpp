@@ -120,7 +120,7 @@ private:
         // Each step is its own view, so a step's view state starts afresh whenever it is shown.
         step.push_back(stepView().id(static_cast<qint64>(*model_->currentStep)));
         const View content = VStack(HorizontalAlignment::center(), s.editingSpacing,
-                                    {HStack({Text(QStringLiteral("Report a Bug"))
+                                    {HStack({Text(QStringLiteral("Report a bug"))
                                                  .font(theme.boldLargeFont)
                                                  .foregroundColor(*theme.mainThemeDarkForegroundColor)
                                                  .accessibilityAddTraits(traits::header),

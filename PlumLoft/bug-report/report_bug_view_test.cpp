@@ -117,7 +117,9 @@ protected:
 };
 
 TEST_F(ReportBugViewTest, TimingStepWaitsForAChoiceAndShowsTheHintOnlyForReproducing) {
-    EXPECT_TRUE(host_->exists(Query::text(QStringLiteral("Report a Bug"))));
+    // The header reads like the menu item and the sheet title that open it.
+    EXPECT_TRUE(host_->exists(Query::text(QStringLiteral("Report a bug"))));
+    EXPECT_FALSE(host_->exists(Query::text(QStringLiteral("Report a Bug"))));
     EXPECT_FALSE(host_->findLabel(QStringLiteral("Back")).exists());
     EXPECT_FALSE(continueEnabled());
     host_->pressKey(Key::Return);
@@ -217,6 +219,9 @@ TEST_F(ReportBugViewTest, ScreenshotsComeFromThePanelAndFromDropsAndGoWithTheirR
     host_->update();
     EXPECT_TRUE(continueEnabled());
     expectGolden(QStringLiteral("report_bug_screenshots_empty"));
+    EXPECT_TRUE(
+        host_->exists(Query::text(QStringLiteral("Drag and drop screenshots here or use the \"Add Screenshots\" button above."))))
+        << "the hint names the button as it is labelled";
 
     const QString upper = image(QStringLiteral("first.PNG"));
     const QString heic = QDir(files_.path()).filePath(QStringLiteral("second.heic"));  // not decodable here

@@ -9,10 +9,7 @@
 namespace plumloft {
 namespace {
 
-constexpr qint64 kWarningChoices[] = {0, 15, 30, 60};
-
-// Only the choices are offered: a stored value that is none of them selects the first, and stays stored until
-// an option is chosen.
+// Only the choices are offered; the settings move a stored value to one of them when they read it.
 DailyGoalMenuOptions makeOptions(std::vector<qint64> choices, qint64 stored, const std::function<QString(qint64)>& label) {
     const auto position = std::find(choices.begin(), choices.end(), stored);
     DailyGoalMenuOptions options;
@@ -34,9 +31,9 @@ std::optional<qint64> DailyGoalMenuOptions::value(int index) const {
 }
 
 DailyGoalMenuOptions dailyGoalWarningOptions(qint64 warningMinutes) {
-    return makeOptions(
-        std::vector<qint64>(std::begin(kWarningChoices), std::end(kWarningChoices)), warningMinutes,
-        [](qint64 minutes) { return minutes <= 0 ? QStringLiteral("Off") : QStringLiteral("%1m before").arg(minutes); });
+    return makeOptions(DailyGoalSettings::warningChoices(), warningMinutes, [](qint64 minutes) {
+        return minutes <= 0 ? QStringLiteral("Off") : QStringLiteral("%1m before").arg(minutes);
+    });
 }
 
 DailyGoalMenuOptions dailyGoalGoalOptions(qint64 goalMinutes) {

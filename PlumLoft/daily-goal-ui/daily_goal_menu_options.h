@@ -9,8 +9,8 @@
 namespace plumloft {
 
 // The options of one menu picker of the daily-goal screens: a value per label and the selected index. Only the
-// fixed choices are offered; a stored value that is none of them selects the first option and stays stored until
-// the user picks one.
+// fixed choices are offered; the settings snap a stored value to one of them on reading, so the selection is
+// the value in force.
 struct DailyGoalMenuOptions {
     std::vector<qint64> values;
     QStringList labels;

@@ -110,6 +110,20 @@ TEST_F(DailyGoalSettingsOptionsTest, ChoosingWritesTheSettingAtOnce) {
     EXPECT_EQ(events()[1].properties, (QVariantMap{{"goalMinutes", 15}}));
 }
 
+// A lead time written by an older version selects the choice the warnings then use, not "Off".
+TEST_F(DailyGoalSettingsOptionsTest, AStoredValueOffTheChoicesShowsTheValueInForce) {
+    sharedDefaults().setInteger(QString::fromLatin1(daily_goal_keys::warningMinutes), 45);
+    sharedDefaults().setInteger(QString::fromLatin1(daily_goal_keys::goalMinutes), 100);
+    DailyGoalSettings reread(sharedDefaults());
+    const DailyGoalNotificationRowsContent rows =
+        DailyGoalNotificationRowsContent::make(reread, UserNotificationCenter::Availability::available);
+    EXPECT_EQ(rows.warning.labels[rows.warning.selection], "60m before");
+    EXPECT_EQ(rows.warning.value(rows.warning.selection), reread.warningMinutes());
+    const DailyGoalSettingsSheetContent sheet = DailyGoalSettingsSheetContent::make(reread, Defaults::standard());
+    EXPECT_EQ(sheet.goal.labels[sheet.goal.selection], "1h 45m");
+    EXPECT_EQ(sheet.goal.value(sheet.goal.selection), reread.goalMinutes());
+}
+
 TEST_F(DailyGoalSettingsOptionsTest, SheetContent) {
     settings().setWorkEnabled(false);
     settings().setWorkStartHour(22);

@@ -151,7 +151,11 @@ QString TimeWindowEditorForm::summaryText() const {
     ScheduleInterval shown = draft_;
     shown.startMinute = static_cast<uint16_t>(startMinute());
     shown.endMinute = static_cast<uint16_t>(endMinute());
-    const QString time = shown.isAllDay() ? QStringLiteral("all day") : timeWindowsAllDayText(shown);
+    QString time = shown.isAllDay() ? QStringLiteral("all day") : timeWindowsAllDayText(shown);
+    // The days listed are the days the window starts on; an overnight one ends on the day after.
+    if (!shown.isAllDay() && shown.endMinute > 0 && shown.endMinute < shown.startMinute) {
+        time += QStringLiteral(" the next day");
+    }
     const QString days = draft_.days == DayFlags::everyDay ? QStringLiteral("every day") : timeWindowDaysText(draft_.days);
     return timeWindowSummaryText(time, days, kind_.value_or(ScheduleKind::limited));
 }

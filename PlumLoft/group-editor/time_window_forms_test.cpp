@@ -122,7 +122,12 @@ TEST(TimeWindowEditorFormTest, SummaryLine) {
     TwelveHourLocale locale;
     const std::tuple<ScheduleKind, ScheduleInterval, const char*> cases[] = {
         {ScheduleKind::limited, window(480, 1200, DayFlags::everyDay, "A"), "Limit active 8 AM \u2013 8 PM, every day."},
-        {ScheduleKind::strict, window(1320, 450, DayFlags::weekdays, "A"), "Fully blocked 10 PM \u2013 7:30 AM, M, T, W, Th, F."},
+        {ScheduleKind::strict, window(1320, 450, DayFlags::weekdays, "A"),
+         "Fully blocked 10 PM \u2013 7:30 AM the next day, M, T, W, Th, F."},
+        {ScheduleKind::limited, window(1410, 360, DayFlags(uint8_t{0x7E}), "A"),
+         "Limit active 11:30 PM \u2013 6 AM the next day, M, T, W, Th, F, Sa."},
+        // Ending at the midnight that closes the day is not the next day.
+        {ScheduleKind::limited, window(1320, 0, DayFlags::everyDay, "A"), "Limit active 10 PM \u2013 12 AM, every day."},
         {ScheduleKind::breakTime, window(0, 1440, DayFlags(uint8_t{65}), "A"), "No limits all day, Su, Sa."},
         // A stored end past midnight is drawn at midnight, not read modulo a day.
         {ScheduleKind::limited, window(540, 2000, DayFlags::everyDay, "A"), "Limit active 9 AM \u2013 12 AM, every day."},
@@ -375,11 +380,14 @@ TEST(WindowTimelineModelTest, PerDayModeHasARowForEachDayAWindowNames) {
     }
     EXPECT_EQ(labels, texts({"Mon", "Tue", "Wed", "Thu", "Fri"}));
     const auto monday = weekdays.dayRows()[0].segments;
-    ASSERT_EQ(monday.size(), 3u) << "the overnight block wraps on its own day's bar";
-    EXPECT_EQ(monday[0].kind, ScheduleKind::strict);
-    EXPECT_DOUBLE_EQ(monday[0].widthFraction, 360 / 1440.0);
-    EXPECT_EQ(monday[2].kind, ScheduleKind::strict);
-    EXPECT_EQ(weekdays.dayRows()[1].segments.size(), 1u) << "Tuesday shows nothing of Monday's night";
+    ASSERT_EQ(monday.size(), 2u) << "Monday's bar has the evening of its overnight block";
+    EXPECT_EQ(monday[0].kind, ScheduleKind::limited);
+    EXPECT_EQ(monday[1].kind, ScheduleKind::strict);
+    EXPECT_DOUBLE_EQ(monday[1].startFraction, 1320 / 1440.0);
+    const auto tuesday = weekdays.dayRows()[1].segments;
+    ASSERT_EQ(tuesday.size(), 2u) << "the hours after Monday's midnight are on Tuesday's bar";
+    EXPECT_EQ(tuesday[0].kind, ScheduleKind::strict);
+    EXPECT_DOUBLE_EQ(tuesday[0].widthFraction, 360 / 1440.0);
     EXPECT_EQ(weekdays.legend().size(), 2u);
 
     // A break on Saturday alone puts every day on its own row; only Saturday shows the gap.

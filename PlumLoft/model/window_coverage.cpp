@@ -33,17 +33,39 @@ void fill(std::array<Cell, kMinutesPerDay>& cells, int from, int to, ScheduleKin
     }
 }
 
-void fillInterval(std::array<Cell, kMinutesPerDay>& cells, const ScheduleInterval& interval, ScheduleKind kind) {
+// Which parts of an interval a bar shows: the part that starts on the bar's day, and the after-midnight part of
+// an overnight window, which belongs to the day after the one it starts on.
+struct Parts {
+    bool own = false;
+    bool carriedOver = false;
+};
+
+// The days before the given ones (Sunday comes after Saturday).
+DayFlags daysBefore(DayFlags days) {
+    const unsigned raw = days.rawValue() & 0x7Fu;
+    return DayFlags(static_cast<uint8_t>((raw >> 1) | ((raw & 1u) << 6)));
+}
+
+void fillInterval(std::array<Cell, kMinutesPerDay>& cells, const ScheduleInterval& interval, ScheduleKind kind, Parts parts) {
     const int t = roundedToGrid(interval.startMinute);
     const int u = std::min(t, kMinutesPerDay);
     const int o = roundedToGrid(interval.endMinute);
     // Midnight is both ends of the bar: a short window around it rounds to a start of 24:00 and an end of 0:00.
     const bool endsMeetAtMidnight = u == kMinutesPerDay && o == 0;
+    if (o <= kMinutesPerDay && u > o && !endsMeetAtMidnight) {
+        if (parts.own) {
+            fill(cells, u, kMinutesPerDay, kind);
+        }
+        if (parts.carriedOver) {
+            fill(cells, 0, o, kind);
+        }
+        return;
+    }
+    if (!parts.own) {
+        return;
+    }
     if (o <= kMinutesPerDay && u < o) {
         fill(cells, u, o, kind);
-    } else if (o <= kMinutesPerDay && u > o && !endsMeetAtMidnight) {
-        fill(cells, u, kMinutesPerDay, kind);
-        fill(cells, 0, o, kind);
     } else if (o > kMinutesPerDay && t <= kMinutesPerDay - 1) {
         fill(cells, u, kMinutesPerDay, kind);
     } else if (interval.startMinute == interval.endMinute) {
@@ -68,10 +90,9 @@ std::vector<Segment> segments(const std::vector<ScheduleBucket>& buckets, std::o
     std::array<Cell, kMinutesPerDay> cells{};
     for (const ScheduleKind kind : {ScheduleKind::breakTime, ScheduleKind::strict, ScheduleKind::limited}) {
         for (const ScheduleInterval& interval : timeWindowIntervals(kind, buckets)) {
-            const bool shown = day ? interval.days.contains(*day) : interval.days == DayFlags::everyDay;
-            if (shown) {
-                fillInterval(cells, interval, kind);
-            }
+            const Parts parts = day ? Parts{interval.days.contains(*day), interval.days.contains(daysBefore(*day))}
+                                    : Parts{interval.days == DayFlags::everyDay, interval.days == DayFlags::everyDay};
+            fillInterval(cells, interval, kind, parts);
         }
     }
     std::vector<Segment> result;

@@ -83,12 +83,41 @@ const std::vector<qint64>& DailyGoalSettings::goalChoices() {
     return choices;
 }
 
+const std::vector<qint64>& DailyGoalSettings::warningChoices() {
+    static const std::vector<qint64> choices = {0, 15, 30, 60};
+    return choices;
+}
+
+qint64 DailyGoalSettings::nearestChoice(const std::vector<qint64>& choices, qint64 value) {
+    const auto above = std::lower_bound(choices.begin(), choices.end(), value);
+    if (above == choices.begin()) {
+        return choices.front();
+    }
+    if (above == choices.end()) {
+        return choices.back();
+    }
+    const qint64 below = *std::prev(above);
+    return value - below < *above - value ? below : *above;
+}
+
+// The stored choice moved to the nearest one offered and written back when it moved; the default when the key
+// is missing or holds another kind of value, which is left as it is.
+qint64 DailyGoalSettings::loadChoice(const char* name, const std::vector<qint64>& choices, qint64 fallback) {
+    const auto stored = storedInteger(defaults_, name);
+    if (!stored) {
+        return fallback;
+    }
+    const qint64 chosen = nearestChoice(choices, *stored);
+    if (chosen != *stored) {
+        defaults_.setInteger(key(name), chosen);
+    }
+    return chosen;
+}
+
 void DailyGoalSettings::load() {
     isOnboarded_.set(defaults_.boolForKey(key(keys::onboarded)));
     setupDay_.set(defaults_.stringForKey(key(keys::setupDay)));
-    const qint64 goal = defaults_.integerForKey(key(keys::goalMinutes));
-    const auto& choices = goalChoices();
-    goalMinutes_.set(std::find(choices.begin(), choices.end(), goal) != choices.end() ? goal : kDefaultGoalMinutes);
+    goalMinutes_.set(loadChoice(keys::goalMinutes, goalChoices(), kDefaultGoalMinutes));
     productiveApps_.set(defaults_.stringArrayForKey(key(keys::productiveApps)).value_or(QStringList()));
     productiveSites_.set(defaults_.stringArrayForKey(key(keys::productiveSites)).value_or(QStringList()));
     addedApps_.set(defaults_.stringArrayForKey(key(keys::addedApps)).value_or(QStringList()));
@@ -99,7 +128,7 @@ void DailyGoalSettings::load() {
     const auto days = storedInteger(defaults_, keys::workDays);
     workDays_.set(days ? DayFlags(static_cast<uint8_t>(*days & 0xFF)) : DayFlags::weekdays);
     workEnabled_.set(storedBoolean(defaults_, keys::workEnabled).value_or(true));
-    warningMinutes_.set(storedInteger(defaults_, keys::warningMinutes).value_or(kDefaultWarningMinutes));
+    warningMinutes_.set(loadChoice(keys::warningMinutes, warningChoices(), kDefaultWarningMinutes));
     morningReport_.set(storedBoolean(defaults_, keys::morningReport).value_or(true));
     showInMenuBar_.set(storedBoolean(defaults_, keys::showInMenuBar).value_or(true));
 }

@@ -18,7 +18,9 @@ class Defaults;
 // What the user chose for the daily goal. Each value lives under its "dailyGoal." key in the shared suite: read
 // once at creation (a missing key or a value of the wrong kind gives the default) and written the moment it is
 // set. Every setter announces the change first, which the goal model collects. Values are not checked on
-// assignment; the screens offer only valid ones. Main thread only.
+// assignment; the screens offer only valid ones. A stored goal or warning that is none of the choices (an older
+// version or another device wrote it) is moved to the nearest choice on reading and written back, so the pickers
+// show what the notifications do. Main thread only.
 class DailyGoalSettings : public ObservableObject {
 public:
     static constexpr qint64 kDefaultGoalMinutes = 240;
@@ -35,6 +37,10 @@ public:
 
     // 15 to 720 in steps of 15.
     static const std::vector<qint64>& goalChoices();
+    // The warning lead times the screens offer: 0 (off), 15, 30 and 60 minutes.
+    static const std::vector<qint64>& warningChoices();
+    // The choice closest to `value` (ascending `choices`, not empty); between two equally close, the larger.
+    static qint64 nearestChoice(const std::vector<qint64>& choices, qint64 value);
 
     Defaults& defaults() const { return defaults_; }
 
@@ -87,6 +93,7 @@ public:
 
 private:
     void load();
+    qint64 loadChoice(const char* name, const std::vector<qint64>& choices, qint64 fallback);
 
     Defaults& defaults_;
     Published<bool> isOnboarded_{this, false};

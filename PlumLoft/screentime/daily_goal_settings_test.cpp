@@ -56,9 +56,7 @@ TEST_F(DailyGoalSettingsTest, StoredValuesAreReadWithTheirFallbacks) {
         qint64 expected;
     } cases[] = {
         {"goal of 45", "dailyGoal.goalMinutes", qint64{45}, [](auto& s) { return s.goalMinutes(); }, 45},
-        {"goal of 50", "dailyGoal.goalMinutes", qint64{50}, [](auto& s) { return s.goalMinutes(); }, 240},
-        {"goal of 0", "dailyGoal.goalMinutes", qint64{0}, [](auto& s) { return s.goalMinutes(); }, 240},
-        {"goal of 1000", "dailyGoal.goalMinutes", qint64{1000}, [](auto& s) { return s.goalMinutes(); }, 240},
+        {"goal as text", "dailyGoal.goalMinutes", QString("abc"), [](auto& s) { return s.goalMinutes(); }, 240},
         {"warning 0 stays", "dailyGoal.warningMinutes", qint64{0}, [](auto& s) { return s.warningMinutes(); }, 0},
         {"warning as text", "dailyGoal.warningMinutes", QString("15"), [](auto& s) { return s.warningMinutes(); }, 30},
         {"bedtime 0 stays", "dailyGoal.bedtimeHour", qint64{0}, [](auto& s) { return s.bedtimeHour(); }, 0},
@@ -75,6 +73,32 @@ TEST_F(DailyGoalSettingsTest, StoredValuesAreReadWithTheirFallbacks) {
         sharedDefaults().setObject(QString::fromLatin1(c.key), c.stored);
         const DailyGoalSettings settings(sharedDefaults());
         EXPECT_EQ(c.read(settings), c.expected) << c.name;
+    }
+}
+
+// What the pickers show must be what the notifications use: a stored value off the choices moves to the
+// nearest one and is written back; a value already on them is not rewritten.
+TEST_F(DailyGoalSettingsTest, StoredValuesOffTheChoicesSnapToTheNearestAndAreWritten) {
+    const struct {
+        const char* key;
+        qint64 stored;
+        qint64 expected;
+    } cases[] = {
+        {"dailyGoal.warningMinutes", 45, 60},  // halfway: warned no later than asked
+        {"dailyGoal.warningMinutes", 40, 30}, {"dailyGoal.warningMinutes", 7, 0},   {"dailyGoal.warningMinutes", 8, 15},
+        {"dailyGoal.warningMinutes", 90, 60}, {"dailyGoal.warningMinutes", -10, 0}, {"dailyGoal.warningMinutes", 15, 15},
+        {"dailyGoal.goalMinutes", 50, 45},    {"dailyGoal.goalMinutes", 53, 60},    {"dailyGoal.goalMinutes", 0, 15},
+        {"dailyGoal.goalMinutes", 1000, 720}, {"dailyGoal.goalMinutes", 45, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.key << " " << c.stored);
+        testing::TemporaryHome home;
+        const QString key = QString::fromLatin1(c.key);
+        sharedDefaults().setInteger(key, c.stored);
+        const DailyGoalSettings settings(sharedDefaults());
+        const qint64 read = key == "dailyGoal.goalMinutes" ? settings.goalMinutes() : settings.warningMinutes();
+        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(sharedDefaults().integerForKey(key), c.expected);
     }
 }
 

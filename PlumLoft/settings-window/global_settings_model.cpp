@@ -294,7 +294,10 @@ void GlobalSettingsModel::quit() {
 }
 
 QString GlobalSettingsModel::quickDisableLockedText() const {
-    return QStringLiteral("Quick Disable is locked for %1 seconds").arg(*quickDisableRemainingTime);
+    // The countdown passes through 1 on every lock, so the singular matters here.
+    const qint64 seconds = *quickDisableRemainingTime;
+    return seconds == 1 ? QStringLiteral("Quick Disable is locked for 1 second")
+                        : QStringLiteral("Quick Disable is locked for %1 seconds").arg(seconds);
 }
 
 QString GlobalSettingsModel::blockingDisabledMinutesText() const {

@@ -141,6 +141,8 @@ TEST_F(GlobalSettingsModelTest, QuickDisableLockCountsDownAndRestartsOnActivatio
 
     loop_.advance(10);
     EXPECT_EQ(*model().quickDisableRemainingTime, 5);
+    loop_.advance(4);
+    EXPECT_EQ(model().quickDisableLockedText(), QStringLiteral("Quick Disable is locked for 1 second"));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(GlobalSettingsModel::kWindowActivatedNotification));
     EXPECT_EQ(*model().quickDisableRemainingTime, 15) << "activation starts from the full wait";
 
