@@ -1,9 +1,13 @@
 #include "platform/session/desktop_session.h"
 
+#include <QDBusConnection>
+
 #include "platform/foundation/text_logger.h"
 #include "platform/input-state/input_state_linux.h"
 #include "platform/input-state/input_state_wayland.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/kwin_script_bridge.h"
+#include "platform/workspace/workspace_kwin.h"
 #include "platform/workspace/workspace_wayland.h"
 #include "platform/workspace/workspace_x11.h"
 
@@ -43,6 +47,9 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
         }
         if (offers(facts, "zwlr_foreign_toplevel_manager_v1") || offers(facts, "ext_foreign_toplevel_list_v1")) {
             backends.workspace = DesktopBackends::Workspace::waylandToplevels;
+        } else if (facts.kwinOnBus) {
+            // KWin keeps its window list from ordinary clients but runs scripts of theirs.
+            backends.workspace = DesktopBackends::Workspace::kwinScript;
         }
         if (offers(facts, "wl_seat")) {
             if (offers(facts, "ext_idle_notifier_v1")) {
@@ -82,7 +89,12 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
                       ? QStringLiteral("On this desktop (%1)").arg(sessionName(capabilities))
                       : QStringLiteral("On this desktop (%1) PlumLoft %2.").arg(sessionName(capabilities), joined(works)));
     QString advice;
-    if (!workspace.frontApplication) {
+    if (!workspace.frontApplication && capabilities.workspaceThroughWindowScript) {
+        sentences.last() += QStringLiteral(
+            " PlumLoft's window script in Plasma is not running, so apps are not paused and their screen time is "
+            "not recorded; websites still are, through the browser extension.");
+        advice = QStringLiteral("Quit and reopen PlumLoft to start the script again.");
+    } else if (!workspace.frontApplication) {
         sentences.last() += QStringLiteral(
             " PlumLoft cannot tell which app is in front, so apps are not paused and their "
             "screen time is not recorded; websites still are, through the browser extension.");
@@ -130,6 +142,7 @@ std::unique_ptr<DesktopSession> DesktopSession::detect() {
         const QByteArray socket =
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArray("wayland-0") : qgetenv("WAYLAND_DISPLAY");
         connection = WaylandConnection::open(socket);
+        facts.kwinOnBus = KWinScriptBridge::isKWinOn(QDBusConnection::sessionBus());
         if (connection) {
             facts.waylandConnected = true;
             for (const WaylandGlobal& global : connection->globals()) {
@@ -170,6 +183,23 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
                          backends_.minimizeIgnored ? QStringLiteral(", no minimised state") : QString()));
         return workspace;
     }
+    case DesktopBackends::Workspace::kwinScript: {
+        kwin_ = std::make_unique<KWinScriptBridge>(QDBusConnection::sessionBus());
+        if (kwin_->start()) {
+            WorkspaceKWinOptions options;
+            options.ownApplication = ownApplication;
+            logOnce(LogCategory::APP, QStringLiteral("Workspace backend"), QStringLiteral("Workspace backend: KWin script"));
+            return std::make_unique<WorkspaceKWin>(*kwin_, options);
+        }
+        kwin_.reset();
+        logOnce(LogCategory::APP, QStringLiteral("Workspace backend"),
+                QStringLiteral("Workspace backend: none (KWin did not take PlumLoft's script); the front application is "
+                               "unknown"));
+        WorkspaceX11Options options;
+        options.ownApplication = ownApplication;
+        options.watchesDisplay = false;
+        return std::make_unique<WorkspaceX11>(options);
+    }
     case DesktopBackends::Workspace::none:
         break;
     }
@@ -200,6 +230,7 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.workspace = workspace.capabilities();
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
+    capabilities.workspaceThroughWindowScript = backends_.workspace == DesktopBackends::Workspace::kwinScript;
     return capabilities;
 }
 

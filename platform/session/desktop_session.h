@@ -11,6 +11,7 @@
 namespace plumloft {
 
 class InputState;
+class KWinScriptBridge;
 class WaylandConnection;
 
 // What the process can see of its graphical session, read once at start.
@@ -22,12 +23,14 @@ struct DesktopSessionFacts {
     // In a Wayland session: whether the compositor could be reached, and the interfaces it advertises.
     bool waylandConnected = false;
     QStringList waylandInterfaces;
+    // KWin runs on the session bus: its scripts can report and handle the windows where no protocol does.
+    bool kwinOnBus = false;
 };
 
 // The backend each service gets. One per service and session; the desktop-specific ones (a GNOME Shell or KWin
 // bridge) take their place beside these when the compositor publishes nothing standard.
 struct DesktopBackends {
-    enum class Workspace { x11, waylandToplevels, none };
+    enum class Workspace { x11, waylandToplevels, kwinScript, none };
     enum class Idle { x11, waylandIdleNotify, waylandKdeIdle, none };
     Workspace workspace = Workspace::none;
     Idle idle = Idle::none;
@@ -48,6 +51,8 @@ struct DesktopCapabilities {
     WorkspaceCapabilities workspace;
     bool idleTime = false;
     bool inputCounts = false;
+    // The front application comes from PlumLoft's script in the desktop's window manager (which may stop it).
+    bool workspaceThroughWindowScript = false;
 };
 
 // A short plain text: what works here, what does not and what that means, and the one thing the user can do.
@@ -84,6 +89,8 @@ private:
     DesktopSessionFacts facts_;
     DesktopBackends backends_;
     std::unique_ptr<WaylandConnection> wayland_;
+    // PlumLoft's script in KWin, where the workspace is seen through it; outlives the workspace made from it.
+    std::unique_ptr<KWinScriptBridge> kwin_;
 };
 
 }  // namespace plumloft

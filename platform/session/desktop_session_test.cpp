@@ -14,6 +14,8 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
                               "org_kde_kwin_idle", "xdg_activation_v1"};
     const QStringList newer = {"wl_seat", "ext_foreign_toplevel_list_v1", "ext_idle_notifier_v1", "org_kde_kwin_idle"};
     const QStringList bare = {"wl_compositor", "wl_seat", "xdg_wm_base"};
+    const QStringList plasma = {"wl_compositor",        "wl_seat",           "zwlr_layer_shell_v1",
+                                "ext_idle_notifier_v1", "org_kde_kwin_idle", "org_kde_plasma_window_management"};
     struct Case {
         const char* name;
         DesktopSessionFacts facts;
@@ -28,6 +30,17 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
          {WorkspaceBackend::waylandToplevels, IdleBackend::waylandIdleNotify, false}},
         // Xwayland's $DISPLAY does not make an X11 session: its windows are only the X clients'.
         {"Wayland without window list", {Type::wayland, "gnome", true, bare}, {WorkspaceBackend::none, IdleBackend::none, false}},
+        // KWin lists its windows to its own scripts only; layer shell and idle are the shared protocols.
+        {"KWin",
+         {Type::wayland, "kde", true, plasma, true},
+         {WorkspaceBackend::kwinScript, IdleBackend::waylandIdleNotify, false}},
+        {"KWin sharing its window list",
+         {Type::wayland, "kde", true, newer, true},
+         {WorkspaceBackend::waylandToplevels, IdleBackend::waylandIdleNotify, false}},
+        {"KDE without KWin on the bus",
+         {Type::wayland, "kde", true, plasma, false},
+         {WorkspaceBackend::none, IdleBackend::waylandIdleNotify, false}},
+        {"KWin on an X11 session", {Type::x11, "kde", false, {}, true}, {WorkspaceBackend::x11, IdleBackend::x11, false}},
         {"compositor unreachable", {Type::wayland, "sway", false, {}}, {WorkspaceBackend::none, IdleBackend::none, false}},
         {"idle protocol without a seat",
          {Type::wayland, "", true, {"ext_idle_notifier_v1"}},
@@ -61,6 +74,16 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "screen time is not recorded; websites still are, through the browser extension. Time away from the computer "
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
+        {"window script stopped",
+         {Type::wayland, "kde", {}, true, false, true},
+         "On this desktop (kde, Wayland) PlumLoft notices when you are away. PlumLoft's window script in Plasma is not "
+         "running, so apps are not paused and their screen time is not recorded; websites still are, through the "
+         "browser extension. Keyboard and mouse activity is not counted. Quit and reopen PlumLoft to start the script "
+         "again."},
+        {"window script running",
+         {Type::wayland, "kde", all, true, false, true},
+         "On this desktop (kde, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "away. Keyboard and mouse activity is not counted."},
         {"no idle time",
          {Type::wayland, "", all, false, false},
          "On this desktop (Wayland) PlumLoft sees the app in front and hides paused apps. Time away from the computer is "
