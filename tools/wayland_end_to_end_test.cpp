@@ -1,0 +1,207 @@
+// PlumLoft and its Wayland backends on a real headless sway with Xwayland: the front application of native and
+// Xwayland clients, activating and hiding them, idle time, screen time booked to the application in front, and a
+// compositor that misbehaves or quits.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/input-state/input_state_wayland.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/workspace_wayland.h"
+#include "tools/desktop_test_support.h"
+#include "tools/wayland_test_support.h"
+
+namespace plumloft {
+namespace {
+
+using testing::waitFor;
+using testing::WaylandDesktop;
+
+const QString kClientId = QStringLiteral("org.plumloft.WaylandTestClient");
+
+class WaylandEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A rig that cannot start is a failure: the packages are the project's own dependencies.
+        QString error;
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        // The test client's desktop entry, as an installed application's.
+        const QString applications = desktop_.home().dataHome() + QStringLiteral("/applications");
+        QDir().mkpath(applications);
+        ASSERT_TRUE(testing::writeFile(
+            applications + QLatin1Char('/') + kClientId + QStringLiteral(".desktop"),
+            "[Desktop Entry]\nType=Application\nName=Test Client\nExec=" + WaylandDesktop::testClient().toUtf8() + "\n"));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            desktop_.keep(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                          QStringLiteral("-failure"));
+            std::fprintf(stderr, "--- application log ---\n%s\n", desktop_.log().right(6000).constData());
+        }
+        desktop_.stop();
+    }
+
+    QProcess* startTestClient(const QStringList& arguments = {}) {
+        QProcess* client = desktop_.startClient(WaylandDesktop::testClient(), arguments);
+        waitFor([&] { return client->canReadLine() || client->state() == QProcess::NotRunning; }, WaylandDesktop::kDeadlineMs);
+        return client;
+    }
+    // Starts PlumLoft and waits until its first windows are shown, so that they take the focus before the test's
+    // clients rather than from them.
+    bool startApplication() {
+        return desktop_.startApplication() &&
+               waitFor(
+                   [&] { return desktop_.isShown(QStringLiteral("plumloft")) || desktop_.isShown(QStringLiteral("PlumLoft")); },
+                   WaylandDesktop::kDeadlineMs, 20);
+    }
+
+    WaylandDesktop desktop_;
+};
+
+// The seconds today's stored screen time credits to each key.
+std::map<QString, qint64> bookedSeconds() {
+    std::map<QString, qint64> seconds;
+    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
+                         QStringLiteral(".json");
+    const QJsonObject log = QJsonDocument::fromJson(testing::readFile(path)).object();
+    const QJsonArray keys = log.value(QStringLiteral("keys")).toArray();
+    for (const QJsonValue& value : log.value(QStringLiteral("runs")).toArray()) {
+        const QJsonObject run = value.toObject();
+        const int key = run.value(QStringLiteral("key")).toInt(-1);
+        if (key >= 0 && key < keys.size()) {
+            seconds[keys.at(key).toString()] +=
+                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
+        }
+    }
+    return seconds;
+}
+
+// The backends against the real compositor, in this process: what sway reports is what PlumLoft reads.
+TEST_F(WaylandEndToEndTest, TheWorkspaceFollowsSwaysFocusAndActsOnTheRightWindow) {
+    auto connection = WaylandConnection::open(desktop_.socketPath().toLocal8Bit());
+    ASSERT_TRUE(connection);
+    WorkspaceWaylandOptions options;
+    options.applicationDirs = {desktop_.home().dataHome() + QStringLiteral("/applications")};
+    WorkspaceWayland workspace(*connection, options);
+    ASSERT_TRUE(workspace.isAvailable());
+    const auto front = [&] {
+        const auto application = workspace.frontmostApplication();
+        return application ? application->bundleIdentifier : QString();
+    };
+
+    startTestClient({QStringLiteral("--app-id"), kClientId, QStringLiteral("--title"), QStringLiteral("Native")});
+    ASSERT_TRUE(desktop_.waitForFocused(kClientId));
+    ASSERT_TRUE(waitFor([&] { return front() == kClientId; }, WaylandDesktop::kDeadlineMs)) << front().toStdString();
+    EXPECT_EQ(workspace.frontmostApplication()->localizedName, QStringLiteral("Test Client")) << "mapped to its entry";
+
+    // An Xwayland client is seen through the compositor, under its window class.
+    // xclock takes no keyboard input, so sway does not focus it by itself: the user clicks it.
+    desktop_.startClient(QStringLiteral("xclock"), {}, true);
+    ASSERT_TRUE(waitFor([&] { return desktop_.isShown(QStringLiteral("XClock")); }, WaylandDesktop::kDeadlineMs, 20));
+    ASSERT_TRUE(desktop_.focus(QStringLiteral("XClock")));
+    ASSERT_TRUE(desktop_.waitForFocused(QStringLiteral("XClock")));
+    ASSERT_TRUE(waitFor([&] { return front() == QStringLiteral("XClock"); }, WaylandDesktop::kDeadlineMs))
+        << front().toStdString();
+    desktop_.keep(QStringLiteral("native-and-xwayland"));
+
+    // Activate brings the right window forward.
+    RunningApplication native;
+    for (const RunningApplication& application : workspace.runningApplications()) {
+        if (application.bundleIdentifier == kClientId) {
+            native = application;
+        }
+    }
+    ASSERT_EQ(native.bundleIdentifier, kClientId);
+    ASSERT_TRUE(workspace.activate(native));
+    EXPECT_TRUE(desktop_.waitForFocused(kClientId));
+    EXPECT_TRUE(waitFor([&] { return front() == kClientId; }, WaylandDesktop::kDeadlineMs));
+
+    // sway keeps no minimised state: hiding is refused from the start rather than reported done, and the
+    // window stays where it was.
+    WorkspaceWaylandOptions learning = options;
+    learning.minimizeIgnored = false;
+    WorkspaceWayland unprepared(*connection, learning);
+    ASSERT_TRUE(unprepared.capabilities().hide);
+    EXPECT_TRUE(unprepared.hide(native));
+    EXPECT_TRUE(waitFor([&] { return !unprepared.capabilities().hide; }, WaylandDesktop::kDeadlineMs))
+        << "the ignored minimise was not noticed";
+    EXPECT_FALSE(unprepared.hide(native));
+    EXPECT_TRUE(desktop_.isShown(kClientId));
+}
+
+TEST_F(WaylandEndToEndTest, IdleTimeGrowsWhileNoInputComes) {
+    auto connection = WaylandConnection::open(desktop_.socketPath().toLocal8Bit());
+    ASSERT_TRUE(connection);
+    WaylandInputState state(*connection, nullptr);
+    // The headless compositor has no input devices: the user is away from the first second on.
+    ASSERT_TRUE(waitFor([&] { return state.secondsSinceLastInput().value_or(0) >= 1.0; }, WaylandDesktop::kDeadlineMs));
+    EXPECT_EQ(state.inputCounts(), std::nullopt) << "unknown, not zero";
+}
+
+class WaylandScreenTimeTest : public WaylandEndToEndTest, public ::testing::WithParamInterface<const char*> {};
+
+// Whether PlumLoft's own windows are native Wayland windows or X11 windows through Xwayland, it reads the front
+// application from the compositor.
+TEST_P(WaylandScreenTimeTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
+    testing::seedReturningUser(sharedDefaults());
+    desktop_.setQtPlatform(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("Workspace backend: Wayland toplevels (sway, no minimised state)"));
+    startTestClient({QStringLiteral("--app-id"), kClientId});
+    ASSERT_TRUE(desktop_.focus(kClientId));
+    ASSERT_TRUE(desktop_.waitForFocused(kClientId));
+    // Screen time samples every five seconds; twelve in front hold two samples' worth. The client must keep the
+    // focus all along.
+    const QDeadlineTimer inFront(12000);
+    bool keptFocus = true;
+    waitFor(
+        [&] {
+            keptFocus = keptFocus && desktop_.focusedApplication() == kClientId;
+            return inFront.hasExpired();
+        },
+        20000, 200);
+    ASSERT_TRUE(keptFocus) << desktop_.focusedApplication().value_or(QStringLiteral("none")).toStdString();
+    desktop_.keep(QStringLiteral("client-in-front-") + QString::fromLatin1(GetParam()));
+    EXPECT_TRUE(desktop_.endApplication());
+    const auto booked = bookedSeconds();
+    QString listed;
+    for (const auto& [key, seconds] : booked) {
+        listed += key + QStringLiteral("=%1 ").arg(seconds);
+    }
+    const auto found = booked.find(QStringLiteral("app:") + kClientId);
+    ASSERT_NE(found, booked.end()) << listed.toStdString();
+    EXPECT_GE(found->second, 10) << listed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(QtPlatforms, WaylandScreenTimeTest, ::testing::Values("wayland", "xcb"));
+
+TEST_F(WaylandEndToEndTest, AWindowWithoutAppIdAndACompositorThatQuitsDoNotCrashIt) {
+    testing::seedReturningUser(sharedDefaults());
+    ASSERT_TRUE(startApplication());
+    QProcess* nameless = startTestClient({QStringLiteral("--no-app-id"), QStringLiteral("--title"), QStringLiteral("Nameless")});
+    ASSERT_TRUE(desktop_.swaymsg({QStringLiteral("[title=\"^Nameless$\"] focus")}));
+    // The focused window names no application.
+    ASSERT_TRUE(waitFor([&] { return desktop_.focusedApplication() == QString(); }, WaylandDesktop::kDeadlineMs, 20));
+    ASSERT_EQ(nameless->state(), QProcess::Running);
+    // A screen-time sample (every five seconds) looks at the nameless front window, and PlumLoft carries on.
+    EXPECT_FALSE(waitFor([&] { return desktop_.application().state() == QProcess::NotRunning; }, 6000, 100));
+    ASSERT_EQ(desktop_.application().state(), QProcess::Running);
+
+    // sway may go before it answers.
+    desktop_.swaymsg({QStringLiteral("exit")});
+    // Qt's own Wayland platform ends the program when its compositor goes; it must end, not crash.
+    ASSERT_TRUE(desktop_.application().waitForFinished(WaylandDesktop::kDeadlineMs));
+    EXPECT_EQ(desktop_.application().exitStatus(), QProcess::NormalExit) << desktop_.log().right(3000).toStdString();
+}
+
+}  // namespace
+}  // namespace plumloft

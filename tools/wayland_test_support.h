@@ -1,0 +1,111 @@
+#pragma once
+
+// Wayland desktop tests drive the real `plumloft` on a private headless sway (wlroots' headless backend, pixman
+// rendering, no input devices) with Xwayland, as a native Wayland client:
+//
+//   WaylandDesktop desktop;
+//   ASSERT_TRUE(desktop.start(&error)) << error;                 // sway, its IPC socket and Xwayland are up
+//   ASSERT_TRUE(desktop.startApplication());                     // `plumloft` with QT_QPA_PLATFORM=wayland
+//   auto notes = desktop.startClient(WaylandDesktop::testClient(), {"--app-id", "org.example.Notes"});
+//   ASSERT_TRUE(desktop.waitForFocused("org.example.Notes"));    // sway's own view of the focused window
+//
+// - sway refuses to run as root. Run as root (CI does), the compositor and the clients run as a dedicated
+//   unprivileged user, created on first use and reused, and so does `plumloft` (its profile is handed to that user;
+//   the test, as root, still reads it). The session's runtime directory is private (0700) to that user; the
+//   application reaches the compositor by the socket's path and has a runtime directory of its own.
+// - This process becomes a subreaper: whatever the compositor or a client started and left behind comes back to it,
+//   and ending the desktop ends every process it started, with their descendants.
+// - Waits poll with deadlines meant for a loaded machine; nothing sleeps a fixed time. A desktop that cannot start
+//   is an error the caller turns into a failure, never a skip.
+// - keep() saves a screenshot (grim) in <build>/tests/<test program>.shots/.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/testing/temporary_home.h"
+
+namespace plumloft::testing {
+
+class WaylandDesktop {
+public:
+    static constexpr int kDeadlineMs = 30000;
+    // The unprivileged user the compositor runs as when the tests run as root.
+    static inline const QString kUser = QStringLiteral("plumloft-wayland-test");
+
+    WaylandDesktop();
+    ~WaylandDesktop();
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    // The programs the desktop needs that are not installed; absent when all are.
+    static std::optional<QString> missingPrograms();
+    // The build's native test client (wayland_test_client).
+    static QString testClient();
+
+    // Starts sway and Xwayland; false with `error` set when they did not come up.
+    bool start(QString* error);
+    // Ends the application, every client and the compositor, and whatever they left running.
+    void stop();
+
+    // The compositor's socket, by its full path, and Xwayland's display (":3").
+    QString socketPath() const { return runtime_.filePath(socketName_); }
+    QByteArray xDisplay() const { return xDisplay_; }
+
+    // The application's profile; also this process's HOME and XDG dirs while the desktop lives.
+    const TemporaryHome& home() const { return home_; }
+    // The Qt platform the application's windows use: its own Wayland windows, or X11 windows through Xwayland.
+    void setQtPlatform(const QString& platform) { qtPlatform_ = platform; }
+    // Starts `plumloft` (a native Wayland client unless told otherwise) and waits until its log says `readyLine`.
+    bool startApplication(const QStringList& arguments = {},
+                          const QByteArray& readyLine = QByteArrayLiteral("Status item uses popover"));
+    QProcess& application() { return app_; }
+    // The application's log file and output.
+    QByteArray log() const;
+    bool waitForLog(const QByteArray& text, int milliseconds = kDeadlineMs);
+    // Ends the application as a session does (SIGTERM, SIGKILL when it hangs); whether it ended with status 0.
+    bool endApplication();
+
+    // Starts a client of the session as the compositor's user (an X client through Xwayland when `x11`); the
+    // process, owned by the desktop.
+    QProcess* startClient(const QString& program, const QStringList& arguments = {}, bool x11 = false);
+
+    // sway's IPC: runs swaymsg with `arguments`; its output, absent when it failed.
+    std::optional<QByteArray> swaymsg(const QStringList& arguments);
+    // The focused window as sway sees it: its app_id, or an Xwayland window's class; absent when none is focused.
+    std::optional<QString> focusedApplication();
+    bool waitForFocused(const QString& application, int milliseconds = kDeadlineMs);
+    // Whether a window of that app_id or class is shown now (on a visible workspace).
+    bool isShown(const QString& application);
+    // Gives a window of that app_id (or class) the focus, as a user clicking it would.
+    bool focus(const QString& application);
+
+    // The whole screen as grim reads it, saved as <name>.png with the test program's other screenshots.
+    bool keep(const QString& name);
+
+private:
+    QProcessEnvironment sessionEnvironment(bool x11) const;
+    QStringList asCompositorUser(const QString& program, const QStringList& arguments) const;
+    void endDescendants();
+
+    TemporaryHome home_;
+    QTemporaryDir runtime_;
+    QString socketName_;
+    QString swaySocket_;
+    QByteArray xDisplay_;
+    bool asRoot_ = false;
+    QString qtPlatform_ = QStringLiteral("wayland");
+    QProcess sway_;
+    QProcess app_;
+    QByteArray output_;
+    std::vector<std::unique_ptr<QProcess>> clients_;
+};
+
+}  // namespace plumloft::testing
