@@ -69,6 +69,8 @@ QString applicationOf(const QJsonObject& node) {
     return node.value(QStringLiteral("window_properties")).toObject().value(QStringLiteral("class")).toString();
 }
 
+}  // namespace
+
 // Every process below `root`, children before their parents' other descendants.
 std::vector<pid_t> descendantsOf(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
@@ -99,8 +101,6 @@ std::vector<pid_t> descendantsOf(pid_t root) {
     collect(root);
     return found;
 }
-
-}  // namespace
 
 WaylandDesktop::WaylandDesktop() : asRoot_(geteuid() == 0) {
     app_.setProcessChannelMode(QProcess::MergedChannels);

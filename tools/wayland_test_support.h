@@ -19,6 +19,8 @@
 //   is an error the caller turns into a failure, never a skip.
 // - keep() saves a screenshot (grim) in <build>/tests/<test program>.shots/.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -33,6 +35,9 @@
 #include "platform/foundation/testing/temporary_home.h"
 
 namespace plumloft::testing {
+
+// Every process below `root`, children before their parents' other descendants (read from /proc).
+std::vector<pid_t> descendantsOf(pid_t root);
 
 class WaylandDesktop {
 public:

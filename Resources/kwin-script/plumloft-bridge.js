@@ -57,15 +57,21 @@ function sendAdded(w) {
              String(w.desktopFileName || ""), String(w.caption || ""), Number(w.pid || 0), w.minimized === true);
 }
 function sendActive(w) {
+    // KWin may activate a new window before it announces it: the window is reported first, then its activation.
+    if (reported(w) && !watched[idOf(w)]) {
+        watch(w);
+    }
     callDBus(BRIDGE, PATH, IFACE, "WindowActivated", reported(w) ? idOf(w) : "");
 }
 
 var covering = null;
+var watched = {};
 
 function watch(w) {
-    if (!reported(w)) {
+    if (!reported(w) || watched[idOf(w)]) {
         return;
     }
+    watched[idOf(w)] = true;
     sendAdded(w);
     if (w.captionChanged) {
         w.captionChanged.connect(function () { sendAdded(w); });
@@ -143,6 +149,7 @@ signalOf("clientRemoved", "windowRemoved").connect(function (w) {
     if (w === covering) {
         covering = null;
     }
+    delete watched[idOf(w)];
     callDBus(BRIDGE, PATH, IFACE, "WindowRemoved", idOf(w));
 });
 signalOf("clientActivated", "windowActivated").connect(function (w) {
