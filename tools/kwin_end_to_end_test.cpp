@@ -2,6 +2,7 @@
 // front for native and Xwayland clients, activating and minimising the right one, idle time, a caller that is not
 // KWin, the script unloaded again, KWin leaving mid-session, and screen time booked by the real application.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -190,6 +191,70 @@ TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     EXPECT_FALSE(workspace.frontmostApplication());
     EXPECT_FALSE(workspace.hide(*native));
     QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-under-test"));
+}
+
+// The real application on KWin: it chooses the script, loads it, and books the time a client spends in front.
+TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) {
+    testing::seedReturningUser(sharedDefaults());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), desktop_.runtimeDirectory() + QLatin1Char('/') + desktop_.socketName());
+    const QProcessEnvironment x11 = desktop_.clientEnvironment(true);
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
+        environment.insert(QLatin1String(name), x11.value(QLatin1String(name)));
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
+    const QString runtime = home_.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // No user service manager: nothing relaunches the application after the test ends it.
+    const QString bin = home_.path() + QStringLiteral("/bin");
+    ASSERT_TRUE(testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
+    QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    QProcess app;
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.setProcessEnvironment(environment);
+    app.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+    ASSERT_TRUE(app.waitForStarted(KWinDesktop::kDeadlineMs));
+    QByteArray output;
+    const auto logged = [&](const QByteArray& text) {
+        return waitFor(
+                   [&] {
+                       output += app.readAll();
+                       return (output + testing::readFile(home_.logFilePath())).contains(text) ||
+                              app.state() == QProcess::NotRunning;
+                   },
+                   4 * KWinDesktop::kDeadlineMs, 20) &&
+               (output + testing::readFile(home_.logFilePath())).contains(text);
+    };
+    ASSERT_TRUE(logged("Workspace backend: KWin script")) << output.right(4000).toStdString();
+    ASSERT_TRUE(logged("KWin script: connected")) << output.right(4000).toStdString();
+
+    startNativeClient();
+    ASSERT_TRUE(desktop_.activate(kClientId));
+    // Screen time samples every five seconds; twelve in front hold two samples' worth.
+    testing::runEventsFor(12000);
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(KWinDesktop::kDeadlineMs));
+    output += app.readAll();
+    EXPECT_EQ(app.exitCode(), 0) << output.right(4000).toStdString();
+    EXPECT_TRUE(testing::readFile(home_.logFilePath()).contains("KWin script: connected"));
+    const auto booked = testing::bookedSecondsToday();
+    QString listed;
+    for (const auto& [key, seconds] : booked) {
+        listed += key + QStringLiteral("=%1 ").arg(seconds);
+    }
+    const auto found = booked.find(QStringLiteral("app:") + kClientId);
+    ASSERT_NE(found, booked.end()) << listed.toStdString();
+    EXPECT_GE(found->second, 10) << listed.toStdString();
+    // Quitting unloaded the script.
+    QDBusConnection bus = desktop_.connect(QStringLiteral("after-quit"));
+    EXPECT_TRUE(waitFor([&] { return !isScriptLoaded(bus, QStringLiteral("plumloft-bridge-%1").arg(app.processId())); }));
+    QDBusConnection::disconnectFromBus(QStringLiteral("after-quit"));
 }
 
 }  // namespace

@@ -67,24 +67,6 @@ protected:
     WaylandDesktop desktop_;
 };
 
-// The seconds today's stored screen time credits to each key.
-std::map<QString, qint64> bookedSeconds() {
-    std::map<QString, qint64> seconds;
-    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
-                         QStringLiteral(".json");
-    const QJsonObject log = QJsonDocument::fromJson(testing::readFile(path)).object();
-    const QJsonArray keys = log.value(QStringLiteral("keys")).toArray();
-    for (const QJsonValue& value : log.value(QStringLiteral("runs")).toArray()) {
-        const QJsonObject run = value.toObject();
-        const int key = run.value(QStringLiteral("key")).toInt(-1);
-        if (key >= 0 && key < keys.size()) {
-            seconds[keys.at(key).toString()] +=
-                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
-        }
-    }
-    return seconds;
-}
-
 // The backends against the real compositor, in this process: what sway reports is what PlumLoft reads.
 TEST_F(WaylandEndToEndTest, TheWorkspaceFollowsSwaysFocusAndActsOnTheRightWindow) {
     auto connection = WaylandConnection::open(desktop_.socketPath().toLocal8Bit());
@@ -172,7 +154,7 @@ TEST_P(WaylandScreenTimeTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
     ASSERT_TRUE(keptFocus) << desktop_.focusedApplication().value_or(QStringLiteral("none")).toStdString();
     desktop_.keep(QStringLiteral("client-in-front-") + QString::fromLatin1(GetParam()));
     EXPECT_TRUE(desktop_.endApplication());
-    const auto booked = bookedSeconds();
+    const auto booked = testing::bookedSecondsToday();
     QString listed;
     for (const auto& [key, seconds] : booked) {
         listed += key + QStringLiteral("=%1 ").arg(seconds);

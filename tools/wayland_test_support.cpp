@@ -12,11 +12,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/testing/wait_for.h"
 
 namespace plumloft::testing {
@@ -100,6 +103,24 @@ std::vector<pid_t> descendantsOf(pid_t root) {
     };
     collect(root);
     return found;
+}
+
+// The seconds today's stored screen time credits to each key.
+std::map<QString, qint64> bookedSecondsToday() {
+    std::map<QString, qint64> seconds;
+    const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
+                         QStringLiteral(".json");
+    const QJsonObject log = QJsonDocument::fromJson(readFile(path)).object();
+    const QJsonArray keys = log.value(QStringLiteral("keys")).toArray();
+    for (const QJsonValue& value : log.value(QStringLiteral("runs")).toArray()) {
+        const QJsonObject run = value.toObject();
+        const int key = run.value(QStringLiteral("key")).toInt(-1);
+        if (key >= 0 && key < keys.size()) {
+            seconds[keys.at(key).toString()] +=
+                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
+        }
+    }
+    return seconds;
 }
 
 WaylandDesktop::WaylandDesktop() : asRoot_(geteuid() == 0) {

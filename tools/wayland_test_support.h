@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +39,8 @@ namespace plumloft::testing {
 
 // Every process below `root`, children before their parents' other descendants (read from /proc).
 std::vector<pid_t> descendantsOf(pid_t root);
+// The seconds today's stored screen time (of this process's profile) credits to each key.
+std::map<QString, qint64> bookedSecondsToday();
 
 class WaylandDesktop {
 public:
