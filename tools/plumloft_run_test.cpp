@@ -315,5 +315,32 @@ TEST_F(PlumLoftRunTest, ASecondLaunchHandsOverToTheRunningOneAndEnds) {
     EXPECT_EQ(app_.state(), QProcess::Running);
 }
 
+// What a key binding in the desktop's own configuration runs: it reaches the running instance, which acts and
+// answers, and says clearly when there is none.
+TEST_F(PlumLoftRunTest, TheShowWindowCommandActsOnTheRunningInstanceOrSaysNoneRuns) {
+    const QString program = testing::binaryDir() + QStringLiteral("/bin/plumloft");
+    QProcess command;
+    command.setProcessEnvironment(app_.processEnvironment());
+    command.start(program, {QStringLiteral("--show-window")});
+    ASSERT_TRUE(command.waitForFinished(30000));
+    EXPECT_EQ(command.exitCode(), 1);
+    EXPECT_THAT(command.readAllStandardError().toStdString(), ::testing::HasSubstr("PlumLoft is not running"));
+    EXPECT_FALSE(QFile::exists(home_.logFilePath()) && testing::readFile(home_.logFilePath()).contains("App initialization"))
+        << "the command started no instance";
+
+    app_.start(program, {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("App initialization completed\n", 60000));
+    QProcessEnvironment environment = app_.processEnvironment();
+    environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-from-the-launcher"));
+    command.setProcessEnvironment(environment);
+    command.start(program, {QStringLiteral("--show-window")});
+    ASSERT_TRUE(command.waitForFinished(30000));
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().constData();
+    EXPECT_TRUE(waitForLog("Command from the command line: show-window, done\n", 10000));
+    EXPECT_TRUE(waitForLog("Opening settings window\n", 10000));
+    EXPECT_EQ(app_.state(), QProcess::Running);
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -35,17 +35,11 @@ protected:
         QString error;
         ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
         // The test client's desktop entry, as an installed application's.
-        const QString applications = desktop_.home().dataHome() + QStringLiteral("/applications");
-        QDir().mkpath(applications);
-        ASSERT_TRUE(testing::writeFile(
-            applications + QLatin1Char('/') + kClientId + QStringLiteral(".desktop"),
-            "[Desktop Entry]\nType=Application\nName=Test Client\nExec=" + WaylandDesktop::testClient().toUtf8() + "\n"));
+        ASSERT_TRUE(desktop_.installTestClientEntry(kClientId));
     }
     void TearDown() override {
         if (HasFailure()) {
-            desktop_.keep(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                          QStringLiteral("-failure"));
-            std::fprintf(stderr, "--- application log ---\n%s\n", desktop_.log().right(6000).constData());
+            desktop_.reportFailure();
         }
         desktop_.stop();
     }

@@ -1,5 +1,6 @@
 #include "tools/wayland_test_support.h"
 
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -439,6 +441,18 @@ bool WaylandDesktop::focus(const QString& application) {
         return true;
     }
     return swaymsg({QStringLiteral("[class=\"^%1$\"] focus").arg(application)}).has_value();
+}
+
+bool WaylandDesktop::installTestClientEntry(const QString& appId) {
+    const QString applications = home_.dataHome() + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    return writeFile(applications + QLatin1Char('/') + appId + QStringLiteral(".desktop"),
+                     "[Desktop Entry]\nType=Application\nName=Test Client\nExec=" + testClient().toUtf8() + "\n");
+}
+
+void WaylandDesktop::reportFailure() {
+    keep(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QStringLiteral("-failure"));
+    std::fprintf(stderr, "--- application log ---\n%s\n", log().right(6000).constData());
 }
 
 bool WaylandDesktop::keep(const QString& name) {

@@ -97,6 +97,10 @@ public:
 
     // The whole screen as grim reads it, saved as <name>.png with the test program's other screenshots.
     bool keep(const QString& name);
+    // The test client's desktop entry under `appId`, as an installed application's.
+    bool installTestClientEntry(const QString& appId);
+    // After a failed test: the screen, kept under the test's name, and the end of the application's log.
+    void reportFailure();
 
 private:
     QProcessEnvironment sessionEnvironment(bool x11) const;

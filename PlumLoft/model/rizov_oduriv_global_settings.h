@@ -18,10 +18,26 @@
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/published.h"
+#include "platform/hotkey/global_hotkey.h"
 
 namespace plumloft {
 
 class SerialQueue;
+
+// How this desktop binds the show-window hotkey, for the settings row that shows it. Kept by the hotkey service.
+struct ShowWindowKeyState {
+    HotKeyBinding binding = HotKeyBinding::grabbed;
+    // What the desktop reports having bound, where it chooses the key; empty until it answers or when it bound none.
+    QString desktopTrigger;
+    // Why the last registration failed, if it did.
+    std::optional<HotKeyStatus> lastFailure;
+    // The desktop's name ($XDG_CURRENT_DESKTOP) and the command that opens the window, for the instructions
+    // shown where the user binds the key.
+    QString desktop;
+    QString showWindowCommand = QStringLiteral("plumloft --show-window");
+
+    bool operator==(const ShowWindowKeyState&) const = default;
+};
 
 // The keys of the app-wide settings in the shared suite. Screens that change a setting store it under its key
 // themselves (there is no central save), so they name the key from here.
@@ -108,6 +124,7 @@ public:
     Published<bool> reloadAppAfterForceQuit{this};
     Published<uint32_t> showWindowShortcutKeyCode{this};
     Published<uint32_t> showWindowShortcutModifiers{this};
+    Published<ShowWindowKeyState> showWindowKeyState{this};
     // Stores itself.
     Published<bool> launchAtLoginIntended{this};
 

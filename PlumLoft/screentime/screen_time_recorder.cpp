@@ -154,7 +154,7 @@ std::optional<ScreenTimeRecorder::FrontItem> ScreenTimeRecorder::currentItem(Dat
     }
     const std::optional<RunningApplication> front = workspace_.frontmostApplication();
     if (!front || front->bundleIdentifier.isEmpty()) {
-        return std::nullopt;
+        return focusedSiteItem(now);
     }
     const QString& bundleId = front->bundleIdentifier;
     if (isScreenTimeIgnored(bundleId)) {
@@ -169,6 +169,27 @@ std::optional<ScreenTimeRecorder::FrontItem> ScreenTimeRecorder::currentItem(Dat
         return FrontItem{QLatin1String(kSiteKeyPrefix) + *lastURL_->host, true, *lastURL_->host, idle};
     }
     return FrontItem{QLatin1String(kAppKeyPrefix) + bundleId, false, bundleId, idle};
+}
+
+std::optional<ScreenTimeRecorder::FrontItem> ScreenTimeRecorder::focusedSiteItem(Date now) {
+    // Only where the desktop cannot say; where it can and names nothing, nothing is in front.
+    if (workspace_.capabilities().frontApplication || !focusedBrowserTab) {
+        return std::nullopt;
+    }
+    const std::optional<FrontTabReport> tab = focusedBrowserTab();
+    if (!tab) {
+        return std::nullopt;
+    }
+    // Kept as every tab read is, so that the site rules and titles apply alike.
+    noteBrowserTab(*tab);
+    if (!lastURL_ || !lastURL_->host || now - lastURL_->at > kTabReportFreshness) {
+        return std::nullopt;
+    }
+    const double idle = inputState_.secondsSinceLastInput().value_or(0);
+    if (idle > kIdleLimit) {
+        return std::nullopt;
+    }
+    return FrontItem{QLatin1String(kSiteKeyPrefix) + *lastURL_->host, true, *lastURL_->host, idle};
 }
 
 bool ScreenTimeRecorder::holdsDisplaySleepAssertion(const QString& bundleId) {

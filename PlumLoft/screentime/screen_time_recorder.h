@@ -54,6 +54,10 @@ public:
     static bool hasShared();
     static void setShared(ScreenTimeRecorder* recorder);
 
+    // Where the desktop cannot tell the application in front: the front tab of the browser whose window has the
+    // focus, as that browser's extension reports it; none when no browser says its window has the focus. Site time
+    // is then still recorded; application time cannot be.
+    std::function<std::optional<FrontTabReport>()> focusedBrowserTab;
     // Called after every sample that found an item, after a change of day and after reloadToday.
     std::function<void()> onChange;
     // Called with the day key of the day that just ended.
@@ -108,6 +112,7 @@ private:
     void tick();
     void rollDayIfNeeded(Date now);
     std::optional<FrontItem> currentItem(Date now);
+    std::optional<FrontItem> focusedSiteItem(Date now);
     bool holdsDisplaySleepAssertion(const QString& bundleId);
     int inputClass(const QString& key) const;
 

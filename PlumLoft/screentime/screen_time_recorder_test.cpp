@@ -321,6 +321,44 @@ TEST_F(ScreenTimeRecorderTest, TabReportsDecideTheSite) {
     }
 }
 
+// A desktop that cannot tell the application in front still gets site time from the browser that says its window
+// has the focus; one that can tell, and names nothing, gets none.
+TEST_F(ScreenTimeRecorderTest, WithoutAFrontApplicationTheFocusedBrowsersTabGivesSiteTime) {
+    const struct {
+        const char* name;
+        bool desktopTellsTheFront;
+        std::optional<QString> focusedAddress;
+        std::vector<QString> keys;
+    } cases[] = {
+        {"focused browser tab", false, QStringLiteral("https://www.example.com/a"), {QStringLiteral("site:example.com")}},
+        {"no browser has the focus", false, std::nullopt, {}},
+        {"a page without a site", false, QStringLiteral("about:blank"), {}},
+        {"the desktop says nothing is in front", true, QStringLiteral("https://www.example.com/a"), {}},
+    };
+    for (const auto& c : cases) {
+        testing::TemporaryHome home;
+        ManualRunLoop loop(localTime(2024, 5, 20, 9, 0, 0));
+        FakeWorkspace workspace;
+        workspace.setAvailable(c.desktopTellsTheFront);
+        recorder_ = std::make_unique<ScreenTimeRecorder>(workspace, input_, nullptr, Defaults::standard());
+        ScreenTimeRecorder& r = *recorder_;
+        r.focusedBrowserTab = [&]() -> std::optional<FrontTabReport> {
+            if (!c.focusedAddress) {
+                return std::nullopt;
+            }
+            return FrontTabReport{*c.focusedAddress, QStringLiteral("Title"), kFirefox.bundleIdentifier, loop.now()};
+        };
+        r.start();
+        loop.advance(10);
+        std::vector<QString> keys;
+        for (const RecordedRun& run : runsOf(r.today())) {
+            keys.push_back(run.key);
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+        recorder_.reset();
+    }
+}
+
 TEST_F(ScreenTimeRecorderTest, TitlesOnlyForListedSitesAndTheWatcherIsToldWhetherToAsk) {
     EXPECT_TRUE(recorder({"example.com"}).wantsTitles());
     ScreenTimeRecorder& r = recorder({});

@@ -101,6 +101,18 @@ View GlobalSettingsView::leftColumn() {
     GlobalSettingsModel* model = model_.get().get();
 
     Views general;
+    if (const QString& desktop = *services->thisDesktop; !desktop.isEmpty()) {
+        general.push_back(VStack(HorizontalAlignment::leading(), 2,
+                                 {Text(QStringLiteral("This Desktop:"))
+                                      .font(theme.regularMediumFont)
+                                      .foregroundColor(*theme.mainThemeDarkForegroundColor),
+                                  Text(desktop)
+                                      .font(theme.regularSmallFont)
+                                      .foregroundColor(*theme.grayColor)
+                                      .fixedSize(false, true)
+                                      .accessibilityIdentifier(QStringLiteral("thisDesktop"))})
+                              .padding(edges::vertical, 8));
+    }
     general.push_back(labelledRow(
         theme, QStringLiteral("Launch at Login:"),
         SettingToggleView(boolBinding(*settings.launchAtLoginIntended, [model](bool on) { model->setLaunchAtLogin(on); }))));
@@ -143,10 +155,9 @@ View GlobalSettingsView::leftColumn() {
         general.push_back(Make<DirectDownloadSettingView>());
     }
     general.push_back(Make<AddToMenuBarSettingView>());
-    general.push_back(ExpandableSettingTopView(
-        QStringLiteral("Show Main Window Shortcut:"),
-        QStringLiteral("Opens the PlumLoft window instantly with a keyboard shortcut. Click to record a new shortcut."),
-        Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
+    general.push_back(ExpandableSettingTopView(QStringLiteral("Show Main Window Shortcut:"),
+                                               ShortcutRecorder::rowDescription(settings),
+                                               Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
 
     std::vector<QString> countOptions;
     for (const QString& option : GlobalSettingsModel::countOpenOptions()) {

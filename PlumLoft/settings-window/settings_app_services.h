@@ -26,6 +26,8 @@ public:
 
     Published<ServiceStatus> loginStatus{this, ServiceStatus::notRegistered};
     Published<RelaunchState> relaunchState{this, RelaunchState::disabled};
+    // What works on this desktop and what does not, in the user's words; empty leaves the line out.
+    Published<QString> thisDesktop{this, QString()};
     // Where the autostart entry lies, shown under the launch-at-login toggle.
     QString loginItemLocation;
 

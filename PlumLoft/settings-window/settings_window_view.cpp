@@ -283,10 +283,8 @@ View SystemGeneralSettings::body() {
         SystemMenuPicker(QStringLiteral("Start of day"), SystemGeneralSettingsModel::startOfDayHourLabels(),
                          *settings.startOfDayHour, [model](int hour) { model->setStartOfDayHour(hour); })));
     general.push_back(SystemCardDivider());
-    general.push_back(SystemValueRow(
-        QStringLiteral("Show main window shortcut"),
-        QStringLiteral("Opens the PlumLoft window instantly with a keyboard shortcut. Click to record a new shortcut."),
-        Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
+    general.push_back(SystemValueRow(QStringLiteral("Show main window shortcut"), ShortcutRecorder::rowDescription(settings),
+                                     Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
     page.push_back(SystemSettingsCard(std::move(general))
                        .onChange<bool>(*settings.reloadAppAfterForceQuit,
                                        [model](const bool&, const bool&) { model->storeRelaunchSetting(); }));

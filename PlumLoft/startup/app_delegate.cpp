@@ -1,5 +1,7 @@
 #include "PlumLoft/startup/app_delegate.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
@@ -38,6 +40,15 @@ AppDelegate*& sharedDelegate() {
 // The shared suite's record of an orderly quit (the relaunch suite keeps one of its own under the same name).
 constexpr char kSharedCleanShutdown[] = "cleanShutdown";
 
+// What the user binds a key to where the desktop binds no key for applications: the short name when the
+// command search path finds this program under it, else the full path.
+QString showWindowCommand(const QString& executable) {
+    const QString name = QFileInfo(executable).fileName();
+    const QString found = name.isEmpty() ? QString() : QStandardPaths::findExecutable(name);
+    const bool onPath = !found.isEmpty() && QFileInfo(found).canonicalFilePath() == QFileInfo(executable).canonicalFilePath();
+    return (onPath ? name : executable) + QStringLiteral(" --show-window");
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Environment environment) : environment_(std::move(environment)) {
@@ -64,7 +75,9 @@ AppDelegate::AppDelegate(Environment environment) : environment_(std::move(envir
         [this] { quitApp(); },
         [this] { installPendingUpdate(); },
     });
-    hotKey_ = std::make_unique<ShowWindowHotKey>(environment_.hotKey, environment_.shared, settings, [this] { openSettings(); });
+    hotKey_ = std::make_unique<ShowWindowHotKey>(
+        environment_.hotKey, environment_.shared, settings, [this] { openSettings(); },
+        showWindowCommand(environment_.mainExecutable));
     prompts_ = std::make_unique<LaunchPrompts>(LaunchPrompts::Environment{
         environment_.shared,
         environment_.standard,

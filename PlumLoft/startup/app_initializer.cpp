@@ -66,10 +66,17 @@ void AppInitializer::blockApp(const PauseConfig& config) {
                                                              {QStringLiteral("isTimeLimited"), false},
                                                              {QStringLiteral("isBlocked"), config.blocked}});
     std::optional<RunningApplication> hidden;
+    bool outOfSight = false;
     const auto running = environment_.workspace.runningApplications(config.bundleId);
     if (!running.empty()) {
         hidden = running.front();
-        environment_.workspace.hide(*hidden);
+        outOfSight = environment_.workspace.hide(*hidden) && environment_.workspace.capabilities().hide;
+    }
+    if (hidden && !outOfSight) {
+        // The desktop keeps no minimised state (or would not hide it): the application stays in sight, so the
+        // pause window covers it at once rather than after the delay.
+        showBlockWindow(hidden, config);
+        return;
     }
     const LivenessToken::Watch alive = liveness_.watch();
     RunLoop::main().postAfter(kShowDelay, [this, alive, hidden, config] {

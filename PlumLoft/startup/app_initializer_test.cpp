@@ -174,6 +174,18 @@ TEST_F(AppInitializerTest, ASecondUnlockReplacesTheFirstRelockTimer) {
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{ APP} Cleaned up relock timer for org.example.Chat"));
 }
 
+TEST_F(AppInitializerTest, WhereTheDesktopCannotHideTheAppTheWindowCoversItAtOnce) {
+    WorkspaceCapabilities noMinimise{true, true, true, false, false};
+    workspace_.setCapabilities(noMinimise);
+    workspace_.userActivates(kChat);
+    requestBlock(chatPause());
+    ASSERT_EQ(made_.size(), 1u) << "no half second in which the app stays in sight";
+    EXPECT_TRUE(windows_[0]->isKeyWindow());
+    EXPECT_TRUE(registry_.hasWindow(kChat.bundleIdentifier));
+    loop_.advance(1);
+    EXPECT_EQ(made_.size(), 1u) << "and no second window after the delay";
+}
+
 TEST_F(AppInitializerTest, AnApplicationThatIsNotRunningStillGetsItsWindow) {
     PauseConfig gone = chatPause();
     gone.bundleId = QStringLiteral("org.example.Gone");

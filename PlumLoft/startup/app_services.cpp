@@ -18,6 +18,7 @@
 #include "PlumLoft/ui-kit/favicon_store.h"
 #include "PlumLoftMacCore/adult_site_list.h"
 #include "platform/browser-bridge/extension_browser_scripting.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/service_settings.h"
@@ -123,6 +124,18 @@ AppServices::AppServices(PlatformServices platform, Options options, GlobalSetti
     recorder_ = std::make_unique<ScreenTimeRecorder>(*platform_.workspace, *platform_.inputState, std::move(lookup),
                                                      Defaults::standard());
     ScreenTimeRecorder::setShared(recorder_.get());
+    if (ExtensionBrowserScripting* bridge = platform_.browserBridge) {
+        // A desktop that does not tell the application in front still has its browsers' extensions say which
+        // browser window has the focus.
+        recorder_->focusedBrowserTab = [bridge]() -> std::optional<FrontTabReport> {
+            for (const auto& browser : bridge->connectedBrowsers()) {
+                if (browser.lastTab && browser.lastTab->focused && !browser.bundleId.isEmpty()) {
+                    return FrontTabReport{browser.lastTab->url, browser.lastTab->title, browser.bundleId, Clock::current().now()};
+                }
+            }
+            return std::nullopt;
+        };
+    }
     engine_->siteBlocker().setTabSink(recorder_.get());
 
     dailyGoalLink_ = std::make_unique<EngineDailyGoalLink>(*engine_);

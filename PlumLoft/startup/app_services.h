@@ -82,6 +82,8 @@ public:
     void terminate();
 
     Workspace& workspace() { return *platform_.workspace; }
+    // The desktop session the platform services were chosen for; null when they were made by other means (tests).
+    DesktopSession* session() { return platform_.session.get(); }
     RizovOdurivGlobalSettings& settings() { return *settings_; }
     RizovOdurivState& engine() { return *engine_; }
     ScreenTimeRecorder& recorder() { return *recorder_; }

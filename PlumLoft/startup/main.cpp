@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "PlumLoft/startup/gallery_arguments.h"
+#include "PlumLoft/startup/instance_command_line.h"
 #include "PlumLoft/startup/plumloft_app.h"
 #include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
@@ -35,9 +37,34 @@ void keepFreedPicturesForReuse() {
 #endif
 }
 
+// `plumloft --show-window` and the other commands talk to the running instance and end: they need neither a
+// display nor the application's settings, and must not start a second instance when none runs.
+int runCommandLineAction(int argc, char** argv) {
+    QCoreApplication commandApplication(argc, argv);
+    const std::optional<SingleInstance::Command> command = instanceCommandFrom(QCoreApplication::arguments());
+    SingleInstance instance;
+    QString message;
+    const int status = runInstanceCommand(instance, *command, message);
+    if (!message.isEmpty()) {
+        std::fprintf(stderr, "plumloft: %s\n", qPrintable(message));
+    }
+    return status;
+}
+
+bool asksForCommandLineAction(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return instanceCommandFrom(arguments).has_value();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (asksForCommandLineAction(argc, argv)) {
+        return runCommandLineAction(argc, argv);
+    }
     keepFreedPicturesForReuse();
     // Without a display the engines still run, on Qt's offscreen platform.
     const bool headless = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -121,6 +148,9 @@ int main(int argc, char** argv) {
         PlumLoftApp app(PlumLoftApp::Options{launchedAsLoginItem});
         running = &app;
         instance.setReopenHandler([&app](std::optional<ProcessId> opener) { app.reopen(opener); });
+        instance.setCommandHandler([&app](SingleInstance::Command command, const QString& activationToken) {
+            return app.runCommand(command, activationToken);
+        });
         // The delegate's launch sequence runs once the platform has finished launching: on the first turn of the loop.
         mainLoop.post([&app] { app.finishLaunching(); });
         status = QApplication::exec();
@@ -128,6 +158,7 @@ int main(int argc, char** argv) {
         // termination work still runs, once.
         app.finishTermination();
         instance.setReopenHandler({});
+        instance.setCommandHandler({});
         running = nullptr;
     }
     RunLoop::setMain(nullptr);

@@ -34,6 +34,7 @@
 #include "PlumLoft/startup/kivo_screen_services.h"
 #include "PlumLoft/startup/kivo_startup_services.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/layer_status_item_surface.h"
 #include "PlumLoft/startup/main_window_services.h"
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/qt_platform_adapters.h"
@@ -57,6 +58,7 @@
 #include "platform/service-management/login_session.h"
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/session/desktop_session.h"
 #include "platform/updates/feed_updater.h"
 #include "platform/workspace/window_level_x11.h"
 #include "viewkit/qt/host_window.h"
@@ -84,6 +86,14 @@ PlumLoftApp::PlumLoftApp(Options options) {
     BlockWindowManager::setShared(blockWindows_.get());
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
+    DesktopSession* session = services_->session();
+    if (session && session->windowBackends().blockWindow == DesktopWindowBackends::BlockWindow::waylandOverlay) {
+        windows_->setOverlayConnection(session->wayland());
+        // Without a tray the status item goes on the same layer shell, at the top right.
+        WaylandConnection* wayland = session->wayland();
+        viewkit::qt::StatusItem::setFallbackSurfaceFactory(
+            [wayland] { return std::make_unique<LayerStatusItemSurface>(*wayland); });
+    }
     appConfig_ = std::make_shared<AppConfig>();
     // The settings live as long as the application; the windows only borrow them.
     const std::shared_ptr<RizovOdurivGlobalSettings> settings(std::shared_ptr<void>(), &services_->settings());
@@ -99,7 +109,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     shell_ = std::make_unique<QtApplicationShell>();
     alerts_ = std::make_unique<MessageBoxAlerts>();
     statusItem_ = std::make_unique<TrayStatusItem>();
-    hotKey_ = std::make_unique<GlobalHotKeyX11>();
+    hotKey_ = session ? session->makeGlobalHotKey() : std::make_unique<GlobalHotKeyX11>();
     updaterAlerts_ = std::make_unique<UpdaterAlerts>(*alerts_);
     const QString executable = QCoreApplication::applicationFilePath();
     updater_ = std::make_unique<FeedUpdater>(
@@ -215,6 +225,7 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+    viewkit::qt::StatusItem::setFallbackSurfaceFactory({});
     kivo_.reset();
 }
 
@@ -273,6 +284,23 @@ void PlumLoftApp::finishLaunching() {
 
 void PlumLoftApp::reopen(std::optional<qint64> opener) {
     delegate_->applicationShouldHandleReopen(opener);
+}
+
+bool PlumLoftApp::runCommand(SingleInstance::Command command, const QString& activationToken) {
+    switch (command) {
+    case SingleInstance::Command::showWindow:
+        // Qt's Wayland shell activates the next window it raises with this token, then forgets it.
+        if (!activationToken.isEmpty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+        }
+        delegate_->openSettings();
+        return true;
+    case SingleInstance::Command::quit:
+        // After the answer: the quit decision may ask the user first, or end the loop.
+        RunLoop::main().post([this] { delegate_->quitApp(); });
+        return true;
+    }
+    return false;
 }
 
 void PlumLoftApp::handleTerminationSignal(int signal) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/process/single_instance.h"
+
 namespace plumloft {
 
 class AppDelegate;
@@ -58,6 +60,8 @@ public:
     void finishLaunching();
     // A reopen request from a later launch, naming the process that opened it.
     void reopen(std::optional<qint64> opener);
+    // A command from `plumloft --show-window` and the like; whether it was carried out.
+    bool runCommand(SingleInstance::Command command, const QString& activationToken);
     // SIGTERM: a quit request from another program, or the end of the login session; SIGINT: the terminal.
     void handleTerminationSignal(int signal);
     // The event loop has ended: the termination work runs unless the quit path ran it already.

@@ -8,6 +8,7 @@
 
 #include "PlumLoft/blocking/pause_session.h"
 #include "PlumLoft/startup/launch_prompts.h"
+#include "PlumLoft/startup/overlay_app_window.h"
 #include "PlumLoft/ui-kit/app_accent.h"
 #include "PlumLoft/ui-kit/request_review_view.h"
 #include "PlumLoft/ui-kit/shortcut_recorder.h"
@@ -156,14 +157,26 @@ QRect QtAppWindows::screenUnderPointer() {
 }
 
 std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& config) {
-    auto window = std::make_shared<std::weak_ptr<HostAppWindow>>();
+    auto window = std::make_shared<std::weak_ptr<AppWindow>>();
     auto session = std::make_shared<PauseSession>(config, PauseSession::Environment{engine_, workspace_, center_, [window] {
                                                                                         if (auto open = window->lock()) {
                                                                                             open->close();
                                                                                         }
                                                                                     }});
+    const PauseContent content = pauseContent_;
+    std::function<viewkit::View()> root = [session, content]() -> viewkit::View {
+        return content ? content(session) : viewkit::EmptyView();
+    };
+    const QString identifier = QStringLiteral("block:") + config.bundleId;
+    if (overlayConnection_ && WaylandOverlay::isOfferedBy(*overlayConnection_)) {
+        // The countdown ends with the window, whoever closed it.
+        auto made = std::make_shared<OverlayAppWindow>(*overlayConnection_, identifier, std::move(root), pauseBackground_,
+                                                       [session] { session->stop(); });
+        *window = made;
+        return made;
+    }
     WindowOptions options;
-    options.identifier = QStringLiteral("block:") + config.bundleId;
+    options.identifier = identifier;
     options.title = QStringLiteral("PlumLoft");
     options.style = viewkit::qt::WindowStyleMask{false, false, false, false, false};
     options.titleVisible = false;
@@ -172,11 +185,9 @@ std::shared_ptr<AppWindow> QtAppWindows::makeBlockWindow(const PauseConfig& conf
     // Without a screen the window still exists, at a size of its own; the level service places it anyway.
     options.contentSize = screen.isEmpty() ? QSizeF(1280, 800) : QSizeF(screen.size());
     options.background = pauseBackground_;
-    const PauseContent content = pauseContent_;
-    auto made = std::make_shared<HostAppWindow>(
-        [session, content]() -> viewkit::View { return content ? content(session) : viewkit::EmptyView(); }, options, false,
-        // The countdown ends with the window, whoever closed it.
-        [session] { session->stop(); });
+    auto made = std::make_shared<HostAppWindow>(std::move(root), options, false,
+                                                // The countdown ends with the window, whoever closed it.
+                                                [session] { session->stop(); });
     *window = made;
     return made;
 }

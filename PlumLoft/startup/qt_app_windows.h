@@ -9,6 +9,8 @@
 
 namespace plumloft {
 
+class WaylandConnection;
+
 class NotificationCenter;
 class PauseSession;
 class RizovOdurivState;
@@ -76,6 +78,9 @@ public:
     // Borderless, over the whole screen under the pointer, above every other window and on every workspace,
     // closable only through code.
     std::shared_ptr<AppWindow> makeBlockWindow(const PauseConfig& config);
+    // On a Wayland compositor with an overlay layer, block windows are put there (see OverlayAppWindow) rather
+    // than in an ordinary window the compositor would tile and let the user switch away from.
+    void setOverlayConnection(WaylandConnection* connection) { overlayConnection_ = connection; }
     // `background` fills the window before its first picture.
     void setPauseContent(PauseContent content, viewkit::Color background) {
         pauseContent_ = std::move(content);
@@ -95,6 +100,7 @@ private:
     Workspace& workspace_;
     NotificationCenter& center_;
     PauseContent pauseContent_;
+    WaylandConnection* overlayConnection_ = nullptr;
     viewkit::Color pauseBackground_ = viewkit::Color::black();
     std::function<viewkit::View()> mainRoot_;
     viewkit::EnvironmentValues mainEnvironment_;

@@ -26,6 +26,7 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
 #include "platform/service-management/xdg_autostart_login_item.h"
+#include "platform/session/desktop_session.h"
 #include "viewkit/qt/host_window.h"
 
 namespace plumloft {
@@ -114,6 +115,14 @@ SettingsWindowServices::SettingsWindowServices(AppServices& services, std::share
         std::shared_ptr<BrowserConnectionStatus>(std::shared_ptr<void>(), &services.engine().siteBlocker().connectionStatus());
     app.browserPermissions = std::shared_ptr<PermissionsStatus>(std::shared_ptr<void>(), &services.engine().permissionStatus());
     app.workspace = &services.workspace();
+    if (DesktopSession* session = services.session()) {
+        // Said again when the desktop turns out not to honour a request.
+        const auto describe = [&app, session, &services] {
+            app.thisDesktop.set(thisDesktopSummary(session->capabilities(services.workspace(), services.inputState())));
+        };
+        describe();
+        mirrors_.push_back(services.workspace().capabilitiesDidChange.connect(describe));
+    }
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) {
         app.shortVersion = version;

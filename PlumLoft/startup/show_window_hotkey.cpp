@@ -8,9 +8,14 @@
 
 namespace plumloft {
 
-ShowWindowHotKey::ShowWindowHotKey(GlobalHotKey& hotKey, Defaults& shared, const RizovOdurivGlobalSettings& settings,
-                                   std::function<void()> openSettings)
-    : hotKey_(hotKey), shared_(shared), settings_(settings), openSettings_(std::move(openSettings)) {}
+ShowWindowHotKey::ShowWindowHotKey(GlobalHotKey& hotKey, Defaults& shared, RizovOdurivGlobalSettings& settings,
+                                   std::function<void()> openSettings, QString showWindowCommand)
+    : hotKey_(hotKey),
+      shared_(shared),
+      settings_(settings),
+      openSettings_(std::move(openSettings)),
+      showWindowCommand_(std::move(showWindowCommand)),
+      desktop_(qEnvironmentVariable("XDG_CURRENT_DESKTOP")) {}
 
 ShowWindowHotKey::~ShowWindowHotKey() = default;
 
@@ -24,6 +29,7 @@ void ShowWindowHotKey::installHotKeyHandler() {
                 RunLoop::main().post(open);
             }
         });
+        bindingChanged_ = hotKey_.bindingChanged.connect([this] { publishState(settings_.showWindowKeyState->lastFailure); });
     }
     const QString keyCodeKey = QString::fromLatin1(SettingsKeys::showWindowHotKeyKeyCode);
     if (!shared_.contains(keyCodeKey)) {
@@ -39,9 +45,23 @@ bool ShowWindowHotKey::registerShowWindowHotKey(uint32_t keyCode, uint32_t modif
     const HotKeyStatus status = hotKey_.registerHotKey({keyCode, modifiers});
     if (status != HotKeyStatus::ok) {
         log(LogCategory::APP, QStringLiteral("Failed to register show-window hotkey: %1").arg(hotKeyStatusNumber(status)));
+        publishState(status);
         return false;
     }
+    publishState(std::nullopt);
     return true;
+}
+
+void ShowWindowHotKey::publishState(std::optional<HotKeyStatus> failure) {
+    ShowWindowKeyState state;
+    state.binding = hotKey_.binding();
+    state.desktopTrigger = hotKey_.desktopTrigger();
+    state.lastFailure = failure;
+    state.desktop = desktop_;
+    state.showWindowCommand = showWindowCommand_;
+    if (state != *settings_.showWindowKeyState) {
+        settings_.showWindowKeyState.set(std::move(state));
+    }
 }
 
 }  // namespace plumloft

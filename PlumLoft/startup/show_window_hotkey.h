@@ -18,8 +18,9 @@ class RizovOdurivGlobalSettings;
 // before the old one is let go, so a refused one leaves the old one working. Main thread.
 class ShowWindowHotKey {
 public:
-    ShowWindowHotKey(GlobalHotKey& hotKey, Defaults& shared, const RizovOdurivGlobalSettings& settings,
-                     std::function<void()> openSettings);
+    // `showWindowCommand` is the command a user binds where the desktop lets no application bind keys.
+    ShowWindowHotKey(GlobalHotKey& hotKey, Defaults& shared, RizovOdurivGlobalSettings& settings,
+                     std::function<void()> openSettings, QString showWindowCommand = QStringLiteral("plumloft --show-window"));
     ~ShowWindowHotKey();
     ShowWindowHotKey(const ShowWindowHotKey&) = delete;
     ShowWindowHotKey& operator=(const ShowWindowHotKey&) = delete;
@@ -29,11 +30,17 @@ public:
     bool registerShowWindowHotKey(uint32_t keyCode, uint32_t modifiers);
 
 private:
+    // Shows the settings what the desktop now says about the key.
+    void publishState(std::optional<HotKeyStatus> failure);
+
     GlobalHotKey& hotKey_;
     Defaults& shared_;
-    const RizovOdurivGlobalSettings& settings_;
+    RizovOdurivGlobalSettings& settings_;
     std::function<void()> openSettings_;
+    QString showWindowCommand_;
+    QString desktop_;
     Subscription pressed_;
+    Subscription bindingChanged_;
     bool installed_ = false;
 };
 

@@ -98,8 +98,7 @@ TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
     // Another program holds the combination: the old one stays registered and stored, the recorder says why.
     system_.markTaken({40, kControl | kCommand});
     recorder.handleRecordedKey(40, kControl | kCommand);
-    EXPECT_EQ(*recorder.validationMessage,
-              QStringLiteral("Ctrl+Super+K could not be registered. It may be in use by another app. Choose another."));
+    EXPECT_EQ(*recorder.validationMessage, QStringLiteral("Ctrl+Super+K is already used by another app. Choose another."));
     EXPECT_TRUE(*recorder.isRecording);
     EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{1, 2560}));
     EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 1);
@@ -123,6 +122,87 @@ TEST_F(ShowWindowHotKeyTest, TheRecorderSavesOnlyWhatCanBeRegistered) {
     recorder.handleRecordedKey(53, kCommand);
     EXPECT_FALSE(*recorder.isRecording);
     EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{12, kOption | kCommand}));
+}
+
+TEST_F(ShowWindowHotKeyTest, TheRecorderSaysWhyTheSystemDidNotTakeAKey) {
+    hotKey_->installHotKeyHandler();
+    const struct {
+        HotKeyStatus status;
+        const char* message;
+    } cases[] = {
+        {HotKeyStatus::alreadyTaken, "Ctrl+Super+K is already used by another app. Choose another."},
+        {HotKeyStatus::keyNotOnKeyboard, "Ctrl+Super+K has no key on this keyboard layout. Choose another."},
+        {HotKeyStatus::invalidCombination, "Ctrl+Super+K can't be used as a shortcut. Choose another."},
+        {HotKeyStatus::unavailable, "This desktop doesn't let apps set shortcuts, so Ctrl+Super+K was not set."},
+        {HotKeyStatus::refused, "Ctrl+Super+K was refused by the desktop. Choose another."},
+    };
+    for (const auto& c : cases) {
+        system_.markTaken({40, kControl | kCommand}, c.status);
+        ShortcutRecorder recorder(*settings_);
+        recorder.startRecording();
+        recorder.handleRecordedKey(40, kControl | kCommand);
+        EXPECT_EQ(*recorder.validationMessage, QString::fromUtf8(c.message));
+        EXPECT_TRUE(*recorder.isRecording);
+        EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{1, 2560})) << "the old key stays";
+    }
+    // A key that is then taken clears the reason.
+    ShortcutRecorder recorder(*settings_);
+    recorder.startRecording();
+    recorder.handleRecordedKey(12, kOption | kCommand);
+    EXPECT_FALSE(*recorder.isRecording);
+    EXPECT_EQ(settings_->showWindowKeyState->lastFailure, std::nullopt);
+}
+
+TEST_F(ShowWindowHotKeyTest, WhereTheDesktopPicksTheKeyTheRowShowsTheKeyItBound) {
+    hotKey_->installHotKeyHandler();
+    ShortcutRecorder recorder(*settings_);
+    system_.setBinding(HotKeyBinding::chosenByDesktop);
+    EXPECT_EQ(recorder.label(), QStringLiteral("Alt+Shift+S")) << "before the desktop answers, the key asked for";
+    system_.setBinding(HotKeyBinding::chosenByDesktop, QStringLiteral("Super+P"));
+    EXPECT_EQ(recorder.label(), QStringLiteral("Super+P"));
+    // The user binds another key in the desktop's own settings.
+    system_.setBinding(HotKeyBinding::chosenByDesktop, QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(recorder.label(), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(recorder.commandBindingInstructions(), std::nullopt);
+    EXPECT_THAT(ShortcutRecorder::rowDescription(*settings_).toStdString(), HasSubstr("The desktop has the final say"));
+}
+
+TEST_F(ShowWindowHotKeyTest, WhereNoAppMayBindKeysTheRowSaysHowToBindTheCommand) {
+    qputenv("XDG_CURRENT_DESKTOP", "sway");
+    hotKey_ = std::make_unique<ShowWindowHotKey>(
+        system_, sharedDefaults(), *settings_, [this] { ++opened_; }, QStringLiteral("/opt/plumloft/bin/plumloft --show-window"));
+    hotKey_->installHotKeyHandler();
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    ShortcutRecorder recorder(*settings_);
+    EXPECT_EQ(recorder.commandBindingInstructions(), std::nullopt);
+    system_.setBinding(HotKeyBinding::boundByUser);
+    EXPECT_EQ(recorder.commandBindingInstructions(),
+              QStringLiteral("This desktop doesn't let apps set shortcuts. Add this line to your sway config, then reload "
+                             "it:\nbindsym Mod1+Shift+s exec /opt/plumloft/bin/plumloft --show-window"));
+    EXPECT_THAT(ShortcutRecorder::rowDescription(*settings_).toStdString(), ::testing::Not(HasSubstr("Click to record")));
+}
+
+TEST(ShortcutRecorderInstructionsTest, WritesTheLineEachDesktopsConfigurationTakes) {
+    const QString command = QStringLiteral("plumloft --show-window");
+    const struct {
+        const char* desktop;
+        uint32_t keyCode;
+        uint32_t modifiers;
+        const char* line;
+    } cases[] = {
+        {"sway", 1, kOption | kShift, "bindsym Mod1+Shift+s exec plumloft --show-window"},
+        {"sway", 0x31, kControl | kCommand, "bindsym Ctrl+Mod4+space exec plumloft --show-window"},
+        {"Hyprland", 0x60, kCommand | kShift, "bind = SHIFT SUPER, F5, exec, plumloft --show-window"},
+        // Desktops without a configuration line, or none named: the command to bind in its settings.
+        {"river", 1, kOption, "add a custom shortcut that runs:\nplumloft --show-window"},
+        {"", 1, kOption, "add a custom shortcut that runs:\nplumloft --show-window"},
+    };
+    for (const auto& c : cases) {
+        const QString text =
+            ShortcutRecorder::commandBindingInstructions(QString::fromLatin1(c.desktop), c.keyCode, c.modifiers, command);
+        EXPECT_THAT(text.toStdString(), HasSubstr(c.line)) << c.desktop;
+        EXPECT_THAT(text.toStdString(), HasSubstr("This desktop doesn't let apps set shortcuts.")) << c.desktop;
+    }
 }
 
 TEST_F(ShowWindowHotKeyTest, DisplayTextForTheSettingsEvent) {

@@ -118,6 +118,24 @@ std::optional<uint32_t> keysymOf(const viewkit::KeyPress& press) {
     return keysymOfSpecialKey(press.key);
 }
 
+// Why the system did not take a combination, in the user's words.
+QString refusalMessage(const QString& combination, std::optional<HotKeyStatus> status) {
+    switch (status.value_or(HotKeyStatus::refused)) {
+    case HotKeyStatus::alreadyTaken:
+        return combination + QStringLiteral(" is already used by another app. Choose another.");
+    case HotKeyStatus::keyNotOnKeyboard:
+        return combination + QStringLiteral(" has no key on this keyboard layout. Choose another.");
+    case HotKeyStatus::invalidCombination:
+        return combination + QStringLiteral(" can't be used as a shortcut. Choose another.");
+    case HotKeyStatus::unavailable:
+        return QStringLiteral("This desktop doesn't let apps set shortcuts, so ") + combination + QStringLiteral(" was not set.");
+    case HotKeyStatus::ok:
+    case HotKeyStatus::refused:
+        break;
+    }
+    return combination + QStringLiteral(" was refused by the desktop. Choose another.");
+}
+
 }  // namespace
 
 ShortcutRecorder::ShortcutRecorder(RizovOdurivGlobalSettings& settings) : settings_(settings) {}
@@ -126,7 +144,61 @@ QString ShortcutRecorder::label() const {
     if (*isRecording) {
         return QStringLiteral("Press shortcut\u2026");
     }
+    const ShowWindowKeyState& state = *settings_.showWindowKeyState;
+    if (state.binding == HotKeyBinding::chosenByDesktop && !state.desktopTrigger.isEmpty()) {
+        return state.desktopTrigger;
+    }
     return ShortcutFormatter::displayString(*settings_.showWindowShortcutKeyCode, *settings_.showWindowShortcutModifiers);
+}
+
+QString ShortcutRecorder::rowDescription(const RizovOdurivGlobalSettings& settings) {
+    const QString opens = QStringLiteral("Opens the PlumLoft window instantly with a keyboard shortcut.");
+    switch (settings.showWindowKeyState->binding) {
+    case HotKeyBinding::grabbed:
+        break;
+    case HotKeyBinding::chosenByDesktop:
+        return opens + QStringLiteral(" The desktop has the final say on the key: click to ask it for another.");
+    case HotKeyBinding::boundByUser:
+        return opens;
+    }
+    return opens + QStringLiteral(" Click to record a new shortcut.");
+}
+
+std::optional<QString> ShortcutRecorder::commandBindingInstructions() const {
+    const ShowWindowKeyState& state = *settings_.showWindowKeyState;
+    if (state.binding != HotKeyBinding::boundByUser) {
+        return std::nullopt;
+    }
+    return commandBindingInstructions(state.desktop, *settings_.showWindowShortcutKeyCode, *settings_.showWindowShortcutModifiers,
+                                      state.showWindowCommand);
+}
+
+QString ShortcutRecorder::commandBindingInstructions(const QString& desktop, uint32_t keyCode, uint32_t modifiers,
+                                                     const QString& command) {
+    const QString intro = QStringLiteral("This desktop doesn't let apps set shortcuts. ");
+    const std::optional<std::string> key = keysymNameForKeyCode(keyCode);
+    const QStringList desktops = desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const auto names = [modifiers](const char* control, const char* alt, const char* shift, const char* super) {
+        QStringList parts;
+        for (const auto& [mask, name] : {std::pair{kControlMask, control}, std::pair{kOptionMask, alt},
+                                         std::pair{kShiftMask, shift}, std::pair{kCommandMask, super}}) {
+            if (modifiers & mask) {
+                parts << QString::fromLatin1(name);
+            }
+        }
+        return parts;
+    };
+    if (key && desktops.contains(QLatin1String("sway"), Qt::CaseInsensitive)) {
+        const QStringList parts = names("Ctrl", "Mod1", "Shift", "Mod4") << QString::fromStdString(*key);
+        return intro + QStringLiteral("Add this line to your sway config, then reload it:\nbindsym %1 exec %2")
+                           .arg(parts.join(QLatin1Char('+')), command);
+    }
+    if (key && desktops.contains(QLatin1String("Hyprland"), Qt::CaseInsensitive)) {
+        return intro +
+               QStringLiteral("Add this line to your Hyprland config:\nbind = %1, %2, exec, %3")
+                   .arg(names("CTRL", "ALT", "SHIFT", "SUPER").join(QLatin1Char(' ')), QString::fromStdString(*key), command);
+    }
+    return intro + QStringLiteral("In its keyboard settings, add a custom shortcut that runs:\n%1").arg(command);
 }
 
 void ShortcutRecorder::startRecording() {
@@ -164,9 +236,10 @@ void ShortcutRecorder::handleRecordedKey(uint32_t keyCode, uint32_t modifiers) {
     settings_.showWindowShortcutKeyCode.set(keyCode);
     settings_.showWindowShortcutModifiers.set(modifiers);
     if (!settings_.saveShowWindowShortcut()) {
-        // The settings went back to the combination still in force; the user may try another.
-        validationMessage.set(ShortcutFormatter::displayString(keyCode, modifiers) +
-                              QStringLiteral(" could not be registered. It may be in use by another app. Choose another."));
+        // The settings went back to the combination still in force; the user may try another, and is told why
+        // this one was not taken.
+        validationMessage.set(
+            refusalMessage(ShortcutFormatter::displayString(keyCode, modifiers), settings_.showWindowKeyState->lastFailure));
         return;
     }
     stopRecording();

@@ -38,8 +38,18 @@ public:
     Published<bool> isRecording{this, false};
     Published<std::optional<QString>> validationMessage{this};
 
-    // "Press shortcut…" while recording, else the stored combination (Alt+Shift+S).
+    // "Press shortcut…" while recording, else the key in force: the one the desktop reports having bound where
+    // it chooses, otherwise the stored combination (Alt+Shift+S).
     QString label() const;
+    // The settings row's description of the shortcut, as this desktop binds it.
+    static QString rowDescription(const RizovOdurivGlobalSettings& settings);
+    // Where the desktop lets no application bind keys: how to bind one to the command that opens the window, in
+    // place of the recorder. Absent where the recorder works.
+    std::optional<QString> commandBindingInstructions() const;
+    // The instructions for `desktop` ($XDG_CURRENT_DESKTOP), written with the stored combination where the
+    // desktop's configuration takes a line for it.
+    static QString commandBindingInstructions(const QString& desktop, uint32_t keyCode, uint32_t modifiers,
+                                              const QString& command);
     void startRecording();
     void stopRecording();
     // A key pressed while recording.

@@ -20,6 +20,8 @@ struct ShortcutRecorderStyle {
     double cornerRadius = 6;
     double outline = 1;
     double messageSize = 11;
+    // Room for a configuration line where the user binds the key.
+    double instructionsWidth = 340;
 };
 
 const ShortcutRecorderStyle& shortcutRecorderStyle() {
@@ -36,6 +38,29 @@ View ShortcutRecorderView::body() {
     const AppConfig& theme = *theme_;
     const std::shared_ptr<ShortcutRecorder> recorder = recorder_.get();
     const bool recording = *recorder->isRecording;
+    if (const std::optional<QString> instructions = recorder->commandBindingInstructions()) {
+        // Nothing to record here: the user binds the key in the desktop's configuration. The line to copy stands
+        // apart, in a fixed-width face and unbroken, so that what is selected is what the configuration takes.
+        const qsizetype lineBreak = instructions->indexOf(QLatin1Char('\n'));
+        Views parts;
+        parts.push_back(Text(instructions->left(lineBreak))
+                            .font(Font::system(s.messageSize))
+                            .foregroundStyle(*theme.mainThemeDarkForegroundColor)
+                            .multilineTextAlignment(TextAlignment::Trailing)
+                            .fixedSize(false, true));
+        if (lineBreak >= 0) {
+            parts.push_back(Text(instructions->mid(lineBreak + 1))
+                                .font(Font::system(s.messageSize, Font::Weight::Regular, Font::Design::Monospaced))
+                                .foregroundStyle(*theme.mainThemeDarkForegroundColor)
+                                .fixedSize(true, true));
+        }
+        return VStack(HorizontalAlignment::trailing(), s.spacing, std::move(parts))
+            .textSelection()
+            .frame({.width = s.instructionsWidth, .alignment = Alignment::trailing()})
+            .accessibilityElement(AccessibilityChildBehavior::Combine)
+            .accessibilityLabel(*instructions)
+            .accessibilityIdentifier(QString::fromLatin1(shortcutrecorderids::instructions));
+    }
 
     View label = Text(recorder->label())
                      .font(theme.regularMediumFont)

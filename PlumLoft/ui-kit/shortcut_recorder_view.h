@@ -14,6 +14,7 @@ class AppConfig;
 namespace shortcutrecorderids {
 inline constexpr char button[] = "shortcutRecorder.button";
 inline constexpr char message[] = "shortcutRecorder.message";
+inline constexpr char instructions[] = "shortcutRecorder.instructions";
 }  // namespace shortcutrecorderids
 
 // The settings pages' recorder of the show-window shortcut: a small outlined button that shows the stored

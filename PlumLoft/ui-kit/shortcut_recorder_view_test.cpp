@@ -68,7 +68,7 @@ class ShortcutRecorderViewTest : public testing::GlobalSettingsFixture {
 protected:
     ShortcutRecorderViewTest() { viewkit::qt::registerApplicationResources(); }
 
-    std::unique_ptr<HeadlessHost> show(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark) {
+    std::unique_ptr<HeadlessHost> show(viewkit::ColorScheme scheme = viewkit::ColorScheme::Dark, QSizeF size = QSizeF(200, 110)) {
         return std::make_unique<HeadlessHost>(
             [this] {
                 // As the settings page places it: on the theme's background, at the trailing edge of a row.
@@ -80,7 +80,7 @@ protected:
                             .alignment = viewkit::Alignment::topTrailing()})
                     .background(viewkit::View(*theme_->mainThemeBackgroundColor));
             },
-            QSizeF(200, 110), testing::appEnvironment(scheme));
+            size, testing::appEnvironment(scheme));
     }
     QString buttonText(HeadlessHost& host) { return host.findId(shortcutrecorderids::button).text(); }
 
@@ -124,6 +124,20 @@ TEST_F(ShortcutRecorderViewTest, EscapeAndAnotherKeyWindowEndTheRecordingWithout
     EXPECT_EQ(buttonText(*host), QStringLiteral("Alt+Shift+S"));
     EXPECT_TRUE(host->findId(shortcutrecorderids::message)) << "the reason stays after the recording ends by itself";
     EXPECT_TRUE(services_.registered.empty());
+}
+
+TEST_F(ShortcutRecorderViewTest, WhereTheUserBindsTheKeyTheLineToBindShowsInPlaceOfTheButton) {
+    ShowWindowKeyState state;
+    state.binding = HotKeyBinding::boundByUser;
+    state.desktop = QStringLiteral("sway");
+    settings_->showWindowKeyState.set(state);
+    auto host = show(viewkit::ColorScheme::Dark, QSizeF(380, 110));
+    EXPECT_FALSE(host->findId(shortcutrecorderids::button)) << "nothing to record on this desktop";
+    // The line to copy is a text of its own, after the explanation.
+    EXPECT_EQ(host->findId(shortcutrecorderids::instructions).text(),
+              QStringLiteral("This desktop doesn't let apps set shortcuts. Add this line to your sway config, then reload "
+                             "it: bindsym Mod1+Shift+s exec plumloft --show-window"));
+    testing::expectMatchesGolden(host->snapshot(), QStringLiteral("PlumLoft/ui-kit/testdata/shortcut_recorder_command_dark.png"));
 }
 
 TEST_F(ShortcutRecorderViewTest, StatesMatchTheirGoldens) {

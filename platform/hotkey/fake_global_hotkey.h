@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include <map>
 #include <vector>
 
 #include "platform/hotkey/global_hotkey.h"
@@ -16,8 +16,8 @@ public:
         if (!available_) {
             return HotKeyStatus::unavailable;
         }
-        if (taken_.count({combination.keyCode, combination.modifiers})) {
-            return HotKeyStatus::alreadyTaken;
+        if (const auto refused = refused_.find({combination.keyCode, combination.modifiers}); refused != refused_.end()) {
+            return refused->second;
         }
         registered_ = combination;
         return HotKeyStatus::ok;
@@ -26,7 +26,18 @@ public:
     std::optional<HotKeyCombination> registeredHotKey() const override { return registered_; }
 
     void setAvailable(bool available) { available_ = available; }
-    void markTaken(HotKeyCombination combination) { taken_.insert({combination.keyCode, combination.modifiers}); }
+    // Registering `combination` fails with `status` from now on.
+    void markTaken(HotKeyCombination combination, HotKeyStatus status = HotKeyStatus::alreadyTaken) {
+        refused_[{combination.keyCode, combination.modifiers}] = status;
+    }
+    HotKeyBinding binding() const override { return binding_; }
+    QString desktopTrigger() const override { return trigger_; }
+    // The desktop answers, or the user binds another key in its settings.
+    void setBinding(HotKeyBinding binding, const QString& trigger = QString()) {
+        binding_ = binding;
+        trigger_ = trigger;
+        bindingChanged.send();
+    }
     // The user presses `combination`: the signal fires only when it is the registered one.
     void press(HotKeyCombination combination) {
         if (registered_ && *registered_ == combination) {
@@ -38,7 +49,9 @@ public:
 private:
     bool available_ = true;
     std::optional<HotKeyCombination> registered_;
-    std::set<std::pair<uint32_t, uint32_t>> taken_;
+    std::map<std::pair<uint32_t, uint32_t>, HotKeyStatus> refused_;
+    HotKeyBinding binding_ = HotKeyBinding::grabbed;
+    QString trigger_;
     std::vector<HotKeyCombination> attempts_;
 };
 

@@ -44,6 +44,18 @@ inline int hotKeyStatusNumber(HotKeyStatus status) {
     return static_cast<int>(status);
 }
 
+// Who picks the key on this desktop.
+enum class HotKeyBinding {
+    // The application grabs the combination it is given (X11).
+    grabbed,
+    // The desktop binds the key, taking the combination as a preference, and says which key it bound (the
+    // global shortcuts portal): `desktopTrigger` is what the user must press.
+    chosenByDesktop,
+    // Applications cannot bind keys here: the user binds one to `plumloft --show-window` in the desktop's own
+    // configuration.
+    boundByUser,
+};
+
 // The one system-wide hotkey of the application. Registering takes the new combination first and only then
 // releases the previous one, so when the new one fails the old one stays active. `pressed` is sent on the main
 // thread once per key press.
@@ -57,7 +69,14 @@ public:
     // The combination that is active now, if any.
     virtual std::optional<HotKeyCombination> registeredHotKey() const = 0;
 
+    virtual HotKeyBinding binding() const { return HotKeyBinding::grabbed; }
+    // With `chosenByDesktop`: the key as the desktop describes the one it bound ("Shift+Alt+S"); empty while it
+    // has not answered or when it bound none.
+    virtual QString desktopTrigger() const { return {}; }
+
     Signal<> pressed;
+    // `binding` or `desktopTrigger` changed: the desktop answered, or the user changed the key in its settings.
+    Signal<> bindingChanged;
 };
 
 }  // namespace plumloft

@@ -1,6 +1,7 @@
 #include "platform/hotkey/key_code_table.h"
 
 #include <array>
+#include <string>
 
 namespace plumloft {
 namespace {
@@ -48,7 +49,45 @@ constexpr std::array kKeys = {
     KeyRow{0x67, 0xFFC8}, KeyRow{0x6F, 0xFFC9},  // F1 to F12
 };
 
+// The X keysym names, which key bindings and trigger notations write; letters and digits are themselves.
+struct KeyName {
+    uint32_t keysym;
+    const char* name;
+};
+constexpr KeyName kKeyNames[] = {
+    {0x0020, "space"},     {'=', "equal"},          {'-', "minus"},         {']', "bracketright"},   {'[', "bracketleft"},
+    {'\'', "apostrophe"},  {';', "semicolon"},      {'\\', "backslash"},    {',', "comma"},          {'/', "slash"},
+    {'.', "period"},       {'`', "grave"},          {0xFFAE, "KP_Decimal"}, {0xFFAA, "KP_Multiply"}, {0xFFAB, "KP_Add"},
+    {0xFFAF, "KP_Divide"}, {0xFFAD, "KP_Subtract"}, {0xFFBD, "KP_Equal"},   {0xFF8D, "KP_Enter"},    {0xFF0B, "Clear"},
+    {0xFF0D, "Return"},    {0xFF09, "Tab"},         {0xFF08, "BackSpace"},  {0xFF1B, "Escape"},      {0xFFFF, "Delete"},
+    {0xFF50, "Home"},      {0xFF57, "End"},         {0xFF55, "Prior"},      {0xFF56, "Next"},        {0xFF63, "Insert"},
+    {0xFF51, "Left"},      {0xFF53, "Right"},       {0xFF52, "Up"},         {0xFF54, "Down"},
+};
+
+std::optional<std::string> keysymName(uint32_t keysym) {
+    if ((keysym >= 'a' && keysym <= 'z') || (keysym >= '0' && keysym <= '9')) {
+        return std::string(1, static_cast<char>(keysym));
+    }
+    if (keysym >= 0xFFB0 && keysym <= 0xFFB9) {
+        return "KP_" + std::to_string(keysym - 0xFFB0);
+    }
+    if (keysym >= 0xFFBE && keysym <= 0xFFC9) {
+        return "F" + std::to_string(keysym - 0xFFBE + 1);
+    }
+    for (const KeyName& entry : kKeyNames) {
+        if (entry.keysym == keysym) {
+            return std::string(entry.name);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> keysymNameForKeyCode(uint32_t keyCode) {
+    const std::optional<uint32_t> keysym = keysymForKeyCode(keyCode);
+    return keysym ? keysymName(*keysym) : std::nullopt;
+}
 
 std::optional<uint32_t> keysymForKeyCode(uint32_t keyCode) {
     for (const KeyRow& row : kKeys) {

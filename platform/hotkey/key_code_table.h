@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace plumloft {
 
@@ -11,5 +12,8 @@ namespace plumloft {
 std::optional<uint32_t> keysymForKeyCode(uint32_t keyCode);
 // The reverse, for a shortcut recorder that reads key symbols from key events.
 std::optional<uint32_t> keyCodeForKeysym(uint32_t keysym);
+// The X keysym name of the code's key ("s", "space", "F5", "KP_1"), as key bindings in desktop configurations
+// and the shortcuts portal write keys.
+std::optional<std::string> keysymNameForKeyCode(uint32_t keyCode);
 
 }  // namespace plumloft

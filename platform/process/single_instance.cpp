@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/foundation/text_logger.h"
 
@@ -15,9 +16,52 @@ namespace plumloft {
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
-// "reopen " and a process id or "-", then a line feed: anything longer is not ours.
-constexpr qint64 kLongestRequest = 40;
+// Opening the main window for the first time builds all its screens: the answer may take a few seconds.
+constexpr int kCommandAnswerTimeoutMs = 15000;
+// "reopen " and a process id or "-", or "command ", a name and an activation token or "-", then a line feed:
+// anything longer is not ours.
+constexpr qint64 kLongestRequest = 512;
+constexpr qsizetype kLongestToken = 400;
 const QByteArray kRequestVerb = QByteArrayLiteral("reopen ");
+const QByteArray kCommandVerb = QByteArrayLiteral("command ");
+const QByteArray kDoneAnswer = QByteArrayLiteral("done");
+const QByteArray kRefusedAnswer = QByteArrayLiteral("refused");
+
+struct CommandName {
+    SingleInstance::Command command;
+    QByteArray name;
+};
+const CommandName kCommandNames[] = {
+    {SingleInstance::Command::showWindow, QByteArrayLiteral("show-window")},
+    {SingleInstance::Command::quit, QByteArrayLiteral("quit")},
+};
+
+QByteArray nameOf(SingleInstance::Command command) {
+    for (const CommandName& entry : kCommandNames) {
+        if (entry.command == command) {
+            return entry.name;
+        }
+    }
+    return {};
+}
+
+std::optional<SingleInstance::Command> commandNamed(const QByteArray& name) {
+    for (const CommandName& entry : kCommandNames) {
+        if (entry.name == name) {
+            return entry.command;
+        }
+    }
+    return std::nullopt;
+}
+
+// Activation tokens are opaque printable words; anything else (spaces, control characters) would break the line
+// format or is not a token, and is not passed on.
+bool isUsableToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > kLongestToken) {
+        return false;
+    }
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
 
 bool peerIsThisUser(const QLocalSocket& socket) {
     ucred credentials{};
@@ -85,6 +129,34 @@ bool SingleInstance::sendReopenRequest(std::optional<ProcessId> opener) {
     return written;
 }
 
+SingleInstance::CommandResult SingleInstance::sendCommand(Command command, const QString& activationToken) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        return CommandResult::notRunning;
+    }
+    const QByteArray token = activationToken.toLatin1();
+    socket.write(kCommandVerb + nameOf(command) + ' ' + (isUsableToken(token) ? token : QByteArrayLiteral("-")) + '\n');
+    if (!socket.waitForBytesWritten(kConnectTimeoutMs)) {
+        return CommandResult::noAnswer;
+    }
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(kCommandAnswerTimeoutMs)) {
+            return CommandResult::noAnswer;
+        }
+    }
+    const QByteArray answer = socket.readLine(kLongestRequest).trimmed();
+    socket.disconnectFromServer();
+    if (answer == kDoneAnswer) {
+        return CommandResult::done;
+    }
+    return answer == kRefusedAnswer ? CommandResult::refused : CommandResult::noAnswer;
+}
+
+void SingleInstance::setCommandHandler(std::function<bool(Command, const QString&)> handler) {
+    commandHandler_ = std::move(handler);
+}
+
 void SingleInstance::setReopenHandler(std::function<void(std::optional<ProcessId>)> handler) {
     handler_ = std::move(handler);
 }
@@ -107,16 +179,33 @@ void SingleInstance::acceptConnections() {
                 }
                 return;
             }
-            const QByteArray line = socket->readLine(kLongestRequest + 1).trimmed();
-            socket->disconnectFromServer();
-            if (!line.startsWith(kRequestVerb)) {
-                return;
-            }
-            if (handler_) {
-                handler_(parsePid(line.mid(kRequestVerb.size())));
-            }
+            handleLine(*socket, socket->readLine(kLongestRequest + 1).trimmed());
         });
     }
+}
+
+void SingleInstance::handleLine(QLocalSocket& socket, const QByteArray& line) {
+    if (line.startsWith(kRequestVerb)) {
+        socket.disconnectFromServer();
+        if (handler_) {
+            handler_(parsePid(line.mid(kRequestVerb.size())));
+        }
+        return;
+    }
+    const QList<QByteArray> words =
+        line.startsWith(kCommandVerb) ? line.mid(kCommandVerb.size()).split(' ') : QList<QByteArray>();
+    const std::optional<Command> command = words.size() == 2 ? commandNamed(words[0]) : std::nullopt;
+    if (!command) {
+        socket.disconnectFromServer();
+        return;
+    }
+    const QString token = words[1] != "-" && isUsableToken(words[1]) ? QString::fromLatin1(words[1]) : QString();
+    const bool acted = commandHandler_ && commandHandler_(*command, token);
+    log(LogCategory::APP, QStringLiteral("Command from the command line: %1, %2")
+                              .arg(QString::fromLatin1(words[0]), acted ? QStringLiteral("done") : QStringLiteral("refused")));
+    socket.write((acted ? kDoneAnswer : kRefusedAnswer) + '\n');
+    socket.flush();
+    socket.disconnectFromServer();
 }
 
 }  // namespace plumloft

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 
 #include "platform/foundation/text_logger.h"
+#include "platform/hotkey/global_hotkey_portal.h"
+#include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/input-state/input_state_linux.h"
 #include "platform/input-state/input_state_wayland.h"
 #include "platform/wayland/wayland_connection.h"
@@ -67,6 +69,26 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
     return backends;
 }
 
+DesktopWindowBackends chooseWindowBackends(const DesktopSessionFacts& facts) {
+    DesktopWindowBackends backends;
+    switch (facts.type) {
+    case DesktopSessionFacts::Type::x11:
+        backends.hotKey = DesktopWindowBackends::HotKey::x11Grab;
+        break;
+    case DesktopSessionFacts::Type::wayland:
+        // The portal is reached over the session bus, whether or not the compositor answered.
+        backends.hotKey = DesktopWindowBackends::HotKey::desktopPortal;
+        backends.blockWindow = facts.waylandConnected && offers(facts, "zwlr_layer_shell_v1") && offers(facts, "wl_shm") &&
+                                       offers(facts, "wl_compositor")
+                                   ? DesktopWindowBackends::BlockWindow::waylandOverlay
+                                   : DesktopWindowBackends::BlockWindow::fullScreenWindow;
+        break;
+    case DesktopSessionFacts::Type::none:
+        break;
+    }
+    return backends;
+}
+
 QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
     if (capabilities.type == DesktopSessionFacts::Type::none) {
         return QStringLiteral(
@@ -103,6 +125,10 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
             "such as sway.");
     } else if (!workspace.hide) {
         sentences << QStringLiteral("Apps cannot be minimised here, so the pause window covers a paused app instead.");
+    }
+    if (!capabilities.pauseWindowHoldsFocus) {
+        sentences << QStringLiteral(
+            "The pause window is an ordinary window here, so it can be left by switching to another window.");
     }
     if (!capabilities.idleTime) {
         sentences << QStringLiteral("Time away from the computer is not noticed.");
@@ -159,7 +185,34 @@ std::unique_ptr<DesktopSession> DesktopSession::detect() {
 }
 
 DesktopSession::DesktopSession(DesktopSessionFacts facts, std::unique_ptr<WaylandConnection> wayland)
-    : facts_(std::move(facts)), backends_(chooseDesktopBackends(facts_)), wayland_(std::move(wayland)) {}
+    : facts_(std::move(facts)),
+      backends_(chooseDesktopBackends(facts_)),
+      windowBackends_(chooseWindowBackends(facts_)),
+      wayland_(std::move(wayland)) {
+    switch (windowBackends_.blockWindow) {
+    case DesktopWindowBackends::BlockWindow::x11Level:
+        break;
+    case DesktopWindowBackends::BlockWindow::waylandOverlay:
+        logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
+                QStringLiteral("Block window backend: the compositor's overlay layer"));
+        break;
+    case DesktopWindowBackends::BlockWindow::fullScreenWindow:
+        logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
+                QStringLiteral("Block window backend: a full-screen window (no overlay layer here; it can be left by "
+                               "switching windows)"));
+        break;
+    }
+}
+
+std::unique_ptr<GlobalHotKey> DesktopSession::makeGlobalHotKey() {
+    if (windowBackends_.hotKey == DesktopWindowBackends::HotKey::desktopPortal) {
+        logOnce(LogCategory::APP, QStringLiteral("Show-window hotkey backend"),
+                QStringLiteral("Show-window hotkey backend: the desktop's shortcuts portal"));
+        return std::make_unique<GlobalHotKeyPortal>([] { return QDBusConnection::sessionBus(); });
+    }
+    // Without a display it answers every registration "unavailable" itself.
+    return std::make_unique<GlobalHotKeyX11>();
+}
 
 DesktopSession::~DesktopSession() = default;
 
@@ -231,6 +284,7 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
     capabilities.workspaceThroughWindowScript = backends_.workspace == DesktopBackends::Workspace::kwinScript;
+    capabilities.pauseWindowHoldsFocus = windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow;
     return capabilities;
 }
 

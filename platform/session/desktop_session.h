@@ -10,6 +10,7 @@
 
 namespace plumloft {
 
+class GlobalHotKey;
 class InputState;
 class KWinScriptBridge;
 class WaylandConnection;
@@ -40,6 +41,21 @@ struct DesktopBackends {
     bool operator==(const DesktopBackends&) const = default;
 };
 
+// The backends of what PlumLoft itself puts on the screen and binds: the show-window key and the pause window.
+struct DesktopWindowBackends {
+    // A key grab (X11); the desktop's global shortcuts portal, which binds the key itself or says the user must
+    // bind `plumloft --show-window` (Wayland); none without a display.
+    enum class HotKey { x11Grab, desktopPortal, none };
+    // The pause window: X11's window states; the compositor's overlay layer; an ordinary full-screen window where
+    // the compositor has no overlay layer (the user can switch away from it).
+    enum class BlockWindow { x11Level, waylandOverlay, fullScreenWindow };
+    HotKey hotKey = HotKey::none;
+    BlockWindow blockWindow = BlockWindow::x11Level;
+
+    bool operator==(const DesktopWindowBackends&) const = default;
+};
+DesktopWindowBackends chooseWindowBackends(const DesktopSessionFacts& facts);
+
 // Picks the backends from the facts. Under Wayland the X11 display is Xwayland's, whose active window and input
 // cover X clients only: X11 backends are never chosen there, whatever $DISPLAY says.
 DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts);
@@ -51,6 +67,8 @@ struct DesktopCapabilities {
     WorkspaceCapabilities workspace;
     bool idleTime = false;
     bool inputCounts = false;
+    // The pause window stays over the app until the pause ends; false where it is an ordinary window.
+    bool pauseWindowHoldsFocus = true;
     // The front application comes from PlumLoft's script in the desktop's window manager (which may stop it).
     bool workspaceThroughWindowScript = false;
 };
@@ -80,6 +98,8 @@ public:
     // `ownApplication` and `ownAppId` say which windows are PlumLoft's own.
     std::unique_ptr<Workspace> makeWorkspace(const RunningApplication& ownApplication, const QString& ownAppId);
     std::unique_ptr<InputState> makeInputState();
+    std::unique_ptr<GlobalHotKey> makeGlobalHotKey();
+    const DesktopWindowBackends& windowBackends() const { return windowBackends_; }
     // The capabilities now (they change when the compositor turns out not to honour a request).
     DesktopCapabilities capabilities(const Workspace& workspace, InputState& inputState) const;
 
@@ -88,6 +108,7 @@ private:
 
     DesktopSessionFacts facts_;
     DesktopBackends backends_;
+    DesktopWindowBackends windowBackends_;
     std::unique_ptr<WaylandConnection> wayland_;
     // PlumLoft's script in KWin, where the workspace is seen through it; outlives the workspace made from it.
     std::unique_ptr<KWinScriptBridge> kwin_;

@@ -52,6 +52,28 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
     }
 }
 
+TEST(DesktopSessionTest, ChoosesTheKeyAndThePauseWindowFromWhatTheSessionOffers) {
+    using HotKey = DesktopWindowBackends::HotKey;
+    using BlockWindow = DesktopWindowBackends::BlockWindow;
+    const QStringList overlay = {"wl_compositor", "wl_shm", "wl_seat", "zwlr_layer_shell_v1"};
+    const QStringList noOverlay = {"wl_compositor", "wl_shm", "wl_seat", "xdg_wm_base"};
+    const struct {
+        const char* name;
+        DesktopSessionFacts facts;
+        DesktopWindowBackends expected;
+    } cases[] = {
+        {"X11", {Type::x11, "openbox", false, {}}, {HotKey::x11Grab, BlockWindow::x11Level}},
+        {"layer shell", {Type::wayland, "sway", true, overlay}, {HotKey::desktopPortal, BlockWindow::waylandOverlay}},
+        {"no layer shell", {Type::wayland, "gnome", true, noOverlay}, {HotKey::desktopPortal, BlockWindow::fullScreenWindow}},
+        // The key goes through the session bus even when the compositor cannot be reached.
+        {"compositor unreachable", {Type::wayland, "sway", false, {}}, {HotKey::desktopPortal, BlockWindow::fullScreenWindow}},
+        {"no display", {Type::none, "", false, {}}, {HotKey::none, BlockWindow::x11Level}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chooseWindowBackends(c.facts), c.expected) << c.name;
+    }
+}
+
 TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
     const WorkspaceCapabilities all{true, true, true, true, true};
     const WorkspaceCapabilities noMinimise{true, true, true, false, false};
@@ -75,15 +97,20 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
         {"window script stopped",
-         {Type::wayland, "kde", {}, true, false, true},
+         {Type::wayland, "kde", {}, true, false, true, true},
          "On this desktop (kde, Wayland) PlumLoft notices when you are away. PlumLoft's window script in Plasma is not "
          "running, so apps are not paused and their screen time is not recorded; websites still are, through the "
          "browser extension. Keyboard and mouse activity is not counted. Quit and reopen PlumLoft to start the script "
          "again."},
         {"window script running",
-         {Type::wayland, "kde", all, true, false, true},
+         {Type::wayland, "kde", all, true, false, true, true},
          "On this desktop (kde, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. Keyboard and mouse activity is not counted."},
+        {"no overlay layer",
+         {Type::wayland, "gnome", all, true, false, false},
+         "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "away. The pause window is an ordinary window here, so it can be left by switching to another window. Keyboard "
+         "and mouse activity is not counted."},
         {"no idle time",
          {Type::wayland, "", all, false, false},
          "On this desktop (Wayland) PlumLoft sees the app in front and hides paused apps. Time away from the computer is "

@@ -21,6 +21,7 @@ public:
     };
 
     bool isAvailable() const override { return available_; }
+    WorkspaceCapabilities capabilities() const override { return available_ ? capabilities_ : WorkspaceCapabilities{}; }
     std::optional<RunningApplication> frontmostApplication() const override { return available_ ? front_ : std::nullopt; }
     std::vector<RunningApplication> runningApplications() const override {
         return available_ ? running_ : std::vector<RunningApplication>{};
@@ -108,6 +109,9 @@ public:
 
     // Scripting.
     void setAvailable(bool available) { available_ = available; }
+    // What the session can do while available; everything by default. Hiding still records the request where
+    // the desktop cannot hide (the application stays in sight there).
+    void setCapabilities(WorkspaceCapabilities capabilities) { capabilities_ = capabilities; }
     void addInstalled(InstalledApplication application) { installed_.push_back(std::move(application)); }
     // A desktop file that only a lookup by its path finds (outside the application folders).
     void addUnlistedDesktopFile(InstalledApplication application) { unlisted_.push_back(std::move(application)); }
@@ -159,6 +163,7 @@ private:
     }
 
     bool available_ = true;
+    WorkspaceCapabilities capabilities_{true, true, true, true, true};
     std::optional<RunningApplication> front_;
     std::vector<RunningApplication> running_;
     std::vector<InstalledApplication> installed_;

@@ -265,7 +265,24 @@ void StatusItem::retireTray() {
     tray_.release()->deleteLater();
 }
 
+namespace {
+
+std::function<std::unique_ptr<StatusItemSurface>()>& fallbackSurfaceFactory() {
+    static std::function<std::unique_ptr<StatusItemSurface>()> factory;
+    return factory;
+}
+
+}  // namespace
+
+void StatusItem::setFallbackSurfaceFactory(std::function<std::unique_ptr<StatusItemSurface>()> factory) {
+    fallbackSurfaceFactory() = std::move(factory);
+}
+
 void StatusItem::retireFallback() {
+    if (fallbackSurface_) {
+        fallbackSurface_->hide();
+        fallbackSurface_.reset();
+    }
     if (!fallback_) {
         return;
     }
@@ -299,6 +316,9 @@ void StatusItem::setHighlighted(bool highlighted) {
     if (fallback_) {
         fallback_->highlighted = highlighted;
         fallback_->update();
+        if (fallbackSurface_) {
+            fallbackSurface_->update(*fallback_);
+        }
     }
 }
 
@@ -316,6 +336,9 @@ void StatusItem::refresh() {
         fallback_->setToolTip(toolTip());
         // Window lists and pagers name the window; the tooltip is what a reader of them should see.
         fallback_->setWindowTitle(toolTip());
+        if (fallbackSurface_) {
+            fallbackSurface_->update(*fallback_);
+        }
     }
 }
 
@@ -382,9 +405,17 @@ void StatusItem::useTray(bool tray) {
         fallback_->clicked = [this](StatusItemClick click) { handleClick(click); };
         fallback_->highlighted = highlighted_;
         refresh();
-        fallback_->show();
-        setOnAllWorkspaces(fallback_->windowHandle(), true);
-        log(LogCategory::APP, QStringLiteral("No system tray: the status item shows as a window of its own"));
+        if (fallbackSurfaceFactory()) {
+            fallbackSurface_ = fallbackSurfaceFactory()();
+        }
+        if (fallbackSurface_) {
+            fallbackSurface_->show(*fallback_, [this](StatusItemClick click) { handleClick(click); });
+            log(LogCategory::APP, QStringLiteral("No system tray: the status item shows at the top right of the screen"));
+        } else {
+            fallback_->show();
+            setOnAllWorkspaces(fallback_->windowHandle(), true);
+            log(LogCategory::APP, QStringLiteral("No system tray: the status item shows as a window of its own"));
+        }
     }
 }
 
@@ -413,7 +444,7 @@ void StatusItem::samplePanel() {
 }
 
 bool StatusItem::isVisible() const {
-    return shown_ && (tray_ ? tray_->isVisible() : fallback_ && fallback_->isVisible());
+    return shown_ && (tray_ ? tray_->isVisible() : fallback_ && (fallbackSurface_ || fallback_->isVisible()));
 }
 
 QWidget* StatusItem::fallbackWindow() const {
@@ -426,6 +457,9 @@ QRect StatusItem::anchorRect() const {
         if (g.isValid() && !g.isEmpty()) {
             return g;
         }
+    }
+    if (fallbackSurface_) {
+        return fallbackSurface_->screenRect();
     }
     if (fallback_ && fallback_->isVisible()) {
         // Asked of the display: a window manager that framed the window may have left Qt's own idea of its

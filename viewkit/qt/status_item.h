@@ -34,6 +34,21 @@ struct StatusTitleRun {
 
 QString plainTitle(const std::vector<StatusTitleRun>& title);
 
+// Where a desktop lets no window place itself (Wayland), the fallback item is shown by the desktop's own means
+// instead of as a window: the surface shows the item's picture, at the top right of the output the user is on,
+// and hands its clicks back.
+class StatusItemSurface {
+public:
+    virtual ~StatusItemSurface() = default;
+    // Shows `item`'s picture (rendered from the widget, which is never shown itself) and calls `clicked`.
+    virtual void show(QWidget& item, std::function<void(StatusItemClick)> clicked) = 0;
+    // The item's picture or size changed.
+    virtual void update(QWidget& item) = 0;
+    virtual void hide() = 0;
+    // Where the item lies on screen, for the popover's anchor.
+    virtual QRect screenRect() const = 0;
+};
+
 // Design values of the item's pictures.
 struct StatusItemStyle {
     int iconSize = 22;
@@ -100,6 +115,10 @@ public:
     // The item appeared or went (a tray came or left and the item moved counts as staying visible).
     Signal<bool> visibilityChanged;
 
+    // Makes the surface that shows the fallback item where windows cannot place themselves; unset shows it as a
+    // window of its own.
+    static void setFallbackSurfaceFactory(std::function<std::unique_ptr<StatusItemSurface>()> factory);
+
     // Takes the tray when one is there, else the fallback window; checked again every few seconds.
     void show();
     void hide();
@@ -123,6 +142,7 @@ private:
     QImage icon_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<StatusItemFallbackWindow> fallback_;
+    std::unique_ptr<StatusItemSurface> fallbackSurface_;
     std::function<void(StatusItemClick)> clicked_;
     TimerHandle trayCheck_;
     TimerHandle firstSample_;

@@ -228,5 +228,57 @@ TEST(StatusItemTest, TheWindowThatTookAClickOutlivesItsHandling) {
     EXPECT_FALSE(window);
 }
 
+// Where a window cannot place itself (Wayland), the item goes on the surface the desktop offers for it, with the
+// same picture and clicks, and the popover hangs off where that surface is.
+TEST(StatusItemTest, WhereWindowsCannotPlaceThemselvesTheItemGoesOnTheDesktopsSurface) {
+    struct Surface final : StatusItemSurface {
+        struct Log {
+            int shows = 0;
+            int hides = 0;
+            std::vector<QSize> sizes;
+            std::function<void(StatusItemClick)> clicked;
+        };
+        explicit Surface(Log& log) : log(log) {}
+        void show(QWidget& item, std::function<void(StatusItemClick)> clicked) override {
+            ++log.shows;
+            log.sizes.push_back(item.size());
+            log.clicked = std::move(clicked);
+        }
+        void update(QWidget& item) override { log.sizes.push_back(item.size()); }
+        void hide() override { ++log.hides; }
+        QRect screenRect() const override { return QRect(990, 4, 26, 26); }
+        Log& log;
+    };
+    Surface::Log log;
+    StatusItem::setFallbackSurfaceFactory([&log] { return std::make_unique<Surface>(log); });
+    ManualRunLoop loop;
+    {
+        StatusItem item(QStringLiteral("PlumLoft"));
+        item.setImage(logo(), true);
+        item.show();
+        ASSERT_FALSE(item.usesSystemTray());
+        EXPECT_EQ(log.shows, 1);
+        ASSERT_NE(item.fallbackWindow(), nullptr);
+        EXPECT_FALSE(item.fallbackWindow()->isVisible()) << "the window itself is never shown, only its picture";
+        EXPECT_TRUE(item.isVisible());
+        EXPECT_EQ(item.anchorRect(), QRect(990, 4, 26, 26));
+
+        std::vector<StatusItemClick> clicks;
+        item.setClickHandler([&](StatusItemClick c) { clicks.push_back(c); });
+        ASSERT_TRUE(log.clicked);
+        log.clicked(StatusItemClick::Secondary);
+        EXPECT_EQ(clicks, std::vector<StatusItemClick>{StatusItemClick::Secondary});
+
+        const int before = log.sizes.back().width();
+        item.setTitle({{QStringLiteral(" 3 of 5 focus hours"), std::nullopt}});
+        EXPECT_GT(log.sizes.back().width(), before + 40) << "the surface follows the item's new width";
+
+        item.hide();
+        EXPECT_EQ(log.hides, 1);
+        EXPECT_FALSE(item.isVisible());
+    }
+    StatusItem::setFallbackSurfaceFactory({});
+}
+
 }  // namespace
 }  // namespace plumloft::viewkit::qt

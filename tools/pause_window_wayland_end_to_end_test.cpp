@@ -1,0 +1,201 @@
+// The real `plumloft` as a native client of a headless sway, which keeps no minimised state: an app of a group that
+// comes to the front is covered at once by the pause window on the overlay layer, which holds the keyboard, for a
+// native client and for an Xwayland one; and `plumloft --show-window` from another process reaches the running
+// instance. Screenshots of the covered output are kept with the test's others.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+
+#include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/testing/rules.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "tools/wayland_test_support.h"
+
+namespace plumloft {
+namespace {
+
+using testing::waitFor;
+using testing::WaylandDesktop;
+
+const QString kClientId = QStringLiteral("org.plumloft.WaylandTestClient");
+// The test client's colour, and xclock's white face.
+constexpr QRgb kClientColour = 0xff3366cc;
+constexpr QRgb kClockFace = 0xffffffff;
+
+class PauseWindowWaylandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(desktop_.installTestClientEntry(kClientId));
+        // A group that pauses the native client and xclock (by its window class) for a minute.
+        RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
+        group.apps = {plumloft::testing::app(kClientId, QStringLiteral("Test Client")),
+                      plumloft::testing::app(QStringLiteral("XClock"), QStringLiteral("XClock"))};
+        group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+        group.customPauseTime = 60;
+        Defaults& shared = sharedDefaults();
+        GroupListDocument::save(shared, {group});
+        shared.setBool(QStringLiteral("disableQuit"), false);
+        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+        ASSERT_TRUE(shared.synchronize());
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            desktop_.reportFailure();
+        }
+        desktop_.stop();
+    }
+
+    // The screen as grim reads it, kept as `name`.
+    QImage screen(const QString& name) {
+        if (!desktop_.keep(name)) {
+            return {};
+        }
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return QImage(
+            QDir(testing::binaryDir())
+                .filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots/") + name + QStringLiteral(".png")));
+    }
+    // How much of the screen is `colour`, from a sample of its pixels.
+    static double share(const QImage& image, QRgb colour) {
+        if (image.isNull()) {
+            return 0;
+        }
+        int seen = 0, matching = 0;
+        for (int y = 0; y < image.height(); y += 16) {
+            for (int x = 0; x < image.width(); x += 16) {
+                ++seen;
+                matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
+            }
+        }
+        return seen ? double(matching) / seen : 0;
+    }
+
+    // The time between the first log lines holding `from` and `to`, by the log's own clock.
+    std::optional<double> secondsBetween(const QByteArray& from, const QByteArray& to) {
+        const auto when = [&](const QByteArray& text) -> std::optional<QDateTime> {
+            for (const QByteArray& line : desktop_.log().split('\n')) {
+                if (line.contains(text)) {
+                    return QDateTime::fromString(QString::fromLatin1(line.left(23)), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                }
+            }
+            return std::nullopt;
+        };
+        const auto start = when(from), end = when(to);
+        if (!start || !end || !start->isValid() || !end->isValid()) {
+            return std::nullopt;
+        }
+        return start->msecsTo(*end) / 1000.0;
+    }
+
+    bool startApplication() {
+        return desktop_.startApplication() && desktop_.waitForLog("Block window backend: the compositor's overlay layer") &&
+               desktop_.waitForLog("Workspace backend: Wayland toplevels (sway, no minimised state)");
+    }
+    // Waits until the screen shows less than a tenth of `colour`; how long that took.
+    std::optional<qint64> waitUntilCovered(QRgb colour, const QString& name) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int shot = 0;
+        const bool covered = waitFor([&] { return share(screen(name + QStringLiteral("-%1").arg(shot++ % 2)), colour) < 0.1; },
+                                     WaylandDesktop::kDeadlineMs, 20);
+        return covered ? std::optional<qint64>(elapsed.elapsed()) : std::nullopt;
+    }
+
+    WaylandDesktop desktop_;
+};
+
+TEST_F(PauseWindowWaylandTest, ANativeAppInFrontIsCoveredAtOnceAndItsKeysGoToThePauseWindow) {
+    ASSERT_TRUE(startApplication());
+    // Keys typed into an app of no group reach it: what follows shows the pause window holding them.
+    QProcess* other =
+        desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), QStringLiteral("org.plumloft.Other")});
+    QByteArray otherSaid;
+    const auto otherSays = [&](const QByteArray& line) {
+        return waitFor(
+            [&] {
+                otherSaid += other->readAll();
+                return otherSaid.contains(line);
+            },
+            WaylandDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(otherSays("mapped"));
+    ASSERT_TRUE(desktop_.focus(QStringLiteral("org.plumloft.Other")));
+    ASSERT_TRUE(desktop_.waitForFocused(QStringLiteral("org.plumloft.Other")));
+    QProcess* firstTypist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("a")});
+    ASSERT_TRUE(firstTypist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    ASSERT_TRUE(otherSays("key ")) << "keys typed with wtype reach no app at all: " << otherSaid.constData();
+
+    QProcess* client = desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
+    QByteArray said;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            said += client->readAll();
+            return said.contains("mapped");
+        },
+        WaylandDesktop::kDeadlineMs, 20));
+    ASSERT_TRUE(desktop_.focus(kClientId));
+    // The app cannot be minimised here: the pause window is shown at once, with no half second in between.
+    const QByteArray shown = "Block window block:org.plumloft.WaylandTestClient shown on the overlay layer";
+    ASSERT_TRUE(desktop_.waitForLog(shown, WaylandDesktop::kDeadlineMs));
+    const std::optional<double> showing = secondsBetween("{ APP} Blocking app", shown);
+    ASSERT_TRUE(showing);
+    EXPECT_LT(*showing, 0.5) << "the pause window waited for a hide that cannot happen here";
+    std::fprintf(stderr, "pause window on the screen %.0f ms after the block began\n", *showing * 1000);
+    const std::optional<qint64> covered = waitUntilCovered(kClientColour, QStringLiteral("native-covering"));
+    ASSERT_TRUE(covered) << "the client is still in sight";
+    std::fprintf(stderr, "native client covered %lld ms after the block began\n", static_cast<long long>(*covered));
+    const QImage shot = screen(QStringLiteral("native-covered"));
+    EXPECT_LT(share(shot, kClientColour), 0.01) << "the whole output is covered";
+
+    // The overlay holds the keyboard: keys typed now (on a keyboard that exists while they are typed: the
+    // headless compositor has none of its own) do not reach the app.
+    said += client->readAll();
+    QProcess* typist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("xyz")});
+    ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    testing::runEventsFor(500);
+    const QByteArray afterTyping = client->readAll();
+    otherSaid = other->readAll();
+    EXPECT_FALSE(otherSaid.contains("key ")) << "keys reached an app behind the pause window: " << otherSaid.constData();
+    EXPECT_FALSE(afterTyping.contains("key ")) << "keys reached the paused app: " << afterTyping.constData();
+}
+
+TEST_F(PauseWindowWaylandTest, AnXwaylandAppInFrontIsCoveredToo) {
+    ASSERT_TRUE(startApplication());
+    desktop_.startClient(QStringLiteral("xclock"), {}, true);
+    ASSERT_TRUE(waitFor([&] { return desktop_.isShown(QStringLiteral("XClock")); }, WaylandDesktop::kDeadlineMs, 20));
+    ASSERT_TRUE(desktop_.focus(QStringLiteral("XClock")));
+    ASSERT_TRUE(desktop_.waitForLog("{ APP} Blocking app"));
+    const std::optional<qint64> covered = waitUntilCovered(kClockFace, QStringLiteral("xclock-covering"));
+    ASSERT_TRUE(covered) << "xclock is still in sight";
+    std::fprintf(stderr, "xclock covered %lld ms after the block began\n", static_cast<long long>(*covered));
+    screen(QStringLiteral("xclock-covered"));
+}
+
+TEST_F(PauseWindowWaylandTest, TheShowWindowCommandFromAnotherProcessShowsTheMainWindow) {
+    ASSERT_TRUE(startApplication());
+    // As the application was started (as the compositor's user when this runs as root), with the option.
+    QProcess command;
+    command.setProcessEnvironment(desktop_.application().processEnvironment());
+    command.start(desktop_.application().program(), desktop_.application().arguments() << QStringLiteral("--show-window"));
+    ASSERT_TRUE(command.waitForFinished(WaylandDesktop::kDeadlineMs));
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().constData();
+    EXPECT_TRUE(desktop_.waitForLog("Opening settings window"));
+    EXPECT_TRUE(
+        waitFor([&] { return desktop_.isShown(QStringLiteral("plumloft")) || desktop_.isShown(QStringLiteral("PlumLoft")); },
+                WaylandDesktop::kDeadlineMs, 20));
+    screen(QStringLiteral("show-window"));
+}
+
+}  // namespace
+}  // namespace plumloft
