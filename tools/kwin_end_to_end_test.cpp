@@ -10,10 +10,15 @@
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/testing/rules.h"
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -36,6 +41,8 @@ using testing::waitFor;
 using testing::WaylandDesktop;
 
 const QString kClientId = QStringLiteral("org.plumloft.WaylandTestClient");
+// The test client's colour.
+constexpr QRgb kClientColour = 0xff3366cc;
 
 class KWinEndToEndTest : public ::testing::Test {
 protected:
@@ -193,55 +200,75 @@ TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-under-test"));
 }
 
+// The real application in a KWin session, as its user's desktop would start it.
+struct KWinApplication {
+    QProcess process;
+    QByteArray output;
+    const testing::TemporaryHome* home = nullptr;
+    qint64 pid = 0;
+
+    bool start(KWinDesktop& desktop, const testing::TemporaryHome& profile) {
+        home = &profile;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                           desktop.runtimeDirectory() + QLatin1Char('/') + desktop.socketName());
+        const QProcessEnvironment x11 = desktop.clientEnvironment(true);
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
+            environment.insert(QLatin1String(name), x11.value(QLatin1String(name)));
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
+        const QString runtime = profile.path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        // No user service manager: nothing relaunches the application after the test ends it.
+        const QString bin = profile.path() + QStringLiteral("/bin");
+        testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessEnvironment(environment);
+        process.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+        if (!process.waitForStarted(KWinDesktop::kDeadlineMs)) {
+            return false;
+        }
+        pid = process.processId();
+        return logged("Workspace backend: KWin script") && logged("KWin script: connected");
+    }
+    QByteArray log() {
+        output += process.readAll();
+        return home ? output + testing::readFile(home->logFilePath()) : output;
+    }
+    bool logged(const QByteArray& text, int milliseconds = 4 * KWinDesktop::kDeadlineMs) {
+        return waitFor([&] { return log().contains(text) || process.state() == QProcess::NotRunning; }, milliseconds, 20) &&
+               log().contains(text);
+    }
+    // Ends it as a session does; whether it ended cleanly.
+    bool end() {
+        if (pid <= 0 || process.state() == QProcess::NotRunning) {
+            return false;
+        }
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        const bool ended = process.waitForFinished(KWinDesktop::kDeadlineMs);
+        output += process.readAll();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+};
+
 // The real application on KWin: it chooses the script, loads it, and books the time a client spends in front.
 TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) {
     testing::seedReturningUser(sharedDefaults());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), desktop_.runtimeDirectory() + QLatin1Char('/') + desktop_.socketName());
-    const QProcessEnvironment x11 = desktop_.clientEnvironment(true);
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
-        environment.insert(QLatin1String(name), x11.value(QLatin1String(name)));
-    }
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-    environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
-    const QString runtime = home_.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    // No user service manager: nothing relaunches the application after the test ends it.
-    const QString bin = home_.path() + QStringLiteral("/bin");
-    ASSERT_TRUE(testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n"));
-    QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    QProcess app;
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.setProcessEnvironment(environment);
-    app.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
-    ASSERT_TRUE(app.waitForStarted(KWinDesktop::kDeadlineMs));
-    QByteArray output;
-    const auto logged = [&](const QByteArray& text) {
-        return waitFor(
-                   [&] {
-                       output += app.readAll();
-                       return (output + testing::readFile(home_.logFilePath())).contains(text) ||
-                              app.state() == QProcess::NotRunning;
-                   },
-                   4 * KWinDesktop::kDeadlineMs, 20) &&
-               (output + testing::readFile(home_.logFilePath())).contains(text);
-    };
-    ASSERT_TRUE(logged("Workspace backend: KWin script")) << output.right(4000).toStdString();
-    ASSERT_TRUE(logged("KWin script: connected")) << output.right(4000).toStdString();
+    KWinApplication app;
+    ASSERT_TRUE(app.start(desktop_, home_)) << app.output.right(4000).toStdString();
 
     startNativeClient();
     ASSERT_TRUE(desktop_.activate(kClientId));
     // Screen time samples every five seconds; twelve in front hold two samples' worth.
     testing::runEventsFor(12000);
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    ASSERT_TRUE(app.waitForFinished(KWinDesktop::kDeadlineMs));
-    output += app.readAll();
-    EXPECT_EQ(app.exitCode(), 0) << output.right(4000).toStdString();
+    EXPECT_TRUE(app.end()) << app.output.right(4000).toStdString();
     EXPECT_TRUE(testing::readFile(home_.logFilePath()).contains("KWin script: connected"));
     const auto booked = testing::bookedSecondsToday();
     QString listed;
@@ -253,8 +280,127 @@ TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) 
     EXPECT_GE(found->second, 10) << listed.toStdString();
     // Quitting unloaded the script.
     QDBusConnection bus = desktop_.connect(QStringLiteral("after-quit"));
-    EXPECT_TRUE(waitFor([&] { return !isScriptLoaded(bus, QStringLiteral("plumloft-bridge-%1").arg(app.processId())); }));
+    EXPECT_TRUE(waitFor([&] { return !isScriptLoaded(bus, QStringLiteral("plumloft-bridge-%1").arg(app.pid)); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("after-quit"));
+}
+
+// How much of `image` is `colour`, from a sample of its pixels.
+double share(const QImage& image, QRgb colour) {
+    if (image.isNull()) {
+        return 0;
+    }
+    int seen = 0, matching = 0;
+    for (int y = 0; y < image.height(); y += 16) {
+        for (int x = 0; x < image.width(); x += 16) {
+            ++seen;
+            matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
+        }
+    }
+    return seen ? double(matching) / seen : 0;
+}
+
+// KWin nested in a headless sway, whose screenshots show what KWin draws, and the real application on it with a
+// group that pauses the test client.
+class KWinPauseWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(sway_.start(&error)) << error.toStdString();
+        // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard
+        // (it releases a keyboard of a version without release), as it does after each typist's keyboard goes.
+        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
+        kwin_.setParentDisplay(sway_.socketPath());
+        ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(sway_.installTestClientEntry(kClientId));
+        RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
+        group.apps = {plumloft::testing::app(kClientId, QStringLiteral("Test Client"))};
+        group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+        group.customPauseTime = 60;
+        Defaults& shared = sharedDefaults();
+        GroupListDocument::save(shared, {group});
+        shared.setBool(QStringLiteral("disableQuit"), false);
+        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+        ASSERT_TRUE(shared.synchronize());
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            sway_.keep(QStringLiteral("failure"));
+            std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", app_.log().right(5000).constData(),
+                         kwin_.log().right(3000).constData());
+        }
+        app_.end();
+        kwin_.stop();
+        sway_.stop();
+    }
+    QImage screen(const QString& name) {
+        if (!sway_.keep(name)) {
+            return {};
+        }
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return QImage(
+            QDir(testing::binaryDir())
+                .filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots/") + name + QStringLiteral(".png")));
+    }
+
+    WaylandDesktop sway_;
+    KWinDesktop kwin_;
+    KWinApplication app_;
+};
+
+TEST_F(KWinPauseWindowTest, AnAppOfAGroupInFrontIsCoveredByThePauseWindowWhichTakesTheKeys) {
+    ASSERT_TRUE(app_.start(kwin_, sway_.home())) << app_.output.right(4000).toStdString();
+    ASSERT_TRUE(app_.logged("Block window backend: the compositor's overlay layer"));
+    // Keys typed into sway's window (KWin's screen) reach KWin's active app of no group: what follows shows the pause
+    // window holding them.
+    QProcess* other =
+        kwin_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), QStringLiteral("org.plumloft.Other")});
+    QByteArray otherSaid;
+    const auto otherSays = [&](const QByteArray& line) {
+        return waitFor(
+            [&] {
+                otherSaid += other->readAll();
+                return otherSaid.contains(line);
+            },
+            KWinDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(otherSays("mapped"));
+    ASSERT_TRUE(kwin_.activate(QStringLiteral("org.plumloft.Other")));
+    ASSERT_TRUE(otherSays("focus in"));
+    QProcess* firstTypist =
+        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("a")});
+    ASSERT_TRUE(firstTypist->waitForFinished(KWinDesktop::kDeadlineMs));
+    ASSERT_TRUE(otherSays("key ")) << "keys typed into sway reach no app in KWin at all: " << otherSaid.constData();
+    ASSERT_TRUE(kwin_.isRunning());
+
+    QProcess* client = kwin_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
+    QByteArray said;
+    const auto clientSays = [&](const QByteArray& line) {
+        return waitFor(
+            [&] {
+                said += client->readAll();
+                return said.contains(line);
+            },
+            KWinDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(clientSays("mapped")) << said.constData() << " state " << client->state() << " exit " << client->exitCode();
+    ASSERT_TRUE(kwin_.activate(kClientId));
+    ASSERT_TRUE(app_.logged("Blocking app")) << "the client in front was not seen";
+    ASSERT_TRUE(app_.logged("shown on the overlay layer"));
+    ASSERT_TRUE(
+        waitFor([&] { return share(screen(QStringLiteral("covering")), kClientColour) < 0.01; }, KWinDesktop::kDeadlineMs, 50))
+        << "the client is still in sight";
+    screen(QStringLiteral("covered"));
+
+    // Keys typed now (into sway's window, which is KWin's screen) go to the pause window, not the app.
+    said += client->readAll();
+    QProcess* typist =
+        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("xyz")});
+    ASSERT_TRUE(typist->waitForFinished(KWinDesktop::kDeadlineMs));
+    testing::runEventsFor(500);
+    ASSERT_TRUE(kwin_.isRunning()) << "KWin ended while the keys were typed";
+    EXPECT_FALSE(client->readAll().contains("key ")) << "keys reached the paused app";
+    otherSaid = other->readAll();
+    EXPECT_FALSE(otherSaid.contains("key ")) << "keys reached an app behind the pause window: " << otherSaid.constData();
 }
 
 }  // namespace

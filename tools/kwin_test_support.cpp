@@ -170,12 +170,21 @@ bool KWinDesktop::start(QString* error) {
     environment.insert(QStringLiteral("KWIN_FORCE_OWN_QPA"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland-org.kde.kwin.qpa"));
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    QStringList arguments{QStringLiteral("--xwayland"),
+                          QStringLiteral("--socket"),
+                          socketName(),
+                          QStringLiteral("--no-lockscreen"),
+                          QStringLiteral("--no-global-shortcuts"),
+                          QStringLiteral("--no-kactivities")};
+    if (parentDisplay_.isEmpty()) {
+        arguments << QStringLiteral("--virtual") << QStringLiteral("--width") << QStringLiteral("1280")
+                  << QStringLiteral("--height") << QStringLiteral("800");
+    } else {
+        arguments << QStringLiteral("--wayland-display") << parentDisplay_;
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), parentDisplay_);
+    }
     kwin_.setProcessEnvironment(environment);
-    kwin_.start(
-        bin + QStringLiteral("/kwin_wayland"),
-        {QStringLiteral("--virtual"), QStringLiteral("--width"), QStringLiteral("1280"), QStringLiteral("--height"),
-         QStringLiteral("800"), QStringLiteral("--xwayland"), QStringLiteral("--socket"), socketName(),
-         QStringLiteral("--no-lockscreen"), QStringLiteral("--no-global-shortcuts"), QStringLiteral("--no-kactivities"), ready});
+    kwin_.start(bin + QStringLiteral("/kwin_wayland"), arguments << ready);
     if (!kwin_.waitForStarted(kDeadlineMs)) {
         *error = QStringLiteral("KWin did not start");
         return false;

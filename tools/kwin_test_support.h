@@ -8,6 +8,8 @@
 //   desktop.startClient(WaylandDesktop::testClient(), {"--app-id", "org.example.Notes"});
 //   ASSERT_TRUE(desktop.activate("org.example.Notes"));              // a one-shot KWin script, as a click would
 //
+// Nested in a headless sway (`setParentDisplay`), sway's screenshots show KWin's screen.
+//
 // - KWin refuses root and carries a file capability that containers refuse; the tests run as the unprivileged
 //   desktop user (`runAsDesktopUser` re-executes the test program as that user before anything starts), and the
 //   compositor is a plain copy of kwin_wayland (the copy drops the capability; its name must stay kwin_wayland, or
@@ -45,8 +47,13 @@ public:
 
     static std::optional<QString> missingPrograms();
 
+    // KWin as a window of another compositor (by its socket's path) instead of on a virtual output: the parent's
+    // screenshots then show what KWin draws, which its virtual output cannot.
+    void setParentDisplay(const QString& socketPath) { parentDisplay_ = socketPath; }
     bool start(QString* error);
     void stop();
+    // Whether KWin still runs (a nested KWin ends when it loses its parent's seat or output).
+    bool isRunning() const { return kwin_.state() == QProcess::Running; }
 
     QString runtimeDirectory() const { return runtime_.path(); }
     QString socketName() const { return QStringLiteral("wayland-kwin"); }
@@ -73,6 +80,7 @@ private:
     QByteArray xDisplay_;
     QByteArray xAuthority_;
     QByteArray output_;
+    QString parentDisplay_;
     int scripts_ = 0;
     std::vector<std::unique_ptr<QProcess>> clients_;
 };
