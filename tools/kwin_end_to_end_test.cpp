@@ -313,7 +313,9 @@ protected:
         ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
         ASSERT_TRUE(sway_.installTestClientEntry(kClientId));
         RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
-        group.apps = {plumloft::testing::app(kClientId, QStringLiteral("Test Client"))};
+        // KWin names an Xwayland window's application by its class in lower case.
+        group.apps = {plumloft::testing::app(kClientId, QStringLiteral("Test Client")),
+                      plumloft::testing::app(QStringLiteral("xclock"), QStringLiteral("XClock"))};
         group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
         group.customPauseTime = 60;
         Defaults& shared = sharedDefaults();
@@ -401,6 +403,18 @@ TEST_F(KWinPauseWindowTest, AnAppOfAGroupInFrontIsCoveredByThePauseWindowWhichTa
     EXPECT_FALSE(client->readAll().contains("key ")) << "keys reached the paused app";
     otherSaid = other->readAll();
     EXPECT_FALSE(otherSaid.contains("key ")) << "keys reached an app behind the pause window: " << otherSaid.constData();
+}
+
+TEST_F(KWinPauseWindowTest, AnXwaylandAppOfAGroupInFrontIsCoveredToo) {
+    ASSERT_TRUE(app_.start(kwin_, sway_.home())) << app_.output.right(4000).toStdString();
+    kwin_.startClient(QStringLiteral("xclock"), {QStringLiteral("-xrm"), QStringLiteral("xclock.input: true")}, true);
+    ASSERT_TRUE(app_.logged("Blocking app")) << "xclock in front was not seen";
+    ASSERT_TRUE(app_.logged("shown on the overlay layer"));
+    // xclock's face is white; the pause window is not.
+    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("xclock-covering")), 0xffffffff) < 0.01; },
+                        KWinDesktop::kDeadlineMs, 50))
+        << "xclock is still in sight";
+    screen(QStringLiteral("xclock-covered"));
 }
 
 }  // namespace
