@@ -213,9 +213,14 @@ void KWinScriptBridge::handleKWinOwnerChanged(const QString& newOwner) {
     if (newOwner == kwinOwner_) {
         return;
     }
-    logBridge(newOwner.isEmpty() ? QStringLiteral("KWin left the session bus") : QStringLiteral("KWin was replaced"));
+    logBridge(newOwner.isEmpty() ? QStringLiteral("KWin left the session bus")
+                                 : QStringLiteral("KWin was replaced; loading the script into the new one"));
     kwinOwner_ = newOwner;
     disconnectScript();
+    // A KWin that restarted (after a crash, or replaced by the user) knows nothing of the old script.
+    if (!newOwner.isEmpty() && !scriptName_.isEmpty()) {
+        loadScript();
+    }
 }
 
 void KWinScriptBridge::disconnectScript() {

@@ -85,7 +85,8 @@ public:
 
     // The script said Hello (again, after KWin restarted the scripts).
     Signal<> didConnect;
-    // KWin left the bus or refused the script: windows and the active one are forgotten.
+    // KWin left the bus, was replaced or refused the script: windows and the active one are forgotten. A KWin that
+    // takes the bus name again gets the script loaded anew.
     Signal<> didDisconnect;
     Signal<Window> windowChanged;
     Signal<QString> windowRemoved;

@@ -352,5 +352,31 @@ TEST_F(KWinScriptBridgeTest, KWinLeavingTheBusDisconnectsTheWorkspace) {
     EXPECT_FALSE(workspace.hide(RunningApplication{QStringLiteral("org.example.Other"), {}, 4200, {}, {}}));
 }
 
+TEST_F(KWinScriptBridgeTest, ARestartedKWinGetsTheScriptAgainAndTheOldOneIsNoLongerHeard) {
+    startKWin();
+    startBridge();
+    hello();
+    addWindow(QStringLiteral("w1"), QStringLiteral("org.example.Editor"));
+    int disconnects = 0;
+    const Subscription subscription = bridge_->didDisconnect.connect([&] { ++disconnects; });
+    // Another KWin takes the name, as one that restarted does.
+    QDBusConnection restarted = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("kwin-bridge-restarted"));
+    StubScripting scripting(QStringLiteral("/Scripting/Script7"));
+    ASSERT_TRUE(restarted.registerVirtualObject(QStringLiteral("/"), &scripting, QDBusConnection::SubPath));
+    kwin_.interface()->unregisterService(QStringLiteral("org.kde.KWin"));
+    ASSERT_TRUE(restarted.interface()->registerService(QStringLiteral("org.kde.KWin")).isValid());
+    ASSERT_TRUE(waitFor([&] { return scripting.ran; })) << "the script was not loaded into the new KWin";
+    EXPECT_GE(disconnects, 1);
+    EXPECT_TRUE(bridge_->windows().empty()) << "the old KWin's windows are forgotten";
+    EXPECT_EQ(call(kwin_, QStringLiteral("Hello"), {1, QStringLiteral("5")}).error(),
+              QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"))
+        << "the old KWin is a stranger now";
+    EXPECT_FALSE(call(restarted, QStringLiteral("Hello"), {1, QStringLiteral("6")}).isError());
+    EXPECT_TRUE(bridge_->isConnected());
+    bridge_.reset();
+    restarted.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("kwin-bridge-restarted"));
+}
+
 }  // namespace
 }  // namespace plumloft
