@@ -60,6 +60,7 @@
 #include "platform/service-management/xdg_autostart_login_item.h"
 #include "platform/session/desktop_session.h"
 #include "platform/updates/feed_updater.h"
+#include "platform/workspace/window_level_kwin.h"
 #include "platform/workspace/window_level_x11.h"
 #include "viewkit/qt/host_window.h"
 
@@ -80,7 +81,12 @@ PlumLoftApp::PlumLoftApp(Options options) {
     Logger::setUpSelfHostedAnalytics();
 
     // The block window: the level service, the registry the engine consults, and the presenter.
-    windowLevel_ = std::make_unique<WindowLevelX11>();
+    if (DesktopSession* desktop = services_->session();
+        desktop && desktop->kwin() && desktop->windowBackends().blockWindow == DesktopWindowBackends::BlockWindow::kwinScript) {
+        windowLevel_ = std::make_unique<WindowLevelKWin>(*desktop->kwin());
+    } else {
+        windowLevel_ = std::make_unique<WindowLevelX11>();
+    }
     viewkit::qt::HostWindow::setHighestLevelService(windowLevel_.get());
     blockWindows_ = std::make_unique<BlockWindowRegistry>();
     BlockWindowManager::setShared(blockWindows_.get());

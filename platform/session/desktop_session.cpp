@@ -81,7 +81,8 @@ DesktopWindowBackends chooseWindowBackends(const DesktopSessionFacts& facts) {
         backends.blockWindow = facts.waylandConnected && offers(facts, "zwlr_layer_shell_v1") && offers(facts, "wl_shm") &&
                                        offers(facts, "wl_compositor")
                                    ? DesktopWindowBackends::BlockWindow::waylandOverlay
-                                   : DesktopWindowBackends::BlockWindow::fullScreenWindow;
+                               : facts.waylandConnected && facts.kwinOnBus ? DesktopWindowBackends::BlockWindow::kwinScript
+                                                                           : DesktopWindowBackends::BlockWindow::fullScreenWindow;
         break;
     case DesktopSessionFacts::Type::none:
         break;
@@ -196,6 +197,10 @@ DesktopSession::DesktopSession(DesktopSessionFacts facts, std::unique_ptr<Waylan
         logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
                 QStringLiteral("Block window backend: the compositor's overlay layer"));
         break;
+    case DesktopWindowBackends::BlockWindow::kwinScript:
+        logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
+                QStringLiteral("Block window backend: a full-screen window that the KWin script keeps on top"));
+        break;
     case DesktopWindowBackends::BlockWindow::fullScreenWindow:
         logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
                 QStringLiteral("Block window backend: a full-screen window (no overlay layer here; it can be left by "
@@ -284,7 +289,10 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
     capabilities.workspaceThroughWindowScript = backends_.workspace == DesktopBackends::Workspace::kwinScript;
-    capabilities.pauseWindowHoldsFocus = windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow;
+    capabilities.pauseWindowHoldsFocus =
+        windowBackends_.blockWindow == DesktopWindowBackends::BlockWindow::kwinScript
+            ? kwin_ && kwin_->isConnected()
+            : windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow;
     return capabilities;
 }
 

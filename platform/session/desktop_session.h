@@ -47,8 +47,9 @@ struct DesktopWindowBackends {
     // bind `plumloft --show-window` (Wayland); none without a display.
     enum class HotKey { x11Grab, desktopPortal, none };
     // The pause window: X11's window states; the compositor's overlay layer; an ordinary full-screen window where
-    // the compositor has no overlay layer (the user can switch away from it).
-    enum class BlockWindow { x11Level, waylandOverlay, fullScreenWindow };
+    // the compositor has no overlay layer (the user can switch away from it); on KWin without an overlay layer, a
+    // full-screen window that PlumLoft's KWin script keeps on top.
+    enum class BlockWindow { x11Level, waylandOverlay, fullScreenWindow, kwinScript };
     HotKey hotKey = HotKey::none;
     BlockWindow blockWindow = BlockWindow::x11Level;
 
@@ -100,6 +101,8 @@ public:
     std::unique_ptr<InputState> makeInputState();
     std::unique_ptr<GlobalHotKey> makeGlobalHotKey();
     const DesktopWindowBackends& windowBackends() const { return windowBackends_; }
+    // PlumLoft's script in KWin, once `makeWorkspace` loaded it; null elsewhere.
+    KWinScriptBridge* kwin() const { return kwin_.get(); }
     // The capabilities now (they change when the compositor turns out not to honour a request).
     DesktopCapabilities capabilities(const Workspace& workspace, InputState& inputState) const;
 

@@ -65,6 +65,13 @@ TEST(DesktopSessionTest, ChoosesTheKeyAndThePauseWindowFromWhatTheSessionOffers)
         {"X11", {Type::x11, "openbox", false, {}}, {HotKey::x11Grab, BlockWindow::x11Level}},
         {"layer shell", {Type::wayland, "sway", true, overlay}, {HotKey::desktopPortal, BlockWindow::waylandOverlay}},
         {"no layer shell", {Type::wayland, "gnome", true, noOverlay}, {HotKey::desktopPortal, BlockWindow::fullScreenWindow}},
+        // KWin offers the layer shell; where it does not, its script keeps an ordinary window on top.
+        {"KWin with layer shell",
+         {Type::wayland, "kde", true, overlay, true},
+         {HotKey::desktopPortal, BlockWindow::waylandOverlay}},
+        {"KWin without layer shell",
+         {Type::wayland, "kde", true, noOverlay, true},
+         {HotKey::desktopPortal, BlockWindow::kwinScript}},
         // The key goes through the session bus even when the compositor cannot be reached.
         {"compositor unreachable", {Type::wayland, "sway", false, {}}, {HotKey::desktopPortal, BlockWindow::fullScreenWindow}},
         {"no display", {Type::none, "", false, {}}, {HotKey::none, BlockWindow::x11Level}},

@@ -12,6 +12,7 @@
 #include "platform/dbus/testing/private_session_bus_test_base.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/wait_for.h"
+#include "platform/workspace/window_level_kwin.h"
 #include "platform/workspace/workspace_kwin.h"
 
 namespace plumloft {
@@ -376,6 +377,36 @@ TEST_F(KWinScriptBridgeTest, ARestartedKWinGetsTheScriptAgainAndTheOldOneIsNoLon
     bridge_.reset();
     restarted.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
     QDBusConnection::disconnectFromBus(QStringLiteral("kwin-bridge-restarted"));
+}
+
+TEST_F(KWinScriptBridgeTest, ThePauseWindowIsKeptOnTopOnceTheScriptReportsIt) {
+    startKWin();
+    startBridge();
+    hello();
+    WindowLevelKWin level(*bridge_, 4321);
+    // Asked before the window is reported: kept until it is.
+    level.keepOnTop(QStringLiteral("Pause"));
+    // Another program's window of the same title, and a window of this process of another title, are left alone.
+    addWindow(QStringLiteral("other"), QStringLiteral("org.example.Editor"), 999);
+    ASSERT_FALSE(call(kwin_, QStringLiteral("WindowAdded"),
+                      {QStringLiteral("impostor"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("Pause"), 999, false})
+                     .isError());
+    ASSERT_FALSE(call(kwin_, QStringLiteral("WindowAdded"),
+                      {QStringLiteral("main"), QStringLiteral("plumloft"), QStringLiteral("plumloft"), QStringLiteral("PlumLoft"),
+                       4321, false})
+                     .isError());
+    ASSERT_FALSE(call(kwin_, QStringLiteral("WindowAdded"),
+                      {QStringLiteral("pause"), QStringLiteral("plumloft"), QStringLiteral("plumloft"), QStringLiteral("Pause"),
+                       4321, false})
+                     .isError());
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(),
+              (QVariantList{QStringLiteral("cover"), QStringLiteral("pause")}));
+    // Asked again for a window already reported: at once, and only once.
+    level.keepOnTop(QStringLiteral("Pause"));
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(),
+              (QVariantList{QStringLiteral("cover"), QStringLiteral("pause")}));
+    addWindow(QStringLiteral("late"), QStringLiteral("org.example.Late"), 1000);
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), (QVariantList{QStringLiteral("none"), QString()}));
 }
 
 }  // namespace
