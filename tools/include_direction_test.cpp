@@ -1,7 +1,9 @@
 // Every #include "…" of the tree points the way the dependency rule allows:
-//   platform/foundation ← platform/x11, platform/dbus (bases the services share) ← platform/<service> ← viewkit
+//   platform/foundation ← platform/x11, platform/dbus, platform/wayland (bases the services share) ← platform/<service>
+//   ← viewkit
 //   ← shared-contracts ← shared-core ← PlumLoftMacCore ← PlumLoft/* and relaunch-helper ← PlumLoft/startup;
-// a service never includes another service's implementation; engines never include a screen's directory; and product code sees
+// a service never includes another service's implementation (but platform/session, which chooses each service's
+// backend for the session, includes them all); engines never include a screen's directory; and product code sees
 // the interfaces of the services, never their Linux implementations, which only the programs' composition roots
 // (PlumLoft/startup, a main.cpp) and viewkit's Qt host choose. Tests and testing helpers may use
 // implementations, in the same direction (the helper's integration tests also run a stand-in of the
@@ -41,7 +43,7 @@ std::optional<Module> moduleOf(const QString& path) {
         if (service == QLatin1String("foundation")) {
             return Module{dir, 0};
         }
-        if (service == QLatin1String("x11") || service == QLatin1String("dbus")) {
+        if (service == QLatin1String("x11") || service == QLatin1String("dbus") || service == QLatin1String("wayland")) {
             return Module{dir, 1};
         }
         return Module{dir, 2};
@@ -76,7 +78,7 @@ bool isTestCode(const QString& path) {
 // "curl_http_client.h", "x11_connection.h", ...
 bool isLinuxImplementation(const QString& include) {
     static const QRegularExpression pattern(QStringLiteral(
-        R"re(^platform/[a-z-]+/(.*_(x11|linux|logind|dbus|stub)|curl_.*|systemd_.*|systemctl|xdg_.*|x11_.*|proc_files)\.h$)re"));
+        R"re(^platform/[a-z-]+/(.*_(x11|wayland|gnome|kwin|linux|logind|dbus|stub)|curl_.*|systemd_.*|systemctl|xdg_.*|x11_.*|proc_files)\.h$)re"));
     return !include.startsWith(QLatin1String("platform/foundation/")) && pattern.match(include).hasMatch();
 }
 
@@ -99,7 +101,8 @@ QString violation(const QString& path, const QString& include) {
     }
     // A service may build on another's interface (cloud and updates on the HTTP client); only its tests may use
     // the other's implementation.
-    if (from->layer == 2 && to->layer == 2 && !isTestCode(path) && isLinuxImplementation(include)) {
+    if (from->layer == 2 && to->layer == 2 && !isTestCode(path) && isLinuxImplementation(include) &&
+        from->dir != QLatin1String("platform/session")) {
         return QStringLiteral("a service includes another service's implementation (share it through foundation, x11 or dbus)");
     }
     if (from->layer == 7 && to->layer == 7) {
@@ -134,6 +137,10 @@ TEST(IncludeDirectionTest, TheRuleItself) {
         {"relaunch-helper/main.cpp", "platform/process/processes_linux.h", true},
         {"platform/hotkey/global_hotkey_x11.cpp", "platform/x11/x11_connection.h", true},
         {"platform/hotkey/global_hotkey_x11.cpp", "platform/workspace/workspace_x11.h", false},
+        {"platform/session/desktop_session.cpp", "platform/workspace/workspace_x11.h", true},
+        {"PlumLoft/screentime/screen_time_recorder.cpp", "platform/workspace/workspace_wayland.h", false},
+        {"platform/input-state/input_state_wayland.cpp", "platform/wayland/wayland_connection.h", true},
+        {"platform/wayland/wayland_connection.cpp", "platform/workspace/workspace.h", false},
         {"platform/cloud/rest_cloud_auth.cpp", "platform/network/http_client.h", true},
         {"platform/cloud/rest_cloud_auth.cpp", "platform/network/curl_http_client.h", false},
         {"platform/cloud/cloud_services_test.cpp", "platform/network/curl_http_client.h", true},

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +209,11 @@ bool WaylandDesktop::start(QString* error) {
             run(QStringLiteral("chmod"),
                 {QStringLiteral("o+rx"), binaryDir(), binaryDir() + QStringLiteral("/tests"), testClient()});
         }
+    }
+    // Xwayland, run as that user, puts its socket in the X11 socket folder, which a fresh machine may lack.
+    const QString xSockets = QStringLiteral("/tmp/.X11-unix");
+    if (!QFileInfo::exists(xSockets) && QDir().mkpath(xSockets)) {
+        chmod(xSockets.toLocal8Bit().constData(), 01777);
     }
     const QString config = runtime_.filePath(QStringLiteral("sway.config"));
     // Xwayland from the start, one output, no bar; the cursor sits in a corner, out of the windows' way.

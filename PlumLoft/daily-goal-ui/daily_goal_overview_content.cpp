@@ -3,12 +3,14 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "PlumLoft/daily-goal-ui/daily_goal_apps.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_insights.h"
 #include "PlumLoft/screentime/daily_goal_model.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/screentime/duration_text.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/workspace/workspace.h"
 #include "shared-core/daily_goal_pattern_miner.h"
 
 namespace plumloft {
@@ -90,6 +92,12 @@ DailyGoalOverviewContent DailyGoalOverviewContent::make(DailyGoalModel& model, c
         std::all_of(signals.begin(), signals.end(), [](const DailyGoalHurtSignal& signal) { return signal.isUnmeasured(); });
     content.habitsHeading = content.isLearning ? QStringLiteral("Learning your screen habits over the next few days")
                                                : QStringLiteral("Explore your screen habits from your last 7 days");
+    // Where the desktop does not tell which app is in front, only website time is recorded: the habits are not
+    // being learnt, whatever the days look like.
+    content.appTimeRecorded = apps.workspace().capabilities().frontApplication;
+    if (!content.appTimeRecorded) {
+        content.habitsHeading = QStringLiteral("App time is not recorded on this desktop, only website time");
+    }
 
     const int learningDays = model.learningDays();
     for (int column = 0; column < 7; ++column) {

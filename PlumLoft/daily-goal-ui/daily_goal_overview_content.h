@@ -98,6 +98,8 @@ struct DailyGoalOverviewContent {
     DailyGoalDayCard today;
     // No area measured yet: learning cards instead of the average and the area cards.
     bool isLearning = true;
+    // False where the desktop cannot tell the application in front: the habits heading says app time is not recorded.
+    bool appTimeRecorded = true;
     QString habitsHeading;
     // Six days ago to today, left to right.
     std::array<DailyGoalWeekColumn, 7> week;

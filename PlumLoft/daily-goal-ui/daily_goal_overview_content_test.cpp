@@ -124,6 +124,18 @@ TEST_F(DailyGoalOverviewContentTest, AFirstDayIsStillLearning) {
                                                      DailyGoalHurtArea::duringWork, DailyGoalHurtArea::littleMoments}));
 }
 
+// A desktop that does not tell the application in front records website time only: the heading says so instead of
+// promising to learn the habits.
+TEST_F(DailyGoalOverviewContentTest, ADesktopWithoutTheFrontAppSaysAppTimeIsNotRecorded) {
+    ScreenTimeStore::clearHistory();
+    useToday({{"site:example.com", 9 * 3600, 10 * 3600}});
+    workspace_.setAvailable(false);
+    const DailyGoalOverviewContent content = overview();
+    EXPECT_FALSE(content.appTimeRecorded);
+    EXPECT_EQ(content.habitsHeading, "App time is not recorded on this desktop, only website time");
+    EXPECT_EQ(content.week[6].usedMinutes, 60) << "website time still counts";
+}
+
 TEST_F(DailyGoalOverviewContentTest, YesterdayCardNeedsUseOrALog) {
     // A sealed verdict of nothing without its log is a day the program did not run.
     ScreenTimeStore::clearHistory();

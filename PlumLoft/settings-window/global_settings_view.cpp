@@ -101,18 +101,6 @@ View GlobalSettingsView::leftColumn() {
     GlobalSettingsModel* model = model_.get().get();
 
     Views general;
-    if (const QString& desktop = *services->thisDesktop; !desktop.isEmpty()) {
-        general.push_back(VStack(HorizontalAlignment::leading(), 2,
-                                 {Text(QStringLiteral("This Desktop:"))
-                                      .font(theme.regularMediumFont)
-                                      .foregroundColor(*theme.mainThemeDarkForegroundColor),
-                                  Text(desktop)
-                                      .font(theme.regularSmallFont)
-                                      .foregroundColor(*theme.grayColor)
-                                      .fixedSize(false, true)
-                                      .accessibilityIdentifier(QStringLiteral("thisDesktop"))})
-                              .padding(edges::vertical, 8));
-    }
     general.push_back(labelledRow(
         theme, QStringLiteral("Launch at Login:"),
         SettingToggleView(boolBinding(*settings.launchAtLoginIntended, [model](bool on) { model->setLaunchAtLogin(on); }))));

@@ -53,23 +53,6 @@ TEST_F(GlobalSettingsViewTest, ControlsStayHiddenUntilThePasscodeIsEntered) {
     EXPECT_TRUE(host.findText(QStringLiteral("Version: 2.4 (118)")));
 }
 
-// The line says what works on this desktop, follows a change of it, and is left out when nothing is known.
-TEST_F(GlobalSettingsViewTest, TheDesktopLineSaysWhatWorksHere) {
-    auto& host = mountPage();
-    EXPECT_FALSE(host.findText(QStringLiteral("This Desktop:")));
-
-    const QString sway = QStringLiteral("On this desktop (sway, Wayland) PlumLoft sees the app in front.");
-    services_->thisDesktop.set(sway);
-    host.update();
-    EXPECT_TRUE(host.findText(QStringLiteral("This Desktop:")));
-    EXPECT_TRUE(host.findText(sway));
-
-    const QString changed = sway + QStringLiteral(" Apps cannot be minimised here.");
-    services_->thisDesktop.set(changed);
-    host.update();
-    EXPECT_TRUE(host.findText(changed));
-}
-
 TEST_F(GlobalSettingsViewTest, BothColumns) {
     settings_->disableQuit.set(true);
     auto& host = mountPage(viewkit::ColorScheme::Dark);

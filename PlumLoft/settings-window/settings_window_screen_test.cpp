@@ -102,6 +102,24 @@ TEST_F(SettingsWindowScreenTest, GeneralPageAppliesEachSwitchAtOnce) {
     EXPECT_EQ(host.sheetCount(), 0u);
 }
 
+// The General page says what works on this desktop, follows a change of it, and leaves the row out when nothing
+// is known.
+TEST_F(SettingsWindowScreenTest, GeneralPageSaysWhatWorksOnThisDesktop) {
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    EXPECT_FALSE(host.findText(QStringLiteral("This desktop")));
+
+    const QString sway = QStringLiteral("On this desktop (sway, Wayland) PlumLoft sees the app in front.");
+    services_->thisDesktop.set(sway);
+    host.update();
+    EXPECT_TRUE(host.findText(QStringLiteral("This desktop")));
+    EXPECT_TRUE(host.findText(sway));
+
+    const QString changed = sway + QStringLiteral(" Apps cannot be minimised here.");
+    services_->thisDesktop.set(changed);
+    host.update();
+    EXPECT_TRUE(host.findText(changed));
+}
+
 TEST_F(SettingsWindowScreenTest, KivoLockRefusesOnlyTheLooseningSwitches) {
     settings_->launchAtLoginIntended.set(false);
     HeadlessHost& host = open(SystemSettingsSection::general);

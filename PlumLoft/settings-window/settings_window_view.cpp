@@ -285,6 +285,10 @@ View SystemGeneralSettings::body() {
     general.push_back(SystemCardDivider());
     general.push_back(SystemValueRow(QStringLiteral("Show main window shortcut"), ShortcutRecorder::rowDescription(settings),
                                      Make<ShortcutRecorderView>(std::make_shared<ShortcutRecorder>(settings))));
+    if (const QString& desktop = *services->thisDesktop; !desktop.isEmpty()) {
+        general.push_back(SystemCardDivider());
+        general.push_back(SystemValueRow(QStringLiteral("This desktop"), desktop, EmptyView()));
+    }
     page.push_back(SystemSettingsCard(std::move(general))
                        .onChange<bool>(*settings.reloadAppAfterForceQuit,
                                        [model](const bool&, const bool&) { model->storeRelaunchSetting(); }));

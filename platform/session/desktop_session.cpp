@@ -1,6 +1,7 @@
 #include "platform/session/desktop_session.h"
 
 #include <QDBusConnection>
+#include <map>
 
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/global_hotkey_portal.h"
@@ -24,7 +25,14 @@ bool offers(const DesktopSessionFacts& facts, const char* interface) {
 QString sessionName(const DesktopCapabilities& capabilities) {
     const QString type =
         capabilities.type == DesktopSessionFacts::Type::wayland ? QStringLiteral("Wayland") : QStringLiteral("X11");
-    return capabilities.desktop.isEmpty() ? type : capabilities.desktop + QStringLiteral(", ") + type;
+    // The names desktops give themselves, as their users know them.
+    static const std::map<QString, QString> kKnownNames = {
+        {QStringLiteral("gnome"), QStringLiteral("GNOME")}, {QStringLiteral("kde"), QStringLiteral("KDE Plasma")},
+        {QStringLiteral("xfce"), QStringLiteral("Xfce")},   {QStringLiteral("hyprland"), QStringLiteral("Hyprland")},
+        {QStringLiteral("lxqt"), QStringLiteral("LXQt")},   {QStringLiteral("x-cinnamon"), QStringLiteral("Cinnamon")}};
+    const auto known = kKnownNames.find(capabilities.desktop);
+    const QString desktop = known == kKnownNames.end() ? capabilities.desktop : known->second;
+    return desktop.isEmpty() ? type : desktop + QStringLiteral(", ") + type;
 }
 
 QString joined(const QStringList& parts) {

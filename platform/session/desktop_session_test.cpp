@@ -99,23 +99,23 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "minimised here, so the pause window covers a paused app instead. Keyboard and mouse activity is not counted."},
         {"no window list",
          {Type::wayland, "gnome", {}, false, false},
-         "On this desktop (gnome, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
+         "On this desktop (GNOME, Wayland) PlumLoft cannot tell which app is in front, so apps are not paused and their "
          "screen time is not recorded; websites still are, through the browser extension. Time away from the computer "
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
         {"window script stopped",
          {Type::wayland, "kde", {}, true, false, true, true},
-         "On this desktop (kde, Wayland) PlumLoft notices when you are away. PlumLoft's window script in Plasma is not "
+         "On this desktop (KDE Plasma, Wayland) PlumLoft notices when you are away. PlumLoft's window script in Plasma is not "
          "running, so apps are not paused and their screen time is not recorded; websites still are, through the "
          "browser extension. Keyboard and mouse activity is not counted. Quit and reopen PlumLoft to start the script "
          "again."},
         {"window script running",
          {Type::wayland, "kde", all, true, false, true, true},
-         "On this desktop (kde, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "On this desktop (KDE Plasma, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. Keyboard and mouse activity is not counted."},
         {"no overlay layer",
          {Type::wayland, "gnome", all, true, false, false},
-         "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. The pause window is an ordinary window here, so it can be left by switching to another window. Keyboard "
          "and mouse activity is not counted."},
         {"no idle time",

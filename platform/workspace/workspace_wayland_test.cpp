@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "ext-foreign-toplevel-list-v1-server-protocol.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/wayland/testing/test_compositor.h"
@@ -35,6 +36,18 @@ public:
                              [](wl_client* client, void*, uint32_t version, uint32_t id) {
                                  static_cast<void>(wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id));
                              });
+        });
+    }
+
+    // The client may still send requests for these windows after this (its proxies go later, on its own
+    // thread's time): from now on they reach nothing of this object.
+    ~FakeToplevelManager() {
+        compositor_.run([this](wl_display*) {
+            for (auto& window : windows_) {
+                if (window->resource) {
+                    wl_resource_set_implementation(window->resource, &kGone, nullptr, nullptr);
+                }
+            }
         });
     }
 
@@ -101,7 +114,10 @@ private:
     void announce(Window& window) {
         window.resource = wl_resource_create(wl_resource_get_client(manager_), &zwlr_foreign_toplevel_handle_v1_interface,
                                              wl_resource_get_version(manager_), 0);
-        wl_resource_set_implementation(window.resource, &kHandle, &window, nullptr);
+        wl_resource_set_implementation(window.resource, &kHandle, &window, [](wl_resource* resource) {
+            // Also when the client goes without destroying it.
+            static_cast<Window*>(wl_resource_get_user_data(resource))->resource = nullptr;
+        });
         zwlr_foreign_toplevel_manager_v1_send_toplevel(manager_, window.resource);
         zwlr_foreign_toplevel_handle_v1_send_title(window.resource, window.title.c_str());
         if (window.hasAppId) {
@@ -131,6 +147,7 @@ private:
 
     static const struct zwlr_foreign_toplevel_manager_v1_interface kManager;
     static const struct zwlr_foreign_toplevel_handle_v1_interface kHandle;
+    static const struct zwlr_foreign_toplevel_handle_v1_interface kGone;
 
     TestCompositor& compositor_;
     const bool honoursMinimize_;
@@ -164,13 +181,65 @@ const struct zwlr_foreign_toplevel_handle_v1_interface FakeToplevelManager::kHan
     .activate = [](wl_client*, wl_resource* resource, wl_resource*) { record(resource, "activate"); },
     .close = [](wl_client*, wl_resource*) {},
     .set_rectangle = [](wl_client*, wl_resource*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
-    .destroy =
-        [](wl_client*, wl_resource* resource) {
-            windowOf(resource).resource = nullptr;
-            wl_resource_destroy(resource);
-        },
+    .destroy = [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); },
     .set_fullscreen = [](wl_client*, wl_resource*, wl_resource*) {},
     .unset_fullscreen = [](wl_client*, wl_resource*) {},
+};
+const struct zwlr_foreign_toplevel_handle_v1_interface FakeToplevelManager::kGone = {
+    .set_maximized = [](wl_client*, wl_resource*) {},
+    .unset_maximized = [](wl_client*, wl_resource*) {},
+    .set_minimized = [](wl_client*, wl_resource*) {},
+    .unset_minimized = [](wl_client*, wl_resource*) {},
+    .activate = [](wl_client*, wl_resource*, wl_resource*) {},
+    .close = [](wl_client*, wl_resource*) {},
+    .set_rectangle = [](wl_client*, wl_resource*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+    .destroy = [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); },
+    .set_fullscreen = [](wl_client*, wl_resource*, wl_resource*) {},
+    .unset_fullscreen = [](wl_client*, wl_resource*) {},
+};
+
+// The compositor's side of the standard toplevel list, for one client: it lists windows by app_id, and says
+// nothing of their state.
+class FakeToplevelList {
+public:
+    explicit FakeToplevelList(TestCompositor& compositor) : compositor_(compositor) {
+        compositor_.run([this](wl_display* display) {
+            wl_global_create(
+                display, &ext_foreign_toplevel_list_v1_interface, 1, this,
+                [](wl_client* client, void* data, uint32_t version, uint32_t id) {
+                    auto* self = static_cast<FakeToplevelList*>(data);
+                    static const struct ext_foreign_toplevel_list_v1_interface implementation = {
+                        [](wl_client*, wl_resource* resource) { ext_foreign_toplevel_list_v1_send_finished(resource); },
+                        [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }};
+                    self->list_ =
+                        wl_resource_create(client, &ext_foreign_toplevel_list_v1_interface, static_cast<int>(version), id);
+                    wl_resource_set_implementation(self->list_, &implementation, self, nullptr);
+                });
+        });
+    }
+    // A window, once the client listens.
+    void open(const char* appId) {
+        compositor_.run([&](wl_display*) {
+            static const struct ext_foreign_toplevel_handle_v1_interface handle = {
+                [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }};
+            wl_resource* resource =
+                wl_resource_create(wl_resource_get_client(list_), &ext_foreign_toplevel_handle_v1_interface, 1, 0);
+            wl_resource_set_implementation(resource, &handle, nullptr, nullptr);
+            ext_foreign_toplevel_list_v1_send_toplevel(list_, resource);
+            ext_foreign_toplevel_handle_v1_send_app_id(resource, appId);
+            ext_foreign_toplevel_handle_v1_send_title(resource, "window");
+            ext_foreign_toplevel_handle_v1_send_done(resource);
+        });
+    }
+    bool isBound() {
+        bool bound = false;
+        compositor_.run([&](wl_display*) { bound = list_ != nullptr; });
+        return bound;
+    }
+
+private:
+    TestCompositor& compositor_;
+    wl_resource* list_ = nullptr;
 };
 
 QByteArray toplevelEntryText(const char* name, const char* extra = "") {
@@ -355,6 +424,28 @@ TEST_F(WorkspaceWaylandTest, ACompositorThatDoesNotMinimiseMakesHidingUnavailabl
     // Said once: a hide that cannot work is refused rather than reported done.
     EXPECT_FALSE(workspace->hide(*workspace->frontmostApplication()));
     EXPECT_EQ(manager.requests().size(), 1u);
+}
+
+// A compositor with the standard list only tells which applications run, not which one is in front: the
+// capabilities say exactly that.
+TEST_F(WorkspaceWaylandTest, TheStandardListAloneListsTheApplicationsButNotTheFront) {
+    FakeToplevelList list(compositor_);
+    connection_ = WaylandConnection::open(compositor_.socketName());
+    ASSERT_TRUE(connection_);
+    WorkspaceWaylandOptions options;
+    options.applicationDirs = {applications_};
+    WorkspaceWayland workspace(*connection_, options);
+    ASSERT_TRUE(list.isBound());
+    list.open("org.example.Notes");
+    list.open("XClock");
+    ASSERT_TRUE(waitFor([&] { return workspace.runningApplications().size() == 2; }));
+    EXPECT_EQ(identifiers(workspace.runningApplications()),
+              (std::vector<QString>{QStringLiteral("org.example.Notes"), QStringLiteral("clock")}));
+    EXPECT_TRUE(workspace.isAvailable());
+    EXPECT_EQ(workspace.capabilities(), (WorkspaceCapabilities{false, true, false, false, false}));
+    EXPECT_FALSE(workspace.frontmostApplication());
+    EXPECT_FALSE(workspace.activate(workspace.runningApplications().front()));
+    EXPECT_FALSE(workspace.hide(workspace.runningApplications().front()));
 }
 
 TEST_F(WorkspaceWaylandTest, AWithdrawnGlobalOrAQuittingCompositorLeavesItUnavailable) {

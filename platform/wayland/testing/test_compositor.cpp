@@ -12,6 +12,7 @@ namespace plumloft::testing {
 
 struct TestCompositor::Shared {
     wl_display* display = nullptr;
+    wl_event_source* wake = nullptr;
     int wakeFd = -1;
     std::mutex mutex;
     std::vector<std::function<void()>> pending;
@@ -28,7 +29,7 @@ TestCompositor::TestCompositor() : shared_(std::make_shared<Shared>()) {
     }
     socketName_ = name;
     shared_->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    wl_event_loop_add_fd(
+    shared_->wake = wl_event_loop_add_fd(
         wl_display_get_event_loop(shared_->display), shared_->wakeFd, WL_EVENT_READABLE,
         [](int fd, uint32_t, void* data) {
             auto* shared = static_cast<Shared*>(data);
@@ -77,6 +78,7 @@ void TestCompositor::stop() {
     thread_.join();
     // Closing the clients first: destroying the display alone leaves their sockets open.
     wl_display_destroy_clients(shared_->display);
+    wl_event_source_remove(shared_->wake);
     wl_display_destroy(shared_->display);
     shared_->display = nullptr;
     close(shared_->wakeFd);
