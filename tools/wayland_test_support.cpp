@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <cstdio>
 #include <functional>
@@ -105,6 +106,8 @@ QString applicationOf(const QJsonObject& node) {
     return node.value(QStringLiteral("window_properties")).toObject().value(QStringLiteral("class")).toString();
 }
 
+}  // namespace
+
 // Every process below `root`, children before their parents' other descendants.
 std::vector<pid_t> descendantsOf(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
@@ -136,8 +139,7 @@ std::vector<pid_t> descendantsOf(pid_t root) {
     return found;
 }
 
-}  // namespace
-
+// The seconds today's stored screen time credits to each key.
 bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser) {
     if (app.state() == QProcess::NotRunning) {
         return false;

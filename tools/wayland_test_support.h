@@ -19,6 +19,8 @@
 //   is an error the caller turns into a failure, never a skip.
 // - keep() saves a screenshot (grim) in <build>/tests/<test program>.shots/.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -48,6 +50,8 @@ bool ensureCompositorUser();
 // Ends the application as a session does (SIGTERM, SIGKILL when it hangs), adding what it printed to `output`;
 // whether it ended with status 0. `throughRunuser`: `app` is runuser, and the application its child.
 bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser = false);
+// Every process below `root`, children before their parents' other descendants (read from /proc).
+std::vector<pid_t> descendantsOf(pid_t root);
 
 class WaylandDesktop {
 public:

@@ -1,6 +1,7 @@
 #include "platform/session/desktop_session.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <map>
 
 #include "platform/foundation/text_logger.h"
@@ -13,9 +14,12 @@
 #include "platform/session/gnome_shell_extension_setup.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/workspace/gnome_shell_bridge.h"
+#include "platform/workspace/kwin_script_bridge.h"
 #include "platform/workspace/window_level_gnome.h"
+#include "platform/workspace/window_level_kwin.h"
 #include "platform/workspace/window_level_x11.h"
 #include "platform/workspace/workspace_gnome.h"
+#include "platform/workspace/workspace_kwin.h"
 #include "platform/workspace/workspace_wayland.h"
 #include "platform/workspace/workspace_x11.h"
 
@@ -63,6 +67,9 @@ DesktopBackends chooseDesktopBackends(const DesktopSessionFacts& facts) {
         }
         if (offers(facts, "zwlr_foreign_toplevel_manager_v1") || offers(facts, "ext_foreign_toplevel_list_v1")) {
             backends.workspace = DesktopBackends::Workspace::waylandToplevels;
+        } else if (facts.kwinOnBus) {
+            // KWin keeps its window list from ordinary clients but runs scripts of theirs.
+            backends.workspace = DesktopBackends::Workspace::kwinScript;
         }
         if (offers(facts, "wl_seat")) {
             if (offers(facts, "ext_idle_notifier_v1")) {
@@ -105,7 +112,8 @@ DesktopWindowBackends chooseWindowBackends(const DesktopSessionFacts& facts) {
         backends.blockWindow = facts.waylandConnected && offers(facts, "zwlr_layer_shell_v1") && offers(facts, "wl_shm") &&
                                        offers(facts, "wl_compositor")
                                    ? DesktopWindowBackends::BlockWindow::waylandOverlay
-                                   : DesktopWindowBackends::BlockWindow::fullScreenWindow;
+                               : facts.waylandConnected && facts.kwinOnBus ? DesktopWindowBackends::BlockWindow::kwinScript
+                                                                           : DesktopWindowBackends::BlockWindow::fullScreenWindow;
         break;
     case DesktopSessionFacts::Type::none:
         break;
@@ -160,6 +168,11 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
                 "and back in: GNOME loads extensions only when you log in.");
             break;
         }
+    } else if (!workspace.frontApplication && capabilities.workspaceThroughWindowScript) {
+        sentences.last() += QStringLiteral(
+            " PlumLoft's window script in Plasma is not running, so apps are not paused and their screen time is "
+            "not recorded; websites still are, through the browser extension.");
+        advice = QStringLiteral("Quit and reopen PlumLoft to start the script again.");
     } else if (!workspace.frontApplication) {
         sentences.last() += QStringLiteral(
             " PlumLoft cannot tell which app is in front, so apps are not paused and their "
@@ -220,6 +233,7 @@ std::unique_ptr<DesktopSession> DesktopSession::detect() {
         const QByteArray socket =
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArray("wayland-0") : qgetenv("WAYLAND_DISPLAY");
         connection = WaylandConnection::open(socket);
+        facts.kwinOnBus = KWinScriptBridge::isKWinOn(QDBusConnection::sessionBus());
         if (connection) {
             facts.waylandConnected = true;
             for (const WaylandGlobal& global : connection->globals()) {
@@ -246,6 +260,10 @@ DesktopSession::DesktopSession(DesktopSessionFacts facts, std::unique_ptr<Waylan
     case DesktopWindowBackends::BlockWindow::waylandOverlay:
         logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
                 QStringLiteral("Block window backend: the compositor's overlay layer"));
+        break;
+    case DesktopWindowBackends::BlockWindow::kwinScript:
+        logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
+                QStringLiteral("Block window backend: a full-screen window that the KWin script keeps on top"));
         break;
     case DesktopWindowBackends::BlockWindow::fullScreenWindow:
         logOnce(LogCategory::APP, QStringLiteral("Block window backend"),
@@ -300,6 +318,23 @@ std::unique_ptr<Workspace> DesktopSession::makeWorkspace(const RunningApplicatio
                                                     : QStringLiteral("not answering yet; unavailable until it does")));
         return workspace;
     }
+    case DesktopBackends::Workspace::kwinScript: {
+        kwin_ = std::make_unique<KWinScriptBridge>(QDBusConnection::sessionBus());
+        if (kwin_->start()) {
+            WorkspaceKWinOptions options;
+            options.ownApplication = ownApplication;
+            logOnce(LogCategory::APP, QStringLiteral("Workspace backend"), QStringLiteral("Workspace backend: KWin script"));
+            return std::make_unique<WorkspaceKWin>(*kwin_, options);
+        }
+        kwin_.reset();
+        logOnce(LogCategory::APP, QStringLiteral("Workspace backend"),
+                QStringLiteral("Workspace backend: none (KWin did not take PlumLoft's script); the front application is "
+                               "unknown"));
+        WorkspaceX11Options options;
+        options.ownApplication = ownApplication;
+        options.watchesDisplay = false;
+        return std::make_unique<WorkspaceX11>(options);
+    }
     case DesktopBackends::Workspace::none:
         break;
     }
@@ -332,6 +367,13 @@ void DesktopSession::enableShellExtension(std::function<void(bool enabled)> done
 }
 
 std::unique_ptr<WindowLevel> DesktopSession::makeWindowLevel() {
+    // PlumLoft's KWin script keeps the pause window on top where KWin offers no overlay layer; it exists once
+    // `makeWorkspace` loaded it.
+    if (windowBackends_.blockWindow == DesktopWindowBackends::BlockWindow::kwinScript && kwin_) {
+        logOnce(LogCategory::APP, QStringLiteral("Window level backend"),
+                QStringLiteral("Window level backend: KWin through PlumLoft's script"));
+        return std::make_unique<WindowLevelKWin>(*kwin_);
+    }
     switch (backends_.windowLevel) {
     case DesktopBackends::WindowLevel::x11:
         return std::make_unique<WindowLevelX11>();
@@ -368,11 +410,14 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.workspace = workspace.capabilities();
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
-    // GNOME Shell keeps the full-screen window in front itself, while its extension answers.
+    capabilities.workspaceThroughWindowScript = backends_.workspace == DesktopBackends::Workspace::kwinScript;
+    // GNOME Shell keeps the full-screen window in front itself, while its extension answers; KWin while its script runs.
     const bool shellKeepsItInFront =
         backends_.windowLevel == DesktopBackends::WindowLevel::gnomeShell && gnomeShell_ && gnomeShell_->isConnected();
     capabilities.pauseWindowHoldsFocus =
-        windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow || shellKeepsItInFront;
+        windowBackends_.blockWindow == DesktopWindowBackends::BlockWindow::kwinScript
+            ? kwin_ && kwin_->isConnected()
+            : windowBackends_.blockWindow != DesktopWindowBackends::BlockWindow::fullScreenWindow || shellKeepsItInFront;
     if (backends_.workspace == DesktopBackends::Workspace::gnomeShell && gnomeShell_) {
         using ShellExtension = DesktopCapabilities::ShellExtension;
         switch (gnomeShell_->state()) {

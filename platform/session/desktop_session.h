@@ -14,6 +14,7 @@ namespace plumloft {
 class GlobalHotKey;
 class GnomeShellBridge;
 class InputState;
+class KWinScriptBridge;
 class WaylandConnection;
 class WindowLevel;
 
@@ -28,12 +29,14 @@ struct DesktopSessionFacts {
     QStringList waylandInterfaces;
     // The session is GNOME's (its desktop list names GNOME anywhere, as "ubuntu:GNOME" does).
     bool gnome = false;
+    // KWin runs on the session bus: its scripts can report and handle the windows where no protocol does.
+    bool kwinOnBus = false;
 };
 
 // The backend each service gets. One per service and session; the desktop-specific ones (a GNOME Shell or KWin
 // bridge) take their place beside these when the compositor publishes nothing standard.
 struct DesktopBackends {
-    enum class Workspace { x11, waylandToplevels, gnomeShell, none };
+    enum class Workspace { x11, waylandToplevels, gnomeShell, kwinScript, none };
     enum class Idle { x11, waylandIdleNotify, waylandKdeIdle, gnomeIdleMonitor, none };
     // The block window's level: X11 window states, PlumLoft's GNOME Shell extension, or only what Qt's own
     // window flags give.
@@ -53,8 +56,9 @@ struct DesktopWindowBackends {
     // bind `plumloft --show-window` (Wayland); none without a display.
     enum class HotKey { x11Grab, desktopPortal, none };
     // The pause window: X11's window states; the compositor's overlay layer; an ordinary full-screen window where
-    // the compositor has no overlay layer (the user can switch away from it).
-    enum class BlockWindow { x11Level, waylandOverlay, fullScreenWindow };
+    // the compositor has no overlay layer (the user can switch away from it); on KWin without an overlay layer, a
+    // full-screen window that PlumLoft's KWin script keeps on top.
+    enum class BlockWindow { x11Level, waylandOverlay, fullScreenWindow, kwinScript };
     HotKey hotKey = HotKey::none;
     BlockWindow blockWindow = BlockWindow::x11Level;
 
@@ -81,6 +85,8 @@ struct DesktopCapabilities {
     QString shellExtensionVersion;
     // The pause window stays over the app until the pause ends; false where it is an ordinary window.
     bool pauseWindowHoldsFocus = true;
+    // The front application comes from PlumLoft's script in the desktop's window manager (which may stop it).
+    bool workspaceThroughWindowScript = false;
 };
 
 // A short plain text: what works here, what does not and what that means, and the one thing the user can do.
@@ -115,6 +121,8 @@ public:
     GnomeShellBridge* gnomeShell() const { return gnomeShell_.get(); }
     // Turns PlumLoft's GNOME Shell extension on when the user asks; it loads at the next log-in.
     void enableShellExtension(std::function<void(bool enabled)> done);
+    // PlumLoft's script in KWin, once `makeWorkspace` loaded it; null elsewhere.
+    KWinScriptBridge* kwin() const { return kwin_.get(); }
     // The capabilities now (they change when the compositor turns out not to honour a request).
     DesktopCapabilities capabilities(const Workspace& workspace, InputState& inputState) const;
 
@@ -127,6 +135,8 @@ private:
     DesktopWindowBackends windowBackends_;
     std::unique_ptr<WaylandConnection> wayland_;
     std::unique_ptr<GnomeShellBridge> gnomeShell_;
+    // PlumLoft's script in KWin, where the workspace is seen through it; outlives the workspace made from it.
+    std::unique_ptr<KWinScriptBridge> kwin_;
 };
 
 }  // namespace plumloft

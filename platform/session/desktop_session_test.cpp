@@ -16,6 +16,8 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
                               "org_kde_kwin_idle", "xdg_activation_v1"};
     const QStringList newer = {"wl_seat", "ext_foreign_toplevel_list_v1", "ext_idle_notifier_v1", "org_kde_kwin_idle"};
     const QStringList bare = {"wl_compositor", "wl_seat", "xdg_wm_base"};
+    const QStringList plasma = {"wl_compositor",        "wl_seat",           "zwlr_layer_shell_v1",
+                                "ext_idle_notifier_v1", "org_kde_kwin_idle", "org_kde_plasma_window_management"};
     struct Case {
         const char* name;
         DesktopSessionFacts facts;
@@ -30,6 +32,17 @@ TEST(DesktopSessionTest, ChoosesEachServicesBackendFromWhatTheSessionOffers) {
          {WorkspaceBackend::waylandToplevels, IdleBackend::waylandIdleNotify, false}},
         // Xwayland's $DISPLAY does not make an X11 session: its windows are only the X clients'.
         {"Wayland without window list", {Type::wayland, "gnome", true, bare}, {WorkspaceBackend::none, IdleBackend::none, false}},
+        // KWin lists its windows to its own scripts only; layer shell and idle are the shared protocols.
+        {"KWin",
+         {Type::wayland, "kde", true, plasma, false, true},
+         {WorkspaceBackend::kwinScript, IdleBackend::waylandIdleNotify, false}},
+        {"KWin sharing its window list",
+         {Type::wayland, "kde", true, newer, false, true},
+         {WorkspaceBackend::waylandToplevels, IdleBackend::waylandIdleNotify, false}},
+        {"KDE without KWin on the bus",
+         {Type::wayland, "kde", true, plasma, false, false},
+         {WorkspaceBackend::none, IdleBackend::waylandIdleNotify, false}},
+        {"KWin on an X11 session", {Type::x11, "kde", false, {}, false, true}, {WorkspaceBackend::x11, IdleBackend::x11, false}},
         {"compositor unreachable", {Type::wayland, "sway", false, {}}, {WorkspaceBackend::none, IdleBackend::none, false}},
         {"idle protocol without a seat",
          {Type::wayland, "", true, {"ext_idle_notifier_v1"}},
@@ -69,6 +82,13 @@ TEST(DesktopSessionTest, ChoosesTheKeyAndThePauseWindowFromWhatTheSessionOffers)
         {"X11", {Type::x11, "openbox", false, {}}, {HotKey::x11Grab, BlockWindow::x11Level}},
         {"layer shell", {Type::wayland, "sway", true, overlay}, {HotKey::desktopPortal, BlockWindow::waylandOverlay}},
         {"no layer shell", {Type::wayland, "gnome", true, noOverlay}, {HotKey::desktopPortal, BlockWindow::fullScreenWindow}},
+        // KWin offers the layer shell; where it does not, its script keeps an ordinary window on top.
+        {"KWin with layer shell",
+         {Type::wayland, "kde", true, overlay, false, true},
+         {HotKey::desktopPortal, BlockWindow::waylandOverlay}},
+        {"KWin without layer shell",
+         {Type::wayland, "kde", true, noOverlay, false, true},
+         {HotKey::desktopPortal, BlockWindow::kwinScript}},
         // The key goes through the session bus even when the compositor cannot be reached.
         {"compositor unreachable", {Type::wayland, "sway", false, {}}, {HotKey::desktopPortal, BlockWindow::fullScreenWindow}},
         {"no display", {Type::none, "", false, {}}, {HotKey::none, BlockWindow::x11Level}},
@@ -100,9 +120,19 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "screen time is not recorded; websites still are, through the browser extension. Time away from the computer "
          "is not noticed. Keyboard and mouse activity is not counted. To pause apps, log in with an X11 session or a "
          "desktop that shares its window list, such as sway."},
+        {"window script stopped",
+         {Type::wayland, "kde", {}, true, false, ShellExtension::notNeeded, "", true, true},
+         "On this desktop (KDE Plasma, Wayland) PlumLoft notices when you are away. PlumLoft's window script in Plasma is not "
+         "running, so apps are not paused and their screen time is not recorded; websites still are, through the "
+         "browser extension. Keyboard and mouse activity is not counted. Quit and reopen PlumLoft to start the script "
+         "again."},
+        {"window script running",
+         {Type::wayland, "kde", all, true, false, ShellExtension::notNeeded, "", true, true},
+         "On this desktop (KDE Plasma, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "away. Keyboard and mouse activity is not counted."},
         {"no overlay layer",
          {Type::wayland, "gnome", all, true, false, ShellExtension::notNeeded, "", false},
-         "On this desktop (gnome, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
+         "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. The pause window is an ordinary window here, so it can be left by switching to another window. Keyboard "
          "and mouse activity is not counted."},
         {"no idle time",

@@ -39,6 +39,18 @@ public:
         });
     }
 
+    // The client may still send requests for these windows after this (its proxies go later, on its own
+    // thread's time): from now on they reach nothing of this object.
+    ~FakeToplevelManager() {
+        compositor_.run([this](wl_display*) {
+            for (auto& window : windows_) {
+                if (window->resource) {
+                    wl_resource_set_implementation(window->resource, &kGone, nullptr, nullptr);
+                }
+            }
+        });
+    }
+
     // A new window; `appId` null sends none, as some clients give none.
     int open(const char* appId, const char* title) {
         int index = 0;
@@ -102,7 +114,10 @@ private:
     void announce(Window& window) {
         window.resource = wl_resource_create(wl_resource_get_client(manager_), &zwlr_foreign_toplevel_handle_v1_interface,
                                              wl_resource_get_version(manager_), 0);
-        wl_resource_set_implementation(window.resource, &kHandle, &window, nullptr);
+        wl_resource_set_implementation(window.resource, &kHandle, &window, [](wl_resource* resource) {
+            // Also when the client goes without destroying it.
+            static_cast<Window*>(wl_resource_get_user_data(resource))->resource = nullptr;
+        });
         zwlr_foreign_toplevel_manager_v1_send_toplevel(manager_, window.resource);
         zwlr_foreign_toplevel_handle_v1_send_title(window.resource, window.title.c_str());
         if (window.hasAppId) {
@@ -132,6 +147,7 @@ private:
 
     static const struct zwlr_foreign_toplevel_manager_v1_interface kManager;
     static const struct zwlr_foreign_toplevel_handle_v1_interface kHandle;
+    static const struct zwlr_foreign_toplevel_handle_v1_interface kGone;
 
     TestCompositor& compositor_;
     const bool honoursMinimize_;
@@ -165,11 +181,19 @@ const struct zwlr_foreign_toplevel_handle_v1_interface FakeToplevelManager::kHan
     .activate = [](wl_client*, wl_resource* resource, wl_resource*) { record(resource, "activate"); },
     .close = [](wl_client*, wl_resource*) {},
     .set_rectangle = [](wl_client*, wl_resource*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
-    .destroy =
-        [](wl_client*, wl_resource* resource) {
-            windowOf(resource).resource = nullptr;
-            wl_resource_destroy(resource);
-        },
+    .destroy = [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); },
+    .set_fullscreen = [](wl_client*, wl_resource*, wl_resource*) {},
+    .unset_fullscreen = [](wl_client*, wl_resource*) {},
+};
+const struct zwlr_foreign_toplevel_handle_v1_interface FakeToplevelManager::kGone = {
+    .set_maximized = [](wl_client*, wl_resource*) {},
+    .unset_maximized = [](wl_client*, wl_resource*) {},
+    .set_minimized = [](wl_client*, wl_resource*) {},
+    .unset_minimized = [](wl_client*, wl_resource*) {},
+    .activate = [](wl_client*, wl_resource*, wl_resource*) {},
+    .close = [](wl_client*, wl_resource*) {},
+    .set_rectangle = [](wl_client*, wl_resource*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+    .destroy = [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); },
     .set_fullscreen = [](wl_client*, wl_resource*, wl_resource*) {},
     .unset_fullscreen = [](wl_client*, wl_resource*) {},
 };

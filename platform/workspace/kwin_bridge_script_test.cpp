@@ -1,0 +1,127 @@
+// PlumLoft's KWin script in a JavaScript engine of its own, against a stand-in of KWin's scripting API in both
+// forms (Plasma 5's clients and Plasma 6's windows), since the test desktop runs Plasma 5 only.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace plumloft {
+namespace {
+
+// The stand-in: signals with connect/emit, windows with the properties the script reads and writes, and callDBus
+// recording each call (a poll keeps its callback for the test to answer).
+const char* const kHarness = R"JS(
+function Signal() { this.handlers = []; }
+Signal.prototype.connect = function (f) { this.handlers.push(f); };
+Signal.prototype.emit = function () {
+    var args = arguments;
+    this.handlers.forEach(function (h) { h.apply(null, args); });
+};
+function Win(id, cls, pid) {
+    return { internalId: id, resourceClass: cls, desktopFileName: cls, caption: "caption " + id, pid: pid,
+             minimized: false, minimizable: true, normalWindow: true, keepAbove: false, fullScreen: false,
+             onAllDesktops: false, captionChanged: new Signal(), minimizedChanged: new Signal() };
+}
+var calls = [];
+var answer = null;
+function callDBus(service, path, iface, method) {
+    var args = Array.prototype.slice.call(arguments, 4);
+    if (method === "NextRequest") {
+        answer = args[0];
+        calls.push(["NextRequest"]);
+        return;
+    }
+    calls.push([service, method].concat(args));
+}
+function print() {}
+var wins = [Win("a", "org.example.Editor", 10), Win("b", "xclock", 11)];
+var workspace = PLASMA6 ? {
+    windowList: function () { return wins; }, activeWindow: wins[0],
+    windowAdded: new Signal(), windowRemoved: new Signal(), windowActivated: new Signal()
+} : {
+    clientList: function () { return wins; }, activeClient: wins[0],
+    clientAdded: new Signal(), clientRemoved: new Signal(), clientActivated: new Signal()
+};
+function active() { return PLASMA6 ? workspace.activeWindow : workspace.activeClient; }
+function activated() { return PLASMA6 ? workspace.windowActivated : workspace.clientActivated; }
+function added() { return PLASMA6 ? workspace.windowAdded : workspace.clientAdded; }
+function takeCalls() { var taken = calls; calls = []; return JSON.stringify(taken); }
+)JS";
+
+class KWinBridgeScriptTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        QFile file(qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(file.readAll());
+        script.replace(QStringLiteral("@BRIDGE_SERVICE@"), QStringLiteral(":1.42"));
+        run(QStringLiteral("var PLASMA6 = %1;").arg(GetParam() ? QStringLiteral("true") : QStringLiteral("false")) +
+            QString::fromLatin1(kHarness));
+        run(script);
+    }
+    QJSValue run(const QString& code) {
+        const QJSValue result = engine_.evaluate(code);
+        EXPECT_FALSE(result.isError()) << result.toString().toStdString() << " in " << code.left(80).toStdString();
+        return result;
+    }
+    QJsonArray takeCalls() { return QJsonDocument::fromJson(run(QStringLiteral("takeCalls()")).toString().toUtf8()).array(); }
+    QString activeId() { return run(QStringLiteral("String(active().internalId)")).toString(); }
+
+    QJSEngine engine_;
+};
+
+TEST_P(KWinBridgeScriptTest, ReportsTheWindowsToThisProcessAndPolls) {
+    const QJsonArray calls = takeCalls();
+    const QString plasma = GetParam() ? QStringLiteral("6") : QStringLiteral("5");
+    const QJsonArray expected = QJsonDocument::fromJson(QStringLiteral(R"([[":1.42","Hello",1,"%1"],
+        [":1.42","WindowAdded","a","org.example.Editor","org.example.Editor","caption a",10,false],
+        [":1.42","WindowAdded","b","xclock","xclock","caption b",11,false],
+        [":1.42","WindowActivated","a"],["NextRequest"]])")
+                                                            .arg(plasma)
+                                                            .toUtf8())
+                                    .array();
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_P(KWinBridgeScriptTest, AWindowActivatedBeforeItIsAnnouncedIsReportedFirst) {
+    takeCalls();
+    run(QStringLiteral("var c = Win('c', 'late', 12); wins.push(c); activated().emit(c); added().emit(c);"));
+    const QJsonArray calls = takeCalls();
+    ASSERT_EQ(calls.size(), 2) << QJsonDocument(calls).toJson().toStdString();
+    EXPECT_EQ(calls[0].toArray()[1].toString(), QStringLiteral("WindowAdded"));
+    EXPECT_EQ(calls[1].toArray(), (QJsonArray{QStringLiteral(":1.42"), QStringLiteral("WindowActivated"), QStringLiteral("c")}));
+    // The null window every switch reports first is not reported.
+    run(QStringLiteral("activated().emit(null);"));
+    EXPECT_TRUE(takeCalls().isEmpty());
+}
+
+TEST_P(KWinBridgeScriptTest, CarriesOutRequestsAndPollsAgain) {
+    takeCalls();
+    run(QStringLiteral("answer('activate', 'b')"));
+    EXPECT_EQ(activeId(), QStringLiteral("b"));
+    run(QStringLiteral("answer('minimize', 'a')"));
+    EXPECT_TRUE(run(QStringLiteral("wins[0].minimized")).toBool());
+    run(QStringLiteral("answer('minimize', 'nope'); answer('none', '')"));
+    EXPECT_EQ(takeCalls().size(), 4) << "one poll after each answer";
+    // The pause window is kept above, full screen and in focus until it closes.
+    run(QStringLiteral("answer('cover', 'a')"));
+    EXPECT_TRUE(
+        run(QStringLiteral("wins[0].keepAbove && wins[0].fullScreen && wins[0].onAllDesktops && !wins[0].minimized")).toBool());
+    EXPECT_EQ(activeId(), QStringLiteral("a"));
+    takeCalls();
+    run(QStringLiteral("activated().emit(wins[1])"));
+    EXPECT_EQ(activeId(), QStringLiteral("a")) << "the focus went back to the pause window";
+    run(QStringLiteral("answer('uncover', 'a')"));
+    EXPECT_FALSE(run(QStringLiteral("wins[0].keepAbove || wins[0].fullScreen")).toBool());
+    takeCalls();
+    run(QStringLiteral("answer('quit', '')"));
+    EXPECT_TRUE(takeCalls().isEmpty()) << "no poll after quit";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlasmaVersions, KWinBridgeScriptTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Plasma6" : "Plasma5"; });
+
+}  // namespace
+}  // namespace plumloft

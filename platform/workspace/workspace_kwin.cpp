@@ -1,0 +1,257 @@
+#include "platform/workspace/workspace_kwin.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/text_logger.h"
+#include "platform/workspace/toplevel_identity.h"
+#include "platform/workspace/workspace_x11.h"
+
+namespace plumloft {
+
+WorkspaceKWin::WorkspaceKWin(KWinScriptBridge& bridge, WorkspaceKWinOptions options)
+    : bridge_(bridge), options_(std::move(options)) {
+    const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
+    const QStringList applicationDirs =
+        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs;
+    index_ = std::make_unique<DesktopEntryIndex>(applicationDirs, localeKeys);
+    WorkspaceX11Options installedOptions;
+    installedOptions.watchesDisplay = false;
+    installedOptions.ownApplication = options_.ownApplication;
+    installedOptions.applicationDirs = applicationDirs;
+    installedOptions.dataDirs = options_.dataDirs;
+    installedOptions.localeKeys = localeKeys;
+    installed_ = std::make_unique<WorkspaceX11>(installedOptions);
+
+    subscriptions_.push_back(bridge_.windowChanged.connect([this](const KWinScriptBridge::Window& w) { handleWindow(w); }));
+    subscriptions_.push_back(bridge_.windowRemoved.connect([this](const QString& id) { handleRemoved(id); }));
+    subscriptions_.push_back(bridge_.activeWindowChanged.connect([this](const std::optional<QString>& id) { handleActive(id); }));
+    subscriptions_.push_back(bridge_.didConnect.connect([this] { handleConnectionChange(); }));
+    subscriptions_.push_back(bridge_.didDisconnect.connect([this] { handleConnectionChange(); }));
+    for (const auto& [id, window] : bridge_.windows()) {
+        handleWindow(window);
+    }
+    handleActive(bridge_.activeWindowId());
+}
+
+WorkspaceKWin::~WorkspaceKWin() = default;
+
+bool WorkspaceKWin::isAvailable() const {
+    return bridge_.isConnected();
+}
+
+WorkspaceCapabilities WorkspaceKWin::capabilities() const {
+    const bool connected = bridge_.isConnected();
+    return {connected, connected, connected, connected, connected};
+}
+
+RunningApplication WorkspaceKWin::applicationFor(const KWinScriptBridge::Window& window) const {
+    if (options_.ownApplication && window.pid == ::getpid()) {
+        return *options_.ownApplication;
+    }
+    // KWin names a native window's app_id as its desktop-file name where it found the entry, and an Xwayland
+    // window's class as its resource class.
+    RunningApplication application = applicationForAppId(window.desktopFileName, *index_);
+    if (application.bundleIdentifier.isEmpty()) {
+        application = applicationForAppId(window.resourceClass, *index_);
+    }
+    application.processIdentifier = window.pid;
+    return application;
+}
+
+void WorkspaceKWin::handleWindow(const KWinScriptBridge::Window& window) {
+    const std::vector<RunningApplication> before = runningApplications();
+    Entry& entry = windows_[window.id];
+    if (entry.order == 0) {
+        entry.order = ++nextOrder_;
+    }
+    entry.application = applicationFor(window);
+    entry.minimized = window.minimized;
+    announceRunningChanges(before);
+}
+
+void WorkspaceKWin::handleRemoved(const QString& id) {
+    const std::vector<RunningApplication> before = runningApplications();
+    if (windows_.erase(id) == 0) {
+        return;
+    }
+    const LivenessToken::Watch alive = liveness_.watch();
+    announceRunningChanges(before);
+    if (alive) {
+        handleActive(bridge_.activeWindowId());
+    }
+}
+
+void WorkspaceKWin::handleActive(const std::optional<QString>& id) {
+    front_.reset();
+    if (id) {
+        const auto found = windows_.find(*id);
+        if (found != windows_.end()) {
+            found->second.lastActive = ++activationCount_;
+            if (!found->second.application.bundleIdentifier.isEmpty()) {
+                front_ = found->second.application;
+            }
+        }
+    }
+    const bool activated = tracker_.noteActive(front_, Clock::current().now());
+    if (activated && front_) {
+        didActivateApplication.send(*front_);
+    }
+}
+
+void WorkspaceKWin::handleConnectionChange() {
+    const std::vector<RunningApplication> before = runningApplications();
+    const LivenessToken::Watch alive = liveness_.watch();
+    if (!bridge_.isConnected()) {
+        windows_.clear();
+        front_.reset();
+        tracker_.noteActive(std::nullopt, Clock::current().now());
+        log(LogCategory::APP, QStringLiteral("Workspace: KWin's window reports stopped; the front application is unknown"));
+    } else {
+        log(LogCategory::APP, QStringLiteral("Workspace: KWin reports its windows"));
+    }
+    announceRunningChanges(before);
+    if (alive) {
+        capabilitiesDidChange.send();
+    }
+}
+
+void WorkspaceKWin::announceRunningChanges(const std::vector<RunningApplication>& before) {
+    const LivenessToken::Watch alive = liveness_.watch();
+    const std::vector<RunningApplication> after = runningApplications();
+    for (const auto& application : before) {
+        if (std::find(after.begin(), after.end(), application) == after.end()) {
+            didTerminateApplication.send(application);
+            if (!alive) {
+                return;
+            }
+        }
+    }
+    for (const auto& application : after) {
+        if (std::find(before.begin(), before.end(), application) == before.end()) {
+            didLaunchApplication.send(application);
+            if (!alive) {
+                return;
+            }
+        }
+    }
+}
+
+std::optional<RunningApplication> WorkspaceKWin::frontmostApplication() const {
+    return isAvailable() ? front_ : std::nullopt;
+}
+
+std::vector<RunningApplication> WorkspaceKWin::runningApplications() const {
+    std::vector<const Entry*> ordered;
+    for (const auto& [id, entry] : windows_) {
+        if (!entry.application.bundleIdentifier.isEmpty()) {
+            ordered.push_back(&entry);
+        }
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    std::vector<RunningApplication> applications;
+    for (const Entry* entry : ordered) {
+        if (std::find(applications.begin(), applications.end(), entry->application) == applications.end()) {
+            applications.push_back(entry->application);
+        }
+    }
+    return applications;
+}
+
+std::optional<RunningApplication> WorkspaceKWin::runningApplication(int64_t processIdentifier) const {
+    if (processIdentifier <= 0) {
+        return std::nullopt;
+    }
+    for (const auto& [id, entry] : windows_) {
+        if (entry.application.processIdentifier == processIdentifier && !entry.application.bundleIdentifier.isEmpty()) {
+            return entry.application;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<QString, const WorkspaceKWin::Entry*>> WorkspaceKWin::windowsOf(
+    const RunningApplication& application) const {
+    std::vector<std::pair<QString, const Entry*>> matching;
+    if (application.bundleIdentifier.isEmpty()) {
+        return matching;
+    }
+    for (const auto& [id, entry] : windows_) {
+        const bool sameProcess =
+            application.processIdentifier == 0 || entry.application.processIdentifier == application.processIdentifier;
+        if (entry.application.bundleIdentifier == application.bundleIdentifier && sameProcess) {
+            matching.emplace_back(id, &entry);
+        }
+    }
+    return matching;
+}
+
+bool WorkspaceKWin::hide(const RunningApplication& application) {
+    if (!isAvailable()) {
+        return false;
+    }
+    const auto windows = windowsOf(application);
+    if (windows.empty()) {
+        return false;
+    }
+    for (const auto& [id, entry] : windows) {
+        bridge_.request(QStringLiteral("minimize"), id);
+    }
+    if (front_ && front_->bundleIdentifier == application.bundleIdentifier) {
+        tracker_.forgetFront();
+    }
+    return true;
+}
+
+bool WorkspaceKWin::activate(const RunningApplication& application) {
+    if (!isAvailable()) {
+        return false;
+    }
+    const auto windows = windowsOf(application);
+    if (windows.empty()) {
+        return false;
+    }
+    // The window the user had in front last, else the newest one.
+    const std::pair<QString, const Entry*>* target = &windows.front();
+    for (const auto& candidate : windows) {
+        if (candidate.second->lastActive > target->second->lastActive ||
+            (candidate.second->lastActive == target->second->lastActive && candidate.second->order > target->second->order)) {
+            target = &candidate;
+        }
+    }
+    bridge_.request(QStringLiteral("activate"), target->first);
+    return true;
+}
+
+std::optional<QString> WorkspaceKWin::applicationLocation(const QString& bundleIdentifier) const {
+    return installed_->applicationLocation(bundleIdentifier);
+}
+
+std::optional<InstalledApplication> WorkspaceKWin::installedApplication(const QString& bundleIdentifier) const {
+    return installed_->installedApplication(bundleIdentifier);
+}
+
+std::vector<InstalledApplication> WorkspaceKWin::installedApplications() const {
+    return installed_->installedApplications();
+}
+
+std::optional<InstalledApplication> WorkspaceKWin::installedApplicationAt(const QString& location) const {
+    return installed_->installedApplicationAt(location);
+}
+
+std::optional<QIcon> WorkspaceKWin::iconForFile(const QString& location) const {
+    return installed_->iconForFile(location);
+}
+
+void WorkspaceKWin::openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
+                                    OpenCompletion completion) {
+    installed_->openApplication(location, urls, configuration, std::move(completion));
+}
+
+bool WorkspaceKWin::openURL(const QUrl& url) {
+    return installed_->openURL(url);
+}
+
+}  // namespace plumloft

@@ -1,0 +1,438 @@
+// PlumLoft's KWin script and the workspace built on it, against a real headless KWin with Xwayland: the window in
+// front for native and Xwayland clients, activating and minimising the right one, idle time, a caller that is not
+// KWin, the script unloaded again, KWin leaving mid-session, and screen time booked by the real application.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/group_setting_options.h"
+#include "PlumLoft/model/testing/rules.h"
+#include "PlumLoft/screentime/screen_time_store.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/qt_run_loop.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "platform/input-state/input_state_wayland.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/workspace/kwin_script_bridge.h"
+#include "platform/workspace/workspace_kwin.h"
+#include "tools/desktop_test_support.h"
+#include "tools/kwin_test_support.h"
+#include "tools/wayland_test_support.h"
+
+namespace plumloft {
+namespace {
+
+using testing::KWinDesktop;
+using testing::waitFor;
+using testing::WaylandDesktop;
+
+const QString kClientId = QStringLiteral("org.plumloft.WaylandTestClient");
+// The test client's colour.
+constexpr QRgb kClientColour = 0xff3366cc;
+
+class KWinEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::setMain(&loop_);
+        // A rig that cannot start is a failure: the packages are the project's own dependencies.
+        QString error;
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        applications_ = home_.dataHome() + QStringLiteral("/applications");
+        QDir().mkpath(applications_);
+        ASSERT_TRUE(testing::writeFile(
+            applications_ + QLatin1Char('/') + kClientId + QStringLiteral(".desktop"),
+            "[Desktop Entry]\nType=Application\nName=Test Client\nExec=" + WaylandDesktop::testClient().toUtf8() + "\n"));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::fprintf(stderr, "--- KWin log ---\n%s\n", desktop_.log().right(4000).constData());
+        }
+        desktop_.stop();
+        RunLoop::setMain(nullptr);
+    }
+
+    QProcess* startNativeClient() {
+        QProcess* client = desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
+        waitFor([&] { return client->canReadLine() || client->state() == QProcess::NotRunning; }, KWinDesktop::kDeadlineMs);
+        return client;
+    }
+
+    QtRunLoop loop_;
+    testing::TemporaryHome home_;
+    KWinDesktop desktop_;
+    QString applications_;
+};
+
+// What the script reported, for a failure's message.
+std::string windowsOf(const KWinScriptBridge& bridge) {
+    QString text;
+    for (const auto& [id, window] : bridge.windows()) {
+        text += QStringLiteral("[%1 class=%2 desktop=%3 pid=%4%5] ")
+                    .arg(id, window.resourceClass, window.desktopFileName)
+                    .arg(window.pid)
+                    .arg(window.minimized ? QStringLiteral(" minimized") : QString());
+    }
+    text += QStringLiteral("active=") + bridge.activeWindowId().value_or(QStringLiteral("none"));
+    return text.toStdString();
+}
+
+QString frontOf(const Workspace& workspace) {
+    const auto application = workspace.frontmostApplication();
+    return application ? application->bundleIdentifier : QString();
+}
+
+std::optional<RunningApplication> running(const Workspace& workspace, const QString& identifier) {
+    for (const RunningApplication& application : workspace.runningApplications()) {
+        if (application.bundleIdentifier.compare(identifier, Qt::CaseInsensitive) == 0) {
+            return application;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isScriptLoaded(QDBusConnection& bus, const QString& name) {
+    QDBusMessage query =
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                       QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
+    query << name;
+    return bus.call(query).arguments().value(0).toBool();
+}
+
+TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
+    QDBusConnection bus = desktop_.connect(QStringLiteral("plumloft-under-test"));
+    ASSERT_TRUE(bus.isConnected());
+    KWinScriptBridge::Options bridgeOptions;
+    bridgeOptions.scriptPath =
+        qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js");
+    bridgeOptions.runtimeDirectory = desktop_.runtimeDirectory();
+    KWinScriptBridge bridge(bus, bridgeOptions);
+    WorkspaceKWinOptions options;
+    options.applicationDirs = {applications_};
+    WorkspaceKWin workspace(bridge, options);
+    int capabilityChanges = 0;
+    const Subscription changes = workspace.capabilitiesDidChange.connect([&] { ++capabilityChanges; });
+    ASSERT_TRUE(bridge.start());
+    ASSERT_TRUE(waitFor([&] { return workspace.isAvailable(); }, KWinDesktop::kDeadlineMs)) << "the script never said Hello";
+
+    // A native client and an Xwayland one, each in front in turn as KWin activates a new window.
+    startNativeClient();
+    ASSERT_TRUE(waitFor([&] { return frontOf(workspace) == kClientId; }, KWinDesktop::kDeadlineMs)) << windowsOf(bridge);
+    EXPECT_EQ(workspace.frontmostApplication()->localizedName, QStringLiteral("Test Client")) << "mapped to its entry";
+    EXPECT_GT(workspace.frontmostApplication()->processIdentifier, 0) << "KWin knows the process";
+    desktop_.startClient(QStringLiteral("xclock"), {QStringLiteral("-xrm"), QStringLiteral("xclock.input: true")}, true);
+    ASSERT_TRUE(waitFor([&] { return frontOf(workspace).compare(QStringLiteral("xclock"), Qt::CaseInsensitive) == 0; },
+                        KWinDesktop::kDeadlineMs))
+        << windowsOf(bridge);
+
+    // Activate and hide act on the right window.
+    const auto native = running(workspace, kClientId);
+    const auto clock = running(workspace, QStringLiteral("xclock"));
+    ASSERT_TRUE(native && clock);
+    ASSERT_TRUE(workspace.activate(*native));
+    EXPECT_TRUE(waitFor([&] { return frontOf(workspace) == kClientId; }, KWinDesktop::kDeadlineMs));
+    ASSERT_TRUE(workspace.hide(*clock));
+    const auto minimized = [&](const QString& resourceClass) {
+        for (const auto& [id, window] : bridge.windows()) {
+            if (window.resourceClass.compare(resourceClass, Qt::CaseInsensitive) == 0) {
+                return window.minimized;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return minimized(QStringLiteral("xclock")); }, KWinDesktop::kDeadlineMs));
+    EXPECT_FALSE(minimized(kClientId));
+    // A user's click (another script) brings xclock back and PlumLoft sees it.
+    ASSERT_TRUE(desktop_.activate(QStringLiteral("xclock")));
+    EXPECT_TRUE(waitFor([&] { return frontOf(workspace).compare(QStringLiteral("xclock"), Qt::CaseInsensitive) == 0; },
+                        KWinDesktop::kDeadlineMs));
+
+    // Another peer on the same bus cannot pose as KWin.
+    QDBusConnection stranger = desktop_.connect(QStringLiteral("stranger"));
+    QDBusMessage forged =
+        QDBusMessage::createMethodCall(bus.baseService(), QString::fromLatin1(KWinScriptBridge::kObjectPath),
+                                       QString::fromLatin1(KWinScriptBridge::kInterface), QStringLiteral("WindowActivated"));
+    forged << QString();
+    QDBusPendingCall pending = stranger.asyncCall(forged);
+    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    EXPECT_EQ(pending.error().name(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_FALSE(frontOf(workspace).isEmpty());
+
+    // Quitting unloads the script; starting again loads it anew.
+    const QString scriptName = QStringLiteral("plumloft-bridge-%1").arg(::getpid());
+    EXPECT_TRUE(isScriptLoaded(stranger, scriptName));
+    bridge.stop();
+    EXPECT_TRUE(waitFor([&] { return !isScriptLoaded(stranger, scriptName); }, KWinDesktop::kDeadlineMs));
+    ASSERT_TRUE(bridge.start());
+    ASSERT_TRUE(waitFor([&] { return workspace.isAvailable() && !frontOf(workspace).isEmpty(); }, KWinDesktop::kDeadlineMs));
+    QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+
+    // Idle time from KWin's own protocol: the headless session has no input at all.
+    auto connection =
+        WaylandConnection::open((desktop_.runtimeDirectory() + QLatin1Char('/') + desktop_.socketName()).toLocal8Bit());
+    ASSERT_TRUE(connection);
+    {
+        WaylandInputState idle(*connection, nullptr);
+        EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput().value_or(0) >= 1.0; }, KWinDesktop::kDeadlineMs));
+    }
+
+    // KWin leaves mid-session: the workspace says so instead of reporting a stale front window.
+    const int before = capabilityChanges;
+    connection.reset();
+    desktop_.stop();
+    EXPECT_TRUE(waitFor([&] { return !workspace.isAvailable(); }, KWinDesktop::kDeadlineMs));
+    EXPECT_GT(capabilityChanges, before);
+    EXPECT_FALSE(workspace.frontmostApplication());
+    EXPECT_FALSE(workspace.hide(*native));
+    QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-under-test"));
+}
+
+// The real application in a KWin session, as its user's desktop would start it.
+struct KWinApplication {
+    QProcess process;
+    QByteArray output;
+    const testing::TemporaryHome* home = nullptr;
+    qint64 pid = 0;
+
+    bool start(KWinDesktop& desktop, const testing::TemporaryHome& profile) {
+        home = &profile;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                           desktop.runtimeDirectory() + QLatin1Char('/') + desktop.socketName());
+        const QProcessEnvironment x11 = desktop.clientEnvironment(true);
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
+            environment.insert(QLatin1String(name), x11.value(QLatin1String(name)));
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
+        const QString runtime = profile.path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        // No user service manager: nothing relaunches the application after the test ends it.
+        const QString bin = profile.path() + QStringLiteral("/bin");
+        testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessEnvironment(environment);
+        process.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
+        if (!process.waitForStarted(KWinDesktop::kDeadlineMs)) {
+            return false;
+        }
+        pid = process.processId();
+        return logged("Workspace backend: KWin script") && logged("KWin script: connected");
+    }
+    QByteArray log() {
+        output += process.readAll();
+        return home ? output + testing::readFile(home->logFilePath()) : output;
+    }
+    bool logged(const QByteArray& text, int milliseconds = 4 * KWinDesktop::kDeadlineMs) {
+        return waitFor([&] { return log().contains(text) || process.state() == QProcess::NotRunning; }, milliseconds, 20) &&
+               log().contains(text);
+    }
+    // Ends it as a session does; whether it ended cleanly.
+    bool end() {
+        if (pid <= 0 || process.state() == QProcess::NotRunning) {
+            return false;
+        }
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        const bool ended = process.waitForFinished(KWinDesktop::kDeadlineMs);
+        output += process.readAll();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+};
+
+// The real application on KWin: it chooses the script, loads it, and books the time a client spends in front.
+TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) {
+    testing::seedReturningUser(sharedDefaults());
+    KWinApplication app;
+    ASSERT_TRUE(app.start(desktop_, home_)) << app.output.right(4000).toStdString();
+
+    startNativeClient();
+    ASSERT_TRUE(desktop_.activate(kClientId));
+    // Screen time samples every five seconds; twelve in front hold two samples' worth.
+    testing::runEventsFor(12000);
+    EXPECT_TRUE(app.end()) << app.output.right(4000).toStdString();
+    EXPECT_TRUE(testing::readFile(home_.logFilePath()).contains("KWin script: connected"));
+    const auto booked = testing::bookedScreenTimeSeconds();
+    QString listed;
+    for (const auto& [key, seconds] : booked) {
+        listed += key + QStringLiteral("=%1 ").arg(seconds);
+    }
+    const auto found = booked.find(QStringLiteral("app:") + kClientId);
+    ASSERT_NE(found, booked.end()) << listed.toStdString();
+    EXPECT_GE(found->second, 10) << listed.toStdString();
+    // Quitting unloaded the script.
+    QDBusConnection bus = desktop_.connect(QStringLiteral("after-quit"));
+    EXPECT_TRUE(waitFor([&] { return !isScriptLoaded(bus, QStringLiteral("plumloft-bridge-%1").arg(app.pid)); }));
+    QDBusConnection::disconnectFromBus(QStringLiteral("after-quit"));
+}
+
+// How much of `image` is `colour`, from a sample of its pixels.
+double share(const QImage& image, QRgb colour) {
+    if (image.isNull()) {
+        return 0;
+    }
+    int seen = 0, matching = 0;
+    for (int y = 0; y < image.height(); y += 16) {
+        for (int x = 0; x < image.width(); x += 16) {
+            ++seen;
+            matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
+        }
+    }
+    return seen ? double(matching) / seen : 0;
+}
+
+// KWin nested in a headless sway, whose screenshots show what KWin draws, and the real application on it with a
+// group that pauses the test client.
+class KWinPauseWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(sway_.start(&error)) << error.toStdString();
+        // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard
+        // (it releases a keyboard of a version without release), as it does after each typist's keyboard goes.
+        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
+        kwin_.setParentDisplay(sway_.socketPath());
+        ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(sway_.installTestClientEntry(kClientId));
+        RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
+        // KWin names an Xwayland window's application by its class in lower case.
+        group.apps = {plumloft::testing::app(kClientId, QStringLiteral("Test Client")),
+                      plumloft::testing::app(QStringLiteral("xclock"), QStringLiteral("XClock"))};
+        group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+        group.customPauseTime = 60;
+        Defaults& shared = sharedDefaults();
+        GroupListDocument::save(shared, {group});
+        shared.setBool(QStringLiteral("disableQuit"), false);
+        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+        ASSERT_TRUE(shared.synchronize());
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            sway_.keep(QStringLiteral("failure"));
+            std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", app_.log().right(5000).constData(),
+                         kwin_.log().right(3000).constData());
+        }
+        app_.end();
+        kwin_.stop();
+        sway_.stop();
+    }
+    QImage screen(const QString& name) {
+        if (!sway_.keep(name)) {
+            return {};
+        }
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return QImage(
+            QDir(testing::binaryDir())
+                .filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots/") + name + QStringLiteral(".png")));
+    }
+
+    WaylandDesktop sway_;
+    KWinDesktop kwin_;
+    KWinApplication app_;
+};
+
+TEST_F(KWinPauseWindowTest, AnAppOfAGroupInFrontIsCoveredByThePauseWindowWhichTakesTheKeys) {
+    ASSERT_TRUE(app_.start(kwin_, sway_.home())) << app_.output.right(4000).toStdString();
+    ASSERT_TRUE(app_.logged("Block window backend: the compositor's overlay layer"));
+    // Keys typed into sway's window (KWin's screen) reach KWin's active app of no group: what follows shows the pause
+    // window holding them.
+    QProcess* other =
+        kwin_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), QStringLiteral("org.plumloft.Other")});
+    QByteArray otherSaid;
+    const auto otherSays = [&](const QByteArray& line) {
+        return waitFor(
+            [&] {
+                otherSaid += other->readAll();
+                return otherSaid.contains(line);
+            },
+            KWinDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(otherSays("mapped"));
+    ASSERT_TRUE(kwin_.activate(QStringLiteral("org.plumloft.Other")));
+    ASSERT_TRUE(otherSays("focus in"));
+    QProcess* firstTypist =
+        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("a")});
+    ASSERT_TRUE(firstTypist->waitForFinished(KWinDesktop::kDeadlineMs));
+    ASSERT_TRUE(otherSays("key ")) << "keys typed into sway reach no app in KWin at all: " << otherSaid.constData();
+    ASSERT_TRUE(kwin_.isRunning());
+
+    QProcess* client = kwin_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
+    QByteArray said;
+    const auto clientSays = [&](const QByteArray& line) {
+        return waitFor(
+            [&] {
+                said += client->readAll();
+                return said.contains(line);
+            },
+            KWinDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(clientSays("mapped")) << said.constData() << " state " << client->state() << " exit " << client->exitCode();
+    ASSERT_TRUE(kwin_.activate(kClientId));
+    ASSERT_TRUE(app_.logged("Blocking app")) << "the client in front was not seen";
+    ASSERT_TRUE(app_.logged("shown on the overlay layer"));
+    ASSERT_TRUE(
+        waitFor([&] { return share(screen(QStringLiteral("covering")), kClientColour) < 0.01; }, KWinDesktop::kDeadlineMs, 50))
+        << "the client is still in sight";
+    screen(QStringLiteral("covered"));
+
+    // Keys typed now (into sway's window, which is KWin's screen) go to the pause window, not the app.
+    said += client->readAll();
+    QProcess* typist =
+        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1500"), QStringLiteral("xyz")});
+    ASSERT_TRUE(typist->waitForFinished(KWinDesktop::kDeadlineMs));
+    testing::runEventsFor(500);
+    ASSERT_TRUE(kwin_.isRunning()) << "KWin ended while the keys were typed";
+    EXPECT_FALSE(client->readAll().contains("key ")) << "keys reached the paused app";
+    otherSaid = other->readAll();
+    EXPECT_FALSE(otherSaid.contains("key ")) << "keys reached an app behind the pause window: " << otherSaid.constData();
+}
+
+TEST_F(KWinPauseWindowTest, AnXwaylandAppOfAGroupInFrontIsCoveredToo) {
+    ASSERT_TRUE(app_.start(kwin_, sway_.home())) << app_.output.right(4000).toStdString();
+    kwin_.startClient(QStringLiteral("xclock"), {QStringLiteral("-xrm"), QStringLiteral("xclock.input: true")}, true);
+    ASSERT_TRUE(app_.logged("Blocking app")) << "xclock in front was not seen";
+    ASSERT_TRUE(app_.logged("shown on the overlay layer"));
+    // xclock's face is white; the pause window is not.
+    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("xclock-covering")), 0xffffffff) < 0.01; },
+                        KWinDesktop::kDeadlineMs, 50))
+        << "xclock is still in sight";
+    screen(QStringLiteral("xclock-covered"));
+}
+
+}  // namespace
+}  // namespace plumloft
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QString error;
+    {
+        QCoreApplication switching(argc, argv);
+        if (!plumloft::testing::KWinDesktop::runAsDesktopUser(argc, argv, &error)) {
+            std::fprintf(stderr, "cannot run as the desktop user: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

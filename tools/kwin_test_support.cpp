@@ -1,0 +1,297 @@
+#include "tools/kwin_test_support.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "tools/wayland_test_support.h"
+
+namespace plumloft::testing {
+
+namespace {
+
+const char* const kInnerRun = "PLUMLOFT_KWIN_DESKTOP_USER_RUN";
+
+bool runQuietly(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(KWinDesktop::kDeadlineMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+}  // namespace
+
+KWinDesktop::KWinDesktop() {
+    kwin_.setProcessChannelMode(QProcess::MergedChannels);
+    bus_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+KWinDesktop::~KWinDesktop() {
+    stop();
+}
+
+bool KWinDesktop::runAsDesktopUser(int argc, char** argv, QString* error) {
+    if (geteuid() != 0) {
+        return true;
+    }
+    const QByteArray user = WaylandDesktop::kUser.toLocal8Bit();
+    if (!getpwnam(user.constData()) &&
+        !runQuietly(QStringLiteral("useradd"),
+                    {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+                     QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                     WaylandDesktop::kUser}) &&
+        !getpwnam(user.constData())) {
+        *error = QStringLiteral("cannot create the user ") + WaylandDesktop::kUser;
+        return false;
+    }
+    // The user runs the build's programs and keeps its screenshots beside them.
+    const QString tests = binaryDir() + QStringLiteral("/tests");
+    runQuietly(QStringLiteral("chmod"), {QStringLiteral("o+rx"), binaryDir(), tests, binaryDir() + QStringLiteral("/bin")});
+    const QString shots =
+        tests + QLatin1Char('/') + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() + QStringLiteral(".shots");
+    QDir().mkpath(shots);
+    runQuietly(QStringLiteral("chown"), {WaylandDesktop::kUser, shots});
+    if (qEnvironmentVariableIsSet(kInnerRun)) {
+        *error = QStringLiteral("still root after switching to ") + WaylandDesktop::kUser;
+        return false;
+    }
+    qputenv(kInnerRun, "1");
+    // HOME and the XDG dirs are the test's own (made fresh per test), never root's.
+    qputenv("HOME", "/tmp");
+    std::vector<char*> command{const_cast<char*>("runuser"), const_cast<char*>("-u"), const_cast<char*>(user.constData()),
+                               const_cast<char*>("--")};
+    const QByteArray self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toLocal8Bit();
+    command.push_back(const_cast<char*>(self.constData()));
+    for (int i = 1; i < argc; ++i) {
+        command.push_back(argv[i]);
+    }
+    command.push_back(nullptr);
+    std::fflush(stdout);
+    execvp("runuser", command.data());
+    *error = QStringLiteral("cannot run runuser");
+    return false;
+}
+
+std::optional<QString> KWinDesktop::missingPrograms() {
+    QStringList missing;
+    for (const char* program : {"kwin_wayland", "Xwayland", "dbus-daemon", "xclock", "runuser"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
+            missing << QLatin1String(program);
+        }
+    }
+    if (missing.isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("missing: ") + missing.join(QStringLiteral(", "));
+}
+
+QDBusConnection KWinDesktop::connect(const QString& name) const {
+    return QDBusConnection::connectToBus(busAddress(), name);
+}
+
+QProcessEnvironment KWinDesktop::clientEnvironment(bool x11) const {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    environment.insert(QStringLiteral("HOME"), runtime_.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress());
+    if (x11) {
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xDisplay_));
+        if (!xAuthority_.isEmpty()) {
+            environment.insert(QStringLiteral("XAUTHORITY"), QString::fromLocal8Bit(xAuthority_));
+        }
+    } else {
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketName());
+    }
+    return environment;
+}
+
+bool KWinDesktop::start(QString* error) {
+    if (auto missing = missingPrograms()) {
+        *error = *missing;
+        return false;
+    }
+    if (geteuid() == 0) {
+        *error = QStringLiteral("KWin refuses root: call runAsDesktopUser first");
+        return false;
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (!runtime_.isValid()) {
+        *error = QStringLiteral("no runtime directory");
+        return false;
+    }
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A bus of the session's own that activates nothing.
+    const QString busConfig = runtime_.filePath(QStringLiteral("bus.conf"));
+    writeFile(busConfig,
+              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig><type>session</type><listen>" +
+                  busAddress().toUtf8() +
+                  "</listen><auth>EXTERNAL</auth>"
+                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + busConfig});
+    if (!bus_.waitForStarted(kDeadlineMs) ||
+        !waitFor([&] { return QFileInfo::exists(runtime_.filePath(QStringLiteral("bus"))); }, kDeadlineMs)) {
+        *error = QStringLiteral("the session bus did not start: ") + QString::fromLocal8Bit(bus_.readAll());
+        return false;
+    }
+    // The installed binary carries a capability a container refuses to run; a copy does not.
+    const QString bin = runtime_.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), bin + QStringLiteral("/kwin_wayland"))) {
+        *error = QStringLiteral("cannot copy kwin_wayland");
+        return false;
+    }
+    QFile::setPermissions(bin + QStringLiteral("/kwin_wayland"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString ready = bin + QStringLiteral("/ready");
+    writeFile(ready,
+              "#!/bin/sh\necho \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/x-display.tmp\"\n"
+              "echo \"$XAUTHORITY\" > \"$XDG_RUNTIME_DIR/x-authority\"\n"
+              "mv \"$XDG_RUNTIME_DIR/x-display.tmp\" \"$XDG_RUNTIME_DIR/x-display\"\n");
+    QFile::setPermissions(ready, QFile::ReadOwner | QFile::ExeOwner);
+
+    QProcessEnvironment environment = clientEnvironment(false);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q"));
+    environment.insert(QStringLiteral("KWIN_FORCE_OWN_QPA"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland-org.kde.kwin.qpa"));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    QStringList arguments{QStringLiteral("--xwayland"),
+                          QStringLiteral("--socket"),
+                          socketName(),
+                          QStringLiteral("--no-lockscreen"),
+                          QStringLiteral("--no-global-shortcuts"),
+                          QStringLiteral("--no-kactivities")};
+    if (parentDisplay_.isEmpty()) {
+        arguments << QStringLiteral("--virtual") << QStringLiteral("--width") << QStringLiteral("1280")
+                  << QStringLiteral("--height") << QStringLiteral("800");
+    } else {
+        arguments << QStringLiteral("--wayland-display") << parentDisplay_;
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), parentDisplay_);
+    }
+    kwin_.setProcessEnvironment(environment);
+    kwin_.start(bin + QStringLiteral("/kwin_wayland"), arguments << ready);
+    if (!kwin_.waitForStarted(kDeadlineMs)) {
+        *error = QStringLiteral("KWin did not start");
+        return false;
+    }
+    QDBusConnection probe = connect(QStringLiteral("kwin-desktop-probe"));
+    const auto up = [&] {
+        return QFileInfo::exists(runtime_.filePath(QStringLiteral("x-display"))) && probe.isConnected() &&
+               probe.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin")).value();
+    };
+    const bool cameUp = waitFor([&] { return up() || kwin_.state() == QProcess::NotRunning; }, 2 * kDeadlineMs, 20) && up();
+    QDBusConnection::disconnectFromBus(QStringLiteral("kwin-desktop-probe"));
+    if (!cameUp) {
+        *error = QStringLiteral("KWin did not come up: ") + QString::fromLocal8Bit(log().right(3000));
+        return false;
+    }
+    xDisplay_ = readFile(runtime_.filePath(QStringLiteral("x-display"))).trimmed();
+    xAuthority_ = readFile(runtime_.filePath(QStringLiteral("x-authority"))).trimmed();
+    return true;
+}
+
+void KWinDesktop::stop() {
+    for (auto& client : clients_) {
+        client->kill();
+        client->waitForFinished(kDeadlineMs);
+    }
+    clients_.clear();
+    for (QProcess* process : {&kwin_, &bus_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(kDeadlineMs)) {
+                process->kill();
+                process->waitForFinished(kDeadlineMs);
+            }
+        }
+    }
+    // Xwayland and whatever else KWin started and left here.
+    const std::vector<pid_t> left = descendantsOf(getpid());
+    for (const pid_t pid : left) {
+        ::kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : left) {
+        waitFor([pid] { return waitpid(pid, nullptr, WNOHANG) != 0; }, kDeadlineMs);
+    }
+}
+
+QProcess* KWinDesktop::startClient(const QString& program, const QStringList& arguments, bool x11) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(clientEnvironment(x11));
+    process->start(program, arguments);
+    process->waitForStarted(kDeadlineMs);
+    clients_.push_back(std::move(process));
+    return clients_.back().get();
+}
+
+bool KWinDesktop::runScript(const QByteArray& source) {
+    const QString name = QStringLiteral("rig-%1").arg(++scripts_);
+    const QString path = runtime_.filePath(name + QStringLiteral(".js"));
+    if (!writeFile(path, source)) {
+        return false;
+    }
+    QDBusConnection bus = connect(QStringLiteral("kwin-desktop-scripts"));
+    const QString service = QStringLiteral("org.kde.KWin");
+    const QString scripting = QStringLiteral("org.kde.kwin.Scripting");
+    QDBusMessage load =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/Scripting"), scripting, QStringLiteral("loadScript"));
+    load << path << name;
+    const QDBusMessage loaded = bus.call(load, QDBus::Block, kDeadlineMs);
+    const int id = loaded.arguments().value(0).toInt();
+    bool ran = false;
+    if (loaded.type() == QDBusMessage::ReplyMessage && id >= 0) {
+        for (const QString& object : {QStringLiteral("/%1").arg(id), QStringLiteral("/Scripting/Script%1").arg(id)}) {
+            const QDBusMessage run =
+                QDBusMessage::createMethodCall(service, object, QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"));
+            if (bus.call(run, QDBus::Block, kDeadlineMs).type() == QDBusMessage::ReplyMessage) {
+                ran = true;
+                break;
+            }
+        }
+    }
+    QDBusMessage unload =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/Scripting"), scripting, QStringLiteral("unloadScript"));
+    unload << name;
+    bus.call(unload, QDBus::Block, kDeadlineMs);
+    QDBusConnection::disconnectFromBus(QStringLiteral("kwin-desktop-scripts"));
+    return ran;
+}
+
+bool KWinDesktop::activate(const QString& resourceClass) {
+    return runScript(
+        "(function () {\n"
+        "  var list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+        "  for (var i = 0; i < list.length; i++) {\n"
+        "    if (String(list[i].resourceClass).toLowerCase() === \"" +
+        resourceClass.toLower().toUtf8() +
+        "\") {\n"
+        "      if (workspace.windowList) { workspace.activeWindow = list[i]; } else { workspace.activeClient = list[i]; }\n"
+        "      return;\n"
+        "    }\n"
+        "  }\n"
+        "})();\n");
+}
+
+QByteArray KWinDesktop::log() {
+    if (kwin_.isOpen()) {
+        output_ += kwin_.readAll();
+    }
+    return output_;
+}
+
+}  // namespace plumloft::testing

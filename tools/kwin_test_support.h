@@ -1,0 +1,88 @@
+#pragma once
+
+// KWin desktop tests run a private headless KWin (its virtual backend, software compositing) with Xwayland and a
+// session bus of its own:
+//
+//   KWinDesktop desktop;
+//   ASSERT_TRUE(desktop.start(&error)) << error;                     // KWin, Xwayland and the bus are up
+//   desktop.startClient(WaylandDesktop::testClient(), {"--app-id", "org.example.Notes"});
+//   ASSERT_TRUE(desktop.activate("org.example.Notes"));              // a one-shot KWin script, as a click would
+//
+// Nested in a headless sway (`setParentDisplay`), sway's screenshots show KWin's screen.
+//
+// - KWin refuses root and carries a file capability that containers refuse; the tests run as the unprivileged
+//   desktop user (`runAsDesktopUser` re-executes the test program as that user before anything starts), and the
+//   compositor is a plain copy of kwin_wayland (the copy drops the capability; its name must stay kwin_wayland, or
+//   KWin's own Qt platform plugin refuses to load).
+// - KWin starts the program given last once Wayland and Xwayland are up: that is the readiness signal, and it hands
+//   over Xwayland's display and authority file.
+// - Ending the desktop ends every process it started, with their descendants. A desktop that cannot start is an
+//   error the caller turns into a failure, never a skip.
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plumloft::testing {
+
+class KWinDesktop {
+public:
+    static constexpr int kDeadlineMs = 30000;
+
+    KWinDesktop();
+    ~KWinDesktop();
+    KWinDesktop(const KWinDesktop&) = delete;
+    KWinDesktop& operator=(const KWinDesktop&) = delete;
+
+    // Run as root: makes the desktop user, lets it read the build, and replaces this process by the same test run as
+    // that user. Returns only when already unprivileged (or when the switch failed, with `error` set).
+    static bool runAsDesktopUser(int argc, char** argv, QString* error);
+
+    static std::optional<QString> missingPrograms();
+
+    // KWin as a window of another compositor (by its socket's path) instead of on a virtual output: the parent's
+    // screenshots then show what KWin draws, which its virtual output cannot.
+    void setParentDisplay(const QString& socketPath) { parentDisplay_ = socketPath; }
+    bool start(QString* error);
+    void stop();
+    // Whether KWin still runs (a nested KWin ends when it loses its parent's seat or output).
+    bool isRunning() const { return kwin_.state() == QProcess::Running; }
+
+    QString runtimeDirectory() const { return runtime_.path(); }
+    QString socketName() const { return QStringLiteral("wayland-kwin"); }
+    QString busAddress() const { return QStringLiteral("unix:path=") + runtime_.filePath(QStringLiteral("bus")); }
+    // A connection of this test to the desktop's bus, under `name`.
+    QDBusConnection connect(const QString& name) const;
+    QByteArray xDisplay() const { return xDisplay_; }
+
+    // The environment of a client of this session: a native Wayland one, or an X client through Xwayland.
+    QProcessEnvironment clientEnvironment(bool x11) const;
+    QProcess* startClient(const QString& program, const QStringList& arguments = {}, bool x11 = false);
+
+    // Runs a one-shot KWin script; whether KWin loaded and ran it.
+    bool runScript(const QByteArray& source);
+    // Makes the first window whose class (a native window's app_id) is `resourceClass` the active one.
+    bool activate(const QString& resourceClass);
+    // KWin's log so far.
+    QByteArray log();
+
+private:
+    QTemporaryDir runtime_;
+    QProcess bus_;
+    QProcess kwin_;
+    QByteArray xDisplay_;
+    QByteArray xAuthority_;
+    QByteArray output_;
+    QString parentDisplay_;
+    int scripts_ = 0;
+    std::vector<std::unique_ptr<QProcess>> clients_;
+};
+
+}  // namespace plumloft::testing
