@@ -162,6 +162,41 @@ TEST_F(BlockPageEndToEndTest, AFullBlockShowsFullyBlockedWithoutAnUnlockOrAnOpen
     }
 }
 
+TEST_F(BlockPageEndToEndTest, APauseAtOrPastTheDailyLimitSaysTheUnlockCountsPastIt) {
+    const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/story");
+    // Two opens a day, and the group does not block after them.
+    RizovOdurivInstance news = group(QStringLiteral("Reading"), {contains(QStringLiteral("/story"))}, 1);
+    news.dailyOpenGoalIndex = 11;
+    news.customDailyOpenGoal = 2;
+    const struct {
+        const char* name;
+        int opensToday;
+        QString opens;
+    } cases[] = {
+        {"one open left", 1, QStringLiteral("Opened 1 of 2 times today")},
+        {"at the limit", 2,
+         QStringLiteral("Opened 2 of 2 times today. Today's limit is used; unlocking still works and counts past it.")},
+        {"past the limit", 3,
+         QStringLiteral("Opened 3 of 2 times today. Today's limit is used; unlocking still works and counts past it.")},
+    };
+    startOnProductPort({news});
+    const auto match = engine_->findPriorityRuleForURL(story);
+    ASSERT_TRUE(match);
+    int opened = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (; opened < c.opensToday; ++opened) {
+            engine_->incrementTodaysWebsiteOpens(*match);
+            engine_->incrementTodaysGroupOpens(uuidString(news.id));
+        }
+        DevToolsBrowser browser;
+        ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+        ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
+                                      std::chrono::seconds(20), pump()));
+        EXPECT_EQ(text(browser, "opens"), c.opens);
+    }
+}
+
 TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItStarts) {
     // A port of its own: the product's, once let go, could be taken by another program before the restart.
     startOnProductPort({group(QStringLiteral("Later"), {contains(QStringLiteral("/later"))}, 1)}, true);

@@ -201,6 +201,10 @@
         : goal > 0 && goal < NO_DAILY_LIMIT ? 'Opened ' + opens + ' of ' + goal + ' times today'
                                             : 'Opened ' + opens + ' ' + times + ' today';
     ui.opens.hidden = next.blocked;
+    if (!next.blocked && goal > 0 && goal < NO_DAILY_LIMIT && opens >= goal) {
+      // The group does not block after its limit: the unlock is still offered, and the page says what it means.
+      ui.opens.textContent += '. Today\'s limit is used; unlocking still works and counts past it.';
+    }
     const streak = Number(next.streak) || 0;
     ui.streak.textContent = !next.hideStreaks && streak > 0 ? streak + '-day streak' : '';
     ui.facts.hidden = false;
