@@ -21,6 +21,7 @@
 #include "viewkit/qt/menu_builder.h"
 #include "viewkit/qt/palette.h"
 #include "viewkit/qt/popover_frame.h"
+#include "viewkit/qt/window_placement.h"
 #include "viewkit/qt/x11_window_hints.h"
 
 namespace plumloft::viewkit::qt {
@@ -474,9 +475,22 @@ void HostWindow::center() {
     if (!screen) {
         return;  // no display: the window keeps its place and still exists
     }
-    QRect frame(QPoint(0, 0), widget_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    widget_->move(frame.topLeft());
+    const QSize minimum = widget_->minimumSize();
+    const WindowPlacement placed = placeCentred(widget_->size(), minimum, screen->availableGeometry());
+    if (placed.frame.size() != widget_->size()) {
+        // A window designed for a larger screen (or opened at a high scale) is shrunk to fit the one it opens on.
+        if (!options_.style.resizable) {
+            widget_->setFixedSize(placed.frame.size());
+        } else {
+            widget_->setMinimumSize(placed.minimum);
+            widget_->resize(placed.frame.size());
+        }
+        if (titleStrip_) {
+            titleStrip_->setGeometry(0, 0, placed.frame.width(), titleStripStyle().height);
+        }
+        graph().setWindowSize(QSizeF(placed.frame.size()));
+    }
+    widget_->move(placed.frame.topLeft());
 }
 
 void HostWindow::setTopLeft(QPoint position) {
