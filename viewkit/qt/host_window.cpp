@@ -65,15 +65,31 @@ const SheetStyle& sheetStyle() {
 }
 
 // Sizes a sheet's window for content of `size` inside its rim.
+// Sizes a sheet's window for content of `size` inside its rim, no larger than its screen's free area (a sheet as
+// tall as a window that fills a small or highly scaled screen would otherwise run off its bottom).
 void placeSheetContent(QWidget* sheet, QWidget* content, QSize size) {
     const int rim = sheetStyle().rimWidth;
+    if (const QScreen* screen = sheet->screen()) {
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(2 * rim, 2 * rim));
+    }
     sheet->setFixedSize(size + QSize(2 * rim, 2 * rim));
     content->setGeometry(QRect(QPoint(rim, rim), size));
 }
 
-// Moves a window so that its client area is centred over `over`'s, whatever their frames.
+// Moves a window so that its client area is centred over `over`'s, whatever their frames, then inside the free
+// area of the screen `over` is on.
 void centreOver(QWidget* window, const QWidget* over) {
     window->move(window->pos() + over->geometry().center() - window->geometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QRect moved = frame;
+        moved.moveRight(std::min(moved.right(), available.right()));
+        moved.moveBottom(std::min(moved.bottom(), available.bottom()));
+        moved.moveLeft(std::max(moved.left(), available.left()));
+        moved.moveTop(std::max(moved.top(), available.top()));
+        window->move(window->pos() + moved.topLeft() - frame.topLeft());
+    }
 }
 
 QScreen* screenUnderPointer() {
