@@ -96,6 +96,7 @@ TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine
     EXPECT_EQ(text(browser, "message"), QStringLiteral("Read it later?"));
     EXPECT_EQ(text(browser, "opens"), QStringLiteral("Opened 0 of 5 times today"));
     EXPECT_EQ(text(browser, "streak"), QStringLiteral("4-day streak"));
+    EXPECT_EQ(browser.evaluate(QStringLiteral("document.title")), QJsonValue(QStringLiteral("Paused \u00b7 PlumLoft")));
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('unlock').disabled")), QJsonValue(true));
 
     // The engine's clock is virtual: the pause is over for it once the test says so; the page counts real time.
@@ -116,17 +117,84 @@ TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine
     EXPECT_EQ(DailyOpens::count(engine_->dailyOpensByWebRule.get(), Calendar::current().dayKey(loop_.now()), opensKey), 1);
 }
 
-TEST_F(BlockPageEndToEndTest, AStrictWindowShowsFullyBlockedWithoutAnUnlock) {
-    startOnProductPort({testing::withAllDayWindow(group(QStringLiteral("Nights"), {contains(QStringLiteral("/late"))}, 1),
-                                                  ScheduleKind::strict)});
-    DevToolsBrowser browser;
-    ASSERT_TRUE(browser.start(blockPageFor(QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/late"))))
-        << browser.error().toStdString();
-    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'blocked'"),
-                                  std::chrono::seconds(20), pump()));
-    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('blocked').hidden")), QJsonValue(false));
-    EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('pause').hidden")), QJsonValue(true));
-    EXPECT_TRUE(text(browser, "blocked").contains(QStringLiteral("Fully blocked")));
+TEST_F(BlockPageEndToEndTest, AFullBlockShowsFullyBlockedWithoutAnUnlockOrAnOpensCount) {
+    const QString late = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/late");
+    RizovOdurivInstance strict =
+        testing::withAllDayWindow(group(QStringLiteral("Nights"), {contains(QStringLiteral("/late"))}, 1), ScheduleKind::strict);
+    // Blocks after one open a day, and has had it.
+    RizovOdurivInstance limited = group(QStringLiteral("Evenings"), {contains(QStringLiteral("/late"))}, 2);
+    limited.blockAfterMaxOpens = true;
+    limited.dailyOpenGoalIndex = 11;
+    limited.customDailyOpenGoal = 1;
+    const struct {
+        const char* name;
+        RizovOdurivInstance group;
+        bool openedToday;
+        QString note;
+    } cases[] = {
+        {"a strict time window", strict, false,
+         QStringLiteral("This site is blocked right now. It opens again when the block ends.")},
+        {"the day's opens used up", limited, true,
+         QStringLiteral("All 1 open for today are used. This site opens again tomorrow.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOnProductPort({c.group});
+        if (c.openedToday) {
+            const auto match = engine_->findPriorityRuleForURL(late);
+            ASSERT_TRUE(match);
+            engine_->incrementTodaysWebsiteOpens(*match);
+            engine_->incrementTodaysGroupOpens(uuidString(c.group.id));
+        }
+        const auto decided = engine_->getBlockingConfigFromSite(late);
+        ASSERT_TRUE(decided && decided->blocked) << "the engine does not block the page";
+
+        DevToolsBrowser browser;
+        ASSERT_TRUE(browser.start(blockPageFor(late))) << browser.error().toStdString();
+        ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'blocked'"),
+                                      std::chrono::seconds(20), pump()));
+        EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('blocked').hidden")), QJsonValue(false));
+        EXPECT_EQ(browser.evaluate(QStringLiteral("document.getElementById('pause').hidden")), QJsonValue(true));
+        EXPECT_TRUE(text(browser, "blocked").contains(QStringLiteral("Fully blocked")));
+        EXPECT_EQ(text(browser, "blockedNote"), c.note);
+        EXPECT_EQ(text(browser, "opens"), QString()) << "a count of opens where none is left to use";
+        EXPECT_EQ(browser.evaluate(QStringLiteral("document.title")), QJsonValue(QStringLiteral("Blocked \u00b7 PlumLoft")));
+    }
+}
+
+TEST_F(BlockPageEndToEndTest, APauseAtOrPastTheDailyLimitSaysTheUnlockCountsPastIt) {
+    const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/story");
+    // Two opens a day, and the group does not block after them.
+    RizovOdurivInstance news = group(QStringLiteral("Reading"), {contains(QStringLiteral("/story"))}, 1);
+    news.dailyOpenGoalIndex = 11;
+    news.customDailyOpenGoal = 2;
+    const struct {
+        const char* name;
+        int opensToday;
+        QString opens;
+    } cases[] = {
+        {"one open left", 1, QStringLiteral("Opened 1 of 2 times today")},
+        {"at the limit", 2,
+         QStringLiteral("Opened 2 of 2 times today. Today's limit is used; unlocking still works and counts past it.")},
+        {"past the limit", 3,
+         QStringLiteral("Opened 3 of 2 times today. Today's limit is used; unlocking still works and counts past it.")},
+    };
+    startOnProductPort({news});
+    const auto match = engine_->findPriorityRuleForURL(story);
+    ASSERT_TRUE(match);
+    int opened = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (; opened < c.opensToday; ++opened) {
+            engine_->incrementTodaysWebsiteOpens(*match);
+            engine_->incrementTodaysGroupOpens(uuidString(news.id));
+        }
+        DevToolsBrowser browser;
+        ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+        ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('card').dataset.state === 'paused'"),
+                                      std::chrono::seconds(20), pump()));
+        EXPECT_EQ(text(browser, "opens"), c.opens);
+    }
 }
 
 TEST_F(BlockPageEndToEndTest, SaysSoWhenTheProgramIsNotRunningAndRecoversWhenItStarts) {

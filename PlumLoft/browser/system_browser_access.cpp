@@ -61,6 +61,7 @@ SystemBrowserAccess::SystemBrowserAccess(Workspace& workspace, BrowserScripting&
 SystemBrowserAccess::~SystemBrowserAccess() {
     QObject::disconnect(activationConnection_);
     subscriptions_.clear();
+    launchWatch_ = Subscription();
     liveness_.invalidate();
     queue_.reset();
     if (sharedInstance() == this) {
@@ -231,14 +232,55 @@ void SystemBrowserAccess::openExtensionPage(const SystemBrowser& browser) {
     // Browsers refuse their own pages when another program asks for them by address; as an argument of the
     // browser's command line they open.
     const LivenessToken::Watch alive = liveness_.watch();
-    workspace_.openApplication(*location, {page}, OpenConfiguration{}, [this, alive, help](const QString& error) mutable {
-        if (error.isEmpty() || !alive.alive()) {
+    workspace_.openApplication(
+        *location, {page}, OpenConfiguration{}, [this, alive, help, browser](const QString& error) mutable {
+            if (!alive.alive()) {
+                return;
+            }
+            if (error.isEmpty()) {
+                watchLaunch(browser, help);
+                return;
+            }
+            log(LogCategory::SETT,
+                QStringLiteral("Browser access: could not open ") + help.browserName + QStringLiteral(": ") + error);
+            help.openError = error;
+            extensionHelp.set(help);
+        });
+}
+
+void SystemBrowserAccess::watchLaunch(const SystemBrowser& browser, ExtensionHelp help) {
+    // A started process is not yet an open browser: it counts as opened once one of its windows shows (or,
+    // when it was running already, still shows at the end of the watch).
+    const uint64_t generation = ++launchGeneration_;
+    const auto settle = [this, generation, help](bool opened) {
+        if (generation != launchGeneration_) {
             return;
         }
-        log(LogCategory::SETT,
-            QStringLiteral("Browser access: could not open ") + help.browserName + QStringLiteral(": ") + error);
-        help.openError = error;
-        extensionHelp.set(help);
+        ExtensionHelp shown = help;
+        // The watch ends here; its subscription goes with the next watch (this may run inside its slot).
+        ++launchGeneration_;
+        if (opened) {
+            log(LogCategory::SETT, QStringLiteral("Browser access: ") + help.browserName + QStringLiteral(" is open"));
+            shown.opened = true;
+        } else {
+            shown.openError = QStringLiteral("it closed again or showed no window within %1 seconds")
+                                  .arg(static_cast<int>(kLaunchWatchSeconds));
+            log(LogCategory::SETT,
+                QStringLiteral("Browser access: could not open ") + help.browserName + QStringLiteral(": ") + *shown.openError);
+        }
+        extensionHelp.set(shown);
+    };
+    const QString bundleId = browser.bundleId;
+    launchWatch_ = workspace_.didLaunchApplication.connect([settle, bundleId](const RunningApplication& application) {
+        if (application.bundleIdentifier == bundleId) {
+            settle(true);
+        }
+    });
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().postAfter(kLaunchWatchSeconds, [this, alive, settle, bundleId] {
+        if (alive.alive()) {
+            settle(workspace_.isRunning(bundleId));
+        }
     });
 }
 

@@ -52,17 +52,22 @@ public:
         bool operator==(const Row&) const = default;
     };
     // What the last "Add extension" did, for the screen to say: the browser, the extensions page it was opened
-    // on, the folder the extension loads from, and why the browser could not be opened, if it could not.
+    // on, the folder the extension loads from, whether the browser is known to have come up (one of its windows
+    // is open), and why the browser could not be opened, if it could not.
     struct ExtensionHelp {
         QString browserName;
         QString page;
         QString folder;
         std::optional<QString> openError;
+        bool opened = false;
 
         bool operator==(const ExtensionHelp&) const = default;
     };
 
     static constexpr char kRememberedKeyPrefix[] = "redesign.browserAllowed.";
+    // A started browser that shows no window of its own within this time is taken as not opened: a browser
+    // process that exits at once (a broken profile, a refused sandbox) is started as well as one that stays.
+    static constexpr double kLaunchWatchSeconds = 15;
 
     SystemBrowserAccess(Workspace& workspace, BrowserScripting& scripting, Defaults& standardDefaults);
     ~SystemBrowserAccess() override;
@@ -104,6 +109,7 @@ public:
 
 private:
     void openExtensionPage(const SystemBrowser& browser);
+    void watchLaunch(const SystemBrowser& browser, ExtensionHelp help);
     bool rememberedAnswer(const QString& bundleId) const;
 
     Workspace& workspace_;
@@ -111,6 +117,9 @@ private:
     Defaults& standardDefaults_;
     bool observing_ = false;
     std::vector<Subscription> subscriptions_;
+    // The launch of the last "Add extension" being watched; a later one replaces it.
+    Subscription launchWatch_;
+    uint64_t launchGeneration_ = 0;
     QMetaObject::Connection activationConnection_;
     LivenessToken liveness_;
     std::unique_ptr<SerialQueue> queue_;

@@ -172,6 +172,54 @@ TEST_F(SystemBrowserAccessTest, ABrowserThatCannotBeOpenedIsSaidSo) {
     EXPECT_TRUE(access_.extensionHelp.get()->openError);
 }
 
+TEST_F(SystemBrowserAccessTest, AStartedBrowserCountsAsOpenedOnlyOnceAWindowOfItShows) {
+    const QString chrome = QStringLiteral("com.google.Chrome");
+    const RunningApplication chromeApp{chrome, QStringLiteral("Google Chrome"), 5, std::nullopt, std::nullopt, std::nullopt};
+    const RunningApplication editor{
+        QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 4, std::nullopt, std::nullopt, std::nullopt};
+    enum class Browser { showsAWindow, wasRunning, exitsAtOnce, anotherAppShowsAWindow };
+    const struct {
+        const char* name;
+        Browser browser;
+        bool opened;
+    } cases[] = {
+        {"its first window shows", Browser::showsAWindow, true},
+        {"it was running already", Browser::wasRunning, true},
+        {"it exits at once", Browser::exitsAtOnce, false},
+        {"only another program shows a window", Browser::anotherAppShowsAWindow, false},
+    };
+    install(chrome);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& app : workspace_.runningApplications()) {
+            workspace_.terminate(app);
+        }
+        if (c.browser == Browser::wasRunning) {
+            workspace_.launch(chromeApp);
+        }
+        access_.allow(browser(chrome));
+        settle();
+        ASSERT_TRUE(access_.extensionHelp.get());
+        EXPECT_FALSE(access_.extensionHelp.get()->opened) << "a started process is not an open browser yet";
+        EXPECT_FALSE(access_.extensionHelp.get()->openError);
+        loop_.advance(1);
+        if (c.browser == Browser::showsAWindow) {
+            workspace_.launch(chromeApp);
+        } else if (c.browser == Browser::anotherAppShowsAWindow) {
+            workspace_.launch(editor);
+        }
+        loop_.advance(SystemBrowserAccess::kLaunchWatchSeconds);
+        settle();
+        const auto help = access_.extensionHelp.get();
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->opened, c.opened);
+        EXPECT_EQ(help->openError.has_value(), !c.opened);
+        if (help->openError) {
+            EXPECT_TRUE(home_.readLog().contains("Browser access: could not open Google Chrome: it closed again"));
+        }
+    }
+}
+
 TEST_F(SystemBrowserAccessTest, ObservingRefreshesOnlyForBrowsers) {
     install(QStringLiteral("com.google.Chrome"));
     access_.startObserving();

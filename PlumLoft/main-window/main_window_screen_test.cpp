@@ -567,7 +567,10 @@ TEST_F(WorkingWindowTest, BrowserAccessCardsForConnectedAndUnconnectedBrowsers) 
     add.tap();
     EXPECT_TRUE(log().contains(QStringLiteral("Browser access: allow ") + browsers[1].name));
 
-    // The browser opens on its extensions page, and the page says so and which folder to load, copyable.
+    // The browser opens on its extensions page, and once its window shows the page says so and which folder
+    // to load, copyable.
+    host.advance(0);
+    workspace_.launch({browsers[1].bundleId, browsers[1].name, 77, std::nullopt, std::nullopt, std::nullopt});
     host.advance(0);
     ASSERT_FALSE(workspace_.openedApplications().empty());
     EXPECT_EQ(workspace_.openedApplications().back().urls, QList<QUrl>{QUrl(QStringLiteral("chrome://extensions"))});

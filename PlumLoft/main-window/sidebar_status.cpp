@@ -99,8 +99,12 @@ SidebarGroupStatus sidebarGroupStatus(const RizovOdurivInstance& group, const Ri
     if (!limit) {
         return {SidebarGroupStatus::Kind::active, std::nullopt};
     }
-    const qint64 left = std::max<qint64>(*limit - opensUsedToday(group, engine, countOpensPerItem, now), 0);
-    return {SidebarGroupStatus::Kind::active, QStringLiteral("%1 left").arg(left)};
+    const qint64 used = opensUsedToday(group, engine, countOpensPerItem, now);
+    if (used > *limit && !group.blockAfterMaxOpens) {
+        // The group lets opens go on past its limit: say by how many rather than a "0 left" that no longer holds.
+        return {SidebarGroupStatus::Kind::active, QStringLiteral("%1 over").arg(used - *limit)};
+    }
+    return {SidebarGroupStatus::Kind::active, QStringLiteral("%1 left").arg(std::max<qint64>(*limit - used, 0))};
 }
 
 std::optional<QString> dailyGoalSidebarMeta(bool onboarded, double usedSecondsToday, int goalMinutes) {

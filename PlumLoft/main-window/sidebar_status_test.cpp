@@ -67,8 +67,28 @@ TEST_F(SidebarStatusTest, OpensLeftCountOnlyThisGroupsItems) {
     setOpens(engine_->dailyOpensByWebRule, uuidString(QUuid::createUuid()) + QStringLiteral("|other"), 5);
     EXPECT_EQ(status(group).meta, QStringLiteral("1 left"));
 
-    setOpens(engine_->dailyOpensByAppGroupId, id, 7);
+    setOpens(engine_->dailyOpensByAppGroupId, id, 5);
     EXPECT_EQ(status(group, false).meta, QStringLiteral("0 left"));
+}
+
+TEST_F(SidebarStatusTest, OpensPastTheLimitAreCountedWhereTheGroupLetsThemGoOn) {
+    const struct {
+        const char* name;
+        qint64 opens;
+        bool blockAfterMaxOpens;
+        QString meta;
+    } cases[] = {
+        {"at the limit", 5, false, QStringLiteral("0 left")},
+        {"past the limit, opens go on", 7, false, QStringLiteral("2 over")},
+        {"past the limit of a group that blocks after it", 7, true, QStringLiteral("0 left")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto group = groupWithSites({QStringLiteral("a.example")});
+        group.blockAfterMaxOpens = c.blockAfterMaxOpens;
+        setOpens(engine_->dailyOpensByAppGroupId, uuidString(group.id), c.opens);
+        EXPECT_EQ(status(group, false).meta, c.meta);
+    }
 }
 
 // The icons of a row: every block-rule site once, wherever it repeats, then every app once; nothing in allow-list

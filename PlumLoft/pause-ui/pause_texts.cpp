@@ -55,6 +55,16 @@ QString openTimeText(const PauseConfig& config, qint64 opens, bool hideStreaks) 
     return lines.join(QLatin1Char('\n'));
 }
 
+QString limitNote(const PauseConfig& config, qint64 opens) {
+    const qint64 goal = config.dailyOpenGoal;
+    if (config.blocked || !hasRealGoal(goal) || opens < goal) {
+        return {};
+    }
+    return QStringLiteral("Today's limit of %1 %2 is used. This group still unlocks; every open counts past the limit.")
+        .arg(goal)
+        .arg(goal == 1 ? QStringLiteral("open") : QStringLiteral("opens"));
+}
+
 int towerFrame(qint64 opens, qint64 goal) {
     if (!hasRealGoal(goal)) {
         return 1;

@@ -23,6 +23,10 @@ bool hasRealGoal(qint64 goal);
 // A blocked screen has no opens line. `opens` counts the open about to be made once the countdown runs.
 QString openTimeText(const PauseConfig& config, qint64 opens, bool hideStreaks);
 
+// Said under the opens lines once `opens` reach a real goal on a screen that still unlocks (the group does not
+// block after its goal): that the day's limit is used and that unlocking goes on counting past it. Empty otherwise.
+QString limitNote(const PauseConfig& config, qint64 opens);
+
 // The tower frame (1 to 15) for `opens` against `goal`.
 int towerFrame(qint64 opens, qint64 goal);
 // The catalog name of a frame; frame 0 is the empty ground shown before any.

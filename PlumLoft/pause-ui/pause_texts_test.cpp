@@ -46,6 +46,30 @@ TEST(PauseTextsTest, OpensLinesFollowTheGoal) {
     }
 }
 
+TEST(PauseTextsTest, AReachedGoalOnAScreenThatUnlocksIsSaid) {
+    const QString two =
+        QStringLiteral("Today's limit of 2 opens is used. This group still unlocks; every open counts past the limit.");
+    const struct {
+        const char* what;
+        PauseConfig config;
+        qint64 opens;
+        QString note;
+    } cases[] = {
+        {"below the goal", chat(2), 1, QString()},
+        {"at the goal", chat(2), 2, two},
+        {"past the goal", chat(2), 3, two},
+        {"a goal of one", chat(1), 1,
+         QStringLiteral("Today's limit of 1 open is used. This group still unlocks; every open counts past the limit.")},
+        {"no real goal", chat(999), 1000, QString()},
+        {"goal 0", chat(0), 4, QString()},
+        {"blocked: nothing unlocks", chat(2, 0, true), 2, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pausetexts::limitNote(c.config, c.opens), c.note);
+    }
+}
+
 TEST(PauseTextsTest, FramesNameTheirPictures) {
     EXPECT_EQ(pausetexts::towerImageName(0), QStringLiteral("tower/PlumLoftTransparentBG"));
     EXPECT_EQ(pausetexts::towerImageName(1), QStringLiteral("tower/1_animation_frame_blue"));

@@ -117,6 +117,13 @@ View PauseView::body() {
                            .multilineTextAlignment(TextAlignment::Center)
                            .accessibilityIdentifier(QString::fromLatin1(pauseids::opens)));
     }
+    if (const QString note = pausetexts::limitNote(session->pauseConfig(), opens); !note.isEmpty()) {
+        rows.push_back(Text(note)
+                           .font(theme.regularMediumFont)
+                           .foregroundStyle(*theme.grayColor)
+                           .multilineTextAlignment(TextAlignment::Center)
+                           .accessibilityIdentifier(QString::fromLatin1(pauseids::limit)));
+    }
     rows.push_back(unlockRow(theme));
     rows.push_back(closeButton(theme));
 

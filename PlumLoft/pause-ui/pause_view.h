@@ -15,6 +15,7 @@ class RizovOdurivGlobalSettings;
 namespace pauseids {
 inline constexpr char tower[] = "pause.tower";
 inline constexpr char opens[] = "pause.opens";
+inline constexpr char limit[] = "pause.limit";
 inline constexpr char unlock[] = "pause.unlock";
 inline constexpr char close[] = "pause.close";
 }  // namespace pauseids

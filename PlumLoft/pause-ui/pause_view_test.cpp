@@ -122,6 +122,14 @@ TEST_F(PauseViewTest, BlockedScreensOfferNoUnlock) {
     }
 }
 
+TEST_F(PauseViewTest, AScreenPastTheGoalSaysTheLimitIsUsedAndStillUnlocks) {
+    start();
+    auto host = show(session(sample(QStringLiteral("pause_past_goal"))));
+    EXPECT_TRUE(host->findId(pauseids::unlock));
+    EXPECT_TRUE(host->findId(pauseids::limit).text().startsWith(QStringLiteral("Today's limit of ")))
+        << "the screen offers an unlock past the limit without saying so";
+}
+
 TEST_F(PauseViewTest, HiddenStreaksLeaveTheStreakOut) {
     start();
     settings_->hideStreaks.set(true);
@@ -144,6 +152,8 @@ TEST_F(PauseViewTest, MainStatesMatchTheirGoldens) {
         host->advance(0.9);
         testing::expectMatchesGolden(host->snapshot(1.0),
                                      QStringLiteral("PlumLoft/pause-ui/testdata/") + name + QStringLiteral(".png"));
+        testing::expectMatchesGolden(host->snapshot(2.0),
+                                     QStringLiteral("PlumLoft/pause-ui/testdata/") + name + QStringLiteral("_2x.png"));
     }
 }
 

@@ -170,15 +170,26 @@ View LockSettingsSheet::body() {
              .padding(EdgeInsets{0, s.sidePadding, 0, s.sidePadding})
              .accessibilityAddTraits(traits::header),
          LazyVGrid({GridItem::flexible().withSpacing(s.gridSpacing), GridItem::flexible()}, std::move(tiles), s.gridSpacing)});
+    Views content{lockRow, methods};
+    if (const auto note = model->lockStartNote()) {
+        content.push_back(Text(*note)
+                              .font(DSFont::regular14())
+                              .foregroundStyle(DSColor::fgSecondary())
+                              .multilineTextAlignment(TextAlignment::Center)
+                              .fixedSize(false, true)
+                              .frame({.maxWidth = kInfinity})
+                              .accessibilityIdentifier(QStringLiteral("lockSettings.lockStartNote")));
+    }
     const View customize = PLListRow({.icon = DSIcon::sliders,
                                       .title = QStringLiteral("Customize lock"),
                                       .showsChevron = true,
                                       .action = [model] { model->customizeLock(); }})
                                .background(RoundedRectangle(s.radius).fill(DSColor::bgSecondary()))
                                .accessibilityHint(QStringLiteral("Opens additional lock options"));
+    content.push_back(customize);
     return VStack(HorizontalAlignment::center(), 0,
                   {WebsitesSheetHeader(QStringLiteral("Lock settings"), onDone_),
-                   VStack(HorizontalAlignment::center(), s.contentSpacing, {lockRow, methods, customize})
+                   VStack(HorizontalAlignment::center(), s.contentSpacing, std::move(content))
                        .padding(EdgeInsets{s.contentTop, s.sidePadding, 0, s.sidePadding}),
                    LockPrimaryPill(QStringLiteral("Done"), onDone_).padding(EdgeInsets::all(s.sidePadding))})
         .frame({.width = s.width})

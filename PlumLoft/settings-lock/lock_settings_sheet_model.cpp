@@ -44,6 +44,13 @@ QString LockSettingsSheetModel::promptText() const {
                                : QStringLiteral("Set a timer or passcode to turn on the lock");
 }
 
+std::optional<QString> LockSettingsSheetModel::lockStartNote() const {
+    if (!isLockOn() || gate_.isLocked()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("The lock starts when you close this window. Until then, changes need no passcode or wait.");
+}
+
 QString LockSettingsSheetModel::switchAccessibilityHint() const {
     return isAnyMethodListed() ? QStringLiteral("Turns the settings lock on or off")
                                : QStringLiteral("Set a timer or passcode to turn on the lock");

@@ -47,6 +47,9 @@ public:
     void setLockSwitch(bool on);
     // "Set a timer or passcode to turn on the lock" with nothing listed, else "Choose how you get back in".
     QString promptText() const;
+    // While the lock is on but passed in this window's session (the user just set it, or got in): when it starts
+    // to ask. Setting a method counts as passing it, so the lock only stands in the way from the next session.
+    std::optional<QString> lockStartNote() const;
     QString switchAccessibilityHint() const;
     double lockRowOpacity() const { return isAnyMethodListed() ? 1.0 : 0.5; }
 

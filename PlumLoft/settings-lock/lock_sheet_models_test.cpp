@@ -83,6 +83,22 @@ TEST_F(LockSheetTest, ThePasscodeTileSetsAFirstPasscodeOrOpensItsDrawer) {
     EXPECT_EQ(customizeOpened_, 1);
 }
 
+TEST_F(LockSheetTest, ALockPassedInThisSessionSaysWhenItStarts) {
+    EXPECT_FALSE(sheet_.lockStartNote()) << "no lock, nothing to start";
+    sheet_.tapTile(LockMethod::passcode);
+    sheet_.newPasscodeFinished(QStringLiteral("1357"));
+    awaitPasscodeWork();
+    ASSERT_FALSE(gate_->isLocked()) << "setting the passcode counts as entering it";
+    const auto note = sheet_.lockStartNote();
+    ASSERT_TRUE(note) << "the lock is on and asks for nothing, without a word of when it will";
+    EXPECT_TRUE(note->startsWith(QStringLiteral("The lock starts when you close this window.")));
+
+    // The next session: the lock stands in the way, and there is nothing to announce.
+    gate_->passwordEnteredInThisSession.set(false);
+    EXPECT_TRUE(gate_->isLocked());
+    EXPECT_FALSE(sheet_.lockStartNote());
+}
+
 TEST_F(LockSheetTest, TimerTileNamesItsLength) {
     lock({LockMethod::timer});
     settings_->setLockTimerIndex(4);

@@ -149,6 +149,12 @@ View sheetPage(const Worlds& worlds) {
          {GalleryCard(QStringLiteral("LockSettingsSheet: both on"), inWorld(on, Make<LockSettingsSheet>([] {}, [] {})))}});
 }
 
+// Right after the lock was set: it asks for nothing in this session, and the sheet says when it starts.
+View sheetJustSetPage(const Worlds& worlds) {
+    return GalleryColumns({{GalleryCard(QStringLiteral("LockSettingsSheet: both on, passed in this session"),
+                                        inWorld(worlds.at(0), Make<LockSettingsSheet>([] {}, [] {})))}});
+}
+
 View drawersPage(const Worlds& worlds) {
     const auto& on = worlds.at(0);
     const auto& fresh = worlds.at(1);
@@ -201,6 +207,8 @@ std::vector<GalleryPage> settingsLockGalleryPages() {
          [] {
              return Make<WorldPage>(worldsOf({nothingSet, bothOn}), sheetPage);
          }},
+        {QStringLiteral("Lock: sheet just set"), kPageSize,
+         [] { return Make<WorldPage>(worldsOf({bothPassed}), sheetJustSetPage); }},
         {QStringLiteral("Lock: drawers"), kPageSize,
          [] {
              return Make<WorldPage>(worldsOf({bothOn, nothingSet}), drawersPage);

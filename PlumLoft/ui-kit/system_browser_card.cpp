@@ -33,7 +33,8 @@ QString extensionHelpText(const SystemBrowserAccess::ExtensionHelp& help) {
     const bool folderPage = chromium || help.page.startsWith(QLatin1String("about:"));
     QString text = help.openError ? QStringLiteral("PlumLoft could not open %1 (%2). Open %3 in it yourself. ")
                                         .arg(help.browserName, *help.openError, help.page)
-                                  : QStringLiteral("PlumLoft opened %1 on %2. ").arg(help.browserName, help.page);
+                   : help.opened ? QStringLiteral("PlumLoft opened %1 on %2. ").arg(help.browserName, help.page)
+                                 : QStringLiteral("PlumLoft is opening %1 on %2\u2026 ").arg(help.browserName, help.page);
     if (chromium) {
         text += QStringLiteral(
             "There, turn on Developer mode, choose \"Load unpacked\" and select this folder, PlumLoft's browser extension "

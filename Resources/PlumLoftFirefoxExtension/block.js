@@ -19,8 +19,8 @@
   const extensionApi = pickExtensionApi();
 
   const ui = {};
-  for (const id of ['card', 'title', 'site', 'message', 'pause', 'seconds', 'breathing', 'unlock', 'blocked', 'facts',
-                    'opens', 'streak', 'status', 'close']) {
+  for (const id of ['card', 'title', 'site', 'message', 'pause', 'seconds', 'breathing', 'unlock', 'blocked',
+                    'blockedNote', 'facts', 'opens', 'streak', 'status', 'close']) {
     ui[id] = document.getElementById(id);
   }
 
@@ -153,16 +153,20 @@
       goToTarget();
       return;
     }
-    ui.title.textContent = next.name || 'Paused';
+    ui.title.textContent = next.name || (next.blocked ? 'Blocked' : 'Paused');
     ui.message.textContent = next.message || '';
     showFacts(next);
     if (next.blocked) {
+      // Nothing here can be unlocked: the tab says so, and no opens count suggests that another open is left.
+      document.title = 'Blocked \u00b7 PlumLoft';
       ui.card.dataset.state = 'blocked';
       ui.pause.hidden = true;
       ui.blocked.hidden = false;
+      ui.blockedNote.textContent = blockedNote(next);
       stopTicker();
       return;
     }
+    document.title = 'Paused \u00b7 PlumLoft';
     ui.card.dataset.state = 'paused';
     ui.blocked.hidden = true;
     ui.pause.hidden = false;
@@ -178,12 +182,29 @@
     }
   }
 
+  // Why a blocked site stays blocked and until when: a strict time window ends with the window; a group that
+  // blocks after its daily opens has used them up until tomorrow.
+  function blockedNote(next) {
+    if (next.isFullBlock) {
+      return 'This site is blocked right now. It opens again when the block ends.';
+    }
+    const goal = Number(next.dailyOpenGoal) || 0;
+    const opens = goal === 1 ? 'open' : 'opens';
+    return 'All ' + goal + ' ' + opens + ' for today are used. This site opens again tomorrow.';
+  }
+
   function showFacts(next) {
     const opens = Number(next.todaysOpens) || 0;
     const goal = Number(next.dailyOpenGoal) || 0;
     const times = opens === 1 ? 'time' : 'times';
-    ui.opens.textContent = goal > 0 && goal < NO_DAILY_LIMIT ? 'Opened ' + opens + ' of ' + goal + ' times today'
-                                                             : 'Opened ' + opens + ' ' + times + ' today';
+    ui.opens.textContent = next.blocked ? ''
+        : goal > 0 && goal < NO_DAILY_LIMIT ? 'Opened ' + opens + ' of ' + goal + ' times today'
+                                            : 'Opened ' + opens + ' ' + times + ' today';
+    ui.opens.hidden = next.blocked;
+    if (!next.blocked && goal > 0 && goal < NO_DAILY_LIMIT && opens >= goal) {
+      // The group does not block after its limit: the unlock is still offered, and the page says what it means.
+      ui.opens.textContent += '. Today\'s limit is used; unlocking still works and counts past it.';
+    }
     const streak = Number(next.streak) || 0;
     ui.streak.textContent = !next.hideStreaks && streak > 0 ? streak + '-day streak' : '';
     ui.facts.hidden = false;

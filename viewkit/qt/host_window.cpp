@@ -21,6 +21,7 @@
 #include "viewkit/qt/menu_builder.h"
 #include "viewkit/qt/palette.h"
 #include "viewkit/qt/popover_frame.h"
+#include "viewkit/qt/window_placement.h"
 #include "viewkit/qt/x11_window_hints.h"
 
 namespace plumloft::viewkit::qt {
@@ -64,15 +65,31 @@ const SheetStyle& sheetStyle() {
 }
 
 // Sizes a sheet's window for content of `size` inside its rim.
+// Sizes a sheet's window for content of `size` inside its rim, no larger than its screen's free area (a sheet as
+// tall as a window that fills a small or highly scaled screen would otherwise run off its bottom).
 void placeSheetContent(QWidget* sheet, QWidget* content, QSize size) {
     const int rim = sheetStyle().rimWidth;
+    if (const QScreen* screen = sheet->screen()) {
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(2 * rim, 2 * rim));
+    }
     sheet->setFixedSize(size + QSize(2 * rim, 2 * rim));
     content->setGeometry(QRect(QPoint(rim, rim), size));
 }
 
-// Moves a window so that its client area is centred over `over`'s, whatever their frames.
+// Moves a window so that its client area is centred over `over`'s, whatever their frames, then inside the free
+// area of the screen `over` is on.
 void centreOver(QWidget* window, const QWidget* over) {
     window->move(window->pos() + over->geometry().center() - window->geometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QRect moved = frame;
+        moved.moveRight(std::min(moved.right(), available.right()));
+        moved.moveBottom(std::min(moved.bottom(), available.bottom()));
+        moved.moveLeft(std::max(moved.left(), available.left()));
+        moved.moveTop(std::max(moved.top(), available.top()));
+        window->move(window->pos() + moved.topLeft() - frame.topLeft());
+    }
 }
 
 QScreen* screenUnderPointer() {
@@ -474,9 +491,22 @@ void HostWindow::center() {
     if (!screen) {
         return;  // no display: the window keeps its place and still exists
     }
-    QRect frame(QPoint(0, 0), widget_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    widget_->move(frame.topLeft());
+    const QSize minimum = widget_->minimumSize();
+    const WindowPlacement placed = placeCentred(widget_->size(), minimum, screen->availableGeometry());
+    if (placed.frame.size() != widget_->size()) {
+        // A window designed for a larger screen (or opened at a high scale) is shrunk to fit the one it opens on.
+        if (!options_.style.resizable) {
+            widget_->setFixedSize(placed.frame.size());
+        } else {
+            widget_->setMinimumSize(placed.minimum);
+            widget_->resize(placed.frame.size());
+        }
+        if (titleStrip_) {
+            titleStrip_->setGeometry(0, 0, placed.frame.width(), titleStripStyle().height);
+        }
+        graph().setWindowSize(QSizeF(placed.frame.size()));
+    }
+    widget_->move(placed.frame.topLeft());
 }
 
 void HostWindow::setTopLeft(QPoint position) {
