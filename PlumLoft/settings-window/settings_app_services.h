@@ -28,6 +28,10 @@ public:
     Published<RelaunchState> relaunchState{this, RelaunchState::disabled};
     // What works on this desktop and what does not, in the user's words; empty leaves the line out.
     Published<QString> thisDesktop{this, QString()};
+    // Under GNOME Shell: PlumLoft's extension is off or not yet loaded, so turning it on is offered.
+    Published<bool> shellExtensionOff{this, false};
+    // Asks GNOME Shell to turn PlumLoft's extension on; `done` may come after the window closed. Empty: not offered.
+    std::function<void(std::function<void(bool enabled)> done)> enableShellExtension;
     // Where the autostart entry lies, shown under the launch-at-login toggle.
     QString loginItemLocation;
 

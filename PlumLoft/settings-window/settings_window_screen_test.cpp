@@ -130,6 +130,77 @@ TEST_F(SettingsWindowScreenTest, GeneralPageSaysWhatWorksOnThisDesktop) {
     EXPECT_TRUE(host.findText(changed));
 }
 
+// Under GNOME Shell with PlumLoft's extension off, the row offers to turn it on, asks once, and says what GNOME Shell
+// answered; an answer that comes after the window closed touches nothing.
+TEST_F(SettingsWindowScreenTest, ThisDesktopRowTurnsTheShellExtensionOn) {
+    const QString summary = QStringLiteral(
+        "On this desktop (GNOME, Wayland) PlumLoft notices when you are away. Turn on the PlumLoft extension "
+        "(PlumLoft offers to do it for you), then log out and back in: GNOME loads extensions only when you log in.");
+    std::vector<std::function<void(bool)>> requests;
+    services_->enableShellExtension = [&requests](std::function<void(bool)> done) { requests.push_back(std::move(done)); };
+    services_->thisDesktop.set(summary);
+    services_->shellExtensionOff.set(true);
+
+    struct Case {
+        const char* name;
+        bool enabled;
+        QString says;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"turned on", true, QStringLiteral("The PlumLoft extension is turned on. Log out and back in to start it."),
+         "settings_general_extension_turned_on"},
+        {"refused", false,
+         QStringLiteral("GNOME Shell did not turn the extension on. Open Extensions and turn on PlumLoft, then log "
+                        "out and back in."),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        requests.clear();
+        HeadlessHost& host = open(SystemSettingsSection::general);
+        ASSERT_TRUE(host.findText(summary)) << c.name;
+        const auto button = host.findLabel(QStringLiteral("Turn On Extension"));
+        ASSERT_TRUE(button) << c.name;
+        if (c.golden) {
+            expectGolden(QStringLiteral("settings_general_extension_off"));
+        }
+        button.tap();
+        host.update();
+        EXPECT_FALSE(host.findLabel(QStringLiteral("Turn On Extension")).isEnabled()) << c.name;
+        host.findLabel(QStringLiteral("Turn On Extension")).tap();
+        host.update();
+        ASSERT_EQ(requests.size(), 1u) << c.name << ": asked once while GNOME Shell has not answered";
+
+        requests.front()(c.enabled);
+        host.update();
+        EXPECT_TRUE(host.findText(c.says)) << c.name;
+        EXPECT_FALSE(host.findText(summary)) << c.name;
+        EXPECT_FALSE(host.findLabel(QStringLiteral("Turn On Extension"))) << c.name;
+        if (c.golden) {
+            expectGolden(QString::fromLatin1(c.golden));
+        }
+        EXPECT_TRUE(host.pressShortcut(QStringLiteral("w")));
+        ASSERT_FALSE(window_->host) << c.name;
+    }
+
+    // The window closed while GNOME Shell still had to answer: the late answer reaches no page.
+    HeadlessHost& host = open(SystemSettingsSection::general);
+    requests.clear();
+    host.findLabel(QStringLiteral("Turn On Extension")).tap();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(host.pressShortcut(QStringLiteral("w")));
+    ASSERT_FALSE(window_->host);
+    requests.front()(true);
+    HeadlessHost& reopened = open(SystemSettingsSection::general);
+    EXPECT_TRUE(reopened.findLabel(QStringLiteral("Turn On Extension"))) << "a new page asks anew";
+
+    // Once the extension answers, there is nothing to turn on.
+    services_->shellExtensionOff.set(false);
+    reopened.update();
+    EXPECT_FALSE(reopened.findLabel(QStringLiteral("Turn On Extension")));
+    EXPECT_TRUE(reopened.findText(summary));
+}
+
 TEST_F(SettingsWindowScreenTest, KivoLockRefusesOnlyTheLooseningSwitches) {
     settings_->launchAtLoginIntended.set(false);
     HeadlessHost& host = open(SystemSettingsSection::general);

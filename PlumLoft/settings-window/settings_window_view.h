@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "PlumLoft/settings-window/settings_window_controller.h"
+#include "PlumLoft/settings-window/this_desktop_row.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -61,6 +63,9 @@ private:
     viewkit::EnvironmentObject<PasswordGateManager> gate_{this};
     viewkit::EnvironmentObject<SettingsAppServices> services_{this};
     viewkit::State<bool> confirmsUninstall_{this, false};
+    viewkit::State<ShellExtensionRequest> extensionRequest_{this, ShellExtensionRequest::notAsked};
+    // Lives as long as the page: a late answer of GNOME Shell checks it before it touches the page.
+    viewkit::State<std::shared_ptr<const bool>> alive_{this, std::make_shared<const bool>(true)};
 };
 
 // The account: signed in with name and address and "Sign out", or "Sign in" opening the sign-in panel.

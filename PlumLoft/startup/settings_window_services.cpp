@@ -120,7 +120,12 @@ SettingsWindowServices::SettingsWindowServices(AppServices& services, std::share
     if (DesktopSession* session = services.session()) {
         // Said again when the desktop turns out not to honour a request.
         const auto describe = [&app, session, &services] {
-            app.thisDesktop.set(thisDesktopSummary(session->capabilities(services.workspace(), services.inputState())));
+            const DesktopCapabilities capabilities = session->capabilities(services.workspace(), services.inputState());
+            app.thisDesktop.set(thisDesktopSummary(capabilities));
+            app.shellExtensionOff.set(capabilities.shellExtension == DesktopCapabilities::ShellExtension::notAnswering);
+        };
+        app.enableShellExtension = [session](std::function<void(bool enabled)> done) {
+            session->enableShellExtension(std::move(done));
         };
         describe();
         mirrors_.push_back(services.workspace().capabilitiesDidChange.connect(describe));
