@@ -22,18 +22,23 @@ QString entryFor(Family family, const QString& id) {
 
 }  // namespace
 
-std::vector<Folder> userFolders(const QString& home, const QString& configHome) {
-    const auto chromiumFamily = [&](const QString& browser, const QString& root) {
+std::vector<Folder> userFolders(const QString& home, const QString& configHome, const QString& systemRoot) {
+    const auto chromiumFamily = [&](const QString& browser, const QString& root, const QString& system) {
         const QString path = configHome + u'/' + root;
-        return Folder{browser, Family::chromium, path, path + QStringLiteral("/NativeMessagingHosts")};
+        return Folder{browser, Family::chromium, path, path + QStringLiteral("/NativeMessagingHosts"), systemRoot + system};
     };
     return {
-        chromiumFamily(QStringLiteral("chromium"), QStringLiteral("chromium")),
-        chromiumFamily(QStringLiteral("chrome"), QStringLiteral("google-chrome")),
-        chromiumFamily(QStringLiteral("brave"), QStringLiteral("BraveSoftware/Brave-Browser")),
-        chromiumFamily(QStringLiteral("edge"), QStringLiteral("microsoft-edge")),
+        chromiumFamily(QStringLiteral("chromium"), QStringLiteral("chromium"),
+                       QStringLiteral("/etc/chromium/native-messaging-hosts")),
+        chromiumFamily(QStringLiteral("chrome"), QStringLiteral("google-chrome"),
+                       QStringLiteral("/etc/opt/chrome/native-messaging-hosts")),
+        chromiumFamily(QStringLiteral("brave"), QStringLiteral("BraveSoftware/Brave-Browser"),
+                       QStringLiteral("/etc/opt/brave/native-messaging-hosts")),
+        chromiumFamily(QStringLiteral("edge"), QStringLiteral("microsoft-edge"),
+                       QStringLiteral("/etc/opt/edge/native-messaging-hosts")),
         Folder{QStringLiteral("firefox"), Family::firefox, home + QStringLiteral("/.mozilla"),
-               home + QStringLiteral("/.mozilla/native-messaging-hosts")},
+               home + QStringLiteral("/.mozilla/native-messaging-hosts"),
+               systemRoot + QStringLiteral("/usr/lib/mozilla/native-messaging-hosts")},
     };
 }
 
@@ -74,22 +79,39 @@ std::optional<Parsed> parse(Family family, const QByteArray& bytes) {
     return parsed;
 }
 
+namespace {
+
+QString manifestIn(const QString& folder) {
+    return folder + u'/' + QString::fromLatin1(kHostName) + QStringLiteral(".json");
+}
+
+bool names(Family family, const QString& path, const QString& hostPath, const QStringList& extensionIds) {
+    QFile existing(path);
+    if (!existing.open(QIODevice::ReadOnly) || existing.size() > 64 * 1024) {
+        return false;
+    }
+    const auto parsed = parse(family, existing.readAll());
+    return parsed && parsed->hostPath == hostPath && parsed->extensionIds == extensionIds;
+}
+
+}  // namespace
+
 QString manifestPath(const Folder& folder) {
-    return folder.folder + u'/' + QString::fromLatin1(kHostName) + QStringLiteral(".json");
+    return manifestIn(folder.folder);
 }
 
 Outcome registerHost(const Folder& folder, const QString& hostPath, const QStringList& extensionIds, QString* error) {
+    if (!folder.systemFolder.isEmpty() && names(folder.family, manifestIn(folder.systemFolder), hostPath, extensionIds)) {
+        unregisterHost(folder);
+        return Outcome::systemWide;
+    }
     if (!QFileInfo(folder.browserRoot).isDir()) {
         return Outcome::browserAbsent;
     }
     const QString path = manifestPath(folder);
     const QByteArray wanted = manifest(folder.family, hostPath, extensionIds);
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.size() <= 64 * 1024) {
-        const auto parsed = parse(folder.family, existing.readAll());
-        if (parsed && parsed->hostPath == hostPath && parsed->extensionIds == extensionIds) {
-            return Outcome::current;
-        }
+    if (names(folder.family, path, hostPath, extensionIds)) {
+        return Outcome::current;
     }
     if (!QDir().mkpath(folder.folder)) {
         if (error) {
@@ -100,9 +122,20 @@ Outcome registerHost(const Folder& folder, const QString& hostPath, const QStrin
     return writeFileAtomically(path, wanted, error) ? Outcome::written : Outcome::failed;
 }
 
-bool unregisterHost(const Folder& folder) {
+bool unregisterHost(const Folder& folder, const QString& onlyNaming) {
     const QString path = manifestPath(folder);
-    return !QFileInfo::exists(path) || QFile::remove(path);
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    if (!onlyNaming.isEmpty()) {
+        QFile file(path);
+        const auto parsed =
+            file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024 ? parse(folder.family, file.readAll()) : std::nullopt;
+        if (!parsed || parsed->hostPath != onlyNaming) {
+            return false;
+        }
+    }
+    return QFile::remove(path);
 }
 
 }  // namespace plumloft::NativeHostManifest

@@ -18,12 +18,14 @@ enum class Family { chromium, firefox };
 struct Folder {
     QString browser;  // "chromium", "chrome", "brave", "edge", "firefox"
     Family family = Family::chromium;
-    QString browserRoot;  // the browser's own folder in the user's home
-    QString folder;       // the manifests' folder, inside or beside it
+    QString browserRoot;   // the browser's own folder in the user's home
+    QString folder;        // the manifests' folder, inside or beside it
+    QString systemFolder;  // where a system-wide installation puts its manifest for this browser
 };
 
-// The folders of the browsers PlumLoft serves, for a home and config home.
-std::vector<Folder> userFolders(const QString& home, const QString& configHome);
+// The folders of the browsers PlumLoft serves, for a home and config home; `systemRoot` prefixes the
+// system-wide folders (empty for the real ones).
+std::vector<Folder> userFolders(const QString& home, const QString& configHome, const QString& systemRoot = {});
 
 // A manifest naming the host at `hostPath` and letting in only the given extensions: Chromium ids (32 letters
 // a-p) or Firefox add-on ids.
@@ -37,13 +39,15 @@ struct Parsed {
 };
 std::optional<Parsed> parse(Family family, const QByteArray& bytes);
 
-enum class Outcome { current, written, browserAbsent, failed };
+enum class Outcome { current, written, systemWide, browserAbsent, failed };
 
 // Makes the folder's manifest name `hostPath` and the ids, writing it (atomically) only when it is missing or
-// says anything else.
+// says anything else. When the system-wide manifest already says so (a package install), no per-user one is
+// kept: it could only shadow the package's, and would outlive the package.
 Outcome registerHost(const Folder& folder, const QString& hostPath, const QStringList& extensionIds, QString* error = nullptr);
-// Removes our manifest from the folder, and nothing else. True when none is left.
-bool unregisterHost(const Folder& folder);
+// Removes our manifest from the folder, and nothing else; with `onlyNaming`, only when it names that host (another
+// installation's stays). True when none of ours is left.
+bool unregisterHost(const Folder& folder, const QString& onlyNaming = {});
 
 QString manifestPath(const Folder& folder);
 

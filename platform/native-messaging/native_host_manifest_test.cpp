@@ -19,7 +19,8 @@ using NativeHostManifest::Outcome;
 const QStringList kChromiumIds{QStringLiteral("jpiahoepcepnapippjdfngjchjocaaig")};
 
 NativeHostManifest::Folder folderOf(const QString& home, const QString& browser) {
-    for (const auto& folder : NativeHostManifest::userFolders(home, home + QStringLiteral("/.config"))) {
+    for (const auto& folder :
+         NativeHostManifest::userFolders(home, home + QStringLiteral("/.config"), home + QStringLiteral("/root"))) {
         if (folder.browser == browser) {
             return folder;
         }
@@ -72,10 +73,14 @@ TEST(NativeHostManifestTest, RegistersOnlyWhereTheBrowserExistsAndRewritesOnlyWh
         EXPECT_EQ(parsed->extensionIds, kChromiumIds);
     }
 
+    // Another installation's host is not unregistered by this one.
+    EXPECT_FALSE(NativeHostManifest::unregisterHost(chromium, QStringLiteral("/elsewhere/host")));
+    EXPECT_TRUE(QFileInfo::exists(NativeHostManifest::manifestPath(chromium)));
+
     // Unregistering removes our manifest and leaves the browser's folder and other hosts alone.
     const QString otherHost = chromium.folder + QStringLiteral("/org.example.other.json");
     ASSERT_TRUE(testing::writeFile(otherHost, "{}"));
-    EXPECT_TRUE(NativeHostManifest::unregisterHost(chromium));
+    EXPECT_TRUE(NativeHostManifest::unregisterHost(chromium, host));
     EXPECT_FALSE(QFileInfo::exists(NativeHostManifest::manifestPath(chromium)));
     EXPECT_TRUE(QFileInfo::exists(otherHost));
     EXPECT_TRUE(NativeHostManifest::unregisterHost(brave));
@@ -89,6 +94,27 @@ TEST(NativeHostManifestTest, FirefoxFolderIsBesideItsProfiles) {
     EXPECT_EQ(NativeHostManifest::manifestPath(firefox),
               home.path() + QStringLiteral("/.mozilla/native-messaging-hosts/app.plumloft.bridge.json"));
     EXPECT_EQ(NativeHostManifest::registerHost(firefox, "/h", {"blocker@plumloft.app"}), Outcome::current);
+}
+
+TEST(NativeHostManifestTest, APackagesManifestForThisHostReplacesThePerUserOne) {
+    testing::TemporaryHome home;
+    const auto chromium = folderOf(home.path(), "chromium");
+    ASSERT_TRUE(QDir().mkpath(chromium.browserRoot));
+    const QString installed = QStringLiteral("/usr/libexec/plumloft/plumloft-native-host");
+    ASSERT_EQ(NativeHostManifest::registerHost(chromium, installed, kChromiumIds), Outcome::written);
+
+    ASSERT_TRUE(QDir().mkpath(chromium.systemFolder));
+    const QString systemManifest = chromium.systemFolder + QStringLiteral("/app.plumloft.bridge.json");
+    ASSERT_TRUE(testing::writeFile(systemManifest, NativeHostManifest::manifest(Family::chromium, installed, kChromiumIds)));
+    EXPECT_EQ(NativeHostManifest::registerHost(chromium, installed, kChromiumIds), Outcome::systemWide);
+    EXPECT_FALSE(QFileInfo::exists(NativeHostManifest::manifestPath(chromium)));
+
+    // A build tree's host next to a package: the user's own manifest points at the build tree's.
+    const QString built = home.path() + QStringLiteral("/build/bin/plumloft-native-host");
+    EXPECT_EQ(NativeHostManifest::registerHost(chromium, built, kChromiumIds), Outcome::written);
+    EXPECT_EQ(
+        NativeHostManifest::parse(Family::chromium, testing::readFile(NativeHostManifest::manifestPath(chromium)))->hostPath,
+        built);
 }
 
 }  // namespace
