@@ -1,7 +1,7 @@
 // A "getConfig" round trip over loopback, as the block page and the extension make one for every page: send the
 // request, the server decides (ten groups of 100 rules) and answers, the client reads the answer. With 1 and 50
 // clients asking at once. The baseline, in the same process, is a plain WebSocket echo server on the same kind of
-// threads: what the transport alone costs.
+// threads: what the transport alone costs. Also: the extension's answer amid a burst of page requests.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -23,6 +23,7 @@
 #include "PlumLoft/browser/site_blocker_engine.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/browser/websocket_server.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "bench/bench_main.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
@@ -239,6 +240,59 @@ void BM_ConnectAndAnswerAmidHeldConnections(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
+
+// The extension's answer while block pages burst: 100 page connections ask for a blocked address 10 times each at
+// once (each answer a pause configuration, each logged), then the extension asks about an open page; the time is
+// from the extension's request to its answer. The baseline asks with no burst.
+void BM_ExtensionAnswerAmidPageBurst(benchmark::State& state) {
+    const int burst = static_cast<int>(state.range(0));
+    constexpr int kPageConnections = 100;
+    const int perPage = burst / kPageConnections;
+    auto& server = servers().server;
+    const uint16_t port = *server.port();
+    testing::WebSocketTestClient::Options extensionOrigin;
+    extensionOrigin.origin = std::string("chrome-extension://") + BrowserSocketOrigin::bridgeExtensionID;
+    auto extension = testing::WebSocketTestClient::connect(port, extensionOrigin);
+    testing::WebSocketTestClient::Options pageOrigin;
+    pageOrigin.origin = "null";
+    std::vector<std::unique_ptr<testing::WebSocketTestClient>> pages;
+    for (int i = 0; i < (burst ? kPageConnections : 0); ++i) {
+        pages.push_back(testing::WebSocketTestClient::connect(port, pageOrigin).client);
+    }
+    if (!extension.client || std::any_of(pages.begin(), pages.end(), [](const auto& page) { return !page; })) {
+        state.SkipWithError("could not connect");
+        return;
+    }
+    const std::string request = R"({"type":"getConfig","url":"https://docs.unlisted-project.org/guide/install"})";
+    const std::string blocked = R"({"type":"getConfig","url":"https://www.site-7-42.example/feed"})";
+    std::vector<double> all;
+    for (auto _ : state) {
+        for (auto& page : pages) {
+            for (int r = 0; r < perPage; ++r) {
+                page->sendText(blocked);
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!extension.client->sendText(request) || !extension.client->receive()) {
+            state.SkipWithError("no answer");
+            return;
+        }
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        all.push_back(took);
+        // The burst's answers are read before the next round, outside the time.
+        for (auto& page : pages) {
+            for (int r = 0; r < perPage; ++r) {
+                page->receive();
+            }
+        }
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["p50_us"] = all[all.size() / 2] * 1e6;
+    state.counters["p99_us"] = all[all.size() * 99 / 100] * 1e6;
+}
+
+BENCHMARK(BM_ExtensionAnswerAmidPageBurst)->Arg(0)->Arg(1000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_ConnectAndAnswerAmidHeldConnections)
     ->Args({0, 0})

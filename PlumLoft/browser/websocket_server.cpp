@@ -18,6 +18,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -45,6 +46,23 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 constexpr int kThreadCount = 2;
+// Messages are handled apart from the threads that read and write, so that the extension's request is read at once
+// however much page work waits. Page messages take at most kPageWorkers of the workers at a time: one always
+// stays free for the extension, whose answers steer the browser, even when page decisions are slow.
+constexpr int kWorkerCount = 3;
+constexpr int kPageWorkers = 2;
+// The extension's messages go first, but a program that claims its origin and floods cannot starve the pages: after
+// this many extension messages in a row, a waiting page message is taken.
+constexpr int kExtensionTurnsPerPageTurn = 8;
+// Messages read from one connection and not yet handled. Beyond this its reading pauses, and the peer's own writes
+// wait: a flooding connection holds only this much of the server's work, and is served in turn with the others.
+constexpr size_t kMaxWaitingMessages = 32;
+// A worker's turn on one connection: a few of its messages at once (a hand-over costs more than a decision), never
+// so many that the other connections wait long.
+constexpr size_t kMessagesPerTurn = 16;
+// What the kernel holds of the replies to a peer that does not read them, before they wait in the session's queue
+// and that fills. Left to itself it lets each such connection hold megabytes, and notices one much later.
+constexpr int kSendBufferBytes = 128 * 1024;
 // Lower than the user's applications: the server answers in microseconds and must never compete with them.
 constexpr int kThreadNiceness = 10;
 constexpr unsigned kMaxRequestHeaderBytes = 8 * 1024;
@@ -150,6 +168,19 @@ struct WebSocketServer::Impl {
     void addSession(const std::shared_ptr<Session>& session);
     void removeSession(const std::shared_ptr<Session>& session);
     void broadcast(const QByteArray& payload);
+    // Hands a text frame read from `session` to the workers; false when its reading is to pause until they have
+    // taken some of its messages. The session's strand.
+    bool enqueue(const std::shared_ptr<Session>& session, QByteArray text);
+    // The session closed: its waiting messages are dropped. Runs `forget` (what the handler and the bridge keep of
+    // the connection) now, or after the message a worker is handling for it, so nothing of it is remembered again.
+    void dequeue(const std::shared_ptr<Session>& session, std::function<void()> forget);
+    // One worker: takes the next connection's messages (see pickLocked), handles them, sends the replies; until
+    // stopWorkers.
+    void work();
+    // The session whose message is handled next, out of its ready list; none when nothing may be taken now.
+    // Extension connections first (within kExtensionTurnsPerPageTurn), each list in turn, one message per turn.
+    std::shared_ptr<Session> pickLocked();
+    void stopWorkers();
     // The Host header of an upgrade must name this server, or a page of any site whose name resolves to
     // 127.0.0.1 could talk to it.
     bool isHostAllowed(std::string_view host) const;
@@ -184,6 +215,16 @@ struct WebSocketServer::Impl {
     std::optional<StartFailure> lastFailure;
     bool stopped = false;
     std::vector<std::shared_ptr<Session>> sessions;  // only on sessionsQueue
+    // The connections with messages waiting and none being handled, in the order they became ready; guarded by
+    // workMutex, as is each session's WorkState.
+    std::mutex workMutex;
+    std::condition_variable workReady;
+    std::deque<std::shared_ptr<Session>> extensionReady;
+    std::deque<std::shared_ptr<Session>> pageReady;
+    int pageWorkersBusy = 0;
+    int extensionStreak = 0;
+    bool workersStopping = false;
+    std::vector<std::thread> workers;
     // Declared after `sessions` so that it drains before the list goes.
     SerialQueue sessionsQueue{"com.plumloft.websocket.sessions"};
 };
@@ -202,6 +243,9 @@ public:
 
     uint64_t id() const { return id_; }
     bool upgraded() const { return upgraded_.load(); }
+    // Its origin is the bridge extension's: it is answered first and does not make room for pages.
+    bool extension() const { return extension_.load(); }
+    bool bridge() const { return bridge_; }
     // Steady-clock ticks of the upgrade or the last message received.
     int64_t lastActive() const { return lastActive_.load(); }
 
@@ -209,7 +253,7 @@ public:
     // accept strand. Callable from any thread.
     void evict(std::function<void()> closed) {
         net::dispatch(ws_.get_executor(), [self = shared_from_this(), closed = std::move(closed)]() mutable {
-            self->closeSocket();
+            self->close();
             if (closed) {
                 net::post(*self->server_.acceptStrand, std::move(closed));
             }
@@ -221,25 +265,52 @@ public:
     }
 
     // Queues one text frame; callable from any thread.
-    void send(std::shared_ptr<const std::string> text) {
-        // Dispatched: a reply made on the session's own strand is written at once, without a second hand-over.
-        net::dispatch(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (!self->open_) {
-                return;
+    void send(std::shared_ptr<const std::string> text) { send(std::vector{std::move(text)}); }
+    // Several frames in one hand-over to the session's strand, in order.
+    void send(std::vector<std::shared_ptr<const std::string>> frames) {
+        net::dispatch(ws_.get_executor(), [self = shared_from_this(), frames = std::move(frames)]() mutable {
+            for (auto& text : frames) {
+                if (!self->open_) {
+                    return;
+                }
+                if (self->outbox_.size() >= kMaxQueuedFrames) {
+                    log(LogCategory::APP, QStringLiteral("Closing a WebSocket connection that does not read its messages"));
+                    self->close();
+                    return;
+                }
+                self->outbox_.push_back(std::move(text));
             }
-            if (self->outbox_.size() >= kMaxQueuedFrames) {
-                log(LogCategory::APP, QStringLiteral("Closing a WebSocket connection that does not read its messages"));
-                self->closeSocket();
-                return;
-            }
-            self->outbox_.push_back(std::move(text));
-            if (self->outbox_.size() == 1) {
+            if (!self->writing_ && !self->outbox_.empty()) {
                 self->write();
             }
         });
     }
 
     const QString& description() const { return description_; }
+
+    // Reading paused for a full inbox goes on; callable from any thread.
+    void resumeReading() {
+        net::dispatch(ws_.get_executor(), [self = shared_from_this()] {
+            if (!self->closed_) {
+                self->read();
+            }
+        });
+    }
+
+    // Guarded by the server's workMutex.
+    struct WorkState {
+        std::deque<QByteArray> inbox;
+        // In a ready list.
+        bool queued = false;
+        // A worker handles some of its messages; it goes back in a ready list after that, so its replies keep the
+        // order of its requests.
+        bool busy = false;
+        bool readingPaused = false;
+        bool closed = false;
+        // What to forget of the connection once the message being handled is done.
+        std::function<void()> forget;
+    };
+    WorkState work;
 
 private:
     void readRequest() {
@@ -288,7 +359,8 @@ private:
             respond(http::status::forbidden, "Forbidden\n");
             return;
         }
-        bridge_ = server_.handler.bridge() && server_.isBridgeOrigin(origin);
+        extension_ = server_.isBridgeOrigin(origin);
+        bridge_ = server_.handler.bridge() && extension_;
         if (!websocket::is_upgrade(request)) {
             respond(http::status::upgrade_required, "WebSocket upgrade required\n");
             return;
@@ -318,7 +390,7 @@ private:
     }
 
     void onAccept(beast::error_code ec) {
-        if (ec) {
+        if (ec || closed_) {
             return;
         }
         open_ = true;
@@ -346,14 +418,10 @@ private:
             if (ec == websocket::error::message_too_big) {
                 log(LogCategory::APP, QStringLiteral("Closed a WebSocket connection whose message exceeded 64 KiB"));
             }
-            open_ = false;
-            outbox_.clear();
-            server_.handler.connectionClosed(id_);
-            if (bridge_) {
-                server_.handler.bridge()->connectionClosed(id_);
-            }
-            server_.removeSession(shared_from_this());
-            ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
+            close();
+            return;
+        }
+        if (closed_) {
             return;
         }
         touch();
@@ -361,8 +429,8 @@ private:
             const auto data = buffer_.cdata();
             const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
             buffer_.consume(buffer_.size());
-            if (const auto reply = server_.handler.handle(id_, text, bridge_)) {
-                send(std::make_shared<const std::string>(reply->constData(), static_cast<size_t>(reply->size())));
+            if (!server_.enqueue(shared_from_this(), text)) {
+                return;
             }
         } else {
             ConsoleTrace::write(QStringLiteral("⚠️ [WebSocket] Unexpected binary frame (%1 bytes)").arg(buffer_.size()));
@@ -371,30 +439,53 @@ private:
         read();
     }
 
+    // The frame being written is owned by the write's handler, not by the queue: closing empties the queue while
+    // the write may still be reading that frame.
     void write() {
+        writing_ = true;
+        std::shared_ptr<const std::string> frame = std::move(outbox_.front());
+        outbox_.pop_front();
         ws_.text(true);
-        ws_.async_write(net::buffer(*outbox_.front()),
-                        [self = shared_from_this()](beast::error_code ec, size_t) { self->onWrite(ec); });
+        const auto buffer = net::buffer(*frame);
+        ws_.async_write(
+            buffer, [self = shared_from_this(), frame = std::move(frame)](beast::error_code ec, size_t) { self->onWrite(ec); });
     }
 
     void onWrite(beast::error_code ec) {
+        writing_ = false;
         if (ec) {
-            outbox_.clear();
+            close();
             return;
         }
-        outbox_.pop_front();
-        if (!outbox_.empty()) {
+        if (open_ && !outbox_.empty()) {
             write();
         }
     }
 
     void touch() { lastActive_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
 
-    void closeSocket() {
+    // The one way a connection ends, whoever sees it first: the peer, a failed write, a full queue, or making room.
+    // Closing cancels what is pending; those handlers still run, and keep the session alive until they have.
+    void close() {
+        if (closed_) {
+            return;
+        }
+        closed_ = true;
+        const bool wasOpen = open_;
         open_ = false;
         outbox_.clear();
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+        beast::get_lowest_layer(ws_).close();
+        if (!wasOpen) {
+            return;
+        }
+        server_.dequeue(shared_from_this(), [self = shared_from_this()] {
+            self->server_.handler.connectionClosed(self->id_);
+            if (self->bridge_) {
+                self->server_.handler.bridge()->connectionClosed(self->id_);
+            }
+        });
+        server_.removeSession(shared_from_this());
+        ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
     }
 
     websocket::stream<beast::tcp_stream> ws_;
@@ -405,10 +496,14 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::deque<std::shared_ptr<const std::string>> outbox_;
-    // Accepted and not yet closed; only on the session's strand.
+    // Upgraded and not yet closed; these three only on the session's strand.
     bool open_ = false;
-    // The bridge extension's connection; set before the upgrade.
+    bool closed_ = false;
+    // A frame is being written; the others wait in `outbox_`.
+    bool writing_ = false;
+    // The bridge extension's connection, served by the browser bridge; set before the upgrade.
     bool bridge_ = false;
+    std::atomic<bool> extension_{false};
     std::atomic<bool> upgraded_{false};
     std::atomic<int64_t> lastActive_{0};
 };
@@ -458,6 +553,8 @@ void WebSocketServer::Impl::onAccepted(beast::error_code ec, tcp::socket socket)
     backOff = std::chrono::milliseconds(0);
     if (!ec) {
         closeOnExec(socket.native_handle());
+        beast::error_code ignored;
+        socket.set_option(net::socket_base::send_buffer_size(kSendBufferBytes), ignored);
         size_t count = 0;
         {
             std::lock_guard lock(trackedMutex);
@@ -493,23 +590,27 @@ bool WebSocketServer::Impl::evictOne(std::function<void()> closed) {
     {
         std::lock_guard lock(trackedMutex);
         looked.reserve(tracked.size());
+        // The extension's connections make room only when nothing but theirs is left: pages, however busy, never
+        // push the browser's own connection out.
         std::shared_ptr<Session> quietest;
+        std::shared_ptr<Session> quietestExtension;
         for (const auto& [id, weak] : tracked) {
             auto session = weak.lock();
             if (!session) {
                 continue;
             }
             looked.push_back(session);
-            if (!session->upgraded()) {
+            auto& quietestOfItsKind = session->extension() ? quietestExtension : quietest;
+            if (!session->upgraded() && !session->extension()) {
                 victim = std::move(session);  // the first such is the one accepted longest ago
                 break;
             }
-            if (!quietest || session->lastActive() < quietest->lastActive()) {
-                quietest = session;
+            if (!quietestOfItsKind || session->lastActive() < quietestOfItsKind->lastActive()) {
+                quietestOfItsKind = session;
             }
         }
         if (!victim) {
-            victim = std::move(quietest);
+            victim = quietest ? std::move(quietest) : std::move(quietestExtension);
         }
         if (!victim) {
             return false;
@@ -572,6 +673,125 @@ void WebSocketServer::Impl::broadcast(const QByteArray& payload) {
     for (const auto& session : snapshot) {
         session->send(text);
     }
+}
+
+bool WebSocketServer::Impl::enqueue(const std::shared_ptr<Session>& session, QByteArray text) {
+    std::lock_guard lock(workMutex);
+    Session::WorkState& state = session->work;
+    if (state.closed) {
+        return false;
+    }
+    state.inbox.push_back(std::move(text));
+    if (!state.queued && !state.busy) {
+        (session->extension() ? extensionReady : pageReady).push_back(session);
+        state.queued = true;
+        workReady.notify_one();
+    }
+    state.readingPaused = state.inbox.size() >= kMaxWaitingMessages;
+    return !state.readingPaused;
+}
+
+void WebSocketServer::Impl::dequeue(const std::shared_ptr<Session>& session, std::function<void()> forget) {
+    {
+        std::lock_guard lock(workMutex);
+        Session::WorkState& state = session->work;
+        state.closed = true;
+        state.inbox.clear();
+        if (state.queued) {
+            std::erase(session->extension() ? extensionReady : pageReady, session);
+            state.queued = false;
+        }
+        if (state.busy) {
+            state.forget = std::move(forget);
+            return;
+        }
+    }
+    forget();
+}
+
+std::shared_ptr<WebSocketServer::Session> WebSocketServer::Impl::pickLocked() {
+    const bool pageMayGo = !pageReady.empty() && pageWorkersBusy < kPageWorkers;
+    std::shared_ptr<Session> session;
+    if (!extensionReady.empty() && (!pageMayGo || extensionStreak < kExtensionTurnsPerPageTurn)) {
+        session = std::move(extensionReady.front());
+        extensionReady.pop_front();
+        ++extensionStreak;
+    } else if (pageMayGo) {
+        session = std::move(pageReady.front());
+        pageReady.pop_front();
+        extensionStreak = 0;
+        ++pageWorkersBusy;
+    } else {
+        return nullptr;
+    }
+    session->work.queued = false;
+    return session;
+}
+
+void WebSocketServer::Impl::work() {
+    lowerThreadPriority();
+    std::unique_lock lock(workMutex);
+    for (;;) {
+        std::shared_ptr<Session> session;
+        workReady.wait(lock, [&] { return workersStopping || (session = pickLocked()); });
+        if (workersStopping) {
+            return;
+        }
+        Session::WorkState& state = session->work;
+        std::vector<QByteArray> turn;
+        while (!state.inbox.empty() && turn.size() < kMessagesPerTurn) {
+            turn.push_back(std::move(state.inbox.front()));
+            state.inbox.pop_front();
+        }
+        state.busy = true;
+        const bool resume = state.readingPaused;
+        state.readingPaused = false;
+        lock.unlock();
+        if (resume) {
+            session->resumeReading();
+        }
+        std::vector<std::shared_ptr<const std::string>> replies;
+        for (const QByteArray& text : turn) {
+            if (const auto reply = handler.handle(session->id(), text, session->bridge())) {
+                replies.push_back(std::make_shared<const std::string>(reply->constData(), static_cast<size_t>(reply->size())));
+            }
+        }
+        if (!replies.empty()) {
+            session->send(std::move(replies));
+        }
+        lock.lock();
+        state.busy = false;
+        if (!session->extension()) {
+            --pageWorkersBusy;
+        }
+        if (state.forget) {
+            auto forget = std::move(state.forget);
+            state.forget = nullptr;
+            lock.unlock();
+            forget();
+            lock.lock();
+        } else if (!state.closed && !state.inbox.empty()) {
+            (session->extension() ? extensionReady : pageReady).push_back(session);
+            state.queued = true;
+        }
+        // A page worker came free, or this session is ready again: another worker may now take something.
+        workReady.notify_one();
+    }
+}
+
+void WebSocketServer::Impl::stopWorkers() {
+    {
+        std::lock_guard lock(workMutex);
+        workersStopping = true;
+    }
+    workReady.notify_all();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    workers.clear();
+    std::lock_guard lock(workMutex);
+    extensionReady.clear();
+    pageReady.clear();
 }
 
 bool WebSocketServer::Impl::isHostAllowed(std::string_view host) const {
@@ -650,6 +870,9 @@ bool WebSocketServer::start() {
             impl.ioc->run();
         });
     }
+    for (int i = 0; i < kWorkerCount; ++i) {
+        impl.workers.emplace_back([&impl] { impl.work(); });
+    }
     ConsoleTrace::write(QStringLiteral("Server has started at port ") + QString::number(bound.port()));
     return true;
 }
@@ -666,6 +889,8 @@ void WebSocketServer::stop() {
         thread.join();
     }
     impl.threads.clear();
+    // After the connection threads, which hand them messages; what the workers still send goes nowhere.
+    impl.stopWorkers();
     impl.backOffTimer.reset();
     impl.acceptor.reset();
     if (impl.reserveDescriptor >= 0) {
@@ -703,6 +928,11 @@ size_t WebSocketServer::sessionCount() const {
     size_t count = 0;
     impl_->sessionsQueue.sync([&] { count = impl_->sessions.size(); });
     return count;
+}
+
+size_t WebSocketServer::connectionCount() const {
+    std::lock_guard lock(impl_->trackedMutex);
+    return impl_->tracked.size();
 }
 
 }  // namespace plumloft

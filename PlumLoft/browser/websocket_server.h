@@ -74,7 +74,10 @@ public:
     // {"blockScheduleIsInactive":true} to every page: a blocking schedule has just ended.
     void broadcastScheduleInactive();
 
+    // Upgraded connections, those that broadcasts reach.
     size_t sessionCount() const;
+    // Connections in the count of the limit: accepted, upgraded or not, and not yet closed.
+    size_t connectionCount() const;
     // How many refresh broadcasts were sent since the start.
     uint64_t refreshBroadcastCount() const;
 

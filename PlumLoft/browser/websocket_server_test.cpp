@@ -246,8 +246,12 @@ TEST(WebSocketServerLimitsTest, AtTheLimitTheLongestIdleConnectionMakesRoom) {
     ASSERT_TRUE(third.client->receive());
     first.client->close();
     first.client.reset();
+    ASSERT_TRUE(testing::waitFor([&] { return server.connectionCount() == 1; })) << server.connectionCount();
     const std::vector<int> silent = unconnectedSockets(1);
     connectTo(silent[0], port);
+    // A connect that returned is not yet one the server took: on a busy machine the kernel may queue a later
+    // connection before it, and the later one would then find no silent connection to close.
+    ASSERT_TRUE(testing::waitFor([&] { return server.connectionCount() == 2; })) << server.connectionCount();
     auto fourth = WebSocketTestClient::connect(port);
     ASSERT_EQ(fourth.status, 101);
     timeval wait{5, 0};
@@ -259,6 +263,46 @@ TEST(WebSocketServerLimitsTest, AtTheLimitTheLongestIdleConnectionMakesRoom) {
     ASSERT_TRUE(third.client->sendText(request));
     EXPECT_TRUE(third.client->receive()) << "an upgraded connection was closed instead";
     ::close(silent[0]);
+}
+
+// Pages at the limit make room among themselves: the browser's extension keeps its connection however quiet it is,
+// and however much the pages talk.
+TEST(WebSocketServerLimitsTest, PagesDoNotPushTheExtensionOut) {
+    struct Case {
+        const char* name;
+        bool pagesTalk;
+    };
+    for (const Case& c : {Case{"pages that talk", true}, Case{"pages that connected later and stay quiet", false}}) {
+        SCOPED_TRACE(c.name);
+        testing::TemporaryHome home;
+        ManualRunLoop loop;
+        NotificationCenter center;
+        constexpr size_t kLimit = 4;
+        WebSocketServer server(0, center, kLimit);
+        ASSERT_TRUE(server.start());
+        const uint16_t port = *server.port();
+        WebSocketTestClient::Options extensionOrigin;
+        extensionOrigin.origin = std::string("chrome-extension://") + "jpiahoepcepnapippjdfngjchjocaaig";
+        auto extension = WebSocketTestClient::connect(port, extensionOrigin);
+        ASSERT_EQ(extension.status, 101);
+        const std::string request = R"({"type":"getConfig","url":"https://a.example/"})";
+        WebSocketTestClient::Options pageOrigin;
+        pageOrigin.origin = "null";
+        std::vector<std::unique_ptr<WebSocketTestClient>> pages;
+        for (size_t i = 0; i < 3 * kLimit; ++i) {
+            auto page = WebSocketTestClient::connect(port, pageOrigin);
+            ASSERT_EQ(page.status, 101) << i;
+            if (c.pagesTalk) {
+                ASSERT_TRUE(page.client->sendText(request));
+                ASSERT_TRUE(page.client->receive()) << i;
+            }
+            pages.push_back(std::move(page.client));
+        }
+        EXPECT_TRUE(testing::waitFor([&] { return server.connectionCount() <= kLimit; })) << server.connectionCount();
+        ASSERT_TRUE(extension.client->sendText(request));
+        EXPECT_EQ(extension.client->receive(), std::string(R"({"isAccessible":true,"url":"https://a.example/"})"))
+            << "the extension's connection was closed to make room";
+    }
 }
 
 // A peer that connects and sends nothing holds its place no longer than a local browser needs for its request.

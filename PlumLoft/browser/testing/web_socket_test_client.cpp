@@ -64,6 +64,13 @@ WebSocketTestClient::Connection WebSocketTestClient::connect(uint16_t port, cons
     auto impl = std::make_unique<Impl>();
     Connection connection;
     beast::error_code ec;
+    if (options.receiveBufferBytes) {
+        impl->ws.next_layer().open(tcp::v4(), ec);
+        if (ec) {
+            return connection;
+        }
+        impl->ws.next_layer().set_option(net::socket_base::receive_buffer_size(*options.receiveBufferBytes), ec);
+    }
     impl->ws.next_layer().connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port), ec);
     if (ec) {
         return connection;
@@ -91,17 +98,29 @@ WebSocketTestClient::Connection WebSocketTestClient::connect(uint16_t port, cons
     return connection;
 }
 
-bool WebSocketTestClient::sendText(const std::string& text) {
-    beast::error_code ec;
-    impl_->ws.text(true);
-    impl_->ws.write(net::buffer(text), ec);
-    return !ec;
+bool WebSocketTestClient::sendText(const std::string& text, std::chrono::milliseconds timeout) {
+    return send(text, true, timeout);
 }
 
-bool WebSocketTestClient::sendBinary(const std::string& bytes) {
+bool WebSocketTestClient::sendBinary(const std::string& bytes, std::chrono::milliseconds timeout) {
+    return send(bytes, false, timeout);
+}
+
+bool WebSocketTestClient::send(const std::string& bytes, bool text, std::chrono::milliseconds timeout) {
     beast::error_code ec;
-    impl_->ws.binary(true);
-    impl_->ws.write(net::buffer(bytes), ec);
+    bool done = false;
+    impl_->ws.text(text);
+    impl_->ws.async_write(net::buffer(bytes), [&](beast::error_code writeError, size_t) {
+        ec = writeError;
+        done = true;
+    });
+    if (!impl_->runUntil([&] { return done; }, timeout)) {
+        // The write still refers to `bytes` and to this frame: it ends, aborted, before this returns.
+        beast::error_code ignored;
+        impl_->ws.next_layer().close(ignored);
+        impl_->runUntil([&] { return done; }, std::chrono::seconds(5));
+        return false;
+    }
     return !ec;
 }
 

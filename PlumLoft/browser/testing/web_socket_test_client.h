@@ -17,6 +17,9 @@ public:
         std::optional<std::string> host;
         std::optional<std::string> origin;
         std::string path = "/websocket";
+        // SO_RCVBUF of the client's socket, set before it connects: with a small one, a client that does not read
+        // holds back the server's replies sooner.
+        std::optional<int> receiveBufferBytes;
     };
 
     struct Connection {
@@ -33,8 +36,10 @@ public:
     WebSocketTestClient(const WebSocketTestClient&) = delete;
     WebSocketTestClient& operator=(const WebSocketTestClient&) = delete;
 
-    bool sendText(const std::string& text);
-    bool sendBinary(const std::string& bytes);
+    // False when the frame could not be written within the time-out (the server stopped reading) or the
+    // connection failed; a write that timed out closes the connection.
+    bool sendText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool sendBinary(const std::string& bytes, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // The next text frame, or none when nothing came within the time-out or the connection closed.
     std::optional<std::string> receive(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Whether the server closed the connection (a read fails at once or within the time-out).
@@ -42,6 +47,7 @@ public:
     void close();
 
 private:
+    bool send(const std::string& bytes, bool text, std::chrono::milliseconds timeout);
     struct Impl;
     explicit WebSocketTestClient(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
