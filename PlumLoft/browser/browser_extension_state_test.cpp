@@ -18,8 +18,8 @@ const BrowserExtensionStateReader kStateReader({QString::fromLatin1(kChromiumExt
                                                 QString::fromLatin1(kGeckoExtensionId)});
 
 void put(const QString& path, const QByteArray& bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    ASSERT_TRUE(testing::writeFile(path, bytes));
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    EXPECT_TRUE(testing::writeFile(path, bytes));
 }
 
 QByteArray chromiumPreferences(const QByteArray& entry) {
@@ -31,11 +31,24 @@ QByteArray firefoxExtensions(const QByteArray& addon) {
     return R"({"schemaVersion":36,"addons":[{"id":"other@example.com","active":true},)" + addon + "]}";
 }
 
+using ProfileFiles = std::vector<std::pair<const char*, QByteArray>>;
+
+// The state read from a browser folder holding only `files` (paths under it).
+BrowserExtensionState stateWithFiles(bool firefox, const ProfileFiles& files) {
+    testing::TemporaryHome home;
+    const BrowserProfileFolders folders{firefox ? QStringLiteral("firefox") : QStringLiteral("chromium"), firefox,
+                                        home.path() + QStringLiteral("/browser")};
+    for (const auto& [path, bytes] : files) {
+        put(folders.root + u'/' + QLatin1String(path), bytes);
+    }
+    return kStateReader.read(folders, {});
+}
+
 TEST(BrowserExtensionStateTest, ChromiumProfilesOnDisk) {
     struct Case {
         const char* name;
         // Files under the browser's user-data folder.
-        std::vector<std::pair<const char*, QByteArray>> files;
+        ProfileFiles files;
         BrowserExtensionState expected;
     };
     const Case cases[] = {
@@ -68,19 +81,14 @@ TEST(BrowserExtensionStateTest, ChromiumProfilesOnDisk) {
         {"damaged preferences", {{"Default/Preferences", "{\"extensions\":"}}, BrowserExtensionState::notInstalled},
     };
     for (const Case& c : cases) {
-        testing::TemporaryHome home;
-        const BrowserProfileFolders folders{QStringLiteral("chromium"), false, home.path() + QStringLiteral("/chromium")};
-        for (const auto& [path, bytes] : c.files) {
-            put(folders.root + u'/' + QLatin1String(path), bytes);
-        }
-        EXPECT_EQ(kStateReader.read(folders, {}), c.expected) << c.name;
+        EXPECT_EQ(stateWithFiles(false, c.files), c.expected) << c.name;
     }
 }
 
 TEST(BrowserExtensionStateTest, FirefoxProfilesOnDisk) {
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, QByteArray>> files;
+        ProfileFiles files;
         BrowserExtensionState expected;
     };
     const Case cases[] = {
@@ -102,12 +110,7 @@ TEST(BrowserExtensionStateTest, FirefoxProfilesOnDisk) {
          BrowserExtensionState::needsUpdate},
     };
     for (const Case& c : cases) {
-        testing::TemporaryHome home;
-        const BrowserProfileFolders folders{QStringLiteral("firefox"), true, home.path() + QStringLiteral("/firefox")};
-        for (const auto& [path, bytes] : c.files) {
-            put(folders.root + u'/' + QLatin1String(path), bytes);
-        }
-        EXPECT_EQ(kStateReader.read(folders, {}), c.expected) << c.name;
+        EXPECT_EQ(stateWithFiles(true, c.files), c.expected) << c.name;
     }
 }
 
