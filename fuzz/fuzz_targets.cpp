@@ -21,6 +21,7 @@ const std::vector<Target>& targets() {
         {"loopback_http", loopbackHttp},
         {"kivo_document", kivoDocument},
         {"kivo_frame", kivoFrame},
+        {"native_message", nativeMessage},
     };
     return all;
 }

@@ -35,5 +35,6 @@ int updateFeed(const uint8_t* data, size_t size);
 int loopbackHttp(const uint8_t* data, size_t size);
 int kivoDocument(const uint8_t* data, size_t size);
 int kivoFrame(const uint8_t* data, size_t size);
+int nativeMessage(const uint8_t* data, size_t size);
 
 }  // namespace plumloft::fuzz

@@ -20,6 +20,8 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/native-messaging/extension_presence.h"
+#include "platform/native-messaging/native_host_manifest.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
 #include "tools/desktop_test_support.h"
@@ -107,6 +109,15 @@ protected:
 
     void startBrowser(const QString& url) {
         browser_ = std::make_unique<DevToolsBrowser>();
+        // The browser finds this build's native host in its user-data folder, as a user's Chromium finds the one
+        // the app registers in ~/.config/chromium.
+        const QString hosts = browser_->profilePath() + QStringLiteral("/NativeMessagingHosts");
+        ASSERT_TRUE(QDir().mkpath(hosts));
+        ASSERT_TRUE(
+            testing::writeFile(hosts + QStringLiteral("/app.plumloft.bridge.json"),
+                               NativeHostManifest::manifest(NativeHostManifest::Family::chromium,
+                                                            testing::binaryDir() + QStringLiteral("/bin/plumloft-native-host"),
+                                                            {QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID)})));
         browser_->showOnDisplay(desktop().session().environment());
         ASSERT_TRUE(browser_->start(url, {QStringLiteral("--load-extension=") + extension_.path(),
                                           QStringLiteral("--disable-extensions-except=") + extension_.path(),
@@ -148,6 +159,25 @@ protected:
     }};
     std::unique_ptr<DevToolsBrowser> browser_;
 };
+
+TEST_F(BrowserBridgeEndToEndTest, TheBrowserRunsTheNativeHostWhileTheExtensionIsEnabled) {
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    startBrowser(QStringLiteral("http://news.example/today"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString records = desktop().home().configHome() + QStringLiteral("/PlumLoft/extension-presence");
+    std::vector<ExtensionPresence> live;
+    ASSERT_TRUE(eventually([&] { return !(live = ExtensionPresenceRecords::readLive(records)).empty(); }, 30000))
+        << "the native host recorded nothing\n"
+        << desktop().output().constData();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].browser, QStringLiteral("chromium"));
+    EXPECT_EQ(live[0].extensionVersion, QStringLiteral("1.0.0"));
+
+    // The browser gone, the host ends and the record with it: nothing says the extension runs now.
+    browser_.reset();
+    EXPECT_TRUE(eventually([&] { return ExtensionPresenceRecords::readLive(records).empty(); }, 30000));
+}
 
 TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFrontTab) {
     startApp();

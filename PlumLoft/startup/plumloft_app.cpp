@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "PlumLoft/blocking/block_window_manager.h"
 #include "PlumLoft/blocking/rizov_oduriv_state.h"
+#include "PlumLoft/browser/native_host_registration.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_menu_bar_row.h"
 #include "PlumLoft/daily-goal-ui/daily_goal_page_model.h"
@@ -54,6 +56,7 @@
 #include "platform/foundation/text_logger.h"
 #include "platform/hotkey/global_hotkey_x11.h"
 #include "platform/notifications/user_notification_center.h"
+#include "platform/process/companion_program.h"
 #include "platform/process/open_after_exit.h"
 #include "platform/service-management/login_session.h"
 #include "platform/service-management/service_management.h"
@@ -114,6 +117,10 @@ PlumLoftApp::PlumLoftApp(Options options) {
     const QString executable = QCoreApplication::applicationFilePath();
     const FeedUpdater::Settings updateSettings =
         FeedUpdater::settingsFromEnvironment(QCoreApplication::applicationVersion(), executable);
+    // The browsers start this installation's host for the extension, whichever way PlumLoft was installed or run.
+    const QString nativeHost =
+        companionProgram(executable, QStringLiteral("plumloft-native-host"), QStringLiteral("../libexec/plumloft"));
+    NativeHostRegistration::registerForUser(nativeHost, QDir::homePath(), locations::configHome());
     updater_ = std::make_unique<FeedUpdater>(
         updateSettings, *services_->http(), *updaterAlerts_,
         FeedUpdater::Actions{
@@ -151,8 +158,13 @@ PlumLoftApp::PlumLoftApp(Options options) {
         },
         // The folder that holds the path, where the user can take it to the trash.
         [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); },
-        [prefix = FeedUpdater::installPrefixOf(executable)] {
-            return prefix ? removeDesktopIntegration(*prefix, locations::dataHome()) : QStringList();
+        [prefix = FeedUpdater::installPrefixOf(executable), nativeHost] {
+            QStringList removed =
+                NativeHostRegistration::unregisterForUser(nativeHost, QDir::homePath(), locations::configHome());
+            if (prefix) {
+                removed << removeDesktopIntegration(*prefix, locations::dataHome());
+            }
+            return removed;
         },
         [&notifications](const QString& title, const QString& body) {
             notifications.add({QStringLiteral("plumloft.uninstalled"), title + QStringLiteral(". ") + body, false, std::nullopt});

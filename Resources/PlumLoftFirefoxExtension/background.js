@@ -80,6 +80,7 @@ function openSocket() {
       resolve(candidate);
       // Tabs opened while the app was not reachable, or before the extension started, are looked at now.
       recheckOpenTabs();
+      connectHost();
     });
     // A socket given up on is not listened to any more.
     candidate.addEventListener('message', (event) => {
@@ -433,6 +434,51 @@ async function serve(request) {
   }
 }
 
+// --- PlumLoft's native host ---
+
+// The host PlumLoft registers with the browser. While its port is open the host records that the extension runs
+// in this profile, so PlumLoft's settings can say so; it closes when the extension is disabled or removed.
+const NATIVE_HOST = 'app.plumloft.bridge';
+let hostPort = null;
+
+// A random id of this profile's installation, kept in its storage: the host tells profiles apart by it.
+async function profileId() {
+  const stored = await api.storage.local.get('profileId');
+  if (typeof stored.profileId === 'string') {
+    return stored.profileId;
+  }
+  const id = crypto.randomUUID();
+  await api.storage.local.set({profileId: id});
+  return id;
+}
+
+// Tried at start and whenever the app becomes reachable (which registers the host when it is missing).
+function connectHost() {
+  if (hostPort || typeof api.runtime.connectNative !== 'function') {
+    return;
+  }
+  let port;
+  try {
+    port = api.runtime.connectNative(NATIVE_HOST);
+  } catch (error) {
+    return;
+  }
+  hostPort = port;
+  port.onDisconnect.addListener(() => {
+    // Reading the error marks it handled: a host that is not registered is an expected state.
+    void api.runtime.lastError;
+    if (hostPort === port) {
+      hostPort = null;
+    }
+  });
+  profileId().then((id) => {
+    if (hostPort === port) {
+      // This version does not prove itself to the app yet.
+      port.postMessage({type: 'presence', profile: id, version: api.runtime.getManifest().version, handshake: false});
+    }
+  }, () => {});
+}
+
 // --- Events ---
 
 function onNavigation(details) {
@@ -466,3 +512,4 @@ api.runtime.onMessage.addListener((message, sender) => {
 });
 
 stayConnected();
+connectHost();

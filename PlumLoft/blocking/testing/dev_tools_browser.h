@@ -24,6 +24,8 @@ public:
 
     // A browser with windows on the display of `environment` instead of a headless one; before `start`.
     void showOnDisplay(const QProcessEnvironment& environment);
+    // The browser's fresh user-data folder, there from construction.
+    QString profilePath() const { return profile_.path(); }
 
     // Starts the browser on `url`; false (with the reason in `error()`) when it or its DevTools endpoint does not
     // come up.
