@@ -200,7 +200,7 @@ TEST_F(MainWindowToolsEndToEndTest, MoreMenuOpensTheUrlTesterAndSendsABugReport)
     // The step's card around its choices and the button, each a row of its own.
     const QRect card(sheet->frame.x(), step->top() - 20, sheet->frame.width(), 300);
     const QImage shot = desktop.screenshot();
-    EXPECT_TRUE(phraseIn(shot, sheet->frame, QStringLiteral("Report a Bug")));
+    EXPECT_TRUE(phraseIn(shot, sheet->frame, QStringLiteral("Report a bug")));
     // OCR tends to drop the second i of "Earlier" in this type; the start of the word tells it from the others.
     const QString first = textIn(shot, card, testing::OcrLayout::sparse);
     for (const char* expected : {"Just now", "Earl", "can reproduce it"}) {
