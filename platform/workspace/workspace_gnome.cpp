@@ -11,19 +11,7 @@
 namespace plumloft {
 
 WorkspaceGnome::WorkspaceGnome(GnomeShellBridge& bridge, WorkspaceGnomeOptions options)
-    : bridge_(bridge), options_(std::move(options)) {
-    const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
-    const QStringList applicationDirs =
-        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs;
-    index_ = std::make_unique<DesktopEntryIndex>(applicationDirs, localeKeys);
-    WorkspaceX11Options installedOptions;
-    installedOptions.watchesDisplay = false;
-    installedOptions.ownApplication = options_.ownApplication;
-    installedOptions.applicationDirs = applicationDirs;
-    installedOptions.dataDirs = options_.dataDirs;
-    installedOptions.localeKeys = localeKeys;
-    installed_ = std::make_unique<WorkspaceX11>(installedOptions);
-
+    : DesktopEntryWorkspace(options), bridge_(bridge), options_(std::move(options)) {
     running_ = runningApplications();
     tracker_.noteActive(frontmostApplication(), Clock::current().now());
     subscriptions_.push_back(bridge_.focusDidChange.connect([this] {
@@ -61,7 +49,7 @@ RunningApplication WorkspaceGnome::applicationOf(const ShellWindow& window) cons
     }
     // "window:<n>" is the Shell's name for a window it could match to no app: the window class tells more.
     const bool matched = !window.appId.isEmpty() && !window.appId.startsWith(QLatin1String("window:"));
-    RunningApplication application = applicationForAppId(matched ? window.appId : window.wmClass, *index_);
+    RunningApplication application = applicationForAppId(matched ? window.appId : window.wmClass, desktopEntries());
     application.processIdentifier = window.pid;
     return application;
 }
@@ -166,35 +154,6 @@ void WorkspaceGnome::focusChanged() {
     if (tracker_.noteActive(front, Clock::current().now()) && front) {
         didActivateApplication.send(*front);
     }
-}
-
-std::optional<QString> WorkspaceGnome::applicationLocation(const QString& bundleIdentifier) const {
-    return installed_->applicationLocation(bundleIdentifier);
-}
-
-std::optional<InstalledApplication> WorkspaceGnome::installedApplication(const QString& bundleIdentifier) const {
-    return installed_->installedApplication(bundleIdentifier);
-}
-
-std::vector<InstalledApplication> WorkspaceGnome::installedApplications() const {
-    return installed_->installedApplications();
-}
-
-std::optional<InstalledApplication> WorkspaceGnome::installedApplicationAt(const QString& location) const {
-    return installed_->installedApplicationAt(location);
-}
-
-std::optional<QIcon> WorkspaceGnome::iconForFile(const QString& location) const {
-    return installed_->iconForFile(location);
-}
-
-void WorkspaceGnome::openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
-                                     OpenCompletion completion) {
-    installed_->openApplication(location, urls, configuration, std::move(completion));
-}
-
-bool WorkspaceGnome::openURL(const QUrl& url) {
-    return installed_->openURL(url);
 }
 
 }  // namespace plumloft

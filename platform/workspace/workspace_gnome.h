@@ -9,20 +9,14 @@
 #include "platform/foundation/signal.h"
 #include "platform/workspace/activation_tracker.h"
 #include "platform/workspace/desktop_entry_index.h"
+#include "platform/workspace/desktop_entry_workspace.h"
 #include "platform/workspace/gnome_shell_bridge.h"
-#include "platform/workspace/workspace.h"
 
 namespace plumloft {
 
 class WorkspaceX11;
 
-struct WorkspaceGnomeOptions {
-    std::optional<RunningApplication> ownApplication;
-    // Search paths; empty uses the XDG defaults.
-    QStringList applicationDirs;
-    QStringList dataDirs;
-    std::optional<QStringList> localeKeys;
-};
+struct WorkspaceGnomeOptions : DesktopEntryWorkspaceOptions {};
 
 // The workspace on GNOME Shell under Wayland, through PlumLoft's Shell extension (`GnomeShellBridge`). The Shell
 // names each window's app as its desktop-file id, mapped here as app_ids are elsewhere; a window it matched to no
@@ -30,7 +24,7 @@ struct WorkspaceGnomeOptions {
 // the extension is not connected the workspace is unavailable and `capabilitiesDidChange` tells when that
 // changes; an application in front when the extension went away is not left hidden by anything here, since
 // hiding only ever minimises. Installed applications and opening work as on X11.
-class WorkspaceGnome final : public Workspace {
+class WorkspaceGnome final : public DesktopEntryWorkspace {
 public:
     WorkspaceGnome(GnomeShellBridge& bridge, WorkspaceGnomeOptions options = {});
     ~WorkspaceGnome() override;
@@ -44,14 +38,6 @@ public:
     std::optional<RunningApplication> runningApplication(int64_t processIdentifier) const override;
     bool hide(const RunningApplication& application) override;
     bool activate(const RunningApplication& application) override;
-    std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override;
-    std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const override;
-    std::vector<InstalledApplication> installedApplications() const override;
-    std::optional<InstalledApplication> installedApplicationAt(const QString& location) const override;
-    std::optional<QIcon> iconForFile(const QString& location) const override;
-    void openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
-    bool openURL(const QUrl& url) override;
 
 private:
     RunningApplication applicationOf(const ShellWindow& window) const;
@@ -61,8 +47,6 @@ private:
 
     GnomeShellBridge& bridge_;
     WorkspaceGnomeOptions options_;
-    mutable std::unique_ptr<DesktopEntryIndex> index_;
-    std::unique_ptr<WorkspaceX11> installed_;
     std::vector<RunningApplication> running_;
     ActivationTracker tracker_;
     std::vector<Subscription> subscriptions_;

@@ -12,19 +12,7 @@
 namespace plumloft {
 
 WorkspaceKWin::WorkspaceKWin(KWinScriptBridge& bridge, WorkspaceKWinOptions options)
-    : bridge_(bridge), options_(std::move(options)) {
-    const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
-    const QStringList applicationDirs =
-        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs;
-    index_ = std::make_unique<DesktopEntryIndex>(applicationDirs, localeKeys);
-    WorkspaceX11Options installedOptions;
-    installedOptions.watchesDisplay = false;
-    installedOptions.ownApplication = options_.ownApplication;
-    installedOptions.applicationDirs = applicationDirs;
-    installedOptions.dataDirs = options_.dataDirs;
-    installedOptions.localeKeys = localeKeys;
-    installed_ = std::make_unique<WorkspaceX11>(installedOptions);
-
+    : DesktopEntryWorkspace(options), bridge_(bridge), options_(std::move(options)) {
     subscriptions_.push_back(bridge_.windowChanged.connect([this](const KWinScriptBridge::Window& w) { handleWindow(w); }));
     subscriptions_.push_back(bridge_.windowRemoved.connect([this](const QString& id) { handleRemoved(id); }));
     subscriptions_.push_back(bridge_.activeWindowChanged.connect([this](const std::optional<QString>& id) { handleActive(id); }));
@@ -53,9 +41,9 @@ RunningApplication WorkspaceKWin::applicationFor(const KWinScriptBridge::Window&
     }
     // KWin names a native window's app_id as its desktop-file name where it found the entry, and an Xwayland
     // window's class as its resource class.
-    RunningApplication application = applicationForAppId(window.desktopFileName, *index_);
+    RunningApplication application = applicationForAppId(window.desktopFileName, desktopEntries());
     if (application.bundleIdentifier.isEmpty()) {
-        application = applicationForAppId(window.resourceClass, *index_);
+        application = applicationForAppId(window.resourceClass, desktopEntries());
     }
     application.processIdentifier = window.pid;
     return application;
@@ -223,35 +211,6 @@ bool WorkspaceKWin::activate(const RunningApplication& application) {
     }
     bridge_.request(QStringLiteral("activate"), target->first);
     return true;
-}
-
-std::optional<QString> WorkspaceKWin::applicationLocation(const QString& bundleIdentifier) const {
-    return installed_->applicationLocation(bundleIdentifier);
-}
-
-std::optional<InstalledApplication> WorkspaceKWin::installedApplication(const QString& bundleIdentifier) const {
-    return installed_->installedApplication(bundleIdentifier);
-}
-
-std::vector<InstalledApplication> WorkspaceKWin::installedApplications() const {
-    return installed_->installedApplications();
-}
-
-std::optional<InstalledApplication> WorkspaceKWin::installedApplicationAt(const QString& location) const {
-    return installed_->installedApplicationAt(location);
-}
-
-std::optional<QIcon> WorkspaceKWin::iconForFile(const QString& location) const {
-    return installed_->iconForFile(location);
-}
-
-void WorkspaceKWin::openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
-                                    OpenCompletion completion) {
-    installed_->openApplication(location, urls, configuration, std::move(completion));
-}
-
-bool WorkspaceKWin::openURL(const QUrl& url) {
-    return installed_->openURL(url);
 }
 
 }  // namespace plumloft

@@ -9,28 +9,21 @@
 #include "platform/foundation/liveness.h"
 #include "platform/workspace/activation_tracker.h"
 #include "platform/workspace/desktop_entry_index.h"
+#include "platform/workspace/desktop_entry_workspace.h"
 #include "platform/workspace/kwin_script_bridge.h"
-#include "platform/workspace/workspace.h"
 
 namespace plumloft {
 
 class WorkspaceX11;
 
-struct WorkspaceKWinOptions {
-    // Identity of this program; windows of its process are its own.
-    std::optional<RunningApplication> ownApplication;
-    // Search paths; empty uses the XDG defaults.
-    QStringList applicationDirs;
-    QStringList dataDirs;
-    std::optional<QStringList> localeKeys;
-};
+struct WorkspaceKWinOptions : DesktopEntryWorkspaceOptions {};
 
 // The workspace on KWin, which publishes no window list to ordinary Wayland clients: PlumLoft's KWin script
 // (`KWinScriptBridge`) reports the windows, their process ids and the active one, and activates and minimises on
 // request. Windows map to applications by their desktop-file name, else their window class, as on other Wayland
 // desktops. Until the script has connected, and after KWin refuses it or leaves the bus, nothing is available and
 // `capabilitiesDidChange` says when that changes. Installed applications and opening work as on X11.
-class WorkspaceKWin final : public Workspace {
+class WorkspaceKWin final : public DesktopEntryWorkspace {
 public:
     // `bridge` must outlive the workspace; the workspace does not start it.
     WorkspaceKWin(KWinScriptBridge& bridge, WorkspaceKWinOptions options = {});
@@ -45,14 +38,6 @@ public:
     std::optional<RunningApplication> runningApplication(int64_t processIdentifier) const override;
     bool hide(const RunningApplication& application) override;
     bool activate(const RunningApplication& application) override;
-    std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override;
-    std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const override;
-    std::vector<InstalledApplication> installedApplications() const override;
-    std::optional<InstalledApplication> installedApplicationAt(const QString& location) const override;
-    std::optional<QIcon> iconForFile(const QString& location) const override;
-    void openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
-    bool openURL(const QUrl& url) override;
 
 private:
     struct Entry {
@@ -72,8 +57,6 @@ private:
 
     KWinScriptBridge& bridge_;
     WorkspaceKWinOptions options_;
-    std::unique_ptr<DesktopEntryIndex> index_;
-    std::unique_ptr<WorkspaceX11> installed_;
     std::map<QString, Entry> windows_;
     uint64_t nextOrder_ = 0;
     uint64_t activationCount_ = 0;

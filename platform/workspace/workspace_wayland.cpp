@@ -157,19 +157,10 @@ bool WorkspaceWayland::isOfferedBy(const WaylandConnection& connection) {
 }
 
 WorkspaceWayland::WorkspaceWayland(WaylandConnection& connection, WorkspaceWaylandOptions options)
-    : connection_(connection), options_(std::move(options)), minimizeIgnored_(options_.minimizeIgnored) {
-    const QStringList localeKeys = options_.localeKeys ? *options_.localeKeys : desktopEntryLocaleKeys(messagesLocaleName());
-    const QStringList applicationDirs =
-        options_.applicationDirs.isEmpty() ? DesktopEntryIndex::defaultApplicationDirs() : options_.applicationDirs;
-    index_ = std::make_unique<DesktopEntryIndex>(applicationDirs, localeKeys);
-    WorkspaceX11Options installedOptions;
-    installedOptions.watchesDisplay = false;
-    installedOptions.ownApplication = options_.ownApplication;
-    installedOptions.applicationDirs = applicationDirs;
-    installedOptions.dataDirs = options_.dataDirs;
-    installedOptions.localeKeys = localeKeys;
-    installed_ = std::make_unique<WorkspaceX11>(installedOptions);
-
+    : DesktopEntryWorkspace(options),
+      connection_(connection),
+      options_(std::move(options)),
+      minimizeIgnored_(options_.minimizeIgnored) {
     subscriptions_.push_back(
         connection_.globalRemoved.connect([this](const WaylandGlobal& global) { handleGlobalRemoved(global.name); }));
     subscriptions_.push_back(connection_.disconnected.connect([this] { handleDisconnected(); }));
@@ -327,7 +318,7 @@ void WorkspaceWayland::toplevelDone(Toplevel& toplevel) {
         if (options_.ownApplication && !toplevel.appId.isEmpty() && toplevel.appId == options_.ownAppId) {
             toplevel.application = *options_.ownApplication;
         } else {
-            toplevel.application = applicationForAppId(toplevel.appId, *index_);
+            toplevel.application = applicationForAppId(toplevel.appId, desktopEntries());
         }
     }
     toplevel.title = toplevel.pendingTitle;
@@ -441,7 +432,7 @@ std::optional<RunningApplication> WorkspaceWayland::runningApplication(int64_t p
     if (!process || process->executable.isEmpty()) {
         return std::nullopt;
     }
-    const auto entry = index_->entryForExecutable(process->executable);
+    const auto entry = desktopEntries().entryForExecutable(process->executable);
     if (!entry) {
         return std::nullopt;
     }
@@ -547,35 +538,6 @@ QStringList WorkspaceWayland::toplevelsForTesting() const {
                               toplevel->minimized ? QStringLiteral("minimized") : QString());
     }
     return described;
-}
-
-std::optional<QString> WorkspaceWayland::applicationLocation(const QString& bundleIdentifier) const {
-    return installed_->applicationLocation(bundleIdentifier);
-}
-
-std::optional<InstalledApplication> WorkspaceWayland::installedApplication(const QString& bundleIdentifier) const {
-    return installed_->installedApplication(bundleIdentifier);
-}
-
-std::vector<InstalledApplication> WorkspaceWayland::installedApplications() const {
-    return installed_->installedApplications();
-}
-
-std::optional<InstalledApplication> WorkspaceWayland::installedApplicationAt(const QString& location) const {
-    return installed_->installedApplicationAt(location);
-}
-
-std::optional<QIcon> WorkspaceWayland::iconForFile(const QString& location) const {
-    return installed_->iconForFile(location);
-}
-
-void WorkspaceWayland::openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
-                                       OpenCompletion completion) {
-    installed_->openApplication(location, urls, configuration, std::move(completion));
-}
-
-bool WorkspaceWayland::openURL(const QUrl& url) {
-    return installed_->openURL(url);
 }
 
 }  // namespace plumloft

@@ -9,7 +9,7 @@
 #include "platform/foundation/liveness.h"
 #include "platform/workspace/activation_tracker.h"
 #include "platform/workspace/desktop_entry_index.h"
-#include "platform/workspace/workspace.h"
+#include "platform/workspace/desktop_entry_workspace.h"
 
 struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
@@ -20,17 +20,12 @@ namespace plumloft {
 class WaylandConnection;
 class WorkspaceX11;
 
-struct WorkspaceWaylandOptions {
-    // Identity of this program, and the app_id its own windows carry.
-    std::optional<RunningApplication> ownApplication;
+struct WorkspaceWaylandOptions : DesktopEntryWorkspaceOptions {
+    // The app_id this program's own windows carry.
     QString ownAppId;
     // The compositor is known to keep no minimised state (it ignores the request): hiding is reported impossible
     // from the start instead of after a first hide that leaves the application in sight.
     bool minimizeIgnored = false;
-    // Search paths; empty uses the XDG defaults.
-    QStringList applicationDirs;
-    QStringList dataDirs;
-    std::optional<QStringList> localeKeys;
 };
 
 // The workspace on a Wayland compositor that publishes its toplevels: the standard toplevel list
@@ -43,7 +38,7 @@ struct WorkspaceWaylandOptions {
 // minimising; a compositor that answers without minimising (or is known to) makes `capabilities().hide` false.
 // A compositor that withdraws its globals or quits leaves the workspace unavailable, never a crash. Installed
 // applications and opening work as on X11.
-class WorkspaceWayland final : public Workspace {
+class WorkspaceWayland final : public DesktopEntryWorkspace {
 public:
     WorkspaceWayland(WaylandConnection& connection, WorkspaceWaylandOptions options = {});
     ~WorkspaceWayland() override;
@@ -60,14 +55,6 @@ public:
     std::optional<RunningApplication> runningApplication(int64_t processIdentifier) const override;
     bool hide(const RunningApplication& application) override;
     bool activate(const RunningApplication& application) override;
-    std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override;
-    std::optional<InstalledApplication> installedApplication(const QString& bundleIdentifier) const override;
-    std::vector<InstalledApplication> installedApplications() const override;
-    std::optional<InstalledApplication> installedApplicationAt(const QString& location) const override;
-    std::optional<QIcon> iconForFile(const QString& location) const override;
-    void openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
-    bool openURL(const QUrl& url) override;
 
     // The toplevels known now, as "<app_id>|<title>|<activated>|<minimized>", for tests.
     QStringList toplevelsForTesting() const;
@@ -94,8 +81,6 @@ private:
 
     WaylandConnection& connection_;
     WorkspaceWaylandOptions options_;
-    mutable std::unique_ptr<DesktopEntryIndex> index_;
-    std::unique_ptr<WorkspaceX11> installed_;
     zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
     uint32_t managerName_ = 0;
     ext_foreign_toplevel_list_v1* list_ = nullptr;
