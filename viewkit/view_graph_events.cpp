@@ -554,17 +554,20 @@ void ViewGraph::pointerExited() {
 void ViewGraph::scroll(QPointF point, QPointF delta) {
     Layer* front = frontModalLayer();
     Element* leaf = front->root ? deepestContaining(*front->root, point) : nullptr;
-    for (Element* e = leaf; e; e = e->parent) {
+    // Each scroll view takes the movement along its own axes; the rest goes on to the scroll views around it, so
+    // a sideways scroll inside a page that scrolls only up and down moves whatever holds that page.
+    QPointF remaining = delta;
+    for (Element* e = leaf; e && !remaining.isNull(); e = e->parent) {
         if (e->kind() != NodeKind::ScrollView) {
             continue;
         }
         const auto axes = as<ScrollViewNode>(*e->node).axes;
         QPointF offset = e->scrollOffset;
         if (axes & scrollaxes::horizontal) {
-            offset.rx() += delta.x();
+            offset.rx() += std::exchange(remaining.rx(), 0.0);
         }
         if (axes & scrollaxes::vertical) {
-            offset.ry() += delta.y();
+            offset.ry() += std::exchange(remaining.ry(), 0.0);
         }
         offset.setX(std::clamp(offset.x(), 0.0, std::max(0.0, e->contentSize.width() - e->frame.width())));
         offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, e->contentSize.height() - e->frame.height())));
@@ -576,7 +579,6 @@ void ViewGraph::scroll(QPointF point, QPointF delta) {
             needsLayout_ = true;
             update();
         }
-        return;
     }
 }
 

@@ -218,6 +218,29 @@ TEST(PointerTest, AClickNeedsPressAndReleaseOnTheSameButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A scroll over a list that scrolls only up and down, inside a view that scrolls sideways: each takes the movement
+// along its own axis, so both move; the list's own axis is not passed on.
+TEST(PointerTest, AScrollGoesOnToTheScrollViewThatTakesItsAxis) {
+    HeadlessHost host(
+        [] {
+            Views rows;
+            for (int i = 0; i < 40; ++i) {
+                rows.push_back(Text(QStringLiteral("row %1").arg(i)).frame({.width = 600, .height = 30}));
+            }
+            return ScrollView(ScrollView(VStack(0, rows))
+                                  .frame({.width = 600, .height = 200})
+                                  .accessibilityIdentifier(QStringLiteral("list")),
+                              scrollaxes::horizontal)
+                .frame({.width = 300, .height = 200});
+        },
+        QSizeF(300, 200));
+    const QRectF before = host.findText(QStringLiteral("row 0")).frame();
+    host.findId(QStringLiteral("list")).scroll(60, 100);
+    const QRectF after = host.findText(QStringLiteral("row 0")).frame();
+    EXPECT_DOUBLE_EQ(after.left(), before.left() - 100) << "sideways by the outer view";
+    EXPECT_DOUBLE_EQ(after.top(), before.top() - 60) << "down by the list alone, not twice";
+}
+
 // Taps find a button where it is drawn: moved out of its container by an offset, or carried with the rows of a
 // scrolled list; never where a clip hides it.
 TEST(PointerTest, TapsReachButtonsWhereTheyAreDrawn) {

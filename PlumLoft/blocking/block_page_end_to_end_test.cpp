@@ -117,6 +117,50 @@ TEST_F(BlockPageEndToEndTest, ShowsTheServersCountdownAndUnlocksThroughTheEngine
     EXPECT_EQ(DailyOpens::count(engine_->dailyOpensByWebRule.get(), Calendar::current().dayKey(loop_.now()), opensKey), 1);
 }
 
+// A tiling desktop gives the browser any width: a third of a small screen, a phone-sized window. The card then
+// fits the window, nothing in it reaches past either edge, the page never scrolls sideways, and a card taller
+// than a short window starts at its top rather than above it, out of reach.
+TEST_F(BlockPageEndToEndTest, TheCardFitsNarrowAndShortWindows) {
+    const QString story = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/story-with-a-rather-long-address-to-wrap");
+    RizovOdurivInstance news =
+        group(QStringLiteral("Reading the news before breakfast"), {contains(QStringLiteral("/story"))}, 1);
+    news.pauseTimeIndex = 11;
+    news.customPauseTime = 30;
+    news.pauseMessageIndex = 0;
+    news.pauseMessageCustom = QStringLiteral("Read it later, once the day's work is done?");
+    news.streakStart = loop_.now() - 12 * 86400;
+    startOnProductPort({news});
+
+    // What is cut off: each visible element of the card that reaches past the window's left or right edge or
+    // above the page's top, and a page wider than its window.
+    const QString cutOff = QStringLiteral(R"((() => {
+        const width = document.documentElement.clientWidth;
+        const cut = [];
+        for (const e of [document.getElementById('card'), ...document.querySelectorAll('#card *')]) {
+            const r = e.getBoundingClientRect();
+            if (r.width === 0 && r.height === 0) continue;
+            if (r.left < -0.5 || r.right > width + 0.5 || r.top + window.scrollY < -0.5)
+                cut.push((e.id || e.className || e.tagName) + ' ' + Math.round(r.left) + '..' + Math.round(r.right) + ' top ' + Math.round(r.top + window.scrollY));
+        }
+        if (document.documentElement.scrollWidth > width) cut.push('page ' + document.documentElement.scrollWidth + ' wide');
+        return cut.join('; ');
+    })())");
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{426, 720}, {320, 640}, {426, 360}, {280, 300}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        DevToolsBrowser browser;
+        ASSERT_TRUE(browser.start(blockPageFor(story))) << browser.error().toStdString();
+        ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('seconds').dataset.total === '30'"),
+                                      std::chrono::seconds(20), pump()));
+        ASSERT_TRUE(browser.setViewport(size.width, size.height));
+        EXPECT_EQ(browser.evaluate(QStringLiteral("window.innerWidth")), QJsonValue(size.width)) << "the window is as asked";
+        EXPECT_EQ(browser.evaluate(cutOff), QJsonValue(QString()));
+    }
+}
+
 TEST_F(BlockPageEndToEndTest, AFullBlockShowsFullyBlockedWithoutAnUnlockOrAnOpensCount) {
     const QString late = QString::fromLatin1(site_.baseUrl()) + QStringLiteral("/late");
     RizovOdurivInstance strict =

@@ -606,6 +606,37 @@ TEST_F(WorkingWindowTest, ABannerSaysWhyWebsitesAreNotPausedUntilTheBrowsersCanC
     EXPECT_FALSE(host.findText(QString::fromLatin1(BrowserConnectionBanner::kTitle)));
 }
 
+// A tiling desktop gives the window any width. Too narrow for the sidebar beside the page, the page keeps the width
+// its cards need and scrolls sideways: its right side (the add button, the tiles' right column) can be brought
+// into the window instead of lying past its edge; wide enough, nothing scrolls.
+TEST_F(WorkingWindowTest, ANarrowWindowScrollsThePageSidewaysInsteadOfCuttingItOff) {
+    const struct {
+        double width;
+        bool sidebar;
+        bool scrolls;
+    } cases[] = {{640, true, true}, {640, false, true}, {900, true, false}, {1180, true, false}, {780, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << (c.sidebar ? " with" : " without") << " the sidebar");
+        auto& host = mount([] { return viewkit::Make<RedesignRootView>(); }, QSizeF(c.width, 600));
+        if (!c.sidebar) {
+            host.findLabel(QStringLiteral("Hide sidebar")).tap();
+        }
+        host.advance(1);
+        const auto narrowPage = host.findId(QStringLiteral("narrowPage"));
+        EXPECT_EQ(static_cast<bool>(narrowPage), c.scrolls);
+        if (narrowPage) {
+            narrowPage.scroll(0, 4000);
+            host.advance(1);
+        }
+        const QRectF add = host.findText(QStringLiteral("Add websites")).frame();
+        EXPECT_LE(add.right(), c.width) << "the add button is in the window";
+        EXPECT_GE(add.left(), c.sidebar ? 248 : 0) << "and not under the sidebar";
+        if (c.width == 640 && c.sidebar) {
+            expectGolden(QStringLiteral("websites_home_narrow_scrolled"));
+        }
+    }
+}
+
 TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtension) {
     auto companion = std::make_shared<TrimlyExtensionStatus>(workspace_, home_.configHome());
     // Its first look runs on a queue: settled before the test sets what it holds.

@@ -31,6 +31,10 @@ constexpr double kControlsCenterY = 14;
 // The notices' distance from the top of the content (below the window's title-bar buttons) and from the sides.
 constexpr double kNoticesTopInset = 8;
 constexpr double kNoticesSideInset = 16;
+// The width a page needs for its cards and rows: the window's smallest designed width less the sidebar. A tiling
+// desktop gives windows any width; narrower, the page keeps this width and scrolls sideways instead of losing its
+// right side past the window's edge.
+constexpr double kPageMinimumWidth = 900 - 248;
 
 // A button nobody sees that carries a window shortcut.
 View shortcutCarrier(KeyboardShortcut shortcut, std::function<void()> action) {
@@ -114,9 +118,18 @@ View RedesignRootView::workingLayout() {
     }
     // Above whichever page shows: while it is there, no website is paused or blocked.
     const View detail = Make<BrowserConnectionBanner>(shell_->browserConnection, detailPage(), EdgeInsets{16, 24, 0, 24}, 0);
-    row.push_back(detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-                      .padding(edges::leading, sidebar ? 0 : kControlsMaxX + 12 + 30 + 8)
-                      .background(View(DSColor::bgPrimary()).ignoresSafeArea()));
+    const double leadingInset = sidebar ? 0 : kControlsMaxX + 12 + 30 + 8;
+    const View page = detail.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                          .padding(edges::leading, leadingInset)
+                          .background(View(DSColor::bgPrimary()).ignoresSafeArea());
+    row.push_back(GeometryReader([page, needed = kPageMinimumWidth + leadingInset](const GeometryProxy& proxy) -> View {
+        if (proxy.size.width() >= needed) {
+            return page.frame({.width = proxy.size.width(), .height = proxy.size.height()});
+        }
+        return ScrollView(page.frame({.width = needed, .height = proxy.size.height()}), scrollaxes::horizontal)
+            .accessibilityIdentifier(QStringLiteral("narrowPage"))
+            .frame({.width = proxy.size.width(), .height = proxy.size.height()});
+    }));
     View layout = HStack(VerticalAlignment::center(), 0, std::move(row)).animation(Animation::easeInOut(0.2), sidebar);
     if (!sidebar) {
         layout = layout.overlay(

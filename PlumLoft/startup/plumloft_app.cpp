@@ -90,6 +90,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     windows_ = std::make_unique<QtAppWindows>(services_->engine(), services_->workspace(), center);
     DesktopSession* session = services_->session();
+    viewkit::qt::HostWindow::setMinimizeHonoured(!session || !session->backends().minimizeIgnored);
     if (session && session->windowBackends().blockWindow == DesktopWindowBackends::BlockWindow::waylandOverlay) {
         windows_->setOverlayConnection(session->wayland());
         // Without a tray the status item goes on the same layer shell, at the top right.
@@ -239,6 +240,7 @@ PlumLoftApp::~PlumLoftApp() {
     WindowManager::shared().forgetAll();
     blockWindows_.reset();
     viewkit::qt::HostWindow::setHighestLevelService(nullptr);
+    viewkit::qt::HostWindow::setMinimizeHonoured(true);
     viewkit::qt::StatusItem::setFallbackSurfaceFactory({});
     kivo_.reset();
 }

@@ -32,6 +32,11 @@ WindowLevel*& highestLevelService() {
     return service;
 }
 
+bool& minimizeHonoured() {
+    static bool honoured = true;
+    return honoured;
+}
+
 // The drawn title bar of a window whose content runs under a transparent title bar: a strip the window is moved
 // by, with the desktop's window buttons at its right end (minimise, then close at the corner).
 struct TitleStripStyle {
@@ -370,6 +375,8 @@ struct HostWindow::Presented {
 
 HostWindow::HostWindow(std::function<View()> root, WindowOptions options, EnvironmentValues environment)
     : options_(std::move(options)), host_(std::make_shared<GraphHost>(std::move(root), std::move(environment))) {
+    // A minimise button the desktop ignores would be a control that does nothing.
+    options_.style.miniaturizable = options_.style.miniaturizable && minimizeHonoured();
     widget_ = std::make_unique<HostWindowWidget>(*this);
     widget_->setObjectName(options_.identifier);
     widget_->setProperty("plumloftWindowIdentifier", options_.identifier);
@@ -623,6 +630,10 @@ bool HostWindow::isKeyWindow() const {
 
 void HostWindow::setHighestLevelService(WindowLevel* service) {
     highestLevelService() = service;
+}
+
+void HostWindow::setMinimizeHonoured(bool honoured) {
+    minimizeHonoured() = honoured;
 }
 
 void HostWindow::handFocusToTopModal(QWidget* active) {

@@ -113,6 +113,10 @@ public:
     // The service that raises windows of the highest level above everything (chosen at start-up); without
     // one, Qt's own stay-on-top flags are all that apply.
     static void setHighestLevelService(WindowLevel* service);
+    // Whether the desktop keeps a minimised state (a tiling compositor such as sway has none and ignores the
+    // request). Where it does not, windows made afterwards offer no minimise control, drawn or the window
+    // manager's. Chosen at start-up; true until then.
+    static void setMinimizeHonoured(bool honoured);
 
     // Where a button of the drawn title bar is, in the window's coordinates; empty when the window draws no title
     // bar or no such button.

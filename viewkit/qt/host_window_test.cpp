@@ -581,6 +581,32 @@ TEST(HostWindowTitleBarTest, ItsButtonsSitAtTheRightAndAct) {
     EXPECT_TRUE(bare.titleBarButtonRect(TitleStripButton::Minimize).isEmpty());
 }
 
+// On a desktop that keeps no minimised state no window offers to minimise, in the drawn title bar or through the
+// window manager's; close keeps its corner.
+TEST(HostWindowTitleBarTest, NoMinimiseWhereTheDesktopIgnoresIt) {
+    ManualRunLoop loop;
+    struct Restore {
+        ~Restore() { HostWindow::setMinimizeHonoured(true); }
+    } restore;
+    HostWindow::setMinimizeHonoured(false);
+    WindowOptions drawn;
+    drawn.style.fullSizeContentView = true;
+    drawn.titlebarAppearsTransparent = true;
+    drawn.contentSize = QSizeF(700, 500);
+    HostWindow window([] { return Color::black(); }, drawn);
+    window.makeKeyAndOrderFront();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.titleBarButtonRect(TitleStripButton::Minimize).isEmpty());
+    const QRect close = window.titleBarButtonRect(TitleStripButton::Close);
+    ASSERT_FALSE(close.isEmpty());
+    EXPECT_GT(close.left(), 700 - 40);
+
+    WindowOptions managed;
+    HostWindow framed([] { return Color::black(); }, managed);
+    EXPECT_FALSE(framed.widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(framed.widget()->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
 // A window rendered into an image finer than its screen (a screenshot for a HiDPI display) draws the pictures it
 // makes of its views at the image's resolution: made at its own and scaled up, their edges would blur.
 TEST(HostWindowRenderTest, RenderedAtTwiceItsSizeItsMaskedViewsStaySharp) {

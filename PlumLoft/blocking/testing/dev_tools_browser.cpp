@@ -147,15 +147,12 @@ bool DevToolsBrowser::attachToPage() {
         20000, 50);
 }
 
-std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
+std::optional<QJsonObject> DevToolsBrowser::call(const QString& method, const QJsonObject& params) {
     if (!page_) {
         return std::nullopt;
     }
     const int id = nextId_++;
-    const QJsonObject command{{QStringLiteral("id"), id},
-                              {QStringLiteral("method"), QStringLiteral("Runtime.evaluate")},
-                              {QStringLiteral("params"),
-                               QJsonObject{{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}}}};
+    const QJsonObject command{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
     if (!page_->sendText(QJsonDocument(command).toJson(QJsonDocument::Compact).toStdString())) {
         return std::nullopt;
     }
@@ -169,13 +166,29 @@ std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
         if (object.value(QStringLiteral("id")).toInt() != id) {
             continue;
         }
-        const QJsonObject result = object.value(QStringLiteral("result")).toObject();
-        if (result.contains(QStringLiteral("exceptionDetails"))) {
+        if (object.contains(QStringLiteral("error"))) {
             return std::nullopt;
         }
-        return result.value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+        return object.value(QStringLiteral("result")).toObject();
     }
     return std::nullopt;
+}
+
+std::optional<QJsonValue> DevToolsBrowser::evaluate(const QString& expression) {
+    const auto result = call(QStringLiteral("Runtime.evaluate"),
+                             QJsonObject{{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
+    if (!result || result->contains(QStringLiteral("exceptionDetails"))) {
+        return std::nullopt;
+    }
+    return result->value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+}
+
+bool DevToolsBrowser::setViewport(int width, int height) {
+    return call(QStringLiteral("Emulation.setDeviceMetricsOverride"), QJsonObject{{QStringLiteral("width"), width},
+                                                                                  {QStringLiteral("height"), height},
+                                                                                  {QStringLiteral("deviceScaleFactor"), 1},
+                                                                                  {QStringLiteral("mobile"), false}})
+        .has_value();
 }
 
 bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::milliseconds timeout, const std::function<void()>& pump) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
@@ -34,6 +35,10 @@ public:
 
     // Evaluates a JavaScript expression in the first page and returns its JSON value; none on failure.
     std::optional<QJsonValue> evaluate(const QString& expression);
+    // Sends one DevTools command to the first page and returns its result; none on failure or error.
+    std::optional<QJsonObject> call(const QString& method, const QJsonObject& params = {});
+    // Lays the page out as in a window of this size (a headless window is never narrower than 500 pixels).
+    bool setViewport(int width, int height);
     // Polls `expression` until it is true, running `pump` between polls; false on time-out.
     bool waitUntil(const QString& expression, std::chrono::milliseconds timeout, const std::function<void()>& pump = {});
     // The DevTools list of targets (pages, service workers).
