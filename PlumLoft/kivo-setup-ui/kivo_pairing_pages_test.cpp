@@ -69,6 +69,22 @@ TEST_F(KivoPairingPagesTest, WithNothingHeardThePageWaitsAndSaysHowToWakeAKivo) 
     EXPECT_EQ(dismissed_, 1);
 }
 
+// The sheet is worked from the keyboard alone: Tab walks its buttons with a ring drawn round the focused one, Space
+// presses it, and Escape answers the sheet's Cancel.
+TEST_F(KivoPairingPagesTest, TheKeyboardReachesEveryButtonAndEscapeCancels) {
+    HeadlessHost& sheet = show(model(true), {});
+    ASSERT_TRUE(sheet.pressKey(Key::Tab));
+    EXPECT_TRUE(sheet.findLabel(QStringLiteral("Buy kivo")).isFocused());
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_focus_ring"));
+    sheet.pressKey(Key::Space);
+    EXPECT_EQ(opened_.size(), 1u);
+    ASSERT_TRUE(sheet.pressKey(Key::Tab));
+    EXPECT_TRUE(sheet.findLabel(QStringLiteral("Cancel")).isFocused());
+    EXPECT_EQ(dismissed_, 0);
+    EXPECT_TRUE(sheet.pressKey(Key::Escape));
+    EXPECT_EQ(dismissed_, 1);
+}
+
 // "Buy kivo" opens the shop's page; without a shop host it is not offered, and the sheet says why.
 TEST_F(KivoPairingPagesTest, BuyKivoIsOfferedOnlyWhereAShopIsSet) {
     HeadlessHost& withShop = show(model(true), {});
