@@ -69,6 +69,18 @@ TEST_F(KivoPairingPagesTest, WithNothingHeardThePageWaitsAndSaysHowToWakeAKivo) 
     EXPECT_EQ(dismissed_, 1);
 }
 
+// With no adapter nothing will ever be heard: the page says so and stops its spinner.
+TEST_F(KivoPairingPagesTest, WithoutABluetoothAdapterThePageSaysSoAndStopsWaiting) {
+    engine_.adapterMissing = true;
+    HeadlessHost& sheet = show(model(true), {});
+    EXPECT_TRUE(sheet.findText(QStringLiteral("No Bluetooth adapter was found on this computer, so kivo cannot be heard here.")));
+    EXPECT_FALSE(sheet
+                     .find(viewkit::testing::Query::predicate(QStringLiteral("spinner"),
+                                                              [](const Element& e) { return e.kind() == NodeKind::Progress; }))
+                     .exists());
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_no_adapter"));
+}
+
 // The sheet is worked from the keyboard alone: Tab walks its buttons with a ring drawn round the focused one, Space
 // presses it, and Escape answers the sheet's Cancel.
 TEST_F(KivoPairingPagesTest, TheKeyboardReachesEveryButtonAndEscapeCancels) {

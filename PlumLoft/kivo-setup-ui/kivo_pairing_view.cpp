@@ -153,7 +153,9 @@ View KivoPairingView::discoveryPage(Date now) {
                     .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get())));
             items.push_back(Spacer());
         }
-        items.push_back(HStack({Spacer(), ProgressView().progressViewStyle(ProgressViewStyle::Circular), Spacer()}));
+        if (model.isListening()) {
+            items.push_back(HStack({Spacer(), ProgressView().progressViewStyle(ProgressViewStyle::Circular), Spacer()}));
+        }
         items.push_back(Spacer());
         items.push_back(Text(QStringLiteral("Not seeing it? Remember to pull the tab to activate your new kivo"))
                             .font(DSFont::regular14())
