@@ -102,6 +102,43 @@ TEST_F(StackedSheetsTest, ClosingTheLowerSheetTakesTheUpperOneFirst) {
                                                QStringLiteral("outer dismissed, sheets left 0")}));
 }
 
+TEST_F(StackedSheetsTest, EscapeClosesTheFrontSheetOnlyAndLeavesTheWindowAlone) {
+    EXPECT_TRUE(host.pressKey(Key::Escape));
+    EXPECT_EQ(host.sheetCount(), 1u);
+    EXPECT_TRUE(host.findText(QStringLiteral("outer")).exists());
+    EXPECT_TRUE(host.pressKey(Key::Escape));
+    EXPECT_EQ(host.sheetCount(), 0u);
+    EXPECT_FALSE(host.pressKey(Key::Escape)) << "a window's own content binds nothing to Escape here";
+    EXPECT_TRUE(host.findText(QStringLiteral("window")).exists());
+    EXPECT_EQ(env->log->back(), QStringLiteral("outer dismissed, sheets left 0"));
+}
+
+// A sheet whose cancel control answers Escape: that control runs, and the sheet is not dismissed behind its back.
+class CancellingSheet : public Component {
+public:
+    explicit CancellingSheet(Log log) : log_(std::move(log)) {}
+    View body() override {
+        return VStack({Button(QStringLiteral("open"), [this] { shown = true; })}).sheet(shown.binding(), [log = log_] {
+            return Button(QStringLiteral("Keep editing"), [log] { log->push_back(QStringLiteral("cancel ran")); })
+                .keyboardShortcut(KeyboardShortcut::cancelAction());
+        });
+    }
+
+private:
+    Log log_;
+    State<bool> shown{this, false};
+};
+
+TEST(SheetEscapeTest, TheSheetsOwnCancelControlAnswersEscapeInsteadOfDismissal) {
+    auto log = std::make_shared<std::vector<QString>>();
+    HeadlessHost host{[log] { return Make<CancellingSheet>(log); }};
+    host.findLabel(QStringLiteral("open")).tap();
+    ASSERT_EQ(host.sheetCount(), 1u);
+    host.pressKey(Key::Escape);
+    EXPECT_EQ(*log, std::vector<QString>{QStringLiteral("cancel ran")});
+    EXPECT_EQ(host.sheetCount(), 1u);
+}
+
 // A prompt presented at the root in front, and a sheet presented deep inside the page.
 class Page : public Component {
 public:

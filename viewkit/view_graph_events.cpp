@@ -632,8 +632,11 @@ bool ViewGraph::keyPress(const KeyPress& press) {
         return true;
     }
     bool handled = runShortcuts(press);
-    if (!handled && press.key == Key::Escape && press.modifiers == modifiers::none && front->kind == LayerKind::Popover) {
-        // Escape closes a popover that has no cancel button of its own.
+    const bool closesOnEscape = front->kind == LayerKind::Popover || front->kind == LayerKind::Sheet;
+    if (!handled && press.key == Key::Escape && press.modifiers == modifiers::none && closesOnEscape) {
+        // A sheet or popover answers Escape with its own cancel or close control when it binds one (the shortcut
+        // above); one that binds none is dismissed, so no sheet traps the keyboard. A window's own content closes
+        // only through what it binds.
         if (front->dismiss) {
             front->dismiss();
         }

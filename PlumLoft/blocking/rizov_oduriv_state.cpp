@@ -242,6 +242,10 @@ bool RizovOdurivState::isOwnBundleIdentifier(const QString& bundleId) {
                        [&](const char* own) { return bundleId == QLatin1String(own); });
 }
 
+std::vector<QString> RizovOdurivState::ownBundleIdentifiers() {
+    return std::vector<QString>(std::begin(kOwnBundleIdentifiers), std::end(kOwnBundleIdentifiers));
+}
+
 void RizovOdurivState::appActivated(const RunningApplication& application, const QString& bundleId, const QString& name,
                                     bool postAppOpened) {
     if (postAppOpened) {

@@ -108,6 +108,7 @@ public:
     void closeStaleBlockWindows();
     void activateApp(const QString& bundleId);
     static bool isOwnBundleIdentifier(const QString& bundleId);
+    static std::vector<QString> ownBundleIdentifiers();
 
     // --- Unlocks (main thread) ---
 

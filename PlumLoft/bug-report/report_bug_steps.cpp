@@ -378,33 +378,34 @@ View ReportBugEmailView(Binding<QString> email, std::function<void()> onContinue
         const auto& s = stepsStyle();
         const QString typed = email.get();
         const bool valid = isValidEmail(typed);
-        // The placeholder keeps its slot while hidden, so the field beside it keeps its identity and its focus.
-        Views field{If(typed.isEmpty(), [&] {
+        // The placeholder lies behind the field and the box behind both, so the field alone fills the box: its
+        // identity and focus survive the placeholder going, and its focus ring follows the box's outline.
+        const View placeholder = If(typed.isEmpty(), [&] {
             return Text(QStringLiteral("Enter email address"))
                 .font(theme.regularMediumFont)
                 .foregroundColor(*theme.lightGrayColor)
                 .padding(edges::horizontal, s.fieldPadding)
                 .allowsHitTesting(false);
-        })};
-        field.push_back(withAppAccent(TextField(QString(), email)
-                                          .textFieldStyle(TextFieldStyle::Plain)
-                                          .font(theme.regularMediumFont)
-                                          .foregroundColor(*theme.mainThemeDarkForegroundColor)
-                                          .padding(edges::horizontal, s.fieldPadding)
-                                          .onSubmit([email, onContinue] {
-                                              if (isValidEmail(email.get())) {
-                                                  onContinue();
-                                              }
-                                          })
-                                          .accessibilityIdentifier(QStringLiteral("reportBug.email"))));
+        });
+        const View field = withAppAccent(TextField(QString(), email)
+                                             .textFieldStyle(TextFieldStyle::Plain)
+                                             .font(theme.regularMediumFont)
+                                             .foregroundColor(*theme.mainThemeDarkForegroundColor)
+                                             .padding(edges::horizontal, s.fieldPadding)
+                                             .onSubmit([email, onContinue] {
+                                                 if (isValidEmail(email.get())) {
+                                                     onContinue();
+                                                 }
+                                             })
+                                             .accessibilityIdentifier(QStringLiteral("reportBug.email")));
         const View content =
             VStack(HorizontalAlignment::leading(), s.stepSpacing,
                    {Text(QStringLiteral("So we can follow up with you. Your email is not shared with anyone outside of "
                                         "PlumLoft and is not used for any other purpose."))
                         .font(theme.regularMediumFont)
                         .foregroundColor(*theme.lightGrayColor),
-                    ZStack(Alignment::leading(), std::move(field))
-                        .frame({.height = s.fieldHeight, .maxWidth = kInfinity, .alignment = Alignment::leading()})
+                    field.frame({.height = s.fieldHeight, .maxWidth = kInfinity, .alignment = Alignment::leading()})
+                        .background(placeholder.frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}))
                         .background(View(RoundedRectangle(s.fieldRadius).fill(*theme.mainThemeBackgroundColor)))
                         .overlay(View(RoundedRectangle(s.fieldRadius).stroke(*theme.darkGrayColor, 1))),
                     HStack({Spacer(), PrimaryButton(QStringLiteral("Continue"), !valid, false, onContinue), Spacer()})});

@@ -199,9 +199,23 @@ TEST_F(ReportBugViewTest, EmailStepGoesOnOnlyWithAValidAddressAndKeepsItAsTyped)
     expectGolden(QStringLiteral("report_bug_email_empty"));
     const auto field = host_->findId(QStringLiteral("reportBug.email"));
     ASSERT_TRUE(field.exists());
+    // The field keeps its box's width whether it is empty, focused or filled: the editor never shrinks to its text.
+    const auto editorFrame = [this] {
+        return host_
+            ->find(Query::predicate(QStringLiteral("editor"),
+                                    [](const viewkit::Element& e) { return e.kind() == viewkit::NodeKind::TextInput; }))
+            .frame();
+    };
+    const QRectF empty = editorFrame();
+    ASSERT_TRUE(field.focus());
+    host_->update();
+    EXPECT_EQ(editorFrame(), empty) << "focused";
+    // Its focus ring goes round the whole box, not round the line of text inside it.
+    expectGolden(QStringLiteral("report_bug_email_focused"));
 
     field.typeText(QStringLiteral(" "));
     EXPECT_FALSE(host_->exists(Query::text(QStringLiteral("Enter email address"))));
+    EXPECT_EQ(editorFrame(), empty) << "typed";
     field.typeText(QStringLiteral("me@example"));
     EXPECT_FALSE(continueEnabled());
     host_->pressKey(Key::Return);

@@ -11,6 +11,29 @@ namespace {
 using viewkit::testing::HeadlessHost;
 using viewkit::testing::Query;
 
+// The right edge of the longest item bar on screen: the bars are the 6-point-high shapes.
+double longestBarEnd(HeadlessHost& screen) {
+    double end = 0;
+    for (const auto& bar : screen.findAll(Query::predicate(QStringLiteral("item bar"), [](const viewkit::Element& e) {
+             return e.kind() == viewkit::NodeKind::Shape && std::abs(e.frame.height() - 6) < 0.01;
+         }))) {
+        end = std::max(end, bar.frame().right());
+    }
+    return end;
+}
+
+// The right edge of the rows' "Block" buttons, the trailing end of every row's accessory.
+double blockButtonsEnd(HeadlessHost& screen) {
+    double end = 0;
+    for (const auto& button : screen.findAll(Query::predicate(
+             QStringLiteral("button"), [](const viewkit::Element& e) { return e.kind() == viewkit::NodeKind::Button; }))) {
+        if (button.accessibilityLabel().startsWith(QLatin1String("Block "))) {
+            end = std::max(end, button.frame().right());
+        }
+    }
+    return end;
+}
+
 class DailyGoalDayViewTest : public testing::DailyGoalScreenFixture {
 protected:
     DailyGoalDayViewTest() { sealPastDays(); }
@@ -60,6 +83,8 @@ TEST_F(DailyGoalDayViewTest, ShowsADayFromItsLog) {
     EXPECT_TRUE(screen->findLabel("In Social"));
     EXPECT_TRUE(screen->findLabel("Block Slack"));
     EXPECT_TRUE(screen->findLabel("Mark Slack as productive"));
+    // The day's most-used item fills its card: its bar ends where the row's accessory ends.
+    EXPECT_NEAR(longestBarEnd(*screen), blockButtonsEnd(*screen), 1);
     expectGolden(*screen, __FILE__, QStringLiteral("day_view_yesterday_dark"));
 }
 
@@ -140,6 +165,8 @@ TEST_F(DailyGoalOverviewTest, ShowsTheWeekFromTheDayLogs) {
     EXPECT_TRUE(screen->findText("Average screen time"));
     EXPECT_TRUE(screen->findText("Most used"));
     EXPECT_TRUE(screen->findText("Productive sites and apps are left out."));
+    // The first of the most used fills its card: its bar ends where the rows' accessories end.
+    EXPECT_NEAR(longestBarEnd(*screen), blockButtonsEnd(*screen), 1);
     // The average and area cards line up with the blocks above them (their titles sit 56 points into a card,
     // the "Most used" heading 4 points into its block).
     const double edge = screen->findText("Most used").frame().left() - 4;

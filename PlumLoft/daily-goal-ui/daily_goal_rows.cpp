@@ -21,6 +21,8 @@ struct RowStyle {
     double iconSize = 28;
     double barHeight = 6;
     double minimumBar = 4;
+    double spacing = 12;
+    double barGap = 6;
 };
 
 const RowStyle& dailyGoalRowStyle() {
@@ -42,14 +44,20 @@ View bar(double fraction, const Color& color) {
         .frame({.height = dailyGoalRowStyle().barHeight, .maxWidth = kInfinity});
 }
 
+// The bar runs under the accessory too, so the day's most-used item fills the card from the name to the card's
+// trailing edge rather than stopping where the accessory begins.
 View rowBody(View icon, View line, double fraction, const Color& barColor, View accessory) {
-    const View readable =
-        HStack(VerticalAlignment::center(), 12,
-               {std::move(icon), VStack(HorizontalAlignment::leading(), 6, {std::move(line), bar(fraction, barColor)})
-                                     .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})})
-            .layoutPriority(1)
-            .accessibilityElement(AccessibilityChildBehavior::Combine);
-    return HStack(VerticalAlignment::center(), 12, {readable, std::move(accessory)}).padding(EdgeInsets{8, 16, 8, 16});
+    const RowStyle& style = dailyGoalRowStyle();
+    const View top =
+        HStack(VerticalAlignment::center(), style.spacing,
+               {HStack(VerticalAlignment::center(), style.spacing,
+                       {std::move(icon), std::move(line).frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})})
+                    .layoutPriority(1)
+                    .accessibilityElement(AccessibilityChildBehavior::Combine),
+                std::move(accessory)});
+    return VStack(HorizontalAlignment::leading(), style.barGap,
+                  {top, bar(fraction, barColor).padding(EdgeInsets{0, style.iconSize + style.spacing, 0, 0})})
+        .padding(EdgeInsets{8, 16, 8, 16});
 }
 
 }  // namespace

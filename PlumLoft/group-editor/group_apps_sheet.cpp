@@ -17,16 +17,18 @@ using namespace viewkit;
 
 namespace {
 
-// The picker's answer reaches the form first, then redraws the sheet.
-PresentApplicationPicker redrawingAfter(PresentApplicationPicker present, Binding<int> revision) {
-    return [present = std::move(present), revision](std::function<void(std::optional<BlockedAppInfo>)> completion) {
+// The picker's answer reaches the form first, then the sheet hears of the change.
+PresentApplicationPicker changingAfter(PresentApplicationPicker present, std::shared_ptr<std::function<void()>> changed) {
+    return [present = std::move(present), changed](std::function<void(std::optional<BlockedAppInfo>)> completion) {
         if (!present) {
             completion(std::nullopt);
             return;
         }
-        present([completion = std::move(completion), revision](std::optional<BlockedAppInfo> picked) {
+        present([completion = std::move(completion), changed](std::optional<BlockedAppInfo> picked) {
             completion(picked);
-            revision.set(revision.get() + 1);
+            if (*changed) {
+                (*changed)();
+            }
         });
     };
 }
@@ -35,13 +37,25 @@ PresentApplicationPicker redrawingAfter(PresentApplicationPicker present, Bindin
 
 GroupAppsSheet::GroupAppsSheet(std::vector<BlockedAppInfo> apps, RizovOdurivGlobalSettings* settings,
                                PresentApplicationPicker presentPicker, AppIconLookup iconOf,
-                               std::function<void(std::vector<BlockedAppInfo>)> onClose)
-    : form_(std::make_shared<GroupAppsForm>(std::move(apps), *settings,
-                                            redrawingAfter(std::move(presentPicker), revision_.binding()))),
+                               std::function<void(std::vector<BlockedAppInfo>)> onClose,
+                               std::function<void(std::vector<BlockedAppInfo>)> onChange)
+    : form_(std::make_shared<GroupAppsForm>(std::move(apps), *settings, changingAfter(std::move(presentPicker), *changed_))),
       iconOf_(std::move(iconOf)),
-      onClose_(std::move(onClose)) {}
+      onClose_(std::move(onClose)),
+      onChange_(std::move(onChange)) {
+    // Kept with the form across rebuilds; the owner's latest `onChange` is read when it runs.
+    **changed_ = [this] {
+        revision_ = *revision_ + 1;
+        if (onChange_) {
+            onChange_((*form_)->result());
+        }
+    };
+}
 
-GroupAppsSheet::~GroupAppsSheet() = default;
+GroupAppsSheet::~GroupAppsSheet() {
+    // A picker that answers after the sheet has gone changes nothing here.
+    **changed_ = nullptr;
+}
 
 View GroupAppsSheet::row(const BlockedAppInfo& app, bool first) {
     Views items;
@@ -56,7 +70,7 @@ View GroupAppsSheet::row(const BlockedAppInfo& app, bool first) {
                                           .contentShape(Rectangle()),
                                       [this, bundle = app.appBundle] {
                                           (*form_)->removeApp(bundle);
-                                          revision_ = *revision_ + 1;
+                                          (**changed_)();
                                       })
                                    .buttonStyle(buttonstyles::plain()))
                         .accessibilityLabel(QStringLiteral("Remove ") + app.appName));

@@ -18,11 +18,13 @@ class RizovOdurivGlobalSettings;
 using AppIconLookup = std::function<std::optional<QImage>(const BlockedAppInfo& app)>;
 
 // The apps sheet: the group's applications with a remove button each, and "Add app", which opens the
-// application picker. It edits its own copy and hands the whole list back when its header closes it.
+// application picker. It edits its own copy, tells `onChange` of each change, and hands the whole list back when
+// its header closes it.
 class GroupAppsSheet : public viewkit::Component {
 public:
     GroupAppsSheet(std::vector<BlockedAppInfo> apps, RizovOdurivGlobalSettings* settings, PresentApplicationPicker presentPicker,
-                   AppIconLookup iconOf, std::function<void(std::vector<BlockedAppInfo>)> onClose);
+                   AppIconLookup iconOf, std::function<void(std::vector<BlockedAppInfo>)> onClose,
+                   std::function<void(std::vector<BlockedAppInfo>)> onChange = {});
     ~GroupAppsSheet() override;
     viewkit::View body() override;
 
@@ -31,10 +33,13 @@ private:
 
     // Bumped after each change of the form, to redraw.
     viewkit::State<int> revision_{this, 0};
+    // Run after each change of the form: redraws and tells the owner. Made before the form, whose picker calls it.
+    viewkit::Retained<std::shared_ptr<std::function<void()>>> changed_{std::make_shared<std::function<void()>>()};
     // The form, made once with the first inputs.
     viewkit::Retained<std::shared_ptr<GroupAppsForm>> form_;
     AppIconLookup iconOf_;
     std::function<void(std::vector<BlockedAppInfo>)> onClose_;
+    std::function<void(std::vector<BlockedAppInfo>)> onChange_;
 };
 
 }  // namespace plumloft

@@ -229,6 +229,10 @@ void GroupEditorModel::openSheet(EditorSheet sheet) {
 
 void GroupEditorModel::setSheet(std::optional<EditorSheet> sheet) {
     const bool ended = sheet_.get().has_value() && sheet_.get() != sheet;
+    if (ended && sheet_.get() == EditorSheet::apps && !afterSheet_ && appsDraft_.get()) {
+        // Gone without handing its list back: the row shows the group again.
+        appsDraft_.set(std::nullopt);
+    }
     sheet_.set(sheet);
     if (ended) {
         dismissal_.presentationEnded();
@@ -283,7 +287,16 @@ RuleEditorForm GroupEditorModel::makeRuleEditorForm() const {
 }
 
 void GroupEditorModel::appsSheetClosed(const std::vector<BlockedAppInfo>& apps) {
-    closeSheetThen([this, apps] { applyApps(apps); });
+    appsDraft_.set(apps);
+    closeSheetThen([this, apps] {
+        // The group decides from here on: a change the settings lock turns down shows as not made.
+        appsDraft_.set(std::nullopt);
+        applyApps(apps);
+    });
+}
+
+void GroupEditorModel::appsSheetChanged(const std::vector<BlockedAppInfo>& apps) {
+    appsDraft_.set(apps);
 }
 
 void GroupEditorModel::dailyLimitSheetClosed(const GroupLimitSettings& settings) {
@@ -357,6 +370,9 @@ QString GroupEditorModel::websitesSummary() const {
 }
 
 QString GroupEditorModel::appsRowValue() const {
+    if (const auto& draft = appsDraft_.get()) {
+        return GroupEditorTexts::appsRowValue(*draft);
+    }
     const auto current = group();
     return GroupEditorTexts::appsRowValue(current ? current->apps : std::vector<BlockedAppInfo>{});
 }

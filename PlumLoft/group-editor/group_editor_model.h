@@ -157,6 +157,9 @@ public:
 
     // Sheet results, applied once the sheet has gone.
     void appsSheetClosed(const std::vector<BlockedAppInfo>& apps);
+    // The apps sheet's list after each change while it is open: the Apps row shows what closing it will hand
+    // back, rather than the list it started from.
+    void appsSheetChanged(const std::vector<BlockedAppInfo>& apps);
     void dailyLimitSheetClosed(const GroupLimitSettings& settings);
     void loftScreenSheetClosed(const GroupLimitSettings& settings);
     void renameSaved(const QString& text);
@@ -237,6 +240,7 @@ private:
     std::shared_ptr<GroupEditorAddField> addField_ = std::make_shared<GroupEditorAddField>();
     Published<QString>& newPattern_ = addField_->pattern;
     Published<bool> patternFocused_{this};
+    Published<std::optional<std::vector<BlockedAppInfo>>> appsDraft_{this};
     Published<QString>& addMessage_ = addField_->message;
     std::shared_ptr<GroupEditorSheets> sheets_ = std::make_shared<GroupEditorSheets>();
     Published<std::optional<RuleSheet>>& ruleSheet_ = sheets_->ruleSheet;

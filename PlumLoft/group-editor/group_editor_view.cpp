@@ -445,7 +445,9 @@ View GroupEditorView::editorSheet(View host) {
                 return Make<GroupAppsSheet>(model.group() ? model.group()->apps : std::vector<BlockedAppInfo>(),
                                             services_.settings, services_.presentApplicationPicker, services_.appIcon,
                                             std::function<void(std::vector<BlockedAppInfo>)>(
-                                                [&model](std::vector<BlockedAppInfo> apps) { model.appsSheetClosed(apps); }));
+                                                [&model](std::vector<BlockedAppInfo> apps) { model.appsSheetClosed(apps); }),
+                                            std::function<void(std::vector<BlockedAppInfo>)>(
+                                                [&model](std::vector<BlockedAppInfo> apps) { model.appsSheetChanged(apps); }));
             case EditorSheet::dailyLimit:
                 return Make<DailyLimitSheet>(model.makeDailyLimitForm(),
                                              std::function<void(GroupLimitSettings)>([&model](GroupLimitSettings settings) {

@@ -374,6 +374,30 @@ TEST_F(GroupEditorViewTest, DisablingShowsTheBannerAndReEnableTurnsTheGroupBackO
     EXPECT_FALSE(host->findLabel("Re-enable"));
 }
 
+// The Apps row behind the open sheet follows the sheet's list, and closing the sheet hands that list to the group.
+TEST_F(GroupEditorViewTest, TheAppsRowFollowsTheOpenSheet) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    EXPECT_EQ(page(*host).appsRowValue(), QStringLiteral("Chat"));
+    host->findText("Apps").tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    host->findLabel("Remove Chat").tap();
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 1u);
+    EXPECT_EQ(page(*host).appsRowValue(), QStringLiteral("None"));
+    EXPECT_FALSE(host->findText("Chat").exists()) << "neither the sheet nor the row behind it lists it";
+    EXPECT_EQ(this->stored(group.id)->apps.size(), 1u) << "nothing is saved before the sheet closes";
+
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    EXPECT_TRUE(this->stored(group.id)->apps.empty());
+    EXPECT_EQ(page(*host).appsRowValue(), QStringLiteral("None"));
+}
+
 TEST_F(GroupEditorViewTest, RemovingAsksForConfirmationAndEscapeKeepsTheGroup) {
     const RizovOdurivInstance group = workGroup();
     startWith({group});

@@ -80,6 +80,7 @@ void KivoBluetoothScanner::startScanning(bool allowPrompt) {
         central_ = bluetooth_.createCentral();
         if (!central_) {
             scannerLog(QStringLiteral("Cannot start scanning - central manager unavailable"));
+            noteAdapterMissing(true);
             return;
         }
         central_->onStateChanged = [this](BluetoothState state) { handleState(state); };
@@ -121,7 +122,19 @@ void KivoBluetoothScanner::restartScanning(bool allowPrompt) {
     startScanning(allowPrompt);
 }
 
+void KivoBluetoothScanner::noteAdapterMissing(bool missing) {
+    if (missing == adapterMissing_) {
+        return;
+    }
+    adapterMissing_ = missing;
+    scannerLog(missing ? QStringLiteral("No Bluetooth adapter on this computer") : QStringLiteral("Bluetooth adapter found"));
+    if (delegate_) {
+        delegate_->bluetoothAdapterMissingChanged(missing);
+    }
+}
+
 void KivoBluetoothScanner::handleState(BluetoothState state) {
+    noteAdapterMissing(state == BluetoothState::noAdapter);
     if (state == BluetoothState::poweredOn) {
         scannerLog(QStringLiteral("Bluetooth powered on"));
         if (delegate_) {

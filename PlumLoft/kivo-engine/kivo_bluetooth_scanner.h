@@ -18,12 +18,15 @@ struct BluetoothDiscovery;
 struct KivoAdvertisement;
 enum class BluetoothState : int;
 
-// Who hears a scanner: every decoded Kivo advertisement and whether Bluetooth is powered on. Main thread.
+// Who hears a scanner: every decoded Kivo advertisement, whether Bluetooth is powered on and, for those who tell
+// the user, whether this computer has a Bluetooth adapter at all. Main thread.
 class KivoScanDelegate {
 public:
     virtual ~KivoScanDelegate() = default;
     virtual void advertisementReceived(const KivoAdvertisement& advertisement) = 0;
     virtual void bluetoothStateChanged(bool isOn) = 0;
+    // Told when it changes; a scanner starts out assuming an adapter is there.
+    virtual void bluetoothAdapterMissingChanged(bool /*missing*/) {}
 };
 
 // Counters of the raw discovery reports a scanner saw, for the diagnostic log.
@@ -70,6 +73,8 @@ public:
     bool wantsScanning() const { return wantsScanning_; }
     bool isScanning() const { return isScanning_; }
     bool hasCentral() const { return central_ != nullptr; }
+    // This computer has no Bluetooth adapter (or cannot scan at all): no scan will ever hear anything.
+    bool adapterMissing() const { return adapterMissing_; }
     // Scan without the service filter from the next scan on (pairing discovery).
     bool scanUnfiltered = false;
     KivoScanDiagnostics diagnostics;
@@ -80,6 +85,7 @@ public:
 private:
     void beginScan();
     void handleState(BluetoothState state);
+    void noteAdapterMissing(bool missing);
     void handleDiscovery(const BluetoothDiscovery& discovery);
     void recordDiagnostics(const BluetoothDiscovery& discovery, Date now);
     void deliver(const KivoAdvertisement& advertisement);
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<BluetoothCentral> central_;
     bool wantsScanning_ = false;
     bool isScanning_ = false;
+    bool adapterMissing_ = false;
     std::set<QString> kivoPeripheralIds_;
     std::map<QString, Date> lastCallbackAt_;
     std::map<QString, QString> kivoIdByPeripheral_;

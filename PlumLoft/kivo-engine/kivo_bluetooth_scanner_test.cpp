@@ -16,8 +16,10 @@ using testing::FakeBluetoothService;
 struct RecordingDelegate final : KivoScanDelegate {
     void advertisementReceived(const KivoAdvertisement& advertisement) override { heard.push_back(advertisement); }
     void bluetoothStateChanged(bool isOn) override { states.push_back(isOn); }
+    void bluetoothAdapterMissingChanged(bool missing) override { adapterMissing.push_back(missing); }
     std::vector<KivoAdvertisement> heard;
     std::vector<bool> states;
+    std::vector<bool> adapterMissing;
 };
 
 // An Eddystone-UID frame of the Kivo namespace with instance A1B2C3D4E5F6.
@@ -80,6 +82,30 @@ TEST_F(KivoBluetoothScannerTest, AnyStateButPoweredOnStopsTheScanAndPowerOnIssue
     central().setState(BluetoothState::poweredOff);
     central().setState(BluetoothState::poweredOn);
     EXPECT_FALSE(scanner_.isScanning()) << "a scan nobody wants stays off";
+}
+
+// A computer without an adapter is told apart from one whose Bluetooth is off, so the user is not asked to switch on
+// what is not there; an adapter plugged in later is heard again.
+TEST_F(KivoBluetoothScannerTest, AMissingAdapterIsReportedOnceAndClearedWhenOneAppears) {
+    scanner_.startScanning(false);
+    central().setState(BluetoothState::noAdapter);
+    central().setState(BluetoothState::noAdapter);
+    EXPECT_TRUE(scanner_.adapterMissing());
+    EXPECT_FALSE(scanner_.isScanning());
+    EXPECT_EQ(delegate_.states, (std::vector<bool>{false, false}));
+    central().setState(BluetoothState::poweredOff);
+    EXPECT_FALSE(scanner_.adapterMissing()) << "an adapter that is off is there";
+    central().setState(BluetoothState::poweredOn);
+    EXPECT_TRUE(scanner_.isScanning());
+    EXPECT_EQ(delegate_.adapterMissing, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(log().contains("No Bluetooth adapter on this computer"));
+}
+
+TEST_F(KivoBluetoothScannerTest, AMachineThatCannotScanAtAllCountsAsHavingNoAdapter) {
+    bluetooth_.available = false;
+    scanner_.startScanning(false);
+    EXPECT_TRUE(scanner_.adapterMissing());
+    EXPECT_EQ(delegate_.adapterMissing, std::vector<bool>{true});
 }
 
 TEST_F(KivoBluetoothScannerTest, ReportsBecomeAdvertisementsAndScanResponsesOfAKnownKivoCount) {

@@ -86,6 +86,8 @@ public:
     Published<std::map<QString, KivoRuntimeState>> runtime{this};
     Published<std::map<QString, KivoSighting>> sightings{this};
     Published<bool> bluetoothEnabled{this, false};
+    // This computer has no Bluetooth adapter: nothing can be heard, and switching Bluetooth on is no remedy.
+    Published<bool> bluetoothAdapterMissing{this, false};
     Published<std::set<QString>> blockingKivoIds{this};
     Published<bool> isComputerCalibrated{this, false};
     Published<qint64> calibrationVersion{this, 0};
@@ -114,6 +116,7 @@ public:
     // --- KivoScanDelegate ---
     void advertisementReceived(const KivoAdvertisement& advertisement) override { ingest(advertisement); }
     void bluetoothStateChanged(bool isOn) override;
+    void bluetoothAdapterMissingChanged(bool missing) override { bluetoothAdapterMissing.setIfChanged(missing); }
 
     // --- Paired Kivos ---
     std::optional<Kivo> kivo(const QString& kivoId) const;

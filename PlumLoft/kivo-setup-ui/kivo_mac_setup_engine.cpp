@@ -63,6 +63,10 @@ bool KivoMacSetupEngine::bluetoothEnabled() const {
     return engine_.bluetoothEnabled.get();
 }
 
+bool KivoMacSetupEngine::bluetoothAdapterMissing() const {
+    return engine_.bluetoothAdapterMissing.get();
+}
+
 bool KivoMacSetupEngine::hasBattery() const {
     return engine_.isPortable();
 }

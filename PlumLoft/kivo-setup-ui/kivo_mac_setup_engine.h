@@ -24,6 +24,7 @@ public:
     void endPairingDiscovery() override;
     std::map<QString, Sighting> sightings() const override;
     bool bluetoothEnabled() const override;
+    bool bluetoothAdapterMissing() const override;
     bool hasBattery() const override;
     bool isComputerCalibrated() const override;
     int calibrationVersion() const override;

@@ -134,8 +134,16 @@ QString KivoPairingModel::proximityText(const KivoSetupEngine::Sighting& sightin
 }
 
 QString KivoPairingModel::bluetoothLine() const {
+    if (engine_.bluetoothAdapterMissing()) {
+        // Asking to turn Bluetooth on would send the user looking for a switch that is not there.
+        return QStringLiteral("No Bluetooth adapter was found on this computer, so kivo cannot be heard here.");
+    }
     return engine_.bluetoothEnabled() ? QStringLiteral("Looking for your kivo...")
                                       : QStringLiteral("Turn on Bluetooth to look for your kivo.");
+}
+
+bool KivoPairingModel::isListening() const {
+    return !engine_.bluetoothAdapterMissing();
 }
 
 QString KivoPairingModel::existingKivosNotice() const {

@@ -58,6 +58,8 @@ public:
     // "Nearby", "In range", else "Looking…".
     static QString proximityText(const KivoSetupEngine::Sighting& sighting, Date now);
     QString bluetoothLine() const;
+    // Whether the page shows that it is still listening; not when nothing could ever be heard.
+    bool isListening() const;
     // The notice shown while nothing is heard and Kivos are paired already; empty when none is.
     QString existingKivosNotice() const;
 

@@ -87,6 +87,27 @@ TEST_F(KivoPairingTest, ListsHeardKivosNotPairedHereInTheOrderFirstHeard) {
     EXPECT_EQ(model_->existingKivosNotice(), QStringLiteral("You already have Kivo devices set up on this computer."));
 }
 
+TEST_F(KivoPairingTest, TheBluetoothLineSaysWhatTheUserCanDo) {
+    const struct {
+        const char* name;
+        bool enabled;
+        bool adapterMissing;
+        const char* line;
+        bool listening;
+    } cases[] = {
+        {"on", true, false, "Looking for your kivo...", true},
+        {"off", false, false, "Turn on Bluetooth to look for your kivo.", true},
+        {"no adapter", false, true, "No Bluetooth adapter was found on this computer, so kivo cannot be heard here.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.facts.bluetoothEnabled = c.enabled;
+        engine_.adapterMissing = c.adapterMissing;
+        EXPECT_EQ(model_->bluetoothLine(), QString::fromUtf8(c.line));
+        EXPECT_EQ(model_->isListening(), c.listening);
+    }
+}
+
 TEST_F(KivoPairingTest, ProximityFollowsSignalAndAge) {
     const Date now = Date::fromSecondsSince1970(1000);
     struct Case {

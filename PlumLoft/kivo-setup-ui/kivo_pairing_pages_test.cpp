@@ -69,6 +69,34 @@ TEST_F(KivoPairingPagesTest, WithNothingHeardThePageWaitsAndSaysHowToWakeAKivo) 
     EXPECT_EQ(dismissed_, 1);
 }
 
+// With no adapter nothing will ever be heard: the page says so and stops its spinner.
+TEST_F(KivoPairingPagesTest, WithoutABluetoothAdapterThePageSaysSoAndStopsWaiting) {
+    engine_.adapterMissing = true;
+    HeadlessHost& sheet = show(model(true), {});
+    EXPECT_TRUE(sheet.findText(QStringLiteral("No Bluetooth adapter was found on this computer, so kivo cannot be heard here.")));
+    EXPECT_FALSE(sheet
+                     .find(viewkit::testing::Query::predicate(QStringLiteral("spinner"),
+                                                              [](const Element& e) { return e.kind() == NodeKind::Progress; }))
+                     .exists());
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_no_adapter"));
+}
+
+// The sheet is worked from the keyboard alone: Tab walks its buttons with a ring drawn round the focused one, Space
+// presses it, and Escape answers the sheet's Cancel.
+TEST_F(KivoPairingPagesTest, TheKeyboardReachesEveryButtonAndEscapeCancels) {
+    HeadlessHost& sheet = show(model(true), {});
+    ASSERT_TRUE(sheet.pressKey(Key::Tab));
+    EXPECT_TRUE(sheet.findLabel(QStringLiteral("Buy kivo")).isFocused());
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_focus_ring"));
+    sheet.pressKey(Key::Space);
+    EXPECT_EQ(opened_.size(), 1u);
+    ASSERT_TRUE(sheet.pressKey(Key::Tab));
+    EXPECT_TRUE(sheet.findLabel(QStringLiteral("Cancel")).isFocused());
+    EXPECT_EQ(dismissed_, 0);
+    EXPECT_TRUE(sheet.pressKey(Key::Escape));
+    EXPECT_EQ(dismissed_, 1);
+}
+
 // "Buy kivo" opens the shop's page; without a shop host it is not offered, and the sheet says why.
 TEST_F(KivoPairingPagesTest, BuyKivoIsOfferedOnlyWhereAShopIsSet) {
     HeadlessHost& withShop = show(model(true), {});

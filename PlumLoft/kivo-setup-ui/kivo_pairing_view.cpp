@@ -153,7 +153,9 @@ View KivoPairingView::discoveryPage(Date now) {
                     .background(View(RoundedRectangle(10)).foregroundColor(theme().lightBackgroundColor.get())));
             items.push_back(Spacer());
         }
-        items.push_back(HStack({Spacer(), ProgressView().progressViewStyle(ProgressViewStyle::Circular), Spacer()}));
+        if (model.isListening()) {
+            items.push_back(HStack({Spacer(), ProgressView().progressViewStyle(ProgressViewStyle::Circular), Spacer()}));
+        }
         items.push_back(Spacer());
         items.push_back(Text(QStringLiteral("Not seeing it? Remember to pull the tab to activate your new kivo"))
                             .font(DSFont::regular14())
@@ -162,8 +164,9 @@ View KivoPairingView::discoveryPage(Date now) {
                             .frame({.maxWidth = kInfinity}));
         items.push_back(buyButton());
     }
-    items.push_back(HStack({Spacer(), textButton(QStringLiteral("Cancel"), theme().mainThemeDarkForegroundColor.get(),
-                                                 [&model] { model.cancelSheet(); })}));
+    items.push_back(HStack({Spacer(), textButton(QStringLiteral("Cancel"), theme().mainThemeDarkForegroundColor.get(), [&model] {
+                                          model.cancelSheet();
+                                      }).keyboardShortcut(KeyboardShortcut::cancelAction())}));
     return VStack(HorizontalAlignment::leading(), 12, std::move(items)).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
@@ -176,7 +179,8 @@ View KivoPairingView::calibrationPage() {
                    HStack({Spacer(), plainButton(Text(QStringLiteral("Cancel"))
                                                      .font(theme().regularMediumFont)
                                                      .foregroundColor(theme().mainThemeDarkForegroundColor.get()),
-                                                 [&model] { model.cancelCalibration(); })})})
+                                                 [&model] { model.cancelCalibration(); })
+                                         .keyboardShortcut(KeyboardShortcut::cancelAction())})})
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }
 
@@ -242,7 +246,8 @@ View KivoPairingView::joinPage() {
                                       [&model] { model.backToDiscovery(); }),
                            Spacer(),
                            textButton(QStringLiteral("Cancel"), theme().mainThemeDarkForegroundColor.get(),
-                                      [&model] { model.cancelSheet(); }),
+                                      [&model] { model.cancelSheet(); })
+                               .keyboardShortcut(KeyboardShortcut::cancelAction()),
                            join})})
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
 }

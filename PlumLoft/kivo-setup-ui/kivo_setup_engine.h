@@ -43,6 +43,7 @@ public:
     virtual void endPairingDiscovery() = 0;
     virtual std::map<QString, Sighting> sightings() const = 0;
     virtual bool bluetoothEnabled() const = 0;
+    virtual bool bluetoothAdapterMissing() const = 0;
     // The computer has a battery, so it moves with its user.
     virtual bool hasBattery() const = 0;
 

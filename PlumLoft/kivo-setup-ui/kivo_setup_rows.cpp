@@ -31,9 +31,12 @@ View sectionHeader(const QString& text) {
 }
 
 View plainButton(View label, std::function<void()> action, bool enabled) {
+    // Plain buttons draw no frame of their own, so they take keyboard focus explicitly: Tab reaches them and the
+    // focus ring shows which one Space or Return presses.
     return Button(std::move(label), std::move(action))
         .buttonStyle(buttonstyles::plain())
         .cursor(CursorShape::PointingHand)
+        .focusable()
         .disabled(!enabled);
 }
 

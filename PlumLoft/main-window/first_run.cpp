@@ -80,9 +80,20 @@ void FirstRunModel::toggleSite(const QString& site) {
     });
 }
 
+QString FirstRunModel::typedSiteMessage() const {
+    if (rejectedSite->isEmpty() || *rejectedSite != *newSite) {
+        return {};
+    }
+    return QStringLiteral("\u201C%1\u201D is not a website address. Type one like example.com.").arg(rejectedSite->trimmed());
+}
+
 void FirstRunModel::addTypedSite() {
     const std::optional<QString> site = normalizeSiteInput(*newSite);
     if (!site) {
+        // Blank text is simply nothing typed; anything else is said to be no website rather than dropped.
+        if (!newSite->trimmed().isEmpty()) {
+            rejectedSite.set(*newSite);
+        }
         return;
     }
     if (std::find(sites->begin(), sites->end(), *site) == sites->end()) {
@@ -93,6 +104,11 @@ void FirstRunModel::addTypedSite() {
 }
 
 void FirstRunModel::continueFromWebsites() {
+    if (!newSite->trimmed().isEmpty() && !normalizeSiteInput(*newSite)) {
+        // Going on would drop what the user typed without a word: stay and say why.
+        rejectedSite.set(*newSite);
+        return;
+    }
     std::vector<QString> list = pickedSites();
     if (const std::optional<QString> typed = normalizeSiteInput(*newSite);
         typed && std::find(list.begin(), list.end(), *typed) == list.end()) {

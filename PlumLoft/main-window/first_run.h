@@ -41,12 +41,16 @@ public:
     Published<std::vector<QString>> sites{this};
     Published<std::set<QString>> picked{this};
     Published<QString> newSite{this};
+    // The typed text last turned down as no website; its message shows until the text is changed.
+    Published<QString> rejectedSite{this};
     // The group that received the sites on an earlier Continue of this showing.
     std::optional<QUuid> groupId;
 
     // The picked chips in chip order.
     std::vector<QString> pickedSites() const;
     bool continueEnabled() const;
+    // Why the typed text was not added, or empty.
+    QString typedSiteMessage() const;
 
     void shown() const;
     void toggleSite(const QString& site);

@@ -117,9 +117,32 @@ TEST_F(FirstRunTest, TypedSitesAreNormalisedOrIgnored) {
     EXPECT_TRUE(model.picked->contains(QStringLiteral("twitch.tv")));
 
     model.newSite.set(QStringLiteral("not a site"));
+    EXPECT_TRUE(model.typedSiteMessage().isEmpty()) << "nothing is said before the text is offered";
     model.addTypedSite();
     EXPECT_EQ(*model.newSite, QStringLiteral("not a site"));
     EXPECT_EQ(model.sites->size(), 11u);
+    EXPECT_EQ(model.typedSiteMessage(),
+              QStringLiteral("\u201Cnot a site\u201D is not a website address. Type one like example.com."));
+    model.newSite.set(QStringLiteral("not a sit"));
+    EXPECT_TRUE(model.typedSiteMessage().isEmpty()) << "editing the text clears the message";
+    model.newSite.set(QStringLiteral("   "));
+    model.addTypedSite();
+    EXPECT_TRUE(model.typedSiteMessage().isEmpty()) << "blank is nothing typed";
+}
+
+// Continue does not drop typed text that is no website: the step stays, saying why, and nothing is saved.
+TEST_F(FirstRunTest, ContinueWithTypedTextThatIsNoWebsiteStaysAndSaysWhy) {
+    FirstRunModel& model = makeModel();
+    model.newSite.set(QStringLiteral("my site"));
+    ASSERT_TRUE(model.continueEnabled()) << "the preselected sites allow it";
+    model.continueFromWebsites();
+    EXPECT_EQ(*model.step, FirstRunModel::Step::websites);
+    EXPECT_TRUE(engine_->rizovOdurivInstances->empty());
+    EXPECT_FALSE(model.typedSiteMessage().isEmpty());
+
+    model.newSite.set(QString());
+    model.continueFromWebsites();
+    EXPECT_EQ(*model.step, FirstRunModel::Step::browsers);
 }
 
 TEST_F(FirstRunTest, TypedSiteAloneEnablesContinueAndIsSaved) {

@@ -76,19 +76,27 @@ View FirstRunView::websiteStep() {
                                          .overlay(View(Capsule().stroke(DSColor::bgTertiary(), 1)))
                                          .accessibilityLabel(QStringLiteral("Another website"))
                                          .onSubmit([model] { model->addTypedSite(); }));
-    return VStack(HorizontalAlignment::center(), 12,
-                  {Text(QStringLiteral("Pick websites to limit"))
-                       .font(SystemFont::stepTitle())
-                       .foregroundColor(DSColor::fgPrimary())
-                       .multilineTextAlignment(TextAlignment::Center),
-                   Text(QStringLiteral("You can add apps and change this later."))
-                       .font(DSFont::regular16())
-                       .lineSpacing(4)
-                       .foregroundColor(DSColor::fgSecondary())
-                       .multilineTextAlignment(TextAlignment::Center),
-                   CustomLayout(std::make_shared<SystemFlowLayout>(10, false), std::move(chips)).padding(edges::top, 28 - 12),
-                   field.padding(edges::top, 16 - 12)})
-        .frame({.width = 560});
+    Views items{Text(QStringLiteral("Pick websites to limit"))
+                    .font(SystemFont::stepTitle())
+                    .foregroundColor(DSColor::fgPrimary())
+                    .multilineTextAlignment(TextAlignment::Center),
+                Text(QStringLiteral("You can add apps and change this later."))
+                    .font(DSFont::regular16())
+                    .lineSpacing(4)
+                    .foregroundColor(DSColor::fgSecondary())
+                    .multilineTextAlignment(TextAlignment::Center),
+                CustomLayout(std::make_shared<SystemFlowLayout>(10, false), std::move(chips)).padding(edges::top, 28 - 12),
+                field.padding(edges::top, 16 - 12)};
+    if (const QString message = model->typedSiteMessage(); !message.isEmpty()) {
+        items.push_back(Text(message)
+                            .font(DSFont::regular14())
+                            .foregroundColor(DSColor::fgWarning())
+                            .multilineTextAlignment(TextAlignment::Center)
+                            .fixedSize(false, true)
+                            .frame({.width = 360})
+                            .accessibilityIdentifier(QStringLiteral("typedSiteMessage")));
+    }
+    return VStack(HorizontalAlignment::center(), 12, std::move(items)).frame({.width = 560});
 }
 
 View FirstRunView::browserStep() {

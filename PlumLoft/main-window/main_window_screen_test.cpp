@@ -55,6 +55,17 @@ TEST_F(MainWindowScreenTest, FirstRunTurnsTypedSitesIntoAGroupAndOpensTheWebsite
     expectGolden(QStringLiteral("websites_home"));
 }
 
+TEST_F(MainWindowScreenTest, FirstRunSaysWhenTypedTextIsNoWebsite) {
+    startWindow();
+    auto& host = mountRoot();
+    host.findLabel(QStringLiteral("Another website")).typeText(QStringLiteral("my news"));
+    host.pressKey(Key::Return);
+    EXPECT_TRUE(host.findText(QStringLiteral("\u201Cmy news\u201D is not a website address. Type one like example.com.")));
+    expectGolden(QStringLiteral("first_run_no_website"));
+    host.findLabel(QStringLiteral("Another website")).typeText(QStringLiteral(".com"));
+    EXPECT_FALSE(host.findId(QStringLiteral("typedSiteMessage")).exists());
+}
+
 TEST_F(MainWindowScreenTest, BackOnTheBrowserStepKeepsThePicks) {
     startWindow();
     auto& host = mountRoot();

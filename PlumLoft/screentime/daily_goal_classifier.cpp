@@ -15,6 +15,9 @@ DailyGoalClassifier DailyGoalClassifier::build(const DailyGoalSettings& settings
     if (!link) {
         return classifier;
     }
+    for (const QString& own : link->ownApplicationIds()) {
+        classifier.ownApps.insert(own);
+    }
     // Whether a group is enabled or active now does not matter: its items are what the user wants less of.
     for (const RizovOdurivInstance& group : link->groups()) {
         if (group.isAllowListMode()) {
@@ -34,7 +37,7 @@ DailyGoalClassifier DailyGoalClassifier::build(const DailyGoalSettings& settings
 
 DailyGoalCategory DailyGoalClassifier::category(const ScreenTimeItem& item) const {
     if (item.isApp()) {
-        if (productiveApps.count(item.text)) {
+        if (productiveApps.count(item.text) || ownApps.count(item.text)) {
             return DailyGoalCategory::productive;
         }
         return limitedApps.count(item.text) ? DailyGoalCategory::distracting : DailyGoalCategory::other;

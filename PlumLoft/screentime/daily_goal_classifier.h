@@ -27,6 +27,9 @@ struct DailyGoalClassifier {
     std::set<QString> limitedApps;
     // The block rules of those groups, group by group in list order.
     std::vector<MatchedSiteInfo> limitedRules;
+    // This program's own identifiers: time spent in it goes to setting limits, not to the day's use, so it is
+    // never counted against the goal.
+    std::set<QString> ownApps;
 
     // `link` may be null: no groups, so nothing is distracting.
     static DailyGoalClassifier build(const DailyGoalSettings& settings, const DailyGoalEngineLink* link);

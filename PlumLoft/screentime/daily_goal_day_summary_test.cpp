@@ -60,6 +60,8 @@ TEST_F(DailyGoalClassifierTest, ProductiveBeatsDistractingAndTheRestIsOther) {
         {ScreenTimeItem::app("com.valve.steam"), Category::distracting},
         {ScreenTimeItem::app("com.spotify.client"), Category::other},
         {ScreenTimeItem::app("org.gnome.Terminal"), Category::other},
+        // Time spent in PlumLoft itself never counts against the goal.
+        {ScreenTimeItem::app("com.quenbrook.plumloftapp"), Category::productive},
         {ScreenTimeItem::site("docs.test"), Category::productive},  // also matches a block rule
         {ScreenTimeItem::site("api.docs.test"), Category::productive},
         // Ends in the listed text but is another site: not productive, so the block rule takes it.

@@ -16,6 +16,8 @@ public:
 
     // The groups in display order.
     virtual const std::vector<RizovOdurivInstance>& groups() const = 0;
+    // The identifiers this program itself is recorded under.
+    virtual std::vector<QString> ownApplicationIds() const = 0;
 
     // Sent after every change of the group list.
     Signal<> groupsChanged;

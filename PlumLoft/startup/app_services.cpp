@@ -38,6 +38,7 @@ public:
         groupsChanged_ = engine_.rizovOdurivInstances.sink([this](const auto&) { groupsChanged.send(); });
     }
     const std::vector<RizovOdurivInstance>& groups() const override { return engine_.rizovOdurivInstances.get(); }
+    std::vector<QString> ownApplicationIds() const override { return RizovOdurivState::ownBundleIdentifiers(); }
 
 private:
     RizovOdurivState& engine_;

@@ -49,7 +49,7 @@ BluetoothDiscovery discoveryFromDeviceInfo(const QBluetoothDeviceInfo& info) {
 
 BluetoothState bluetoothStateFor(bool hasAdapter, bool poweredOn) {
     if (!hasAdapter) {
-        return BluetoothState::poweredOff;
+        return BluetoothState::noAdapter;
     }
     return poweredOn ? BluetoothState::poweredOn : BluetoothState::poweredOff;
 }

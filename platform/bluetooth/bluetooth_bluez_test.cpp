@@ -42,13 +42,13 @@ TEST(BlueZTranslationTest, AnRssiUpdateWithoutServiceDataIsAScanResponse) {
     EXPECT_FALSE(discovery.keys.contains(QStringLiteral("ServiceData")));
 }
 
-TEST(BlueZTranslationTest, NoAdapterIsPoweredOff) {
+TEST(BlueZTranslationTest, NoAdapterIsSaidAsSuchNotAsPoweredOff) {
     struct Case {
         bool adapter;
         bool powered;
         BluetoothState state;
     };
-    for (const Case& c : {Case{false, false, BluetoothState::poweredOff}, Case{false, true, BluetoothState::poweredOff},
+    for (const Case& c : {Case{false, false, BluetoothState::noAdapter}, Case{false, true, BluetoothState::noAdapter},
                           Case{true, false, BluetoothState::poweredOff}, Case{true, true, BluetoothState::poweredOn}}) {
         EXPECT_EQ(bluetoothStateFor(c.adapter, c.powered), c.state) << c.adapter << c.powered;
     }

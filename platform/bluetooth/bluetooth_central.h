@@ -12,8 +12,17 @@
 
 namespace plumloft {
 
-// The radio's state, with the codes the logs print.
-enum class BluetoothState : int { unknown = 0, resetting = 1, unsupported = 2, unauthorized = 3, poweredOff = 4, poweredOn = 5 };
+// The radio's state, with the codes the logs print. `noAdapter`: this computer has no Bluetooth adapter at all, so
+// there is nothing the user could switch on.
+enum class BluetoothState : int {
+    unknown = 0,
+    resetting = 1,
+    unsupported = 2,
+    unauthorized = 3,
+    poweredOff = 4,
+    poweredOn = 5,
+    noAdapter = 6
+};
 // Whether this program may use the radio, with the codes the logs print.
 enum class BluetoothAuthorization : int { notDetermined = 0, restricted = 1, denied = 2, allowedAlways = 3 };
 

@@ -17,6 +17,7 @@ std::optional<BluetoothState> stateFromText(const QString& text) {
         {"unknown", BluetoothState::unknown},         {"resetting", BluetoothState::resetting},
         {"unsupported", BluetoothState::unsupported}, {"unauthorized", BluetoothState::unauthorized},
         {"poweredOff", BluetoothState::poweredOff},   {"poweredOn", BluetoothState::poweredOn},
+        {"noAdapter", BluetoothState::noAdapter},
     };
     for (const auto& [name, state] : kStates) {
         if (text == QLatin1String(name)) {

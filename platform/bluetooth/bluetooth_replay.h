@@ -29,7 +29,7 @@ struct BluetoothRecording {
 };
 
 // Reads a recording: JSON Lines, one object per line, blank lines and lines starting with "#" skipped.
-//   {"at": 0, "state": "poweredOn"}           the radio's state ("poweredOff", "resetting", "unsupported", ...)
+//   {"at": 0, "state": "poweredOn"}           the radio's state ("poweredOff", "noAdapter", "resetting", ...)
 //   {"at": 0.5, "peripheral": "C0:FF:EE:00:00:01", "rssi": -60, "serviceData": {"FEAA": "<hex bytes>"}}
 //   {"at": 0.6, "peripheral": "C0:FF:EE:00:00:01", "rssi": -61}      a report without service data
 //   {"loop": 1}                               start over one second after the last event (states play once)

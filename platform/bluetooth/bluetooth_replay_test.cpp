@@ -26,6 +26,14 @@ TEST(BluetoothRecordingTest, ParsesStatesDiscoveriesAndLoops) {
     EXPECT_EQ(recording->loopAfter, 2);
 }
 
+// A recording can stand for a computer without an adapter, so the screens that say so can be shown on any machine.
+TEST(BluetoothRecordingTest, ARadioWithoutAnAdapterCanBeRecorded) {
+    const auto recording = parseBluetoothRecording(R"({"at": 0, "state": "noAdapter"})");
+    ASSERT_TRUE(recording);
+    ASSERT_EQ(recording->events.size(), 1u);
+    EXPECT_EQ(recording->events[0].state, BluetoothState::noAdapter);
+}
+
 TEST(BluetoothRecordingTest, ABadLineIsNamed) {
     const char* bad[] = {
         "{\"at\": 1, \"rssi\": -60}",

@@ -41,8 +41,10 @@ public:
     void endPairingDiscovery() override { discovering = false; }
     std::map<QString, Sighting> sightings() const override { return heard; }
     bool bluetoothEnabled() const override { return facts.bluetoothEnabled; }
+    bool bluetoothAdapterMissing() const override { return adapterMissing; }
     bool hasBattery() const override { return battery; }
 
+    bool adapterMissing = false;
     std::vector<Kivo> paired;
     std::vector<Kivo> pairedRecords;
     int updates = 0;

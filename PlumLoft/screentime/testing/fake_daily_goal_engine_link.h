@@ -10,6 +10,7 @@ namespace plumloft::testing {
 class FakeDailyGoalEngineLink final : public DailyGoalEngineLink {
 public:
     const std::vector<RizovOdurivInstance>& groups() const override { return groups_; }
+    std::vector<QString> ownApplicationIds() const override { return {QStringLiteral("com.quenbrook.plumloftapp")}; }
 
     // Replaces the list and tells the subscribers, as the engine does after each change.
     void setGroups(std::vector<RizovOdurivInstance> groups) {
