@@ -290,7 +290,7 @@ TEST_F(BrowserBridgeEndToEndTest, AnImpostorOnThePortGetsNoAddressAndGivesNoVerd
         << location().toStdString();
     // The page was asked about on a connection the extension tried; it tries again after a failed proof, and the
     // page is asked about once more when one connects. Three refusals leave it time to have sent what it would.
-    ASSERT_TRUE(eventually([&] { return impostor.refused() >= 3; }, 90000)) << "the extension did not try the port again";
+    EXPECT_TRUE(eventually([&] { return impostor.refused() >= 3; }, 90000)) << "the extension did not give up on the impostor";
     for (const std::string& text : impostor.received()) {
         const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
         EXPECT_EQ(message.value(QStringLiteral("type")).toString(), QStringLiteral("hello")) << text;
