@@ -23,7 +23,6 @@
 #include "PlumLoft/browser/site_blocker_engine.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/browser/websocket_server.h"
-#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "bench/bench_main.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
@@ -250,9 +249,7 @@ void BM_ExtensionAnswerAmidPageBurst(benchmark::State& state) {
     const int perPage = burst / kPageConnections;
     auto& server = servers().server;
     const uint16_t port = *server.port();
-    testing::WebSocketTestClient::Options extensionOrigin;
-    extensionOrigin.origin = std::string("chrome-extension://") + BrowserSocketOrigin::bridgeExtensionID;
-    auto extension = testing::WebSocketTestClient::connect(port, extensionOrigin);
+    auto extension = testing::WebSocketTestClient::connectAsExtension(port);
     testing::WebSocketTestClient::Options pageOrigin;
     pageOrigin.origin = "null";
     std::vector<std::unique_ptr<testing::WebSocketTestClient>> pages;

@@ -11,6 +11,12 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <mutex>
+#include <thread>
 
 #include "PlumLoft/blocking/testing/dev_tools_browser.h"
 #include "PlumLoft/model/group_list_document.h"
@@ -20,8 +26,9 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
+#include "platform/native-messaging/bridge_handshake.h"
+#include "platform/native-messaging/bridge_secret.h"
 #include "platform/native-messaging/extension_presence.h"
-#include "platform/native-messaging/native_host_manifest.h"
 #include "platform/network/testing/headless_chromium.h"
 #include "platform/network/testing/loopback_http_server.h"
 #include "tools/desktop_test_support.h"
@@ -56,6 +63,100 @@ QString blockPagePrefix() {
            QStringLiteral("/block.html?targetURL=");
 }
 
+// Another program on the product port, as another user's PlumLoft (or anything else) could hold it: it answers the
+// extension's hello with a challenge it cannot prove, and tries a verdict and a request of the bridge on it anyway.
+// It keeps every text the extension sends it.
+class ImpostorServer {
+public:
+    explicit ImpostorServer(uint16_t port) : acceptor_(context_) {
+        namespace net = boost::asio;
+        boost::beast::error_code ec;
+        const net::ip::tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), port);
+        acceptor_.open(endpoint.protocol(), ec);
+        acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+        if (!ec) {
+            acceptor_.bind(endpoint, ec);
+        }
+        if (!ec) {
+            acceptor_.listen(net::socket_base::max_listen_connections, ec);
+        }
+        listening_ = !ec;
+        if (listening_) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    ~ImpostorServer() {
+        stopping_ = true;
+        boost::beast::error_code ignored;
+        acceptor_.close(ignored);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    bool listening() const { return listening_; }
+    std::vector<std::string> received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+    // Connections whose peer gave up on it after the challenge.
+    int refused() const { return refused_.load(); }
+
+private:
+    // One connection at a time: the extension opens one after another.
+    void run() {
+        namespace websocket = boost::beast::websocket;
+        while (!stopping_) {
+            boost::beast::error_code ec;
+            boost::asio::ip::tcp::socket socket(context_);
+            acceptor_.accept(socket, ec);
+            if (ec) {
+                return;
+            }
+            websocket::stream<boost::asio::ip::tcp::socket> ws(std::move(socket));
+            ws.accept(ec);
+            bool challenged = false;
+            while (!ec && !stopping_) {
+                boost::beast::flat_buffer buffer;
+                ws.read(buffer, ec);
+                if (ec) {
+                    break;
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    received_.push_back(boost::beast::buffers_to_string(buffer.data()));
+                }
+                if (!challenged) {
+                    challenged = true;
+                    const std::string challenge = R"({"type":"challenge","serverNonce":")" +
+                                                  BridgeHandshake::freshNonce().toHex().toStdString() + R"(","serverProof":")" +
+                                                  BridgeHandshake::freshNonce().toHex().toStdString() + R"("})";
+                    for (const std::string& text :
+                         {challenge, std::string(R"({"type":"verified"})"),
+                          std::string(
+                              R"({"activePause":true,"blocked":true,"name":"Impostor","url":"http://news.example/today"})"),
+                          std::string(R"({"bridgeRequest":{"id":1,"operation":"readFrontTab","arguments":{}}})")}) {
+                        ws.text(true);
+                        ws.write(boost::asio::buffer(text), ec);
+                    }
+                }
+            }
+            if (challenged) {
+                ++refused_;
+            }
+        }
+    }
+
+    boost::asio::io_context context_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    bool listening_ = false;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> refused_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> received_;
+    std::thread thread_;
+};
+
 class BrowserBridgeEndToEndTest : public testing::DesktopTest {
 protected:
     // The extension reaches the application on the product's port only.
@@ -69,12 +170,12 @@ protected:
                                                    siteGroup(QStringLiteral("Apps"), QStringLiteral("/blocked"), 2)});
         ASSERT_TRUE(sharedDefaults().synchronize());
 
-        // The extension is loaded from a copy: the build tree's folder also holds CMake's files.
-        const QString source = testing::binaryDir() + QStringLiteral("/Resources/PlumLoftFirefoxExtension");
-        for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
-            ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file),
-                                    extension_.path() + QLatin1Char('/') + QLatin1String(file)))
-                << file;
+        // Firefox loads the extension from a copy: the build tree's folder also holds CMake's files.
+        const QDir source(extensionSource());
+        for (const QString& file : source.entryList(
+                 {QStringLiteral("*.js"), QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.json")},
+                 QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(source.filePath(file), extension_.path() + QLatin1Char('/') + file)) << file.toStdString();
         }
         DesktopTest::SetUp();
     }
@@ -107,23 +208,19 @@ protected:
             << "the start's sheet is not drawn";
     }
 
+    static QString extensionSource() { return testing::binaryDir() + QStringLiteral("/Resources/PlumLoftFirefoxExtension"); }
+
     void startBrowser(const QString& url) {
         browser_ = std::make_unique<DevToolsBrowser>();
-        // The browser finds this build's native host in its user-data folder, as a user's Chromium finds the one
-        // the app registers in ~/.config/chromium.
-        const QString hosts = browser_->profilePath() + QStringLiteral("/NativeMessagingHosts");
-        ASSERT_TRUE(QDir().mkpath(hosts));
-        ASSERT_TRUE(
-            testing::writeFile(hosts + QStringLiteral("/app.plumloft.bridge.json"),
-                               NativeHostManifest::manifest(NativeHostManifest::Family::chromium,
-                                                            testing::binaryDir() + QStringLiteral("/bin/plumloft-native-host"),
-                                                            {QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID)})));
+        const QStringList extension =
+            browser_->bridgeExtension(extensionSource(), testing::binaryDir() + QStringLiteral("/bin/plumloft-native-host"));
+        ASSERT_FALSE(extension.isEmpty()) << browser_->error().toStdString();
         browser_->showOnDisplay(desktop().session().environment());
-        ASSERT_TRUE(browser_->start(url, {QStringLiteral("--load-extension=") + extension_.path(),
-                                          QStringLiteral("--disable-extensions-except=") + extension_.path(),
-                                          QStringLiteral("--host-resolver-rules=MAP *.example 127.0.0.1:%1").arg(site_.port()),
-                                          QStringLiteral("--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable"),
-                                          QStringLiteral("--window-size=900,700")}))
+        ASSERT_TRUE(browser_->start(
+            url, extension + QStringList{QStringLiteral("--host-resolver-rules=MAP *.example 127.0.0.1:%1").arg(site_.port()),
+                                         QStringLiteral("--disable-features=HttpsUpgrades,"
+                                                        "HttpsFirstBalancedModeAutoEnable"),
+                                         QStringLiteral("--window-size=900,700")}))
             << browser_->error().toStdString();
     }
 
@@ -172,11 +269,34 @@ TEST_F(BrowserBridgeEndToEndTest, TheBrowserRunsTheNativeHostWhileTheExtensionIs
         << desktop().output().constData();
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0].browser, QStringLiteral("chromium"));
-    EXPECT_EQ(live[0].extensionVersion, QStringLiteral("1.0.0"));
+    EXPECT_EQ(live[0].extensionVersion, QStringLiteral("1.1.0"));
+    EXPECT_TRUE(live[0].handshake);
 
     // The browser gone, the host ends and the record with it: nothing says the extension runs now.
     browser_.reset();
     EXPECT_TRUE(eventually([&] { return ExtensionPresenceRecords::readLive(records).empty(); }, 30000));
+}
+
+// Something other than this user's PlumLoft holds the port: the extension proves nothing to it, tells it no
+// address, and takes no verdict or request from it.
+TEST_F(BrowserBridgeEndToEndTest, AnImpostorOnThePortGetsNoAddressAndGivesNoVerdict) {
+    // The user's own PlumLoft has run before: the extension holds the real secret, which the impostor lacks.
+    ASSERT_TRUE(BridgeSecret::ensure(desktop().home().configHome() + QStringLiteral("/PlumLoft/bridge-secret")));
+    ImpostorServer impostor(53412);
+    ASSERT_TRUE(impostor.listening()) << "the product port is taken";
+    startBrowser(QStringLiteral("http://social.example/feed"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitForLocation(QStringLiteral("location.href === 'http://social.example/feed'"), 20))
+        << location().toStdString();
+    // The page was asked about on a connection the extension tried; it tries again after a failed proof, and the
+    // page is asked about once more when one connects. Three refusals leave it time to have sent what it would.
+    EXPECT_TRUE(eventually([&] { return impostor.refused() >= 3; }, 90000)) << "the extension did not give up on the impostor";
+    for (const std::string& text : impostor.received()) {
+        const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+        EXPECT_EQ(message.value(QStringLiteral("type")).toString(), QStringLiteral("hello")) << text;
+        EXPECT_EQ(text.find("example"), std::string::npos) << "an address went to the impostor: " << text;
+    }
+    EXPECT_EQ(location(), QStringLiteral("http://social.example/feed")) << "the impostor's verdict was taken";
 }
 
 TEST_F(BrowserBridgeEndToEndTest, TheExtensionBlocksThroughTheAppAndReportsTheFrontTab) {

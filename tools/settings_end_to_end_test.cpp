@@ -110,18 +110,13 @@ TEST_F(SettingsEndToEndTest, TrayPopoverSettingsWindowBehindThePasscodeAndTheCon
     if (testing::HeadlessChromium::binary().isEmpty()) {
         GTEST_SKIP() << "chromium is not installed (install it with tools/install-deps)";
     }
-    QTemporaryDir extension;
-    const QString source = testing::binaryDir() + QStringLiteral("/Resources/PlumLoftFirefoxExtension");
-    for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
-        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file),
-                                extension.path() + QLatin1Char('/') + QLatin1String(file)))
-            << file;
-    }
     browser_ = std::make_unique<DevToolsBrowser>();
+    const QStringList extension =
+        browser_->bridgeExtension(testing::binaryDir() + QStringLiteral("/Resources/PlumLoftFirefoxExtension"),
+                                  testing::binaryDir() + QStringLiteral("/bin/plumloft-native-host"));
+    ASSERT_FALSE(extension.isEmpty()) << browser_->error().toStdString();
     browser_->showOnDisplay(desktop.session().environment());
-    ASSERT_TRUE(browser_->start(QStringLiteral("about:blank"), {QStringLiteral("--load-extension=") + extension.path(),
-                                                                QStringLiteral("--disable-extensions-except=") + extension.path(),
-                                                                QStringLiteral("--window-size=700,500")}))
+    ASSERT_TRUE(browser_->start(QStringLiteral("about:blank"), extension + QStringList{QStringLiteral("--window-size=700,500")}))
         << browser_->error().toStdString();
     ASSERT_TRUE(desktop.waitForLog("(extension)")) << "the extension did not connect";
 

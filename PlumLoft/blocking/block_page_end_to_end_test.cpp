@@ -316,17 +316,13 @@ TEST_F(BlockPageEndToEndTest, TheExtensionSendsBlockedNavigationsAndRefreshedTab
     if (port_ != WebSocketServer::kProductPort) {
         GTEST_SKIP() << "port 53412 is taken; the extension only talks to the product's port";
     }
-    // The extension is loaded from a copy: the build tree's folder also holds CMake's files.
-    QTemporaryDir extension;
-    const QString source = *locations::resourcesDirectory() + QStringLiteral("/PlumLoftFirefoxExtension");
-    for (const char* file : {"manifest.json", "background.js", "block.html", "block.js", "block.css"}) {
-        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + QLatin1String(file),
-                                extension.path() + QLatin1Char('/') + QLatin1String(file)));
-    }
+    // The extension proves the secret with this build's native host, beside the build tree's Resources.
     DevToolsBrowser browser;
-    ASSERT_TRUE(browser.start(QStringLiteral("about:blank"), {QStringLiteral("--load-extension=") + extension.path(),
-                                                              QStringLiteral("--disable-extensions-except=") + extension.path()}))
-        << browser.error().toStdString();
+    const QStringList extension =
+        browser.bridgeExtension(*locations::resourcesDirectory() + QStringLiteral("/PlumLoftFirefoxExtension"),
+                                *locations::resourcesDirectory() + QStringLiteral("/../bin/plumloft-native-host"));
+    ASSERT_FALSE(extension.isEmpty()) << browser.error().toStdString();
+    ASSERT_TRUE(browser.start(QStringLiteral("about:blank"), extension)) << browser.error().toStdString();
     // Wait for the extension's worker before navigating.
     const QString workerUrl = QStringLiteral("chrome-extension://") +
                               QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) + QStringLiteral("/background.js");

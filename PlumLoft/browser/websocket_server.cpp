@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/bind_executor.hpp>
@@ -35,6 +37,8 @@
 #include "platform/browser-bridge/extension_browser_scripting.h"
 #include "platform/foundation/serial_queue.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/native-messaging/bridge_handshake.h"
+#include "platform/native-messaging/bridge_secret.h"
 
 namespace plumloft {
 namespace {
@@ -185,9 +189,25 @@ struct WebSocketServer::Impl {
     // 127.0.0.1 could talk to it.
     bool isHostAllowed(std::string_view host) const;
 
+    // The secret the extension's connections must prove, read for each one so that a secret made afresh is
+    // taken at once; none refuses them all.
+    // Connections upgrade on several threads: one makes a missing secret, the others read that one.
+    std::optional<QByteArray> bridgeSecret() {
+        std::lock_guard lock(secretMutex);
+        return BridgeSecret::ensure(BridgeSecret::defaultPath());
+    }
+    // One step of a connection's handshake; the replay guard is shared by every connection.
+    std::optional<QJsonObject> handshakeStep(ServerHandshake& handshake, const QJsonObject& message) {
+        std::lock_guard lock(replayMutex);
+        return handshake.receive(message);
+    }
+
     const uint16_t requestedPort;
     const size_t maxConnections;
     WebSocketMessageHandler handler;
+    std::mutex secretMutex;
+    std::mutex replayMutex;
+    HandshakeReplayGuard replays;
     FirefoxExtensionOrigins firefoxOrigins{QString::fromLatin1(BrowserSocketOrigin::bridgeGeckoID)};
     // Before the context: its sessions leave this list when they end.
     std::mutex trackedMutex;
@@ -243,7 +263,8 @@ public:
 
     uint64_t id() const { return id_; }
     bool upgraded() const { return upgraded_.load(); }
-    // Its origin is the bridge extension's: it is answered first and does not make room for pages.
+    // The bridge extension, proven: it is answered first and does not make room for pages. A program that only
+    // claims the extension's origin gets neither.
     bool extension() const { return extension_.load(); }
     bool bridge() const { return bridge_; }
     // Steady-clock ticks of the upgrade or the last message received.
@@ -359,8 +380,7 @@ private:
             respond(http::status::forbidden, "Forbidden\n");
             return;
         }
-        extension_ = server_.isBridgeOrigin(origin);
-        bridge_ = server_.handler.bridge() && extension_;
+        bridgeOrigin_ = server_.isBridgeOrigin(origin);
         if (!websocket::is_upgrade(request)) {
             respond(http::status::upgrade_required, "WebSocket upgrade required\n");
             return;
@@ -395,6 +415,49 @@ private:
         }
         open_ = true;
         upgraded_ = true;
+        if (!bridgeOrigin_) {
+            // A page (the app's block page is a file, origin "null") holds no secret and proves nothing. It is
+            // answered about the addresses it asks about itself and hears the two broadcasts, which carry none:
+            // it never gets another page's address, nor a request of the bridge.
+            server_.addSession(shared_from_this());
+            ConsoleTrace::write(QStringLiteral("WebSocket connected: ") + description_);
+            read();
+            return;
+        }
+        // The extension's origin is only a claim any local program can make: until the connection proves the
+        // secret, its messages go to the handshake and nothing else, and nothing is sent to it but the challenge.
+        const auto secret = server_.bridgeSecret();
+        if (!secret) {
+            refuseHandshake(QStringLiteral("there is no bridge secret to prove"));
+            return;
+        }
+        handshake_.emplace(*secret, server_.replays);
+        read();
+    }
+
+    void refuseHandshake(const QString& why) {
+        const QString message = QStringLiteral("🚫 [WebSocket] Refused the extension's handshake (%1): %2").arg(description_, why);
+        ConsoleTrace::write(message);
+        log(LogCategory::APP, message);
+        close();
+    }
+
+    void onHandshakeMessage(const QByteArray& text) {
+        const QJsonDocument document = QJsonDocument::fromJson(text);
+        const auto reply = server_.handshakeStep(*handshake_, document.isObject() ? document.object() : QJsonObject());
+        if (handshake_->state() == ServerHandshake::State::refused) {
+            refuseHandshake(handshake_->refusal());
+            return;
+        }
+        if (reply) {
+            send(std::make_shared<const std::string>(QJsonDocument(*reply).toJson(QJsonDocument::Compact).toStdString()));
+        }
+        if (!handshake_->verified()) {
+            return;
+        }
+        verified_ = true;
+        extension_ = true;
+        bridge_ = server_.handler.bridge() != nullptr;
         server_.addSession(shared_from_this());
         if (bridge_) {
             std::weak_ptr<Session> weak = shared_from_this();
@@ -404,9 +467,7 @@ private:
                 }
             });
         }
-        ConsoleTrace::write(QStringLiteral("WebSocket connected: ") + description_ +
-                            (bridge_ ? QStringLiteral(" (extension)") : QString()));
-        read();
+        ConsoleTrace::write(QStringLiteral("WebSocket connected: ") + description_ + QStringLiteral(" (extension)"));
     }
 
     void read() {
@@ -429,6 +490,13 @@ private:
             const auto data = buffer_.cdata();
             const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
             buffer_.consume(buffer_.size());
+            if (handshake_ && !verified_) {
+                onHandshakeMessage(text);
+                if (!closed_) {
+                    read();
+                }
+                return;
+            }
             if (!server_.enqueue(shared_from_this(), text)) {
                 return;
             }
@@ -484,7 +552,9 @@ private:
                 self->server_.handler.bridge()->connectionClosed(self->id_);
             }
         });
-        server_.removeSession(shared_from_this());
+        if (!bridgeOrigin_ || verified_) {
+            server_.removeSession(shared_from_this());
+        }
         ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
     }
 
@@ -501,7 +571,11 @@ private:
     bool closed_ = false;
     // A frame is being written; the others wait in `outbox_`.
     bool writing_ = false;
-    // The bridge extension's connection, served by the browser bridge; set before the upgrade.
+    // Its origin is the bridge extension's: it must prove the secret before it is served. Set before the upgrade.
+    bool bridgeOrigin_ = false;
+    std::optional<ServerHandshake> handshake_;
+    bool verified_ = false;
+    // The proven extension's connection, served by the browser bridge.
     bool bridge_ = false;
     std::atomic<bool> extension_{false};
     std::atomic<bool> upgraded_{false};

@@ -24,8 +24,12 @@ class SiteBlockerEngine;
 // rebinding. A message larger than 64 KiB closes its connection. The server runs on threads of its own; the
 // list of connected sessions is only touched on the serial queue "com.plumloft.websocket.sessions".
 //
-// Connections of the bridge extension (its fixed Chromium origin, or its Firefox installation) are handed to the
-// browser bridge as well; the bridge's messages are taken from those connections only.
+// A connection with the bridge extension's origin (its fixed Chromium origin, or its Firefox installation) must
+// first prove the user's bridge secret (ServerHandshake); until it has, it is sent nothing but the challenge and
+// its messages reach neither the handler nor the browser bridge, and a wrong, replayed or missing proof closes it.
+// Proven, it is handed to the browser bridge as well; the bridge's messages are taken from those connections only.
+// Other allowed origins (the app's block page file, origin "null") hold no secret: they are answered about what
+// they ask themselves and hear the broadcasts, never a bridge request or another page's address.
 //
 // Any local program can connect, so connections it holds must not shut the browsers out. At most a number of
 // connections is kept; each new one beyond that closes the one that has waited longest without upgrading (a

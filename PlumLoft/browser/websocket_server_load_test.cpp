@@ -9,7 +9,6 @@
 #include "PlumLoft/browser/testing/fake_site_blocker_engine.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 #include "PlumLoft/browser/websocket_server.h"
-#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
@@ -18,8 +17,6 @@ namespace plumloft {
 namespace {
 
 using testing::WebSocketTestClient;
-
-const std::string kBridgeOrigin = std::string("chrome-extension://") + BrowserSocketOrigin::bridgeExtensionID;
 
 std::string getConfig(const std::string& url) {
     return R"({"type":"getConfig","url":")" + url + R"("})";
@@ -49,14 +46,17 @@ TEST(WebSocketServerFloodTest, AClientThatStopsReadingIsClosedAndTheServerServes
     const std::string request = getConfig("https://a.example/");
     constexpr int kRounds = 5;
     constexpr int kMostFrames = 200000;
-    for (const char* origin : {"null", kBridgeOrigin.c_str()}) {
-        SCOPED_TRACE(origin);
+    for (const bool extension : {false, true}) {
+        SCOPED_TRACE(extension ? "the extension" : "a page");
         for (int round = 0; round < kRounds; ++round) {
             WebSocketTestClient::Options options;
-            options.origin = origin;
             options.receiveBufferBytes = 4096;
-            auto connection = WebSocketTestClient::connect(port, options);
-            ASSERT_EQ(connection.status, 101) << round;
+            if (!extension) {
+                options.origin = "null";
+            }
+            auto connection =
+                extension ? WebSocketTestClient::connectAsExtension(port, options) : WebSocketTestClient::connect(port, options);
+            ASSERT_TRUE(connection.client) << round;
             int sent = 0;
             while (sent < kMostFrames && connection.client->sendText(request)) {
                 ++sent;
@@ -123,10 +123,8 @@ TEST(WebSocketServerFloodTest, TheExtensionIsAnsweredBeforeABurstOfPages) {
         ~LetGo() { engine.letGo(); }
     } letGo{engine};
     const uint16_t port = *server.port();
-    WebSocketTestClient::Options extensionOrigin;
-    extensionOrigin.origin = kBridgeOrigin;
-    auto extension = WebSocketTestClient::connect(port, extensionOrigin);
-    ASSERT_EQ(extension.status, 101);
+    auto extension = WebSocketTestClient::connectAsExtension(port);
+    ASSERT_TRUE(extension.client) << extension.status;
 
     constexpr int kPages = 30;
     constexpr int kRequestsEach = 5;

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <algorithm>
 #include <future>
@@ -15,10 +17,13 @@
 
 #include "PlumLoft/browser/testing/fake_site_blocker_engine.h"
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/manual_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/foundation/text_logger.h"
+#include "platform/native-messaging/bridge_handshake.h"
+#include "platform/native-messaging/bridge_secret.h"
 
 namespace plumloft {
 namespace {
@@ -105,6 +110,82 @@ TEST_F(WebSocketServerTest, DisconnectedPagesLeaveTheSessionList) {
     waitForSessions(1);
     server_.broadcastRefreshConfig();
     EXPECT_EQ(second.client->receive(), std::string(R"({"shouldRefreshConfig":true})"));
+}
+
+WebSocketTestClient::Options extensionOrigin() {
+    WebSocketTestClient::Options options;
+    options.origin = std::string("chrome-extension://") + BrowserSocketOrigin::bridgeExtensionID;
+    return options;
+}
+
+std::string compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonObject parsed(const std::optional<std::string>& text) {
+    return text ? QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object() : QJsonObject();
+}
+
+// A connection that claims the extension's origin is only an extension once it proves the user's secret. Before
+// that it hears nothing but the challenge (no verdict, no broadcast), and whatever is not the next step of a sound
+// handshake closes it: an extension that speaks none, a wrong secret, a recorded handshake played back.
+TEST_F(WebSocketServerTest, TheExtensionsOriginIsServedOnlyOnceItProvesTheSecret) {
+    const QByteArray secret = *BridgeSecret::ensure(BridgeSecret::defaultPath());
+    // A handshake of an earlier connection, as someone listening on the loopback could have recorded it.
+    const QByteArray recordedNonce = BridgeHandshake::freshNonce();
+    std::string recordedHello;
+    std::string recordedProof;
+    {
+        ClientHandshake earlier(secret, recordedNonce);
+        auto connection = WebSocketTestClient::connect(port_, extensionOrigin());
+        ASSERT_TRUE(connection.client);
+        recordedHello = compact(earlier.hello());
+        ASSERT_TRUE(connection.client->sendText(recordedHello));
+        const auto proof = earlier.answer(parsed(connection.client->receive()));
+        ASSERT_TRUE(proof) << "the server did not prove the secret";
+        recordedProof = compact(*proof);
+        ASSERT_TRUE(connection.client->sendText(recordedProof));
+        ASSERT_EQ(connection.client->receive(), std::string(R"({"type":"verified"})"));
+        ASSERT_TRUE(connection.client->sendText(R"({"type":"getConfig","url":"https://a.example/"})"));
+        EXPECT_EQ(connection.client->receive(), std::string(R"({"isAccessible":true,"url":"https://a.example/"})"));
+    }
+    waitForSessions(0);
+
+    struct Case {
+        const char* name;
+        // What the peer sends, in turn; "" is a hello of its own with a fresh nonce.
+        std::vector<std::string> sent;
+        // It is sent a challenge (the server answers a sound hello), and only that.
+        bool challenged;
+        const char* refusal;
+    };
+    const std::string getConfig = R"({"type":"getConfig","url":"https://b.example/"})";
+    const std::string wrongProof = compact({{"type", "proof"}, {"clientProof", QString(64, QLatin1Char('0'))}});
+    const Case cases[] = {
+        {"an extension that speaks no handshake", {getConfig}, false, "the first message is not a hello"},
+        {"a hello without a nonce", {R"({"type":"hello"})"}, false, "the hello carries no valid nonce"},
+        {"a request in place of the proof", {"", getConfig}, true, "the extension's proof is wrong"},
+        {"a proof without the secret", {"", wrongProof}, true, "the extension's proof is wrong"},
+        {"a recorded handshake played back", {recordedHello, recordedProof}, false, "the hello repeats an earlier nonce"},
+        {"a recorded proof to a new challenge", {"", recordedProof}, true, "the extension's proof is wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto connection = WebSocketTestClient::connect(port_, extensionOrigin());
+        ASSERT_TRUE(connection.client);
+        ClientHandshake own(secret);
+        for (const std::string& message : c.sent) {
+            ASSERT_TRUE(connection.client->sendText(message.empty() ? compact(own.hello()) : message));
+        }
+        server_.broadcastRefreshConfig();
+        if (c.challenged) {
+            EXPECT_EQ(parsed(connection.client->receive()).value(QStringLiteral("type")).toString(), QStringLiteral("challenge"));
+        }
+        EXPECT_TRUE(connection.client->waitForClose()) << "the connection was not closed";
+        EXPECT_EQ(server_.sessionCount(), 0u) << "an unproven connection hears the broadcasts";
+        EXPECT_TRUE(home_.readLog().contains("Refused the extension's handshake"));
+        EXPECT_TRUE(home_.readLog().contains(c.refusal));
+    }
 }
 
 TEST_F(WebSocketServerTest, StoppingClosesConnections) {
@@ -198,10 +279,8 @@ TEST(WebSocketServerLimitsTest, HeldConnectionsDoNotKeepTheExtensionOut) {
             idle.push_back(std::move(connection.client));
         }
 
-        WebSocketTestClient::Options extension;
-        extension.origin = std::string("chrome-extension://") + "jpiahoepcepnapippjdfngjchjocaaig";
-        auto connection = WebSocketTestClient::connect(port, extension);
-        ASSERT_EQ(connection.status, 101);
+        auto connection = WebSocketTestClient::connectAsExtension(port);
+        ASSERT_TRUE(connection.client) << connection.status;
         ASSERT_TRUE(connection.client->sendText(R"({"type":"getConfig","url":"https://a.example/"})"));
         EXPECT_EQ(connection.client->receive(), std::string(R"({"isAccessible":true,"url":"https://a.example/"})"));
         const auto served = std::chrono::steady_clock::now() - holdingSince;
@@ -281,10 +360,8 @@ TEST(WebSocketServerLimitsTest, PagesDoNotPushTheExtensionOut) {
         WebSocketServer server(0, center, kLimit);
         ASSERT_TRUE(server.start());
         const uint16_t port = *server.port();
-        WebSocketTestClient::Options extensionOrigin;
-        extensionOrigin.origin = std::string("chrome-extension://") + "jpiahoepcepnapippjdfngjchjocaaig";
-        auto extension = WebSocketTestClient::connect(port, extensionOrigin);
-        ASSERT_EQ(extension.status, 101);
+        auto extension = WebSocketTestClient::connectAsExtension(port);
+        ASSERT_TRUE(extension.client) << extension.status;
         const std::string request = R"({"type":"getConfig","url":"https://a.example/"})";
         WebSocketTestClient::Options pageOrigin;
         pageOrigin.origin = "null";

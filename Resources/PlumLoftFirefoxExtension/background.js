@@ -7,6 +7,11 @@
 //   close the block page's tab).
 'use strict';
 
+// Chromium runs this file as a service worker, which loads the handshake itself; Firefox lists both in the manifest.
+if (typeof importScripts === 'function') {
+  importScripts('handshake.js');
+}
+
 const api = typeof browser !== 'undefined' ? browser : chrome;
 const SOCKET_URL = 'ws://127.0.0.1:53412/websocket';
 const BLOCK_PAGE = api.runtime.getURL('block.html');
@@ -54,6 +59,16 @@ function byteLength(text) {
 
 // --- The connection ---
 
+// What the popup tells the user: "verified" (connected to PlumLoft, which proved itself), "unverified" (whatever
+// holds PlumLoft's port did not prove it is this user's PlumLoft) or "unreachable" (nothing there).
+let bridgeState = null;
+function setBridgeState(state) {
+  if (state !== bridgeState) {
+    bridgeState = state;
+    api.storage.local.set({bridgeState: state}).catch(() => {});
+  }
+}
+
 function openSocket() {
   if (socket && socket.readyState === WebSocket.OPEN) {
     return Promise.resolve(socket);
@@ -70,7 +85,21 @@ function openSocket() {
   opening = new Promise((resolve) => {
     // Until it opens or fails, `opening` is this attempt; a later close of this socket leaves another attempt be.
     let settled = false;
-    candidate.addEventListener('open', () => {
+    candidate.addEventListener('open', async () => {
+      // Whatever listens on the port is not trusted with an address, nor its answers taken, until it has proven
+      // the user's secret; a failed proof closes the connection and the next attempt comes later.
+      const secret = await bridgeSecret();
+      if (!secret || !(await PlumLoftHandshake.prove(candidate, secret))) {
+        if (!settled) {
+          setBridgeState('unverified');
+          candidate.close();
+        }
+        return;
+      }
+      if (settled) {
+        return;
+      }
+      setBridgeState('verified');
       settled = true;
       socket = candidate;
       opening = null;
@@ -98,6 +127,9 @@ function openSocket() {
       if (!settled) {
         settled = true;
         opening = null;
+        if (bridgeState !== 'unverified') {
+          setBridgeState('unreachable');
+        }
         resolve(null);
       }
     });
@@ -439,7 +471,45 @@ async function serve(request) {
 // The host PlumLoft registers with the browser. While its port is open the host records that the extension runs
 // in this profile, so PlumLoft's settings can say so; it closes when the extension is disabled or removed.
 const NATIVE_HOST = 'app.plumloft.bridge';
+const HOST_REPLY_TIMEOUT_MS = 3000;
 let hostPort = null;
+// Callers waiting for the host's answer to "getSecret", in the order they asked.
+const secretWaiters = [];
+
+function settleSecretWaiters(secret) {
+  for (const waiter of secretWaiters.splice(0)) {
+    waiter(secret);
+  }
+}
+
+// The user's bridge secret (hex), read by the host from the file the app made; null without a host or a secret.
+// Asked for on every connection, so that a secret the app made afresh is taken at once.
+function bridgeSecret() {
+  connectHost();
+  const port = hostPort;
+  if (!port) {
+    return Promise.resolve(null);
+  }
+  return new Promise((resolve) => {
+    const waiter = (secret) => {
+      clearTimeout(timer);
+      resolve(secret);
+    };
+    const timer = setTimeout(() => {
+      const at = secretWaiters.indexOf(waiter);
+      if (at >= 0) {
+        secretWaiters.splice(at, 1);
+      }
+      resolve(null);
+    }, HOST_REPLY_TIMEOUT_MS);
+    secretWaiters.push(waiter);
+    try {
+      port.postMessage({type: 'getSecret'});
+    } catch (error) {
+      settleSecretWaiters(null);
+    }
+  });
+}
 
 // A random id of this profile's installation, kept in its storage: the host tells profiles apart by it.
 async function profileId() {
@@ -464,17 +534,25 @@ function connectHost() {
     return;
   }
   hostPort = port;
+  port.onMessage.addListener((message) => {
+    if (message && message.type === 'secret' && typeof message.secret === 'string') {
+      settleSecretWaiters(message.secret);
+    } else if (message && message.type === 'noSecret') {
+      settleSecretWaiters(null);
+    }
+  });
   port.onDisconnect.addListener(() => {
     // Reading the error marks it handled: a host that is not registered is an expected state.
     void api.runtime.lastError;
     if (hostPort === port) {
       hostPort = null;
+      settleSecretWaiters(null);
     }
   });
   profileId().then((id) => {
     if (hostPort === port) {
-      // This version does not prove itself to the app yet.
-      port.postMessage({type: 'presence', profile: id, version: api.runtime.getManifest().version, handshake: false});
+      // This version proves itself to the app: the app tells it apart from one that does not.
+      port.postMessage({type: 'presence', profile: id, version: api.runtime.getManifest().version, handshake: true});
     }
   }, () => {});
 }
@@ -505,10 +583,19 @@ api.tabs.onUpdated.addListener((tabId, change, tab) => {
 api.tabs.onRemoved.addListener((tabId) => askedTabs.delete(tabId));
 api.windows.onFocusChanged.addListener(() => reportFrontTab());
 
-api.runtime.onMessage.addListener((message, sender) => {
+api.runtime.onMessage.addListener((message, sender, sendResponse) => {
   if (message && message.type === 'closeTab' && sender.tab && typeof sender.tab.id === 'number') {
     api.tabs.remove(sender.tab.id);
+    return false;
   }
+  // The block page proves itself to the app like this script does, with the secret this script holds. Only the
+  // extension's own pages are answered.
+  if (message && message.type === 'getBridgeSecret' && sender.id === api.runtime.id &&
+      typeof sender.url === 'string' && sender.url.startsWith(api.runtime.getURL(''))) {
+    bridgeSecret().then((secret) => sendResponse({secret}));
+    return true;
+  }
+  return false;
 });
 
 stayConnected();

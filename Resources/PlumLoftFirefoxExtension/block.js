@@ -25,6 +25,10 @@
   }
 
   let socket = null;
+  // The connection in `socket` may carry the page's messages and its answers be shown.
+  let proven = false;
+  // The last connection's peer failed the handshake.
+  let unverified = false;
   let reconnectDelay = RECONNECT_FIRST_MS;
   let config = null;
   let pauseEndsAt = null;
@@ -67,7 +71,7 @@
   }
 
   function send(message) {
-    if (socket && socket.readyState === WebSocket.OPEN) {
+    if (socket && proven && socket.readyState === WebSocket.OPEN) {
       socket.send(JSON.stringify(message));
       return true;
     }
@@ -78,15 +82,46 @@
     send({type: 'getConfig', url: target});
   }
 
-  function connect() {
+  // The extension's copy of this page has the extension's origin, and the app serves that origin only once it has
+  // proven the user's secret: the page proves it, with the secret the extension's background holds, and takes the
+  // app's word only from a peer that proved it too. The app's own copy is a file (origin "null"), which can hold
+  // no secret: the app answers it only about the address it was opened for, which is all it ever sends.
+  async function proveConnection(candidate) {
+    if (!extensionApi) {
+      return true;
+    }
+    let reply = null;
     try {
-      socket = new WebSocket('ws://127.0.0.1:' + port + '/websocket');
+      reply = await extensionApi.runtime.sendMessage({type: 'getBridgeSecret'});
+    } catch (error) {
+      return false;
+    }
+    return !!(reply && typeof reply.secret === 'string' && (await PlumLoftHandshake.prove(candidate, reply.secret)));
+  }
+
+  function connect() {
+    let candidate;
+    try {
+      candidate = new WebSocket('ws://127.0.0.1:' + port + '/websocket');
     } catch (error) {
       showNotRunning();
       scheduleReconnect();
       return;
     }
-    socket.addEventListener('open', () => {
+    socket = candidate;
+    proven = false;
+    candidate.addEventListener('open', async () => {
+      const sound = await proveConnection(candidate);
+      if (socket !== candidate) {
+        return;
+      }
+      if (!sound) {
+        unverified = true;
+        candidate.close();
+        return;
+      }
+      unverified = false;
+      proven = true;
       reconnectDelay = RECONNECT_FIRST_MS;
       if (config !== null) {
         // The app times the pause per connection, so after a lost connection the wait starts again here too;
@@ -105,7 +140,10 @@
         send({type: 'logEvent', url: target, event: 'blockPageShown', eventData: {design: alternativeDesign ? '2' : '1'}});
       }
     });
-    socket.addEventListener('message', (event) => {
+    candidate.addEventListener('message', (event) => {
+      if (socket !== candidate || !proven) {
+        return;
+      }
       let message;
       try {
         message = JSON.parse(event.data);
@@ -116,9 +154,17 @@
         handle(message);
       }
     });
-    socket.addEventListener('close', () => {
+    candidate.addEventListener('close', () => {
+      if (socket !== candidate) {
+        return;
+      }
       socket = null;
-      showNotRunning();
+      proven = false;
+      if (unverified) {
+        showNotVerified();
+      } else {
+        showNotRunning();
+      }
       scheduleReconnect();
     });
   }
@@ -298,13 +344,24 @@
     location.replace(url.href);
   }
 
-  function showNotRunning() {
+  // No app to talk to: nothing there, or a peer that did not prove it is this user's PlumLoft.
+  function showOffline(title, status) {
     ui.card.dataset.state = 'offline';
     if (!config) {
-      ui.title.textContent = 'PlumLoft is not running';
+      ui.title.textContent = title;
     }
     ui.unlock.disabled = true;
-    setStatus('PlumLoft is not running. Start PlumLoft and this page updates by itself.');
+    setStatus(status);
+  }
+
+  function showNotRunning() {
+    showOffline('PlumLoft is not running', 'PlumLoft is not running. Start PlumLoft and this page updates by itself.');
+  }
+
+  function showNotVerified() {
+    showOffline('PlumLoft could not be verified',
+                'PlumLoft could not be verified: the program on its port did not prove it is your PlumLoft, so this ' +
+                'page tells it nothing.');
   }
 
   function closeTab() {

@@ -13,7 +13,9 @@
 #include <boost/beast/http.hpp>
 
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/foundation/testing/wait_for.h"
+#include "platform/native-messaging/native_host_manifest.h"
 #include "platform/network/testing/headless_chromium.h"
 
 namespace plumloft::testing {
@@ -206,6 +208,31 @@ bool DevToolsBrowser::waitUntil(const QString& expression, std::chrono::millisec
 void DevToolsBrowser::navigate(const QString& url) {
     evaluate(QStringLiteral("location.href = ") +
              QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+}
+
+QStringList DevToolsBrowser::bridgeExtension(const QString& source, const QString& hostPath) {
+    const QStringList files = QDir(source).entryList(
+        {QStringLiteral("*.js"), QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.json")}, QDir::Files);
+    if (!files.contains(QStringLiteral("manifest.json"))) {
+        error_ = QStringLiteral("no extension in ") + source;
+        return {};
+    }
+    for (const QString& file : files) {
+        if (!QFile::copy(source + QLatin1Char('/') + file, extension_.path() + QLatin1Char('/') + file)) {
+            error_ = QStringLiteral("cannot copy ") + file;
+            return {};
+        }
+    }
+    const QString hosts = profile_.path() + QStringLiteral("/NativeMessagingHosts");
+    QFile manifest(hosts + QStringLiteral("/app.plumloft.bridge.json"));
+    const QByteArray text = NativeHostManifest::manifest(NativeHostManifest::Family::chromium, hostPath,
+                                                         {QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID)});
+    if (!QDir().mkpath(hosts) || !manifest.open(QIODevice::WriteOnly) || manifest.write(text) != text.size()) {
+        error_ = QStringLiteral("cannot register the native host");
+        return {};
+    }
+    return {QStringLiteral("--load-extension=") + extension_.path(),
+            QStringLiteral("--disable-extensions-except=") + extension_.path()};
 }
 
 }  // namespace plumloft::testing

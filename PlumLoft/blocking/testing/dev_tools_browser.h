@@ -31,6 +31,11 @@ public:
     // Starts the browser on `url`; false (with the reason in `error()`) when it or its DevTools endpoint does not
     // come up.
     bool start(const QString& url, const QStringList& extraArguments = {});
+    // PlumLoft's extension, loaded from a copy of the files in `source` (the build tree's folder also holds
+    // CMake's files), with the native host at `hostPath` registered in the browser's own user-data folder, as a
+    // user's Chromium finds the one the app registers in ~/.config/chromium. The arguments that load it, for
+    // `start`; none when the copy or the registration failed. Before `start`.
+    QStringList bridgeExtension(const QString& source, const QString& hostPath);
     const QString& error() const { return error_; }
 
     // Evaluates a JavaScript expression in the first page and returns its JSON value; none on failure.
@@ -50,6 +55,7 @@ private:
     bool attachToPage();
 
     QTemporaryDir profile_;
+    QTemporaryDir extension_;
     bool headless_ = true;
     QProcess process_;
     uint16_t devToolsPort_ = 0;

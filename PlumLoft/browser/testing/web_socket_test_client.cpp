@@ -1,11 +1,17 @@
 #include "PlumLoft/browser/testing/web_socket_test_client.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/native-messaging/bridge_handshake.h"
+#include "platform/native-messaging/bridge_secret.h"
 
 namespace plumloft::testing {
 namespace {
@@ -162,6 +168,39 @@ bool WebSocketTestClient::waitForClose(std::chrono::milliseconds timeout) {
 void WebSocketTestClient::close() {
     beast::error_code ec;
     impl_->ws.close(websocket::close_code::normal, ec);
+}
+
+namespace {
+
+std::string compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+}  // namespace
+
+WebSocketTestClient::Connection WebSocketTestClient::connectAsExtension(uint16_t port, Options options) {
+    if (!options.origin) {
+        options.origin = std::string("chrome-extension://") + BrowserSocketOrigin::bridgeExtensionID;
+    }
+    // Before connecting: the server makes the secret when it is missing, as the connection is taken.
+    const auto secret = BridgeSecret::ensure(BridgeSecret::defaultPath());
+    Connection connection = connect(port, options);
+    if (!connection.client || !secret) {
+        connection.client.reset();
+        return connection;
+    }
+    ClientHandshake handshake(*secret);
+    std::optional<QJsonObject> proof;
+    if (connection.client->sendText(compact(handshake.hello()))) {
+        if (const auto challenge = connection.client->receive()) {
+            proof = handshake.answer(QJsonDocument::fromJson(QByteArray::fromStdString(*challenge)).object());
+        }
+    }
+    const auto verified = proof && connection.client->sendText(compact(*proof)) ? connection.client->receive() : std::nullopt;
+    if (verified != std::optional<std::string>(R"({"type":"verified"})")) {
+        connection.client.reset();
+    }
+    return connection;
 }
 
 }  // namespace plumloft::testing

@@ -31,6 +31,11 @@ public:
 
     static Connection connect(uint16_t port, const Options& options, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     static Connection connect(uint16_t port) { return connect(port, Options()); }
+    // A connection with the bridge extension's Chromium origin that has proven the user's bridge secret, as the
+    // extension does before anything else; no client when the upgrade or the handshake failed. The origin of
+    // `options` is the extension's unless given.
+    static Connection connectAsExtension(uint16_t port, Options options);
+    static Connection connectAsExtension(uint16_t port) { return connectAsExtension(port, Options()); }
 
     ~WebSocketTestClient();
     WebSocketTestClient(const WebSocketTestClient&) = delete;
