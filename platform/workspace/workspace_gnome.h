@@ -10,6 +10,7 @@
 #include "platform/workspace/activation_tracker.h"
 #include "platform/workspace/desktop_entry_index.h"
 #include "platform/workspace/gnome_shell_bridge.h"
+#include "platform/workspace/hidden_window_record.h"
 #include "platform/workspace/workspace.h"
 
 namespace plumloft {
@@ -28,8 +29,9 @@ struct WorkspaceGnomeOptions {
 // names each window's app as its desktop-file id, mapped here as app_ids are elsewhere; a window it matched to no
 // app stands for its window class. The Shell knows the process of each window, so applications carry it. While
 // the extension is not connected the workspace is unavailable and `capabilitiesDidChange` tells when that
-// changes; an application in front when the extension went away is not left hidden by anything here, since
-// hiding only ever minimises. Installed applications and opening work as on X11.
+// changes. Windows that PlumLoft minimised and that are still minimised when the extension goes away are shown
+// again when it returns (`applicationsLeftHidden` names them meanwhile). Installed applications and opening work
+// as on X11.
 class WorkspaceGnome final : public Workspace {
 public:
     WorkspaceGnome(GnomeShellBridge& bridge, WorkspaceGnomeOptions options = {});
@@ -52,12 +54,15 @@ public:
     void openApplication(const QString& location, const QList<QUrl>& urls, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
     bool openURL(const QUrl& url) override;
+    std::vector<RunningApplication> applicationsLeftHidden() const override;
 
 private:
     RunningApplication applicationOf(const ShellWindow& window) const;
     bool isOwn(const ShellWindow& window) const;
     void windowsChanged();
     void focusChanged();
+    void stateChanged();
+    std::vector<HiddenWindowRecord::WindowState> windowStates() const;
 
     GnomeShellBridge& bridge_;
     WorkspaceGnomeOptions options_;
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<WorkspaceX11> installed_;
     std::vector<RunningApplication> running_;
     ActivationTracker tracker_;
+    HiddenWindowRecord hidden_;
     std::vector<Subscription> subscriptions_;
     LivenessToken liveness_;
 };

@@ -93,12 +93,14 @@ public:
                                     : message.createReply(QVariant::fromValue(windows)));
         } else if ((member == QLatin1String("Activate") || member == QLatin1String("Minimize")) && args.size() == 1) {
             const qulonglong id = args.at(0).toULongLong();
-            const bool known = std::any_of(windows.begin(), windows.end(), [id](const Window& w) { return w.id == id; });
-            if (!known) {
+            const auto window = std::find_if(windows.begin(), windows.end(), [id](const Window& w) { return w.id == id; });
+            if (window == windows.end()) {
                 connection.send(
                     message.createErrorReply(kInterface + QStringLiteral(".Error.UnknownWindow"), QStringLiteral("no window")));
                 return true;
             }
+            // As the Shell does: activating shows a minimised window again.
+            window->minimized = member == QLatin1String("Minimize");
             (member == QLatin1String("Activate") ? activated : minimized) << QString::number(id);
             connection.send(message.createReply());
         } else if (member == QLatin1String("KeepAbove") && args.size() == 1) {
