@@ -300,5 +300,54 @@ TEST_F(WorkspaceGnomeTest, WindowsHiddenForAPauseAreShownAgainWhenTheExtensionRe
     }
 }
 
+TEST_F(WorkspaceGnomeTest, ShowsPlumLoftsItemInTheTopBarWhereTheExtensionOffersIt) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    GnomeShellBridge bridge(bus_.connection());
+    ASSERT_TRUE(bridge.isConnected());
+    EXPECT_EQ(bridge.minorVersion(), 1u);
+    ASSERT_TRUE(bridge.offersPanelItem());
+    const auto panel = [&] {
+        PrivateSessionBus::send(shell, "panel");
+        return PrivateSessionBus::readLine(shell).value_or(QByteArray());
+    };
+
+    ASSERT_TRUE(bridge.setPanelItem(QByteArray(300, 'p'), QStringLiteral("45s")));
+    ASSERT_TRUE(bridge.showPanelMenu({{"open", "Open PlumLoft"}, {"", ""}, {"quit", "Quit"}}));
+    EXPECT_TRUE(waitUntil([&] { return panel() == "title=45s png=300 menu=open:Open PlumLoft,:,quit:Quit"; }))
+        << panel().constData();
+
+    std::vector<GnomeShellBridge::PanelClick> clicks;
+    std::vector<QString> chosen;
+    auto clicked = bridge.panelItemClicked.connect([&](const GnomeShellBridge::PanelClick& click) { clicks.push_back(click); });
+    auto chose = bridge.panelMenuItemChosen.connect([&](const QString& id) { chosen.push_back(id); });
+    // A button the interface does not name and an item of no size are not clicks.
+    command(shell, "click middle 10 0 40 32");
+    command(shell, "click primary 10 0 0 32");
+    command(shell, "click secondary 1800 0 44 32");
+    command(shell, "choose quit");
+    ASSERT_TRUE(waitUntil([&] { return !chosen.empty(); }));
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(clicks[0].secondary);
+    EXPECT_EQ(clicks[0].itemRect, QRect(1800, 0, 44, 32));
+    EXPECT_EQ(chosen, std::vector<QString>{"quit"});
+
+    bridge.removePanelItem();
+    EXPECT_TRUE(waitUntil([&] { return panel() == "none"; }));
+}
+
+TEST_F(WorkspaceGnomeTest, AnExtensionOfTheFirstMinorVersionOffersNoTopBarItem) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    command(shell, "minor 0");
+    GnomeShellBridge bridge(bus_.connection());
+    // Still connected: what 1.0 offers works as before.
+    ASSERT_TRUE(bridge.isConnected());
+    EXPECT_EQ(bridge.minorVersion(), 0u);
+    EXPECT_FALSE(bridge.offersPanelItem());
+    EXPECT_FALSE(bridge.setPanelItem(QByteArray(300, 'p'), QStringLiteral("45s")));
+    EXPECT_FALSE(bridge.showPanelMenu({{"open", "Open PlumLoft"}}));
+}
+
 }  // namespace
 }  // namespace plumloft
