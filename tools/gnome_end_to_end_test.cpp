@@ -100,7 +100,14 @@ TEST_F(GnomeEndToEndTest, PausesAnAppInAGroupAndKeepsThePauseWindowInFront) {
                    focus->onAllWorkspaces;
         },
         GnomeDesktop::kDeadlineMs, 50))
-        << "focused: " << (focus ? focus->wmClass.toStdString() : "none");
+        << "focused: "
+        << (focus ? QStringLiteral("%1 \"%2\" fullscreen %3 above %4 on all workspaces %5")
+                        .arg(focus->wmClass, focus->title)
+                        .arg(focus->fullscreen)
+                        .arg(focus->above)
+                        .arg(focus->onAllWorkspaces)
+                        .toStdString()
+                  : "none");
     const QString pauseClass = focus->wmClass;
     EXPECT_TRUE(waitFor([&] { return window(kBlocked) && window(kBlocked)->minimized; }, GnomeDesktop::kDeadlineMs))
         << "the blocked app is not minimised";

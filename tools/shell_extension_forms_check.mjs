@@ -22,7 +22,8 @@ function checkWraps(file, form) {
     assert.ok(at >= 0, `${form}: the source is not in ${file} whole`);
     const around = text.slice(0, at) + text.slice(at + body.length);
     // Only imports and the entry point may be added.
-    assert.ok(around.split('\n').length <= 20, `${form}: more than the entry point was added`);
+    const added = around.split('\n').filter(line => !/^(import |const .* = imports\.)/.test(line));
+    assert.ok(added.length <= 16, `${form}: more than the entry point was added`);
     assert.ok(!/unsafe_mode/.test(text), `${form}: touches the Shell's unsafe mode`);
     const metadata = JSON.parse(readFileSync(file.replace(/extension\.js$/, 'metadata.json'), 'utf8'));
     assert.equal(metadata.uuid, uuid);
@@ -31,7 +32,8 @@ function checkWraps(file, form) {
 }
 
 // Every Shell library the source uses is brought into scope by each form: a missing one would fail only once enabled.
-const used = [...new Set([...body.matchAll(/\b(Gio|GLib|GObject|Meta|Shell|St|Clutter|Main)\./g)].map(m => m[1]))];
+const used = [...new Set([...body.matchAll(/\b(Gio|GLib|GObject|Meta|Shell|St|Clutter|Main|PanelMenu|PopupMenu)\./g)]
+    .map(m => m[1]))];
 const moduleText = readFileSync(moduleFile, 'utf8');
 const legacyText = readFileSync(legacyFile, 'utf8');
 for (const name of used) {
@@ -48,6 +50,9 @@ assert.ok(legacyShells.every(v => Number(v) < 45), 'the legacy form claims Shell
 // ES module: the Shell's modules, stood in for.
 const standIns = {
     'resource:///org/gnome/shell/ui/main.js': 'export const layoutManager = {}; export function activateWindow() {}',
+    'resource:///org/gnome/shell/ui/panelMenu.js': 'export class Button {}',
+    'resource:///org/gnome/shell/ui/popupMenu.js':
+        'export class PopupMenuItem {} export class PopupSeparatorMenuItem {}',
     'resource:///org/gnome/shell/extensions/extension.js':
         'export class Extension { constructor(metadata) { this.metadata = metadata; } }',
 };
@@ -77,7 +82,9 @@ assert.equal(typeof extension.enable, 'function');
 assert.equal(typeof extension.disable, 'function');
 
 // Legacy script: `imports` as the Shell gives it; `init` must make an object that enables and disables.
-const legacyGlobal = {imports: {gi: new Proxy({}, {get: () => ({})}), ui: {main: {}}}, log() {}, logError() {}};
+const legacyGlobal = {
+    imports: {gi: new Proxy({}, {get: () => ({})}), ui: {main: {}, panelMenu: {}, popupMenu: {}}}, log() {}, logError() {},
+};
 const context = vm.createContext(legacyGlobal);
 vm.runInContext(`${readFileSync(legacyFile, 'utf8')}\n;globalThis.__init = init;`, context, {filename: legacyFile});
 const made = legacyGlobal.__init();

@@ -1,10 +1,14 @@
 // PlumLoft's eyes and hands inside GNOME Shell, which shows ordinary clients neither the window list nor a way to
 // raise a window over the others. The build wraps this one file into both extension forms: the `imports` form that
-// GNOME Shell 40-44 loads and the ES-module form of 45 and later; both put Gio, GLib, Meta, Shell and Main in scope.
+// GNOME Shell 40-44 loads and the ES-module form of 45 and later; both put Gio, GLib, Meta, Shell, St, Clutter, Main,
+// PanelMenu and PopupMenu in scope.
 //
 // D-Bus interface app.plumloft.ShellBridge1, object /app/plumloft/ShellBridge, bus name app.plumloft.ShellBridge
-// on the session bus. Version 1:
-//   GetVersion() -> (u interface, s extension)      anyone may ask; says which interface this shell speaks
+// on the session bus. Version 1.1 (a minor version only adds methods and signals; a client of 1.0 works unchanged):
+//   GetVersion() -> (u interface, s extension)      anyone may ask; says which interface this shell speaks (its
+//                                                   major version, 1)
+//   GetMinorVersion() -> u                          anyone may ask; 1 here. Added in 1.1: a 1.0 extension answers
+//                                                   UnknownMethod, which a client takes as minor version 0
 //   Register() -> u interface                       binds the caller's unique name as the one client: only a
 //                                                   connection of this user whose process runs the `plumloft`
 //                                                   program, while no other registered client is still on the bus
@@ -17,12 +21,22 @@
 //   ReleaseAbove()
 //   signal FocusChanged(t id, s appId, s wmClass, s title, u pid)  sent to the client only, a burst as one
 //   signal WindowsChanged()                                         likewise, when windows appear or go
+// Added in 1.1, PlumLoft's own item in the top bar, for a session where no tray shows status icons:
+//   SetPanelItem(ay png, s title)     shows the item (or changes it): the picture, a PNG of at most 256 KiB, and the
+//                                     title beside it (at most 64 characters, may be empty); InvalidArgs otherwise
+//   RemovePanelItem()                 takes the item away
+//   ShowPanelMenu(a(ss) items)        opens a menu under the item: (id, label) each, an empty label a separator
+//   signal PanelItemClicked(s button, i x, i y, i width, i height)
+//                                     "primary" or "secondary", with the item's place on the screen (logical pixels)
+//                                     for the client to put its popover under it
+//   signal PanelMenuItemChosen(s id)  a menu entry was chosen; an empty id when the menu closed without a choice
 // Every method but GetVersion answers AccessDenied to anyone but the registered client. The caller's name is the
 // bus daemon's, which cannot be forged; the program behind it is read from the process the daemon reports. The
 // extension never turns on the shell's unsafe mode and does nothing that the client did not ask for: when the
-// client leaves the bus, a window kept above is let go.
+// client leaves the bus, a window kept above is let go and its top-bar item is taken away.
 
 const BRIDGE_INTERFACE_VERSION = 1;
+const BRIDGE_INTERFACE_MINOR_VERSION = 1;
 const BRIDGE_EXTENSION_VERSION = '@PLUMLOFT_VERSION@';
 const BRIDGE_BUS_NAME = 'app.plumloft.ShellBridge';
 const BRIDGE_OBJECT_PATH = '/app/plumloft/ShellBridge';
@@ -30,6 +44,11 @@ const BRIDGE_INTERFACE = 'app.plumloft.ShellBridge1';
 const BRIDGE_CLIENT_PROGRAM = 'plumloft';
 // How long a window asked to be kept above may take to appear.
 const KEEP_ABOVE_WAIT_MS = 15000;
+// The top-bar item: its place in the Shell's status area, and bounds on what a client may send for it.
+const PANEL_ROLE = 'plumloft-status-item';
+const PANEL_ICON_MAX_BYTES = 256 * 1024;
+const PANEL_TITLE_MAX_CHARS = 64;
+const PANEL_MENU_MAX_ITEMS = 64;
 
 const BRIDGE_XML = `
 <node>
@@ -37,6 +56,9 @@ const BRIDGE_XML = `
     <method name="GetVersion">
       <arg type="u" direction="out" name="interfaceVersion"/>
       <arg type="s" direction="out" name="extensionVersion"/>
+    </method>
+    <method name="GetMinorVersion">
+      <arg type="u" direction="out" name="minorVersion"/>
     </method>
     <method name="Register">
       <arg type="u" direction="out" name="interfaceVersion"/>
@@ -70,6 +92,24 @@ const BRIDGE_XML = `
       <arg type="u" name="pid"/>
     </signal>
     <signal name="WindowsChanged"/>
+    <method name="SetPanelItem">
+      <arg type="ay" direction="in" name="png"/>
+      <arg type="s" direction="in" name="title"/>
+    </method>
+    <method name="RemovePanelItem"/>
+    <method name="ShowPanelMenu">
+      <arg type="a(ss)" direction="in" name="items"/>
+    </method>
+    <signal name="PanelItemClicked">
+      <arg type="s" name="button"/>
+      <arg type="i" name="x"/>
+      <arg type="i" name="y"/>
+      <arg type="i" name="width"/>
+      <arg type="i" name="height"/>
+    </signal>
+    <signal name="PanelMenuItemChosen">
+      <arg type="s" name="id"/>
+    </signal>
   </interface>
 </node>`;
 
@@ -107,6 +147,7 @@ class PlumLoftBridge {
     enable() {
         this._client = null;
         this._kept = null;
+        this._panel = null;
         this._pendingSignals = new Set();
         this._signalSource = 0;
         this._exported = Gio.DBusExportedObject.wrapJSObject(BRIDGE_XML, this);
@@ -123,6 +164,7 @@ class PlumLoftBridge {
     }
 
     disable() {
+        this._removePanelItem();
         this._releaseKept();
         this._forgetClient();
         if (this._signalSource)
@@ -166,6 +208,10 @@ class PlumLoftBridge {
         invocation.return_value(new GLib.Variant('(us)', [BRIDGE_INTERFACE_VERSION, BRIDGE_EXTENSION_VERSION]));
     }
 
+    GetMinorVersionAsync(params, invocation) {
+        invocation.return_value(new GLib.Variant('(u)', [BRIDGE_INTERFACE_MINOR_VERSION]));
+    }
+
     RegisterAsync(params, invocation) {
         const sender = invocation.get_sender();
         if (this._client && this._client.name !== sender) {
@@ -197,6 +243,7 @@ class PlumLoftBridge {
                     this._client = {name: sender, pid, watchId: 0};
                     this._client.watchId = Gio.bus_watch_name_on_connection(Gio.DBus.session, sender,
                         Gio.BusNameWatcherFlags.NONE, null, () => {
+                            this._removePanelItem();
                             this._releaseKept();
                             this._forgetClient();
                         });
@@ -333,7 +380,118 @@ class PlumLoftBridge {
         }
     }
 
+    // ---- PlumLoft's item in the top bar ----
+
+    SetPanelItemAsync([png, title], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        if (png.length === 0 || png.length > PANEL_ICON_MAX_BYTES || title.length > PANEL_TITLE_MAX_CHARS) {
+            bridgeError(invocation, 'org.freedesktop.DBus.Error.InvalidArgs',
+                `A picture of 1 to ${PANEL_ICON_MAX_BYTES} bytes and a title of at most ${PANEL_TITLE_MAX_CHARS} characters`);
+            return;
+        }
+        const panel = this._panelItem();
+        panel.icon.gicon = Gio.BytesIcon.new(new GLib.Bytes(png));
+        panel.label.text = title;
+        panel.label.visible = title.length > 0;
+        invocation.return_value(null);
+    }
+
+    RemovePanelItemAsync(params, invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._removePanelItem();
+        invocation.return_value(null);
+    }
+
+    ShowPanelMenuAsync([items], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        if (!this._panel || items.length === 0 || items.length > PANEL_MENU_MAX_ITEMS) {
+            bridgeError(invocation, 'org.freedesktop.DBus.Error.InvalidArgs',
+                this._panel ? `1 to ${PANEL_MENU_MAX_ITEMS} entries` : 'No item in the top bar');
+            return;
+        }
+        const menu = this._panel.button.menu;
+        menu.removeAll();
+        this._panel.chosen = false;
+        for (const [id, label] of items) {
+            if (label.length === 0) {
+                menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
+                continue;
+            }
+            const entry = new PopupMenu.PopupMenuItem(label.slice(0, PANEL_TITLE_MAX_CHARS * 2));
+            entry.connect('activate', () => {
+                if (this._panel)
+                    this._panel.chosen = true;
+                this._emitToClient('PanelMenuItemChosen', new GLib.Variant('(s)', [id]));
+            });
+            menu.addMenuItem(entry);
+        }
+        menu.open();
+        invocation.return_value(null);
+    }
+
+    _panelItem() {
+        if (this._panel)
+            return this._panel;
+        const button = new PanelMenu.Button(0.5, 'PlumLoft', false);
+        const box = new St.BoxLayout({style_class: 'panel-status-menu-box'});
+        const icon = new St.Icon({style_class: 'system-status-icon'});
+        const label = new St.Label({y_align: Clutter.ActorAlign.CENTER, visible: false});
+        box.add_child(icon);
+        box.add_child(label);
+        button.add_child(box);
+        this._panel = {button, icon, label, chosen: false};
+        // The item's own clicks go to PlumLoft, which answers with its popover or with the menu to show.
+        this._panel.eventId = button.connect('event', (actor, event) => this._panelEvent(event));
+        this._panel.menuId = button.menu.connect('open-state-changed', (menu, open) => {
+            if (!open && this._panel && !this._panel.chosen)
+                this._emitToClient('PanelMenuItemChosen', new GLib.Variant('(s)', ['']));
+        });
+        Main.panel.addToStatusArea(PANEL_ROLE, button);
+        return this._panel;
+    }
+
+    _panelEvent(event) {
+        const type = event.type();
+        if (type !== Clutter.EventType.BUTTON_PRESS && type !== Clutter.EventType.TOUCH_BEGIN)
+            return Clutter.EVENT_PROPAGATE;
+        if (this._panel.button.menu.isOpen) {
+            this._panel.button.menu.close();
+            return Clutter.EVENT_STOP;
+        }
+        const secondary = type === Clutter.EventType.BUTTON_PRESS &&
+            (event.get_button() === Clutter.BUTTON_SECONDARY ||
+             (event.get_state() & Clutter.ModifierType.CONTROL_MASK) !== 0);
+        const [x, y] = this._panel.button.get_transformed_position();
+        const [width, height] = this._panel.button.get_transformed_size();
+        this._emitToClient('PanelItemClicked', new GLib.Variant('(siiii)',
+            [secondary ? 'secondary' : 'primary', Math.round(x), Math.round(y), Math.round(width), Math.round(height)]));
+        return Clutter.EVENT_STOP;
+    }
+
+    _removePanelItem() {
+        const panel = this._panel;
+        if (!panel)
+            return;
+        this._panel = null;
+        panel.button.disconnect(panel.eventId);
+        panel.button.menu.disconnect(panel.menuId);
+        panel.button.destroy();
+    }
+
     // ---- signals to the client ----
+
+    _emitToClient(signal, body) {
+        if (!this._client)
+            return;
+        try {
+            Gio.DBus.session.emit_signal(this._client.name, BRIDGE_OBJECT_PATH, BRIDGE_INTERFACE, signal, body);
+        } catch (e) {
+            logError(e, 'PlumLoft bridge: signal not sent');
+        }
+    }
 
     _focusChanged() {
         this._queueSignal('FocusChanged');

@@ -5,9 +5,9 @@ file(READ ${SOURCE_DIR}/bridge.js body)
 string(REPLACE "@PLUMLOFT_VERSION@" "${VERSION}" body "${body}")
 set(uuid plumloft@plumloft.app)
 
-set(legacy_head "const {Gio, GLib, Meta, Shell} = imports.gi;\nconst Main = imports.ui.main;\n\n")
+set(legacy_head "const {Clutter, Gio, GLib, Meta, Shell, St} = imports.gi;\nconst Main = imports.ui.main;\nconst PanelMenu = imports.ui.panelMenu;\nconst PopupMenu = imports.ui.popupMenu;\n\n")
 set(legacy_tail "\nfunction init() {\n    return new PlumLoftBridge();\n}\n")
-set(module_head "import Gio from 'gi://Gio';\nimport GLib from 'gi://GLib';\nimport Meta from 'gi://Meta';\nimport Shell from 'gi://Shell';\nimport * as Main from 'resource:///org/gnome/shell/ui/main.js';\nimport {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';\n\n")
+set(module_head "import Gio from 'gi://Gio';\nimport GLib from 'gi://GLib';\nimport Meta from 'gi://Meta';\nimport Shell from 'gi://Shell';\nimport St from 'gi://St';\nimport Clutter from 'gi://Clutter';\nimport * as Main from 'resource:///org/gnome/shell/ui/main.js';\nimport * as PanelMenu from 'resource:///org/gnome/shell/ui/panelMenu.js';\nimport * as PopupMenu from 'resource:///org/gnome/shell/ui/popupMenu.js';\nimport {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';\n\n")
 set(module_tail "\nexport default class PlumLoftExtension extends Extension {\n    enable() {\n        this._bridge = new PlumLoftBridge();\n        this._bridge.enable();\n    }\n\n    disable() {\n        this._bridge.disable();\n        this._bridge = null;\n    }\n}\n")
 
 foreach(form legacy modules)

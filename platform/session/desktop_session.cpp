@@ -183,6 +183,20 @@ QString thisDesktopSummary(const DesktopCapabilities& capabilities) {
     } else if (!workspace.hide) {
         sentences << QStringLiteral("Apps cannot be minimised here, so the pause window covers a paused app instead.");
     }
+    if (!capabilities.appsLeftHidden.isEmpty()) {
+        const bool one = capabilities.appsLeftHidden.size() == 1;
+        const QString reports =
+            capabilities.shellExtension != ShellExtension::notNeeded ? QStringLiteral("its GNOME Shell extension is back")
+            : capabilities.workspaceThroughWindowScript              ? QStringLiteral("its window script in Plasma runs again")
+                                                                     : QStringLiteral("it sees the windows again");
+        const QString where = capabilities.shellExtension != ShellExtension::notNeeded ? QStringLiteral("the Activities overview")
+                                                                                       : QStringLiteral("the panel");
+        sentences << QStringLiteral(
+                         "%1 %2 minimised: PlumLoft hid %3 for a pause and shows %3 again once %4. Until then, "
+                         "open %3 from %5.")
+                         .arg(joined(capabilities.appsLeftHidden), one ? QStringLiteral("stays") : QStringLiteral("stay"),
+                              one ? QStringLiteral("it") : QStringLiteral("them"), reports, where);
+    }
     if (!capabilities.pauseWindowHoldsFocus) {
         sentences << QStringLiteral(
             "The pause window is an ordinary window here, so it can be left by switching to another window.");
@@ -411,6 +425,12 @@ DesktopCapabilities DesktopSession::capabilities(const Workspace& workspace, Inp
     capabilities.idleTime = inputState.secondsSinceLastInput().has_value();
     capabilities.inputCounts = inputState.inputCounts().has_value();
     capabilities.workspaceThroughWindowScript = backends_.workspace == DesktopBackends::Workspace::kwinScript;
+    for (const RunningApplication& application : workspace.applicationsLeftHidden()) {
+        const QString name = application.localizedName.isEmpty() ? application.bundleIdentifier : application.localizedName;
+        if (!capabilities.appsLeftHidden.contains(name)) {
+            capabilities.appsLeftHidden << name;
+        }
+    }
     // GNOME Shell keeps the full-screen window in front itself, while its extension answers; KWin while its script runs.
     const bool shellKeepsItInFront =
         backends_.windowLevel == DesktopBackends::WindowLevel::gnomeShell && gnomeShell_ && gnomeShell_->isConnected();

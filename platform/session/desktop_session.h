@@ -87,6 +87,8 @@ struct DesktopCapabilities {
     bool pauseWindowHoldsFocus = true;
     // The front application comes from PlumLoft's script in the desktop's window manager (which may stop it).
     bool workspaceThroughWindowScript = false;
+    // Names of the apps PlumLoft hid for a pause that it cannot show again until its window reports return.
+    QStringList appsLeftHidden = {};
 };
 
 // A short plain text: what works here, what does not and what that means, and the one thing the user can do.

@@ -173,11 +173,32 @@ TEST(DesktopSessionTest, SummarySaysWhatWorksWhatDoesNotAndWhatToDo) {
          "On this desktop (GNOME, Wayland) PlumLoft sees the app in front, hides paused apps and notices when you are "
          "away. Keyboard and mouse activity is not counted."},
     };
+    // The extension or the window script went away while a pause had apps minimised.
+    DesktopCapabilities gnomeLeftHidden = gnome;
+    gnomeLeftHidden.appsLeftHidden = QStringList{"Editor"};
+    DesktopCapabilities kdeLeftHidden{Type::wayland, "kde", {}, true, true, ShellExtension::notNeeded, "", true, true};
+    kdeLeftHidden.appsLeftHidden = QStringList{"Editor", "Files"};
+    const Case leftHiddenCases[] = {
+        {"GNOME, an app left minimised", gnomeLeftHidden,
+         "On this desktop (GNOME, Wayland) PlumLoft notices when you are away. PlumLoft cannot tell which app is in "
+         "front until its GNOME Shell extension answers, so apps are not paused and their screen time is not "
+         "recorded; websites still are, through the browser extension. Editor stays minimised: PlumLoft hid it for a "
+         "pause and shows it again once its GNOME Shell extension is back. Until then, open it from the Activities "
+         "overview. Keyboard and mouse activity is not counted. Turn on the PlumLoft extension (PlumLoft offers to do "
+         "it for you), then log out and back in: GNOME loads extensions only when you log in."},
+        {"Plasma, two apps left minimised", kdeLeftHidden,
+         "On this desktop (KDE Plasma, Wayland) PlumLoft notices when you are away. PlumLoft's window script in Plasma is "
+         "not running, so apps are not paused and their screen time is not recorded; websites still are, through the "
+         "browser extension. Editor and Files stay minimised: PlumLoft hid them for a pause and shows them again once "
+         "its window script in Plasma runs again. Until then, open them from the panel. Quit and reopen PlumLoft to "
+         "start the script again."},
+    };
     std::vector<Case> all_cases(std::begin(cases), std::end(cases));
+    all_cases.insert(all_cases.end(), std::begin(leftHiddenCases), std::end(leftHiddenCases));
     all_cases.insert(all_cases.end(), std::begin(gnomeCases), std::end(gnomeCases));
     for (const Case& c : all_cases) {
         const QString summary = thisDesktopSummary(c.capabilities);
-        EXPECT_EQ(summary, c.expected) << c.name;
+        EXPECT_EQ(summary.toStdString(), c.expected.toStdString()) << c.name;
         // Plain words: no protocol or interface names reach the user.
         for (const char* technical : {"zwlr", "ext_", "kwin", "protocol", "toplevel"}) {
             EXPECT_FALSE(summary.contains(QLatin1String(technical), Qt::CaseInsensitive)) << c.name << ": " << technical;

@@ -3,12 +3,39 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QObject>
 
 #include "platform/foundation/text_logger.h"
+
+namespace {
+
+// One entry of the top-bar item's menu, as the extension takes it: (id, title).
+struct PanelMenuEntry {
+    QString id;
+    QString title;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PanelMenuEntry& entry) {
+    argument.beginStructure();
+    argument << entry.id << entry.title;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PanelMenuEntry& entry) {
+    argument.beginStructure();
+    argument >> entry.id >> entry.title;
+    argument.endStructure();
+    return argument;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PanelMenuEntry)
 
 namespace plumloft {
 
@@ -68,6 +95,14 @@ public:
 public Q_SLOTS:
     void focusChanged() { owner_.handleFocusChanged(); }
     void windowsChanged() { owner_.handleWindowsChanged(); }
+    void panelItemClicked(const QString& button, int x, int y, int width, int height) {
+        owner_.handlePanelItemClicked(button, x, y, width, height);
+    }
+    void panelMenuItemChosen(const QString& id) {
+        if (owner_.isConnected()) {
+            owner_.panelMenuItemChosen.send(id.left(256));
+        }
+    }
 
 public:
     // Signals delivered but not yet handled: a burst is handled once, after the loop has taken them all.
@@ -97,6 +132,11 @@ GnomeShellBridge::GnomeShellBridge(QDBusConnection bus, QString shellService)
                  receiver_.get(), SLOT(focusChanged()));
     bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("WindowsChanged"),
                  receiver_.get(), SLOT(windowsChanged()));
+    // A signal of other argument types matches no slot and is dropped by QtDBus.
+    bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("PanelItemClicked"),
+                 receiver_.get(), SLOT(panelItemClicked(QString, int, int, int, int)));
+    bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("PanelMenuItemChosen"),
+                 receiver_.get(), SLOT(panelMenuItemChosen(QString)));
     connectToExtension();
 }
 
@@ -105,6 +145,10 @@ GnomeShellBridge::~GnomeShellBridge() {
                     receiver_.get(), SLOT(focusChanged()));
     bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("WindowsChanged"),
                     receiver_.get(), SLOT(windowsChanged()));
+    bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("PanelItemClicked"),
+                    receiver_.get(), SLOT(panelItemClicked(QString, int, int, int, int)));
+    bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
+                    QStringLiteral("PanelMenuItemChosen"), receiver_.get(), SLOT(panelMenuItemChosen(QString)));
 }
 
 void GnomeShellBridge::connectToExtension() {
@@ -139,6 +183,11 @@ void GnomeShellBridge::connectToExtension() {
         setState(State::versionMismatch);
         return;
     }
+    // An extension of 1.0 has no GetMinorVersion and answers UnknownMethod.
+    const QDBusMessage minor = bus_.call(bridgeCall(QStringLiteral("GetMinorVersion")), QDBus::Block, kCallTimeoutMs);
+    minorVersion_ = minor.type() == QDBusMessage::ReplyMessage && minor.signature() == QLatin1String("u")
+                        ? minor.arguments().at(0).toUInt()
+                        : 0;
     const QDBusMessage registered = bus_.call(bridgeCall(QStringLiteral("Register")), QDBus::Block, kCallTimeoutMs);
     if (registered.type() != QDBusMessage::ReplyMessage || registered.signature() != QLatin1String("u")) {
         log(LogCategory::APP,
@@ -242,6 +291,51 @@ void GnomeShellBridge::keepAbove(const QString& title, std::function<void(bool f
                              done(found);
                          }
                      });
+}
+
+void GnomeShellBridge::handlePanelItemClicked(const QString& button, int x, int y, int width, int height) {
+    if (!isConnected() || width <= 0 || height <= 0 ||
+        (button != QLatin1String("primary") && button != QLatin1String("secondary"))) {
+        return;
+    }
+    panelItemClicked.send(PanelClick{button == QLatin1String("secondary"), QRect(x, y, width, height)});
+}
+
+bool GnomeShellBridge::setPanelItem(const QByteArray& png, const QString& title) {
+    if (!offersPanelItem()) {
+        return false;
+    }
+    QDBusMessage call = bridgeCall(QStringLiteral("SetPanelItem"));
+    call << png << title;
+    // Sent every second with the title: not waited for.
+    bus_.send(call);
+    return true;
+}
+
+void GnomeShellBridge::removePanelItem() {
+    if (offersPanelItem()) {
+        bus_.send(bridgeCall(QStringLiteral("RemovePanelItem")));
+    }
+}
+
+bool GnomeShellBridge::showPanelMenu(const std::vector<std::pair<QString, QString>>& items) {
+    if (!offersPanelItem() || items.empty()) {
+        return false;
+    }
+    static const bool registered = [] {
+        qDBusRegisterMetaType<PanelMenuEntry>();
+        qDBusRegisterMetaType<QList<PanelMenuEntry>>();
+        return true;
+    }();
+    (void)registered;
+    QList<PanelMenuEntry> entries;
+    for (const auto& [id, title] : items) {
+        entries.push_back({id, title});
+    }
+    QDBusMessage call = bridgeCall(QStringLiteral("ShowPanelMenu"));
+    call << QVariant::fromValue(entries);
+    bus_.send(call);
+    return true;
 }
 
 void GnomeShellBridge::releaseAbove() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDBusConnection>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -28,7 +30,8 @@ struct ShellWindow {
 };
 
 // PlumLoft's side of the bridge to its GNOME Shell extension (Resources/gnome-shell-extension/bridge.js, where the
-// interface is documented; this client speaks version `kInterfaceVersion`). The extension is trusted only when its
+// interface is documented; this client speaks version `kInterfaceVersion`, and uses what a later minor version adds
+// only where the extension says it has it). The extension is trusted only when its
 // bus name belongs to the connection that also owns org.gnome.Shell, so that no other program can pose as it; it
 // in turn serves only the connection that registered, and only when that connection's process runs PlumLoft.
 // Whatever it sends is checked here: a reply of the wrong type counts as no reply, a burst of signals as one.
@@ -37,6 +40,8 @@ struct ShellWindow {
 class GnomeShellBridge {
 public:
     static constexpr uint32_t kInterfaceVersion = 1;
+    // The minor version that brought the top-bar item.
+    static constexpr uint32_t kPanelItemMinorVersion = 1;
     static constexpr const char* kService = "app.plumloft.ShellBridge";
     static constexpr const char* kPath = "/app/plumloft/ShellBridge";
     static constexpr const char* kInterface = "app.plumloft.ShellBridge1";
@@ -61,6 +66,25 @@ public:
     bool isConnected() const { return state_ == State::connected; }
     // The version the extension reported (its PlumLoft version), empty when it did not answer.
     QString extensionVersion() const { return extensionVersion_; }
+    // The interface's minor version the extension speaks; 0 for one that predates minor versions.
+    uint32_t minorVersion() const { return minorVersion_; }
+
+    // PlumLoft's own item in the Shell's top bar, for a session without a tray (extension 1.1 and later).
+    bool offersPanelItem() const { return isConnected() && minorVersion_ >= kPanelItemMinorVersion; }
+    // Shows the item with this picture (a PNG) and title, or changes it; false when the extension cannot.
+    bool setPanelItem(const QByteArray& png, const QString& title);
+    void removePanelItem();
+    // Opens a menu under the item: (id, title) entries, an empty title a separator. The choice comes as
+    // `panelMenuItemChosen`.
+    bool showPanelMenu(const std::vector<std::pair<QString, QString>>& items);
+    struct PanelClick {
+        bool secondary = false;
+        // Where the item lies on the screen, in logical pixels.
+        QRect itemRect;
+    };
+    Signal<PanelClick> panelItemClicked;
+    // An entry's id, or empty when the menu closed without a choice.
+    Signal<QString> panelMenuItemChosen;
 
     // The windows as last reported, refreshed when the extension says they changed.
     const std::vector<ShellWindow>& windows() const { return windows_; }
@@ -89,6 +113,7 @@ private:
     void setState(State state);
     void handleFocusChanged();
     void handleWindowsChanged();
+    void handlePanelItemClicked(const QString& button, int x, int y, int width, int height);
     // Handles a burst of one signal once, after the loop has delivered all of it.
     void handleChange(bool& pending, Signal<>& signal);
     bool callOnWindow(const QString& method, uint64_t id);
@@ -97,6 +122,7 @@ private:
     QString shellService_;
     State state_ = State::absent;
     QString extensionVersion_;
+    uint32_t minorVersion_ = 0;
     std::vector<ShellWindow> windows_;
     std::unique_ptr<Receiver> receiver_;
 };

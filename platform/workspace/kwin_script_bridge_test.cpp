@@ -409,5 +409,113 @@ TEST_F(KWinScriptBridgeTest, ThePauseWindowIsKeptOnTopOnceTheScriptReportsIt) {
     EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), (QVariantList{QStringLiteral("none"), QString()}));
 }
 
+TEST_F(KWinScriptBridgeTest, WindowsHiddenForAPauseAreShownAgainWhenTheScriptReturns) {
+    startKWin();
+    startBridge();
+    QTemporaryDir applications;
+    for (const char* name : {"org.example.Editor", "org.example.Other"}) {
+        QFile entry(applications.path() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + QByteArray(name).mid(12) + "\nExec=x\n");
+    }
+    WorkspaceKWinOptions options;
+    options.applicationDirs = {applications.path()};
+    options.localeKeys = QStringList{};
+    WorkspaceKWin workspace(*bridge_, options);
+    struct Reported {
+        const char* id;
+        const char* desktopFile;
+        int pid;
+        bool minimized;
+    };
+    const auto report = [&](QDBusConnection& from, const Reported& window) {
+        const QString file = QString::fromLatin1(window.desktopFile);
+        return !call(from, QStringLiteral("WindowAdded"),
+                     {QString::fromLatin1(window.id), file, file, QStringLiteral("caption"), window.pid, window.minimized})
+                    .isError();
+    };
+    // Editor's windows w1 and w2 are hidden for a pause; then KWin starts again and the script reports `after`.
+    const struct {
+        const char* name;
+        std::vector<Reported> after;
+        QStringList activated;
+    } cases[] = {
+        {"still minimised",
+         {{"w1", "org.example.Editor", 4100, true},
+          {"w2", "org.example.Editor", 4100, true},
+          {"w3", "org.example.Other", 4200, false}},
+         {"w1", "w2"}},
+        {"one shown by the user meanwhile",
+         {{"w1", "org.example.Editor", 4100, false}, {"w2", "org.example.Editor", 4100, true}},
+         {"w2"}},
+        {"closed meanwhile", {{"w3", "org.example.Other", 4200, false}}, {}},
+        // A KWin that started again numbers its windows anew: the app's minimised windows in the same process are the
+        // ones PlumLoft hid, another app's or another process's are not.
+        {"renumbered",
+         {{"n1", "org.example.Editor", 4100, true},
+          {"n2", "org.example.Other", 4200, true},
+          {"n3", "org.example.Editor", 4100, true},
+          {"n4", "org.example.Editor", 4101, true}},
+         {"n1", "n3"}},
+    };
+    QDBusConnection current = kwin_;
+    std::vector<std::unique_ptr<StubScripting>> restartedScripting;
+    QStringList restartedNames;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(call(current, QStringLiteral("Hello"), {1, QStringLiteral("6")}).isError());
+        ASSERT_TRUE(report(current, {"w1", "org.example.Editor", 4100, false}));
+        ASSERT_TRUE(report(current, {"w2", "org.example.Editor", 4100, false}));
+        ASSERT_TRUE(report(current, {"w3", "org.example.Other", 4200, false}));
+        ASSERT_FALSE(call(current, QStringLiteral("WindowActivated"), {QStringLiteral("w2")}).isError());
+        ASSERT_TRUE(waitFor([&] { return workspace.frontmostApplication().has_value(); }));
+        ASSERT_TRUE(workspace.hide(*workspace.frontmostApplication()));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(call(current, QStringLiteral("NextRequest")).reply.arguments().value(0), QStringLiteral("minimize"));
+        }
+        // KWin minimised them and says so.
+        ASSERT_TRUE(report(current, {"w1", "org.example.Editor", 4100, true}));
+        ASSERT_TRUE(report(current, {"w2", "org.example.Editor", 4100, true}));
+        EXPECT_TRUE(workspace.applicationsLeftHidden().empty());
+
+        restartedNames << QStringLiteral("kwin-bridge-restarted-%1").arg(restartedNames.size());
+        QDBusConnection restarted = QDBusConnection::connectToBus(bus_.address(), restartedNames.last());
+        restartedScripting.push_back(std::make_unique<StubScripting>(QStringLiteral("/Scripting/Script7")));
+        ASSERT_TRUE(
+            restarted.registerVirtualObject(QStringLiteral("/"), restartedScripting.back().get(), QDBusConnection::SubPath));
+        current.interface()->unregisterService(QStringLiteral("org.kde.KWin"));
+        ASSERT_TRUE(restarted.interface()->registerService(QStringLiteral("org.kde.KWin")).isValid());
+        ASSERT_TRUE(waitFor([&] { return restartedScripting.back()->ran; }));
+        std::vector<QString> leftHidden;
+        for (const auto& application : workspace.applicationsLeftHidden()) {
+            leftHidden.push_back(application.localizedName);
+        }
+        EXPECT_EQ(leftHidden, std::vector<QString>{QStringLiteral("Editor")});
+
+        ASSERT_FALSE(call(restarted, QStringLiteral("Hello"), {1, QStringLiteral("6")}).isError());
+        for (const Reported& window : c.after) {
+            ASSERT_TRUE(report(restarted, window));
+        }
+        ASSERT_FALSE(call(restarted, QStringLiteral("WindowActivated"), {QString::fromLatin1(c.after.front().id)}).isError());
+        ASSERT_TRUE(waitFor([&] { return workspace.applicationsLeftHidden().empty(); }));
+        QStringList activated;
+        for (;;) {
+            const QVariantList asked = call(restarted, QStringLiteral("NextRequest")).reply.arguments();
+            if (asked.value(0) != QStringLiteral("activate")) {
+                break;
+            }
+            activated << asked.value(1).toString();
+        }
+        EXPECT_EQ(activated, c.activated);
+        current = restarted;
+    }
+    bridge_.reset();
+    current.interface()->unregisterService(QStringLiteral("org.kde.KWin"));
+    for (const QString& name : restartedNames) {
+        QDBusConnection(name).unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(name);
+    }
+}
+
 }  // namespace
 }  // namespace plumloft

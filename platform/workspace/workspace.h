@@ -116,6 +116,11 @@ public:
     // settings pane of another system).
     virtual bool openURL(const QUrl& url) = 0;
 
+    // Applications PlumLoft hid (for a pause) whose windows it cannot show again now, because the desktop's window
+    // reports went away; they are shown again when the reports return. Changes come with `capabilitiesDidChange`.
+    // Empty where hiding never outlives the backend.
+    virtual std::vector<RunningApplication> applicationsLeftHidden() const { return {}; }
+
     // The application in front changed to another one (not sent for a switch between windows of one
     // application).
     Signal<RunningApplication> didActivateApplication;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/text_logger.h"
 #include "platform/workspace/toplevel_identity.h"
 #include "platform/workspace/workspace_x11.h"
 
@@ -19,13 +20,7 @@ WorkspaceGnome::WorkspaceGnome(GnomeShellBridge& bridge, WorkspaceGnomeOptions o
         focusChanged();
     }));
     subscriptions_.push_back(bridge_.windowsDidChange.connect([this] { windowsChanged(); }));
-    subscriptions_.push_back(bridge_.stateDidChange.connect([this] {
-        const LivenessToken::Watch alive = liveness_.watch();
-        capabilitiesDidChange.send();
-        if (alive) {
-            windowsChanged();
-        }
-    }));
+    subscriptions_.push_back(bridge_.stateDidChange.connect([this] { stateChanged(); }));
 }
 
 WorkspaceGnome::~WorkspaceGnome() = default;
@@ -104,7 +99,10 @@ bool WorkspaceGnome::hide(const RunningApplication& application) {
         if (window.minimized || applicationOf(window).bundleIdentifier != application.bundleIdentifier) {
             continue;
         }
-        hidden = bridge_.minimize(window.id) || hidden;
+        if (bridge_.minimize(window.id)) {
+            hidden = true;
+            hidden_.noteHidden(QString::number(window.id), applicationOf(window));
+        }
     }
     if (hidden) {
         const auto front = frontmostApplication();
@@ -126,8 +124,44 @@ bool WorkspaceGnome::activate(const RunningApplication& application) {
     return false;
 }
 
+std::vector<HiddenWindowRecord::WindowState> WorkspaceGnome::windowStates() const {
+    std::vector<HiddenWindowRecord::WindowState> states;
+    for (const ShellWindow& window : bridge_.windows()) {
+        states.push_back({QString::number(window.id), applicationOf(window), window.minimized});
+    }
+    return states;
+}
+
+void WorkspaceGnome::stateChanged() {
+    const LivenessToken::Watch alive = liveness_.watch();
+    if (!bridge_.isConnected()) {
+        hidden_.strand();
+        if (hidden_.isStranded()) {
+            log(LogCategory::APP, QStringLiteral("Workspace: the GNOME Shell extension went away while PlumLoft had apps "
+                                                 "minimised; they are shown again when it returns"));
+        }
+    } else if (hidden_.isStranded()) {
+        // What a pause hid while the extension was away is the user's again: shown as they left it.
+        for (const QString& id : hidden_.takeWindowsToRestore(windowStates())) {
+            bridge_.activate(id.toULongLong());
+        }
+        bridge_.refresh();
+    }
+    capabilitiesDidChange.send();
+    if (alive) {
+        windowsChanged();
+    }
+}
+
+std::vector<RunningApplication> WorkspaceGnome::applicationsLeftHidden() const {
+    return hidden_.isStranded() ? hidden_.applications() : std::vector<RunningApplication>{};
+}
+
 void WorkspaceGnome::windowsChanged() {
     const LivenessToken::Watch alive = liveness_.watch();
+    if (bridge_.isConnected()) {
+        hidden_.update(windowStates());
+    }
     const std::vector<RunningApplication> before = std::move(running_);
     running_ = runningApplications();
     for (const auto& application : before) {

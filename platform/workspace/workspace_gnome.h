@@ -11,6 +11,7 @@
 #include "platform/workspace/desktop_entry_index.h"
 #include "platform/workspace/desktop_entry_workspace.h"
 #include "platform/workspace/gnome_shell_bridge.h"
+#include "platform/workspace/hidden_window_record.h"
 
 namespace plumloft {
 
@@ -22,8 +23,9 @@ struct WorkspaceGnomeOptions : DesktopEntryWorkspaceOptions {};
 // names each window's app as its desktop-file id, mapped here as app_ids are elsewhere; a window it matched to no
 // app stands for its window class. The Shell knows the process of each window, so applications carry it. While
 // the extension is not connected the workspace is unavailable and `capabilitiesDidChange` tells when that
-// changes; an application in front when the extension went away is not left hidden by anything here, since
-// hiding only ever minimises. Installed applications and opening work as on X11.
+// changes. Windows that PlumLoft minimised and that are still minimised when the extension goes away are shown
+// again when it returns (`applicationsLeftHidden` names them meanwhile). Installed applications and opening work
+// as on X11.
 class WorkspaceGnome final : public DesktopEntryWorkspace {
 public:
     WorkspaceGnome(GnomeShellBridge& bridge, WorkspaceGnomeOptions options = {});
@@ -38,17 +40,21 @@ public:
     std::optional<RunningApplication> runningApplication(int64_t processIdentifier) const override;
     bool hide(const RunningApplication& application) override;
     bool activate(const RunningApplication& application) override;
+    std::vector<RunningApplication> applicationsLeftHidden() const override;
 
 private:
     RunningApplication applicationOf(const ShellWindow& window) const;
     bool isOwn(const ShellWindow& window) const;
     void windowsChanged();
     void focusChanged();
+    void stateChanged();
+    std::vector<HiddenWindowRecord::WindowState> windowStates() const;
 
     GnomeShellBridge& bridge_;
     WorkspaceGnomeOptions options_;
     std::vector<RunningApplication> running_;
     ActivationTracker tracker_;
+    HiddenWindowRecord hidden_;
     std::vector<Subscription> subscriptions_;
     LivenessToken liveness_;
 };

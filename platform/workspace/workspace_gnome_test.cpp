@@ -220,5 +220,134 @@ TEST_F(WorkspaceGnomeTest, FallsBackWhenTheExtensionLeavesAndTakesItUpWhenItRetu
     EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, "xclock");
 }
 
+TEST_F(WorkspaceGnomeTest, WindowsHiddenForAPauseAreShownAgainWhenTheExtensionReturns) {
+    // Editor's windows 1 and 3 are hidden for a pause, then the extension leaves; `away` is what the Shell has when
+    // it returns.
+    const struct {
+        const char* name;
+        // Sent before the extension leaves, or null.
+        const char* before;
+        const char* away;
+        bool toldWhileAway;
+        const char* activated;
+    } cases[] = {
+        {"still minimised", nullptr,
+         "windows 1|org.test.Editor.desktop|Editor|notes|100|0|1;2|window:2|xclock|xclock|200|1|0;"
+         "3|org.test.Editor.desktop|Editor|todo|100|0|1",
+         true, "1,3"},
+        {"one shown by the user meanwhile", nullptr,
+         "windows 1|org.test.Editor.desktop|Editor|notes|100|1|0;2|window:2|xclock|xclock|200|0|0;"
+         "3|org.test.Editor.desktop|Editor|todo|100|0|1",
+         true, "3"},
+        {"closed meanwhile", nullptr, "windows 2|window:2|xclock|xclock|200|1|0", true, ""},
+        // A Shell that started again numbers its windows anew: the app's minimised windows in the same process are
+        // the ones it hid; another app's minimised window is not.
+        {"renumbered by a restarted Shell", nullptr,
+         "windows 11|org.test.Editor.desktop|Editor|notes|100|0|1;12|window:12|xclock|xclock|200|0|1;"
+         "13|org.test.Editor.desktop|Editor|todo|100|0|1;14|org.test.Editor.desktop|Editor|other|101|0|1",
+         true, "11,13"},
+        // Shown again before the extension left: the user has them, nothing is left hidden.
+        {"shown before the extension left",
+         "windows 1|org.test.Editor.desktop|Editor|notes|100|1|0;2|window:2|xclock|xclock|200|0|0;"
+         "3|org.test.Editor.desktop|Editor|todo|100|0|0",
+         "windows 1|org.test.Editor.desktop|Editor|notes|100|0|1;2|window:2|xclock|xclock|200|1|0;"
+         "3|org.test.Editor.desktop|Editor|todo|100|0|1",
+         false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateSessionBus bus;
+        QString error;
+        ASSERT_TRUE(bus.start(&error)) << error.toStdString();
+        QProcess* shell = bus.startService(QStringLiteral("gnome_shell_stub"), QLatin1String(GnomeShellBridge::kService), {});
+        ASSERT_NE(shell, nullptr);
+        command(shell,
+                "windows 1|org.test.Editor.desktop|Editor|notes|100|0|0;2|window:2|xclock|xclock|200|0|0;"
+                "3|org.test.Editor.desktop|Editor|todo|100|1|0");
+        GnomeShellBridge bridge(bus.connection());
+        WorkspaceGnome workspace(bridge, options());
+        ASSERT_TRUE(workspace.frontmostApplication());
+        ASSERT_TRUE(workspace.hide(*workspace.frontmostApplication()));
+        // The Shell reports them minimised, as it does once it has minimised them.
+        command(shell, "focus 1");
+        ASSERT_TRUE(waitUntil([&] { return !bridge.windows().empty() && bridge.windows().front().minimized; }));
+        EXPECT_TRUE(workspace.applicationsLeftHidden().empty()) << "nothing is left hidden while the extension answers";
+        if (c.before) {
+            command(shell, c.before);
+            command(shell, "focus 1");
+            ASSERT_TRUE(waitUntil([&] { return bridge.windows().size() == 3 && !bridge.windows().front().minimized; }));
+        }
+
+        int changes = 0;
+        auto subscription = workspace.capabilitiesDidChange.connect([&] { ++changes; });
+        command(shell, "leave");
+        ASSERT_TRUE(waitUntil([&] { return !workspace.isAvailable(); }));
+        std::vector<QString> leftHidden;
+        for (const auto& application : workspace.applicationsLeftHidden()) {
+            leftHidden.push_back(application.localizedName);
+        }
+        EXPECT_EQ(leftHidden, c.toldWhileAway ? std::vector<QString>{"Editor"} : std::vector<QString>{});
+        EXPECT_EQ(changes, 1);
+
+        command(shell, c.away);
+        command(shell, "return");
+        ASSERT_TRUE(waitUntil([&] { return workspace.isAvailable(); }));
+        const QByteArray taken = calls(shell);
+        const QByteArray activated = taken.mid(taken.indexOf("Activate=") + 9);
+        EXPECT_EQ(activated.left(activated.indexOf(' ')), c.activated) << taken.constData();
+        EXPECT_TRUE(workspace.applicationsLeftHidden().empty());
+        EXPECT_GE(changes, 2);
+    }
+}
+
+TEST_F(WorkspaceGnomeTest, ShowsPlumLoftsItemInTheTopBarWhereTheExtensionOffersIt) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    GnomeShellBridge bridge(bus_.connection());
+    ASSERT_TRUE(bridge.isConnected());
+    EXPECT_EQ(bridge.minorVersion(), 1u);
+    ASSERT_TRUE(bridge.offersPanelItem());
+    const auto panel = [&] {
+        PrivateSessionBus::send(shell, "panel");
+        return PrivateSessionBus::readLine(shell).value_or(QByteArray());
+    };
+
+    ASSERT_TRUE(bridge.setPanelItem(QByteArray(300, 'p'), QStringLiteral("45s")));
+    ASSERT_TRUE(bridge.showPanelMenu({{"open", "Open PlumLoft"}, {"", ""}, {"quit", "Quit"}}));
+    EXPECT_TRUE(waitUntil([&] { return panel() == "title=45s png=300 menu=open:Open PlumLoft,:,quit:Quit"; }))
+        << panel().constData();
+
+    std::vector<GnomeShellBridge::PanelClick> clicks;
+    std::vector<QString> chosen;
+    auto clicked = bridge.panelItemClicked.connect([&](const GnomeShellBridge::PanelClick& click) { clicks.push_back(click); });
+    auto chose = bridge.panelMenuItemChosen.connect([&](const QString& id) { chosen.push_back(id); });
+    // A button the interface does not name and an item of no size are not clicks.
+    command(shell, "click middle 10 0 40 32");
+    command(shell, "click primary 10 0 0 32");
+    command(shell, "click secondary 1800 0 44 32");
+    command(shell, "choose quit");
+    ASSERT_TRUE(waitUntil([&] { return !chosen.empty(); }));
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(clicks[0].secondary);
+    EXPECT_EQ(clicks[0].itemRect, QRect(1800, 0, 44, 32));
+    EXPECT_EQ(chosen, std::vector<QString>{"quit"});
+
+    bridge.removePanelItem();
+    EXPECT_TRUE(waitUntil([&] { return panel() == "none"; }));
+}
+
+TEST_F(WorkspaceGnomeTest, AnExtensionOfTheFirstMinorVersionOffersNoTopBarItem) {
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    command(shell, "minor 0");
+    GnomeShellBridge bridge(bus_.connection());
+    // Still connected: what 1.0 offers works as before.
+    ASSERT_TRUE(bridge.isConnected());
+    EXPECT_EQ(bridge.minorVersion(), 0u);
+    EXPECT_FALSE(bridge.offersPanelItem());
+    EXPECT_FALSE(bridge.setPanelItem(QByteArray(300, 'p'), QStringLiteral("45s")));
+    EXPECT_FALSE(bridge.showPanelMenu({{"open", "Open PlumLoft"}}));
+}
+
 }  // namespace
 }  // namespace plumloft

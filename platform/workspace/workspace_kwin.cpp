@@ -57,6 +57,9 @@ void WorkspaceKWin::handleWindow(const KWinScriptBridge::Window& window) {
     }
     entry.application = applicationFor(window);
     entry.minimized = window.minimized;
+    if (!restorePending_) {
+        hidden_.update(windowStates());
+    }
     announceRunningChanges(before);
 }
 
@@ -66,6 +69,9 @@ void WorkspaceKWin::handleRemoved(const QString& id) {
         return;
     }
     const LivenessToken::Watch alive = liveness_.watch();
+    if (!restorePending_) {
+        hidden_.update(windowStates());
+    }
     announceRunningChanges(before);
     if (alive) {
         handleActive(bridge_.activeWindowId());
@@ -73,6 +79,10 @@ void WorkspaceKWin::handleRemoved(const QString& id) {
 }
 
 void WorkspaceKWin::handleActive(const std::optional<QString>& id) {
+    // The script reports its windows first and the active one after them: the list is whole now.
+    if (restorePending_ && !restoreHidden()) {
+        return;
+    }
     front_.reset();
     if (id) {
         const auto found = windows_.find(*id);
@@ -95,15 +105,44 @@ void WorkspaceKWin::handleConnectionChange() {
     if (!bridge_.isConnected()) {
         windows_.clear();
         front_.reset();
+        restorePending_ = false;
+        hidden_.strand();
         tracker_.noteActive(std::nullopt, Clock::current().now());
-        log(LogCategory::APP, QStringLiteral("Workspace: KWin's window reports stopped; the front application is unknown"));
+        log(LogCategory::APP, QStringLiteral("Workspace: KWin's window reports stopped; the front application is unknown%1")
+                                  .arg(hidden_.isStranded() ? QStringLiteral("; apps PlumLoft minimised are shown again "
+                                                                             "when they return")
+                                                            : QString()));
     } else {
+        restorePending_ = hidden_.isStranded();
         log(LogCategory::APP, QStringLiteral("Workspace: KWin reports its windows"));
     }
     announceRunningChanges(before);
     if (alive) {
         capabilitiesDidChange.send();
     }
+}
+
+std::vector<HiddenWindowRecord::WindowState> WorkspaceKWin::windowStates() const {
+    std::vector<HiddenWindowRecord::WindowState> states;
+    for (const auto& [id, entry] : windows_) {
+        states.push_back({id, entry.application, entry.minimized});
+    }
+    return states;
+}
+
+bool WorkspaceKWin::restoreHidden() {
+    restorePending_ = false;
+    // What a pause hid while the script was away is the user's again: shown as they left it.
+    for (const QString& id : hidden_.takeWindowsToRestore(windowStates())) {
+        bridge_.request(QStringLiteral("activate"), id);
+    }
+    const LivenessToken::Watch alive = liveness_.watch();
+    capabilitiesDidChange.send();
+    return static_cast<bool>(alive);
+}
+
+std::vector<RunningApplication> WorkspaceKWin::applicationsLeftHidden() const {
+    return hidden_.isStranded() ? hidden_.applications() : std::vector<RunningApplication>{};
 }
 
 void WorkspaceKWin::announceRunningChanges(const std::vector<RunningApplication>& before) {
@@ -186,6 +225,7 @@ bool WorkspaceKWin::hide(const RunningApplication& application) {
     }
     for (const auto& [id, entry] : windows) {
         bridge_.request(QStringLiteral("minimize"), id);
+        hidden_.noteHidden(id, entry->application);
     }
     if (front_ && front_->bundleIdentifier == application.bundleIdentifier) {
         tracker_.forgetFront();

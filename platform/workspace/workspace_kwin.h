@@ -10,6 +10,7 @@
 #include "platform/workspace/activation_tracker.h"
 #include "platform/workspace/desktop_entry_index.h"
 #include "platform/workspace/desktop_entry_workspace.h"
+#include "platform/workspace/hidden_window_record.h"
 #include "platform/workspace/kwin_script_bridge.h"
 
 namespace plumloft {
@@ -22,7 +23,9 @@ struct WorkspaceKWinOptions : DesktopEntryWorkspaceOptions {};
 // (`KWinScriptBridge`) reports the windows, their process ids and the active one, and activates and minimises on
 // request. Windows map to applications by their desktop-file name, else their window class, as on other Wayland
 // desktops. Until the script has connected, and after KWin refuses it or leaves the bus, nothing is available and
-// `capabilitiesDidChange` says when that changes. Installed applications and opening work as on X11.
+// `capabilitiesDidChange` says when that changes. Windows that PlumLoft minimised and that are still minimised
+// when the script goes away are shown again once it reports them anew (`applicationsLeftHidden` names them
+// meanwhile). Installed applications and opening work as on X11.
 class WorkspaceKWin final : public DesktopEntryWorkspace {
 public:
     // `bridge` must outlive the workspace; the workspace does not start it.
@@ -38,6 +41,7 @@ public:
     std::optional<RunningApplication> runningApplication(int64_t processIdentifier) const override;
     bool hide(const RunningApplication& application) override;
     bool activate(const RunningApplication& application) override;
+    std::vector<RunningApplication> applicationsLeftHidden() const override;
 
 private:
     struct Entry {
@@ -54,6 +58,9 @@ private:
     void handleActive(const std::optional<QString>& id);
     void handleConnectionChange();
     void announceRunningChanges(const std::vector<RunningApplication>& before);
+    std::vector<HiddenWindowRecord::WindowState> windowStates() const;
+    // False when the workspace was destroyed meanwhile.
+    bool restoreHidden();
 
     KWinScriptBridge& bridge_;
     WorkspaceKWinOptions options_;
@@ -62,6 +69,9 @@ private:
     uint64_t activationCount_ = 0;
     std::optional<RunningApplication> front_;
     ActivationTracker tracker_;
+    HiddenWindowRecord hidden_;
+    // The script came back while windows were left hidden: they are shown once it has reported its windows.
+    bool restorePending_ = false;
     std::vector<Subscription> subscriptions_;
     LivenessToken liveness_;
 };

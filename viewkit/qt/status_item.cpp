@@ -338,6 +338,7 @@ void StatusItem::refresh() {
         fallback_->setWindowTitle(toolTip());
         if (fallbackSurface_) {
             fallbackSurface_->update(*fallback_);
+            fallbackSurface_->setContent(composeStatusIcon(image_, isTemplate_, {}, style_, ratio), plainTitle(title_));
         }
     }
 }
@@ -410,6 +411,7 @@ void StatusItem::useTray(bool tray) {
         }
         if (fallbackSurface_) {
             fallbackSurface_->show(*fallback_, [this](StatusItemClick click) { handleClick(click); });
+            refresh();
             log(LogCategory::APP, QStringLiteral("No system tray: the status item shows at the top right of the screen"));
         } else {
             fallback_->show();
@@ -470,6 +472,10 @@ QRect StatusItem::anchorRect() const {
 }
 
 void StatusItem::popUpMenu(const std::vector<MenuItem>& items) {
+    if (fallbackSurface_ && fallbackSurface_->popUpMenu(items)) {
+        log(LogCategory::APP, QStringLiteral("Status menu opened by the desktop"));
+        return;
+    }
     QMenu menu;
     menu.setObjectName(QStringLiteral("statusMenu"));
     std::function<void()> chosen;

@@ -47,6 +47,18 @@ public:
     virtual void hide() = 0;
     // Where the item lies on screen, for the popover's anchor.
     virtual QRect screenRect() const = 0;
+    // The item's icon (the title not drawn in) and its title, for a surface that shows them by its own means
+    // (a desktop's top bar) rather than as the item's picture.
+    virtual void setContent(const QImage& icon, const QString& title) {
+        (void)icon;
+        (void)title;
+    }
+    // Shows the menu by the surface's own means and returns at once, the chosen entry's action run later; false
+    // leaves the menu to the item.
+    virtual bool popUpMenu(const std::vector<MenuItem>& items) {
+        (void)items;
+        return false;
+    }
 };
 
 // Design values of the item's pictures.

@@ -8,6 +8,9 @@
 //   leave / return      gives up / takes again the extension's name
 //   calls               prints the calls taken, as "ListWindows=3 Activate=5 Minimize=7,8 KeepAbove=t Release=1"
 //   enabled             prints the extensions the Shell was asked to turn on
+//   minor N             the minor version it speaks (0: one without GetMinorVersion)
+//   panel               prints the top-bar item as "title=<t> png=<bytes> menu=<id>:<title>,..." or "none"
+//   click B X Y W H     a PanelItemClicked signal          choose ID        a PanelMenuItemChosen signal
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -56,6 +59,11 @@ class Shell final : public QDBusVirtualObject {
 public:
     QList<Window> windows;
     uint version = 1;
+    uint minor = 1;
+    bool panelShown = false;
+    QString panelTitle;
+    qsizetype panelBytes = 0;
+    QStringList panelMenu;
     bool refuse = false;
     bool badList = false;
     QVariant idle = qulonglong(0);
@@ -83,6 +91,29 @@ public:
         const QVariantList args = message.arguments();
         if (member == QLatin1String("GetVersion")) {
             connection.send(message.createReply(QVariantList{version, QStringLiteral("1.0.0")}));
+        } else if (member == QLatin1String("GetMinorVersion") && minor > 0) {
+            connection.send(message.createReply(minor));
+        } else if (member == QLatin1String("SetPanelItem") && minor > 0 && message.signature() == QLatin1String("ays")) {
+            panelShown = true;
+            panelBytes = args.at(0).toByteArray().size();
+            panelTitle = args.at(1).toString();
+            connection.send(message.createReply());
+        } else if (member == QLatin1String("RemovePanelItem") && minor > 0) {
+            panelShown = false;
+            connection.send(message.createReply());
+        } else if (member == QLatin1String("ShowPanelMenu") && minor > 0 && message.signature() == QLatin1String("a(ss)")) {
+            panelMenu.clear();
+            const QDBusArgument entries = args.at(0).value<QDBusArgument>();
+            entries.beginArray();
+            while (!entries.atEnd()) {
+                QString id, title;
+                entries.beginStructure();
+                entries >> id >> title;
+                entries.endStructure();
+                panelMenu << id + QLatin1Char(':') + title;
+            }
+            entries.endArray();
+            connection.send(message.createReply());
         } else if (member == QLatin1String("Register")) {
             connection.send(refuse ? message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
                                                               QStringLiteral("Not PlumLoft"))
@@ -93,12 +124,14 @@ public:
                                     : message.createReply(QVariant::fromValue(windows)));
         } else if ((member == QLatin1String("Activate") || member == QLatin1String("Minimize")) && args.size() == 1) {
             const qulonglong id = args.at(0).toULongLong();
-            const bool known = std::any_of(windows.begin(), windows.end(), [id](const Window& w) { return w.id == id; });
-            if (!known) {
+            const auto window = std::find_if(windows.begin(), windows.end(), [id](const Window& w) { return w.id == id; });
+            if (window == windows.end()) {
                 connection.send(
                     message.createErrorReply(kInterface + QStringLiteral(".Error.UnknownWindow"), QStringLiteral("no window")));
                 return true;
             }
+            // As the Shell does: activating shows a minimised window again.
+            window->minimized = member == QLatin1String("Minimize");
             (member == QLatin1String("Activate") ? activated : minimized) << QString::number(id);
             connection.send(message.createReply());
         } else if (member == QLatin1String("KeepAbove") && args.size() == 1) {
@@ -183,6 +216,27 @@ int main(int argc, char** argv) {
                      shell.keptAbove.join(QLatin1Char(',')))
                 .arg(shell.releases)
                 .toUtf8();
+        } else if (verb == "minor") {
+            shell.minor = rest.toUInt();
+        } else if (verb == "panel") {
+            return shell.panelShown ? QStringLiteral("title=%1 png=%2 menu=%3")
+                                          .arg(shell.panelTitle)
+                                          .arg(shell.panelBytes)
+                                          .arg(shell.panelMenu.join(QLatin1Char(',')))
+                                          .toUtf8()
+                                    : QByteArray("none");
+        } else if (verb == "click") {
+            const QList<QByteArray> f = rest.split(' ');
+            if (f.size() != 5) {
+                return "click takes B X Y W H";
+            }
+            QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("PanelItemClicked"));
+            signal << QString::fromUtf8(f[0]) << f[1].toInt() << f[2].toInt() << f[3].toInt() << f[4].toInt();
+            bus.send(signal);
+        } else if (verb == "choose") {
+            QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("PanelMenuItemChosen"));
+            signal << QString::fromUtf8(rest);
+            bus.send(signal);
         } else if (verb == "enabled") {
             return shell.enabled.join(QLatin1Char(',')).toUtf8();
         } else {

@@ -1,7 +1,8 @@
 /* Loaded only by PlumLoft's GNOME end-to-end tests, never shipped. It sees what a person at the screen would:
- * which window has the focus and how it is placed, and it switches windows as a click would. Screenshots are
+ * which window has the focus and how it is placed, what the top bar shows, and it switches windows and clicks as a
+ * person would (the pointer through a virtual input device, as remote desktops drive the Shell). Screenshots are
  * taken inside the Shell, so that neither the tests nor PlumLoft's own extension need the Shell's unsafe mode. */
-const {Gio, GLib, Meta, Shell} = imports.gi;
+const {Clutter, Gio, GLib, Meta, Shell, St} = imports.gi;
 const Main = imports.ui.main;
 
 const IFACE = `
@@ -20,6 +21,20 @@ const IFACE = `
     <method name="ActivateByClass">
       <arg type="s" direction="in" name="wmClass"/>
       <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="StatusItem">
+      <arg type="s" direction="in" name="role"/>
+      <arg type="b" direction="out" name="shown"/>
+      <arg type="s" direction="out" name="title"/>
+      <arg type="i" direction="out" name="x"/>
+      <arg type="i" direction="out" name="y"/>
+      <arg type="i" direction="out" name="width"/>
+      <arg type="i" direction="out" name="height"/>
+    </method>
+    <method name="Click">
+      <arg type="i" direction="in" name="x"/>
+      <arg type="i" direction="in" name="y"/>
+      <arg type="u" direction="in" name="button"/>
     </method>
     <method name="Screenshot">
       <arg type="s" direction="in" name="path"/>
@@ -71,6 +86,33 @@ class RigHelper {
             w.unminimize();
         Main.activateWindow(w);
         return true;
+    }
+
+    StatusItem(role) {
+        const item = Main.panel.statusArea[role];
+        if (!item || !item.visible)
+            return [false, '', 0, 0, 0, 0];
+        const labels = [];
+        const collect = actor => {
+            if (actor instanceof St.Label && actor.visible)
+                labels.push(actor.text);
+            actor.get_children().forEach(collect);
+        };
+        collect(item);
+        const [x, y] = item.get_transformed_position();
+        const [width, height] = item.get_transformed_size();
+        return [true, labels.join(' '), Math.round(x), Math.round(y), Math.round(width), Math.round(height)];
+    }
+
+    Click(x, y, button) {
+        if (!this._pointer) {
+            this._pointer = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        }
+        const now = GLib.get_monotonic_time();
+        this._pointer.notify_absolute_motion(now, x, y);
+        this._pointer.notify_button(now + 1000, button, Clutter.ButtonState.PRESSED);
+        this._pointer.notify_button(now + 2000, button, Clutter.ButtonState.RELEASED);
     }
 
     ScreenshotAsync([path], invocation) {
