@@ -16,6 +16,7 @@
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/controls.h"
+#include "viewkit/text_layout.h"
 
 namespace plumloft {
 namespace {
@@ -257,6 +258,24 @@ TEST_F(WorkingWindowTest, TheDailyGoalRowShowsWhatIsLeftOfTodaysGoal) {
     goal->setGoalMinutes(375);
     host.advance(0);
     EXPECT_EQ(meta(), QStringLiteral("1h 15m left"));
+
+    // At the window's opening size the title and the longest metas both show whole beside each other.
+    const double titleWidth = viewkit::measureAdvance(viewkit::measuringFont(DSFont::sidebar(), 0), QStringLiteral("Daily goal"));
+    for (const double goalMinutes : {375.0, 0.0}) {
+        goal->setGoalMinutes(int(goalMinutes));
+        use->seconds.set(goalMinutes > 0 ? 5 * 3600 : 23 * 3600 + 45 * 60);
+        host.advance(0);
+        SCOPED_TRACE(meta().toStdString());
+        const viewkit::testing::Node title = host.findText(QStringLiteral("Daily goal"));
+        const viewkit::testing::Node shownMeta = host.findText(meta());
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(shownMeta);
+        EXPECT_GE(title.frame().width(), titleWidth - 0.5) << "the title is not cut short";
+        EXPECT_LE(title.frame().right(), shownMeta.frame().left());
+    }
+    goal->setGoalMinutes(375);
+    use->seconds.set(5 * 3600);
+    host.advance(0);
 
     host.findLabel(QStringLiteral("Daily goal")).tap();
     EXPECT_TRUE(host.findText(QStringLiteral("Goal page")));

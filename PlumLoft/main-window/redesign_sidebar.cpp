@@ -218,10 +218,12 @@ View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<Color> d
         } else if (dot) {
             row.push_back(View(Circle()).foregroundColor(*dot).frame(8, 8).frame({.width = 18}));
         }
+        // As in a group's row: the title takes the room the icon and the meta leave before the spacer shares it.
         row.push_back(Text(title)
                           .font(DSFont::sidebar())
                           .foregroundColor(isSelected ? DSColor::fgPrimary() : DSColor::fgPrimary().opacity(0.84))
-                          .lineLimit(1));
+                          .lineLimit(1)
+                          .layoutPriority(1));
         return rowChrome(std::move(row), 4, meta, isSelected);
     };
     return sidebarRowButton(label, isSelected, std::move(action), title, meta);
