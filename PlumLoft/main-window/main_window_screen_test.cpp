@@ -300,6 +300,17 @@ TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     access_->waitForQueueForTesting();
     host.advance(0);
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
+    {
+        const auto sheets = host.layers(viewkit::LayerKind::Sheet);
+        ASSERT_EQ(sheets.size(), 1u);
+        const QRectF sheet = sheets.front()->frame;
+        EXPECT_NEAR(host.findLabel(QStringLiteral("Close")).frame().right(), sheet.right() - 20, 0.5)
+            << "the close button sits at the sheet's trailing edge, not beside the title";
+        const QString title = QStringLiteral("Check browser permissions");
+        EXPECT_GE(host.findText(title).frame().width(),
+                  viewkit::measureAdvance(viewkit::measuringFont(DSFont::medium20(), 0), title) - 0.5)
+            << "the title shows whole";
+    }
     expectGolden(QStringLiteral("tool_sheet"));
     host.pressKey(Key::Escape);
     EXPECT_EQ(host.sheetCount(), 0u);

@@ -87,10 +87,14 @@ View sheetHeader(const QString& title, std::function<void()> onClose) {
                            .cursor(CursorShape::PointingHand)
                            .keyboardShortcut(KeyboardShortcut::cancelAction())
                            .accessibilityLabel(QStringLiteral("Close"));
-    return HStack(
-               VerticalAlignment::center(), 8,
-               {Text(title).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary()).accessibilityAddTraits(traits::header),
-                Spacer(), close})
+    return HStack(VerticalAlignment::center(), 8,
+                  // The title takes its room before the spacer shares what is left.
+                  {Text(title)
+                       .font(DSFont::medium20())
+                       .foregroundColor(DSColor::fgPrimary())
+                       .layoutPriority(1)
+                       .accessibilityAddTraits(traits::header),
+                   Spacer(), close})
         .padding(EdgeInsets{14, 20, 14, 20});
 }
 
