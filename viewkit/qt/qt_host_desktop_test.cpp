@@ -14,6 +14,7 @@
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/testing/xvfb_session.h"
 #include "platform/x11/x11_connection.h"
+#include "viewkit/qt/host_gallery.h"
 
 namespace plumloft::viewkit::qt {
 namespace {
@@ -194,6 +195,30 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     EXPECT_TRUE(plumloft::testing::eventually([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
     ASSERT_TRUE(session_.click(*count + QPoint(0, 300)));
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 0")));
+}
+
+// The first click on a sheet that has just opened reaches its button: the window manager's activation of the new
+// window, the pointer's first entry into it and the press arrive together, and none of them may eat the click.
+TEST_F(QtHostDesktopTest, TheFirstClickOnANewSheetPressesItsButton) {
+    Probe probe(session_, {QStringLiteral("gallery")});
+    const auto window = probe.take(QStringLiteral("window "));
+    ASSERT_TRUE(window) << probe.errors().toStdString();
+    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
+    ASSERT_TRUE(
+        plumloft::testing::eventually([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
+    const auto sheetButton = probe.settledWhere(QString::fromLatin1(galleryids::sheetButton));
+    ASSERT_TRUE(sheetButton);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(session_.click(*sheetButton));
+        ASSERT_TRUE(probe.take(QStringLiteral("windows sheet 1"))) << probe.transcript();
+        const auto done = probe.where(QString::fromLatin1(galleryids::sheetDone));
+        ASSERT_TRUE(done);
+        // One click, with no move over the sheet before it.
+        ASSERT_TRUE(session_.click(*done));
+        EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 0"))) << "the first click on the sheet was lost\n"
+                                                                   << probe.transcript();
+    }
 }
 
 // A shown window moved between the normal and the floating level stays the same window, keeps the focus, and is
