@@ -141,6 +141,22 @@ protected:
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
     }
 
+    // Waits until the probe's window is up and the window manager has framed and focused it.
+    ::testing::AssertionResult framedAndFocused(Probe& probe) {
+        const auto window = probe.take(QStringLiteral("window "));
+        if (!window) {
+            return ::testing::AssertionFailure() << probe.errors().toStdString();
+        }
+        if (!probe.take(QStringLiteral("ready"))) {
+            return ::testing::AssertionFailure() << "the probe never got ready\n" << probe.transcript();
+        }
+        if (!plumloft::testing::eventually(
+                [&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); })) {
+            return ::testing::AssertionFailure() << "the window never got the focus";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     plumloft::testing::TemporaryHome home_;
     XvfbSession session_;
 };
@@ -201,11 +217,7 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
 // window, the pointer's first entry into it and the press arrive together, and none of them may eat the click.
 TEST_F(QtHostDesktopTest, TheFirstClickOnANewSheetPressesItsButton) {
     Probe probe(session_, {QStringLiteral("gallery")});
-    const auto window = probe.take(QStringLiteral("window "));
-    ASSERT_TRUE(window) << probe.errors().toStdString();
-    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
-    ASSERT_TRUE(
-        plumloft::testing::eventually([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
+    ASSERT_TRUE(framedAndFocused(probe));
     const auto sheetButton = probe.settledWhere(QString::fromLatin1(galleryids::sheetButton));
     ASSERT_TRUE(sheetButton);
     for (int round = 1; round <= 3; ++round) {
@@ -325,11 +337,7 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
 // click that opened it chooses nothing, and the next click on an item runs that item.
 TEST_F(QtHostDesktopTest, MenuWithoutRoomUnderItsButtonOpensOverItAndTakesTheNextClick) {
     Probe probe(session_, {QStringLiteral("menu")});
-    const auto window = probe.take(QStringLiteral("window "));
-    ASSERT_TRUE(window) << probe.errors().toStdString();
-    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
-    ASSERT_TRUE(
-        plumloft::testing::eventually([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
+    ASSERT_TRUE(framedAndFocused(probe));
     const auto button = probe.settledWhere(QStringLiteral("menu.button"));
     ASSERT_TRUE(button);
     probe.send(QStringLiteral("where menu.button"));
