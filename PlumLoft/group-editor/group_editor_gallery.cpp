@@ -115,7 +115,7 @@ std::vector<GalleryEntry> groupEditorGalleryEntries(RizovOdurivState& engine, Ri
                        }});
     screens.push_back(
         {QStringLiteral("Time windows"), [] {
-             return row({Make<TimeWindowsCard>(sampleCard()).frame({.width = 600}),
+             return row({Make<TimeWindowsCard>(sampleCard(), sampleCard()->buckets()).frame({.width = 600}),
                          VStack(HorizontalAlignment::leading(), 24,
                                 {Make<TimeWindowEditorSheet>(std::function<std::unique_ptr<TimeWindowEditorForm>()>(
                                      [] { return std::make_unique<TimeWindowEditorForm>(sampleWindows(), noCallbacks(false)); })),

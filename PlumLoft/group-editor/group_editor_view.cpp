@@ -254,7 +254,8 @@ View GroupEditorView::cards(const RizovOdurivInstance& group) {
     column.push_back(websitesCard(group));
     column.push_back(appsCard());
     column.push_back(limitsCard());
-    column.push_back(Make<TimeWindowsCard>(std::shared_ptr<TimeWindowsCardModel>(model_.get(), &model_->timeWindowsCard())));
+    column.push_back(Make<TimeWindowsCard>(std::shared_ptr<TimeWindowsCardModel>(model_.get(), &model_->timeWindowsCard()),
+                                           model_->currentTimeWindows()));
     return VStack(HorizontalAlignment::leading(), editorPageStyle().cardSpacing, std::move(column));
 }
 

@@ -460,6 +460,7 @@ TEST_F(GroupEditorViewTest, BackWithoutALimitOrBlockAsksForAWindowAndAddOpensThe
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[1].kind, ScheduleKind::strict);
     EXPECT_EQ(windows[1].intervals.at(0).label, QStringLiteral("Bedtime"));
+    EXPECT_TRUE(host->findText(QStringLiteral("Full block"))) << "the card shows the new window once Done closed the sheet";
 }
 
 TEST_F(GroupEditorViewTest, AWindowRowOpensItsEditorWhoseDeleteRemovesIt) {
@@ -484,6 +485,8 @@ TEST_F(GroupEditorViewTest, AWindowRowOpensItsEditorWhoseDeleteRemovesIt) {
     EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const ScheduleBucket& b) {
         return b.kind == ScheduleKind::breakTime;
     })) << "a break goes without a question, once the sheet has gone";
+    EXPECT_FALSE(host->find(viewkit::testing::Query::textContaining(QStringLiteral("12:00 \u2013 13:00"))))
+        << "the card no longer shows the deleted window";
 }
 
 TEST_F(GroupEditorViewTest, WhileLockedTheLockScreenStandsInForTheCardsAndBackLeaves) {

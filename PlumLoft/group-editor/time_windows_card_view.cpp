@@ -153,7 +153,8 @@ View WindowTimeline(const std::vector<ScheduleBucket>& buckets, const std::vecto
         .accessibilityLabel(WindowTimelineModel::accessibilityLabel());
 }
 
-TimeWindowsCard::TimeWindowsCard(std::shared_ptr<TimeWindowsCardModel> model) : model_(this, std::move(model)) {}
+TimeWindowsCard::TimeWindowsCard(std::shared_ptr<TimeWindowsCardModel> model, std::vector<ScheduleBucket> windows)
+    : model_(this, std::move(model)), windows_(std::move(windows)) {}
 
 View TimeWindowsCard::body() {
     TimeWindowsCardModel& model = *model_;

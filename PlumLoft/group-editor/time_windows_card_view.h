@@ -3,23 +3,26 @@
 #include <memory>
 #include <vector>
 
+#include "shared-core/schedule_bucket.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
 
 class TimeWindowsCardModel;
-struct ScheduleBucket;
 
 // The time windows card: the week timeline, one row per window (breaks, then full blocks, then limits) and
 // "Add Time Window"; the empty state when the group has no window. It draws what its model's binding returns,
-// so a change waiting for the settings lock does not show.
+// so a change waiting for the settings lock does not show. `windows` are the windows in effect as the page last
+// read them: the model is the same object from one drawing to the next, so a saved or deleted window reaches the
+// card through them.
 class TimeWindowsCard : public viewkit::Component {
 public:
-    explicit TimeWindowsCard(std::shared_ptr<TimeWindowsCardModel> model);
+    TimeWindowsCard(std::shared_ptr<TimeWindowsCardModel> model, std::vector<ScheduleBucket> windows);
     viewkit::View body() override;
 
 private:
     viewkit::ObservedObject<TimeWindowsCardModel> model_;
+    std::vector<ScheduleBucket> windows_;
 };
 
 // The week timeline of `buckets`: one bar for the week, or one per weekday that has a window; hour labels at

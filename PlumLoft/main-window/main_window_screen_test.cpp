@@ -16,6 +16,7 @@
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/pasteboard/fake_pasteboard.h"
 #include "viewkit/controls.h"
+#include "viewkit/text_layout.h"
 
 namespace plumloft {
 namespace {
@@ -269,6 +270,24 @@ TEST_F(WorkingWindowTest, TheDailyGoalRowShowsWhatIsLeftOfTodaysGoal) {
     host.advance(0);
     EXPECT_EQ(meta(), QStringLiteral("1h 15m left"));
 
+    // At the window's opening size the title and the longest metas both show whole beside each other.
+    const double titleWidth = viewkit::measureAdvance(viewkit::measuringFont(DSFont::sidebar(), 0), QStringLiteral("Daily goal"));
+    for (const double goalMinutes : {375.0, 0.0}) {
+        goal->setGoalMinutes(int(goalMinutes));
+        use->seconds.set(goalMinutes > 0 ? 5 * 3600 : 23 * 3600 + 45 * 60);
+        host.advance(0);
+        SCOPED_TRACE(meta().toStdString());
+        const viewkit::testing::Node title = host.findText(QStringLiteral("Daily goal"));
+        const viewkit::testing::Node shownMeta = host.findText(meta());
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(shownMeta);
+        EXPECT_GE(title.frame().width(), titleWidth - 0.5) << "the title is not cut short";
+        EXPECT_LE(title.frame().right(), shownMeta.frame().left());
+    }
+    goal->setGoalMinutes(375);
+    use->seconds.set(5 * 3600);
+    host.advance(0);
+
     host.findLabel(QStringLiteral("Daily goal")).tap();
     EXPECT_TRUE(host.findText(QStringLiteral("Goal page")));
     EXPECT_TRUE(host.findLabel(QStringLiteral("Daily goal")).accessibilityTraits() & viewkit::traits::selected);
@@ -292,6 +311,17 @@ TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     access_->waitForQueueForTesting();
     host.advance(0);
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed")));
+    {
+        const auto sheets = host.layers(viewkit::LayerKind::Sheet);
+        ASSERT_EQ(sheets.size(), 1u);
+        const QRectF sheet = sheets.front()->frame;
+        EXPECT_NEAR(host.findLabel(QStringLiteral("Close")).frame().right(), sheet.right() - 20, 0.5)
+            << "the close button sits at the sheet's trailing edge, not beside the title";
+        const QString title = QStringLiteral("Check browser permissions");
+        EXPECT_GE(host.findText(title).frame().width(),
+                  viewkit::measureAdvance(viewkit::measuringFont(DSFont::medium20(), 0), title) - 0.5)
+            << "the title shows whole";
+    }
     expectGolden(QStringLiteral("tool_sheet"));
     host.pressKey(Key::Escape);
     EXPECT_EQ(host.sheetCount(), 0u);

@@ -95,17 +95,27 @@ View RedesignRootView::toolSheet(ShellTool tool) {
     ShellRootModel* model = model_.get().get();
     ShellEnvironment& shell = *shell_;
     View content;
+    // The sheet is measured at its ideal size; the column is given the content's width so that the header's
+    // spacer and the divider span the sheet instead of keeping their own ideal widths.
+    std::optional<double> width;
     if (tool == ShellTool::browserPermissions) {
-        content = shell.browserAccess ? ScrollView(Make<SystemBrowserAccessList>(shell.browserAccess).padding(20)).frame(480, 380)
-                                      : EmptyView();
+        constexpr double kPermissionsWidth = 480;
+        content = shell.browserAccess
+                      ? ScrollView(Make<SystemBrowserAccessList>(shell.browserAccess).padding(20)).frame(kPermissionsWidth, 380)
+                      : EmptyView();
+        width = kPermissionsWidth;
     } else if (const auto found = shell.tools.find(tool); found != shell.tools.end()) {
         content = found->second().frame({.minWidth = 640, .idealWidth = 720, .minHeight = 480, .idealHeight = 620});
+        width = 720;
     }
-    return VStack(HorizontalAlignment::leading(), 0,
-                  {sheetHeader(title(tool), [model] { model->tool.set(std::nullopt); }),
-                   View(Rectangle()).foregroundColor(Color(QColor(255, 255, 255)).opacity(0.07)).frame({.height = 1}), content})
-        .background(View(DSColor::bgPrimary()).ignoresSafeArea())
-        .preferredColorScheme(ColorScheme::Dark);
+    View column =
+        VStack(HorizontalAlignment::leading(), 0,
+               {sheetHeader(title(tool), [model] { model->tool.set(std::nullopt); }),
+                View(Rectangle()).foregroundColor(Color(QColor(255, 255, 255)).opacity(0.07)).frame({.height = 1}), content});
+    if (width) {
+        column = column.frame({.width = *width});
+    }
+    return column.background(View(DSColor::bgPrimary()).ignoresSafeArea()).preferredColorScheme(ColorScheme::Dark);
 }
 
 View RedesignRootView::workingLayout() {

@@ -208,22 +208,9 @@ struct SidebarGroupLooks final : ObservableObject {
     }
 };
 
-View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<Color> dot, const QString& title,
-                        const std::optional<QString>& meta, bool isSelected, std::function<void()> action) {
-    const auto label = [=](bool) {
-        Views row;
-        if (iconAsset) {
-            row.push_back(
-                designIcon(*iconAsset, 18, isSelected ? DSColor::fgAccent() : DSColor::fgSecondary()).frame({.width = 18}));
-        } else if (dot) {
-            row.push_back(View(Circle()).foregroundColor(*dot).frame(8, 8).frame({.width = 18}));
-        }
-        row.push_back(Text(title)
-                          .font(DSFont::sidebar())
-                          .foregroundColor(isSelected ? DSColor::fgPrimary() : DSColor::fgPrimary().opacity(0.84))
-                          .lineLimit(1));
-        return rowChrome(std::move(row), 4, meta, isSelected);
-    };
+View ShellSidebarButton(const PLSidebarLeading& leading, const QString& title, const std::optional<QString>& meta,
+                        bool isSelected, std::function<void()> action) {
+    const auto label = [=](bool) { return PLSidebarRow(leading, title, meta, isSelected); };
     return sidebarRowButton(label, isSelected, std::move(action), title, meta);
 }
 
@@ -314,7 +301,7 @@ View RedesignSidebar::kivos(Date now) {
     Views rows{sectionTitle(QStringLiteral("Kivos"))};
     for (const KivoSidebarEntry& entry : entries) {
         const RedesignRoute target = RedesignRoute::kivoSettings(entry.id);
-        rows.push_back(ShellSidebarButton(std::nullopt, entry.isBlocking ? DSColor::fgWarning() : DSColor::fgSecondary(),
+        rows.push_back(ShellSidebarButton(PLSidebarLeading::dot(entry.isBlocking ? DSColor::fgWarning() : DSColor::fgSecondary()),
                                           entry.name, entry.meta, *root->route == target,
                                           [root, target] { root->setRoute(target); })
                            .id(entry.id));
@@ -326,12 +313,12 @@ View RedesignSidebar::body() {
     ShellRootModel* root = root_.get().get();
     ShellEnvironment& shell = *shell_;
     const RedesignRoute route = *root->route;
-    Views navigation{ShellSidebarButton(dsicon::assetName(DSIcon::checkmarkShield), std::nullopt, QStringLiteral("Websites"),
-                                        std::nullopt, route == RedesignRoute::websites(),
+    Views navigation{ShellSidebarButton(PLSidebarLeading::icon(DSIcon::checkmarkShield), QStringLiteral("Websites"), std::nullopt,
+                                        route == RedesignRoute::websites(),
                                         [root] { root->setRoute(RedesignRoute::websites()); })};
     if (shell.kivoPage) {
-        navigation.push_back(ShellSidebarButton(dsicon::assetName(DSIcon::kivo), std::nullopt, QStringLiteral("Kivo"),
-                                                std::nullopt, route == RedesignRoute::kivo(),
+        navigation.push_back(ShellSidebarButton(PLSidebarLeading::icon(DSIcon::kivo), QStringLiteral("Kivo"), std::nullopt,
+                                                route == RedesignRoute::kivo(),
                                                 [root] { root->setRoute(RedesignRoute::kivo()); }));
     }
     if (shell.dailyGoalPage) {
@@ -339,7 +326,7 @@ View RedesignSidebar::body() {
         navigation.push_back(Observing(shell.dailyGoalModel.get(), shell.dailyGoalSettings.get(), nullptr,
                                        [root, selected = route == RedesignRoute::dailyGoal(), meta = shell.dailyGoalMeta,
                                         request = shell.requestDailyGoalOverview] {
-                                           return ShellSidebarButton(dsicon::assetName(DSIcon::goal), std::nullopt,
+                                           return ShellSidebarButton(PLSidebarLeading::icon(DSIcon::goal),
                                                                      QStringLiteral("Daily goal"), meta ? meta() : std::nullopt,
                                                                      selected, [root, request] {
                                                                          if (request) {
@@ -365,7 +352,7 @@ View RedesignSidebar::body() {
                        .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
             .frame({.maxHeight = kInfinity});
     const View more = Menu(
-                          ShellSidebarButton(dsicon::assetName(DSIcon::line3Horizontal), std::nullopt, QStringLiteral("More"),
+                          ShellSidebarButton(PLSidebarLeading::icon(DSIcon::line3Horizontal), QStringLiteral("More"),
                                              std::nullopt, false, [] {}),
                           [this] { return moreItems(); }, Edge::Top)
                           .buttonStyle(buttonstyles::plain())

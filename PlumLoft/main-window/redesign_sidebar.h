@@ -4,6 +4,7 @@
 
 #include "PlumLoft/main-window/redesign_route.h"
 #include "PlumLoft/main-window/shell_tool.h"
+#include "PlumLoft/ui-kit/page_components.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -16,8 +17,8 @@ class WebsitesEnvironment;
 
 // A generic sidebar row: an icon or a dot, the title, the meta at its end; selected rows sit on a filled
 // rounded rectangle, hovered ones on a faint wash.
-viewkit::View ShellSidebarButton(std::optional<QString> iconAsset, std::optional<viewkit::Color> dot, const QString& title,
-                                 const std::optional<QString>& meta, bool isSelected, std::function<void()> action);
+viewkit::View ShellSidebarButton(const PLSidebarLeading& leading, const QString& title, const std::optional<QString>& meta,
+                                 bool isSelected, std::function<void()> action);
 // The square button that hides or shows the sidebar.
 viewkit::View ShellSidebarToggle(bool isSidebarVisible, std::function<void()> action);
 

@@ -20,7 +20,7 @@ View TrimlySidebarRow::body() {
         return EmptyView();
     }
     Workspace* workspace = workspace_;
-    return ShellSidebarButton(dsicon::assetName(DSIcon::dotRectangle), std::nullopt, QStringLiteral("Trimly"),
+    return ShellSidebarButton(PLSidebarLeading::icon(DSIcon::dotRectangle), QStringLiteral("Trimly"),
                               QStringLiteral("Add to Chrome"), false,
                               [workspace] {
                                   if (workspace) {

@@ -135,13 +135,16 @@ View PLSidebarRow(const PLSidebarLeading& leading, const QString& title, const s
         slot = Circle().fill(std::get<Color>(leading.content)).frame(s.dot, s.dot);
     }
     Views row{slot.frame({.width = s.leadingWidth}),
+              // The title takes the room the icon and the meta leave before the spacer shares it; the meta is
+              // always whole.
               Text(title)
                   .font(DSFont::sidebar())
                   .lineLimit(1)
-                  .foregroundStyle(isSelected ? DSColor::fgPrimary() : DSColor::fgPrimary().opacity(s.unselectedTitleOpacity)),
+                  .foregroundStyle(isSelected ? DSColor::fgPrimary() : DSColor::fgPrimary().opacity(s.unselectedTitleOpacity))
+                  .layoutPriority(1),
               Spacer(s.metaMinGap)};
     if (meta) {
-        row.push_back(Text(*meta).font(DSFont::regular12()).foregroundStyle(DSColor::fgSecondary()).lineLimit(1));
+        row.push_back(Text(*meta).font(DSFont::regular12()).foregroundStyle(DSColor::fgSecondary()).lineLimit(1).fixedSize());
     }
     return HStack(VerticalAlignment::center(), s.spacing, row)
         .padding(EdgeInsets{0, s.sidePadding, 0, s.sidePadding})

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <QUuid>
+#include <algorithm>
+#include <cmath>
 
 #include "PlumLoft/group-editor/rule_texts.h"
 #include "PlumLoft/group-editor/url_rule_row_view.h"
@@ -9,6 +11,8 @@
 #include "PlumLoft/ui-kit/themed_view.h"
 #include "PlumLoft/url-tester/url_rule_tester.h"
 #include "platform/foundation/text.h"
+#include "viewkit/layout_engine.h"
+#include "viewkit/text_layout.h"
 #include "viewkit/views.h"
 
 namespace plumloft {
@@ -53,10 +57,10 @@ View highlighted(const AppConfig& theme, View row) {
                            .frame({.maxWidth = kInfinity, .minHeight = s.rowHeight, .maxHeight = s.rowHeight}));
 }
 
-// The group column is at least its minimum wide and wide enough for the whole group name; the rule row, which
-// stretches and shortens its pattern, takes the rest.
+// The group column is at least its minimum wide. It shares the row with the rule on equal terms, so a name that
+// fits is shown whole and a longer one is shortened inside the column instead of pushing the row past its card.
 View groupColumn(View info) {
-    return info.frame({.minWidth = resultRowsStyle().groupInfoWidth});
+    return info.frame({.minWidth = resultRowsStyle().groupInfoWidth}).layoutPriority(1);
 }
 
 }  // namespace
@@ -85,20 +89,30 @@ MatchedSiteInfo kivoVerdictRule(const KivoTestVerdict& verdict) {
 
 View RuleGroupInfoView(const QString& groupName, bool isActive) {
     return Themed([groupName, isActive](const AppConfig& theme) {
-        return HStack(VerticalAlignment::center(), std::nullopt,
-                      {Text(groupName)
-                           .font(theme.regularSmallFont)
-                           .fontWeight(Font::Weight::Bold)
-                           .foregroundColor(*theme.mainThemeForegroundColor)
-                           .lineLimit(1)
-                           .fixedSize(true, false),
-                       Spacer(),
-                       HStack(VerticalAlignment::center(), std::nullopt,
-                              {View(Image::system(QStringLiteral("clock")))
-                                   .font(theme.regularSmallFont)
-                                   .foregroundColor(isActive ? *theme.mainThemeAccentColor : *theme.lightGrayColor),
-                               note(theme, isActive ? QStringLiteral("Active") : QStringLiteral("Inactive"))})
-                           .frame({.width = resultRowsStyle().activityWidth})});
+        const auto& s = resultRowsStyle();
+        // Never wider than the whole name needs, so the column takes only what it shows.
+        const double nameWidth = measureAdvance(measuringFont(theme.regularSmallFont.bold(), 0), groupName);
+        const double wanted =
+            std::max(s.groupInfoWidth, std::ceil(nameWidth) + 2 * kDefaultSpacing + kDefaultSpacerMinLength + s.activityWidth);
+        return HStack(
+                   VerticalAlignment::center(), std::nullopt,
+                   {Text(groupName)
+                        .font(theme.regularSmallFont)
+                        .fontWeight(Font::Weight::Bold)
+                        .foregroundColor(*theme.mainThemeForegroundColor)
+                        .lineLimit(1)
+                        .truncationMode(TruncationMode::Tail)
+                        .layoutPriority(1),
+                    Spacer(),
+                    HStack(
+                        VerticalAlignment::center(), std::nullopt,
+                        {View(Image::system(QStringLiteral("clock")))
+                             .font(theme.regularSmallFont)
+                             .foregroundColor(isActive ? *theme.mainThemeAccentColor : *theme.lightGrayColor),
+                         note(theme, isActive ? QStringLiteral("Active") : QStringLiteral("Inactive")).lineLimit(1).fixedSize()})
+                        .frame({.width = s.activityWidth})
+                        .layoutPriority(2)})
+            .frame({.maxWidth = wanted});
     });
 }
 

@@ -144,6 +144,35 @@ TEST(URLTestResultRowsTest, AGroupNameShowsWholeWhereTheRowHasRoom) {
     }
 }
 
+// A name longer than the row has room for gives way inside the row: the row stays within its width and the
+// activity word beside the name is never cut.
+TEST(URLTestResultRowsTest, ALongGroupNameStaysInsideTheRow) {
+    testing::registerScreenResources();
+    const QString name = QStringLiteral("YouTube, Reddit and 5 more");
+    HeadlessHost lone([] { return RuleGroupInfoView(QStringLiteral("G"), true).fixedSize(); }, QSizeF(400, 100),
+                      testing::appEnvironment());
+    const double activeWidth = lone.findText(QStringLiteral("Active")).frame().width();
+    const MatchedSiteInfo made = matched(URLRuleType::contains, QStringLiteral("youtube.com/watch?v=abcdefghij"));
+    const RuleWithGroup group{made, name, 0, true, false};
+    const std::pair<const char*, std::function<viewkit::View()>> rows[] = {
+        {"winner", [=] { return WinningRuleView(made, &group); }},
+        {"lower priority", [=] { return LowerPriorityRuleRowView(made, group); }},
+    };
+    for (const double width : {360.0, 480.0}) {
+        for (const auto& [what, row] : rows) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1StringView(what)).arg(width).toStdString());
+            HeadlessHost host(row, QSizeF(width, 160), testing::appEnvironment());
+            const viewkit::testing::Node shownName = host.findText(name);
+            const viewkit::testing::Node active = host.findText(QStringLiteral("Active"));
+            ASSERT_TRUE(shownName);
+            ASSERT_TRUE(active);
+            EXPECT_LE(shownName.frame().right(), active.frame().left()) << "the name stops before the clock";
+            EXPECT_LE(active.frame().right(), width + 0.5) << "the activity word lies inside the row";
+            EXPECT_GE(active.frame().width(), activeWidth - 0.5) << "the activity word is whole";
+        }
+    }
+}
+
 TEST(URLTesterAddressTest, TrimsBlanksAndRefusesBlankText) {
     EXPECT_EQ(addressToTest(QStringLiteral(" \t news.example \n")), QStringLiteral("news.example"));
     EXPECT_FALSE(addressToTest(QStringLiteral(" \n\t ")));

@@ -1,6 +1,7 @@
 #include "PlumLoft/websites-home/websites_kit.h"
 
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/pill_buttons.h"
 #include "platform/foundation/published.h"
 #include "viewkit/component.h"
 #include "viewkit/controls.h"
@@ -78,19 +79,16 @@ View pageTitle(const QString& title, View trailing) {
 }
 
 View sheetHeader(const QString& title, std::function<void()> onClose) {
-    const View close = Button(designIcon(dsicon::assetName(DSIcon::close), 14, DSColor::fgSecondary())
-                                  .frame(32, 32)
-                                  .background(View(Circle()).foregroundColor(DSColor::bgSecondary()))
-                                  .contentShape(Circle()),
-                              std::move(onClose))
-                           .buttonStyle(buttonstyles::plain())
-                           .cursor(CursorShape::PointingHand)
-                           .keyboardShortcut(KeyboardShortcut::cancelAction())
-                           .accessibilityLabel(QStringLiteral("Close"));
-    return HStack(
-               VerticalAlignment::center(), 8,
-               {Text(title).font(DSFont::medium20()).foregroundColor(DSColor::fgPrimary()).accessibilityAddTraits(traits::header),
-                Spacer(), close})
+    const View close = PLCircleIconButton(DSIcon::close, QStringLiteral("Close"), 32, std::move(onClose))
+                           .keyboardShortcut(KeyboardShortcut::cancelAction());
+    return HStack(VerticalAlignment::center(), 8,
+                  // The title takes its room before the spacer shares what is left.
+                  {Text(title)
+                       .font(DSFont::medium20())
+                       .foregroundColor(DSColor::fgPrimary())
+                       .layoutPriority(1)
+                       .accessibilityAddTraits(traits::header),
+                   Spacer(), close})
         .padding(EdgeInsets{14, 20, 14, 20});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/testing/xvfb_session.h"
 #include "platform/x11/x11_connection.h"
+#include "viewkit/qt/host_gallery.h"
 
 namespace plumloft::viewkit::qt {
 namespace {
@@ -140,6 +141,22 @@ protected:
         ASSERT_TRUE(session_.start(&error)) << error.toStdString();
     }
 
+    // Waits until the probe's window is up and the window manager has framed and focused it.
+    ::testing::AssertionResult framedAndFocused(Probe& probe) {
+        const auto window = probe.take(QStringLiteral("window "));
+        if (!window) {
+            return ::testing::AssertionFailure() << probe.errors().toStdString();
+        }
+        if (!probe.take(QStringLiteral("ready"))) {
+            return ::testing::AssertionFailure() << "the probe never got ready\n" << probe.transcript();
+        }
+        if (!plumloft::testing::eventually(
+                [&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); })) {
+            return ::testing::AssertionFailure() << "the window never got the focus";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     plumloft::testing::TemporaryHome home_;
     XvfbSession session_;
 };
@@ -194,6 +211,26 @@ TEST_F(QtHostDesktopTest, GalleryTakesClicksAndTypingAndPresentsWindows) {
     EXPECT_TRUE(plumloft::testing::eventually([&] { return visibleWindows(session_, probe.pid()) == windowsBefore + 1; }));
     ASSERT_TRUE(session_.click(*count + QPoint(0, 300)));
     EXPECT_TRUE(probe.take(QStringLiteral("windows popover 0")));
+}
+
+// The first click on a sheet that has just opened reaches its button: the window manager's activation of the new
+// window, the pointer's first entry into it and the press arrive together, and none of them may eat the click.
+TEST_F(QtHostDesktopTest, TheFirstClickOnANewSheetPressesItsButton) {
+    Probe probe(session_, {QStringLiteral("gallery")});
+    ASSERT_TRUE(framedAndFocused(probe));
+    const auto sheetButton = probe.settledWhere(QString::fromLatin1(galleryids::sheetButton));
+    ASSERT_TRUE(sheetButton);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(session_.click(*sheetButton));
+        ASSERT_TRUE(probe.take(QStringLiteral("windows sheet 1"))) << probe.transcript();
+        const auto done = probe.where(QString::fromLatin1(galleryids::sheetDone));
+        ASSERT_TRUE(done);
+        // One click, with no move over the sheet before it.
+        ASSERT_TRUE(session_.click(*done));
+        EXPECT_TRUE(probe.take(QStringLiteral("windows sheet 0"))) << "the first click on the sheet was lost\n"
+                                                                   << probe.transcript();
+    }
 }
 
 // A shown window moved between the normal and the floating level stays the same window, keeps the focus, and is
@@ -300,11 +337,7 @@ TEST_F(QtHostDesktopTest, FloatingPanelLeavesTheFocusWhereItIs) {
 // click that opened it chooses nothing, and the next click on an item runs that item.
 TEST_F(QtHostDesktopTest, MenuWithoutRoomUnderItsButtonOpensOverItAndTakesTheNextClick) {
     Probe probe(session_, {QStringLiteral("menu")});
-    const auto window = probe.take(QStringLiteral("window "));
-    ASSERT_TRUE(window) << probe.errors().toStdString();
-    ASSERT_TRUE(probe.take(QStringLiteral("ready")));
-    ASSERT_TRUE(
-        plumloft::testing::eventually([&] { return session_.activeWindow() == window->section(QLatin1Char(' '), 1).toUInt(); }));
+    ASSERT_TRUE(framedAndFocused(probe));
     const auto button = probe.settledWhere(QStringLiteral("menu.button"));
     ASSERT_TRUE(button);
     probe.send(QStringLiteral("where menu.button"));
