@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
@@ -339,6 +341,93 @@ TEST_F(PlumLoftRunTest, TheShowWindowCommandActsOnTheRunningInstanceOrSaysNoneRu
     EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().constData();
     EXPECT_TRUE(waitForLog("Command from the command line: show-window, done\n", 10000));
     EXPECT_TRUE(waitForLog("Opening settings window\n", 10000));
+    EXPECT_EQ(app_.state(), QProcess::Running);
+}
+
+// A host manifest of ours as a browser reads it, naming `host`.
+QByteArray hostManifest(const QString& host, bool chromium) {
+    return (QStringLiteral("{\"name\": \"app.plumloft.bridge\", \"path\": \"%1\", \"type\": \"stdio\", ").arg(host) +
+            (chromium ? QStringLiteral("\"allowed_origins\": [\"chrome-extension://jpiahoepcepnapippjdfngjchjocaaig/\"]}")
+                      : QStringLiteral("\"allowed_extensions\": [\"blocker@plumloft.app\"]}")))
+        .toUtf8();
+}
+
+// What a purge cannot reach: the command removes PlumLoft's files from the home and nothing of the user's or of
+// another installation that is still there, and says what it removed.
+TEST_F(PlumLoftRunTest, UninstallUserFilesRemovesPlumLoftsFilesAndOnlyThose) {
+    const QString config = home_.configHome();
+    const QString thisHost = testing::binaryDir() + QStringLiteral("/bin/plumloft-native-host");
+    struct File {
+        QString path;
+        QByteArray contents;
+        bool removed;
+        // What the command names when it removes the file: the file itself, or the folder it went with.
+        QString named = {};
+    };
+    const std::vector<File> files = {
+        {config + QStringLiteral("/autostart/plumloft.desktop"), "[Desktop Entry]\nExec=plumloft\n", true},
+        {config + QStringLiteral("/systemd/user/com.quenbrook.plumloftapp.helper.service"), "[Service]\n", true},
+        {config + QStringLiteral("/chromium/NativeMessagingHosts/app.plumloft.bridge.json"), hostManifest(thisHost, true), true},
+        // A purged package's: its host is gone.
+        {home_.path() + QStringLiteral("/.mozilla/native-messaging-hosts/app.plumloft.bridge.json"),
+         hostManifest(QStringLiteral("/usr/libexec/plumloft-gone/plumloft-native-host"), false), true},
+        {config + QStringLiteral("/PlumLoft/bridge-secret"), QByteArray(32, 'k'), true},
+        {config + QStringLiteral("/PlumLoft/extension-presence/chromium-Default"), "{}", true,
+         config + QStringLiteral("/PlumLoft/extension-presence")},
+        // Another installation's, whose host is still there.
+        {config + QStringLiteral("/google-chrome/NativeMessagingHosts/app.plumloft.bridge.json"),
+         hostManifest(QStringLiteral("/bin/sh"), true), false},
+        // The user's own, beside PlumLoft's.
+        {config + QStringLiteral("/autostart/notes.desktop"), "[Desktop Entry]\nExec=notes\n", false},
+        {config + QStringLiteral("/systemd/user/backup.service"), "[Service]\n", false},
+        {config + QStringLiteral("/chromium/NativeMessagingHosts/com.example.notes.json"), "{}", false},
+        {config + QStringLiteral("/PlumLoft/settings-of-the-user.plist"), "kept", false},
+    };
+    for (const File& file : files) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file.path).absolutePath()) && testing::writeFile(file.path, file.contents))
+            << file.path.toStdString();
+    }
+    // A service manager that takes the unit's disabling and stopping.
+    ASSERT_TRUE(testing::writeFile(home_.path() + QStringLiteral("/bin/systemctl"),
+                                   "#!/bin/sh\necho \"systemctl $*\" >> '" + ranFilePath().toLocal8Bit() + "'\nexit 0\n"));
+
+    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {QStringLiteral("--uninstall-user-files")});
+    ASSERT_TRUE(app_.waitForFinished(30000));
+    const std::string said = app_.readAllStandardOutput().toStdString();
+    EXPECT_EQ(app_.exitCode(), 0) << said << app_.readAllStandardError().constData();
+    for (const File& file : files) {
+        EXPECT_EQ(QFileInfo::exists(file.path), !file.removed) << file.path.toStdString();
+        const QString named = file.named.isEmpty() ? file.path : file.named;
+        EXPECT_EQ(said.find(named.toStdString()) != std::string::npos, file.removed)
+            << named.toStdString() << " in what it said:\n"
+            << said;
+    }
+    EXPECT_THAT(testing::readFile(ranFilePath()).toStdString(),
+                ::testing::HasSubstr("--user disable com.quenbrook.plumloftapp.helper.service"));
+
+    // Run again, nothing of PlumLoft's is left to remove, and it says so.
+    app_.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {QStringLiteral("--uninstall-user-files")});
+    ASSERT_TRUE(app_.waitForFinished(30000));
+    EXPECT_EQ(app_.exitCode(), 0);
+    EXPECT_THAT(app_.readAllStandardOutput().toStdString(), ::testing::HasSubstr("no files of its own"));
+}
+
+// A running PlumLoft would write its files again at once: the command leaves everything and says what to do.
+TEST_F(PlumLoftRunTest, UninstallUserFilesWaitsUntilPlumLoftHasQuit) {
+    const QString autostart = home_.configHome() + QStringLiteral("/autostart/plumloft.desktop");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(autostart).absolutePath()) && testing::writeFile(autostart, "[Desktop Entry]\n"));
+    const QString program = testing::binaryDir() + QStringLiteral("/bin/plumloft");
+    app_.start(program, {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("App initialization completed\n", 60000));
+
+    QProcess command;
+    command.setProcessEnvironment(app_.processEnvironment());
+    command.start(program, {QStringLiteral("--uninstall-user-files")});
+    ASSERT_TRUE(command.waitForFinished(30000));
+    EXPECT_EQ(command.exitCode(), 1);
+    EXPECT_THAT(command.readAllStandardError().toStdString(), ::testing::HasSubstr("PlumLoft is running"));
+    EXPECT_TRUE(QFileInfo::exists(autostart));
     EXPECT_EQ(app_.state(), QProcess::Running);
 }
 

@@ -57,4 +57,18 @@ QStringList unregisterForUser(const QString& hostPath, const QString& home, cons
     return removed;
 }
 
+QStringList removeLeftoversForUser(const QString& hostPath, const QString& home, const QString& configHome) {
+    QStringList removed;
+    for (const auto& folder : NativeHostManifest::userFolders(home, configHome)) {
+        const auto manifest = NativeHostManifest::installed(folder);
+        if (!manifest || (manifest->hostPath != hostPath && QFileInfo(manifest->hostPath).isExecutable())) {
+            continue;
+        }
+        if (NativeHostManifest::unregisterHost(folder, manifest->hostPath)) {
+            removed << NativeHostManifest::manifestPath(folder);
+        }
+    }
+    return removed;
+}
+
 }  // namespace plumloft::NativeHostRegistration

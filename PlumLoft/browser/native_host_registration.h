@@ -13,4 +13,9 @@ void registerForUser(const QString& hostPath, const QString& home, const QString
 // Removes this user's manifests that name `hostPath`, and answers what it removed, for uninstall's summary.
 QStringList unregisterForUser(const QString& hostPath, const QString& home, const QString& configHome);
 
+// Removes the same manifests and also those of ours whose host is gone (a purged package's, a deleted build
+// tree's), which only make the browser fail to start a host; answers the paths it removed. Manifests naming
+// another installation's host that is still there stay.
+QStringList removeLeftoversForUser(const QString& hostPath, const QString& home, const QString& configHome);
+
 }  // namespace plumloft::NativeHostRegistration

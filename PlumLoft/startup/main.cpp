@@ -3,20 +3,26 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 
 #include "PlumLoft/startup/gallery_arguments.h"
 #include "PlumLoft/startup/instance_command_line.h"
 #include "PlumLoft/startup/plumloft_app.h"
+#include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/screen_gallery.h"
 #include "PlumLoft/startup/termination_signals.h"
+#include "PlumLoft/startup/user_files.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/crash-reports/crash_reports.h"
 #include "platform/foundation/defaults.h"
+#include "platform/foundation/locations.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/process/single_instance.h"
+#include "platform/service-management/service_management_linux.h"
 #include "platform/session/desktop_session.h"
 #include "viewkit/qt/application_resources.h"
 #include "viewkit/qt/palette.h"
@@ -59,11 +65,55 @@ bool asksForCommandLineAction(int argc, char** argv) {
     return instanceCommandFrom(arguments).has_value();
 }
 
+constexpr char kUninstallUserFiles[] = "--uninstall-user-files";
+
+bool asksToUninstallUserFiles(int argc, char** argv) {
+    return argc == 2 && std::strcmp(argv[1], kUninstallUserFiles) == 0;
+}
+
+// `plumloft --uninstall-user-files`: what PlumLoft keeps in the home folder, which removing the installation
+// (apt purge among others) cannot reach. Run before the installation goes; it says each file it removed.
+int uninstallUserFiles(int argc, char** argv) {
+    QCoreApplication commandApplication(argc, argv);
+    QtRunLoop loop;
+    RunLoop::setMain(&loop);
+    // A running PlumLoft would write its files again; held for the run, so none starts meanwhile either.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::secondary) {
+        std::fprintf(stderr, "plumloft: PlumLoft is running. Quit it (plumloft --quit), then run %s again.\n",
+                     kUninstallUserFiles);
+        RunLoop::setMain(nullptr);
+        return 1;
+    }
+    const QString executable = QCoreApplication::applicationFilePath();
+    int status = 0;
+    {
+        const auto services = RelaunchServices::makeServiceManagement(executable);
+        const UserFiles::Outcome outcome =
+            UserFiles::remove({executable, QDir::homePath(), locations::configHome(), locations::dataHome()}, *services);
+        for (const QString& line : outcome.removed) {
+            std::printf("Removed %s\n", qPrintable(line));
+        }
+        for (const QString& line : outcome.kept) {
+            std::fprintf(stderr, "plumloft: not removed: %s\n", qPrintable(line));
+        }
+        if (outcome.removed.isEmpty() && outcome.kept.isEmpty()) {
+            std::printf("PlumLoft has no files of its own in this home folder.\n");
+        }
+        status = outcome.kept.isEmpty() ? 0 : 1;
+    }
+    RunLoop::setMain(nullptr);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (asksForCommandLineAction(argc, argv)) {
         return runCommandLineAction(argc, argv);
+    }
+    if (asksToUninstallUserFiles(argc, argv)) {
+        return uninstallUserFiles(argc, argv);
     }
     keepFreedPicturesForReuse();
     // Without a display the engines still run, on Qt's offscreen platform.

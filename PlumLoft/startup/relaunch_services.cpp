@@ -43,20 +43,24 @@ QString RelaunchServices::helperLocation(const QString& mainExecutable) {
                             QStringLiteral("../libexec/plumloft"));
 }
 
-RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host)
-    : processes_(std::make_unique<LinuxProcesses>()), host_(std::make_unique<ForwardingHost>()) {
-    host_->target = host;
-    const QString mainExecutable = QCoreApplication::applicationFilePath();
-    const QString helperExecutable = helperLocation(mainExecutable);
-    services_ = std::make_unique<LinuxServiceManagement>(LinuxServiceManagement::Paths{
+std::unique_ptr<LinuxServiceManagement> RelaunchServices::makeServiceManagement(const QString& mainExecutable) {
+    return std::make_unique<LinuxServiceManagement>(LinuxServiceManagement::Paths{
         mainExecutable,
-        helperExecutable,
+        helperLocation(mainExecutable),
         locations::resourcesDirectory().value_or(QString()),
         locations::configHome(),
         locations::dataHome(),
         QStringLiteral("plumloft.desktop"),
         QStringLiteral("PlumLoft"),
     });
+}
+
+RelaunchServices::RelaunchServices(RelaunchRegistrationHost* host)
+    : processes_(std::make_unique<LinuxProcesses>()), host_(std::make_unique<ForwardingHost>()) {
+    host_->target = host;
+    const QString mainExecutable = QCoreApplication::applicationFilePath();
+    const QString helperExecutable = helperLocation(mainExecutable);
+    services_ = makeServiceManagement(mainExecutable);
     ServiceManagement::setShared(services_.get());
     // Without a place for the suites there is no relaunch suite to share.
     Defaults* relaunchDefaults = QDir().mkpath(locations::defaultsDirectory())

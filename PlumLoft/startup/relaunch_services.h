@@ -26,6 +26,8 @@ public:
 
     // This copy's helper: beside the application (a build tree), else in <prefix>/libexec/plumloft.
     static QString helperLocation(const QString& mainExecutable);
+    // The login item and agents of this copy, for this user's environment.
+    static std::unique_ptr<LinuxServiceManagement> makeServiceManagement(const QString& mainExecutable);
 
 private:
     std::unique_ptr<LinuxProcesses> processes_;

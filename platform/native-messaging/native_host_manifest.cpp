@@ -85,12 +85,16 @@ QString manifestIn(const QString& folder) {
     return folder + u'/' + QString::fromLatin1(kHostName) + QStringLiteral(".json");
 }
 
-bool names(Family family, const QString& path, const QString& hostPath, const QStringList& extensionIds) {
+std::optional<Parsed> read(Family family, const QString& path) {
     QFile existing(path);
     if (!existing.open(QIODevice::ReadOnly) || existing.size() > 64 * 1024) {
-        return false;
+        return std::nullopt;
     }
-    const auto parsed = parse(family, existing.readAll());
+    return parse(family, existing.readAll());
+}
+
+bool names(Family family, const QString& path, const QString& hostPath, const QStringList& extensionIds) {
+    const auto parsed = read(family, path);
     return parsed && parsed->hostPath == hostPath && parsed->extensionIds == extensionIds;
 }
 
@@ -98,6 +102,10 @@ bool names(Family family, const QString& path, const QString& hostPath, const QS
 
 QString manifestPath(const Folder& folder) {
     return manifestIn(folder.folder);
+}
+
+std::optional<Parsed> installed(const Folder& folder) {
+    return read(folder.family, manifestPath(folder));
 }
 
 Outcome registerHost(const Folder& folder, const QString& hostPath, const QStringList& extensionIds, QString* error) {
@@ -128,9 +136,7 @@ bool unregisterHost(const Folder& folder, const QString& onlyNaming) {
         return true;
     }
     if (!onlyNaming.isEmpty()) {
-        QFile file(path);
-        const auto parsed =
-            file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024 ? parse(folder.family, file.readAll()) : std::nullopt;
+        const auto parsed = read(folder.family, path);
         if (!parsed || parsed->hostPath != onlyNaming) {
             return false;
         }

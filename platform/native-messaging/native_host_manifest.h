@@ -50,5 +50,7 @@ Outcome registerHost(const Folder& folder, const QString& hostPath, const QStrin
 bool unregisterHost(const Folder& folder, const QString& onlyNaming = {});
 
 QString manifestPath(const Folder& folder);
+// The manifest of ours in the folder, as `parse` reads it; nothing when there is none or it is unreadable.
+std::optional<Parsed> installed(const Folder& folder);
 
 }  // namespace plumloft::NativeHostManifest
