@@ -1,6 +1,7 @@
 # The Debian package: `tools/build-package` runs CPack on a built tree and leaves
 # build/plumloft_<version>_<architecture>.deb. It holds what `cmake --install` puts into /usr, the Debian copyright
-# file and changelog, and a mark that tells PlumLoft the package manager owns the installation.
+# file and changelog, a mark that tells PlumLoft the package manager owns the installation, and the browsers'
+# system-wide manifests of the native host.
 # lintian finds neither errors nor warnings in it. It still notes (at info level) the fonts in a package that is not
 # a font package, which are PlumLoft's own and loaded from its resources only, and the compilers' .comment sections.
 set(CPACK_GENERATOR DEB)

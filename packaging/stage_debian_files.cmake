@@ -20,6 +20,24 @@ file(WRITE "${plumloft_prefix}/share/plumloft/package-managed" "${CPACK_PACKAGE_
 file(CHMOD "${plumloft_doc}/copyright" "${plumloft_doc}/changelog.gz" "${plumloft_prefix}/share/plumloft/package-managed"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
+# The browsers' system-wide host manifests, naming the host where the package puts it, in the folders Debian's own
+# browsers read: Chromium's under /etc, Firefox ESR's under /usr/lib. Chrome, Brave and Edge read only /etc/opt, which
+# Debian keeps for software from outside the distribution: for them PlumLoft goes on registering the host per user.
+# The staged host writes them, so that the extensions' ids are written in one place.
+set(plumloft_host "${CPACK_PACKAGING_INSTALL_PREFIX}/libexec/plumloft/plumloft-native-host")
+set(plumloft_chromium_hosts "${plumloft_root}/etc/chromium/native-messaging-hosts")
+set(plumloft_firefox_hosts "${plumloft_prefix}/lib/mozilla/native-messaging-hosts")
+foreach(plumloft_family chromium firefox)
+  set(plumloft_manifest "${plumloft_${plumloft_family}_hosts}/app.plumloft.bridge.json")
+  file(MAKE_DIRECTORY "${plumloft_${plumloft_family}_hosts}")
+  execute_process(COMMAND "${plumloft_root}${plumloft_host}" --write-manifest ${plumloft_family} "${plumloft_host}"
+                          "${plumloft_manifest}" RESULT_VARIABLE plumloft_written)
+  if(NOT plumloft_written EQUAL 0)
+    message(FATAL_ERROR "Could not write the ${plumloft_family} host manifest")
+  endif()
+  file(CHMOD "${plumloft_manifest}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
+
 # dpkg's list of the configuration files: everything staged under /etc.
 file(GLOB_RECURSE plumloft_etc_files LIST_DIRECTORIES false RELATIVE "${plumloft_root}" "${plumloft_root}/etc/*")
 list(SORT plumloft_etc_files)

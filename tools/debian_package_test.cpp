@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -41,6 +44,11 @@ Outcome run(const QString& program, const QStringList& arguments, int millisecon
     }
     Outcome result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
     return result;
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool save(const QString& path, const QByteArray& contents) {
@@ -150,6 +158,7 @@ TEST_F(DebianPackageTest, InstallsRunsValidatesAndPurgesWithoutATrace) {
     QStringList wanted = {
         QStringLiteral("/usr/bin/plumloft"),
         QStringLiteral("/usr/libexec/plumloft/lazarine"),
+        QStringLiteral("/usr/libexec/plumloft/plumloft-native-host"),
         QStringLiteral("/usr/share/plumloft/Resources/adult-sites.deflate"),
         QStringLiteral("/usr/share/plumloft/Resources/PlumLoftFirefoxExtension/manifest.json"),
         QStringLiteral("/usr/share/plumloft/package-managed"),
@@ -166,12 +175,34 @@ TEST_F(DebianPackageTest, InstallsRunsValidatesAndPurgesWithoutATrace) {
     for (const QString& path : wanted) {
         EXPECT_TRUE(paths.contains(path) && QFileInfo(path).isFile()) << path.toStdString();
     }
-    const QByteArray unit = [] {
-        QFile file(QStringLiteral("/usr/lib/systemd/user/com.quenbrook.plumloftapp.helper.service"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray unit = contentsOf(QStringLiteral("/usr/lib/systemd/user/com.quenbrook.plumloftapp.helper.service"));
     EXPECT_THAT(unit.toStdString(), HasSubstr("ExecStart=/usr/libexec/plumloft/lazarine\n"));
     EXPECT_THAT(unit.toStdString(), ::testing::Not(HasSubstr("@")));
+
+    // The host manifests Debian's Chromium and Firefox ESR read, each naming the installed host and letting in
+    // PlumLoft's extension only; the one under /etc is the administrator's, so dpkg keeps it as a conffile.
+    const QString host = QStringLiteral("/usr/libexec/plumloft/plumloft-native-host");
+    EXPECT_TRUE(QFileInfo(host).isExecutable());
+    const struct {
+        QString path;
+        QString idsKey;
+        QString id;
+    } manifests[] = {
+        {QStringLiteral("/etc/chromium/native-messaging-hosts/app.plumloft.bridge.json"), QStringLiteral("allowed_origins"),
+         QStringLiteral("chrome-extension://jpiahoepcepnapippjdfngjchjocaaig/")},
+        {QStringLiteral("/usr/lib/mozilla/native-messaging-hosts/app.plumloft.bridge.json"), QStringLiteral("allowed_extensions"),
+         QStringLiteral("blocker@plumloft.app")},
+    };
+    for (const auto& manifest : manifests) {
+        EXPECT_TRUE(paths.contains(manifest.path)) << manifest.path.toStdString();
+        const QJsonObject object = QJsonDocument::fromJson(contentsOf(manifest.path)).object();
+        EXPECT_EQ(object.value(QStringLiteral("name")).toString(), QStringLiteral("app.plumloft.bridge"));
+        EXPECT_EQ(object.value(QStringLiteral("path")).toString(), host) << manifest.path.toStdString();
+        EXPECT_EQ(object.value(manifest.idsKey).toArray(), QJsonArray{manifest.id}) << manifest.path.toStdString();
+    }
+    const Outcome conffiles =
+        run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Conffiles}"), QStringLiteral("plumloft")});
+    EXPECT_THAT(conffiles.output.toStdString(), HasSubstr("/etc/chromium/native-messaging-hosts/app.plumloft.bridge.json "));
 
     const Outcome entry =
         run(QStringLiteral("desktop-file-validate"), {QStringLiteral("/usr/share/applications/plumloft.desktop")});
@@ -190,10 +221,29 @@ TEST_F(DebianPackageTest, InstallsRunsValidatesAndPurgesWithoutATrace) {
     shared.setBool(QStringLiteral("disableQuit"), false);
     shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
     ASSERT_TRUE(shared.synchronize());
+    // Chromium's system-wide manifest serves this user: no copy of it in the home, which would outlive the
+    // package. Chrome reads none the package could ship, so it gets the user's own.
+    const QString config = desktop().home().configHome();
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/chromium")) && QDir().mkpath(config + QStringLiteral("/google-chrome")));
+    const QString chromiumCopy = config + QStringLiteral("/chromium/NativeMessagingHosts/app.plumloft.bridge.json");
+    const QString chromeCopy = config + QStringLiteral("/google-chrome/NativeMessagingHosts/app.plumloft.bridge.json");
     ASSERT_TRUE(desktop().startApplication()) << desktop().output().toStdString();
     EXPECT_TRUE(desktop().waitForLog("Updates are off: PlumLoft was installed with the package manager"))
         << desktop().log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(chromiumCopy));
+    EXPECT_EQ(QJsonDocument::fromJson(contentsOf(chromeCopy)).object().value(QStringLiteral("path")).toString(), host);
     EXPECT_TRUE(desktop().endApplication());
+
+    // What the purge cannot reach goes first, with the installed program's own command.
+    QProcess userFiles;
+    userFiles.setProcessEnvironment(desktop().applicationEnvironment());
+    userFiles.setProcessChannelMode(QProcess::MergedChannels);
+    userFiles.start(QStringLiteral("/usr/bin/plumloft"), {QStringLiteral("--uninstall-user-files")});
+    ASSERT_TRUE(userFiles.waitForFinished(60000));
+    const QByteArray userFilesSaid = userFiles.readAll();
+    save(artefacts_ + QStringLiteral("/uninstall-user-files.txt"), userFilesSaid);
+    EXPECT_THAT(userFilesSaid.toStdString(), HasSubstr(chromeCopy.toStdString()));
+    EXPECT_FALSE(QFileInfo::exists(chromeCopy));
 
     ASSERT_TRUE(purge());
     for (const QString& path : paths) {
