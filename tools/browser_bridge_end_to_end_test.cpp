@@ -226,6 +226,22 @@ protected:
 
     QString location() { return browser_->evaluate(QStringLiteral("location.href")).value_or(QJsonValue()).toString(); }
 
+    // The toolbar popup's page in the browser's tab, as the toolbar button shows it. Opened by the browser itself
+    // (a page's own navigation may not reach an extension's page), then waits until its title reads `title`.
+    bool popupReads(const QString& title, int seconds) {
+        const QString popup = QStringLiteral("chrome-extension://") +
+                              QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID) + QStringLiteral("/popup.html");
+        if (location() != popup && !browser_->call(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), popup}})) {
+            return false;
+        }
+        return waitForLocation(
+            QStringLiteral("location.href === '%1' && document.getElementById('title').textContent === '%2'").arg(popup, title),
+            seconds);
+    }
+    QString popupText() {
+        return browser_->evaluate(QStringLiteral("document.getElementById('card').innerText")).value_or(QJsonValue()).toString();
+    }
+
     bool waitForLocation(const QString& expression, int seconds) {
         // The application's output is taken in while the test waits, so that it never blocks on a full pipe.
         return browser_->waitUntil(expression, std::chrono::seconds(seconds), [this] { desktop().output(); });
@@ -408,6 +424,37 @@ TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationO
     EXPECT_TRUE(connected) << "Firefox's extension was not taken for PlumLoft's";
     EXPECT_TRUE(asked) << "the extension did not ask about the page";
     EXPECT_TRUE(paused);
+}
+
+}  // namespace
+}  // namespace plumloft
+
+namespace plumloft {
+namespace {
+
+// What the toolbar popup tells the user of the bridge: a program on the port that cannot prove it is this user's
+// PlumLoft is named as such, and PlumLoft itself, once it has proved it, as connected.
+TEST_F(BrowserBridgeEndToEndTest, ThePopupSaysWhenThePortsProgramCouldNotBeVerified) {
+    ASSERT_TRUE(BridgeSecret::ensure(desktop().home().configHome() + QStringLiteral("/PlumLoft/bridge-secret")));
+    ImpostorServer impostor(53412);
+    ASSERT_TRUE(impostor.listening()) << "the product port is taken";
+    startBrowser(QStringLiteral("http://news.example/today"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(eventually([&] { return impostor.refused() >= 1; }, 60000)) << "the extension never tried the port";
+    EXPECT_TRUE(popupReads(QStringLiteral("PlumLoft could not be verified"), 20)) << popupText().toStdString();
+    EXPECT_NE(popupText().indexOf(QStringLiteral("did not prove it is your PlumLoft")), -1) << popupText().toStdString();
+}
+
+TEST_F(BrowserBridgeEndToEndTest, ThePopupSaysConnectedOncePlumLoftHasProvedItself) {
+    // The secret of an earlier run, so that the host hands the extension the one the app proves.
+    ASSERT_TRUE(BridgeSecret::ensure(desktop().home().configHome() + QStringLiteral("/PlumLoft/bridge-secret")));
+    startBrowser(QStringLiteral("http://news.example/today"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(popupReads(QStringLiteral("PlumLoft is not running"), 20)) << popupText().toStdString();
+    // The open popup follows the bridge as it changes.
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(popupReads(QStringLiteral("Connected to PlumLoft"), 60)) << popupText().toStdString();
 }
 
 }  // namespace
