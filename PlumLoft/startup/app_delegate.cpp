@@ -459,7 +459,11 @@ void AppDelegate::uninstall() {
             {QStringLiteral("Remove PlumLoft with the package manager"),
              QStringLiteral("PlumLoft was installed with the package manager, which also removes it. Nothing was "
                             "removed. To remove PlumLoft, run this in a terminal: ") +
-                 environment_.package->removalCommand(),
+                 environment_.package->removalCommand() +
+                 // The package manager cannot reach home folders: what PlumLoft keeps there goes first, while
+                 // the program that removes it is still installed.
+                 QStringLiteral(". Before that, plumloft --uninstall-user-files removes what PlumLoft keeps in your "
+                                "home folder, which the package manager leaves."),
              {QStringLiteral("OK")}},
             [](int) {});
         return;

@@ -642,6 +642,7 @@ TEST_F(AppDelegateTest, UninstallOfAPackageInstallLeavesItToThePackageManager) {
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Remove PlumLoft with the package manager"));
     EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(),
                 HasSubstr("run this in a terminal: sudo apt purge plumloft"));
+    EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(), HasSubstr("plumloft --uninstall-user-files"));
     alerts_.answer(0);
     loop_.advance(5);
     EXPECT_EQ(shell_.quits, 0) << "PlumLoft keeps running";
