@@ -178,7 +178,8 @@ View SystemBrowserNotes::body() {
                             .foregroundColor(DSColor::fgSecondary())
                             .fixedSize(false, true)
                             .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionHelp)));
-        if (help && !help->folder.isEmpty()) {
+        // Switching an installed extension on takes no folder.
+        if (help && !help->folder.isEmpty() && help->step != SystemBrowserAccess::ExtensionHelp::Step::turnOn) {
             const QString folder = help->folder;
             notes.push_back(HStack(VerticalAlignment::center(), 8,
                                    {Text(folder)
