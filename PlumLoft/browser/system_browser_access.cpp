@@ -1,6 +1,7 @@
 #include "PlumLoft/browser/system_browser_access.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QGuiApplication>
 
 #include "PlumLoft/browser/block_page_address.h"
@@ -209,9 +210,19 @@ void SystemBrowserAccess::refresh() {
             }
             --refreshesInFlight_;
             // A poll that finds nothing new rebuilds nothing.
-            if (rows.get() != computed) {
-                rows.set(computed);
+            if (rows.get() == computed) {
+                return;
             }
+            for (const Row& row : computed) {
+                const auto before = std::find_if(rows->begin(), rows->end(),
+                                                 [&](const Row& old) { return old.browser.bundleId == row.browser.bundleId; });
+                const bool changed = before == rows->end() ? row.extension.has_value() : before->extension != row.extension;
+                if (changed && row.extension) {
+                    log(LogCategory::SETT, QStringLiteral("Browser access: ") + row.browser.name + QStringLiteral(" reads ") +
+                                               BrowserExtensionStateReader::describe(*row.extension));
+                }
+            }
+            rows.set(computed);
         });
     });
 }

@@ -24,7 +24,7 @@ SystemBrowserRowText systemBrowserRowText(const SystemBrowserAccess::Row& row) {
                 QStringLiteral("This version can't prove to PlumLoft who it is, so PlumLoft doesn't use it.")};
     case BrowserExtensionState::browserNotFound:
         return {status, false, std::nullopt,
-                QStringLiteral("%1 has no profile on this computer yet. Start it once, then choose Check again.").arg(name)};
+                QStringLiteral("%1 has no profile on this computer yet: start it once.").arg(name)};
     }
     return {status, false, std::nullopt, {}};
 }

@@ -75,7 +75,7 @@ TEST(SystemBrowserRowTextTest, EachStateReadsAndOffersWhatItNeeds) {
         EXPECT_EQ(!text.detail.isEmpty(), c.explained) << text.detail.toStdString();
     }
     EXPECT_EQ(systemBrowserRowText({chromium, Access::notAllowed, State::browserNotFound}).detail,
-              QStringLiteral("Chromium has no profile on this computer yet. Start it once, then choose Check again."));
+              QStringLiteral("Chromium has no profile on this computer yet: start it once."));
 }
 
 }  // namespace

@@ -317,6 +317,8 @@ TEST_F(SystemBrowserAccessTest, AShownPageKeepsTheRowsFresh) {
     loop_.advance(SystemBrowserAccess::kPollSeconds);
     settle(access);
     EXPECT_EQ(states->reads(), readsBefore + 2) << "a page still shows";
+    EXPECT_EQ(home_.readLog().count("{SETT} Browser access: Firefox reads Installed and enabled"), 1)
+        << "a change is logged once, not at every poll";
     second.reset();
     loop_.advance(SystemBrowserAccess::kPollSeconds * 3);
     settle(access);
