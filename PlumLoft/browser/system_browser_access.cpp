@@ -1,8 +1,8 @@
 #include "PlumLoft/browser/system_browser_access.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QGuiApplication>
+#include <algorithm>
 
 #include "PlumLoft/browser/block_page_address.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"

@@ -23,8 +23,7 @@ SystemBrowserRowText systemBrowserRowText(const SystemBrowserAccess::Row& row) {
         return {status, false, QStringLiteral("Update"),
                 QStringLiteral("This version can't prove to PlumLoft who it is, so PlumLoft doesn't use it.")};
     case BrowserExtensionState::browserNotFound:
-        return {status, false, std::nullopt,
-                QStringLiteral("%1 has no profile on this computer yet: start it once.").arg(name)};
+        return {status, false, std::nullopt, QStringLiteral("%1 has no profile on this computer yet: start it once.").arg(name)};
     }
     return {status, false, std::nullopt, {}};
 }

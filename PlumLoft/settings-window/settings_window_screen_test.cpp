@@ -560,8 +560,7 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageRowsReadEachBrowsersExtensionState)
     host.advance(SystemBrowserAccess::kPollSeconds);
     settle();
     EXPECT_TRUE(host.findText(QStringLiteral("Browser not found")));
-    EXPECT_TRUE(
-        host.findText(QStringLiteral("Chromium has no profile on this computer yet: start it once.")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Chromium has no profile on this computer yet: start it once.")));
     EXPECT_FALSE(host.findLabel(QStringLiteral("Add extension to Chromium"))) << "no button where PlumLoft can do nothing";
     EXPECT_FALSE(host.findLabel(QStringLiteral("Add extension to Firefox")));
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed"))) << "Brave's extension connected";
