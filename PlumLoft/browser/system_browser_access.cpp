@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "PlumLoft/browser/block_page_address.h"
+#include "PlumLoft/browser/firefox_extension_package.h"
 #include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/analytics/logger.h"
 #include "platform/browser-bridge/browser_scripting.h"
@@ -319,14 +320,28 @@ void SystemBrowserAccess::setExtensionFolderForTesting(std::optional<QString> fo
 }
 
 void SystemBrowserAccess::openExtensionPage(const SystemBrowser& browser, ExtensionHelp::Step step) {
-    const QUrl page = step == ExtensionHelp::Step::turnOn ? managePage(browser) : extensionsPage(browser);
-    ExtensionHelp help{step, browser.name, page.toString(QUrl::FullyEncoded), extensionFolder(), std::nullopt};
+    QUrl page = step == ExtensionHelp::Step::turnOn ? managePage(browser) : extensionsPage(browser);
+    ExtensionHelp help{step, browser.name, page.toString(QUrl::FullyEncoded), extensionFolder(), {}, std::nullopt};
     const auto location = workspace_.applicationLocation(browser.bundleId);
     if (!location) {
         help.openError = browser.name + QStringLiteral(" is not installed any more");
         log(LogCategory::SETT, QStringLiteral("Browser access: ") + *help.openError);
         extensionHelp.set(help);
         return;
+    }
+    // Firefox ESR keeps an unsigned add-on installed from its file, where other builds load the folder only until
+    // they restart: with no gallery to install from, ESR gets the package and the preference that lets it in.
+    const bool esr = QFileInfo(*location).completeBaseName().contains(QLatin1String("esr"), Qt::CaseInsensitive);
+    if (browser.usesExtension && esr && step != ExtensionHelp::Step::turnOn && !extensionSearchURL() && !help.folder.isEmpty()) {
+        QString error;
+        if (const auto package =
+                FirefoxExtensionPackage::make(help.folder, FirefoxExtensionPackage::defaultDirectory(), &error)) {
+            page = QUrl(QLatin1String(FirefoxExtensionPackage::kSignaturePreferencePage));
+            help.page = page.toString(QUrl::FullyEncoded);
+            help.package = *package;
+        } else {
+            log(LogCategory::SETT, QStringLiteral("Browser access: could not make Firefox's package: ") + error);
+        }
     }
     log(LogCategory::SETT, QStringLiteral("Browser access: opening ") + browser.name + QStringLiteral(" on ") + help.page);
     extensionHelp.set(help);

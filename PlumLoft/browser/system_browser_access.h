@@ -73,6 +73,9 @@ public:
         QString browserName;
         QString page;
         QString folder;
+        // The package Firefox ESR installs for good (made by "Add extension" there), shown instead of the folder;
+        // empty elsewhere.
+        QString package;
         std::optional<QString> openError;
         bool opened = false;
 

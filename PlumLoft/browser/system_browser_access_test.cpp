@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "PlumLoft/browser/testing/fake_browser_extension_state_source.h"
 #include "platform/analytics/fake_analytics_clients.h"
 #include "platform/analytics/logger.h"
@@ -379,6 +381,49 @@ TEST_F(SystemBrowserAccessTest, TheButtonOpensThePageTheRowsStateNeeds) {
         ASSERT_TRUE(access.extensionHelp.get());
         EXPECT_EQ(access.extensionHelp.get()->step, c.step);
         EXPECT_EQ(access.extensionHelp.get()->page, c.page);
+    }
+}
+
+// Firefox ESR installs PlumLoft's extension for good from its package once unsigned add-ons are allowed:
+// "Add extension" makes the package and opens the one preference to change. Other Firefox builds, and a gallery
+// where there is one, keep their ways.
+TEST_F(SystemBrowserAccessTest, FirefoxEsrIsGivenThePackageItKeeps) {
+    const QString firefox = QStringLiteral("org.mozilla.firefox");
+    const struct {
+        const char* name;
+        const char* entry;
+        const char* galleryHost;  // the setting; null: unset
+        QString page;
+        bool package;
+    } cases[] = {
+        {"ESR", "/usr/share/applications/firefox-esr.desktop", nullptr,
+         QStringLiteral("about:config?filter=xpinstall.signatures.required"), true},
+        {"ESR with a gallery", "/usr/share/applications/firefox-esr.desktop", "addons.example.org",
+         QStringLiteral("https://addons.example.org/firefox/search/?q=PlumLoft%20Blocker"), false},
+        {"another build", "/usr/share/applications/firefox.desktop", nullptr,
+         QStringLiteral("about:debugging#/runtime/this-firefox"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorkspace workspace;
+        workspace.addInstalled({firefox, QStringLiteral("Firefox"), QString::fromLatin1(c.entry), {}});
+        SystemBrowserAccess access(workspace, scripting_, Defaults::standard());
+        if (c.galleryHost) {
+            qputenv("PLUMLOFT_ADDON_GALLERY_HOST", c.galleryHost);
+        }
+        access.allow(browser(firefox));
+        qunsetenv("PLUMLOFT_ADDON_GALLERY_HOST");
+        settle(access);
+        ASSERT_EQ(workspace.openedApplications().size(), 1u);
+        EXPECT_EQ(workspace.openedApplications().back().urls, QList<QUrl>{QUrl(c.page)});
+        const auto help = access.extensionHelp.get();
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->page, c.page);
+        EXPECT_EQ(!help->package.isEmpty(), c.package);
+        if (c.package) {
+            EXPECT_TRUE(help->package.endsWith(QStringLiteral("/PlumLoft/plumloft-blocker.xpi"))) << help->package.toStdString();
+            EXPECT_TRUE(QFile::exists(help->package));
+        }
     }
 }
 

@@ -565,6 +565,19 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageRowsReadEachBrowsersExtensionState)
     EXPECT_FALSE(host.findLabel(QStringLiteral("Add extension to Firefox")));
     EXPECT_TRUE(host.findText(QStringLiteral("Allowed"))) << "Brave's extension connected";
     expectGolden(QStringLiteral("settings_browsers_extension_states_changed"));
+
+    // Debian's Firefox ESR: "Add extension" gives the file it keeps for good and the steps to take it.
+    states->set(QStringLiteral("firefox"), BrowserExtensionState::notInstalled);
+    host.advance(SystemBrowserAccess::kPollSeconds);
+    settle();
+    host.findLabel(QStringLiteral("Add extension to Firefox")).tap();
+    settle();
+    EXPECT_TRUE(host.find(viewkit::testing::Query::textContaining(
+        QStringLiteral("set xpinstall.signatures.required to false. Then open about:addons, choose \"Install Add-on From "
+                       "File\u2026\" under the gear and pick this file:"))));
+    ASSERT_TRUE(access->extensionHelp.get());
+    EXPECT_TRUE(host.findText(access->extensionHelp.get()->package)) << "the file to pick is shown";
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Copy the extension's file")));
 }
 
 // The browser permissions page opens from the Browsers page: opening it checks the browsers again, and its rows

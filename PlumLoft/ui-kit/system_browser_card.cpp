@@ -46,6 +46,12 @@ QString extensionHelpText(const SystemBrowserAccess::ExtensionHelp& help) {
     if (help.step == SystemBrowserAccess::ExtensionHelp::Step::update) {
         text += QStringLiteral("Replace the old version: ");
     }
+    if (!help.package.isEmpty()) {
+        return text + QStringLiteral(
+                          "Firefox ESR keeps PlumLoft's extension for good once it takes add-ons that aren't signed. There, "
+                          "accept the warning and set xpinstall.signatures.required to false. Then open about:addons, "
+                          "choose \"Install Add-on From File\u2026\" under the gear and pick this file:");
+    }
     if (chromium) {
         text += QStringLiteral(
             "There, turn on Developer mode, choose \"Load unpacked\" and select this folder, PlumLoft's browser extension "
@@ -178,20 +184,21 @@ View SystemBrowserNotes::body() {
                             .foregroundColor(DSColor::fgSecondary())
                             .fixedSize(false, true)
                             .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionHelp)));
-        // Switching an installed extension on takes no folder.
+        // Switching an installed extension on takes no folder; Firefox ESR takes the package instead.
         if (help && !help->folder.isEmpty() && help->step != SystemBrowserAccess::ExtensionHelp::Step::turnOn) {
-            const QString folder = help->folder;
-            notes.push_back(HStack(VerticalAlignment::center(), 8,
-                                   {Text(folder)
-                                        .font(SystemFont::bodyMedium())
-                                        .foregroundColor(DSColor::fgPrimary())
-                                        .textSelection(true)
-                                        .fixedSize(false, true)
-                                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                                        .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionFolder)),
-                                    smallPill(QStringLiteral("Copy"), [folder] {
-                                        Pasteboard::general().setString(folder);
-                                    }).accessibilityLabel(QStringLiteral("Copy the extension's folder"))}));
+            const QString folder = help->package.isEmpty() ? help->folder : help->package;
+            notes.push_back(
+                HStack(VerticalAlignment::center(), 8,
+                       {Text(folder)
+                            .font(SystemFont::bodyMedium())
+                            .foregroundColor(DSColor::fgPrimary())
+                            .textSelection(true)
+                            .fixedSize(false, true)
+                            .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                            .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionFolder)),
+                        smallPill(QStringLiteral("Copy"), [folder] { Pasteboard::general().setString(folder); })
+                            .accessibilityLabel(help->package.isEmpty() ? QStringLiteral("Copy the extension's folder")
+                                                                        : QStringLiteral("Copy the extension's file"))}));
         }
     }
     if (showsDiaNote(*access_)) {
