@@ -39,7 +39,7 @@ QString extensionHelpText(const SystemBrowserAccess::ExtensionHelp& help) {
     if (help.step == SystemBrowserAccess::ExtensionHelp::Step::turnOn) {
         return text + QStringLiteral("There, switch \"PlumLoft Blocker\" on.");
     }
-    if (help.page.startsWith(QLatin1String("https:")) && !help.page.contains(QLatin1String("/firefox/"))) {
+    if (const auto store = SystemBrowserAccess::extensionStoreURL(); store && help.page == store->toString(QUrl::FullyEncoded)) {
         // The Chromium family's store: it installs the extension for good and keeps it up to date.
         return text + QStringLiteral("There, choose \"Add to %1\".").arg(help.browserName);
     }
