@@ -158,12 +158,7 @@ SystemBrowserAccess::Access SystemBrowserAccess::accessFromStatus(int32_t status
 void SystemBrowserAccess::refresh() {
     // Where each browser is installed is a workspace question, asked here on the main thread; the permission
     // questions, which may wait on the browser, and the profile reads go to the queue.
-    struct Installed {
-        SystemBrowser browser;
-        std::optional<QString> hostName;
-    };
-    std::vector<Installed> installed;
-    std::vector<QString> hostNames;
+    std::vector<InstalledBrowser> installed;
     for (const SystemBrowser& browser : knownSystemBrowsers()) {
         if (const std::optional<QString> location = workspace_.applicationLocation(browser.bundleId)) {
             // Named as the browser the user has: Chromium, which stands for Chrome here, is not called Chrome.
@@ -171,11 +166,18 @@ void SystemBrowserAccess::refresh() {
             if (const auto own = ownProductName(QFileInfo(*location).completeBaseName())) {
                 shown.name = *own;
             }
-            const std::optional<QString> hostName = hostBrowserName(browser.bundleId, *location);
-            if (hostName) {
-                hostNames.push_back(*hostName);
-            }
-            installed.push_back({shown, hostName});
+            installed.push_back({shown, hostBrowserName(browser.bundleId, *location)});
+        }
+    }
+    installed_ = installed;
+    readRows(std::move(installed));
+}
+
+void SystemBrowserAccess::readRows(std::vector<InstalledBrowser> installed) {
+    std::vector<QString> hostNames;
+    for (const InstalledBrowser& browser : installed) {
+        if (browser.hostName) {
+            hostNames.push_back(*browser.hostName);
         }
     }
     ++refreshesInFlight_;
@@ -248,7 +250,7 @@ void SystemBrowserAccess::schedulePoll() {
             return;
         }
         if (refreshesInFlight_ == 0) {
-            refresh();
+            readRows(installed_);
         }
         schedulePoll();
     });

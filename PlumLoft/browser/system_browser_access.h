@@ -139,6 +139,13 @@ public:
     void waitForQueueForTesting();
 
 private:
+    // An installed browser as a refresh found it, with the host's name for it (none: its profiles are not read).
+    struct InstalledBrowser {
+        SystemBrowser browser;
+        std::optional<QString> hostName;
+    };
+    // Reads the rows of `installed` on the queue and publishes them.
+    void readRows(std::vector<InstalledBrowser> installed);
     void openExtensionPage(const SystemBrowser& browser, ExtensionHelp::Step step);
     void schedulePoll();
     void watchLaunch(const SystemBrowser& browser, ExtensionHelp help);
@@ -154,6 +161,9 @@ private:
     uint64_t pollGeneration_ = 0;
     // Refreshes asked for and not yet published; a poll waits for them rather than pile up behind a slow read.
     int refreshesInFlight_ = 0;
+    // The browsers the last refresh found installed. A poll reads their states again without asking the
+    // workspace, whose lookups read the application folders on this thread.
+    std::vector<InstalledBrowser> installed_;
     std::vector<Subscription> subscriptions_;
     // The launch of the last "Add extension" being watched; a later one replaces it.
     Subscription launchWatch_;
