@@ -199,6 +199,12 @@ std::map<QString, BrowserExtensionState> ProfileExtensionStateSource::read(const
 }
 
 std::optional<QString> hostBrowserName(const QString& bundleId, const QString& desktopEntry) {
+    // A Flatpak's or Snap's browser keeps its profiles inside its sandbox's own folders, which neither the host's
+    // manifests nor these reads reach: its state is not known, rather than "not found".
+    if (desktopEntry.contains(QLatin1String("/flatpak/")) || desktopEntry.contains(QLatin1String("/snapd/")) ||
+        desktopEntry.contains(QLatin1String("/snap/"))) {
+        return std::nullopt;
+    }
     if (bundleId == QLatin1String("com.google.Chrome")) {
         // Chromium has no identifier of its own and stands for Chrome; its desktop entry tells them apart.
         return QFileInfo(desktopEntry).completeBaseName().contains(QLatin1String("chromium"), Qt::CaseInsensitive)

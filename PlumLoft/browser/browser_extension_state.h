@@ -99,7 +99,7 @@ private:
 
 // The host's name of the browser a known browser row stands for ("chromium", "chrome", "brave", "edge",
 // "firefox"), from its bundle identifier and the desktop entry it was found by; none for a browser the host does
-// not serve.
+// not serve, a Flatpak's or a Snap's included.
 std::optional<QString> hostBrowserName(const QString& bundleId, const QString& desktopEntry);
 
 }  // namespace plumloft

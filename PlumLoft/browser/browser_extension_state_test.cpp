@@ -186,8 +186,8 @@ TEST(BrowserExtensionStateTest, HostNamesOfTheKnownBrowsers) {
         std::optional<QString> host;
     } cases[] = {
         {"com.google.Chrome", "/usr/share/applications/chromium.desktop", QStringLiteral("chromium")},
-        {"com.google.Chrome", "/var/lib/flatpak/exports/share/applications/org.chromium.Chromium.desktop",
-         QStringLiteral("chromium")},
+        {"com.google.Chrome", "/var/lib/flatpak/exports/share/applications/org.chromium.Chromium.desktop", std::nullopt},
+        {"org.mozilla.firefox", "/var/lib/snapd/desktop/applications/firefox_firefox.desktop", std::nullopt},
         {"com.google.Chrome", "/usr/share/applications/google-chrome.desktop", QStringLiteral("chrome")},
         {"com.brave.Browser", "/usr/share/applications/brave-browser.desktop", QStringLiteral("brave")},
         {"com.microsoft.edgemac", "/usr/share/applications/microsoft-edge.desktop", QStringLiteral("edge")},
