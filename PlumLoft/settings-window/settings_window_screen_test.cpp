@@ -578,6 +578,14 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageRowsReadEachBrowsersExtensionState)
     ASSERT_TRUE(access->extensionHelp.get());
     EXPECT_TRUE(host.findText(access->extensionHelp.get()->package)) << "the file to pick is shown";
     EXPECT_TRUE(host.findLabel(QStringLiteral("Copy the extension's file")));
+
+    // Another page: the browsers are no longer read.
+    open(SystemSettingsSection::general);
+    settle();
+    const int reads = states->reads();
+    host.advance(SystemBrowserAccess::kPollSeconds * 3);
+    settle();
+    EXPECT_EQ(states->reads(), reads);
 }
 
 // The browser permissions page opens from the Browsers page: opening it checks the browsers again, and its rows
