@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -273,6 +275,94 @@ protected:
     std::unique_ptr<DevToolsBrowser> browser_;
 };
 
+// Chromium run once on the user's own profile folder, headless, until it is up (its DevTools port is written) and
+// `ready` holds, then ended as a session ends it (SIGTERM), which writes its preferences. Whether all of it went so.
+bool runChromiumOnce(const QString& profile, const QStringList& arguments, const std::function<bool()>& ready = {}) {
+    QProcess chromium;
+    chromium.setProcessChannelMode(QProcess::MergedChannels);
+    QFile::remove(profile + QStringLiteral("/DevToolsActivePort"));
+    chromium.start(testing::HeadlessChromium::binary(), testing::HeadlessChromium::baseArguments(profile) +
+                                                            QStringList{QStringLiteral("--remote-debugging-port=0")} + arguments +
+                                                            QStringList{QStringLiteral("about:blank")});
+    const bool up = chromium.waitForStarted(testing::Desktop::kDeadlineMs) && eventually([&] {
+                        chromium.readAll();
+                        return QFileInfo::exists(profile + QStringLiteral("/DevToolsActivePort"));
+                    });
+    const bool readied = up && (!ready || eventually(
+                                              [&] {
+                                                  chromium.readAll();
+                                                  return ready();
+                                              },
+                                              60000));
+    chromium.terminate();
+    const bool ended = chromium.waitForFinished(30000);
+    if (!ended) {
+        chromium.kill();
+        chromium.waitForFinished(5000);
+    }
+    return up && readied && ended;
+}
+
+// The main window's frame, once the start's sheet (which lists the browsers, and keeps them fresh while it shows)
+// is drawn over it.
+std::optional<QRect> startSheetArea(testing::Desktop& desktop) {
+    const auto main = desktop.waitForWindow(testing::isMainWindow);
+    if (!main) {
+        return std::nullopt;
+    }
+    const auto sheet = desktop.waitForWindow(testing::sheetOf(*main));
+    if (!sheet || !desktop.waitForPhrase(sheet->frame, QStringLiteral("Check browser permissions"))) {
+        return std::nullopt;
+    }
+    return sheet->frame;
+}
+
+// The browser rows read Chromium's own profile folder: a profile that never had the extension reads "Not
+// installed"; with the extension loaded and running, "Installed and enabled"; switched off in the profile's
+// preferences, "Installed but disabled".
+TEST_F(BrowserBridgeEndToEndTest, TheBrowserRowsReadWhetherChromiumsProfileHoldsTheExtension) {
+    const QString profile = desktop().home().configHome() + QStringLiteral("/chromium");
+    // There before the app starts, as a user's Chromium folder is: the app registers its native host in it.
+    ASSERT_TRUE(QDir().mkpath(profile));
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<QRect> sheet = startSheetArea(desktop());
+    ASSERT_TRUE(sheet) << "no start sheet listing the browsers\n" << desktop().windowList().toStdString();
+
+    ASSERT_TRUE(runChromiumOnce(profile, {})) << "Chromium did not run on the profile";
+    ASSERT_TRUE(QFileInfo::exists(profile + QStringLiteral("/Default/Preferences"))) << "Chromium made no profile";
+    EXPECT_TRUE(desktop().waitForLog("{SETT} Browser access: Chromium reads Not installed"));
+    EXPECT_TRUE(desktop().waitForPhrase(*sheet, QStringLiteral("Not installed"))) << "the row does not say so";
+    desktop().keep(QStringLiteral("rows_not_installed"));
+
+    const QString records = desktop().home().configHome() + QStringLiteral("/PlumLoft/extension-presence");
+    ASSERT_TRUE(runChromiumOnce(profile, {QStringLiteral("--load-extension=") + extension_.path()},
+                                [&] {
+                                    return !ExtensionPresenceRecords::readLive(records).empty() &&
+                                           desktop().log().contains(
+                                               "{SETT} Browser access: Chromium reads Installed and enabled");
+                                }))
+        << "the running extension was not read as installed and enabled\n"
+        << desktop().log().right(3000).constData();
+
+    // Switched off in its preferences while the browser is closed, as the extensions page leaves it.
+    const QString preferences = profile + QStringLiteral("/Default/Preferences");
+    QJsonObject document = QJsonDocument::fromJson(testing::readFile(preferences)).object();
+    QJsonObject extensions = document.value(QStringLiteral("extensions")).toObject();
+    QJsonObject settings = extensions.value(QStringLiteral("settings")).toObject();
+    const QString id = QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID);
+    ASSERT_TRUE(settings.contains(id)) << "Chromium did not keep the extension in its preferences";
+    QJsonObject entry = settings.value(id).toObject();
+    entry.insert(QStringLiteral("disable_reasons"), QJsonArray{1});
+    settings.insert(id, entry);
+    extensions.insert(QStringLiteral("settings"), settings);
+    document.insert(QStringLiteral("extensions"), extensions);
+    ASSERT_TRUE(testing::writeFile(preferences, QJsonDocument(document).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(desktop().waitForLog("{SETT} Browser access: Chromium reads Installed but disabled"));
+    EXPECT_TRUE(desktop().waitForPhrase(*sheet, QStringLiteral("Installed but disabled"))) << "the row does not say so";
+    desktop().keep(QStringLiteral("rows_disabled"));
+}
+
 TEST_F(BrowserBridgeEndToEndTest, TheBrowserRunsTheNativeHostWhileTheExtensionIsEnabled) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
@@ -424,6 +514,29 @@ TEST_F(BrowserBridgeEndToEndTest, FirefoxIsServedThroughTheProfilesInstallationO
     EXPECT_TRUE(connected) << "Firefox's extension was not taken for PlumLoft's";
     EXPECT_TRUE(asked) << "the extension did not ask about the page";
     EXPECT_TRUE(paused);
+
+    // The browser rows (the start's sheet lists them and keeps them fresh) read the profile: before Firefox ran,
+    // it had no add-ons' list, so not the extension; running it, installed and enabled; switched off in the
+    // profile's list of add-ons, installed but disabled.
+    EXPECT_TRUE(desktop().waitForLog("{SETT} Browser access: Firefox reads Not installed"));
+    EXPECT_TRUE(desktop().waitForLog("{SETT} Browser access: Firefox reads Installed and enabled"));
+    const QString addons = profile + QStringLiteral("/extensions.json");
+    QJsonObject list = QJsonDocument::fromJson(testing::readFile(addons)).object();
+    QJsonArray entries = list.value(QStringLiteral("addons")).toArray();
+    bool found = false;
+    for (QJsonValueRef value : entries) {
+        QJsonObject addon = value.toObject();
+        if (addon.value(QStringLiteral("id")).toString() == QLatin1String(BrowserSocketOrigin::bridgeGeckoID)) {
+            found = true;
+            addon.insert(QStringLiteral("active"), false);
+            addon.insert(QStringLiteral("userDisabled"), true);
+            value = addon;
+        }
+    }
+    ASSERT_TRUE(found) << "Firefox did not list the extension in " << addons.toStdString();
+    list.insert(QStringLiteral("addons"), entries);
+    ASSERT_TRUE(testing::writeFile(addons, QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(desktop().waitForLog("{SETT} Browser access: Firefox reads Installed but disabled"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PlumLoft/browser/browser_extension_state.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVersionNumber>
+#include <algorithm>
 #include <optional>
+
+#include "PlumLoftMacCore/browser_socket_origin.h"
+#include "platform/foundation/locations.h"
 
 namespace plumloft {
 namespace {
@@ -21,6 +26,34 @@ QJsonObject readObject(const QString& path) {
         return {};
     }
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The files `read` would parse for the folders, each with its size and modification time: equal fingerprints,
+// equal states.
+QString profileFingerprint(const BrowserProfileFolders& folders) {
+    const QDir root(folders.root);
+    if (!root.exists()) {
+        return QStringLiteral("absent");
+    }
+    QString fingerprint;
+    const auto add = [&](const QString& path) {
+        const QFileInfo info(path);
+        if (info.exists()) {
+            fingerprint += path + u'|' + QString::number(info.size()) + u'|' +
+                           QString::number(info.lastModified().toMSecsSinceEpoch()) + u'\n';
+        }
+    };
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (folders.firefox) {
+            add(root.filePath(name + QStringLiteral("/extensions.json")));
+        } else if (name == QStringLiteral("Default") || name.startsWith(QStringLiteral("Profile "))) {
+            add(root.filePath(name + QStringLiteral("/Secure Preferences")));
+            add(root.filePath(name + QStringLiteral("/Preferences")));
+            // A profile without either file still counts as a profile.
+            fingerprint += name + u'\n';
+        }
+    }
+    return fingerprint;
 }
 
 }  // namespace
@@ -123,6 +156,71 @@ BrowserExtensionState BrowserExtensionStateReader::read(const BrowserProfileFold
         return *enabled;
     }
     return installed ? BrowserExtensionState::installedButDisabled : BrowserExtensionState::notInstalled;
+}
+
+ProfileExtensionStateSource::ProfileExtensionStateSource(BrowserExtensionStateReader reader,
+                                                         std::vector<BrowserProfileFolders> folders, QString presenceDirectory)
+    : reader_(std::move(reader)), folders_(std::move(folders)), presenceDirectory_(std::move(presenceDirectory)) {}
+
+std::unique_ptr<ProfileExtensionStateSource> ProfileExtensionStateSource::forThisUser() {
+    return std::make_unique<ProfileExtensionStateSource>(
+        BrowserExtensionStateReader({QString::fromLatin1(BrowserSocketOrigin::bridgeExtensionID),
+                                     QString::fromLatin1(BrowserSocketOrigin::bridgeGeckoID)}),
+        browserProfileFolders(QDir::homePath(), locations::configHome()), ExtensionPresenceRecords::defaultDirectory());
+}
+
+std::map<QString, BrowserExtensionState> ProfileExtensionStateSource::read(const std::vector<QString>& browsers) {
+    std::lock_guard lock(mutex_);
+    const std::vector<ExtensionPresence> live = ExtensionPresenceRecords::readLive(presenceDirectory_);
+    std::map<QString, BrowserExtensionState> states;
+    for (const BrowserProfileFolders& folders : folders_) {
+        if (std::find(browsers.begin(), browsers.end(), folders.browser) == browsers.end()) {
+            continue;
+        }
+        const bool running = std::any_of(live.begin(), live.end(),
+                                         [&](const ExtensionPresence& record) { return record.browser == folders.browser; });
+        if (running) {
+            // What the running extension said beats the files; the next read without it looks at them again.
+            states[folders.browser] = reader_.read(folders, live);
+            cache_.erase(folders.browser);
+            continue;
+        }
+        const QString fingerprint = profileFingerprint(folders);
+        const auto cached = cache_.find(folders.browser);
+        if (cached != cache_.end() && cached->second.fingerprint == fingerprint) {
+            states[folders.browser] = cached->second.state;
+            continue;
+        }
+        const BrowserExtensionState state = reader_.read(folders, {});
+        cache_[folders.browser] = {fingerprint, state};
+        states[folders.browser] = state;
+    }
+    return states;
+}
+
+std::optional<QString> hostBrowserName(const QString& bundleId, const QString& desktopEntry) {
+    // A Flatpak's or Snap's browser keeps its profiles inside its sandbox's own folders, which neither the host's
+    // manifests nor these reads reach: its state is not known, rather than "not found".
+    if (desktopEntry.contains(QLatin1String("/flatpak/")) || desktopEntry.contains(QLatin1String("/snapd/")) ||
+        desktopEntry.contains(QLatin1String("/snap/"))) {
+        return std::nullopt;
+    }
+    if (bundleId == QLatin1String("com.google.Chrome")) {
+        // Chromium has no identifier of its own and stands for Chrome; its desktop entry tells them apart.
+        return QFileInfo(desktopEntry).completeBaseName().contains(QLatin1String("chromium"), Qt::CaseInsensitive)
+                   ? QStringLiteral("chromium")
+                   : QStringLiteral("chrome");
+    }
+    if (bundleId == QLatin1String("com.brave.Browser")) {
+        return QStringLiteral("brave");
+    }
+    if (bundleId == QLatin1String("com.microsoft.edgemac")) {
+        return QStringLiteral("edge");
+    }
+    if (bundleId == QLatin1String("org.mozilla.firefox")) {
+        return QStringLiteral("firefox");
+    }
+    return std::nullopt;
 }
 
 QString BrowserExtensionStateReader::describe(BrowserExtensionState state) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/native-messaging/extension_presence.h"
@@ -59,5 +63,43 @@ private:
 
     Ids ids_;
 };
+
+// Where the settings screens learn each browser's extension state. `read` runs on a worker queue: it may read
+// files, and is called again and again while the Browsers page shows.
+class BrowserExtensionStateSource {
+public:
+    virtual ~BrowserExtensionStateSource() = default;
+    // The state of each named browser (the host's names) that this source serves; the others are left out.
+    virtual std::map<QString, BrowserExtensionState> read(const std::vector<QString>& browsers) = 0;
+};
+
+// The real source: the browsers' profiles under a home and the host's presence records. A browser whose profile
+// files are unchanged since the last read (same names, sizes and modification times) is not parsed again, so
+// reading every few seconds costs a few directory listings.
+class ProfileExtensionStateSource final : public BrowserExtensionStateSource {
+public:
+    ProfileExtensionStateSource(BrowserExtensionStateReader reader, std::vector<BrowserProfileFolders> folders,
+                                QString presenceDirectory);
+    // The extension's ids, this user's browser folders and the host's record folder.
+    static std::unique_ptr<ProfileExtensionStateSource> forThisUser();
+
+    std::map<QString, BrowserExtensionState> read(const std::vector<QString>& browsers) override;
+
+private:
+    struct Cached {
+        QString fingerprint;
+        BrowserExtensionState state = BrowserExtensionState::browserNotFound;
+    };
+    const BrowserExtensionStateReader reader_;
+    const std::vector<BrowserProfileFolders> folders_;
+    const QString presenceDirectory_;
+    std::mutex mutex_;
+    std::map<QString, Cached> cache_;
+};
+
+// The host's name of the browser a known browser row stands for ("chromium", "chrome", "brave", "edge",
+// "firefox"), from its bundle identifier and the desktop entry it was found by; none for a browser the host does
+// not serve, a Flatpak's or a Snap's included.
+std::optional<QString> hostBrowserName(const QString& bundleId, const QString& desktopEntry);
 
 }  // namespace plumloft

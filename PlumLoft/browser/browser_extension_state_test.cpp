@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/foundation/testing/temporary_home.h"
@@ -126,6 +127,77 @@ TEST(BrowserExtensionStateTest, TheHostsLiveReportWinsOverFilesNotYetWritten) {
     EXPECT_EQ(kStateReader.read(chromium, {presence("chromium", "1.1.0", false)}), BrowserExtensionState::needsUpdate);
     // Another browser's report says nothing about this one.
     EXPECT_EQ(kStateReader.read(chromium, {presence("brave", "1.1.0", true)}), BrowserExtensionState::notInstalled);
+}
+
+// The source the settings screens poll: it reads again whatever changed on disk since the last look, and the
+// host's live record wins while it lasts.
+TEST(BrowserExtensionStateTest, TheSourceFollowsProfilesAndLiveRecordsAcrossReads) {
+    testing::TemporaryHome home;
+    const QString chromiumRoot = home.path() + QStringLiteral("/chromium");
+    const QString preferences = chromiumRoot + QStringLiteral("/Default/Preferences");
+    const QString presence = home.path() + QStringLiteral("/presence");
+    ProfileExtensionStateSource source(kStateReader,
+                                       {{QStringLiteral("chromium"), false, chromiumRoot},
+                                        {QStringLiteral("firefox"), true, home.path() + QStringLiteral("/firefox")}},
+                                       presence);
+    const std::vector<QString> asked{QStringLiteral("chromium"), QStringLiteral("firefox"), QStringLiteral("vivaldi")};
+    const auto chromium = [&] { return source.read(asked).at(QStringLiteral("chromium")); };
+
+    put(preferences, R"({"extensions":{"settings":{}}})");
+    const auto first = source.read(asked);
+    EXPECT_EQ(first,
+              (std::map<QString, BrowserExtensionState>{{QStringLiteral("chromium"), BrowserExtensionState::notInstalled},
+                                                        {QStringLiteral("firefox"), BrowserExtensionState::browserNotFound}}))
+        << "a browser the source does not serve is left out";
+
+    put(preferences, chromiumPreferences(R"({"state":1,"manifest":{"version":"1.1.0"}})"));
+    EXPECT_EQ(chromium(), BrowserExtensionState::installedAndEnabled) << "a changed file is read again";
+
+    // The same length, another state and a later time: not taken for the file read before.
+    const QByteArray disabled = chromiumPreferences(R"({"state":0,"manifest":{"version":"1.1.0"}})");
+    ASSERT_EQ(disabled.size(), chromiumPreferences(R"({"state":1,"manifest":{"version":"1.1.0"}})").size());
+    put(preferences, disabled);
+    {
+        QFile file(preferences);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QFileInfo(preferences).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(chromium(), BrowserExtensionState::installedButDisabled);
+
+    const ExtensionPresence running{QStringLiteral("chromium"),
+                                    QStringLiteral("p1"),
+                                    QStringLiteral("1.1.0"),
+                                    true,
+                                    ::getpid(),
+                                    ExtensionPresenceRecords::currentBootId()};
+    ASSERT_TRUE(ExtensionPresenceRecords::write(presence, running));
+    EXPECT_EQ(chromium(), BrowserExtensionState::installedAndEnabled) << "switched on and running before its files say so";
+    ExtensionPresenceRecords::remove(presence, running);
+    EXPECT_EQ(chromium(), BrowserExtensionState::installedButDisabled) << "its browser closed: the files count again";
+
+    QDir(chromiumRoot).removeRecursively();
+    EXPECT_EQ(chromium(), BrowserExtensionState::browserNotFound);
+}
+
+TEST(BrowserExtensionStateTest, HostNamesOfTheKnownBrowsers) {
+    const struct {
+        const char* bundleId;
+        const char* desktopEntry;
+        std::optional<QString> host;
+    } cases[] = {
+        {"com.google.Chrome", "/usr/share/applications/chromium.desktop", QStringLiteral("chromium")},
+        {"com.google.Chrome", "/var/lib/flatpak/exports/share/applications/org.chromium.Chromium.desktop", std::nullopt},
+        {"org.mozilla.firefox", "/var/lib/snapd/desktop/applications/firefox_firefox.desktop", std::nullopt},
+        {"com.google.Chrome", "/usr/share/applications/google-chrome.desktop", QStringLiteral("chrome")},
+        {"com.brave.Browser", "/usr/share/applications/brave-browser.desktop", QStringLiteral("brave")},
+        {"com.microsoft.edgemac", "/usr/share/applications/microsoft-edge.desktop", QStringLiteral("edge")},
+        {"org.mozilla.firefox", "/usr/share/applications/firefox-esr.desktop", QStringLiteral("firefox")},
+        {"com.vivaldi.Vivaldi", "/usr/share/applications/vivaldi-stable.desktop", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hostBrowserName(QString::fromLatin1(c.bundleId), QString::fromLatin1(c.desktopEntry)), c.host)
+            << c.desktopEntry;
+    }
 }
 
 TEST(BrowserExtensionStateTest, VersionsBeforeTheHandshake) {

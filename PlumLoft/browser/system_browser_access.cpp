@@ -2,8 +2,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <algorithm>
 
 #include "PlumLoft/browser/block_page_address.h"
+#include "PlumLoft/browser/firefox_extension_package.h"
+#include "PlumLoftMacCore/browser_socket_origin.h"
 #include "platform/analytics/logger.h"
 #include "platform/browser-bridge/browser_scripting.h"
 #include "platform/foundation/defaults.h"
@@ -52,10 +55,12 @@ const std::vector<SystemBrowser>& knownSystemBrowsers() {
     return browsers;
 }
 
-SystemBrowserAccess::SystemBrowserAccess(Workspace& workspace, BrowserScripting& scripting, Defaults& standardDefaults)
+SystemBrowserAccess::SystemBrowserAccess(Workspace& workspace, BrowserScripting& scripting, Defaults& standardDefaults,
+                                         std::shared_ptr<BrowserExtensionStateSource> extensionStates)
     : workspace_(workspace),
       scripting_(scripting),
       standardDefaults_(standardDefaults),
+      extensionStates_(std::move(extensionStates)),
       queue_(std::make_unique<SerialQueue>("SystemBrowserAccess")) {}
 
 SystemBrowserAccess::~SystemBrowserAccess() {
@@ -152,8 +157,8 @@ SystemBrowserAccess::Access SystemBrowserAccess::accessFromStatus(int32_t status
 
 void SystemBrowserAccess::refresh() {
     // Where each browser is installed is a workspace question, asked here on the main thread; the permission
-    // questions, which may wait on the browser, go to the queue.
-    std::vector<SystemBrowser> installed;
+    // questions, which may wait on the browser, and the profile reads go to the queue.
+    std::vector<InstalledBrowser> installed;
     for (const SystemBrowser& browser : knownSystemBrowsers()) {
         if (const std::optional<QString> location = workspace_.applicationLocation(browser.bundleId)) {
             // Named as the browser the user has: Chromium, which stands for Chrome here, is not called Chrome.
@@ -161,37 +166,136 @@ void SystemBrowserAccess::refresh() {
             if (const auto own = ownProductName(QFileInfo(*location).completeBaseName())) {
                 shown.name = *own;
             }
-            installed.push_back(shown);
+            installed.push_back({shown, hostBrowserName(browser.bundleId, *location)});
         }
     }
+    installed_ = installed;
+    readRows(std::move(installed));
+}
+
+void SystemBrowserAccess::readRows(std::vector<InstalledBrowser> installed) {
+    std::vector<QString> hostNames;
+    for (const InstalledBrowser& browser : installed) {
+        if (browser.hostName) {
+            hostNames.push_back(*browser.hostName);
+        }
+    }
+    ++refreshesInFlight_;
     const LivenessToken::Watch alive = liveness_.watch();
-    queue_->async([this, alive, installed] {
+    const std::shared_ptr<BrowserExtensionStateSource> states = extensionStates_;
+    queue_->async([this, alive, installed, hostNames, states] {
+        const std::map<QString, BrowserExtensionState> extension =
+            states ? states->read(hostNames) : std::map<QString, BrowserExtensionState>{};
         std::vector<Row> computed;
-        for (const SystemBrowser& browser : installed) {
+        for (const auto& [browser, hostName] : installed) {
+            std::optional<BrowserExtensionState> state;
+            if (hostName) {
+                if (const auto found = extension.find(*hostName); found != extension.end()) {
+                    state = found->second;
+                }
+            }
             if (browser.usesExtension) {
-                computed.push_back({browser, Access::needsExtension});
+                computed.push_back({browser, Access::needsExtension, state});
                 continue;
             }
             const int32_t status = scripting_.automationPermission(browser.bundleId, false);
-            computed.push_back({browser, accessFromStatus(status, browser.bundleId)});
+            Access access = accessFromStatus(status, browser.bundleId);
+            if (state && status != AutomationStatus::granted) {
+                // The profiles know today's state: an answer remembered from an earlier connection would hide an
+                // extension removed or switched off since.
+                access = Access::notAllowed;
+            }
+            computed.push_back({browser, access, state});
         }
         RunLoop::main().post([this, alive, computed] {
-            if (alive.alive()) {
-                rows.set(computed);
+            if (!alive.alive()) {
+                return;
             }
+            --refreshesInFlight_;
+            // A poll that finds nothing new rebuilds nothing.
+            if (rows.get() == computed) {
+                return;
+            }
+            for (const Row& row : computed) {
+                const auto before = std::find_if(rows->begin(), rows->end(),
+                                                 [&](const Row& old) { return old.browser.bundleId == row.browser.bundleId; });
+                const bool changed = before == rows->end() ? row.extension.has_value() : before->extension != row.extension;
+                if (changed && row.extension) {
+                    log(LogCategory::SETT, QStringLiteral("Browser access: ") + row.browser.name + QStringLiteral(" reads ") +
+                                               BrowserExtensionStateReader::describe(*row.extension));
+                }
+            }
+            rows.set(computed);
         });
+    });
+}
+
+Subscription SystemBrowserAccess::watchWhileShown() {
+    if (shownPages_++ == 0) {
+        schedulePoll();
+    }
+    const LivenessToken::Watch alive = liveness_.watch();
+    return Subscription([this, alive] {
+        if (alive.alive() && --shownPages_ == 0) {
+            ++pollGeneration_;
+        }
+    });
+}
+
+void SystemBrowserAccess::schedulePoll() {
+    const uint64_t generation = ++pollGeneration_;
+    const LivenessToken::Watch alive = liveness_.watch();
+    RunLoop::main().postAfter(kPollSeconds, [this, alive, generation] {
+        if (!alive.alive() || generation != pollGeneration_) {
+            return;
+        }
+        if (refreshesInFlight_ == 0) {
+            readRows(installed_);
+        }
+        schedulePoll();
     });
 }
 
 void SystemBrowserAccess::allow(const SystemBrowser& browser) {
     log(LogCategory::SETT, QStringLiteral("Browser access: allow ") + browser.name);
     Logger::logEvent(QStringLiteral("browserAccessAllowTapped"), {{QStringLiteral("browser"), browser.name}});
-    openExtensionPage(browser);
+    ExtensionHelp::Step step = ExtensionHelp::Step::add;
+    for (const Row& row : rows.get()) {
+        if (row.browser.bundleId == browser.bundleId && row.extension) {
+            if (*row.extension == BrowserExtensionState::installedButDisabled) {
+                step = ExtensionHelp::Step::turnOn;
+            } else if (*row.extension == BrowserExtensionState::needsUpdate) {
+                step = ExtensionHelp::Step::update;
+            }
+        }
+    }
+    openExtensionPage(browser, step);
+}
+
+std::optional<QUrl> SystemBrowserAccess::extensionStoreURL() {
+    const QString host = serviceSetting(QStringLiteral("extension_store_host"));
+    if (host.isEmpty()) {
+        return std::nullopt;
+    }
+    const QUrl url(QStringLiteral("https://") + host + QStringLiteral("/detail/") +
+                   QLatin1String(BrowserSocketOrigin::bridgeExtensionID));
+    if (!url.isValid() || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+QUrl SystemBrowserAccess::managePage(const SystemBrowser& browser) {
+    if (!browser.usesExtension) {
+        return QUrl(QStringLiteral("chrome://extensions/?id=") + QLatin1String(BrowserSocketOrigin::bridgeExtensionID));
+    }
+    return QUrl(QStringLiteral("about:addons"));
 }
 
 QUrl SystemBrowserAccess::extensionsPage(const SystemBrowser& browser) {
     if (!browser.usesExtension) {
-        return QUrl(QStringLiteral("chrome://extensions"));
+        // The store's page installs it for good; without a listing, the extensions page loads it from its folder.
+        return extensionStoreURL().value_or(QUrl(QStringLiteral("chrome://extensions")));
     }
     // Firefox keeps an add-on loaded from a folder only until it restarts: the gallery's, where there is one,
     // stays.
@@ -217,15 +321,29 @@ void SystemBrowserAccess::setExtensionFolderForTesting(std::optional<QString> fo
     extensionFolderOverride() = std::move(folder);
 }
 
-void SystemBrowserAccess::openExtensionPage(const SystemBrowser& browser) {
-    const QUrl page = extensionsPage(browser);
-    ExtensionHelp help{browser.name, page.toString(QUrl::FullyEncoded), extensionFolder(), std::nullopt};
+void SystemBrowserAccess::openExtensionPage(const SystemBrowser& browser, ExtensionHelp::Step step) {
+    QUrl page = step == ExtensionHelp::Step::turnOn ? managePage(browser) : extensionsPage(browser);
+    ExtensionHelp help{step, browser.name, page.toString(QUrl::FullyEncoded), extensionFolder(), {}, std::nullopt};
     const auto location = workspace_.applicationLocation(browser.bundleId);
     if (!location) {
         help.openError = browser.name + QStringLiteral(" is not installed any more");
         log(LogCategory::SETT, QStringLiteral("Browser access: ") + *help.openError);
         extensionHelp.set(help);
         return;
+    }
+    // Firefox ESR keeps an unsigned add-on installed from its file, where other builds load the folder only until
+    // they restart: with no gallery to install from, ESR gets the package and the preference that lets it in.
+    const bool esr = QFileInfo(*location).completeBaseName().contains(QLatin1String("esr"), Qt::CaseInsensitive);
+    if (browser.usesExtension && esr && step != ExtensionHelp::Step::turnOn && !extensionSearchURL() && !help.folder.isEmpty()) {
+        QString error;
+        if (const auto package =
+                FirefoxExtensionPackage::make(help.folder, FirefoxExtensionPackage::defaultDirectory(), &error)) {
+            page = QUrl(QLatin1String(FirefoxExtensionPackage::kSignaturePreferencePage));
+            help.page = page.toString(QUrl::FullyEncoded);
+            help.package = *package;
+        } else {
+            log(LogCategory::SETT, QStringLiteral("Browser access: could not make Firefox's package: ") + error);
+        }
     }
     log(LogCategory::SETT, QStringLiteral("Browser access: opening ") + browser.name + QStringLiteral(" on ") + help.page);
     extensionHelp.set(help);

@@ -2,6 +2,7 @@
 
 #include "PlumLoft/browser/browser_connection_status.h"
 #include "PlumLoft/browser/permissions_status.h"
+#include "PlumLoft/browser/testing/fake_browser_extension_state_source.h"
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
 #include "PlumLoft/cloud/account_session.h"
@@ -501,6 +502,90 @@ TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompani
     host.update();
     EXPECT_TRUE(host.findText(QStringLiteral("Installed in ") + TrimlyExtension::browsers().front().name));
     EXPECT_FALSE(host.findText(QStringLiteral("Add to Chrome")));
+}
+
+// Each browser row reads what its profiles say now, and follows a change while the page shows: one row per
+// state, the button each state needs, and none where PlumLoft can do nothing.
+TEST_F(SettingsWindowScreenTest, BrowsersPageRowsReadEachBrowsersExtensionState) {
+    auto states = std::make_shared<FakeBrowserExtensionStateSource>();
+    auto access = std::make_shared<SystemBrowserAccess>(workspace_, scripting_, Defaults::standard(), states);
+    services_->browserAccess = access;
+    const auto installed = [&](const char* bundleId, const char* name, const char* entry) {
+        workspace_.addInstalled({QString::fromLatin1(bundleId),
+                                 QString::fromLatin1(name),
+                                 QStringLiteral("/usr/share/applications/") + QLatin1String(entry),
+                                 {}});
+    };
+    installed("com.google.Chrome", "Chromium", "chromium.desktop");
+    installed("com.brave.Browser", "Brave Browser", "brave-browser.desktop");
+    installed("com.microsoft.edgemac", "Microsoft Edge", "microsoft-edge.desktop");
+    installed("org.mozilla.firefox", "Firefox", "firefox-esr.desktop");
+    states->set(QStringLiteral("chromium"), BrowserExtensionState::installedAndEnabled);
+    states->set(QStringLiteral("brave"), BrowserExtensionState::installedButDisabled);
+    states->set(QStringLiteral("edge"), BrowserExtensionState::needsUpdate);
+    states->set(QStringLiteral("firefox"), BrowserExtensionState::notInstalled);
+    scripting_.setSilentAnswers(QStringLiteral("com.google.Chrome"), {AutomationStatus::targetNotRunning});
+
+    HeadlessHost& host = open(SystemSettingsSection::browsers);
+    const auto settle = [&] {
+        for (int i = 0; i < 4; ++i) {
+            loop_.runUntilIdle();
+            access->waitForQueueForTesting();
+        }
+        host.update();
+    };
+    settle();
+    EXPECT_TRUE(host.findText(QStringLiteral("Installed and enabled")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Installed but disabled")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Turn on PlumLoft's extension in Brave Browser")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Update the extension")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Update PlumLoft's extension in Microsoft Edge")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Not installed")));
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Add extension to Firefox")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Add extension to Chromium"))) << "it has the extension";
+    expectGolden(QStringLiteral("settings_browsers_extension_states"));
+
+    // "Turn on" opens the browser where the extension is switched on, and says what to do there.
+    host.findLabel(QStringLiteral("Turn on PlumLoft's extension in Brave Browser")).tap();
+    settle();
+    ASSERT_FALSE(workspace_.openedApplications().empty());
+    EXPECT_EQ(workspace_.openedApplications().back().urls,
+              QList<QUrl>{QUrl(QStringLiteral("chrome://extensions/?id=jpiahoepcepnapippjdfngjchjocaaig"))});
+    EXPECT_TRUE(host.find(viewkit::testing::Query::textContaining(QStringLiteral("There, switch \"PlumLoft Blocker\" on."))));
+
+    // Changed in the browsers while the page shows: the page follows within one poll.
+    states->set(QStringLiteral("chromium"), BrowserExtensionState::browserNotFound);
+    states->set(QStringLiteral("firefox"), BrowserExtensionState::installedAndEnabled);
+    scripting_.setSilentAnswers(QStringLiteral("com.brave.Browser"), {AutomationStatus::granted});
+    host.advance(SystemBrowserAccess::kPollSeconds);
+    settle();
+    EXPECT_TRUE(host.findText(QStringLiteral("Browser not found")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Chromium has no profile on this computer yet: start it once.")));
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Add extension to Chromium"))) << "no button where PlumLoft can do nothing";
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Add extension to Firefox")));
+    EXPECT_TRUE(host.findText(QStringLiteral("Allowed"))) << "Brave's extension connected";
+    expectGolden(QStringLiteral("settings_browsers_extension_states_changed"));
+
+    // Debian's Firefox ESR: "Add extension" gives the file it keeps for good and the steps to take it.
+    states->set(QStringLiteral("firefox"), BrowserExtensionState::notInstalled);
+    host.advance(SystemBrowserAccess::kPollSeconds);
+    settle();
+    host.findLabel(QStringLiteral("Add extension to Firefox")).tap();
+    settle();
+    EXPECT_TRUE(host.find(viewkit::testing::Query::textContaining(
+        QStringLiteral("set xpinstall.signatures.required to false. Then open about:addons, choose \"Install Add-on From "
+                       "File\u2026\" under the gear and pick this file:"))));
+    ASSERT_TRUE(access->extensionHelp.get());
+    EXPECT_TRUE(host.findText(access->extensionHelp.get()->package)) << "the file to pick is shown";
+    EXPECT_TRUE(host.findLabel(QStringLiteral("Copy the extension's file")));
+
+    // Another page: the browsers are no longer read.
+    open(SystemSettingsSection::general);
+    settle();
+    const int reads = states->reads();
+    host.advance(SystemBrowserAccess::kPollSeconds * 3);
+    settle();
+    EXPECT_EQ(states->reads(), reads);
 }
 
 // The browser permissions page opens from the Browsers page: opening it checks the browsers again, and its rows

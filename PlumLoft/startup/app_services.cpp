@@ -146,8 +146,8 @@ AppServices::AppServices(PlatformServices platform, Options options, GlobalSetti
 
     extensionStatus_ = std::make_unique<TrimlyExtensionStatus>(*platform_.workspace);
     TrimlyExtensionStatus::setShared(extensionStatus_.get());
-    browserAccess_ =
-        std::make_unique<SystemBrowserAccess>(*platform_.workspace, *platform_.browserScripting, Defaults::standard());
+    browserAccess_ = std::make_unique<SystemBrowserAccess>(*platform_.workspace, *platform_.browserScripting,
+                                                           Defaults::standard(), ProfileExtensionStateSource::forThisUser());
     SystemBrowserAccess::setShared(browserAccess_.get());
     browserAccess_->startObserving();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PlumLoft/browser/system_browser_access.h"
+#include "PlumLoft/browser/system_browser_access_row.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/pasteboard/pasteboard.h"
 #include "viewkit/controls.h"
@@ -35,6 +36,22 @@ QString extensionHelpText(const SystemBrowserAccess::ExtensionHelp& help) {
                                         .arg(help.browserName, *help.openError, help.page)
                    : help.opened ? QStringLiteral("PlumLoft opened %1 on %2. ").arg(help.browserName, help.page)
                                  : QStringLiteral("PlumLoft is opening %1 on %2\u2026 ").arg(help.browserName, help.page);
+    if (help.step == SystemBrowserAccess::ExtensionHelp::Step::turnOn) {
+        return text + QStringLiteral("There, switch \"PlumLoft Blocker\" on.");
+    }
+    if (const auto store = SystemBrowserAccess::extensionStoreURL(); store && help.page == store->toString(QUrl::FullyEncoded)) {
+        // The Chromium family's store: it installs the extension for good and keeps it up to date.
+        return text + QStringLiteral("There, choose \"Add to %1\".").arg(help.browserName);
+    }
+    if (help.step == SystemBrowserAccess::ExtensionHelp::Step::update) {
+        text += QStringLiteral("Replace the old version: ");
+    }
+    if (!help.package.isEmpty()) {
+        return text + QStringLiteral(
+                          "Firefox ESR keeps PlumLoft's extension for good once it takes add-ons that aren't signed. There, "
+                          "accept the warning and set xpinstall.signatures.required to false. Then open about:addons, "
+                          "choose \"Install Add-on From File\u2026\" under the gear and pick this file:");
+    }
     if (chromium) {
         text += QStringLiteral(
             "There, turn on Developer mode, choose \"Load unpacked\" and select this folder, PlumLoft's browser extension "
@@ -98,35 +115,44 @@ View SystemBrowserCard::body() {
     const auto& list = access_->rows.get();
     for (size_t i = 0; i < list.size(); ++i) {
         const SystemBrowserAccess::Row& row = list[i];
-        View control;
-        if (row.access == SystemBrowserAccess::Access::allowed) {
-            control = HStack(VerticalAlignment::center(), 6,
-                             {Image(dsicon::imageName(DSIcon::checkmark))
-                                  .resizable()
-                                  .renderingMode(Image::RenderingMode::Template)
-                                  .frame(16, 16),
-                              Text(QStringLiteral("Allowed")).font(SystemFont::bodyMedium())})
-                          .foregroundColor(DSColor::fgPositive())
-                          .accessibilityElement(AccessibilityChildBehavior::Combine);
-        } else {
-            // On this system a browser is reached only through PlumLoft's extension, so every other state asks
-            // for it.
+        const SystemBrowserRowText text = systemBrowserRowText(row);
+        Views controls;
+        if (!text.status.isEmpty()) {
+            Views status;
+            if (text.positive) {
+                status.push_back(Image(dsicon::imageName(DSIcon::checkmark))
+                                     .resizable()
+                                     .renderingMode(Image::RenderingMode::Template)
+                                     .frame(16, 16));
+            }
+            status.push_back(Text(text.status).font(SystemFont::bodyMedium()));
+            controls.push_back(HStack(VerticalAlignment::center(), 6, std::move(status))
+                                   .foregroundColor(text.positive ? DSColor::fgPositive() : DSColor::fgSecondary())
+                                   .accessibilityElement(AccessibilityChildBehavior::Combine));
+        }
+        if (text.button) {
+            // On this system a browser is reached only through PlumLoft's extension, so every button leads to it.
             SystemBrowserAccess* access = access_.get().get();
             const SystemBrowser browser = row.browser;
-            control = smallPill(QStringLiteral("Add extension"), [access, browser] {
-                          access->allow(browser);
-                      }).accessibilityLabel(QStringLiteral("Add extension to ") + row.browser.name);
+            const QString label = *text.button == QLatin1String("Add extension")
+                                      ? QStringLiteral("Add extension to ") + row.browser.name
+                                      : *text.button + QStringLiteral(" PlumLoft's extension in ") + row.browser.name;
+            controls.push_back(smallPill(*text.button, [access, browser] { access->allow(browser); }).accessibilityLabel(label));
+        }
+        Views names{Text(row.browser.name).font(DSFont::medium15()).foregroundColor(DSColor::fgPrimary())};
+        if (!text.detail.isEmpty()) {
+            names.push_back(
+                Text(text.detail).font(SystemFont::body()).foregroundColor(DSColor::fgSecondary()).fixedSize(false, true));
         }
         if (i > 0) {
             rows.push_back(divider(56));
         }
         rows.push_back(HStack(VerticalAlignment::center(), 12,
-                              {Text(row.browser.name)
-                                   .font(DSFont::medium15())
-                                   .foregroundColor(DSColor::fgPrimary())
+                              {VStack(HorizontalAlignment::leading(), 2, std::move(names))
                                    .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()}),
-                               control})
-                           .frame({.height = 52})
+                               HStack(VerticalAlignment::center(), 10, std::move(controls))})
+                           .padding(edges::vertical, 8)
+                           .frame({.minHeight = 52})
                            .padding(EdgeInsets{0, 16, 0, 12})
                            .id(row.browser.bundleId));
     }
@@ -158,19 +184,21 @@ View SystemBrowserNotes::body() {
                             .foregroundColor(DSColor::fgSecondary())
                             .fixedSize(false, true)
                             .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionHelp)));
-        if (help && !help->folder.isEmpty()) {
-            const QString folder = help->folder;
-            notes.push_back(HStack(VerticalAlignment::center(), 8,
-                                   {Text(folder)
-                                        .font(SystemFont::bodyMedium())
-                                        .foregroundColor(DSColor::fgPrimary())
-                                        .textSelection(true)
-                                        .fixedSize(false, true)
-                                        .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                                        .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionFolder)),
-                                    smallPill(QStringLiteral("Copy"), [folder] {
-                                        Pasteboard::general().setString(folder);
-                                    }).accessibilityLabel(QStringLiteral("Copy the extension's folder"))}));
+        // Switching an installed extension on takes no folder; Firefox ESR takes the package instead.
+        if (help && !help->folder.isEmpty() && help->step != SystemBrowserAccess::ExtensionHelp::Step::turnOn) {
+            const QString folder = help->package.isEmpty() ? help->folder : help->package;
+            notes.push_back(
+                HStack(VerticalAlignment::center(), 8,
+                       {Text(folder)
+                            .font(SystemFont::bodyMedium())
+                            .foregroundColor(DSColor::fgPrimary())
+                            .textSelection(true)
+                            .fixedSize(false, true)
+                            .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                            .accessibilityIdentifier(QString::fromLatin1(systembrowserids::extensionFolder)),
+                        smallPill(QStringLiteral("Copy"), [folder] { Pasteboard::general().setString(folder); })
+                            .accessibilityLabel(help->package.isEmpty() ? QStringLiteral("Copy the extension's folder")
+                                                                        : QStringLiteral("Copy the extension's file"))}));
         }
     }
     if (showsDiaNote(*access_)) {
@@ -188,13 +216,19 @@ SystemBrowserAccessList::SystemBrowserAccessList(std::shared_ptr<SystemBrowserAc
 
 View SystemBrowserAccessList::body() {
     SystemBrowserAccess* access = access_.get();
+    Retained<Subscription>* shown = &watchWhileShown_;
     return VStack(HorizontalAlignment::leading(), 16,
                   {Text(systemBrowserAccessExplanation())
                        .font(DSFont::regular14())
                        .lineSpacing(4)
                        .foregroundColor(DSColor::fgSecondary())
                        .fixedSize(false, true),
-                   Make<SystemBrowserCard>(access_).onAppear([access] { access->startObserving(); }),
+                   Make<SystemBrowserCard>(access_)
+                       .onAppear([access, shown] {
+                           access->startObserving();
+                           **shown = access->watchWhileShown();
+                       })
+                       .onDisappear([shown] { (*shown)->reset(); }),
                    Make<SystemBrowserNotes>(access_)})
         .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()});
 }

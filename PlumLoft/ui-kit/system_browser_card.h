@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/signal.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -20,8 +21,9 @@ struct SystemFont {
 // The line above the browser card: why PlumLoft needs each browser, and what the user does once per browser.
 QString systemBrowserAccessExplanation();
 
-// One card with a row per installed browser: "Allowed" once PlumLoft's extension of that browser is connected,
-// else the button that opens the extension's install page in that browser.
+// One card with a row per installed browser: "Allowed" while PlumLoft's extension of that browser is connected,
+// else what the browser's profiles say of the extension and the button that leads to adding it, switching it on
+// or updating it in that browser.
 class SystemBrowserCard : public viewkit::Component {
 public:
     explicit SystemBrowserCard(std::shared_ptr<SystemBrowserAccess> access);
@@ -47,7 +49,8 @@ private:
     viewkit::ObservedObject<SystemBrowserAccess> access_;
 };
 
-// The explanation, the card and the notes; showing it starts the model's observers and refreshes the rows.
+// The explanation, the card and the notes; showing it starts the model's observers and refreshes the rows, and
+// keeps them fresh while it shows.
 class SystemBrowserAccessList : public viewkit::Component {
 public:
     explicit SystemBrowserAccessList(std::shared_ptr<SystemBrowserAccess> access);
@@ -55,6 +58,7 @@ public:
 
 private:
     std::shared_ptr<SystemBrowserAccess> access_;
+    viewkit::Retained<Subscription> watchWhileShown_;
 };
 
 // The process-wide browser-access model as the views hold it (never released); null before start-up made it.
