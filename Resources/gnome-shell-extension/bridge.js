@@ -4,10 +4,10 @@
 // PanelMenu and PopupMenu in scope.
 //
 // D-Bus interface app.plumloft.ShellBridge1, object /app/plumloft/ShellBridge, bus name app.plumloft.ShellBridge
-// on the session bus. Version 1.1 (a minor version only adds methods and signals; a client of 1.0 works unchanged):
+// on the session bus. Version 1.2 (a minor version only adds methods and signals; a client of 1.0 works unchanged):
 //   GetVersion() -> (u interface, s extension)      anyone may ask; says which interface this shell speaks (its
 //                                                   major version, 1)
-//   GetMinorVersion() -> u                          anyone may ask; 1 here. Added in 1.1: a 1.0 extension answers
+//   GetMinorVersion() -> u                          anyone may ask; 2 here. Added in 1.1: a 1.0 extension answers
 //                                                   UnknownMethod, which a client takes as minor version 0
 //   Register() -> u interface                       binds the caller's unique name as the one client: only a
 //                                                   connection of this user whose process runs the `plumloft`
@@ -15,9 +15,11 @@
 //   GetFocus() -> (t id, s appId, s wmClass, s title, u pid)     the focused window, id 0 when none
 //   ListWindows() -> a(tsssubb)  (id, appId, wmClass, title, pid, focused, minimized) of every normal window
 //   Activate(t id), Minimize(t id)                  UnknownWindow error for an id that names no window
-//   KeepAbove(s title) -> b      the client's own window with that title is made full screen on the monitor under
-//                                the pointer, above the others, on every workspace, and given the focus back
-//                                whenever another window takes it, until ReleaseAbove or the window closes
+//   KeepAbove(s title) -> b      the client's own window with that title (its newest, where several have it) is
+//                                made full screen on the monitor under the pointer, above the others, on every
+//                                workspace, and given the focus back whenever another window takes it, until
+//                                ReleaseAbove or the window closes; false when it did not appear within 15 s, or
+//                                when another KeepAbove or ReleaseAbove came first
 //   ReleaseAbove()
 //   signal FocusChanged(t id, s appId, s wmClass, s title, u pid)  sent to the client only, a burst as one
 //   signal WindowsChanged()                                         likewise, when windows appear or go
@@ -30,13 +32,17 @@
 //                                     "primary" or "secondary", with the item's place on the screen (logical pixels)
 //                                     for the client to put its popover under it
 //   signal PanelMenuItemChosen(s id)  a menu entry was chosen; an empty id when the menu closed without a choice
+// Added in 1.2:
+//   KeepAboveByClass(s wmClass) -> b  as KeepAbove, for the client's own window of that window class (a Wayland
+//                                     window's app id): a title may be shared by the client's windows, a class
+//                                     the client gives one window is not
 // Every method but GetVersion answers AccessDenied to anyone but the registered client. The caller's name is the
 // bus daemon's, which cannot be forged; the program behind it is read from the process the daemon reports. The
 // extension never turns on the shell's unsafe mode and does nothing that the client did not ask for: when the
 // client leaves the bus, a window kept above is let go and its top-bar item is taken away.
 
 const BRIDGE_INTERFACE_VERSION = 1;
-const BRIDGE_INTERFACE_MINOR_VERSION = 1;
+const BRIDGE_INTERFACE_MINOR_VERSION = 2;
 const BRIDGE_EXTENSION_VERSION = '@PLUMLOFT_VERSION@';
 const BRIDGE_BUS_NAME = 'app.plumloft.ShellBridge';
 const BRIDGE_OBJECT_PATH = '/app/plumloft/ShellBridge';
@@ -81,6 +87,10 @@ const BRIDGE_XML = `
     </method>
     <method name="KeepAbove">
       <arg type="s" direction="in" name="title"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="KeepAboveByClass">
+      <arg type="s" direction="in" name="wmClass"/>
       <arg type="b" direction="out" name="found"/>
     </method>
     <method name="ReleaseAbove"/>
@@ -147,6 +157,8 @@ class PlumLoftBridge {
     enable() {
         this._client = null;
         this._kept = null;
+        this._waitSource = 0;
+        this._waitInvocation = null;
         this._panel = null;
         this._pendingSignals = new Set();
         this._signalSource = 0;
@@ -296,13 +308,26 @@ class PlumLoftBridge {
     // ---- the pause window ----
 
     KeepAboveAsync([title], invocation) {
-        if (!this._isClient(invocation))
-            return;
+        if (this._isClient(invocation))
+            this._keepAboveMatching(window => window.get_title() === title, invocation);
+    }
+
+    KeepAboveByClassAsync([wmClass], invocation) {
+        if (this._isClient(invocation))
+            this._keepAboveMatching(window => window.get_wm_class() === wmClass, invocation);
+    }
+
+    // Keeps the client's newest window that `matches` above, waiting for it where it is not mapped yet.
+    _keepAboveMatching(matches, invocation) {
         this._releaseKept();
         const pid = this._client.pid;
         const started = GLib.get_monotonic_time();
-        const match = () => global.get_window_actors().map(actor => actor.meta_window)
-            .find(window => window && window.get_pid() === pid && window.get_title() === title);
+        // A window whose actor is destroyed is only closing (its animation still shows it): never the one meant.
+        const match = () => global.get_window_actors().filter(actor => !actor.is_destroyed())
+            .map(actor => actor.meta_window)
+            .filter(window => window && window.get_pid() === pid && matches(window))
+            .reduce((newest, window) =>
+                !newest || window.get_stable_sequence() > newest.get_stable_sequence() ? window : newest, null);
         const found = match();
         if (found) {
             this._keep(found);
@@ -310,10 +335,12 @@ class PlumLoftBridge {
             return;
         }
         // The window may be asked for before the shell has mapped it.
+        this._waitInvocation = invocation;
         this._waitSource = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 50, () => {
             const window = this._client ? match() : null;
             if (window || !this._client || GLib.get_monotonic_time() - started > KEEP_ABOVE_WAIT_MS * 1000) {
                 this._waitSource = 0;
+                this._waitInvocation = null;
                 if (window)
                     this._keep(window);
                 invocation.return_value(new GLib.Variant('(b)', [Boolean(window)]));
@@ -361,9 +388,13 @@ class PlumLoftBridge {
     }
 
     _releaseKept() {
-        if (this._waitSource)
+        if (this._waitSource) {
             GLib.source_remove(this._waitSource);
+            // A request still waiting for its window is answered: it was not kept.
+            this._waitInvocation.return_value(new GLib.Variant('(b)', [false]));
+        }
         this._waitSource = 0;
+        this._waitInvocation = null;
         const kept = this._kept;
         if (!kept)
             return;

@@ -266,15 +266,16 @@ bool GnomeShellBridge::minimize(uint64_t id) {
     return callOnWindow(QStringLiteral("Minimize"), id);
 }
 
-void GnomeShellBridge::keepAbove(const QString& title, std::function<void(bool found)> done) {
+void GnomeShellBridge::keepAbove(const QString& windowClass, const QString& title, std::function<void(bool found)> done) {
     if (state_ != State::connected) {
         if (done) {
             done(false);
         }
         return;
     }
-    QDBusMessage call = bridgeCall(QStringLiteral("KeepAbove"));
-    call << title;
+    const bool byClass = minorVersion_ >= kKeepAboveByClassMinorVersion && !windowClass.isEmpty();
+    QDBusMessage call = bridgeCall(byClass ? QStringLiteral("KeepAboveByClass") : QStringLiteral("KeepAbove"));
+    call << (byClass ? windowClass : title);
     // The Shell may wait for the window to be mapped: not on the main loop's time.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 20000), receiver_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver_.get(),

@@ -42,6 +42,8 @@ public:
     static constexpr uint32_t kInterfaceVersion = 1;
     // The minor version that brought the top-bar item.
     static constexpr uint32_t kPanelItemMinorVersion = 1;
+    // The minor version that finds the window to keep above by its window class.
+    static constexpr uint32_t kKeepAboveByClassMinorVersion = 2;
     static constexpr const char* kService = "app.plumloft.ShellBridge";
     static constexpr const char* kPath = "/app/plumloft/ShellBridge";
     static constexpr const char* kInterface = "app.plumloft.ShellBridge1";
@@ -95,9 +97,10 @@ public:
     // False when the extension is not connected or does not know the window.
     bool activate(uint64_t id);
     bool minimize(uint64_t id);
-    // Keeps PlumLoft's own window with this title above every other window until `releaseAbove`; `done` is told
-    // whether the Shell found it.
-    void keepAbove(const QString& title, std::function<void(bool found)> done = {});
+    // Keeps PlumLoft's own window of this window class (its Wayland app id) above every other window until
+    // `releaseAbove`; `done` is told whether the Shell found it. An extension that cannot match a class is asked
+    // for the window with this title instead, which other windows of PlumLoft may share.
+    void keepAbove(const QString& windowClass, const QString& title, std::function<void(bool found)> done = {});
     void releaseAbove();
 
     // The focused window changed (the windows were read afresh before).

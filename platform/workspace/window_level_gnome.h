@@ -22,8 +22,11 @@ public:
 
     void showAtHighestLevel(QWindow* window) override;
 
-    // The title the Shell is asked to find the window by.
+    // The title an extension that cannot match a window class finds the window by.
     static QString titleFor(const QWindow& window);
+    // The window class (Wayland app id) the pause window is made with, which no other window of PlumLoft has:
+    // PlumLoft's own app id with "-pause" after it.
+    static QString windowClass();
 
 private:
     GnomeShellBridge& bridge_;

@@ -6,7 +6,8 @@
 //   version N           the interface version it speaks     refuse           Register answers AccessDenied
 //   badlist             ListWindows answers a wrong type    idle MS|text     the idle time, or a string
 //   leave / return      gives up / takes again the extension's name
-//   calls               prints the calls taken, as "ListWindows=3 Activate=5 Minimize=7,8 KeepAbove=t Release=1"
+//   calls               prints the calls taken, as "ListWindows=3 Activate=5 Minimize=7,8 KeepAbove=t,class:c Release=1"
+//                       (a window asked for by its title, and one by its class)
 //   enabled             prints the extensions the Shell was asked to turn on
 //   minor N             the minor version it speaks (0: one without GetMinorVersion)
 //   panel               prints the top-bar item as "title=<t> png=<bytes> menu=<id>:<title>,..." or "none"
@@ -59,7 +60,7 @@ class Shell final : public QDBusVirtualObject {
 public:
     QList<Window> windows;
     uint version = 1;
-    uint minor = 1;
+    uint minor = 2;
     bool panelShown = false;
     QString panelTitle;
     qsizetype panelBytes = 0;
@@ -136,6 +137,9 @@ public:
             connection.send(message.createReply());
         } else if (member == QLatin1String("KeepAbove") && args.size() == 1) {
             keptAbove << args.at(0).toString();
+            connection.send(message.createReply(true));
+        } else if (member == QLatin1String("KeepAboveByClass") && minor > 1 && args.size() == 1) {
+            keptAbove << QStringLiteral("class:") + args.at(0).toString();
             connection.send(message.createReply(true));
         } else if (member == QLatin1String("ReleaseAbove")) {
             ++releases;
