@@ -208,5 +208,34 @@ TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCallsWhileS
     EXPECT_GE(found->second, 10) << listed.toStdString();
 }
 
+TEST_F(GnomeEndToEndTest, WithoutATrayTheStatusItemIsInTheTopBarAndOpensThePopover) {
+    // The rig's Shell has no tray of status icons (no org.kde.StatusNotifierWatcher on its bus).
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: connected"));
+    const QString helper = QStringLiteral("org.plumloft.test.RigHelper");
+    const QString helperPath = QStringLiteral("/org/plumloft/test/RigHelper");
+    std::optional<QByteArray> item;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            item = desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.StatusItem"),
+                                 {QStringLiteral("plumloft-status-item")});
+            return item && item->startsWith("(true,");
+        },
+        GnomeDesktop::kDeadlineMs, 100))
+        << (item ? item->constData() : "no answer") << "\n"
+        << desktop_.log().right(3000).constData();
+    EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_top_bar_item")));
+
+    // "(true, 'title', x, y, width, height)": a primary click in its middle opens the popover.
+    const QList<QByteArray> fields = item->mid(1, item->size() - 3).split(',');
+    ASSERT_GE(fields.size(), 6) << item->constData();
+    const int x = fields[fields.size() - 4].trimmed().toInt() + fields[fields.size() - 2].trimmed().toInt() / 2;
+    const int y = fields[fields.size() - 3].trimmed().toInt() + fields[fields.size() - 1].trimmed().toInt() / 2;
+    ASSERT_TRUE(desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.Click"),
+                              {QString::number(x), QString::number(y), QStringLiteral("1")}));
+    EXPECT_TRUE(desktop_.waitForLog("Opening menu bar popover")) << desktop_.log().right(3000).constData();
+    EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_top_bar_popover")));
+}
+
 }  // namespace
 }  // namespace plumloft
