@@ -234,6 +234,23 @@ TEST_F(GnomeEndToEndTest, WithoutATrayTheStatusItemIsInTheTopBarAndOpensThePopov
     ASSERT_TRUE(desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.Click"),
                               {QString::number(x), QString::number(y), QStringLiteral("1")}));
     EXPECT_TRUE(desktop_.waitForLog("Opening menu bar popover")) << desktop_.log().right(3000).constData();
+    // The Shell places a new window where it likes: the popover is moved under the item, its arrow's tip just below
+    // the bar, and the item's middle within its width.
+    std::optional<QByteArray> popover;
+    const auto under = [&] {
+        popover = desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.WindowRect"),
+                                {QStringLiteral("plumloft-popover")});
+        if (!popover || !popover->startsWith("(true,")) {
+            return false;
+        }
+        const QList<QByteArray> rect = popover->mid(1, popover->size() - 3).split(',');
+        const int left = rect[1].trimmed().toInt();
+        const int top = rect[2].trimmed().toInt();
+        const int itemBottom = fields[fields.size() - 3].trimmed().toInt() + fields[fields.size() - 1].trimmed().toInt();
+        return left <= x && x <= left + rect[3].trimmed().toInt() && top >= itemBottom - 2 && top <= itemBottom + 40;
+    };
+    EXPECT_TRUE(waitFor(under, GnomeDesktop::kDeadlineMs, 100))
+        << "popover " << (popover ? popover->constData() : "not shown") << ", item " << item->constData();
     EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_top_bar_popover")));
 }
 

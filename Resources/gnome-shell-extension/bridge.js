@@ -36,6 +36,9 @@
 //   KeepAboveByClass(s wmClass) -> b  as KeepAbove, for the client's own window of that window class (a Wayland
 //                                     window's app id): a title may be shared by the client's windows, a class
 //                                     the client gives one window is not
+//   PlaceWindow(s wmClass, i x, i y)  moves the client's own window of that class, once it shows (within 2 s), so
+//                                     that its top left corner is at x, y (logical pixels), kept inside the work
+//                                     area of the monitor there: a Wayland client cannot place its popover
 // Every method but GetVersion answers AccessDenied to anyone but the registered client. The caller's name is the
 // bus daemon's, which cannot be forged; the program behind it is read from the process the daemon reports. The
 // extension never turns on the shell's unsafe mode and does nothing that the client did not ask for: when the
@@ -48,8 +51,9 @@ const BRIDGE_BUS_NAME = 'app.plumloft.ShellBridge';
 const BRIDGE_OBJECT_PATH = '/app/plumloft/ShellBridge';
 const BRIDGE_INTERFACE = 'app.plumloft.ShellBridge1';
 const BRIDGE_CLIENT_PROGRAM = 'plumloft';
-// How long a window asked to be kept above may take to appear.
+// How long a window asked to be kept above, or to be placed, may take to appear.
 const KEEP_ABOVE_WAIT_MS = 15000;
+const PLACE_WAIT_MS = 2000;
 // The top-bar item: its place in the Shell's status area, and bounds on what a client may send for it.
 const PANEL_ROLE = 'plumloft-status-item';
 const PANEL_ICON_MAX_BYTES = 256 * 1024;
@@ -92,6 +96,11 @@ const BRIDGE_XML = `
     <method name="KeepAboveByClass">
       <arg type="s" direction="in" name="wmClass"/>
       <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="PlaceWindow">
+      <arg type="s" direction="in" name="wmClass"/>
+      <arg type="i" direction="in" name="x"/>
+      <arg type="i" direction="in" name="y"/>
     </method>
     <method name="ReleaseAbove"/>
     <signal name="FocusChanged">
@@ -159,6 +168,7 @@ class PlumLoftBridge {
         this._kept = null;
         this._waitSource = 0;
         this._waitInvocation = null;
+        this._placeSource = 0;
         this._panel = null;
         this._pendingSignals = new Set();
         this._signalSource = 0;
@@ -176,6 +186,9 @@ class PlumLoftBridge {
     }
 
     disable() {
+        if (this._placeSource)
+            GLib.source_remove(this._placeSource);
+        this._placeSource = 0;
         this._removePanelItem();
         this._releaseKept();
         this._forgetClient();
@@ -317,17 +330,56 @@ class PlumLoftBridge {
             this._keepAboveMatching(window => window.get_wm_class() === wmClass, invocation);
     }
 
-    // Keeps the client's newest window that `matches` above, waiting for it where it is not mapped yet.
-    _keepAboveMatching(matches, invocation) {
-        this._releaseKept();
+    // The client's newest window that `matches`. A window whose actor is destroyed is only closing (its animation
+    // still shows it): never the one meant.
+    _clientWindow(matches) {
+        if (!this._client)
+            return null;
         const pid = this._client.pid;
-        const started = GLib.get_monotonic_time();
-        // A window whose actor is destroyed is only closing (its animation still shows it): never the one meant.
-        const match = () => global.get_window_actors().filter(actor => !actor.is_destroyed())
+        return global.get_window_actors().filter(actor => !actor.is_destroyed())
             .map(actor => actor.meta_window)
             .filter(window => window && window.get_pid() === pid && matches(window))
             .reduce((newest, window) =>
                 !newest || window.get_stable_sequence() > newest.get_stable_sequence() ? window : newest, null);
+    }
+
+    PlaceWindowAsync([wmClass, x, y], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        if (this._placeSource)
+            GLib.source_remove(this._placeSource);
+        const started = GLib.get_monotonic_time();
+        const place = () => {
+            // Placed once the shell has shown it, so that its own placement of a new window comes first.
+            const window = this._clientWindow(w => w.get_wm_class() === wmClass);
+            if (!window || window.is_hidden())
+                return false;
+            const monitor = Main.layoutManager.monitors.findIndex(m =>
+                x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height);
+            const area = Main.layoutManager.getWorkAreaForMonitor(monitor >= 0 ? monitor : global.display.get_current_monitor());
+            const frame = window.get_frame_rect();
+            const left = Math.max(area.x, Math.min(x, area.x + area.width - frame.width));
+            const top = Math.max(area.y, Math.min(y, area.y + area.height - frame.height));
+            window.move_frame(true, left, top);
+            return true;
+        };
+        invocation.return_value(null);
+        if (place())
+            return;
+        this._placeSource = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 20, () => {
+            if (place() || !this._client || GLib.get_monotonic_time() - started > PLACE_WAIT_MS * 1000) {
+                this._placeSource = 0;
+                return GLib.SOURCE_REMOVE;
+            }
+            return GLib.SOURCE_CONTINUE;
+        });
+    }
+
+    // Keeps the client's newest window that `matches` above, waiting for it where it is not mapped yet.
+    _keepAboveMatching(matches, invocation) {
+        this._releaseKept();
+        const started = GLib.get_monotonic_time();
+        const match = () => this._clientWindow(matches);
         const found = match();
         if (found) {
             this._keep(found);

@@ -313,6 +313,17 @@ bool GnomeShellBridge::setPanelItem(const QByteArray& png, const QString& title)
     return true;
 }
 
+bool GnomeShellBridge::placeWindow(const QString& windowClass, QPoint topLeft) {
+    if (!isConnected() || minorVersion_ < kKeepAboveByClassMinorVersion || windowClass.isEmpty()) {
+        return false;
+    }
+    QDBusMessage call = bridgeCall(QStringLiteral("PlaceWindow"));
+    call << windowClass << topLeft.x() << topLeft.y();
+    // The Shell may wait for the window to be mapped: not waited for.
+    bus_.send(call);
+    return true;
+}
+
 void GnomeShellBridge::removePanelItem() {
     if (offersPanelItem()) {
         bus_.send(bridgeCall(QStringLiteral("RemovePanelItem")));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
     static constexpr uint32_t kInterfaceVersion = 1;
     // The minor version that brought the top-bar item.
     static constexpr uint32_t kPanelItemMinorVersion = 1;
-    // The minor version that finds the window to keep above by its window class.
+    // The minor version that finds the window to keep above by its window class, and places windows.
     static constexpr uint32_t kKeepAboveByClassMinorVersion = 2;
     static constexpr const char* kService = "app.plumloft.ShellBridge";
     static constexpr const char* kPath = "/app/plumloft/ShellBridge";
@@ -87,6 +88,9 @@ public:
     Signal<PanelClick> panelItemClicked;
     // An entry's id, or empty when the menu closed without a choice.
     Signal<QString> panelMenuItemChosen;
+    // Moves PlumLoft's own window of this window class, shown just now, so that its top left corner is at
+    // `topLeft` (logical pixels): a Wayland window cannot place itself. False when the extension cannot.
+    bool placeWindow(const QString& windowClass, QPoint topLeft);
 
     // The windows as last reported, refreshed when the extension says they changed.
     const std::vector<ShellWindow>& windows() const { return windows_; }

@@ -20,6 +20,10 @@ QString WindowLevelGnome::titleFor(const QWindow& window) {
 }
 
 QString WindowLevelGnome::windowClass() {
+    return windowClass(QStringLiteral("-pause"));
+}
+
+QString WindowLevelGnome::windowClass(const QString& suffix) {
     // The app id Qt gives a window: the desktop entry's name, else the program's.
     QString own = QGuiApplication::desktopFileName();
     if (own.endsWith(QLatin1String(".desktop"))) {
@@ -28,7 +32,14 @@ QString WindowLevelGnome::windowClass() {
     if (own.isEmpty()) {
         own = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     }
-    return own + QStringLiteral("-pause");
+    return own + suffix;
+}
+
+void WindowLevelGnome::showWithWindowClass(const QString& windowClass, const std::function<void()>& show) {
+    const QString own = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(windowClass);
+    show();
+    QGuiApplication::setDesktopFileName(own);
 }
 
 void WindowLevelGnome::showAtHighestLevel(QWindow* window) {
@@ -42,14 +53,10 @@ void WindowLevelGnome::showAtHighestLevel(QWindow* window) {
     // The Shell must find this window and no other: PlumLoft's windows share its process and may share the title
     // (a closing main window is still listed as the pause window appears). Qt sends the app id from the desktop
     // entry's name as a window is shown, so the pause window is shown under a class of its own.
-    const QString own = QGuiApplication::desktopFileName();
-    const bool appearing = !window->isVisible();
-    if (appearing) {
-        QGuiApplication::setDesktopFileName(windowClass());
-    }
-    window->showFullScreen();
-    if (appearing) {
-        QGuiApplication::setDesktopFileName(own);
+    if (window->isVisible()) {
+        window->showFullScreen();
+    } else {
+        showWithWindowClass(windowClass(), [window] { window->showFullScreen(); });
     }
     // The Shell gives it the focus: a Wayland window asking for it unasked only gets a "ready" notice.
     if (kept_ != window) {

@@ -22,6 +22,14 @@ const IFACE = `
       <arg type="s" direction="in" name="wmClass"/>
       <arg type="b" direction="out" name="found"/>
     </method>
+    <method name="WindowRect">
+      <arg type="s" direction="in" name="wmClass"/>
+      <arg type="b" direction="out" name="shown"/>
+      <arg type="i" direction="out" name="x"/>
+      <arg type="i" direction="out" name="y"/>
+      <arg type="i" direction="out" name="width"/>
+      <arg type="i" direction="out" name="height"/>
+    </method>
     <method name="StatusItem">
       <arg type="s" direction="in" name="role"/>
       <arg type="b" direction="out" name="shown"/>
@@ -86,6 +94,16 @@ class RigHelper {
             w.unminimize();
         Main.activateWindow(w);
         return true;
+    }
+
+    // Any window of the class, normal or not: where it is on the screen.
+    WindowRect(wmClass) {
+        const w = global.get_window_actors().map(a => a.meta_window)
+            .find(x => x && !x.is_hidden() && (x.get_wm_class() || '') === wmClass);
+        if (!w)
+            return [false, 0, 0, 0, 0];
+        const r = w.get_frame_rect();
+        return [true, r.x, r.y, r.width, r.height];
     }
 
     StatusItem(role) {
