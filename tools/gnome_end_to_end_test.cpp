@@ -254,5 +254,24 @@ TEST_F(GnomeEndToEndTest, WithoutATrayTheStatusItemIsInTheTopBarAndOpensThePopov
     EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_top_bar_popover")));
 }
 
+TEST_F(GnomeEndToEndTest, WithoutAShortcutsPortalTheShowWindowKeyIsGrabbedByTheExtension) {
+    // GNOME 43's portal has no global shortcuts: the Shell grabs PlumLoft's default key, Alt+Shift+S.
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("Show-window hotkey: <Alt><Shift>s through PlumLoft's GNOME Shell extension"))
+        << desktop_.log().right(3000).constData();
+    ASSERT_TRUE(desktop_.waitForLog("First window shown"));
+    const QByteArray opening = "Opening settings window";
+    const qsizetype before = desktop_.log().count(opening);
+    // Typed on a keyboard the Shell sees as a person's, while another app is in front.
+    startClient(kOther);
+    ASSERT_TRUE(desktop_.waitForFocused(kOther));
+    const auto pressed =
+        desktop_.call(QStringLiteral("org.plumloft.test.RigHelper"), QStringLiteral("/org/plumloft/test/RigHelper"),
+                      QStringLiteral("org.plumloft.test.RigHelper.PressKeys"), {QStringLiteral("['Alt_L', 'Shift_L', 's']")});
+    ASSERT_TRUE(pressed && pressed->contains("true")) << (pressed ? pressed->constData() : "no answer");
+    EXPECT_TRUE(waitFor([&] { return desktop_.log().count(opening) > before; }, GnomeDesktop::kDeadlineMs))
+        << desktop_.log().right(3000).constData();
+}
+
 }  // namespace
 }  // namespace plumloft

@@ -39,6 +39,11 @@
 //   PlaceWindow(s wmClass, i x, i y)  moves the client's own window of that class, once it shows (within 2 s), so
 //                                     that its top left corner is at x, y (logical pixels), kept inside the work
 //                                     area of the monitor there: a Wayland client cannot place its popover
+//   GrabShowWindowKey(s accelerator) -> b   grabs the key of a GTK accelerator ("<Shift><Alt>s") for the client,
+//                                     in place of the one it grabbed before; false when the Shell refused it
+//                                     (another binding holds it) or the accelerator means nothing
+//   ReleaseShowWindowKey()            lets the key go
+//   signal ShowWindowKeyPressed()     the key was pressed; the key is let go when the client leaves the bus
 // Every method but GetVersion answers AccessDenied to anyone but the registered client. The caller's name is the
 // bus daemon's, which cannot be forged; the program behind it is read from the process the daemon reports. The
 // extension never turns on the shell's unsafe mode and does nothing that the client did not ask for: when the
@@ -102,6 +107,12 @@ const BRIDGE_XML = `
       <arg type="i" direction="in" name="x"/>
       <arg type="i" direction="in" name="y"/>
     </method>
+    <method name="GrabShowWindowKey">
+      <arg type="s" direction="in" name="accelerator"/>
+      <arg type="b" direction="out" name="grabbed"/>
+    </method>
+    <method name="ReleaseShowWindowKey"/>
+    <signal name="ShowWindowKeyPressed"/>
     <method name="ReleaseAbove"/>
     <signal name="FocusChanged">
       <arg type="t" name="id"/>
@@ -169,6 +180,7 @@ class PlumLoftBridge {
         this._waitSource = 0;
         this._waitInvocation = null;
         this._placeSource = 0;
+        this._keyAction = Meta.KeyBindingAction.NONE;
         this._panel = null;
         this._pendingSignals = new Set();
         this._signalSource = 0;
@@ -183,12 +195,18 @@ class PlumLoftBridge {
         this._managerSignals = [
             global.window_manager.connect('destroy', () => this._queueSignal('WindowsChanged')),
         ];
+        this._acceleratorId = global.display.connect('accelerator-activated', (display, action) => {
+            if (action !== Meta.KeyBindingAction.NONE && action === this._keyAction)
+                this._emitToClient('ShowWindowKeyPressed', null);
+        });
     }
 
     disable() {
         if (this._placeSource)
             GLib.source_remove(this._placeSource);
         this._placeSource = 0;
+        this._releaseKey();
+        global.display.disconnect(this._acceleratorId);
         this._removePanelItem();
         this._releaseKept();
         this._forgetClient();
@@ -268,6 +286,7 @@ class PlumLoftBridge {
                     this._client = {name: sender, pid, watchId: 0};
                     this._client.watchId = Gio.bus_watch_name_on_connection(Gio.DBus.session, sender,
                         Gio.BusNameWatcherFlags.NONE, null, () => {
+                            this._releaseKey();
                             this._removePanelItem();
                             this._releaseKept();
                             this._forgetClient();
@@ -461,6 +480,41 @@ class PlumLoftBridge {
         } catch (e) {
             // The window is already gone.
         }
+    }
+
+    // ---- the show-window key ----
+
+    // The Shell's own accelerator grab needs no settings schema: PlumLoft keeps the key the user chose and hands
+    // it over, so there is one place where it is stored.
+    GrabShowWindowKeyAsync([accelerator], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._releaseKey();
+        const action = accelerator.length > 0 && accelerator.length <= 64
+            ? global.display.grab_accelerator(accelerator, Meta.KeyBindingFlags.NONE) : Meta.KeyBindingAction.NONE;
+        if (action !== Meta.KeyBindingAction.NONE) {
+            this._keyAction = action;
+            // Pressed in the overview and over the Shell's menus too, not only over windows.
+            Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action),
+                Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW | Shell.ActionMode.POPUP);
+        }
+        invocation.return_value(new GLib.Variant('(b)', [action !== Meta.KeyBindingAction.NONE]));
+    }
+
+    ReleaseShowWindowKeyAsync(params, invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._releaseKey();
+        invocation.return_value(null);
+    }
+
+    _releaseKey() {
+        if (this._keyAction === Meta.KeyBindingAction.NONE)
+            return;
+        const action = this._keyAction;
+        this._keyAction = Meta.KeyBindingAction.NONE;
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), Shell.ActionMode.NONE);
+        global.display.ungrab_accelerator(action);
     }
 
     // ---- PlumLoft's item in the top bar ----

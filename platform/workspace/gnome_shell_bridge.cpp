@@ -103,6 +103,11 @@ public Q_SLOTS:
             owner_.panelMenuItemChosen.send(id.left(256));
         }
     }
+    void showWindowKeyPressed() {
+        if (owner_.isConnected()) {
+            owner_.showWindowKeyPressed.send();
+        }
+    }
 
 public:
     // Signals delivered but not yet handled: a burst is handled once, after the loop has taken them all.
@@ -137,6 +142,8 @@ GnomeShellBridge::GnomeShellBridge(QDBusConnection bus, QString shellService)
                  receiver_.get(), SLOT(panelItemClicked(QString, int, int, int, int)));
     bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("PanelMenuItemChosen"),
                  receiver_.get(), SLOT(panelMenuItemChosen(QString)));
+    bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("ShowWindowKeyPressed"),
+                 receiver_.get(), SLOT(showWindowKeyPressed()));
     connectToExtension();
 }
 
@@ -149,6 +156,8 @@ GnomeShellBridge::~GnomeShellBridge() {
                     receiver_.get(), SLOT(panelItemClicked(QString, int, int, int, int)));
     bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
                     QStringLiteral("PanelMenuItemChosen"), receiver_.get(), SLOT(panelMenuItemChosen(QString)));
+    bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
+                    QStringLiteral("ShowWindowKeyPressed"), receiver_.get(), SLOT(showWindowKeyPressed()));
 }
 
 void GnomeShellBridge::connectToExtension() {
@@ -322,6 +331,24 @@ bool GnomeShellBridge::placeWindow(const QString& windowClass, QPoint topLeft) {
     // The Shell may wait for the window to be mapped: not waited for.
     bus_.send(call);
     return true;
+}
+
+bool GnomeShellBridge::grabShowWindowKey(const QString& accelerator) {
+    if (!offersShowWindowKey() || accelerator.isEmpty()) {
+        return false;
+    }
+    QDBusMessage call = bridgeCall(QStringLiteral("GrabShowWindowKey"));
+    call << accelerator;
+    // The answer says whether the key is PlumLoft's: waited for, as a key grab is.
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("b") &&
+           reply.arguments().at(0).toBool();
+}
+
+void GnomeShellBridge::releaseShowWindowKey() {
+    if (offersShowWindowKey()) {
+        bus_.send(bridgeCall(QStringLiteral("ReleaseShowWindowKey")));
+    }
 }
 
 void GnomeShellBridge::removePanelItem() {

@@ -43,7 +43,8 @@ public:
     static constexpr uint32_t kInterfaceVersion = 1;
     // The minor version that brought the top-bar item.
     static constexpr uint32_t kPanelItemMinorVersion = 1;
-    // The minor version that finds the window to keep above by its window class, and places windows.
+    // The minor version that finds the window to keep above by its window class, places windows and grabs the
+    // show-window key.
     static constexpr uint32_t kKeepAboveByClassMinorVersion = 2;
     static constexpr const char* kService = "app.plumloft.ShellBridge";
     static constexpr const char* kPath = "/app/plumloft/ShellBridge";
@@ -91,6 +92,16 @@ public:
     // Moves PlumLoft's own window of this window class, shown just now, so that its top left corner is at
     // `topLeft` (logical pixels): a Wayland window cannot place itself. False when the extension cannot.
     bool placeWindow(const QString& windowClass, QPoint topLeft);
+
+    // The show-window key, grabbed by the Shell for PlumLoft where no shortcuts portal binds it (extension 1.2
+    // and later).
+    bool offersShowWindowKey() const { return isConnected() && minorVersion_ >= kKeepAboveByClassMinorVersion; }
+    // Grabs the key of this accelerator ("<Shift><Alt>s"), in place of one grabbed before; false when the Shell
+    // refused it (another binding holds it) or cannot. An extension that leaves the bus lets it go.
+    bool grabShowWindowKey(const QString& accelerator);
+    void releaseShowWindowKey();
+    // The grabbed key was pressed.
+    Signal<> showWindowKeyPressed;
 
     // The windows as last reported, refreshed when the extension says they changed.
     const std::vector<ShellWindow>& windows() const { return windows_; }

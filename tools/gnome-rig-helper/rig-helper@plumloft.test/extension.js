@@ -44,6 +44,10 @@ const IFACE = `
       <arg type="i" direction="in" name="y"/>
       <arg type="u" direction="in" name="button"/>
     </method>
+    <method name="PressKeys">
+      <arg type="as" direction="in" name="keys"/>
+      <arg type="b" direction="out" name="known"/>
+    </method>
     <method name="Screenshot">
       <arg type="s" direction="in" name="path"/>
       <arg type="b" direction="out" name="done"/>
@@ -131,6 +135,24 @@ class RigHelper {
         this._pointer.notify_absolute_motion(now, x, y);
         this._pointer.notify_button(now + 1000, button, Clutter.ButtonState.PRESSED);
         this._pointer.notify_button(now + 2000, button, Clutter.ButtonState.RELEASED);
+    }
+
+    // Keys by their names ("Shift_L", "s"), pressed in order and let go in reverse, through a virtual keyboard:
+    // the Shell takes them as a person's, its key bindings included.
+    PressKeys(keys) {
+        const keyvals = keys.map(name => Clutter[`KEY_${name}`]);
+        if (keyvals.some(keyval => keyval === undefined))
+            return false;
+        if (!this._keyboard) {
+            this._keyboard = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        }
+        let now = GLib.get_monotonic_time();
+        for (const keyval of keyvals)
+            this._keyboard.notify_keyval(now += 1000, keyval, Clutter.KeyState.PRESSED);
+        for (const keyval of [...keyvals].reverse())
+            this._keyboard.notify_keyval(now += 1000, keyval, Clutter.KeyState.RELEASED);
+        return true;
     }
 
     ScreenshotAsync([path], invocation) {
