@@ -208,5 +208,70 @@ TEST_F(GnomeEndToEndTest, TheExtensionServesOnlyPlumLoftAndRejectsBadCallsWhileS
     EXPECT_GE(found->second, 10) << listed.toStdString();
 }
 
+TEST_F(GnomeEndToEndTest, WithoutATrayTheStatusItemIsInTheTopBarAndOpensThePopover) {
+    // The rig's Shell has no tray of status icons (no org.kde.StatusNotifierWatcher on its bus).
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("GNOME Shell bridge: connected"));
+    const QString helper = QStringLiteral("org.plumloft.test.RigHelper");
+    const QString helperPath = QStringLiteral("/org/plumloft/test/RigHelper");
+    std::optional<QByteArray> item;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            item = desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.StatusItem"),
+                                 {QStringLiteral("plumloft-status-item")});
+            return item && item->startsWith("(true,");
+        },
+        GnomeDesktop::kDeadlineMs, 100))
+        << (item ? item->constData() : "no answer") << "\n"
+        << desktop_.log().right(3000).constData();
+    EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_top_bar_item")));
+
+    // "(true, 'title', x, y, width, height)": a primary click in its middle opens the popover.
+    const QList<QByteArray> fields = item->mid(1, item->size() - 3).split(',');
+    ASSERT_GE(fields.size(), 6) << item->constData();
+    const int x = fields[fields.size() - 4].trimmed().toInt() + fields[fields.size() - 2].trimmed().toInt() / 2;
+    const int y = fields[fields.size() - 3].trimmed().toInt() + fields[fields.size() - 1].trimmed().toInt() / 2;
+    ASSERT_TRUE(desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.Click"),
+                              {QString::number(x), QString::number(y), QStringLiteral("1")}));
+    EXPECT_TRUE(desktop_.waitForLog("Opening menu bar popover")) << desktop_.log().right(3000).constData();
+    // The Shell places a new window where it likes: the popover is moved under the item, its arrow's tip just below
+    // the bar, and the item's middle within its width.
+    std::optional<QByteArray> popover;
+    const auto under = [&] {
+        popover = desktop_.call(helper, helperPath, QStringLiteral("org.plumloft.test.RigHelper.WindowRect"),
+                                {QStringLiteral("plumloft-popover")});
+        if (!popover || !popover->startsWith("(true,")) {
+            return false;
+        }
+        const QList<QByteArray> rect = popover->mid(1, popover->size() - 3).split(',');
+        const int left = rect[1].trimmed().toInt();
+        const int top = rect[2].trimmed().toInt();
+        const int itemBottom = fields[fields.size() - 3].trimmed().toInt() + fields[fields.size() - 1].trimmed().toInt();
+        return left <= x && x <= left + rect[3].trimmed().toInt() && top >= itemBottom - 2 && top <= itemBottom + 40;
+    };
+    EXPECT_TRUE(waitFor(under, GnomeDesktop::kDeadlineMs, 100))
+        << "popover " << (popover ? popover->constData() : "not shown") << ", item " << item->constData();
+    EXPECT_TRUE(desktop_.keep(QStringLiteral("gnome_top_bar_popover")));
+}
+
+TEST_F(GnomeEndToEndTest, WithoutAShortcutsPortalTheShowWindowKeyIsGrabbedByTheExtension) {
+    // GNOME 43's portal has no global shortcuts: the Shell grabs PlumLoft's default key, Alt+Shift+S.
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("Show-window hotkey: <Alt><Shift>s through PlumLoft's GNOME Shell extension"))
+        << desktop_.log().right(3000).constData();
+    ASSERT_TRUE(desktop_.waitForLog("First window shown"));
+    const QByteArray opening = "Opening settings window";
+    const qsizetype before = desktop_.log().count(opening);
+    // Typed on a keyboard the Shell sees as a person's, while another app is in front.
+    startClient(kOther);
+    ASSERT_TRUE(desktop_.waitForFocused(kOther));
+    const auto pressed =
+        desktop_.call(QStringLiteral("org.plumloft.test.RigHelper"), QStringLiteral("/org/plumloft/test/RigHelper"),
+                      QStringLiteral("org.plumloft.test.RigHelper.PressKeys"), {QStringLiteral("['Alt_L', 'Shift_L', 's']")});
+    ASSERT_TRUE(pressed && pressed->contains("true")) << (pressed ? pressed->constData() : "no answer");
+    EXPECT_TRUE(waitFor([&] { return desktop_.log().count(opening) > before; }, GnomeDesktop::kDeadlineMs))
+        << desktop_.log().right(3000).constData();
+}
+
 }  // namespace
 }  // namespace plumloft

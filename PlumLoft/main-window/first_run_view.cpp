@@ -116,11 +116,40 @@ View FirstRunView::browserStep() {
         content.push_back(Make<SystemBrowserCard>(shell_->browserAccess).padding(edges::top, 28 - 12));
         content.push_back(Make<SystemBrowserNotes>(shell_->browserAccess));
     }
+    content.push_back(shellExtensionOffer());
     return VStack(HorizontalAlignment::center(), 12, std::move(content)).frame({.width = 440}).onAppear([access] {
         if (access) {
             access->startObserving();
         }
     });
+}
+
+View FirstRunView::shellExtensionOffer() {
+    ShellEnvironment& shell = *shell_;
+    const bool offered = *shell.shellExtensionOff && shell.enableShellExtension;
+    if (!offered && *extensionRequest_ == ShellExtensionRequest::notAsked) {
+        return EmptyView();
+    }
+    // Apps are seen and paused on GNOME only through the extension, which GNOME loads at the next log-in.
+    const QString lead = QStringLiteral(
+        "On GNOME, PlumLoft sees the app in front and keeps the pause window above it "
+        "through its GNOME Shell extension. Turn it on, then log out and back in.");
+    const ThisDesktopRow row = thisDesktopRow(lead, offered, *extensionRequest_);
+    Views items{Text(row.text)
+                    .font(DSFont::regular14())
+                    .lineSpacing(3)
+                    .foregroundColor(DSColor::fgSecondary())
+                    .multilineTextAlignment(TextAlignment::Center)
+                    .frame({.width = 360})
+                    .fixedSize(false, true)
+                    .accessibilityIdentifier(QStringLiteral("shellExtensionOffer"))};
+    if (row.offersTurnOn) {
+        items.push_back(pillButton(QStringLiteral("Turn On Extension"), PillKind::secondary, 36,
+                                   turnOnShellExtension(extensionRequest_.binding(), std::weak_ptr<const bool>(*alive_),
+                                                        shell.enableShellExtension))
+                            .disabled(!row.turnOnEnabled));
+    }
+    return VStack(HorizontalAlignment::center(), 10, std::move(items)).padding(edges::top, 20);
 }
 
 View FirstRunView::body() {

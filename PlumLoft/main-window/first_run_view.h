@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "PlumLoft/main-window/first_run.h"
+#include "PlumLoft/main-window/this_desktop_row.h"
 #include "viewkit/component.h"
 
 namespace plumloft {
@@ -26,11 +27,16 @@ public:
 private:
     viewkit::View websiteStep();
     viewkit::View browserStep();
+    // The offer to turn PlumLoft's GNOME Shell extension on, and what remains once it is; empty where none is due.
+    viewkit::View shellExtensionOffer();
 
     std::function<void()> onFinish_;
     viewkit::EnvironmentObject<WebsitesEnvironment> environment_{this};
     viewkit::EnvironmentObject<ShellEnvironment> shell_{this};
     viewkit::StateObject<FirstRunModel> model_;
+    viewkit::State<ShellExtensionRequest> extensionRequest_{this, ShellExtensionRequest::notAsked};
+    // GNOME Shell may answer after the first run closed: only a live view hears it.
+    viewkit::State<std::shared_ptr<const bool>> alive_{this, std::make_shared<const bool>(true)};
 };
 
 }  // namespace plumloft

@@ -79,6 +79,38 @@ TEST_F(MainWindowScreenTest, BackOnTheBrowserStepKeepsThePicks) {
     EXPECT_TRUE(host.findLabel(QStringLiteral("twitch.tv")).accessibilityTraits() & viewkit::traits::selected);
 }
 
+TEST_F(MainWindowScreenTest, OnGnomeWithoutItsExtensionTheFirstRunOffersToTurnItOnAndSaysWhatRemains) {
+    startWindow();
+    std::vector<std::function<void(bool)>> asked;
+    shell_->enableShellExtension = [&](std::function<void(bool)> done) { asked.push_back(std::move(done)); };
+    shell_->shellExtensionOff.set(true);
+    auto& host = mountRoot();
+    host.findLabel(QStringLiteral("Not now")).tap();
+    ASSERT_TRUE(host.findText(QStringLiteral("Allow browser access")));
+    access_->rows.set({{knownSystemBrowsers().front(), SystemBrowserAccess::Access::notAllowed}});
+    host.update();
+    ASSERT_TRUE(host.findLabel(QStringLiteral("Turn On Extension")));
+    EXPECT_TRUE(
+        host.findText(QStringLiteral("On GNOME, PlumLoft sees the app in front and keeps the pause window above "
+                                     "it through its GNOME Shell extension. Turn it on, then log out and back in.")));
+    expectGolden(QStringLiteral("first_run_browsers_shell_extension"));
+
+    // Pressed once, the button waits for GNOME Shell instead of asking again.
+    host.findLabel(QStringLiteral("Turn On Extension")).tap();
+    host.findLabel(QStringLiteral("Turn On Extension")).tap();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Turn On Extension")).isEnabled());
+    asked.front()(true);
+    host.update();
+    EXPECT_FALSE(host.findLabel(QStringLiteral("Turn On Extension")));
+    EXPECT_TRUE(host.findText(QStringLiteral("The PlumLoft extension is turned on. Log out and back in to start it.")));
+    expectGolden(QStringLiteral("first_run_browsers_shell_extension_on"));
+
+    // The flow goes on as before.
+    host.pressKey(Key::Return);
+    EXPECT_TRUE(sharedDefaults().boolForKey(QString::fromLatin1(kFirstRunCompletedKey)));
+}
+
 // A group row shows what the group holds: its sites' icons, each site once, then its apps' icons; so an unnamed
 // group of apps alone is not a blank row. Its card names the apps.
 TEST_F(MainWindowScreenTest, GroupRowsAndCardsShowTheGroupsSitesAndApps) {

@@ -53,6 +53,10 @@ public:
 
     AppService& loginItem;
     std::shared_ptr<SystemBrowserAccess> browserAccess;
+    // PlumLoft's GNOME Shell extension is off or not loaded yet, where GNOME runs: the first run offers to turn it
+    // on through `enableShellExtension` (empty: not offered), which tells whether GNOME Shell did.
+    Published<bool> shellExtensionOff{this, false};
+    std::function<void(std::function<void(bool enabled)> done)> enableShellExtension;
     // Opens the settings window at its current page.
     std::function<void()> openSettingsWindow;
     // Shows the settings lock's prompts in the main window; none in screens that ask nothing of the gate.

@@ -318,19 +318,10 @@ View SystemGeneralSettings::body() {
         View turnOn = EmptyView();
         if (row.offersTurnOn) {
             // GNOME Shell answers over the bus, possibly after this window closed: only a live page hears it.
-            turnOn = pillButton(QStringLiteral("Turn On Extension"), [request = extensionRequest_.binding(),
-                                                                      alive = std::weak_ptr<const bool>(*alive_),
-                                                                      enable = services->enableShellExtension] {
-                         if (request.get() != ShellExtensionRequest::notAsked) {
-                             return;
-                         }
-                         request.set(ShellExtensionRequest::waiting);
-                         enable([request, alive](bool enabled) {
-                             if (!alive.expired()) {
-                                 request.set(enabled ? ShellExtensionRequest::turnedOn : ShellExtensionRequest::refused);
-                             }
-                         });
-                     }).disabled(!row.turnOnEnabled);
+            turnOn = pillButton(QStringLiteral("Turn On Extension"),
+                                turnOnShellExtension(extensionRequest_.binding(), std::weak_ptr<const bool>(*alive_),
+                                                     services->enableShellExtension))
+                         .disabled(!row.turnOnEnabled);
         }
         general.push_back(SystemCardDivider());
         general.push_back(SystemValueRow(QStringLiteral("This desktop"), row.text, std::move(turnOn)));

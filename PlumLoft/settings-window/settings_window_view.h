@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "PlumLoft/main-window/this_desktop_row.h"
 #include "PlumLoft/settings-window/settings_window_controller.h"
-#include "PlumLoft/settings-window/this_desktop_row.h"
 #include "viewkit/component.h"
 
 namespace plumloft {

@@ -45,6 +45,7 @@
 #include "platform/foundation/set_aside_files.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/service-management/service_management.h"
+#include "platform/session/desktop_session.h"
 
 namespace plumloft {
 
@@ -102,6 +103,17 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         ServiceManagement::shared().mainApp(),
         std::shared_ptr<SystemBrowserAccess>(std::shared_ptr<void>(), &services.browserAccess()));
     shell_->gatePresenter = gatePresenter_;
+    if (DesktopSession* desktop = services.session()) {
+        const auto follow = [shell = shell_.get(), desktop, &services] {
+            shell->shellExtensionOff.set(desktop->capabilities(services.workspace(), services.inputState()).shellExtension ==
+                                         DesktopCapabilities::ShellExtension::notAnswering);
+        };
+        shell_->enableShellExtension = [desktop](std::function<void(bool enabled)> done) {
+            desktop->enableShellExtension(std::move(done));
+        };
+        follow();
+        shellExtensionState_ = services.workspace().capabilitiesDidChange.connect(follow);
+    }
     shell_->companionExtension = std::shared_ptr<TrimlyExtensionStatus>(std::shared_ptr<void>(), &services.extensionStatus());
     shell_->workspace = &services.workspace();
     shell_->browserConnection =

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/signal.h"
 #include "viewkit/environment.h"
 
 namespace plumloft {
@@ -53,6 +54,8 @@ private:
     std::unique_ptr<DailyGoalAppPage> dailyGoal_;
     // Kept for the process: a report half filled in survives closing its sheet.
     std::shared_ptr<ReportBugViewModel> reportBug_;
+    // The extension's state followed into the first run's offer.
+    Subscription shellExtensionState_;
 };
 
 }  // namespace plumloft

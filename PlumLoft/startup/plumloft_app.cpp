@@ -42,6 +42,7 @@
 #include "PlumLoft/startup/qt_platform_adapters.h"
 #include "PlumLoft/startup/relaunch_services.h"
 #include "PlumLoft/startup/settings_window_services.h"
+#include "PlumLoft/startup/shell_panel_status_item_surface.h"
 #include "PlumLoft/startup/tray_popover.h"
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
@@ -63,6 +64,7 @@
 #include "platform/service-management/xdg_autostart_login_item.h"
 #include "platform/session/desktop_session.h"
 #include "platform/updates/feed_updater.h"
+#include "platform/workspace/gnome_shell_bridge.h"
 #include "platform/workspace/window_level_x11.h"
 #include "viewkit/qt/host_window.h"
 
@@ -97,6 +99,17 @@ PlumLoftApp::PlumLoftApp(Options options) {
         WaylandConnection* wayland = session->wayland();
         viewkit::qt::StatusItem::setFallbackSurfaceFactory(
             [wayland] { return std::make_unique<LayerStatusItemSurface>(*wayland); });
+    }
+    if (session && session->gnomeShell()) {
+        // GNOME Shell shows no tray of its own: without one, the item goes in the top bar through PlumLoft's
+        // extension, where that speaks the top-bar part of its interface; else a window of its own.
+        GnomeShellBridge* shell = session->gnomeShell();
+        viewkit::qt::StatusItem::setFallbackSurfaceFactory([shell]() -> std::unique_ptr<viewkit::qt::StatusItemSurface> {
+            if (!shell->offersPanelItem()) {
+                return nullptr;
+            }
+            return std::make_unique<ShellPanelStatusItemSurface>(*shell);
+        });
     }
     appConfig_ = std::make_shared<AppConfig>();
     // The settings live as long as the application; the windows only borrow them.

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/workspace/gnome_shell_bridge.h"
+#include "platform/workspace/window_level_gnome.h"
 
 namespace plumloft {
 
@@ -133,6 +134,14 @@ QRect ShellPanelStatusItemSurface::screenRect() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     return QRect(area.right() - 160, area.top(), 32, 32);
+}
+
+void ShellPanelStatusItemSurface::presentPopup(const std::function<void()>& show, QWidget& popup) {
+    const QString windowClass = WindowLevelGnome::windowClass(QStringLiteral("-popover"));
+    WindowLevelGnome::showWithWindowClass(windowClass, show);
+    if (popup.isVisible()) {
+        bridge_.placeWindow(windowClass, popup.geometry().topLeft());
+    }
 }
 
 bool ShellPanelStatusItemSurface::popUpMenu(const std::vector<viewkit::MenuItem>& items) {

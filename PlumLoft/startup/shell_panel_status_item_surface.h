@@ -31,6 +31,8 @@ public:
     QRect screenRect() const override;
     void setContent(const QImage& icon, const QString& title) override;
     bool popUpMenu(const std::vector<viewkit::MenuItem>& items) override;
+    // The popover is shown with a window class of its own, which the Shell finds to move it under the item.
+    void presentPopup(const std::function<void()>& show, QWidget& popup) override;
 
     // The menu as the Shell gets it: (id, title) entries, an empty title a separator; the actions by id.
     static std::vector<std::pair<QString, QString>> menuEntries(const std::vector<viewkit::MenuItem>& items,

@@ -167,6 +167,17 @@ TEST_F(ShowWindowHotKeyTest, WhereTheDesktopPicksTheKeyTheRowShowsTheKeyItBound)
     EXPECT_THAT(ShortcutRecorder::rowDescription(*settings_).toStdString(), HasSubstr("The desktop has the final say"));
 }
 
+TEST_F(ShowWindowHotKeyTest, WhereGnomeShellGrabsTheKeyTheRowShowsItAndSaysItWorksThroughTheExtension) {
+    hotKey_->installHotKeyHandler();
+    ShortcutRecorder recorder(*settings_);
+    system_.setBinding(HotKeyBinding::grabbedByShellExtension);
+    EXPECT_EQ(recorder.label(), QStringLiteral("Alt+Shift+S"));
+    EXPECT_EQ(recorder.commandBindingInstructions(), std::nullopt);
+    const std::string description = ShortcutRecorder::rowDescription(*settings_).toStdString();
+    EXPECT_THAT(description, HasSubstr("through PlumLoft's GNOME Shell extension"));
+    EXPECT_THAT(description, HasSubstr("Click to record"));
+}
+
 TEST_F(ShowWindowHotKeyTest, WhereNoAppMayBindKeysTheRowSaysHowToBindTheCommand) {
     qputenv("XDG_CURRENT_DESKTOP", "sway");
     hotKey_ = std::make_unique<ShowWindowHotKey>(

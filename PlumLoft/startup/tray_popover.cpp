@@ -1,6 +1,7 @@
 #include "PlumLoft/startup/tray_popover.h"
 
 #include "PlumLoft/ui-kit/app_accent.h"
+#include "viewkit/qt/popover_frame.h"
 #include "viewkit/qt/popover_window.h"
 #include "viewkit/qt/status_item.h"
 
@@ -25,8 +26,12 @@ void TrayPopover::toggle(std::function<void()> installUpdate) {
 }
 
 void TrayPopover::show(std::function<viewkit::View()> root, viewkit::EnvironmentValues environment) {
-    window_->show(std::move(root), withAppAccent(std::move(environment)), item_.anchorRect(), viewkit::Edge::Bottom,
-                  SystemMenuBarPopover::kContentWidth);
+    item_.presentPopup(
+        [&] {
+            window_->show(std::move(root), withAppAccent(std::move(environment)), item_.anchorRect(), viewkit::Edge::Bottom,
+                          SystemMenuBarPopover::kContentWidth);
+        },
+        *window_->frame());
 }
 
 void TrayPopover::performClose() {

@@ -156,6 +156,8 @@ QString ShortcutRecorder::rowDescription(const RizovOdurivGlobalSettings& settin
     switch (settings.showWindowKeyState->binding) {
     case HotKeyBinding::grabbed:
         break;
+    case HotKeyBinding::grabbedByShellExtension:
+        return opens + QStringLiteral(" It works through PlumLoft's GNOME Shell extension. Click to record a new shortcut.");
     case HotKeyBinding::chosenByDesktop:
         return opens + QStringLiteral(" The desktop has the final say on the key: click to ask it for another.");
     case HotKeyBinding::boundByUser:

@@ -4,10 +4,10 @@
 // PanelMenu and PopupMenu in scope.
 //
 // D-Bus interface app.plumloft.ShellBridge1, object /app/plumloft/ShellBridge, bus name app.plumloft.ShellBridge
-// on the session bus. Version 1.1 (a minor version only adds methods and signals; a client of 1.0 works unchanged):
+// on the session bus. Version 1.2 (a minor version only adds methods and signals; a client of 1.0 works unchanged):
 //   GetVersion() -> (u interface, s extension)      anyone may ask; says which interface this shell speaks (its
 //                                                   major version, 1)
-//   GetMinorVersion() -> u                          anyone may ask; 1 here. Added in 1.1: a 1.0 extension answers
+//   GetMinorVersion() -> u                          anyone may ask; 2 here. Added in 1.1: a 1.0 extension answers
 //                                                   UnknownMethod, which a client takes as minor version 0
 //   Register() -> u interface                       binds the caller's unique name as the one client: only a
 //                                                   connection of this user whose process runs the `plumloft`
@@ -15,9 +15,11 @@
 //   GetFocus() -> (t id, s appId, s wmClass, s title, u pid)     the focused window, id 0 when none
 //   ListWindows() -> a(tsssubb)  (id, appId, wmClass, title, pid, focused, minimized) of every normal window
 //   Activate(t id), Minimize(t id)                  UnknownWindow error for an id that names no window
-//   KeepAbove(s title) -> b      the client's own window with that title is made full screen on the monitor under
-//                                the pointer, above the others, on every workspace, and given the focus back
-//                                whenever another window takes it, until ReleaseAbove or the window closes
+//   KeepAbove(s title) -> b      the client's own window with that title (its newest, where several have it) is
+//                                made full screen on the monitor under the pointer, above the others, on every
+//                                workspace, and given the focus back whenever another window takes it, until
+//                                ReleaseAbove or the window closes; false when it did not appear within 15 s, or
+//                                when another KeepAbove or ReleaseAbove came first
 //   ReleaseAbove()
 //   signal FocusChanged(t id, s appId, s wmClass, s title, u pid)  sent to the client only, a burst as one
 //   signal WindowsChanged()                                         likewise, when windows appear or go
@@ -30,20 +32,33 @@
 //                                     "primary" or "secondary", with the item's place on the screen (logical pixels)
 //                                     for the client to put its popover under it
 //   signal PanelMenuItemChosen(s id)  a menu entry was chosen; an empty id when the menu closed without a choice
+// Added in 1.2:
+//   KeepAboveByClass(s wmClass) -> b  as KeepAbove, for the client's own window of that window class (a Wayland
+//                                     window's app id): a title may be shared by the client's windows, a class
+//                                     the client gives one window is not
+//   PlaceWindow(s wmClass, i x, i y)  moves the client's own window of that class, once it shows (within 2 s), so
+//                                     that its top left corner is at x, y (logical pixels), kept inside the work
+//                                     area of the monitor there: a Wayland client cannot place its popover
+//   GrabShowWindowKey(s accelerator) -> b   grabs the key of a GTK accelerator ("<Shift><Alt>s") for the client,
+//                                     in place of the one it grabbed before; false when the Shell refused it
+//                                     (another binding holds it) or the accelerator means nothing
+//   ReleaseShowWindowKey()            lets the key go
+//   signal ShowWindowKeyPressed()     the key was pressed; the key is let go when the client leaves the bus
 // Every method but GetVersion answers AccessDenied to anyone but the registered client. The caller's name is the
 // bus daemon's, which cannot be forged; the program behind it is read from the process the daemon reports. The
 // extension never turns on the shell's unsafe mode and does nothing that the client did not ask for: when the
 // client leaves the bus, a window kept above is let go and its top-bar item is taken away.
 
 const BRIDGE_INTERFACE_VERSION = 1;
-const BRIDGE_INTERFACE_MINOR_VERSION = 1;
+const BRIDGE_INTERFACE_MINOR_VERSION = 2;
 const BRIDGE_EXTENSION_VERSION = '@PLUMLOFT_VERSION@';
 const BRIDGE_BUS_NAME = 'app.plumloft.ShellBridge';
 const BRIDGE_OBJECT_PATH = '/app/plumloft/ShellBridge';
 const BRIDGE_INTERFACE = 'app.plumloft.ShellBridge1';
 const BRIDGE_CLIENT_PROGRAM = 'plumloft';
-// How long a window asked to be kept above may take to appear.
+// How long a window asked to be kept above, or to be placed, may take to appear.
 const KEEP_ABOVE_WAIT_MS = 15000;
+const PLACE_WAIT_MS = 2000;
 // The top-bar item: its place in the Shell's status area, and bounds on what a client may send for it.
 const PANEL_ROLE = 'plumloft-status-item';
 const PANEL_ICON_MAX_BYTES = 256 * 1024;
@@ -83,6 +98,21 @@ const BRIDGE_XML = `
       <arg type="s" direction="in" name="title"/>
       <arg type="b" direction="out" name="found"/>
     </method>
+    <method name="KeepAboveByClass">
+      <arg type="s" direction="in" name="wmClass"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="PlaceWindow">
+      <arg type="s" direction="in" name="wmClass"/>
+      <arg type="i" direction="in" name="x"/>
+      <arg type="i" direction="in" name="y"/>
+    </method>
+    <method name="GrabShowWindowKey">
+      <arg type="s" direction="in" name="accelerator"/>
+      <arg type="b" direction="out" name="grabbed"/>
+    </method>
+    <method name="ReleaseShowWindowKey"/>
+    <signal name="ShowWindowKeyPressed"/>
     <method name="ReleaseAbove"/>
     <signal name="FocusChanged">
       <arg type="t" name="id"/>
@@ -147,6 +177,10 @@ class PlumLoftBridge {
     enable() {
         this._client = null;
         this._kept = null;
+        this._waitSource = 0;
+        this._waitInvocation = null;
+        this._placeSource = 0;
+        this._keyAction = Meta.KeyBindingAction.NONE;
         this._panel = null;
         this._pendingSignals = new Set();
         this._signalSource = 0;
@@ -161,9 +195,18 @@ class PlumLoftBridge {
         this._managerSignals = [
             global.window_manager.connect('destroy', () => this._queueSignal('WindowsChanged')),
         ];
+        this._acceleratorId = global.display.connect('accelerator-activated', (display, action) => {
+            if (action !== Meta.KeyBindingAction.NONE && action === this._keyAction)
+                this._emitToClient('ShowWindowKeyPressed', null);
+        });
     }
 
     disable() {
+        if (this._placeSource)
+            GLib.source_remove(this._placeSource);
+        this._placeSource = 0;
+        this._releaseKey();
+        global.display.disconnect(this._acceleratorId);
         this._removePanelItem();
         this._releaseKept();
         this._forgetClient();
@@ -243,6 +286,7 @@ class PlumLoftBridge {
                     this._client = {name: sender, pid, watchId: 0};
                     this._client.watchId = Gio.bus_watch_name_on_connection(Gio.DBus.session, sender,
                         Gio.BusNameWatcherFlags.NONE, null, () => {
+                            this._releaseKey();
                             this._removePanelItem();
                             this._releaseKept();
                             this._forgetClient();
@@ -296,13 +340,65 @@ class PlumLoftBridge {
     // ---- the pause window ----
 
     KeepAboveAsync([title], invocation) {
+        if (this._isClient(invocation))
+            this._keepAboveMatching(window => window.get_title() === title, invocation);
+    }
+
+    KeepAboveByClassAsync([wmClass], invocation) {
+        if (this._isClient(invocation))
+            this._keepAboveMatching(window => window.get_wm_class() === wmClass, invocation);
+    }
+
+    // The client's newest window that `matches`. A window whose actor is destroyed is only closing (its animation
+    // still shows it): never the one meant.
+    _clientWindow(matches) {
+        if (!this._client)
+            return null;
+        const pid = this._client.pid;
+        return global.get_window_actors().filter(actor => !actor.is_destroyed())
+            .map(actor => actor.meta_window)
+            .filter(window => window && window.get_pid() === pid && matches(window))
+            .reduce((newest, window) =>
+                !newest || window.get_stable_sequence() > newest.get_stable_sequence() ? window : newest, null);
+    }
+
+    PlaceWindowAsync([wmClass, x, y], invocation) {
         if (!this._isClient(invocation))
             return;
-        this._releaseKept();
-        const pid = this._client.pid;
+        if (this._placeSource)
+            GLib.source_remove(this._placeSource);
         const started = GLib.get_monotonic_time();
-        const match = () => global.get_window_actors().map(actor => actor.meta_window)
-            .find(window => window && window.get_pid() === pid && window.get_title() === title);
+        const place = () => {
+            // Placed once the shell has shown it, so that its own placement of a new window comes first.
+            const window = this._clientWindow(w => w.get_wm_class() === wmClass);
+            if (!window || window.is_hidden())
+                return false;
+            const monitor = Main.layoutManager.monitors.findIndex(m =>
+                x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height);
+            const area = Main.layoutManager.getWorkAreaForMonitor(monitor >= 0 ? monitor : global.display.get_current_monitor());
+            const frame = window.get_frame_rect();
+            const left = Math.max(area.x, Math.min(x, area.x + area.width - frame.width));
+            const top = Math.max(area.y, Math.min(y, area.y + area.height - frame.height));
+            window.move_frame(true, left, top);
+            return true;
+        };
+        invocation.return_value(null);
+        if (place())
+            return;
+        this._placeSource = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 20, () => {
+            if (place() || !this._client || GLib.get_monotonic_time() - started > PLACE_WAIT_MS * 1000) {
+                this._placeSource = 0;
+                return GLib.SOURCE_REMOVE;
+            }
+            return GLib.SOURCE_CONTINUE;
+        });
+    }
+
+    // Keeps the client's newest window that `matches` above, waiting for it where it is not mapped yet.
+    _keepAboveMatching(matches, invocation) {
+        this._releaseKept();
+        const started = GLib.get_monotonic_time();
+        const match = () => this._clientWindow(matches);
         const found = match();
         if (found) {
             this._keep(found);
@@ -310,10 +406,12 @@ class PlumLoftBridge {
             return;
         }
         // The window may be asked for before the shell has mapped it.
+        this._waitInvocation = invocation;
         this._waitSource = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 50, () => {
             const window = this._client ? match() : null;
             if (window || !this._client || GLib.get_monotonic_time() - started > KEEP_ABOVE_WAIT_MS * 1000) {
                 this._waitSource = 0;
+                this._waitInvocation = null;
                 if (window)
                     this._keep(window);
                 invocation.return_value(new GLib.Variant('(b)', [Boolean(window)]));
@@ -361,9 +459,13 @@ class PlumLoftBridge {
     }
 
     _releaseKept() {
-        if (this._waitSource)
+        if (this._waitSource) {
             GLib.source_remove(this._waitSource);
+            // A request still waiting for its window is answered: it was not kept.
+            this._waitInvocation.return_value(new GLib.Variant('(b)', [false]));
+        }
         this._waitSource = 0;
+        this._waitInvocation = null;
         const kept = this._kept;
         if (!kept)
             return;
@@ -378,6 +480,41 @@ class PlumLoftBridge {
         } catch (e) {
             // The window is already gone.
         }
+    }
+
+    // ---- the show-window key ----
+
+    // The Shell's own accelerator grab needs no settings schema: PlumLoft keeps the key the user chose and hands
+    // it over, so there is one place where it is stored.
+    GrabShowWindowKeyAsync([accelerator], invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._releaseKey();
+        const action = accelerator.length > 0 && accelerator.length <= 64
+            ? global.display.grab_accelerator(accelerator, Meta.KeyBindingFlags.NONE) : Meta.KeyBindingAction.NONE;
+        if (action !== Meta.KeyBindingAction.NONE) {
+            this._keyAction = action;
+            // Pressed in the overview and over the Shell's menus too, not only over windows.
+            Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action),
+                Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW | Shell.ActionMode.POPUP);
+        }
+        invocation.return_value(new GLib.Variant('(b)', [action !== Meta.KeyBindingAction.NONE]));
+    }
+
+    ReleaseShowWindowKeyAsync(params, invocation) {
+        if (!this._isClient(invocation))
+            return;
+        this._releaseKey();
+        invocation.return_value(null);
+    }
+
+    _releaseKey() {
+        if (this._keyAction === Meta.KeyBindingAction.NONE)
+            return;
+        const action = this._keyAction;
+        this._keyAction = Meta.KeyBindingAction.NONE;
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), Shell.ActionMode.NONE);
+        global.display.ungrab_accelerator(action);
     }
 
     // ---- PlumLoft's item in the top bar ----

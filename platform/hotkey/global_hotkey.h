@@ -54,6 +54,8 @@ enum class HotKeyBinding {
     // Applications cannot bind keys here: the user binds one to `plumloft --show-window` in the desktop's own
     // configuration.
     boundByUser,
+    // As `grabbed`, by GNOME Shell through PlumLoft's extension, where the desktop offers no shortcuts portal.
+    grabbedByShellExtension,
 };
 
 // The one system-wide hotkey of the application. Registering takes the new combination first and only then

@@ -11,6 +11,7 @@
 #include "platform/input-state/input_state_linux.h"
 #include "platform/input-state/input_state_logind.h"
 #include "platform/input-state/input_state_wayland.h"
+#include "platform/session/global_hotkey_gnome.h"
 #include "platform/session/gnome_shell_extension_setup.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/workspace/gnome_shell_bridge.h"
@@ -292,9 +293,16 @@ DesktopSession::DesktopSession(DesktopSessionFacts facts, std::unique_ptr<Waylan
 
 std::unique_ptr<GlobalHotKey> DesktopSession::makeGlobalHotKey() {
     if (windowBackends_.hotKey == DesktopWindowBackends::HotKey::desktopPortal) {
+        auto portal = std::make_unique<GlobalHotKeyPortal>([] { return QDBusConnection::sessionBus(); });
+        if (backends_.workspace == DesktopBackends::Workspace::gnomeShell) {
+            logOnce(LogCategory::APP, QStringLiteral("Show-window hotkey backend"),
+                    QStringLiteral("Show-window hotkey backend: the desktop's shortcuts portal, else GNOME Shell "
+                                   "through PlumLoft's extension"));
+            return std::make_unique<GlobalHotKeyGnome>(std::move(portal), gnomeShellBridge());
+        }
         logOnce(LogCategory::APP, QStringLiteral("Show-window hotkey backend"),
                 QStringLiteral("Show-window hotkey backend: the desktop's shortcuts portal"));
-        return std::make_unique<GlobalHotKeyPortal>([] { return QDBusConnection::sessionBus(); });
+        return portal;
     }
     // Without a display it answers every registration "unavailable" itself.
     return std::make_unique<GlobalHotKeyX11>();

@@ -103,6 +103,11 @@ public Q_SLOTS:
             owner_.panelMenuItemChosen.send(id.left(256));
         }
     }
+    void showWindowKeyPressed() {
+        if (owner_.isConnected()) {
+            owner_.showWindowKeyPressed.send();
+        }
+    }
 
 public:
     // Signals delivered but not yet handled: a burst is handled once, after the loop has taken them all.
@@ -137,6 +142,8 @@ GnomeShellBridge::GnomeShellBridge(QDBusConnection bus, QString shellService)
                  receiver_.get(), SLOT(panelItemClicked(QString, int, int, int, int)));
     bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("PanelMenuItemChosen"),
                  receiver_.get(), SLOT(panelMenuItemChosen(QString)));
+    bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface), QStringLiteral("ShowWindowKeyPressed"),
+                 receiver_.get(), SLOT(showWindowKeyPressed()));
     connectToExtension();
 }
 
@@ -149,6 +156,8 @@ GnomeShellBridge::~GnomeShellBridge() {
                     receiver_.get(), SLOT(panelItemClicked(QString, int, int, int, int)));
     bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
                     QStringLiteral("PanelMenuItemChosen"), receiver_.get(), SLOT(panelMenuItemChosen(QString)));
+    bus_.disconnect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
+                    QStringLiteral("ShowWindowKeyPressed"), receiver_.get(), SLOT(showWindowKeyPressed()));
 }
 
 void GnomeShellBridge::connectToExtension() {
@@ -266,15 +275,16 @@ bool GnomeShellBridge::minimize(uint64_t id) {
     return callOnWindow(QStringLiteral("Minimize"), id);
 }
 
-void GnomeShellBridge::keepAbove(const QString& title, std::function<void(bool found)> done) {
+void GnomeShellBridge::keepAbove(const QString& windowClass, const QString& title, std::function<void(bool found)> done) {
     if (state_ != State::connected) {
         if (done) {
             done(false);
         }
         return;
     }
-    QDBusMessage call = bridgeCall(QStringLiteral("KeepAbove"));
-    call << title;
+    const bool byClass = minorVersion_ >= kKeepAboveByClassMinorVersion && !windowClass.isEmpty();
+    QDBusMessage call = bridgeCall(byClass ? QStringLiteral("KeepAboveByClass") : QStringLiteral("KeepAbove"));
+    call << (byClass ? windowClass : title);
     // The Shell may wait for the window to be mapped: not on the main loop's time.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 20000), receiver_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver_.get(),
@@ -310,6 +320,35 @@ bool GnomeShellBridge::setPanelItem(const QByteArray& png, const QString& title)
     // Sent every second with the title: not waited for.
     bus_.send(call);
     return true;
+}
+
+bool GnomeShellBridge::placeWindow(const QString& windowClass, QPoint topLeft) {
+    if (!isConnected() || minorVersion_ < kKeepAboveByClassMinorVersion || windowClass.isEmpty()) {
+        return false;
+    }
+    QDBusMessage call = bridgeCall(QStringLiteral("PlaceWindow"));
+    call << windowClass << topLeft.x() << topLeft.y();
+    // The Shell may wait for the window to be mapped: not waited for.
+    bus_.send(call);
+    return true;
+}
+
+bool GnomeShellBridge::grabShowWindowKey(const QString& accelerator) {
+    if (!offersShowWindowKey() || accelerator.isEmpty()) {
+        return false;
+    }
+    QDBusMessage call = bridgeCall(QStringLiteral("GrabShowWindowKey"));
+    call << accelerator;
+    // The answer says whether the key is PlumLoft's: waited for, as a key grab is.
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("b") &&
+           reply.arguments().at(0).toBool();
+}
+
+void GnomeShellBridge::releaseShowWindowKey() {
+    if (offersShowWindowKey()) {
+        bus_.send(bridgeCall(QStringLiteral("ReleaseShowWindowKey")));
+    }
 }
 
 void GnomeShellBridge::removePanelItem() {

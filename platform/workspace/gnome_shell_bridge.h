@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     static constexpr uint32_t kInterfaceVersion = 1;
     // The minor version that brought the top-bar item.
     static constexpr uint32_t kPanelItemMinorVersion = 1;
+    // The minor version that finds the window to keep above by its window class, places windows and grabs the
+    // show-window key.
+    static constexpr uint32_t kKeepAboveByClassMinorVersion = 2;
     static constexpr const char* kService = "app.plumloft.ShellBridge";
     static constexpr const char* kPath = "/app/plumloft/ShellBridge";
     static constexpr const char* kInterface = "app.plumloft.ShellBridge1";
@@ -85,6 +89,19 @@ public:
     Signal<PanelClick> panelItemClicked;
     // An entry's id, or empty when the menu closed without a choice.
     Signal<QString> panelMenuItemChosen;
+    // Moves PlumLoft's own window of this window class, shown just now, so that its top left corner is at
+    // `topLeft` (logical pixels): a Wayland window cannot place itself. False when the extension cannot.
+    bool placeWindow(const QString& windowClass, QPoint topLeft);
+
+    // The show-window key, grabbed by the Shell for PlumLoft where no shortcuts portal binds it (extension 1.2
+    // and later).
+    bool offersShowWindowKey() const { return isConnected() && minorVersion_ >= kKeepAboveByClassMinorVersion; }
+    // Grabs the key of this accelerator ("<Shift><Alt>s"), in place of one grabbed before; false when the Shell
+    // refused it (another binding holds it) or cannot. An extension that leaves the bus lets it go.
+    bool grabShowWindowKey(const QString& accelerator);
+    void releaseShowWindowKey();
+    // The grabbed key was pressed.
+    Signal<> showWindowKeyPressed;
 
     // The windows as last reported, refreshed when the extension says they changed.
     const std::vector<ShellWindow>& windows() const { return windows_; }
@@ -95,9 +112,10 @@ public:
     // False when the extension is not connected or does not know the window.
     bool activate(uint64_t id);
     bool minimize(uint64_t id);
-    // Keeps PlumLoft's own window with this title above every other window until `releaseAbove`; `done` is told
-    // whether the Shell found it.
-    void keepAbove(const QString& title, std::function<void(bool found)> done = {});
+    // Keeps PlumLoft's own window of this window class (its Wayland app id) above every other window until
+    // `releaseAbove`; `done` is told whether the Shell found it. An extension that cannot match a class is asked
+    // for the window with this title instead, which other windows of PlumLoft may share.
+    void keepAbove(const QString& windowClass, const QString& title, std::function<void(bool found)> done = {});
     void releaseAbove();
 
     // The focused window changed (the windows were read afresh before).

@@ -1,5 +1,9 @@
 #include "platform/workspace/window_level_gnome.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+
 #include "platform/workspace/gnome_shell_bridge.h"
 
 namespace plumloft {
@@ -15,6 +19,29 @@ QString WindowLevelGnome::titleFor(const QWindow& window) {
     return window.title().isEmpty() ? QStringLiteral("PlumLoft") : window.title();
 }
 
+QString WindowLevelGnome::windowClass() {
+    return windowClass(QStringLiteral("-pause"));
+}
+
+QString WindowLevelGnome::windowClass(const QString& suffix) {
+    // The app id Qt gives a window: the desktop entry's name, else the program's.
+    QString own = QGuiApplication::desktopFileName();
+    if (own.endsWith(QLatin1String(".desktop"))) {
+        own.chop(8);
+    }
+    if (own.isEmpty()) {
+        own = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    }
+    return own + suffix;
+}
+
+void WindowLevelGnome::showWithWindowClass(const QString& windowClass, const std::function<void()>& show) {
+    const QString own = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(windowClass);
+    show();
+    QGuiApplication::setDesktopFileName(own);
+}
+
 void WindowLevelGnome::showAtHighestLevel(QWindow* window) {
     if (!window) {
         return;
@@ -23,7 +50,14 @@ void WindowLevelGnome::showAtHighestLevel(QWindow* window) {
         window->setTitle(titleFor(*window));
     }
     window->setFlag(Qt::WindowStaysOnTopHint, true);
-    window->showFullScreen();
+    // The Shell must find this window and no other: PlumLoft's windows share its process and may share the title
+    // (a closing main window is still listed as the pause window appears). Qt sends the app id from the desktop
+    // entry's name as a window is shown, so the pause window is shown under a class of its own.
+    if (window->isVisible()) {
+        window->showFullScreen();
+    } else {
+        showWithWindowClass(windowClass(), [window] { window->showFullScreen(); });
+    }
     // The Shell gives it the focus: a Wayland window asking for it unasked only gets a "ready" notice.
     if (kept_ != window) {
         QObject::disconnect(visibility_);
@@ -37,7 +71,7 @@ void WindowLevelGnome::showAtHighestLevel(QWindow* window) {
             }
         });
     }
-    bridge_.keepAbove(titleFor(*window));
+    bridge_.keepAbove(windowClass(), titleFor(*window));
 }
 
 }  // namespace plumloft

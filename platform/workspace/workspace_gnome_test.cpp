@@ -111,7 +111,7 @@ TEST_F(WorkspaceGnomeTest, FollowsTheFocusedWindowAndActsOnTheApplicationsWindow
     xclock.bundleIdentifier = QStringLiteral("xclock");
     EXPECT_TRUE(workspace.activate(xclock));
     bool kept = false;
-    bridge.keepAbove(QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
+    bridge.keepAbove(QStringLiteral("plumloft-pause"), QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
     ASSERT_TRUE(waitUntil([&] { return kept; }));
     bridge.releaseAbove();
     QByteArray taken;
@@ -119,7 +119,7 @@ TEST_F(WorkspaceGnomeTest, FollowsTheFocusedWindowAndActsOnTheApplicationsWindow
         taken = calls(shell);
         return taken.endsWith("Release=1");
     })) << taken.constData();
-    EXPECT_EQ(taken.mid(taken.indexOf("Activate")), "Activate=2 Minimize=1,3 KeepAbove=PlumLoft Release=1");
+    EXPECT_EQ(taken.mid(taken.indexOf("Activate")), "Activate=2 Minimize=1,3 KeepAbove=class:plumloft-pause Release=1");
 
     // PlumLoft's own windows are its own application, whatever the Shell calls them.
     command(shell, QByteArray("windows 5|window:5|plumloft|PlumLoft|") + QByteArray::number(::getpid()) + "|1|0");
@@ -210,7 +210,7 @@ TEST_F(WorkspaceGnomeTest, FallsBackWhenTheExtensionLeavesAndTakesItUpWhenItRetu
     EXPECT_FALSE(workspace.frontmostApplication());
     EXPECT_FALSE(workspace.capabilities().hide);
     bool kept = true;
-    bridge.keepAbove(QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
+    bridge.keepAbove(QStringLiteral("plumloft-pause"), QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
     EXPECT_FALSE(kept);
 
     command(shell, "return");
@@ -305,7 +305,7 @@ TEST_F(WorkspaceGnomeTest, ShowsPlumLoftsItemInTheTopBarWhereTheExtensionOffersI
     ASSERT_NE(shell, nullptr);
     GnomeShellBridge bridge(bus_.connection());
     ASSERT_TRUE(bridge.isConnected());
-    EXPECT_EQ(bridge.minorVersion(), 1u);
+    EXPECT_EQ(bridge.minorVersion(), 2u);
     ASSERT_TRUE(bridge.offersPanelItem());
     const auto panel = [&] {
         PrivateSessionBus::send(shell, "panel");
@@ -347,6 +347,28 @@ TEST_F(WorkspaceGnomeTest, AnExtensionOfTheFirstMinorVersionOffersNoTopBarItem) 
     EXPECT_FALSE(bridge.offersPanelItem());
     EXPECT_FALSE(bridge.setPanelItem(QByteArray(300, 'p'), QStringLiteral("45s")));
     EXPECT_FALSE(bridge.showPanelMenu({{"open", "Open PlumLoft"}}));
+}
+
+TEST_F(WorkspaceGnomeTest, AsksForThePauseWindowByItsOwnClassWhereTheExtensionMatchesClasses) {
+    // PlumLoft's windows share a title; only an extension of 1.2 or later can tell them apart by class.
+    const struct {
+        const char* minor;
+        const char* asked;
+    } cases[] = {{"minor 2", "class:plumloft-pause"}, {"minor 1", "PlumLoft"}, {"minor 0", "PlumLoft"}};
+    QProcess* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minor);
+        command(shell, c.minor);
+        GnomeShellBridge bridge(bus_.connection());
+        ASSERT_TRUE(bridge.isConnected());
+        bool kept = false;
+        bridge.keepAbove(QStringLiteral("plumloft-pause"), QStringLiteral("PlumLoft"), [&](bool found) { kept = found; });
+        ASSERT_TRUE(waitUntil([&] { return kept; }));
+        // The last window asked for is this one's.
+        const QByteArray taken = calls(shell);
+        EXPECT_TRUE(taken.endsWith(QByteArray(c.asked) + " Release=0")) << taken.constData();
+    }
 }
 
 }  // namespace

@@ -453,6 +453,14 @@ QWidget* StatusItem::fallbackWindow() const {
     return fallback_.get();
 }
 
+void StatusItem::presentPopup(const std::function<void()>& show, QWidget& popup) {
+    if (fallbackSurface_) {
+        fallbackSurface_->presentPopup(show, popup);
+        return;
+    }
+    show();
+}
+
 QRect StatusItem::anchorRect() const {
     if (tray_) {
         const QRect g = tray_->geometry();

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/run_loop.h"
@@ -58,6 +59,12 @@ public:
     virtual bool popUpMenu(const std::vector<MenuItem>& items) {
         (void)items;
         return false;
+    }
+    // Shows a popup anchored to the item (its popover): `show` shows `popup` where its geometry says. A surface on a
+    // desktop that places windows itself, where a client cannot, has the desktop move it there.
+    virtual void presentPopup(const std::function<void()>& show, QWidget& popup) {
+        (void)popup;
+        show();
     }
 };
 
@@ -117,6 +124,8 @@ public:
     void popUpMenu(const std::vector<MenuItem>& items);
     // Where the item is on screen, for anchoring its popover; the pointer's spot when unknown.
     QRect anchorRect() const;
+    // Shows a popup anchored to the item: through the surface that shows the item, where it has one.
+    void presentPopup(const std::function<void()>& show, QWidget& popup);
 
     bool isVisible() const;
     bool usesSystemTray() const { return tray_ != nullptr; }

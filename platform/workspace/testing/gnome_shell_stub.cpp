@@ -6,11 +6,14 @@
 //   version N           the interface version it speaks     refuse           Register answers AccessDenied
 //   badlist             ListWindows answers a wrong type    idle MS|text     the idle time, or a string
 //   leave / return      gives up / takes again the extension's name
-//   calls               prints the calls taken, as "ListWindows=3 Activate=5 Minimize=7,8 KeepAbove=t Release=1"
+//   calls               prints the calls taken, as "ListWindows=3 Activate=5 Minimize=7,8 KeepAbove=t,class:c Release=1"
+//                       (a window asked for by its title, and one by its class)
 //   enabled             prints the extensions the Shell was asked to turn on
 //   minor N             the minor version it speaks (0: one without GetMinorVersion)
 //   panel               prints the top-bar item as "title=<t> png=<bytes> menu=<id>:<title>,..." or "none"
 //   click B X Y W H     a PanelItemClicked signal          choose ID        a PanelMenuItemChosen signal
+//   key                 prints the grabbed show-window key ("none")         presskey   a ShowWindowKeyPressed signal
+//   takenkey A          GrabShowWindowKey answers false for accelerator A
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -59,13 +62,15 @@ class Shell final : public QDBusVirtualObject {
 public:
     QList<Window> windows;
     uint version = 1;
-    uint minor = 1;
+    uint minor = 2;
     bool panelShown = false;
     QString panelTitle;
     qsizetype panelBytes = 0;
     QStringList panelMenu;
     bool refuse = false;
     bool badList = false;
+    QString grabbedKey;
+    QString takenKey;
     QVariant idle = qulonglong(0);
     int listCalls = 0;
     QStringList activated, minimized, keptAbove, enabled;
@@ -137,6 +142,18 @@ public:
         } else if (member == QLatin1String("KeepAbove") && args.size() == 1) {
             keptAbove << args.at(0).toString();
             connection.send(message.createReply(true));
+        } else if (member == QLatin1String("KeepAboveByClass") && minor > 1 && args.size() == 1) {
+            keptAbove << QStringLiteral("class:") + args.at(0).toString();
+            connection.send(message.createReply(true));
+        } else if (member == QLatin1String("GrabShowWindowKey") && minor > 1 && message.signature() == QLatin1String("s")) {
+            const bool grabbed = args.at(0).toString() != takenKey;
+            if (grabbed) {
+                grabbedKey = args.at(0).toString();
+            }
+            connection.send(message.createReply(grabbed));
+        } else if (member == QLatin1String("ReleaseShowWindowKey") && minor > 1) {
+            grabbedKey.clear();
+            connection.send(message.createReply());
         } else if (member == QLatin1String("ReleaseAbove")) {
             ++releases;
             connection.send(message.createReply());
@@ -233,6 +250,12 @@ int main(int argc, char** argv) {
             QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("PanelItemClicked"));
             signal << QString::fromUtf8(f[0]) << f[1].toInt() << f[2].toInt() << f[3].toInt() << f[4].toInt();
             bus.send(signal);
+        } else if (verb == "key") {
+            return shell.grabbedKey.isEmpty() ? QByteArray("none") : shell.grabbedKey.toUtf8();
+        } else if (verb == "takenkey") {
+            shell.takenKey = QString::fromUtf8(rest);
+        } else if (verb == "presskey") {
+            bus.send(QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ShowWindowKeyPressed")));
         } else if (verb == "choose") {
             QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("PanelMenuItemChosen"));
             signal << QString::fromUtf8(rest);

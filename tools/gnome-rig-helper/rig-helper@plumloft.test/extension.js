@@ -22,6 +22,14 @@ const IFACE = `
       <arg type="s" direction="in" name="wmClass"/>
       <arg type="b" direction="out" name="found"/>
     </method>
+    <method name="WindowRect">
+      <arg type="s" direction="in" name="wmClass"/>
+      <arg type="b" direction="out" name="shown"/>
+      <arg type="i" direction="out" name="x"/>
+      <arg type="i" direction="out" name="y"/>
+      <arg type="i" direction="out" name="width"/>
+      <arg type="i" direction="out" name="height"/>
+    </method>
     <method name="StatusItem">
       <arg type="s" direction="in" name="role"/>
       <arg type="b" direction="out" name="shown"/>
@@ -35,6 +43,10 @@ const IFACE = `
       <arg type="i" direction="in" name="x"/>
       <arg type="i" direction="in" name="y"/>
       <arg type="u" direction="in" name="button"/>
+    </method>
+    <method name="PressKeys">
+      <arg type="as" direction="in" name="keys"/>
+      <arg type="b" direction="out" name="known"/>
     </method>
     <method name="Screenshot">
       <arg type="s" direction="in" name="path"/>
@@ -88,6 +100,16 @@ class RigHelper {
         return true;
     }
 
+    // Any window of the class, normal or not: where it is on the screen.
+    WindowRect(wmClass) {
+        const w = global.get_window_actors().map(a => a.meta_window)
+            .find(x => x && !x.is_hidden() && (x.get_wm_class() || '') === wmClass);
+        if (!w)
+            return [false, 0, 0, 0, 0];
+        const r = w.get_frame_rect();
+        return [true, r.x, r.y, r.width, r.height];
+    }
+
     StatusItem(role) {
         const item = Main.panel.statusArea[role];
         if (!item || !item.visible)
@@ -113,6 +135,24 @@ class RigHelper {
         this._pointer.notify_absolute_motion(now, x, y);
         this._pointer.notify_button(now + 1000, button, Clutter.ButtonState.PRESSED);
         this._pointer.notify_button(now + 2000, button, Clutter.ButtonState.RELEASED);
+    }
+
+    // Keys by their names ("Shift_L", "s"), pressed in order and let go in reverse, through a virtual keyboard:
+    // the Shell takes them as a person's, its key bindings included.
+    PressKeys(keys) {
+        const keyvals = keys.map(name => Clutter[`KEY_${name}`]);
+        if (keyvals.some(keyval => keyval === undefined))
+            return false;
+        if (!this._keyboard) {
+            this._keyboard = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        }
+        let now = GLib.get_monotonic_time();
+        for (const keyval of keyvals)
+            this._keyboard.notify_keyval(now += 1000, keyval, Clutter.KeyState.PRESSED);
+        for (const keyval of [...keyvals].reverse())
+            this._keyboard.notify_keyval(now += 1000, keyval, Clutter.KeyState.RELEASED);
+        return true;
     }
 
     ScreenshotAsync([path], invocation) {

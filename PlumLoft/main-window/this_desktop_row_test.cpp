@@ -1,4 +1,4 @@
-#include "PlumLoft/settings-window/this_desktop_row.h"
+#include "PlumLoft/main-window/this_desktop_row.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PlumLoft/settings-window/this_desktop_row.h"
+#include "PlumLoft/main-window/this_desktop_row.h"
 
 namespace plumloft {
 
@@ -21,6 +21,21 @@ ThisDesktopRow thisDesktopRow(const QString& summary, bool extensionOff, ShellEx
                 false, false};
     }
     return {summary, false, false};
+}
+
+std::function<void()> turnOnShellExtension(viewkit::Binding<ShellExtensionRequest> request, std::weak_ptr<const bool> alive,
+                                           std::function<void(std::function<void(bool enabled)> done)> enable) {
+    return [request = std::move(request), alive = std::move(alive), enable = std::move(enable)] {
+        if (request.get() != ShellExtensionRequest::notAsked) {
+            return;
+        }
+        request.set(ShellExtensionRequest::waiting);
+        enable([request, alive](bool enabled) {
+            if (!alive.expired()) {
+                request.set(enabled ? ShellExtensionRequest::turnedOn : ShellExtensionRequest::refused);
+            }
+        });
+    };
 }
 
 }  // namespace plumloft
