@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlumLoft/browser/browser_connection_status.h"
 #include "PlumLoft/browser/trimly_extension.h"
 #include "PlumLoft/browser/websocket_server.h"
@@ -20,6 +22,15 @@
 
 namespace plumloft {
 namespace {
+
+// Browsers of this desktop for the rows the screens list.
+const SystemBrowser& browserNamed(const QString& name) {
+    const auto& browsers = knownSystemBrowsers();
+    return *std::find_if(browsers.begin(), browsers.end(), [&](const SystemBrowser& b) { return b.name == name; });
+}
+const SystemBrowser& firefox() {
+    return browserNamed(QStringLiteral("Firefox"));
+}
 
 using viewkit::Key;
 using viewkit::testing::Query;
@@ -44,7 +55,7 @@ TEST_F(MainWindowScreenTest, FirstRunTurnsTypedSitesIntoAGroupAndOpensTheWebsite
     ASSERT_TRUE(host.findText(QStringLiteral("Allow browser access")));
     ASSERT_EQ(engine_->rizovOdurivInstances->size(), 1u);
     EXPECT_EQ(engine_->rizovOdurivInstances->front().customSites.front().pattern, QStringLiteral("focus.example"));
-    access_->rows.set({{knownSystemBrowsers().front(), SystemBrowserAccess::Access::notAllowed}});
+    access_->rows.set({{firefox(), SystemBrowserAccess::Access::notAllowed}});
     host.update();
     expectGolden(QStringLiteral("first_run_browsers"));
 
@@ -87,7 +98,7 @@ TEST_F(MainWindowScreenTest, OnGnomeWithoutItsExtensionTheFirstRunOffersToTurnIt
     auto& host = mountRoot();
     host.findLabel(QStringLiteral("Not now")).tap();
     ASSERT_TRUE(host.findText(QStringLiteral("Allow browser access")));
-    access_->rows.set({{knownSystemBrowsers().front(), SystemBrowserAccess::Access::notAllowed}});
+    access_->rows.set({{firefox(), SystemBrowserAccess::Access::notAllowed}});
     host.update();
     ASSERT_TRUE(host.findLabel(QStringLiteral("Turn On Extension")));
     EXPECT_TRUE(
@@ -328,7 +339,7 @@ TEST_F(WorkingWindowTest, TheDailyGoalRowShowsWhatIsLeftOfTodaysGoal) {
 
 TEST_F(WorkingWindowTest, MoreMenuAndShortcuts) {
     // One browser, its extension connected, for the tool sheet to list.
-    const SystemBrowser& browser = knownSystemBrowsers().front();
+    const SystemBrowser& browser = browserNamed(QStringLiteral("Brave Browser"));
     workspace_.addInstalled({browser.bundleId, browser.name, QStringLiteral("/usr/share/applications/b.desktop"), {}});
     scripting_.setSilentAnswers(browser.bundleId, {AutomationStatus::granted});
     auto& host = mountRoot();
