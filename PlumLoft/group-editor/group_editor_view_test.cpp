@@ -57,8 +57,9 @@ protected:
             host.update();
         }
     }
-    static void expectGolden(HeadlessHost& host, const char* name) {
-        const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),
+    // At 1x unless `scale` says otherwise.
+    static void expectGolden(HeadlessHost& host, const char* name, double scale = 1.0) {
+        const auto result = viewkit::testing::compareWithGolden(host.snapshot(scale),
                                                                 viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
@@ -94,6 +95,9 @@ TEST_F(GroupEditorViewTest, ThePageShowsTheGroupsCardsInBothAppearances) {
         EXPECT_TRUE(host->findLabel("Timeline of this group's time windows"));
         EXPECT_TRUE(host->findText("Full block")) << "a row per window";
         expectGolden(*host, "group_editor_page");
+        if (scheme == viewkit::ColorScheme::Dark) {
+            expectGolden(*host, "group_editor_page_2x", 2.0);
+        }
     }
 }
 

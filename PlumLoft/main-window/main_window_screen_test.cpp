@@ -56,6 +56,7 @@ TEST_F(MainWindowScreenTest, FirstRunTurnsTypedSitesIntoAGroupAndOpensTheWebsite
     EXPECT_TRUE(sharedDefaults().boolForKey(QString::fromLatin1(kFirstRunCompletedKey)));
     host.advance(1);
     expectGolden(QStringLiteral("websites_home"));
+    expectGolden(QStringLiteral("websites_home_1x"), 1.0);
 }
 
 TEST_F(MainWindowScreenTest, FirstRunSaysWhenTypedTextIsNoWebsite) {
@@ -709,6 +710,11 @@ TEST_F(WorkingWindowTest, ANarrowWindowScrollsThePageSidewaysInsteadOfCuttingItO
             expectGolden(QStringLiteral("websites_home_narrow_scrolled"));
         }
     }
+    // The window a 1280x800 screen at twice the scale holds, as it opens there.
+    auto& small = mount([] { return viewkit::Make<RedesignRootView>(); }, QSizeF(640, 400));
+    small.advance(1);
+    EXPECT_TRUE(small.findId(QStringLiteral("narrowPage")));
+    expectGolden(QStringLiteral("websites_home_small_screen_2x"), 2.0);
 }
 
 TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtension) {
