@@ -62,6 +62,9 @@ TEST(PopoverPlacementTest, TheArrowPointsAtTheIconWhereverTheBodyIsKept) {
          QPointF(11, 23), true, false},
         {"a bottom panel: above the icon, the arrow pointing down", QRect(1250, 778, 22, 22), QRect(0, 0, 1280, 776), 1,
          Edge::Bottom, QRect(980, 567, 300, 200), QPointF(1261, 777), false, true},
+        // Below, the body alone would fit but not with its arrow: it opens above instead of running off the bottom.
+        {"a list that fits below only without its arrow", QRect(600, 570, 40, 21), QRect(0, 0, 1280, 800), 1, Edge::Bottom,
+         QRect(469, 359, 300, 200), QPointF(620, 569), false, false},
         {"beside a dock on the left", QRect(0, 400, 40, 40), QRect(40, 0, 1240, 800), 1, Edge::Trailing, QRect(51, 319, 300, 200),
          QPointF(41, 420), false, false},
     };
