@@ -160,11 +160,15 @@ TEST_P(WindowChromeDesktopTest, WindowsMoveTheDesktopsWayAndEverythingShownIsDar
     const auto picker = desktop().waitForWindow(testing::newSince(beforePicker));
     ASSERT_TRUE(picker) << "no length picker\n" << desktop().windowList().toStdString();
     ASSERT_TRUE(picker->frame.intersects(sheetRect)) << "the picker is not over the sheet";
-    // Where the picker and the sheet overlap, the sheet itself shows no length: one read there is the picker's.
+    // Where the picker and the sheet overlap, the sheet itself shows no length: one read there is the picker's
+    // (its minutes when it opens below the button, its hours when it opens above it for want of room below).
     const QRect overSheet = picker->frame.intersected(sheetRect);
-    ASSERT_TRUE(desktop().waitForPhrase(overSheet, QStringLiteral("minutes")))
-        << "the picker's lengths do not show over the sheet; there reads: "
-        << testing::textIn(desktop().screenshot(), overSheet).toStdString();
+    QString overlap;
+    ASSERT_TRUE(testing::eventually([&] {
+        overlap = testing::textIn(desktop().stillScreen(overSheet), overSheet);
+        return overlap.contains(QStringLiteral("minutes")) || overlap.contains(QStringLiteral("hours"));
+    })) << "the picker's lengths do not show over the sheet; there reads: "
+        << overlap.toStdString();
     EXPECT_LT(meanLightness(keep(QStringLiteral("sheet_picker")), picker->frame), 90) << "the picker is dark";
     ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
     ASSERT_TRUE(desktop().waitUntilGone(*picker)) << "the picker stayed";

@@ -220,6 +220,18 @@ Damage DamageTracker::collect(const ViewGraph& graph, const std::vector<const La
         });
     }
     bool everything = !primed_ || graph.windowSize() != windowSize_ || graph.colorScheme() != scheme_;
+    uint64_t dimming = 0;
+    if (wholeGraph) {
+        for (const Layer* layer : layers) {
+            if (layer->kind == LayerKind::Sheet && layer->root) {
+                dimming = hashMix(dimming + 1, layer->key);
+            }
+        }
+    } else if (!layers.empty() && graph.isUnderSheet(*layers.front())) {
+        dimming = 1;
+    }
+    everything = everything || (primed_ && dimming != dimming_);
+    dimming_ = dimming;
     primed_ = true;
     windowSize_ = graph.windowSize();
     scheme_ = graph.colorScheme();

@@ -95,6 +95,8 @@ private:
     ColorScheme scheme_ = ColorScheme::Light;
     std::optional<QRectF> layerFrame_;
     uint64_t overlays_ = 0;
+    // Which sheets dim what the tracker draws: one opening or closing changes every pixel under it.
+    uint64_t dimming_ = 0;
     // The records of the last walk and of this one. A walk meets the tree mostly in the order the last one did:
     // the next record is looked for where the last match left off, and by key only when it is elsewhere.
     std::vector<Record> previous_;

@@ -447,6 +447,48 @@ TEST(DamageTrackerTest, TheWalkSkipsWhatNothingChangedIn) {
     EXPECT_LT(tracker.walkedForTesting(), elements / 4);
 }
 
+class SheetBoard : public ObservableObject {
+public:
+    Published<bool> shown{this, false};
+};
+
+class SheetBoardView : public Component {
+public:
+    explicit SheetBoardView(std::shared_ptr<SheetBoard> board) : board_(this, std::move(board)) {}
+    View body() override {
+        auto b = board_.get();
+        return VStack(HorizontalAlignment::leading(), 8, {Text(QStringLiteral("Window")), farCorner(200, 12)})
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .sheet(Binding<bool>([b] { return b->shown.get(); }, [b](bool v) { b->shown.set(v); }),
+                   [] { return Text(QStringLiteral("Sheet")).frame(80, 40); });
+    }
+
+private:
+    ObservedObject<SheetBoard> board_;
+};
+
+// A sheet dims all of what it is presented over: opening or closing it damages every pixel under it, in the whole
+// window and in the window's own surface, and the picture painted within that damage is the one painted whole.
+TEST(DamageTrackerTest, ASheetOpeningOrClosingDamagesAllItDims) {
+    auto board = std::make_shared<SheetBoard>();
+    HeadlessHost host([board] { return Make<SheetBoardView>(board); }, QSizeF(240, 220));
+    host.update();
+    const auto canvases = firstPaints(host, nullptr);
+    DamageTracker surface;
+    surface.trackLayer(host.graph(), host.graph().windowLayer());
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "opened" : "closed");
+        board->shown.set(shown);
+        host.update();
+        EXPECT_TRUE(surface.trackLayer(host.graph(), host.graph().windowLayer()).everything);
+        EXPECT_TRUE(surface.trackLayer(host.graph(), host.graph().windowLayer()).isEmpty()) << "nothing changed since";
+        for (const auto& canvas : canvases) {
+            paintWithinDamage(*canvas, host.graph());
+            EXPECT_EQ(pixelsApart(canvas->image, wholePicture(host.graph(), canvas->scale, nullptr)), 0) << canvas->scale << "x";
+        }
+    }
+}
+
 class AnimatedBoard : public ObservableObject {
 public:
     Published<bool> on{this, false};

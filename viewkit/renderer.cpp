@@ -42,6 +42,8 @@ struct Chrome {
     Color layerShadow = Color::black().opacity(0.16);
     Color layerBorder = Color::dynamic(Color::black().opacity(0.2), Color::white(1, 0.14));
     Color dimming = Color::black().opacity(0.12);
+    // Over what a sheet is presented on: the sheet is the one thing that answers until it closes.
+    Color sheetBackdrop = Color::black().opacity(0.45);
     Color alertBackground = Color::dynamic(Color::hex(0xF2F2F2), Color::hex(0x2C2C2E));
     Color alertButton = Color::dynamic(Color::black().opacity(0.07), Color::white(1, 0.12));
     Color menuBackground = Color::dynamic(Color::hex(0xF6F6F6), Color::hex(0x2A2A2C));
@@ -1516,6 +1518,9 @@ void Renderer::drawLayer(QPainter& p, const ViewGraph& graph, const Layer& layer
     const OpaqueCover* const outer = std::exchange(cover_, &cover);
     drawElement(p, *layer.root, graph.focusedElement());
     cover_ = outer;
+    if (graph.isUnderSheet(layer)) {
+        p.fillRect(painted, plumloft::viewkit::chrome().sheetBackdrop.resolved(layer.colorScheme));
+    }
     p.restore();
 }
 
@@ -1538,6 +1543,11 @@ void Renderer::drawGraph(QPainter& p, const ViewGraph& graph) const {
     size_t tree = 0;
     for (const auto& layer : graph.layers()) {
         if (layer->root) {
+            if (layer->kind == LayerKind::Sheet) {
+                QPainterPath window;
+                window.addRect(QRectF(QPointF(0, 0), graph.windowSize()));
+                fillOutline(p, window, chrome().sheetBackdrop.resolved(scheme), &cover.coveredFrom(tree));
+            }
             if (layer->kind != LayerKind::Window) {
                 drawLayerChrome(p, *layer, &cover.coveredFrom(tree));
             }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <set>
 
 #include "platform/foundation/testing/temporary_home.h"
@@ -598,6 +599,61 @@ TEST(RendererTest, ViewsHiddenByOpaqueRectanglesAreSkippedWithoutChangingAPixel)
             EXPECT_EQ(skipper.stats().viewsHidden + skipper.stats().fillsTrimmed > 0, c.hides);
         }
     }
+}
+
+// A window in one colour whose sheet, in another, is presented while `shown` is set.
+class SheetOverWindow : public ObservableObject {
+public:
+    Published<bool> shown{this, false};
+};
+
+class SheetOverWindowView : public Component {
+public:
+    static inline const QColor kWindow = QColor(0x40, 0x80, 0xC0);
+    static inline const QColor kSheet = QColor(0x20, 0x30, 0x40);
+    explicit SheetOverWindowView(std::shared_ptr<SheetOverWindow> model) : model_(this, std::move(model)) {}
+    View body() override {
+        auto m = model_.get();
+        return Color(kWindow)
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+            .sheet(Binding<bool>([m] { return m->shown.get(); }, [m](bool v) { m->shown.set(v); }),
+                   [] { return Color(kSheet).frame(100, 60); });
+    }
+
+private:
+    ObservedObject<SheetOverWindow> model_;
+};
+
+// What a sheet is presented over is dimmed behind it, in the window's whole picture and in the window's own
+// surface (a host that shows the sheet in a window of its own); the sheet itself and a window without one are not.
+TEST(RendererTest, ASheetDimsWhatItIsPresentedOver) {
+    auto model = std::make_shared<SheetOverWindow>();
+    HeadlessHost host([model] { return Make<SheetOverWindowView>(model); }, QSizeF(240, 200));
+    const Renderer renderer;
+    // A corner far from the sheet, in the whole picture and in the window layer's own surface.
+    const auto corner = [&] {
+        const QImage whole = renderer.snapshot(host.graph(), 1.0);
+        QImage surface(240, 200, QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::transparent);
+        QPainter p(&surface);
+        renderer.drawLayer(p, host.graph(), host.graph().windowLayer(), false);
+        p.end();
+        return std::vector<QColor>{whole.pixelColor(5, 195), surface.pixelColor(5, 195)};
+    };
+    for (const QColor& c : corner()) {
+        EXPECT_EQ(c, SheetOverWindowView::kWindow) << "no sheet, nothing dimmed";
+    }
+    model->shown.set(true);
+    host.update();
+    ASSERT_EQ(host.graph().layers().size(), 2u);
+    for (const QColor& c : corner()) {
+        EXPECT_LT(c.lightness(), SheetOverWindowView::kWindow.lightness() * 0.7) << c.name().toStdString();
+        EXPECT_GT(c.lightness(), 0) << "dimmed, not hidden";
+    }
+    const Layer& top = *host.graph().topLayer();
+    EXPECT_EQ(renderer.snapshot(host.graph(), 1.0).pixelColor(top.frame.center().toPoint()), SheetOverWindowView::kSheet)
+        << "the sheet is drawn over its backdrop, not under it";
+    EXPECT_FALSE(host.graph().isUnderSheet(top));
 }
 
 TEST(RendererTest, GalleryRendersEveryPrimitiveInBothSchemes) {

@@ -193,6 +193,12 @@ UpdateRecord::Change* ViewGraph::recordChange(Element& e) {
     return &record_.changes[it->second];
 }
 
+bool ViewGraph::isUnderSheet(const Layer& layer) const {
+    const auto at = std::find_if(layers_.begin(), layers_.end(), [&layer](const auto& l) { return l.get() == &layer; });
+    return at != layers_.end() &&
+           std::any_of(std::next(at), layers_.end(), [](const auto& l) { return l->kind == LayerKind::Sheet && l->root; });
+}
+
 bool ViewGraph::hasIndeterminateProgress() const {
     std::erase_if(indeterminate_, [](const std::weak_ptr<Element>& weak) {
         auto e = weak.lock();

@@ -152,6 +152,8 @@ public:
     // The scheme the window is drawn in; its presentations follow it unless they prefer another.
     ColorScheme colorScheme() const { return windowLayer().colorScheme; }
     Layer* topLayer() const { return layers_.back().get(); }
+    // Whether a sheet is presented over `layer`: it is then drawn dimmed behind the sheet.
+    bool isUnderSheet(const Layer& layer) const;
 
     // --- Input, in window coordinates. ---
     // The element whose content is under `point` in the front layer, or null.

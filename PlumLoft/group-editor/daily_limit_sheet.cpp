@@ -15,33 +15,43 @@ namespace plumloft {
 
 using namespace viewkit;
 
-DailyLimitSheet::DailyLimitSheet(DailyLimitForm form, std::function<void(GroupLimitSettings)> onClose)
-    : form_(this, std::move(form)), onClose_(std::move(onClose)) {}
+DailyLimitSheet::DailyLimitSheet(DailyLimitForm form, std::function<void(GroupLimitSettings)> onClose,
+                                 std::function<void(GroupLimitSettings)> onChange)
+    : form_(this, std::move(form)), onClose_(std::move(onClose)), onChange_(std::move(onChange)) {}
 
 View DailyLimitSheet::body() {
     const DailyLimitForm& form = *form_;
+    // Every control edits the form through this: the page behind hears of each edit at once.
+    const auto state = form_.binding();
+    const Binding<DailyLimitForm> box([state] { return state.get(); },
+                                      [state, this](DailyLimitForm edited) {
+                                          state.set(edited);
+                                          if (onChange_) {
+                                              onChange_(edited.result());
+                                          }
+                                      });
     Views band{DSIconView(DSIcon::radialTrack, 28).foregroundColor(DSColor::fgSecondary()),
                Text(form.summaryTitle()).font(DSFont::medium16()).foregroundColor(DSColor::fgPrimary())};
     if (const auto detail = form.summaryDetail()) {
         band.push_back(Text(*detail).font(DSFont::regular14()).foregroundColor(DSColor::fgSecondary()));
     }
     Views rows{WebsitesPickerRow(QStringLiteral("Daily opens"), GroupSettingOptions::dailyOpenOptions(),
-                                 settingBinding(form_, &GroupLimitSettings::dailyOpenGoalIndex), form.dailyOpensValueOverride())};
+                                 settingBinding(box, &GroupLimitSettings::dailyOpenGoalIndex), form.dailyOpensValueOverride())};
     if (form.showsCustomOpens()) {
         rows.push_back(
-            WebsitesNumberField(QStringLiteral("Custom"), settingBinding(form_, &GroupLimitSettings::customDailyOpenGoal),
+            WebsitesNumberField(QStringLiteral("Custom"), settingBinding(box, &GroupLimitSettings::customDailyOpenGoal),
                                 DailyLimitForm::kCustomOpensMinimum, DailyLimitForm::kCustomOpensMaximum, QStringLiteral("opens"))
                 .id(QStringLiteral("customOpens")));
     }
     rows.push_back(WebsitesPickerRow(QStringLiteral("Session length"), GroupSettingOptions::unlockTimeOptions(),
-                                     settingBinding(form_, &GroupLimitSettings::unlockTimeIndex),
+                                     settingBinding(box, &GroupLimitSettings::unlockTimeIndex),
                                      form.sessionLengthValueOverride()));
     if (form.showsCustomSession()) {
         rows.push_back(WebsitesNumberField(QStringLiteral("Custom"),
-                                           settingBinding(form_, &GroupLimitSettings::customUnlockTimeMinutes), 0,
+                                           settingBinding(box, &GroupLimitSettings::customUnlockTimeMinutes), 0,
                                            DailyLimitForm::kCustomMinutesMaximum, QStringLiteral("minutes"))
                            .id(QStringLiteral("customMinutes")));
-        rows.push_back(WebsitesNumberField(QString(), settingBinding(form_, &GroupLimitSettings::customUnlockTimeSeconds), 0,
+        rows.push_back(WebsitesNumberField(QString(), settingBinding(box, &GroupLimitSettings::customUnlockTimeSeconds), 0,
                                            DailyLimitForm::kCustomSecondsMaximum, QStringLiteral("seconds"))
                            .id(QStringLiteral("customSeconds")));
         if (form.customUnlockTimeIsZero()) {
@@ -53,7 +63,6 @@ View DailyLimitSheet::body() {
         }
     }
     rows.push_back(PLRowDivider(16).padding(edges::vertical, 4));
-    const auto box = form_.binding();
     rows.push_back(WebsitesPickerRow(QStringLiteral("Full block after"), DailyLimitForm::fullBlockAfterOptions(),
                                      Binding<int>([box] { return box.get().fullBlockAfterSelection(); },
                                                   [box](int index) {

@@ -11,12 +11,15 @@ namespace plumloft {
 // screen time. It edits its own copy and hands it back once, when its header closes it (Escape too).
 class DailyLimitSheet : public viewkit::Component {
 public:
-    DailyLimitSheet(DailyLimitForm form, std::function<void(GroupLimitSettings)> onClose);
+    // `onChange` hears, after each edit, what closing would hand back now.
+    DailyLimitSheet(DailyLimitForm form, std::function<void(GroupLimitSettings)> onClose,
+                    std::function<void(GroupLimitSettings)> onChange = {});
     viewkit::View body() override;
 
 private:
     viewkit::State<DailyLimitForm> form_;
     std::function<void(GroupLimitSettings)> onClose_;
+    std::function<void(GroupLimitSettings)> onChange_;
 };
 
 }  // namespace plumloft

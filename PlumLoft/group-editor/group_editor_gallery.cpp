@@ -86,7 +86,7 @@ std::vector<GalleryEntry> groupEditorGalleryEntries(RizovOdurivState& engine, Ri
                           MatchedSiteInfo::make(URLRuleType::specific, QStringLiteral("docs.example/today"), RuleAction::allow)};
     sample.setTimeWindows(sampleWindows());
     engine.appendGroup(sample);
-    const GroupEditorServices services{&engine, &settings, &gate, {}, {}, nullptr, {}, {}};
+    const GroupEditorServices services{&engine, &settings, &gate, {}, {}, nullptr, {}, {}, {}};
 
     std::vector<GalleryEntry> screens;
     screens.push_back(

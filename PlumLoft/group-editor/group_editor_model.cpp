@@ -9,6 +9,7 @@
 #include "PlumLoft/group-editor/group_editor_texts.h"
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/model/time_window_editing.h"
+#include "PlumLoft/ui-kit/group_drafts.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/text_logger.h"
@@ -39,7 +40,26 @@ GroupEditorModel::GroupEditorModel(Services services, const QUuid& groupID, std:
         [this] { return currentTimeWindows(); }, [this](std::vector<ScheduleBucket> windows) { applyTimeWindows(windows); }});
 }
 
-GroupEditorModel::~GroupEditorModel() = default;
+GroupEditorModel::~GroupEditorModel() {
+    // A page that goes with its sheet open leaves no draft behind for the sidebar.
+    setLimitDraft(std::nullopt);
+}
+
+void GroupEditorModel::setLimitDraft(std::optional<GroupLimitSettings> settings) {
+    if (const auto current = group(); settings && current && *settings == GroupLimitSettings(*current)) {
+        // What the group holds already: nothing to show ahead of it.
+        settings.reset();
+    }
+    if (services_.drafts) {
+        const auto& shared = services_.drafts->limit.get();
+        if (settings) {
+            services_.drafts->limit.setIfChanged(GroupDrafts::Limit{groupID_, *settings});
+        } else if (shared && shared->groupId == groupID_) {
+            services_.drafts->limit.set(std::nullopt);
+        }
+    }
+    limitDraft_.setIfChanged(std::move(settings));
+}
 
 WebsitesGroupStore GroupEditorModel::store() const {
     return WebsitesGroupStore(services_.engine, groupID_);
@@ -233,6 +253,9 @@ void GroupEditorModel::setSheet(std::optional<EditorSheet> sheet) {
         // Gone without handing its list back: the row shows the group again.
         appsDraft_.set(std::nullopt);
     }
+    if (ended && sheet_.get() == EditorSheet::dailyLimit && !afterSheet_) {
+        setLimitDraft(std::nullopt);
+    }
     sheet_.set(sheet);
     if (ended) {
         dismissal_.presentationEnded();
@@ -300,7 +323,16 @@ void GroupEditorModel::appsSheetChanged(const std::vector<BlockedAppInfo>& apps)
 }
 
 void GroupEditorModel::dailyLimitSheetClosed(const GroupLimitSettings& settings) {
-    closeSheetThen([this, settings] { applyLimitSettings(settings); });
+    setLimitDraft(settings);
+    closeSheetThen([this, settings] {
+        // The group decides from here on: a change the settings lock turns down shows as not made.
+        setLimitDraft(std::nullopt);
+        applyLimitSettings(settings);
+    });
+}
+
+void GroupEditorModel::dailyLimitSheetChanged(const GroupLimitSettings& settings) {
+    setLimitDraft(settings);
 }
 
 void GroupEditorModel::loftScreenSheetClosed(const GroupLimitSettings& settings) {
@@ -378,7 +410,10 @@ QString GroupEditorModel::appsRowValue() const {
 }
 
 QString GroupEditorModel::dailyLimitRowValue() const {
-    const auto current = group();
+    auto current = group();
+    if (current && limitDraft_.get()) {
+        limitDraft_.get()->applyTo(*current);
+    }
     return current ? current->dailyLimitText(services_.settings.countOpenSelectedOptionIndex.get() == 0) : QString();
 }
 

@@ -20,6 +20,7 @@
 
 namespace plumloft {
 
+class GroupDrafts;
 class NotificationCenter;
 class RizovOdurivGlobalSettings;
 class RizovOdurivState;
@@ -81,6 +82,9 @@ public:
         PresentApplicationPicker presentApplicationPicker;
         // The default center unless given.
         NotificationCenter* center = nullptr;
+        // Where the views outside the page (the sidebar) see the change an open sheet is making; none: only the
+        // page's own rows show it.
+        std::shared_ptr<GroupDrafts> drafts = nullptr;
     };
 
     // Seconds between deleting a group (the page already gone) and its leaving the engine's list.
@@ -161,6 +165,8 @@ public:
     // back, rather than the list it started from.
     void appsSheetChanged(const std::vector<BlockedAppInfo>& apps);
     void dailyLimitSheetClosed(const GroupLimitSettings& settings);
+    // What the open daily limit sheet would hand back now.
+    void dailyLimitSheetChanged(const GroupLimitSettings& settings);
     void loftScreenSheetClosed(const GroupLimitSettings& settings);
     void renameSaved(const QString& text);
     void removeConfirmed();
@@ -241,6 +247,9 @@ private:
     Published<QString>& newPattern_ = addField_->pattern;
     Published<bool> patternFocused_{this};
     Published<std::optional<std::vector<BlockedAppInfo>>> appsDraft_{this};
+    // The limit settings the open daily limit sheet would hand back; shown by the rows, and by the drafts' readers.
+    Published<std::optional<GroupLimitSettings>> limitDraft_{this};
+    void setLimitDraft(std::optional<GroupLimitSettings> settings);
     Published<QString>& addMessage_ = addField_->message;
     std::shared_ptr<GroupEditorSheets> sheets_ = std::make_shared<GroupEditorSheets>();
     Published<std::optional<RuleSheet>>& ruleSheet_ = sheets_->ruleSheet;

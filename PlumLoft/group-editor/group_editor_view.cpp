@@ -171,7 +171,7 @@ GroupEditorView::GroupEditorView(GroupEditorServices services, QUuid groupID, st
                  std::shared_ptr<std::function<void()>> back = *back_;
                  return std::make_shared<GroupEditorModel>(
                      GroupEditorModel::Services{*services_.engine, *services_.settings, requestAccessThrough(*services_.gate),
-                                                services_.presentApplicationPicker, services_.center},
+                                                services_.presentApplicationPicker, services_.center, services_.drafts},
                      groupID_, [back] {
                          if (*back) {
                              (*back)();
@@ -453,6 +453,9 @@ View GroupEditorView::editorSheet(View host) {
                 return Make<DailyLimitSheet>(model.makeDailyLimitForm(),
                                              std::function<void(GroupLimitSettings)>([&model](GroupLimitSettings settings) {
                                                  model.dailyLimitSheetClosed(settings);
+                                             }),
+                                             std::function<void(GroupLimitSettings)>([&model](GroupLimitSettings settings) {
+                                                 model.dailyLimitSheetChanged(settings);
                                              }));
             case EditorSheet::loftScreen:
                 break;

@@ -10,6 +10,8 @@
 
 namespace plumloft {
 
+class GroupDrafts;
+
 class GroupEditorModel;
 class NotificationCenter;
 class PasswordGateManager;
@@ -34,6 +36,8 @@ struct GroupEditorServices {
     std::function<viewkit::View()> lockScreen;
     // A fresh URL tester for the websites card's "Test" sheet; the "Test" pill is absent without it.
     std::function<viewkit::View()> websiteTester;
+    // Where the sidebar sees a change the daily limit sheet is still making; the page's rows show it without.
+    std::shared_ptr<GroupDrafts> drafts;
 };
 
 // The page that edits one group: a top bar with the group's title and its options menu over a column of cards

@@ -4,8 +4,10 @@
 
 #include "PlumLoft/group-editor/group_editor_model.h"
 #include "PlumLoft/group-editor/testing/group_editor_fixture.h"
+#include "PlumLoft/model/group_limit_settings.h"
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/group_drafts.h"
 #include "PlumLoft/ui-kit/testing/screen_test_support.h"
 #include "shared-core/testing/test_support.h"
 #include "viewkit/qt/application_resources.h"
@@ -39,8 +41,8 @@ protected:
                                      {},
                                      &center_,
                                      {},
-                                     [] {
-                                         return viewkit::Text(QStringLiteral("URL tester")); }};
+                                     [] { return viewkit::Text(QStringLiteral("URL tester")); },
+                                     drafts_};
         return std::make_unique<HeadlessHost>(
             [this, services, id] {
                 return viewkit::Make<GroupEditorView>(services, id, std::function<void()>([this] { ++backCount_; }));
@@ -55,13 +57,15 @@ protected:
             host.update();
         }
     }
-    static void expectGolden(HeadlessHost& host, const char* name) {
-        const auto result = viewkit::testing::compareWithGolden(host.snapshot(1.0),
+    // At 1x unless `scale` says otherwise.
+    static void expectGolden(HeadlessHost& host, const char* name, double scale = 1.0) {
+        const auto result = viewkit::testing::compareWithGolden(host.snapshot(scale),
                                                                 viewkit::testing::goldenPath(__FILE__, QString::fromUtf8(name)));
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
 
     std::unique_ptr<PasswordGateManager> gate_;
+    std::shared_ptr<GroupDrafts> drafts_ = std::make_shared<GroupDrafts>();
 };
 
 RizovOdurivInstance workGroup() {
@@ -91,6 +95,9 @@ TEST_F(GroupEditorViewTest, ThePageShowsTheGroupsCardsInBothAppearances) {
         EXPECT_TRUE(host->findLabel("Timeline of this group's time windows"));
         EXPECT_TRUE(host->findText("Full block")) << "a row per window";
         expectGolden(*host, "group_editor_page");
+        if (scheme == viewkit::ColorScheme::Dark) {
+            expectGolden(*host, "group_editor_page_2x", 2.0);
+        }
     }
 }
 
@@ -396,6 +403,59 @@ TEST_F(GroupEditorViewTest, TheAppsRowFollowsTheOpenSheet) {
     EXPECT_EQ(host->sheetCount(), 0u);
     EXPECT_TRUE(this->stored(group.id)->apps.empty());
     EXPECT_EQ(page(*host).appsRowValue(), QStringLiteral("None"));
+}
+
+// While the daily limit sheet is open, the Daily limit row behind it and the drafts the sidebar reads show what
+// closing it would hand back; nothing is saved before it closes, and afterwards the group itself speaks.
+TEST_F(GroupEditorViewTest, TheDailyLimitRowAndTheSidebarsDraftFollowTheOpenSheet) {
+    const RizovOdurivInstance group = workGroup();  // 5 opens of 7 minutes
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    const QString before = page(*host).dailyLimitRowValue();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("35 minutes"))) << before.toStdString();
+    host->findText("Daily limit").tap();
+    settle(*host);
+    ASSERT_EQ(host->sheetCount(), 1u);
+    host->findAll(viewkit::testing::Query::label(QStringLiteral("Daily opens"))).back().tap();
+    host->update();
+    ASSERT_EQ(host->layers(viewkit::LayerKind::Popover).size(), 1u);
+    host->findText("2 times").tap();
+    settle(*host);
+
+    EXPECT_EQ(host->sheetCount(), 1u) << "still open";
+    const QString during = page(*host).dailyLimitRowValue();
+    EXPECT_TRUE(during.startsWith(QStringLiteral("14 minutes"))) << during.toStdString();
+    ASSERT_TRUE(drafts_->limit.get());
+    EXPECT_EQ(drafts_->limit.get()->groupId, group.id);
+    EXPECT_EQ(drafts_->applied(*stored(group.id)).customDailyOpenGoal, group.customDailyOpenGoal);
+    EXPECT_EQ(GroupLimitSettings(drafts_->applied(*stored(group.id))).dailyOpenLimit(), 2);
+    EXPECT_EQ(GroupLimitSettings(*stored(group.id)).dailyOpenLimit(), 5) << "nothing is saved before the sheet closes";
+
+    host->pressKey(viewkit::Key::Escape);
+    settle(*host);
+    EXPECT_EQ(host->sheetCount(), 0u);
+    EXPECT_FALSE(drafts_->limit.get()) << "the group speaks for itself again";
+    EXPECT_EQ(GroupLimitSettings(*stored(group.id)).dailyOpenLimit(), 2);
+    EXPECT_TRUE(page(*host).dailyLimitRowValue().startsWith(QStringLiteral("14 minutes")));
+}
+
+// A page that goes while its limit sheet is open leaves no draft for the sidebar to show.
+TEST_F(GroupEditorViewTest, APageGoneWithItsLimitSheetOpenLeavesNoDraft) {
+    const RizovOdurivInstance group = workGroup();
+    startWith({group});
+    auto host = show(group.id);
+    settle(*host);
+    host->findText("Daily limit").tap();
+    settle(*host);
+    host->findAll(viewkit::testing::Query::label(QStringLiteral("Daily opens"))).back().tap();
+    host->update();
+    host->findText("2 times").tap();
+    settle(*host);
+    ASSERT_TRUE(drafts_->limit.get());
+    host.reset();
+    EXPECT_FALSE(drafts_->limit.get());
+    EXPECT_EQ(GroupLimitSettings(*stored(group.id)).dailyOpenLimit(), 5);
 }
 
 TEST_F(GroupEditorViewTest, RemovingAsksForConfirmationAndEscapeKeepsTheGroup) {

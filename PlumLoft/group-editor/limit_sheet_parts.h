@@ -32,8 +32,7 @@ viewkit::View limitSheet(LimitSheetLayout layout, std::function<void()> onClose)
 // A two-way binding of an integer control to `member` of `form.settings`; stored values beyond an int read as
 // its nearest end, and are written only when the user chooses another value.
 template <typename Form>
-viewkit::Binding<int> settingBinding(const viewkit::State<Form>& form, qint64 GroupLimitSettings::*member) {
-    const auto box = form.binding();
+viewkit::Binding<int> settingBinding(const viewkit::Binding<Form>& box, qint64 GroupLimitSettings::*member) {
     return viewkit::Binding<int>(
         [box, member] {
             return int(
@@ -47,14 +46,23 @@ viewkit::Binding<int> settingBinding(const viewkit::State<Form>& form, qint64 Gr
 }
 
 template <typename Form>
-viewkit::Binding<bool> settingBinding(const viewkit::State<Form>& form, bool GroupLimitSettings::*member) {
-    const auto box = form.binding();
+viewkit::Binding<bool> settingBinding(const viewkit::Binding<Form>& box, bool GroupLimitSettings::*member) {
     return viewkit::Binding<bool>([box, member] { return box.get().settings.*member; },
                                   [box, member](bool value) {
                                       Form edited = box.get();
                                       edited.settings.*member = value;
                                       box.set(std::move(edited));
                                   });
+}
+
+template <typename Form>
+viewkit::Binding<int> settingBinding(const viewkit::State<Form>& form, qint64 GroupLimitSettings::*member) {
+    return settingBinding(form.binding(), member);
+}
+
+template <typename Form>
+viewkit::Binding<bool> settingBinding(const viewkit::State<Form>& form, bool GroupLimitSettings::*member) {
+    return settingBinding(form.binding(), member);
 }
 
 }  // namespace plumloft

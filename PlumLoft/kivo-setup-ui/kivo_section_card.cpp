@@ -1,5 +1,6 @@
 #include "PlumLoft/kivo-setup-ui/kivo_section_card.h"
 
+#include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "viewkit/shape.h"
 #include "viewkit/views.h"
@@ -14,8 +15,6 @@ struct SectionCardStyle {
     double spacing = 8;
     double padding = 12;
     double radius = 10;
-    double titleSize = 11;
-    double titleTracking = 1.2;
     double lockedOpacity = 0.4;
 };
 
@@ -27,13 +26,9 @@ const SectionCardStyle& sectionCardStyle() {
 }  // namespace
 
 View KivoSectionCard(const QString& title, View content) {
-    return KivoSectionBackground(VStack(HorizontalAlignment::leading(), sectionCardStyle().spacing,
-                                        {Text(title.toUpper())
-                                             .font(Font::system(sectionCardStyle().titleSize, Font::Weight::Semibold))
-                                             .tracking(sectionCardStyle().titleTracking)
-                                             .foregroundColor(DSColor::fgTertiary())
-                                             .accessibilityAddTraits(traits::header),
-                                         std::move(content)}));
+    return KivoSectionBackground(
+        VStack(HorizontalAlignment::leading(), sectionCardStyle().spacing,
+               {PLCaps(title, DSColor::fgTertiary()).accessibilityAddTraits(traits::header), std::move(content)}));
 }
 
 View KivoSectionBackground(View content) {

@@ -295,6 +295,8 @@ TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
         // Made at that frame of the run, while the animation is under way.
         int midwayFrame;
         std::function<void()> midway;
+        // A sheet comes or goes: the window behind it is dimmed or lit again, all of it, at the run's first frame.
+        bool dims = false;
     };
     const Run runs[] = {
         {"the first group removed", animated([this] { engine_->removeGroup(0); }), -1, {}},
@@ -306,10 +308,11 @@ TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
         {"the Quick Disable drawer opened",
          [&host] { host.tap(host.findId(QStringLiteral("quickDisable.tile")).frame().center()); },
          -1,
-         {}},
+         {},
+         true},
         {"its switch turned on, a row coming in below it", tapLockSwitch, -1, {}},
         {"its switch turned off and on again midway", tapLockSwitch, 5, tapLockSwitch},
-        {"the drawer closed", [&host] { host.pressKey(Key::Escape); }, -1, {}},
+        {"the drawer closed", [&host] { host.pressKey(Key::Escape); }, -1, {}, true},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
@@ -322,8 +325,8 @@ TEST_F(MainWindowDamageTest, EveryFrameOfAnAnimationRepaintsOnlyWhatItDraws) {
                 host.update();
             }
             settled = !host.animator()->hasRunningAnimations();
-            // No frame of an animation needs the whole window painted again.
-            checkPaints(QStringLiteral("frame %1").arg(frame), true);
+            // No frame of an animation needs the whole window painted again, but for the dimming a sheet brings.
+            checkPaints(QStringLiteral("frame %1").arg(frame), !(r.dims && frame == 0));
             if (HasFatalFailure()) {
                 return;
             }

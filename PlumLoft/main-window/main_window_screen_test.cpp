@@ -9,7 +9,9 @@
 #include "PlumLoft/main-window/redesign_root_view.h"
 #include "PlumLoft/main-window/sidebar_status.h"
 #include "PlumLoft/main-window/testing/main_window_fixture.h"
+#include "PlumLoft/model/group_limit_settings.h"
 #include "PlumLoft/model/group_list_document.h"
+#include "PlumLoft/model/websites_group_store.h"
 #include "PlumLoft/screentime/daily_goal_settings.h"
 #include "PlumLoft/ui-kit/browser_connection_banner.h"
 #include "PlumLoft/ui-kit/system_browser_card.h"
@@ -65,6 +67,7 @@ TEST_F(MainWindowScreenTest, FirstRunTurnsTypedSitesIntoAGroupAndOpensTheWebsite
     EXPECT_TRUE(sharedDefaults().boolForKey(QString::fromLatin1(kFirstRunCompletedKey)));
     host.advance(1);
     expectGolden(QStringLiteral("websites_home"));
+    expectGolden(QStringLiteral("websites_home_1x"), 1.0);
 }
 
 TEST_F(MainWindowScreenTest, FirstRunSaysWhenTypedTextIsNoWebsite) {
@@ -249,6 +252,37 @@ TEST_F(WorkingWindowTest, GroupRowsFollowTheirGroupsAcrossPageSwitches) {
         host.findLabel(QStringLiteral("Evenings")).tap();
         host.advance(0);
         EXPECT_EQ(rowShowsOff(), disabled) << "the row keeps its status on the group's own page";
+    }
+}
+
+// The group's row shows the limit a sheet open on the group is making before the sheet hands it over, and the
+// group's own once the draft is gone; another group's draft changes nothing.
+TEST_F(WorkingWindowTest, GroupRowsShowTheLimitAnOpenSheetIsMaking) {
+    auto& host = mountRoot();
+    const auto meta = [&host] { return host.findLabel(QStringLiteral("Evenings")).accessibilityValue(); };
+    const QString own = meta();
+    ASSERT_TRUE(own.endsWith(QStringLiteral(" left"))) << own.toStdString();
+    GroupLimitSettings fewer(news_);
+    fewer.dailyOpenGoalIndex = 2;  // 2 times
+    ASSERT_NE(fewer.dailyOpenLimit(), GroupLimitSettings(news_).dailyOpenLimit());
+    struct Case {
+        const char* name;
+        std::optional<GroupDrafts::Limit> draft;
+        QString meta;
+    };
+    const Case cases[] = {
+        {"a draft of the group", GroupDrafts::Limit{news_.id, fewer}, QStringLiteral("2 left")},
+        {"a draft of another group", GroupDrafts::Limit{QUuid::createUuid(), fewer}, own},
+        {"no draft", std::nullopt, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        websites_->drafts->limit.set(c.draft);
+        host.advance(0);
+        EXPECT_EQ(meta(), c.meta);
+        EXPECT_EQ(GroupLimitSettings(*WebsitesGroupStore(*engine_, news_.id).group()).dailyOpenLimit(),
+                  GroupLimitSettings(news_).dailyOpenLimit())
+            << "the group itself is not changed";
     }
 }
 
@@ -719,6 +753,11 @@ TEST_F(WorkingWindowTest, ANarrowWindowScrollsThePageSidewaysInsteadOfCuttingItO
             expectGolden(QStringLiteral("websites_home_narrow_scrolled"));
         }
     }
+    // The window a 1280x800 screen at twice the scale holds, as it opens there.
+    auto& small = mount([] { return viewkit::Make<RedesignRootView>(); }, QSizeF(640, 400));
+    small.advance(1);
+    EXPECT_TRUE(small.findId(QStringLiteral("narrowPage")));
+    expectGolden(QStringLiteral("websites_home_small_screen_2x"), 2.0);
 }
 
 TEST_F(WorkingWindowTest, CompanionRowOffersTheStoreUntilABrowserHoldsTheExtension) {

@@ -182,25 +182,30 @@ private:
 }  // namespace
 
 // The groups' row looks (none selected) for one time, counting setting and time zone. They are dropped when the
-// groups or today's opens change, so that a rebuild for anything else (a page switch) works out no status again.
-// It announces those changes, the only ones of the engine the rows show: the engine's others (the group selected a
-// turn after a page switch, an unlock) would build every row again for nothing.
+// groups, today's opens or the change an open sheet is making to a group change, so that a rebuild for anything else (a page
+// switch) works out no status again. It announces those changes, the only ones of the engine the rows show: the engine's others
+// (the group selected a turn after a page switch, an unlock) would build every row again for nothing.
 struct SidebarGroupLooks final : ObservableObject {
     const RizovOdurivState* engine = nullptr;
+    const GroupDrafts* drafts = nullptr;
     std::optional<Date> now;
     bool perItem = false;
     QByteArray zone;
     std::optional<std::vector<GroupRowLook>> looks;
     std::vector<Subscription> changes;
 
-    void follow(RizovOdurivState& followed) {
+    void follow(RizovOdurivState& followed, GroupDrafts* followedDrafts) {
         engine = &followed;
+        drafts = followedDrafts;
         looks.reset();
         changes.clear();
         const auto changed = [this](const auto&) {
             looks.reset();
             sendWillChange();
         };
+        if (followedDrafts) {
+            changes.push_back(followedDrafts->limit.sink(changed));
+        }
         changes.push_back(followed.rizovOdurivInstances.sink(changed));
         changes.push_back(followed.dailyOpensByWebRule.sink(changed));
         changes.push_back(followed.dailyOpensByAppBundleId.sink(changed));
@@ -258,13 +263,15 @@ View RedesignSidebar::rules(Date now) {
     }
     const bool perItem = *env.settings.countOpenSelectedOptionIndex == 0;
     const Calendar calendar = Calendar::current();
-    SidebarGroupLooks* cache = groupLooks(env.engine);
+    SidebarGroupLooks* cache = groupLooks(env.engine, env.drafts.get());
     const QByteArray zone = calendar.timeZone().id();
     if (!cache->looks || cache->now != now || cache->perItem != perItem || cache->zone != zone) {
         std::vector<GroupRowLook> looks;
         looks.reserve(groups.size());
         for (const RizovOdurivInstance& group : groups) {
-            looks.push_back(groupRowLook(group, sidebarGroupStatus(group, env.engine, perItem, now, calendar), false));
+            // As the group will be once an open sheet hands its change over.
+            const RizovOdurivInstance shown = env.drafts ? env.drafts->applied(group) : group;
+            looks.push_back(groupRowLook(shown, sidebarGroupStatus(shown, env.engine, perItem, now, calendar), false));
         }
         cache->looks = std::move(looks);
         cache->now = now;
@@ -280,13 +287,13 @@ View RedesignSidebar::rules(Date now) {
     return VStack(HorizontalAlignment::leading(), 2, std::move(rows));
 }
 
-SidebarGroupLooks* RedesignSidebar::groupLooks(RizovOdurivState& engine) {
+SidebarGroupLooks* RedesignSidebar::groupLooks(RizovOdurivState& engine, GroupDrafts* drafts) {
     std::shared_ptr<SidebarGroupLooks>& cache = *groupLooks_;
     if (!cache) {
         cache = std::make_shared<SidebarGroupLooks>();
     }
-    if (cache->engine != &engine) {
-        cache->follow(engine);
+    if (cache->engine != &engine || cache->drafts != drafts) {
+        cache->follow(engine, drafts);
     }
     return cache.get();
 }
@@ -339,7 +346,7 @@ View RedesignSidebar::body() {
     const bool showsRules = route.kind == RedesignRoute::Kind::websites || route.kind == RedesignRoute::Kind::group;
     const bool showsKivos = route.kind == RedesignRoute::Kind::kivo || route.kind == RedesignRoute::Kind::kivoSettings;
     WebsitesEnvironment& env = *environment_;
-    ObservableObject* first = showsRules ? static_cast<ObservableObject*>(groupLooks(env.engine)) : &env.engine;
+    ObservableObject* first = showsRules ? static_cast<ObservableObject*>(groupLooks(env.engine, env.drafts.get())) : &env.engine;
     ObservableObject* third = showsKivos ? shell.kivoChanges.get() : static_cast<ObservableObject*>(&env.gate);
     const View list =
         ScrollView(Observing(first, &env.settings, third,

@@ -12,6 +12,7 @@ namespace plumloft {
 class ShellEnvironment;
 class RizovOdurivState;
 class ShellRootModel;
+class GroupDrafts;
 struct SidebarGroupLooks;
 class WebsitesEnvironment;
 
@@ -32,8 +33,8 @@ public:
 
 private:
     viewkit::View rules(Date now);
-    // The groups' row looks, following `engine`.
-    SidebarGroupLooks* groupLooks(RizovOdurivState& engine);
+    // The groups' row looks, following `engine` and the change an open sheet is making (`drafts`, may be null).
+    SidebarGroupLooks* groupLooks(RizovOdurivState& engine, GroupDrafts* drafts);
     viewkit::View kivos(Date now);
     std::vector<viewkit::MenuItem> moreItems();
 

@@ -50,10 +50,11 @@ protected:
         presenter_.host->update();
         return *presenter_.host;
     }
-    void expectGolden(const QString& name) {
+    // At 2x unless `scale` says otherwise.
+    void expectGolden(const QString& name, double scale = 2.0) {
         const QString path =
             testing::sourceDir() + QStringLiteral("/PlumLoft/settings-window/testdata/") + name + QStringLiteral(".png");
-        const auto result = viewkit::testing::compareWithGolden(content().snapshot(), path);
+        const auto result = viewkit::testing::compareWithGolden(content().snapshot(scale), path);
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
 
@@ -141,6 +142,7 @@ TEST_F(MenuBarPopoverTest, TodayRowsUnlocksAndTheDisableBannerCountDownEverySeco
     EXPECT_TRUE(host.findText(QStringLiteral("Off")));
     EXPECT_FALSE(host.findLabel(QStringLiteral("Disable blocking…"))) << "blocking is already disabled";
     expectGolden(QStringLiteral("popover_today"));
+    expectGolden(QStringLiteral("popover_today_1x"), 1.0);
 
     host.advance(3);
     EXPECT_FALSE(host.findText(QStringLiteral("news.example unlocked"))) << "the unlock ended";

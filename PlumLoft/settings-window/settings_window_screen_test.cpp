@@ -80,6 +80,7 @@ TEST_F(SettingsWindowScreenTest, EscapeOnTheGateClosesTheWindowWithOneLogLine) {
 TEST_F(SettingsWindowScreenTest, GeneralPageAppliesEachSwitchAtOnce) {
     HeadlessHost& host = open(SystemSettingsSection::general);
     expectGolden(QStringLiteral("settings_general"));
+    expectGolden(QStringLiteral("settings_general_1x"), 1.0);
 
     struct Case {
         QString label;

@@ -126,6 +126,7 @@ MainWindowServices::MainWindowServices(AppServices& services, ApplicationShell& 
         editor.engine = &services_.engine();
         editor.settings = &services_.settings();
         editor.gate = gate_.get();
+        editor.drafts = websites_->drafts;
         editor.lockScreen = [websites = websites_] { return websitesLockScreen(*websites); };
         editor.presentApplicationPicker = [](std::function<void(std::optional<BlockedAppInfo>)> completion) {
             presentApplicationPicker(std::move(completion));

@@ -75,8 +75,10 @@ View PLPage(double width, Views content) {
 }
 
 View PLPageTitle(const QString& title, View trailing) {
-    return HStack(VerticalAlignment::center(), std::nullopt,
-                  {Text(title).font(DSFont::medium26()).foregroundStyle(DSColor::fgPrimary()), Spacer(), std::move(trailing)});
+    return HStack(
+        VerticalAlignment::center(), std::nullopt,
+        {Text(title).font(DSFont::medium26()).foregroundStyle(DSColor::fgPrimary()).accessibilityAddTraits(traits::header),
+         Spacer(), std::move(trailing)});
 }
 
 View PLTopBar(const QString& backTitle, std::function<void()> onBack, View center, View trailing) {

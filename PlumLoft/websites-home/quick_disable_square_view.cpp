@@ -7,6 +7,7 @@
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/page_components.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
+#include "PlumLoft/ui-kit/square_chrome.h"
 #include "PlumLoft/ui-kit/websites_pickers.h"
 #include "PlumLoft/websites-home/quick_disable.h"
 #include "PlumLoft/websites-home/quick_disable_drawer_state.h"
@@ -43,16 +44,16 @@ View QuickDisableSquare::body() {
             View chrome;
             switch (model->face(now)) {
             case QuickDisableSquareModel::Face::running:
-                chrome = squareChrome(DSColor::bgAccentInverse(), QStringLiteral("Blocking disabled"), DSColor::fgPrimary(),
-                                      model->status(now), DSColor::fgAccent(),
-                                      squarePill(model->remainingText(), DSColor::fgPrimary()));
+                chrome = SquareChrome({DSColor::bgAccentInverse(), QStringLiteral("Blocking disabled"), DSColor::fgPrimary(),
+                                       model->status(now), DSColor::fgAccent(),
+                                       SquarePill(model->remainingText(), DSColor::fgPrimary())});
                 return Button(chrome, [model] { model->cancelDisable(); })
                     .buttonStyle(buttonstyles::plain())
                     .cursor(CursorShape::PointingHand)
                     .accessibilityHint(QStringLiteral("Turns blocking back on"));
             case QuickDisableSquareModel::Face::waiting: {
-                chrome = squareChrome(DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
-                                      model->status(now), DSColor::fgSecondary(), shieldIcon());
+                chrome = SquareChrome({DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
+                                       model->status(now), DSColor::fgSecondary(), shieldIcon()});
                 const double shake = 6 * std::sin(6 * std::numbers::pi * *model->refusedTaps);
                 return Button(chrome, [model] { model->refuseTap(); })
                     .buttonStyle(buttonstyles::plain())
@@ -64,8 +65,8 @@ View QuickDisableSquare::body() {
             case QuickDisableSquareModel::Face::ready:
                 break;
             }
-            chrome = squareChrome(DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
-                                  model->durationLabel(), DSColor::fgSecondary(), shieldIcon());
+            chrome = SquareChrome({DSColor::bgSecondary(), QStringLiteral("Disable blocking"), DSColor::fgPrimary(),
+                                   model->durationLabel(), DSColor::fgSecondary(), shieldIcon()});
             return Button(chrome, [model] { model->requestDrawer(); })
                 .buttonStyle(buttonstyles::plain())
                 .cursor(CursorShape::PointingHand)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "PlumLoft/ui-kit/group_drafts.h"
 #include "platform/foundation/published.h"
 #include "viewkit/binding.h"
 
@@ -32,6 +33,8 @@ public:
     std::shared_ptr<const HostWindowState> window;
     // Opens the settings window at its lock options; empty: the lock sheet's "Customize lock" does nothing.
     std::function<void()> openLockCustomization;
+    // The change an open sheet of the group editor is still making, which the sidebar shows before it is made.
+    std::shared_ptr<GroupDrafts> drafts = std::make_shared<GroupDrafts>();
 };
 
 // A two-way binding of a published property that outlives nothing it reads: the owner keeps the property alive.

@@ -6,6 +6,7 @@
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/flow_layout.h"
+#include "PlumLoft/ui-kit/page_components.h"
 #include "PlumLoft/ui-kit/site_icon_views.h"
 #include "PlumLoft/websites-home/websites_kit.h"
 #include "PlumLoftMacCore/group_rule_facts.h"
@@ -49,12 +50,6 @@ View smallText(const QString& text, const Color& color) {
     return Text(text).font(designFont(13, Font::Weight::Regular)).foregroundColor(color).lineLimit(1);
 }
 
-View domainChip(const QString& domain) {
-    return smallText(domain, DSColor::fgPrimary())
-        .padding(EdgeInsets{3, 8, 3, 8})
-        .background(View(RoundedRectangle(6)).foregroundColor(DSColor::bgTertiary()));
-}
-
 View overflowChip(size_t hidden) {
     return smallText(QStringLiteral("+%1").arg(hidden), DSColor::fgSecondary())
         .padding(EdgeInsets{3, 8, 3, 8})
@@ -84,7 +79,7 @@ View WebsitesSelectionLine(const RizovOdurivInstance& g, int maxChips) {
     } else {
         const std::vector<QString> patterns = g.listModePatterns();
         for (int i = 0; i < std::min<int>(maxChips, static_cast<int>(patterns.size())); ++i) {
-            items.push_back(domainChip(patterns[static_cast<size_t>(i)]).id(i));
+            items.push_back(PLDomainChip(patterns[static_cast<size_t>(i)]).id(i));
         }
         if (static_cast<int>(patterns.size()) > maxChips) {
             items.push_back(overflowChip(patterns.size() - static_cast<size_t>(maxChips)));
@@ -156,11 +151,9 @@ View WebsitesGroupCard(const RizovOdurivInstance& g, bool countOpensPerSite, int
                              .padding(edges::leading, contentIndent)
                              .accessibilityElement(AccessibilityChildBehavior::Combine));
     }
-    const View card = VStack(HorizontalAlignment::leading(), 10, std::move(column))
-                          .padding(16)
-                          .frame({.maxWidth = kInfinity, .alignment = Alignment::leading()})
-                          .background(View(RoundedRectangle(16)).foregroundColor(DSColor::bgSecondary()))
-                          .contentShape(RoundedRectangle(16));
+    // The kit's card, the whole of it the button's hit area.
+    const View card =
+        PLCard(16, {VStack(HorizontalAlignment::leading(), 10, std::move(column))}).contentShape(RoundedRectangle(16));
     return Button(card, std::move(action))
         .buttonStyle(buttonstyles::plain())
         .cursor(CursorShape::PointingHand)

@@ -6,6 +6,7 @@
 #include "PlumLoft/settings-lock/password_gate_manager.h"
 #include "PlumLoft/settings-lock/settings_lock_screen.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
+#include "PlumLoft/ui-kit/page_components.h"
 #include "PlumLoft/ui-kit/pill_buttons.h"
 #include "PlumLoft/websites-home/add_websites_choice_sheet.h"
 #include "PlumLoft/websites-home/close_group_sheet_view.h"
@@ -72,7 +73,7 @@ public:
             const View add = model->showsAddButton() ? PLAddButton(QStringLiteral("Add websites"), PLPillKind::secondaryAccent,
                                                                    [model] { model->addWebsitesTapped(); })
                                                      : EmptyView();
-            Views page{pageTitle(QStringLiteral("Websites"), add)};
+            Views page{PLPageTitle(QStringLiteral("Websites"), add)};
             if (locked) {
                 page.push_back(websitesLockScreen(env));
             } else {

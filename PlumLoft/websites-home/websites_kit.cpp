@@ -13,25 +13,6 @@ using namespace viewkit;
 
 namespace {
 
-struct PillColors {
-    Color fill;
-    Color text;
-};
-
-PillColors colorsOf(PillKind kind) {
-    switch (kind) {
-    case PillKind::primary:
-        return {DSColor::bgAccent(), DSColor::fgPrimary()};
-    case PillKind::secondary:
-        return {DSColor::bgSecondary(), DSColor::fgPrimary()};
-    case PillKind::secondaryAccent:
-        return {DSColor::bgSecondary(), DSColor::fgAccent()};
-    case PillKind::destructive:
-        break;
-    }
-    return {DSColor::bgNegative(), DSColor::fgPrimary()};
-}
-
 std::shared_ptr<ObservableObject> unowned(ObservableObject* object) {
     return std::shared_ptr<ObservableObject>(std::shared_ptr<void>(), object);
 }
@@ -59,23 +40,24 @@ View Observing(ObservableObject* first, ObservableObject* second, ObservableObje
 }
 
 View pillButton(const QString& title, PillKind kind, double height, std::function<void()> action, bool fullWidth) {
-    const PillColors colors = colorsOf(kind);
-    View text = Text(title).font(DSFont::semibold16()).foregroundColor(colors.text).lineLimit(1);
-    View label = (fullWidth ? text.frame({.maxWidth = kInfinity}) : text.fixedSize().padding(edges::horizontal, 20))
-                     .frame({.height = height})
-                     .background(View(Capsule()).foregroundColor(colors.fill))
-                     .contentShape(Capsule());
-    return Button(label, std::move(action)).buttonStyle(buttonstyles::plain()).cursor(CursorShape::PointingHand);
-}
-
-View pageTitle(const QString& title, View trailing) {
-    return HStack(VerticalAlignment::center(), 12,
-                  {Text(title)
-                       .font(DSFont::semibold24())
-                       .foregroundColor(DSColor::fgPrimary())
-                       .accessibilityAddTraits(traits::header),
-                   Spacer(), std::move(trailing)})
-        .padding(edges::bottom, 8);
+    // The kit's pill, so that its font, insets and pressed look are those of every other pill.
+    std::shared_ptr<const ButtonStyle> style;
+    switch (kind) {
+    case PillKind::primary:
+        style = PLPillButtonStyle(PLPillKind::primary, height);
+        break;
+    case PillKind::secondary:
+        style = PLPillButtonStyle(PLPillKind::secondary, height);
+        break;
+    case PillKind::secondaryAccent:
+        style = PLPillButtonStyle(PLPillKind::secondaryAccent, height);
+        break;
+    case PillKind::destructive:
+        style = PLPillButtonStyle(DSColor::fgPrimary(), DSColor::bgNegative(), height);
+        break;
+    }
+    const View label = fullWidth ? fullWidthButtonLabel(title) : Text(title).lineLimit(1).fixedSize();
+    return Button(label, std::move(action)).buttonStyle(style).cursor(CursorShape::PointingHand);
 }
 
 View sheetHeader(const QString& title, std::function<void()> onClose) {
@@ -99,30 +81,6 @@ View designIcon(const QString& assetName, double size, const Color& tint) {
         .scaledToFit()
         .frame(size, size)
         .foregroundColor(tint);
-}
-
-View squareChrome(const Color& background, const QString& title, const Color& titleColor, const QString& status,
-                  const Color& statusColor, View top) {
-    return VStack(
-               HorizontalAlignment::center(), 12,
-               {top.frame({.height = 28}),
-                VStack(
-                    HorizontalAlignment::center(), 4,
-                    {Text(title).font(DSFont::medium16()).foregroundColor(titleColor),
-                     Text(status).font(DSFont::regular14()).foregroundColor(statusColor).lineLimit(1).minimumScaleFactor(0.8)})})
-        .frame({.maxWidth = kInfinity})
-        .padding(EdgeInsets{18, 16, 18, 16})
-        .background(View(RoundedRectangle(16)).foregroundColor(background))
-        .contentShape(RoundedRectangle(16));
-}
-
-View squarePill(const QString& text, const Color& foreground) {
-    return Text(text)
-        .font(DSFont::regular14())
-        .foregroundColor(foreground)
-        .padding(edges::horizontal, 12)
-        .frame({.height = 24})
-        .background(View(Capsule()).foregroundColor(DSColor::bgAccent()));
 }
 
 }  // namespace plumloft

@@ -18,16 +18,9 @@ enum class PillKind { primary, secondary, secondaryAccent, destructive };
 
 viewkit::View pillButton(const QString& title, PillKind kind, double height, std::function<void()> action,
                          bool fullWidth = false);
-// The page title row: the title in the page font and, at its end, `trailing`.
-viewkit::View pageTitle(const QString& title, viewkit::View trailing);
 // A sheet's header: the title (may be empty) and the round close button, which Escape also presses.
 viewkit::View sheetHeader(const QString& title, std::function<void()> onClose);
 // A design icon from the asset catalog, tinted, fitted into `size`.
 viewkit::View designIcon(const QString& assetName, double size, const viewkit::Color& tint);
-
-// A tile of the Websites page: an icon or pill over a title and a status line.
-viewkit::View squareChrome(const viewkit::Color& background, const QString& title, const viewkit::Color& titleColor,
-                           const QString& status, const viewkit::Color& statusColor, viewkit::View top);
-viewkit::View squarePill(const QString& text, const viewkit::Color& foreground);
 
 }  // namespace plumloft

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "viewkit/qt/x11_window_hints.h"
 
@@ -38,6 +39,51 @@ QRect popoverBodyRect(const QRect& anchor, Edge edge, QSize size, const QRect& s
         body.moveTop(std::clamp(body.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - body.height())));
     }
     return body;
+}
+
+PopoverPlacement placePopover(const QRect& anchor, Edge edge, QSize size, const QRect& available, const PopoverChrome& chrome,
+                              double scale) {
+    PopoverPlacement placed;
+    const int a = int(chrome.arrowLength);
+    // The arrow stands in the gap between the anchor and the body, so the body is kept on screen with it.
+    placed.body = popoverBodyRect(anchor, edge, size, available, 1 + a);
+    placed.edge = edge;
+    if (edge == Edge::Bottom && placed.body.bottom() < anchor.top()) {
+        placed.edge = Edge::Top;
+    } else if (edge == Edge::Top && placed.body.top() > anchor.bottom()) {
+        placed.edge = Edge::Bottom;
+    }
+    // The anchor's exact middle, on the device pixel it falls in: an icon a pixel wide at 2x is half a point.
+    const double s = scale > 0 ? scale : 1.0;
+    const auto onPixel = [s](double v) { return std::floor(v * s) / s; };
+    const QRectF anchorF(anchor);
+    const QRectF body(placed.body);
+    const bool vertical = placed.edge == Edge::Bottom || placed.edge == Edge::Top;
+    const double centre = onPixel(vertical ? anchorF.center().x() : anchorF.center().y());
+    const double lo = vertical ? body.left() : body.top();
+    const double hi = vertical ? body.right() : body.bottom();
+    const double half = chrome.arrowHalfWidth;
+    const double inset = chrome.radius + half;
+    // Beside a rounded corner the arrow keeps clear of it; an anchor nearer the body's end than that squares the
+    // corner, so the arrow still points at it.
+    const double along = std::clamp(centre, lo + half, std::max(lo + half, hi - half));
+    placed.squareStart = along < lo + inset;
+    placed.squareEnd = along > hi - inset;
+    switch (placed.edge) {
+    case Edge::Bottom:
+        placed.tip = QPointF(along, body.top() - a);
+        break;
+    case Edge::Top:
+        placed.tip = QPointF(along, body.bottom() + a);
+        break;
+    case Edge::Trailing:
+        placed.tip = QPointF(body.left() - a, along);
+        break;
+    case Edge::Leading:
+        placed.tip = QPointF(body.right() + a, along);
+        break;
+    }
+    return placed;
 }
 
 PopoverFrame::PopoverFrame(QWidget* parent, PopoverChrome chrome)
@@ -86,54 +132,17 @@ void PopoverFrame::present(const QRect& anchor, Edge arrowEdge, QSize contentSiz
         screen = QGuiApplication::primaryScreen();
     }
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    QRect body = popoverBodyRect(anchor, arrowEdge, contentSize, available, 1);
-    // Opening on the other side turns the arrow round.
-    edge_ = arrowEdge;
-    if (arrowEdge == Edge::Bottom && body.bottom() < anchor.top()) {
-        edge_ = Edge::Top;
-    } else if (arrowEdge == Edge::Top && body.top() > anchor.bottom()) {
-        edge_ = Edge::Bottom;
-    }
-    // Room for the arrow between the anchor and the body.
-    const int a = int(chrome_.arrowLength);
-    switch (edge_) {
-    case Edge::Bottom:
-        body.translate(0, a);
-        break;
-    case Edge::Top:
-        body.translate(0, -a);
-        break;
-    case Edge::Trailing:
-        body.translate(a, 0);
-        break;
-    case Edge::Leading:
-        body.translate(-a, 0);
-        break;
-    }
+    const PopoverPlacement placed =
+        placePopover(anchor, arrowEdge, contentSize, available, chrome_, screen ? screen->devicePixelRatio() : 1.0);
+    edge_ = placed.edge;
+    squareStart_ = placed.squareStart;
+    squareEnd_ = placed.squareEnd;
     const QMargins m = margins();
-    setGeometry(body.marginsAdded(m));
+    setGeometry(placed.body.marginsAdded(m));
     if (content_) {
         content_->setGeometry(QRect(QPoint(m.left(), m.top()), contentSize));
     }
-    // The tip points at the anchor's centre, kept on the body's straight edge.
-    const QPointF c = QPointF(anchor.center()) - QPointF(geometry().topLeft());
-    const QRectF b(QPointF(m.left(), m.top()), QSizeF(contentSize));
-    const double inset = chrome_.radius + chrome_.arrowHalfWidth;
-    auto along = [&](double v, double lo, double hi) { return std::clamp(v, lo + inset, std::max(lo + inset, hi - inset)); };
-    switch (edge_) {
-    case Edge::Bottom:
-        tip_ = QPointF(along(c.x(), b.left(), b.right()), b.top() - a);
-        break;
-    case Edge::Top:
-        tip_ = QPointF(along(c.x(), b.left(), b.right()), b.bottom() + a);
-        break;
-    case Edge::Trailing:
-        tip_ = QPointF(b.left() - a, along(c.y(), b.top(), b.bottom()));
-        break;
-    case Edge::Leading:
-        tip_ = QPointF(b.right() + a, along(c.y(), b.top(), b.bottom()));
-        break;
-    }
+    tip_ = placed.tip - QPointF(geometry().topLeft());
     // Without a compositor the shadow margin would show black: cut the window to the popover's outline.
     if (!windowsCanBeTranslucent()) {
         setMask(QRegion(outline().toFillPolygon().toPolygon()));
@@ -149,8 +158,43 @@ void PopoverFrame::present(const QRect& anchor, Edge arrowEdge, QSize contentSiz
 QPainterPath PopoverFrame::outline() const {
     const QMargins m = margins();
     const QRectF body = QRectF(rect()).adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    // Corners clockwise from the top left; the two beside the arrow's edge may be square.
+    const double r = chrome_.radius;
+    double radii[4] = {r, r, r, r};
+    // The corners at the arrow edge's start and end.
+    int start = 0;
+    int end = 1;
+    switch (edge_) {
+    case Edge::Bottom:
+        start = 0, end = 1;
+        break;
+    case Edge::Top:
+        start = 3, end = 2;
+        break;
+    case Edge::Trailing:
+        start = 0, end = 3;
+        break;
+    case Edge::Leading:
+        start = 1, end = 2;
+        break;
+    }
+    if (squareStart_) {
+        radii[start] = 0;
+    }
+    if (squareEnd_) {
+        radii[end] = 0;
+    }
     QPainterPath path;
-    path.addRoundedRect(body, chrome_.radius, chrome_.radius);
+    path.moveTo(body.left() + radii[0], body.top());
+    path.lineTo(body.right() - radii[1], body.top());
+    path.arcTo(QRectF(body.right() - 2 * radii[1], body.top(), 2 * radii[1], 2 * radii[1]), 90, -90);
+    path.lineTo(body.right(), body.bottom() - radii[2]);
+    path.arcTo(QRectF(body.right() - 2 * radii[2], body.bottom() - 2 * radii[2], 2 * radii[2], 2 * radii[2]), 0, -90);
+    path.lineTo(body.left() + radii[3], body.bottom());
+    path.arcTo(QRectF(body.left(), body.bottom() - 2 * radii[3], 2 * radii[3], 2 * radii[3]), 270, -90);
+    path.lineTo(body.left(), body.top() + radii[0]);
+    path.arcTo(QRectF(body.left(), body.top(), 2 * radii[0], 2 * radii[0]), 180, -90);
+    path.closeSubpath();
     const double w = chrome_.arrowHalfWidth;
     QPolygonF arrow;
     switch (edge_) {

@@ -55,10 +55,33 @@ private:
     Edge edge_ = Edge::Bottom;
     ColorScheme scheme_ = ColorScheme::Light;
     QPointF tip_;
+    bool squareStart_ = false;
+    bool squareEnd_ = false;
 };
 
 // The body rectangle of a popover of `size` hanging off the `edge` edge of `anchor`, inside `screen` where it
 // fits.
 QRect popoverBodyRect(const QRect& anchor, Edge edge, QSize size, const QRect& screen, int gap);
+
+// Where a popover goes, in global device-independent pixels.
+struct PopoverPlacement {
+    // The body, inside the screen's free area where it fits, with room for the arrow between it and the anchor.
+    QRect body;
+    // The anchor's edge the popover hangs off, turned round when only the other side had room.
+    Edge edge = Edge::Bottom;
+    // The arrow's tip: at the anchor's middle, on a device pixel, as far along the body's edge as the body reaches.
+    QPointF tip;
+    // The body's corners beside the arrow that are drawn square, so that the arrow can stand at the very end of its
+    // edge (an icon in the screen's corner): the one at the edge's start (left or top) and at its end.
+    bool squareStart = false;
+    bool squareEnd = false;
+
+    bool operator==(const PopoverPlacement&) const = default;
+};
+
+// Places a popover of `size` hanging off the `edge` edge of `anchor` on a screen whose free area is `available`,
+// drawn at `scale` device pixels per point.
+PopoverPlacement placePopover(const QRect& anchor, Edge edge, QSize size, const QRect& available, const PopoverChrome& chrome,
+                              double scale);
 
 }  // namespace plumloft::viewkit::qt

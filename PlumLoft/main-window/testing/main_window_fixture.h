@@ -66,9 +66,10 @@ protected:
         return mount([] { return viewkit::Make<RedesignRootView>(); });
     }
 
-    void expectGolden(const QString& name) {
+    // At 2x unless `scale` says otherwise.
+    void expectGolden(const QString& name, double scale = 2.0) {
         const QString path = sourceDir() + QStringLiteral("/PlumLoft/main-window/testdata/") + name + QStringLiteral(".png");
-        const auto result = viewkit::testing::compareWithGolden(host_->snapshot(), path);
+        const auto result = viewkit::testing::compareWithGolden(host_->snapshot(scale), path);
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
 

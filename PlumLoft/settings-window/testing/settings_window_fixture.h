@@ -109,9 +109,10 @@ protected:
         window_->host->update();
         return *window_->host;
     }
-    void expectGolden(const QString& name) {
+    // At 2x unless `scale` says otherwise.
+    void expectGolden(const QString& name, double scale = 2.0) {
         const QString path = sourceDir() + QStringLiteral("/PlumLoft/settings-window/testdata/") + name + QStringLiteral(".png");
-        const auto result = viewkit::testing::compareWithGolden(window().snapshot(), path);
+        const auto result = viewkit::testing::compareWithGolden(window().snapshot(scale), path);
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
     // The switch of a toggle row (the row's title text carries the same label).
