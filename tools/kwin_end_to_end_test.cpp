@@ -25,6 +25,7 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
+#include "platform/hotkey/global_hotkey_portal.h"
 #include "platform/input-state/input_state_wayland.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/workspace/kwin_script_bridge.h"
@@ -198,6 +199,49 @@ TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     EXPECT_FALSE(workspace.frontmostApplication());
     EXPECT_FALSE(workspace.hide(*native));
     QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-under-test"));
+}
+
+// KWin with its global shortcuts and the desktop portal with KDE's backend, as a Plasma session runs them.
+class KWinShortcutsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::setMain(&loop_);
+        QString error;
+        desktop_.setGlobalShortcuts(true);
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(desktop_.startPortal(&error)) << error.toStdString();
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::fprintf(stderr, "--- KWin log ---\n%s\n--- portal log ---\n%s\n", desktop_.log().right(4000).constData(),
+                         desktop_.portalLog().right(4000).constData());
+        }
+        desktop_.stop();
+        RunLoop::setMain(nullptr);
+    }
+
+    QtRunLoop loop_;
+    testing::TemporaryHome home_;
+    KWinDesktop desktop_;
+};
+
+// The show-window key through the real GlobalShortcuts portal: the portal and KDE's backend open the program's
+// session and answer its binding, and the program takes the answer. (Plasma 5.27's backend binds no key for it and
+// sends the user to System Settings; which key the program shows then is for the screen's own tests.)
+TEST_F(KWinShortcutsTest, ThePortalOpensASessionAndAnswersTheShowWindowBinding) {
+    GlobalHotKeyPortal portal([&] { return desktop_.connect(QStringLiteral("plumloft-hotkey")); });
+    ASSERT_EQ(portal.registerHotKey({1, hotkey_modifier::kOption | hotkey_modifier::kShift}), HotKeyStatus::ok);
+    ASSERT_TRUE(waitFor([&] { return portal.registeredHotKey() || !portal.isAvailable(); }, KWinDesktop::kDeadlineMs))
+        << "the portal never answered";
+    EXPECT_TRUE(portal.isAvailable());
+    EXPECT_EQ(portal.binding(), HotKeyBinding::chosenByDesktop);
+    // Letting the shortcut go closes the session; asking again opens another, and is answered again.
+    portal.unregisterHotKey();
+    EXPECT_FALSE(portal.registeredHotKey());
+    ASSERT_EQ(portal.registerHotKey({1, hotkey_modifier::kOption | hotkey_modifier::kShift}), HotKeyStatus::ok);
+    EXPECT_TRUE(waitFor([&] { return portal.registeredHotKey().has_value(); }, KWinDesktop::kDeadlineMs));
+    EXPECT_TRUE(desktop_.portalLog().contains("BindShortcuts")) << "the binding did not reach KDE's backend";
+    QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-hotkey"));
 }
 
 // The real application in a KWin session, as its user's desktop would start it.
