@@ -226,21 +226,29 @@ protected:
 };
 
 // The show-window key through the real GlobalShortcuts portal: the portal and KDE's backend open the program's
-// session and answer its binding, and the program takes the answer. (Plasma 5.27's backend binds no key for it and
-// sends the user to System Settings; which key the program shows then is for the screen's own tests.)
-TEST_F(KWinShortcutsTest, ThePortalOpensASessionAndAnswersTheShowWindowBinding) {
+// session and answer its binding. Plasma 5.27's backend binds no key to it (and opens System Settings), so no key
+// may be shown as set: the user binds the command, as on a desktop without the portal.
+TEST_F(KWinShortcutsTest, ThePortalAnswersTheShowWindowBindingAndNoKeyIsShownThatItDidNotBind) {
     GlobalHotKeyPortal portal([&] { return desktop_.connect(QStringLiteral("plumloft-hotkey")); });
-    ASSERT_EQ(portal.registerHotKey({1, hotkey_modifier::kOption | hotkey_modifier::kShift}), HotKeyStatus::ok);
-    ASSERT_TRUE(waitFor([&] { return portal.registeredHotKey() || !portal.isAvailable(); }, KWinDesktop::kDeadlineMs))
-        << "the portal never answered";
-    EXPECT_TRUE(portal.isAvailable());
-    EXPECT_EQ(portal.binding(), HotKeyBinding::chosenByDesktop);
-    // Letting the shortcut go closes the session; asking again opens another, and is answered again.
-    portal.unregisterHotKey();
-    EXPECT_FALSE(portal.registeredHotKey());
-    ASSERT_EQ(portal.registerHotKey({1, hotkey_modifier::kOption | hotkey_modifier::kShift}), HotKeyStatus::ok);
-    EXPECT_TRUE(waitFor([&] { return portal.registeredHotKey().has_value(); }, KWinDesktop::kDeadlineMs));
-    EXPECT_TRUE(desktop_.portalLog().contains("BindShortcuts")) << "the binding did not reach KDE's backend";
+    int changes = 0;
+    const Subscription changed = portal.bindingChanged.connect([&] { ++changes; });
+    for (int round = 0; round < 2; ++round) {
+        // The second round: letting the shortcut go closes the session, and asking again opens another.
+        if (round == 1) {
+            portal.unregisterHotKey();
+            EXPECT_FALSE(portal.registeredHotKey());
+        }
+        const int before = changes;
+        ASSERT_EQ(portal.registerHotKey({1, hotkey_modifier::kOption | hotkey_modifier::kShift}), HotKeyStatus::ok);
+        ASSERT_TRUE(waitFor([&] { return changes > before; }, KWinDesktop::kDeadlineMs))
+            << "the portal never answered (round " << round << ")\n"
+            << desktop_.portalLog().right(2000).constData();
+        ASSERT_TRUE(portal.isAvailable()) << round;
+        EXPECT_EQ(portal.desktopTrigger(), QString()) << round;
+        EXPECT_EQ(portal.binding(), HotKeyBinding::boundByUser) << round;
+        EXPECT_FALSE(portal.registeredHotKey()) << round;
+    }
+    EXPECT_EQ(desktop_.portalLog().count("BindShortcuts called"), 2) << "each binding reached KDE's backend";
     QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-hotkey"));
 }
 
