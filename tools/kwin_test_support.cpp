@@ -230,7 +230,13 @@ void KWinDesktop::stop() {
 }
 
 bool KWinDesktop::startPortal(QString* error) {
-    const QString backend = QStringLiteral("/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde");
+    // Debian installs KDE's backend below the architecture's library folder.
+    QString backend = QStringLiteral("/usr/libexec/xdg-desktop-portal-kde");
+    for (const QString& arch : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs)) {
+        if (QFileInfo(QStringLiteral("/usr/lib/%1/libexec/xdg-desktop-portal-kde").arg(arch)).isExecutable()) {
+            backend = QStringLiteral("/usr/lib/%1/libexec/xdg-desktop-portal-kde").arg(arch);
+        }
+    }
     const QString frontend = QStringLiteral("/usr/libexec/xdg-desktop-portal");
     const QString permissions = QStringLiteral("/usr/libexec/xdg-permission-store");
     for (const QString& program : {backend, frontend, permissions}) {
