@@ -336,6 +336,26 @@ TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) 
     QDBusConnection::disconnectFromBus(QStringLiteral("after-quit"));
 }
 
+// The real application on Plasma with its shortcuts portal: it asks for its key there, says that the desktop bound
+// none, and the command the user binds instead opens its window.
+TEST_F(KWinShortcutsTest, TheApplicationAsksThePortalForItsKeyAndItsCommandOpensTheWindow) {
+    testing::seedReturningUser(sharedDefaults());
+    KWinApplication app;
+    ASSERT_TRUE(app.start(desktop_, home_)) << app.output.right(4000).toStdString();
+    EXPECT_TRUE(app.logged("Show-window hotkey: the desktop's shortcuts portal opened a session"))
+        << app.log().right(3000).toStdString();
+    EXPECT_TRUE(app.logged("Show-window hotkey: the desktop bound no key")) << app.log().right(3000).toStdString();
+    EXPECT_TRUE(desktop_.portalLog().contains("ALT+SHIFT+s")) << "the default key was not asked for";
+
+    QProcess command;
+    command.setProcessEnvironment(app.process.processEnvironment());
+    command.start(app.process.program(), {QStringLiteral("--show-window")});
+    ASSERT_TRUE(command.waitForFinished(KWinDesktop::kDeadlineMs));
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().constData();
+    EXPECT_TRUE(app.logged("Opening settings window")) << app.log().right(3000).toStdString();
+    EXPECT_TRUE(app.end()) << app.output.right(4000).toStdString();
+}
+
 // How much of `image` is `colour`, from a sample of its pixels.
 double share(const QImage& image, QRgb colour) {
     if (image.isNull()) {
