@@ -25,6 +25,7 @@
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
+#include "platform/hotkey/global_hotkey_portal.h"
 #include "platform/input-state/input_state_wayland.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/workspace/kwin_script_bridge.h"
@@ -200,6 +201,57 @@ TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-under-test"));
 }
 
+// KWin with its global shortcuts and the desktop portal with KDE's backend, as a Plasma session runs them.
+class KWinShortcutsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::setMain(&loop_);
+        QString error;
+        desktop_.setGlobalShortcuts(true);
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(desktop_.startPortal(&error)) << error.toStdString();
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::fprintf(stderr, "--- KWin log ---\n%s\n--- portal log ---\n%s\n", desktop_.log().right(4000).constData(),
+                         desktop_.portalLog().right(4000).constData());
+        }
+        desktop_.stop();
+        RunLoop::setMain(nullptr);
+    }
+
+    QtRunLoop loop_;
+    testing::TemporaryHome home_;
+    KWinDesktop desktop_;
+};
+
+// The show-window key through the real GlobalShortcuts portal: the portal and KDE's backend open the program's
+// session and answer its binding. Plasma 5.27's backend binds no key to it (and opens System Settings), so no key
+// may be shown as set: the user binds the command, as on a desktop without the portal.
+TEST_F(KWinShortcutsTest, ThePortalAnswersTheShowWindowBindingAndNoKeyIsShownThatItDidNotBind) {
+    GlobalHotKeyPortal portal([&] { return desktop_.connect(QStringLiteral("plumloft-hotkey")); });
+    int changes = 0;
+    const Subscription changed = portal.bindingChanged.connect([&] { ++changes; });
+    for (int round = 0; round < 2; ++round) {
+        // The second round: letting the shortcut go closes the session, and asking again opens another.
+        if (round == 1) {
+            portal.unregisterHotKey();
+            EXPECT_FALSE(portal.registeredHotKey());
+        }
+        const int before = changes;
+        ASSERT_EQ(portal.registerHotKey({1, hotkey_modifier::kOption | hotkey_modifier::kShift}), HotKeyStatus::ok);
+        ASSERT_TRUE(waitFor([&] { return changes > before; }, KWinDesktop::kDeadlineMs))
+            << "the portal never answered (round " << round << ")\n"
+            << desktop_.portalLog().right(2000).constData();
+        ASSERT_TRUE(portal.isAvailable()) << round;
+        EXPECT_EQ(portal.desktopTrigger(), QString()) << round;
+        EXPECT_EQ(portal.binding(), HotKeyBinding::boundByUser) << round;
+        EXPECT_FALSE(portal.registeredHotKey()) << round;
+    }
+    EXPECT_EQ(desktop_.portalLog().count("BindShortcuts called"), 2) << "each binding reached KDE's backend";
+    QDBusConnection::disconnectFromBus(QStringLiteral("plumloft-hotkey"));
+}
+
 // The real application in a KWin session, as its user's desktop would start it.
 struct KWinApplication {
     QProcess process;
@@ -282,6 +334,26 @@ TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) 
     QDBusConnection bus = desktop_.connect(QStringLiteral("after-quit"));
     EXPECT_TRUE(waitFor([&] { return !isScriptLoaded(bus, QStringLiteral("plumloft-bridge-%1").arg(app.pid)); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("after-quit"));
+}
+
+// The real application on Plasma with its shortcuts portal: it asks for its key there, says that the desktop bound
+// none, and the command the user binds instead opens its window.
+TEST_F(KWinShortcutsTest, TheApplicationAsksThePortalForItsKeyAndItsCommandOpensTheWindow) {
+    testing::seedReturningUser(sharedDefaults());
+    KWinApplication app;
+    ASSERT_TRUE(app.start(desktop_, home_)) << app.output.right(4000).toStdString();
+    EXPECT_TRUE(app.logged("Show-window hotkey: the desktop's shortcuts portal opened a session"))
+        << app.log().right(3000).toStdString();
+    EXPECT_TRUE(app.logged("Show-window hotkey: the desktop bound no key")) << app.log().right(3000).toStdString();
+    EXPECT_TRUE(desktop_.portalLog().contains("ALT+SHIFT+s")) << "the default key was not asked for";
+
+    QProcess command;
+    command.setProcessEnvironment(app.process.processEnvironment());
+    command.start(app.process.program(), {QStringLiteral("--show-window")});
+    ASSERT_TRUE(command.waitForFinished(KWinDesktop::kDeadlineMs));
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().constData();
+    EXPECT_TRUE(app.logged("Opening settings window")) << app.log().right(3000).toStdString();
+    EXPECT_TRUE(app.end()) << app.output.right(4000).toStdString();
 }
 
 // How much of `image` is `colour`, from a sample of its pixels.

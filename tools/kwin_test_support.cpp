@@ -170,12 +170,11 @@ bool KWinDesktop::start(QString* error) {
     environment.insert(QStringLiteral("KWIN_FORCE_OWN_QPA"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland-org.kde.kwin.qpa"));
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    QStringList arguments{QStringLiteral("--xwayland"),
-                          QStringLiteral("--socket"),
-                          socketName(),
-                          QStringLiteral("--no-lockscreen"),
-                          QStringLiteral("--no-global-shortcuts"),
-                          QStringLiteral("--no-kactivities")};
+    QStringList arguments{QStringLiteral("--xwayland"), QStringLiteral("--socket"), socketName(),
+                          QStringLiteral("--no-lockscreen"), QStringLiteral("--no-kactivities")};
+    if (!globalShortcuts_) {
+        arguments << QStringLiteral("--no-global-shortcuts");
+    }
     if (parentDisplay_.isEmpty()) {
         arguments << QStringLiteral("--virtual") << QStringLiteral("--width") << QStringLiteral("1280")
                   << QStringLiteral("--height") << QStringLiteral("800");
@@ -228,6 +227,59 @@ void KWinDesktop::stop() {
     for (const pid_t pid : left) {
         waitFor([pid] { return waitpid(pid, nullptr, WNOHANG) != 0; }, kDeadlineMs);
     }
+}
+
+bool KWinDesktop::startPortal(QString* error) {
+    // Debian installs KDE's backend below the architecture's library folder.
+    QString backend = QStringLiteral("/usr/libexec/xdg-desktop-portal-kde");
+    for (const QString& arch : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs)) {
+        if (QFileInfo(QStringLiteral("/usr/lib/%1/libexec/xdg-desktop-portal-kde").arg(arch)).isExecutable()) {
+            backend = QStringLiteral("/usr/lib/%1/libexec/xdg-desktop-portal-kde").arg(arch);
+        }
+    }
+    const QString frontend = QStringLiteral("/usr/libexec/xdg-desktop-portal");
+    const QString permissions = QStringLiteral("/usr/libexec/xdg-permission-store");
+    for (const QString& program : {backend, frontend, permissions}) {
+        if (!QFileInfo(program).isExecutable()) {
+            *error = QStringLiteral("missing: ") + program;
+            return false;
+        }
+    }
+    QDBusConnection probe = connect(QStringLiteral("kwin-desktop-portal-probe"));
+    const auto serve = [&](const QString& program, const QString& name, bool wayland) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = clientEnvironment(false);
+        if (wayland) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            // What KDE's backend was asked, in the portal's log.
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("xdp-kde-GlobalShortcuts.debug=true"));
+        } else {
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
+        // The portal picks its backend by the desktop's name, as in a Plasma session.
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardOutputFile(runtime_.filePath(QStringLiteral("portal.log")), QIODevice::Append);
+        process->start(program, {});
+        QProcess* started = process.get();
+        clients_.push_back(std::move(process));
+        const auto registered = [&] { return probe.interface()->isServiceRegistered(name).value(); };
+        if (!waitFor([&] { return registered() || started->state() == QProcess::NotRunning; }, kDeadlineMs, 20) ||
+            !registered()) {
+            *error = program + QStringLiteral(" did not take ") + name + QStringLiteral(": ") +
+                     QString::fromLocal8Bit(portalLog().right(2000));
+            return false;
+        }
+        return true;
+    };
+    // The backend and the store first: the portal looks for them once, as it starts.
+    const bool up = serve(permissions, QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), false) &&
+                    serve(backend, QStringLiteral("org.freedesktop.impl.portal.desktop.kde"), true) &&
+                    serve(frontend, QStringLiteral("org.freedesktop.portal.Desktop"), false);
+    QDBusConnection::disconnectFromBus(QStringLiteral("kwin-desktop-portal-probe"));
+    return up;
 }
 
 QProcess* KWinDesktop::startClient(const QString& program, const QStringList& arguments, bool x11) {
@@ -285,6 +337,10 @@ bool KWinDesktop::activate(const QString& resourceClass) {
         "    }\n"
         "  }\n"
         "})();\n");
+}
+
+QByteArray KWinDesktop::portalLog() const {
+    return readFile(runtime_.filePath(QStringLiteral("portal.log")));
 }
 
 QByteArray KWinDesktop::log() {

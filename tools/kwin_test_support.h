@@ -50,6 +50,9 @@ public:
     // KWin as a window of another compositor (by its socket's path) instead of on a virtual output: the parent's
     // screenshots then show what KWin draws, which its virtual output cannot.
     void setParentDisplay(const QString& socketPath) { parentDisplay_ = socketPath; }
+    // KWin with its global shortcuts (kglobalaccel in KWin's process, which the desktop portal binds keys with);
+    // off unless asked, before `start`.
+    void setGlobalShortcuts(bool on) { globalShortcuts_ = on; }
     bool start(QString* error);
     void stop();
     // Whether KWin still runs (a nested KWin ends when it loses its parent's seat or output).
@@ -66,12 +69,17 @@ public:
     QProcessEnvironment clientEnvironment(bool x11) const;
     QProcess* startClient(const QString& program, const QStringList& arguments = {}, bool x11 = false);
 
+    // The desktop portal with KDE's backend on this session's bus (xdg-desktop-portal, its permission store and
+    // xdg-desktop-portal-kde on KWin's Wayland socket), as a Plasma session runs them; after `start`. False with
+    // `error` set when one of them did not come up.
+    bool startPortal(QString* error);
     // Runs a one-shot KWin script; whether KWin loaded and ran it.
     bool runScript(const QByteArray& source);
     // Makes the first window whose class (a native window's app_id) is `resourceClass` the active one.
     bool activate(const QString& resourceClass);
-    // KWin's log so far.
+    // KWin's log so far, and what the portal's programs wrote.
     QByteArray log();
+    QByteArray portalLog() const;
 
 private:
     QTemporaryDir runtime_;
@@ -81,6 +89,7 @@ private:
     QByteArray xAuthority_;
     QByteArray output_;
     QString parentDisplay_;
+    bool globalShortcuts_ = false;
     int scripts_ = 0;
     std::vector<std::unique_ptr<QProcess>> clients_;
 };

@@ -35,10 +35,11 @@ protected:
         QString error;
         ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
         ASSERT_TRUE(desktop_.installTestClientEntry(kClientId));
-        // A group that pauses the native client and xclock (by its window class) for a minute.
+        // A group that pauses the native client and xclock (of no desktop entry: named by its window class, in lower
+        // case as on every compositor) for a minute.
         RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
         group.apps = {plumloft::testing::app(kClientId, QStringLiteral("Test Client")),
-                      plumloft::testing::app(QStringLiteral("XClock"), QStringLiteral("XClock"))};
+                      plumloft::testing::app(QStringLiteral("xclock"), QStringLiteral("XClock"))};
         group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
         group.customPauseTime = 60;
         Defaults& shared = sharedDefaults();

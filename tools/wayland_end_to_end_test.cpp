@@ -85,7 +85,8 @@ TEST_F(WaylandEndToEndTest, TheWorkspaceFollowsSwaysFocusAndActsOnTheRightWindow
     ASSERT_TRUE(waitFor([&] { return desktop_.isShown(QStringLiteral("XClock")); }, WaylandDesktop::kDeadlineMs, 20));
     ASSERT_TRUE(desktop_.focus(QStringLiteral("XClock")));
     ASSERT_TRUE(desktop_.waitForFocused(QStringLiteral("XClock")));
-    ASSERT_TRUE(waitFor([&] { return front() == QStringLiteral("XClock"); }, WaylandDesktop::kDeadlineMs))
+    // Of no desktop entry: named by its class in lower case, as KWin reports it too.
+    ASSERT_TRUE(waitFor([&] { return front() == QStringLiteral("xclock"); }, WaylandDesktop::kDeadlineMs))
         << front().toStdString();
     desktop_.keep(QStringLiteral("native-and-xwayland"));
 

@@ -48,8 +48,13 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+using Strand = net::strand<net::io_context::executor_type>;
 
 constexpr int kThreadCount = 2;
+// The extension's connections are read and written on a context and thread of their own: on the shared ones, its
+// frame would wait behind every page frame already read or being written, however few workers pages may take.
+// Pages lose nothing by it; their threads serve only them.
+constexpr int kExtensionThreadCount = 1;
 // Messages are handled apart from the threads that read and write, so that the extension's request is read at once
 // however much page work waits. Page messages take at most kPageWorkers of the workers at a time: one always
 // stays free for the extension, whose answers steer the browser, even when page decisions are slow.
@@ -214,10 +219,13 @@ struct WebSocketServer::Impl {
     std::map<uint64_t, std::weak_ptr<Session>> tracked;  // by id, which grows with the time of accepting
     // Declared before everything that holds its sockets, so it is destroyed last. Destroying it also destroys
     // every pending handler and with them the sessions, which closes their connections.
+    std::unique_ptr<net::io_context> extensionIoc = std::make_unique<net::io_context>(kExtensionThreadCount);
+    // Its threads keep running while no extension is connected.
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> extensionWork;
     std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>(kThreadCount);
     // Accepting, its back-off and its pause at the cap run on this strand. It lives in the context's strand
     // service, so stop() lets it go before the context.
-    std::optional<net::strand<net::io_context::executor_type>> acceptStrand = net::make_strand(*ioc);
+    std::optional<Strand> acceptStrand = net::make_strand(*ioc);
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> backOffTimer;
     std::chrono::milliseconds backOff{0};
@@ -251,9 +259,10 @@ struct WebSocketServer::Impl {
 
 class WebSocketServer::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Impl& server, uint64_t id) : ws_(std::move(socket)), server_(server), id_(id) {
+    Session(tcp::socket&& socket, Impl& server, uint64_t id)
+        : strand_(*socket.get_executor().target<Strand>()), ws_(std::in_place, std::move(socket)), server_(server), id_(id) {
         beast::error_code ec;
-        const auto remote = ws_.next_layer().socket().remote_endpoint(ec);
+        const auto remote = ws_->next_layer().socket().remote_endpoint(ec);
         description_ = ec ? QStringLiteral("unknown peer")
                           : fromStd(remote.address().to_string()) + QLatin1Char(':') + QString::number(remote.port());
         remotePort_ = ec ? 0 : remote.port();
@@ -273,7 +282,7 @@ public:
     // Closes the connection to make room for a new one, then runs `closed` (its descriptor is free by then) on the
     // accept strand. Callable from any thread.
     void evict(std::function<void()> closed) {
-        net::dispatch(ws_.get_executor(), [self = shared_from_this(), closed = std::move(closed)]() mutable {
+        onStrand([self = shared_from_this(), closed = std::move(closed)]() mutable {
             self->close();
             if (closed) {
                 net::post(*self->server_.acceptStrand, std::move(closed));
@@ -282,14 +291,14 @@ public:
     }
 
     void run() {
-        net::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+        onStrand([self = shared_from_this()] { self->readRequest(); });
     }
 
     // Queues one text frame; callable from any thread.
     void send(std::shared_ptr<const std::string> text) { send(std::vector{std::move(text)}); }
     // Several frames in one hand-over to the session's strand, in order.
     void send(std::vector<std::shared_ptr<const std::string>> frames) {
-        net::dispatch(ws_.get_executor(), [self = shared_from_this(), frames = std::move(frames)]() mutable {
+        onStrand([self = shared_from_this(), frames = std::move(frames)]() mutable {
             for (auto& text : frames) {
                 if (!self->open_) {
                     return;
@@ -311,7 +320,7 @@ public:
 
     // Reading paused for a full inbox goes on; callable from any thread.
     void resumeReading() {
-        net::dispatch(ws_.get_executor(), [self = shared_from_this()] {
+        onStrand([self = shared_from_this()] {
             if (!self->closed_) {
                 self->read();
             }
@@ -334,12 +343,57 @@ public:
     WorkState work;
 
 private:
+    Strand strand() const {
+        std::lock_guard lock(strandMutex_);
+        return strand_;
+    }
+
+    // Runs `handler` on the connection's strand, which is another one once the connection has moved to the
+    // extension's threads: what was handed to the old one before the move follows it there.
+    template <typename Handler>
+    void onStrand(Handler handler) {
+        const Strand current = strand();
+        net::dispatch(current, [self = shared_from_this(), current, handler = std::move(handler)]() mutable {
+            if (self->strand() != current) {
+                self->onStrand(std::move(handler));
+                return;
+            }
+            handler();
+        });
+    }
+
+    // The same socket, served from now on by the extension's context; before the upgrade, while nothing is pending
+    // on it. False when the descriptor could not be taken over (the connection is closed then).
+    bool moveToExtensionThreads() {
+        beast::error_code ec;
+        tcp::socket old = beast::get_lowest_layer(*ws_).release_socket();
+        const tcp::socket::native_handle_type descriptor = old.release(ec);
+        if (ec) {
+            close();
+            return false;
+        }
+        Strand moved = net::make_strand(*server_.extensionIoc);
+        tcp::socket socket(moved);
+        socket.assign(tcp::v4(), descriptor, ec);
+        if (ec) {
+            ::close(descriptor);
+            close();
+            return false;
+        }
+        {
+            std::lock_guard lock(strandMutex_);
+            strand_ = moved;
+        }
+        ws_.emplace(std::move(socket));
+        return true;
+    }
+
     void readRequest() {
         parser_.emplace();
         parser_->header_limit(kMaxRequestHeaderBytes);
         parser_->body_limit(1024);
-        beast::get_lowest_layer(ws_).expires_after(WebSocketServer::kUpgradeDeadline);
-        http::async_read(ws_.next_layer(), buffer_, *parser_,
+        beast::get_lowest_layer(*ws_).expires_after(WebSocketServer::kUpgradeDeadline);
+        http::async_read(ws_->next_layer(), buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, size_t) { self->onRequest(ec); });
     }
 
@@ -385,15 +439,32 @@ private:
             respond(http::status::upgrade_required, "WebSocket upgrade required\n");
             return;
         }
-        beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        ws_.set_option(websocket::stream_base::decorator(
+        if (!bridgeOrigin_) {
+            upgrade();
+            return;
+        }
+        // Only a claim until the handshake, but what the claim buys is threads apart from the pages', no more: the
+        // workers still take pages in turn, and a connection that does not prove the secret is closed.
+        if (moveToExtensionThreads()) {
+            net::post(strand(), [self = shared_from_this()] {
+                if (!self->closed_) {
+                    self->upgrade();
+                }
+            });
+        }
+    }
+
+    void upgrade() {
+        const auto& request = parser_->get();
+        beast::get_lowest_layer(*ws_).expires_never();
+        ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_->set_option(websocket::stream_base::decorator(
             [](websocket::response_type& response) { response.set(http::field::server, "PlumLoft"); }));
-        ws_.read_message_max(WebSocketServer::kMaxMessageBytes);
+        ws_->read_message_max(WebSocketServer::kMaxMessageBytes);
         // Quiet from the moment it is taken, before its answer goes out: a peer that connected earlier and talks as
         // soon as this one is answered has talked later than this one connected, however late this thread runs on.
         touch();
-        ws_.async_accept(request, [self = shared_from_this()](beast::error_code acceptError) { self->onAccept(acceptError); });
+        ws_->async_accept(request, [self = shared_from_this()](beast::error_code acceptError) { self->onAccept(acceptError); });
     }
 
     void respond(http::status status, const char* body) {
@@ -403,9 +474,9 @@ private:
         response->keep_alive(false);
         response->body() = body;
         response->prepare_payload();
-        http::async_write(ws_.next_layer(), *response, [self = shared_from_this(), response](beast::error_code, size_t) {
+        http::async_write(ws_->next_layer(), *response, [self = shared_from_this(), response](beast::error_code, size_t) {
             beast::error_code ignored;
-            self->ws_.next_layer().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            self->ws_->next_layer().socket().shutdown(tcp::socket::shutdown_send, ignored);
         });
     }
 
@@ -471,7 +542,7 @@ private:
     }
 
     void read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+        ws_->async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
     }
 
     void onRead(beast::error_code ec) {
@@ -486,7 +557,7 @@ private:
             return;
         }
         touch();
-        if (ws_.got_text()) {
+        if (ws_->got_text()) {
             const auto data = buffer_.cdata();
             const QByteArray text(static_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
             buffer_.consume(buffer_.size());
@@ -513,9 +584,9 @@ private:
         writing_ = true;
         std::shared_ptr<const std::string> frame = std::move(outbox_.front());
         outbox_.pop_front();
-        ws_.text(true);
+        ws_->text(true);
         const auto buffer = net::buffer(*frame);
-        ws_.async_write(
+        ws_->async_write(
             buffer, [self = shared_from_this(), frame = std::move(frame)](beast::error_code ec, size_t) { self->onWrite(ec); });
     }
 
@@ -542,7 +613,7 @@ private:
         const bool wasOpen = open_;
         open_ = false;
         outbox_.clear();
-        beast::get_lowest_layer(ws_).close();
+        beast::get_lowest_layer(*ws_).close();
         if (!wasOpen) {
             return;
         }
@@ -558,7 +629,11 @@ private:
         ConsoleTrace::write(QStringLiteral("WebSocket disconnected and removed from activeSessions"));
     }
 
-    websocket::stream<beast::tcp_stream> ws_;
+    // Set at the start and changed once, on the old strand, when the connection moves to the extension's threads;
+    // read from any thread.
+    mutable std::mutex strandMutex_;
+    Strand strand_;
+    std::optional<websocket::stream<beast::tcp_stream>> ws_;
     Impl& server_;
     const uint64_t id_;
     QString description_;
@@ -944,6 +1019,13 @@ bool WebSocketServer::start() {
             impl.ioc->run();
         });
     }
+    impl.extensionWork.emplace(impl.extensionIoc->get_executor());
+    for (int i = 0; i < kExtensionThreadCount; ++i) {
+        impl.threads.emplace_back([&impl] {
+            lowerThreadPriority();
+            impl.extensionIoc->run();
+        });
+    }
     for (int i = 0; i < kWorkerCount; ++i) {
         impl.workers.emplace_back([&impl] { impl.work(); });
     }
@@ -959,6 +1041,7 @@ void WebSocketServer::stop() {
     impl.stopped = true;
     impl.stopping = true;
     impl.ioc->stop();
+    impl.extensionIoc->stop();
     for (auto& thread : impl.threads) {
         thread.join();
     }
@@ -973,7 +1056,10 @@ void WebSocketServer::stop() {
     }
     impl.sessionsQueue.sync([&impl] { impl.sessions.clear(); });
     impl.acceptStrand.reset();
+    // The pages' context first: a handler left there may still hold a connection that moved to the extension's.
     impl.ioc.reset();
+    impl.extensionWork.reset();
+    impl.extensionIoc.reset();
 }
 
 std::optional<WebSocketServer::StartFailure> WebSocketServer::lastStartFailure() const {

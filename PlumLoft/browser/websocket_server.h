@@ -28,6 +28,9 @@ class SiteBlockerEngine;
 // first prove the user's bridge secret (ServerHandshake); until it has, it is sent nothing but the challenge and
 // its messages reach neither the handler nor the browser bridge, and a wrong, replayed or missing proof closes it.
 // Proven, it is handed to the browser bridge as well; the bridge's messages are taken from those connections only.
+// The extension's connections are read and written on a thread of their own and their messages handled first (a
+// run of them yields to a waiting page message now and then), so a burst of page requests does not hold up the
+// answers that steer the browser.
 // Other allowed origins (the app's block page file, origin "null") hold no secret: they are answered about what
 // they ask themselves and hear the broadcasts, never a bridge request or another page's address.
 //

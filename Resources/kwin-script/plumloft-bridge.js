@@ -39,13 +39,15 @@ function signalOf(name5, name6) {
 function idOf(w) {
     return String(w.internalId);
 }
+// Plasma 6 lists and announces every window, also those KWin does not manage (override-redirect menus and tooltips
+// of X11 programs, often of the normal type) and, while they fade out, closed ones: neither is an application's.
 function reported(w) {
-    return w && (w.normalWindow || w.dialog);
+    return w && w.managed !== false && w.deleted !== true && (w.normalWindow || w.dialog);
 }
 function findWindow(id) {
     var list = allWindows();
     for (var i = 0; i < list.length; i++) {
-        if (idOf(list[i]) === id) {
+        if (reported(list[i]) && idOf(list[i]) === id) {
             return list[i];
         }
     }

@@ -65,7 +65,10 @@ bool GlobalHotKeyPortal::isAvailable() const {
 }
 
 HotKeyBinding GlobalHotKeyPortal::binding() const {
-    return state_ == State::unavailable ? HotKeyBinding::boundByUser : HotKeyBinding::chosenByDesktop;
+    // A desktop that answered the binding with no key (Plasma 5.27 does so) binds none by itself: the user binds
+    // the command, until the desktop reports a key after all.
+    return state_ == State::unavailable || (answered_ && trigger_.isEmpty()) ? HotKeyBinding::boundByUser
+                                                                             : HotKeyBinding::chosenByDesktop;
 }
 
 QString GlobalHotKeyPortal::desktopTrigger() const {
@@ -125,6 +128,7 @@ HotKeyStatus GlobalHotKeyPortal::registerHotKey(HotKeyCombination combination) {
 void GlobalHotKeyPortal::unregisterHotKey() {
     wanted_.reset();
     bound_.reset();
+    answered_ = false;
     if (!sessionHandle_.isEmpty()) {
         // Closing the session is the portal's only way to let a shortcut go; a later registration opens another.
         bus_.call(QDBusMessage::createMethodCall(kPortalService, sessionHandle_, kSessionInterface, QStringLiteral("Close")),
@@ -218,8 +222,7 @@ void GlobalHotKeyPortal::bind() {
                                  QStringLiteral("Show-window hotkey: the desktop did not bind it (%1)").arg(response));
                              return;
                          }
-                         bound_ = combination;
-                         takeShortcuts(results.value(QStringLiteral("shortcuts")));
+                         takeShortcuts(results.value(QStringLiteral("shortcuts")), combination);
                      });
 }
 
@@ -262,7 +265,7 @@ void GlobalHotKeyPortal::onShortcutsChanged(const QDBusMessage& message) {
     takeShortcuts(arguments.at(1));
 }
 
-void GlobalHotKeyPortal::takeShortcuts(const QVariant& shortcuts) {
+void GlobalHotKeyPortal::takeShortcuts(const QVariant& shortcuts, std::optional<HotKeyCombination> answerTo) {
     QList<PortalShortcut> list;
     if (shortcuts.canConvert<QDBusArgument>()) {
         list = qdbus_cast<QList<PortalShortcut>>(shortcuts);
@@ -276,11 +279,22 @@ void GlobalHotKeyPortal::takeShortcuts(const QVariant& shortcuts) {
             trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString().trimmed();
         }
     }
-    if (trigger == trigger_) {
+    const bool firstAnswer = answerTo && !answered_;
+    if (answerTo) {
+        answered_ = true;
+    }
+    // Only a key the desktop bound makes a combination active.
+    if (trigger.isEmpty()) {
+        bound_.reset();
+    } else if (answerTo || wanted_) {
+        bound_ = answerTo ? answerTo : wanted_;
+    }
+    if (trigger == trigger_ && !firstAnswer) {
         return;
     }
     trigger_ = trigger;
-    log(LogCategory::APP, trigger_.isEmpty() ? QStringLiteral("Show-window hotkey: the desktop bound no key")
+    log(LogCategory::APP, trigger_.isEmpty() ? QStringLiteral("Show-window hotkey: the desktop bound no key; the key is "
+                                                              "bound in the desktop's own settings")
                                              : QStringLiteral("Show-window hotkey: the desktop bound ") + trigger_);
     bindingChanged.send();
 }

@@ -57,7 +57,8 @@ private:
     void onResponse(const QDBusMessage& message);
     void onActivated(const QDBusMessage& message);
     void onShortcutsChanged(const QDBusMessage& message);
-    void takeShortcuts(const QVariant& shortcuts);
+    // The shortcuts the desktop reports: the answer to the binding of `answerTo`, or a change it made since.
+    void takeShortcuts(const QVariant& shortcuts, std::optional<HotKeyCombination> answerTo = std::nullopt);
     void becomeUnavailable(const QString& reason);
     QString requestPath(const QString& token) const;
 
@@ -70,6 +71,8 @@ private:
     std::optional<HotKeyCombination> bound_;
     QString trigger_;
     bool bindPending_ = false;
+    // The desktop answered a binding of this session.
+    bool answered_ = false;
     int nextToken_ = 0;
     struct PendingRequest {
         QString path;

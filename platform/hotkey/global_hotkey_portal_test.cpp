@@ -88,6 +88,25 @@ TEST_F(GlobalHotKeyPortalTest, FollowsTheKeyTheUserBindsInTheDesktopsSettings) {
     }
 }
 
+// Plasma 5.27 takes the binding and binds no key to it: no key may be shown as set, the user binds the command,
+// and a key the desktop reports later is shown after all.
+TEST_F(GlobalHotKeyPortalTest, ADesktopThatBindsNoKeyLeavesTheKeyToTheUser) {
+    start();
+    tell("choose -");
+    ASSERT_TRUE(registerAndWait(kAltShiftS));
+    EXPECT_EQ(hotKey_->binding(), HotKeyBinding::boundByUser);
+    EXPECT_EQ(hotKey_->desktopTrigger(), QString());
+    EXPECT_EQ(hotKey_->registeredHotKey(), std::nullopt);
+    EXPECT_TRUE(hotKey_->isAvailable()) << "the desktop still reports a key the user sets in its settings";
+
+    const int before = changes_;
+    tell("change Ctrl+Alt+K");
+    ASSERT_TRUE(waitFor([&] { return changes_ > before; }, 5000));
+    EXPECT_EQ(hotKey_->binding(), HotKeyBinding::chosenByDesktop);
+    EXPECT_EQ(hotKey_->desktopTrigger(), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(hotKey_->registeredHotKey(), std::optional<HotKeyCombination>(kAltShiftS));
+}
+
 TEST_F(GlobalHotKeyPortalTest, ADismissedDialogLeavesTheBindingAsItWas) {
     start();
     ASSERT_TRUE(registerAndWait(kAltShiftS));

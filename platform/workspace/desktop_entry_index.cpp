@@ -140,14 +140,23 @@ std::optional<DesktopEntry> DesktopEntryIndex::entryForId(const QString& id) {
 std::optional<DesktopEntry> DesktopEntryIndex::entryForWindowClass(const QString& instance, const QString& windowClass) {
     refreshIfChanged();
     const std::array<const QString*, 2> names = {&windowClass, &instance};
-    for (const QString* name : names) {
-        if (name->isEmpty()) {
-            continue;
+    const auto named = [&](const QString& name, Qt::CaseSensitivity sensitivity) -> const DesktopEntry* {
+        if (name.isEmpty()) {
+            return nullptr;
         }
         for (const auto& [id, entry] : entries_) {
-            if (isUsable(entry) && entry.startupWMClass == *name) {
-                return entry;
+            if (isUsable(entry) && !entry.startupWMClass.isEmpty() && entry.startupWMClass.compare(name, sensitivity) == 0) {
+                return &entry;
             }
+        }
+        return nullptr;
+    };
+    // KWin reports an Xwayland window's class in lower case, other compositors and X11 as the program set it: the
+    // entry's own spelling first, then the class in any case.
+    for (const auto& [name, sensitivity] : {std::pair{&windowClass, Qt::CaseSensitive}, std::pair{&instance, Qt::CaseSensitive},
+                                            std::pair{&windowClass, Qt::CaseInsensitive}}) {
+        if (const DesktopEntry* entry = named(*name, sensitivity)) {
+            return *entry;
         }
     }
     for (const QString* name : names) {

@@ -23,8 +23,8 @@ public:
     static QStringList defaultDataDirs();
 
     std::optional<DesktopEntry> entryForId(const QString& id);
-    // The entry of a window by its class hint: an entry naming that StartupWMClass, else one whose id is the
-    // class or instance (ignoring case), else one whose program is the instance.
+    // The entry of a window by its class hint: an entry naming that StartupWMClass (as spelled, else ignoring
+    // case), else one whose id is the class or instance (ignoring case), else one whose program is the instance.
     std::optional<DesktopEntry> entryForWindowClass(const QString& instance, const QString& windowClass);
     // The entry whose Exec or TryExec program is `executablePath` (same path, or same file name).
     std::optional<DesktopEntry> entryForExecutable(const QString& executablePath);

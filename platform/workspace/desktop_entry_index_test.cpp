@@ -70,6 +70,8 @@ TEST_F(DesktopEntryIndexTest, MatchesWindowsByClassIdAndProgram) {
     write(system_, "google-chrome.desktop", entryText("Google Chrome", "Exec=/usr/bin/google-chrome-stable %U\n"));
     write(system_, "notes.desktop", entryText("Notes", "Exec=env GDK_BACKEND=x11 /opt/notes/notes-bin %F\n"));
     write(system_, "gimp.desktop", entryText("GIMP", "Exec=gimp-2.10\nStartupWMClass=Gimp-2.10\n"));
+    write(system_, "a-viewer.desktop", entryText("Viewer", "Exec=viewer\nStartupWMClass=Viewer\n"));
+    write(system_, "b-viewer.desktop", entryText("Other Viewer", "Exec=viewer2\nStartupWMClass=viewer\n"));
     auto entries = index();
     struct Case {
         const char* instance;
@@ -82,6 +84,12 @@ TEST_F(DesktopEntryIndexTest, MatchesWindowsByClassIdAndProgram) {
         {"notes-bin", "Notes-bin", QStringLiteral("notes")},
         // An entry that names its window class does not claim windows of other classes by program name.
         {"gimp-2.10", "Other", std::nullopt},
+        // KWin reports an Xwayland window's instance and class in lower case.
+        {"mailer", "mailer-main", QStringLiteral("org.example.Mail")},
+        {"gimp-2.10", "gimp-2.10", QStringLiteral("gimp")},
+        // A class as an entry spells it goes to that entry, before one that spells it otherwise.
+        {"viewer", "Viewer", QStringLiteral("a-viewer")},
+        {"viewer", "viewer", QStringLiteral("b-viewer")},
         {"unknown", "Unknown", std::nullopt},
         {"", "", std::nullopt},
     };

@@ -19,10 +19,13 @@ Signal.prototype.emit = function () {
     var args = arguments;
     this.handlers.forEach(function (h) { h.apply(null, args); });
 };
+// KWin's internalId is a QUuid: each read gives a new wrapper, equal to no other, that reads as its text.
 function Win(id, cls, pid) {
-    return { internalId: id, resourceClass: cls, desktopFileName: cls, caption: "caption " + id, pid: pid,
-             minimized: false, minimizable: true, normalWindow: true, keepAbove: false, fullScreen: false,
-             onAllDesktops: false, captionChanged: new Signal(), minimizedChanged: new Signal() };
+    var w = { resourceClass: cls, desktopFileName: cls, caption: "caption " + id, pid: pid, managed: true,
+              minimized: false, minimizable: true, normalWindow: true, keepAbove: false, fullScreen: false,
+              onAllDesktops: false, captionChanged: new Signal(), minimizedChanged: new Signal() };
+    Object.defineProperty(w, "internalId", { get: function () { return { toString: function () { return id; } }; } });
+    return w;
 }
 var calls = [];
 var answer = null;
@@ -45,6 +48,7 @@ var workspace = PLASMA6 ? {
     clientAdded: new Signal(), clientRemoved: new Signal(), clientActivated: new Signal()
 };
 function active() { return PLASMA6 ? workspace.activeWindow : workspace.activeClient; }
+function activeId() { var w = active(); return w ? String(w.internalId) : ""; }
 function activated() { return PLASMA6 ? workspace.windowActivated : workspace.clientActivated; }
 function added() { return PLASMA6 ? workspace.windowAdded : workspace.clientAdded; }
 function takeCalls() { var taken = calls; calls = []; return JSON.stringify(taken); }
@@ -67,7 +71,7 @@ protected:
         return result;
     }
     QJsonArray takeCalls() { return QJsonDocument::fromJson(run(QStringLiteral("takeCalls()")).toString().toUtf8()).array(); }
-    QString activeId() { return run(QStringLiteral("String(active().internalId)")).toString(); }
+    QString activeId() { return run(QStringLiteral("activeId()")).toString(); }
 
     QJSEngine engine_;
 };
@@ -118,6 +122,25 @@ TEST_P(KWinBridgeScriptTest, CarriesOutRequestsAndPollsAgain) {
     takeCalls();
     run(QStringLiteral("answer('quit', '')"));
     EXPECT_TRUE(takeCalls().isEmpty()) << "no poll after quit";
+}
+
+// Plasma 6 lists and announces every window, also those KWin does not manage (an X11 program's override-redirect
+// menus and tooltips, which often carry the normal type): they belong to no application the user switches to.
+TEST_P(KWinBridgeScriptTest, WindowsKWinDoesNotManageAreNotReported) {
+    takeCalls();
+    run(
+        QStringLiteral("var u = Win('u', 'xclock', 11); u.managed = false; wins.push(u); added().emit(u);"
+                       "activated().emit(u); answer('list', '');"));
+    const QJsonArray calls = takeCalls();
+    for (const QJsonValue& call : calls) {
+        const QJsonArray arguments = call.toArray();
+        EXPECT_FALSE(arguments.size() > 2 && arguments[2].toString() == QStringLiteral("u"))
+            << QJsonDocument(arguments).toJson(QJsonDocument::Compact).toStdString();
+    }
+    // Nor can it be made the pause window or activated.
+    run(QStringLiteral("answer('activate', 'u'); answer('cover', 'u');"));
+    EXPECT_EQ(activeId(), QStringLiteral("a"));
+    EXPECT_FALSE(run(QStringLiteral("u.keepAbove")).toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlasmaVersions, KWinBridgeScriptTest, ::testing::Values(false, true),

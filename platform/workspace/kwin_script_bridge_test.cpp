@@ -326,7 +326,8 @@ TEST_F(KWinScriptBridgeTest, KWinLeavingTheBusDisconnectsTheWorkspace) {
     ASSERT_TRUE(waitFor([&] { return workspace.frontmostApplication().has_value(); }));
     EXPECT_EQ(workspace.frontmostApplication()->bundleIdentifier, QStringLiteral("org.example.Editor"));
     EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, 4100);
-    EXPECT_EQ(workspace.runningApplication(4200)->bundleIdentifier, QStringLiteral("org.example.Other"));
+    // Of no entry: named by its id in lower case, as KWin spells an Xwayland window's class.
+    EXPECT_EQ(workspace.runningApplication(4200)->bundleIdentifier, QStringLiteral("org.example.other"));
     EXPECT_EQ(activated, std::vector<QString>{QStringLiteral("org.example.Editor")});
 
     // Hiding minimises every window of the application; activating picks the one last in front.

@@ -19,8 +19,10 @@ RunningApplication applicationForAppId(const QString& appId, DesktopEntryIndex& 
     if (auto entry = index.entryForWindowClass(id, id)) {
         return WorkspaceX11::identityForEntry(*entry, 0);
     }
+    // No entry: the id names the application. KWin reports an Xwayland window's class in lower case and sway as
+    // the program spelled it, so one spelling is kept, or rules and screen time would see two applications.
     RunningApplication application;
-    application.bundleIdentifier = id;
+    application.bundleIdentifier = id.toLower();
     application.localizedName = id;
     return application;
 }

@@ -278,9 +278,12 @@ TEST_F(ToplevelIdentityTest, MapsAppIdsToTheInstalledApplications) {
         {"org.example.Notes", "org.example.Notes", "Notes", true},          // the desktop-file id
         {"org.example.Notes.desktop", "org.example.Notes", "Notes", true},  // the file's name
         {"XClock", "clock", "xclock", true},                                // an Xwayland window's class
+        {"xclock", "clock", "xclock", true},                                // the same class as KWin reports it
+        {"Unlisted-Tool", "unlisted-tool", "Unlisted-Tool", false},         // a class of no entry, as sway spells it
+        {"unlisted-tool", "unlisted-tool", "unlisted-tool", false},         // and as KWin does: one application
         {"tune-player", "player", "tune-player", true},                     // the entry's program
         {"google-chrome", "com.google.Chrome", "Google Chrome", true},      // the product's own identifier
-        {"org.example.Unknown", "org.example.Unknown", "org.example.Unknown", false},
+        {"org.example.Unknown", "org.example.unknown", "org.example.Unknown", false},
         {"", "", "", false},
         {"   ", "", "", false},
     };

@@ -63,9 +63,12 @@ public:
             for (const PortalShortcut& shortcut : asked) {
                 const QString preferred = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
                 printLine("bind\t" + shortcut.id.toUtf8() + '\t' + preferred.toUtf8());
-                bound.push_back({shortcut.id,
-                                 {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
-                                  {QStringLiteral("trigger_description"), chosenTrigger.isEmpty() ? preferred : chosenTrigger}}});
+                bound.push_back(
+                    {shortcut.id,
+                     {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
+                      {QStringLiteral("trigger_description"), chosenTrigger.isEmpty()               ? preferred
+                                                              : chosenTrigger == QLatin1String("-") ? QString()
+                                                                                                    : chosenTrigger}}});
             }
             const uint response = dismissNext ? 1 : 0;
             dismissNext = false;
