@@ -170,7 +170,21 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
     const QStringList before = windows();
     const QImage idle = screen(QStringLiteral("item"));
-    // The item where the X11 one lies: a dark patch against the corner, nothing of it further down.
+    // The item where the X11 one lies: a dark patch against the top right corner (its padding left of the icon),
+    // the desktop beside it, and nothing where the popover will be.
+    const auto darkShare = [&](const QRect& area) {
+        int seen = 0, dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                ++seen;
+                dark += qGray(idle.pixel(x, y)) < 0x30;
+            }
+        }
+        return double(dark) / seen;
+    };
+    ASSERT_FALSE(idle.isNull());
+    EXPECT_GT(darkShare(QRect(kOutputWidth - kRightMargin - 32, 8, 4, 18)), 0.9) << "no item at the top right";
+    EXPECT_LT(darkShare(QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.1) << "the item is not against the corner";
     EXPECT_LT(share(idle, popoverArea(), kPopoverBackground), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
