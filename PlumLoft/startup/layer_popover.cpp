@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_logger.h"
 #include "platform/workspace/window_level_wayland.h"
+#include "viewkit/qt/popover_frame.h"
 
 namespace plumloft {
 
@@ -51,8 +52,11 @@ void LayerPopover::show(std::function<viewkit::View()> root, viewkit::Environmen
     placement.marginRight = kMarginRight;
     placement.keyboard = LayerKeyboard::onDemand;
     placement.exclusiveZone = 0;
+    // The X11 popover's outline, without its arrow: nothing here points at the item.
+    const viewkit::qt::PopoverChrome chrome;
     surface_ = std::make_unique<LayerViewSurface>(connection_, QStringLiteral("plumloft-popover"), placement, std::move(root),
-                                                  std::move(environment), DSColor::bgPrimary());
+                                                  std::move(environment), DSColor::bgPrimary(),
+                                                  LayerViewRim{chrome.radius, chrome.border});
 
     subscriptions_.clear();
     const auto closeLater = [this] { RunLoop::main().post(liveness_.guard([this] { close(); })); };

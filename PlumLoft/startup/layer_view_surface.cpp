@@ -3,6 +3,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "platform/foundation/run_loop.h"
 
@@ -38,10 +39,11 @@ constexpr NamedKey kNamedKeys[] = {
 
 LayerViewSurface::LayerViewSurface(WaylandConnection& connection, QString nameSpace, WaylandLayerPlacement placement,
                                    std::function<viewkit::View()> root, viewkit::EnvironmentValues environment,
-                                   viewkit::Color background)
+                                   viewkit::Color background, std::optional<LayerViewRim> rim)
     : host_(std::move(root), std::move(environment)),
       overlay_(connection, std::move(nameSpace), placement),
-      background_(background) {
+      background_(background),
+      rim_(rim) {
     overlay_.setPaint([this](QImage& picture, bool main) { paint(picture, main); });
     subscriptions_.push_back(host_.needsPaint.connect([this] { overlay_.requestRepaint(); }));
     subscriptions_.push_back(overlay_.mainResized.connect([this](QSize size) {
@@ -76,8 +78,18 @@ LayerViewSurface::~LayerViewSurface() {
 
 void LayerViewSurface::paint(QImage& picture, bool main) {
     QPainter painter(&picture);
-    const QColor background = background_.resolved(host_.graph().colorScheme());
-    painter.fillRect(picture.rect(), background);
+    const viewkit::ColorScheme scheme = host_.graph().colorScheme();
+    const QColor background = background_.resolved(scheme);
+    QPainterPath outline;
+    if (rim_) {
+        // The picture comes clear: only the rounded body is drawn, and the views are kept inside it.
+        painter.setRenderHint(QPainter::Antialiasing);
+        outline.addRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), rim_->radius, rim_->radius);
+        painter.fillPath(outline, background);
+        painter.setClipPath(outline);
+    } else {
+        painter.fillRect(picture.rect(), background);
+    }
     if (!main) {
         return;
     }
@@ -88,6 +100,10 @@ void LayerViewSurface::paint(QImage& picture, bool main) {
         const bool window = layer.get() == &host_.graph().windowLayer();
         host_.renderer().drawLayer(painter, host_.graph(), *layer, !window,
                                    window ? std::optional<QColor>(background) : std::nullopt);
+    }
+    if (rim_) {
+        painter.setClipping(false);
+        painter.strokePath(outline, QPen(rim_->border.resolved(scheme), 1));
     }
     if (!painted_) {
         painted_ = true;

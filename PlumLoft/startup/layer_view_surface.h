@@ -18,10 +18,17 @@ namespace plumloft {
 // background alone), and driven by what the surface hands on: pointer motion and leaving for hover, presses and
 // releases, the wheel, and keys as the views name them. The pause window and the tray's popover on Wayland are
 // built on it. Main thread.
+// The rounded outline of a surface that stands over other windows (a popover), corners left clear.
+struct LayerViewRim {
+    double radius = 0;
+    viewkit::Color border;
+};
+
 class LayerViewSurface {
 public:
     LayerViewSurface(WaylandConnection& connection, QString nameSpace, WaylandLayerPlacement placement,
-                     std::function<viewkit::View()> root, viewkit::EnvironmentValues environment, viewkit::Color background);
+                     std::function<viewkit::View()> root, viewkit::EnvironmentValues environment, viewkit::Color background,
+                     std::optional<LayerViewRim> rim = std::nullopt);
     ~LayerViewSurface();
     LayerViewSurface(const LayerViewSurface&) = delete;
     LayerViewSurface& operator=(const LayerViewSurface&) = delete;
@@ -46,6 +53,7 @@ private:
     viewkit::qt::GraphHost host_;
     WaylandOverlay overlay_;
     viewkit::Color background_;
+    std::optional<LayerViewRim> rim_;
     bool painted_ = false;
     std::vector<Subscription> subscriptions_;
     LivenessToken liveness_;
