@@ -230,5 +230,21 @@ TEST_F(PopoverWaylandTest, OpenPlumLoftBringsTheMainWindowFromAnotherWorkspace) 
     screen(QStringLiteral("main-window-forward"));
 }
 
+TEST_F(PopoverWaylandTest, TheKeyboardWorksThePopoverAsAMenu) {
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(openPopover());
+    // Down enters the rows at the first, "Open PlumLoft"; Return chooses it, and the key is the user's input that
+    // lets the main window come forward.
+    QProcess* typist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"),
+                                                       QStringLiteral("Down"), QStringLiteral("-k"), QStringLiteral("Return")});
+    ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
+    EXPECT_TRUE(desktop_.waitForLog("Opening settings window"));
+    EXPECT_TRUE(desktop_.waitForFocused(kMainWindow))
+        << "focused: " << desktop_.focusedApplication().value_or(QString()).toStdString();
+}
+
 }  // namespace
 }  // namespace plumloft
