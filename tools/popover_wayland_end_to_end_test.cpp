@@ -188,19 +188,24 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     EXPECT_LT(share(idle, popoverArea(), kPopoverBackground), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
-    const QImage open = screen(QStringLiteral("popover-open"));
-    EXPECT_GT(share(open, popoverArea(), kPopoverBackground), 0.5) << "no popover at the top right";
+    // Drawn once the compositor has sized it: the next screenshots show it.
+    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("popover-open")), popoverArea(), kPopoverBackground) > 0.5; },
+                        WaylandDesktop::kDeadlineMs, 20))
+        << "no popover at the top right";
     EXPECT_EQ(windows(), before) << "the popover is a window of sway's";
 
     QProcess* typist = desktop_.startClient(
         QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"), QStringLiteral("Escape")});
     ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
     EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
-    const QImage closed = screen(QStringLiteral("popover-closed"));
-    EXPECT_LT(share(closed, popoverArea(), kPopoverBackground), 0.05) << "the popover stayed";
+    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("popover-closed")), popoverArea(), kPopoverBackground) < 0.05; },
+                        WaylandDesktop::kDeadlineMs, 20))
+        << "the popover stayed";
 
     // Open again: the row under the pointer shows it, and a click elsewhere closes the popover.
     ASSERT_TRUE(openPopover());
+    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("row")), popoverArea(), kPopoverBackground) > 0.5; },
+                        WaylandDesktop::kDeadlineMs, 20));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
     const double rowBefore = share(screen(QStringLiteral("row")), row, kPopoverBackground);
     ASSERT_TRUE(pointer("move " + QByteArray::number(kOpenRow.x()) + ' ' + QByteArray::number(kOpenRow.y())));
