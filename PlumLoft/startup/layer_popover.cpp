@@ -71,7 +71,7 @@ void LayerPopover::show(std::function<viewkit::View()> root, viewkit::Environmen
             closeLater();
             return;
         }
-        // A menu to the keyboard, as the popover elsewhere: an arrow with no row focused yet enters the rows at
+        // A menu to the keyboard, as the X11 popover is: an arrow with no row focused yet enters the rows at
         // the first (down) or last (up).
         viewkit::ViewGraph& graph = surface_->graph();
         if ((press.key == viewkit::Key::Down || press.key == viewkit::Key::Up) && !press.modifiers && !graph.focusedElement()) {
