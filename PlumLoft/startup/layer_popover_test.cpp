@@ -7,11 +7,13 @@
 #include <wayland-server.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <QCoreApplication>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "PlumLoft/startup/layer_view_surface.h"
+#include "PlumLoft/startup/overlay_app_window.h"
 #include "platform/foundation/qt_run_loop.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/wayland/testing/test_compositor.h"
@@ -198,9 +200,9 @@ std::string defaultKeymap() {
     return text;
 }
 
-// One compositor of that kind with the popover as its client.
-struct PopoverOnLayerDesktop {
-    PopoverOnLayerDesktop() {
+// One compositor of that kind with the popover (and whatever else a test makes) as its client.
+struct LayerDesktopClient {
+    LayerDesktopClient() {
         desktop.keymap = defaultKeymap();
         compositor.run([this](wl_display* display) {
             wl_display_init_shm(display);
@@ -228,7 +230,7 @@ struct PopoverOnLayerDesktop {
             popover->setDidClose([this] { ++closes; });
         }
     }
-    ~PopoverOnLayerDesktop() {
+    ~LayerDesktopClient() {
         popover.reset();
         connection.reset();
         compositor.stop();
@@ -314,7 +316,7 @@ private:
 };
 
 TEST_F(LayerPopoverTest, ItsControlsTakeClicksAndTheKeyboardComesOnDemand) {
-    PopoverOnLayerDesktop d;
+    LayerDesktopClient d;
     ASSERT_FALSE(d.desktop.keymap.empty());
     ASSERT_TRUE(d.connection);
     ASSERT_TRUE(d.open());
@@ -338,25 +340,25 @@ TEST_F(LayerPopoverTest, ItsControlsTakeClicksAndTheKeyboardComesOnDemand) {
 TEST_F(LayerPopoverTest, ItClosesAsAPopoverDoes) {
     const struct {
         const char* what;
-        std::function<void(PopoverOnLayerDesktop&)> act;
+        std::function<void(LayerDesktopClient&)> act;
     } cases[] = {
-        {"a click elsewhere", [](PopoverOnLayerDesktop& d) { d.click("plumloft-popover-elsewhere", 10, 600); }},
+        {"a click elsewhere", [](LayerDesktopClient& d) { d.click("plumloft-popover-elsewhere", 10, 600); }},
         {"Escape",
-         [](PopoverOnLayerDesktop& d) {
+         [](LayerDesktopClient& d) {
              d.giveKeyboard("plumloft-popover");
              d.press(KEY_ESC);
          }},
         {"the keyboard going elsewhere",
-         [](PopoverOnLayerDesktop& d) {
+         [](LayerDesktopClient& d) {
              d.giveKeyboard("plumloft-popover");
              d.takeKeyboard("plumloft-popover");
          }},
         {"the compositor withdrawing the layer shell",
-         [](PopoverOnLayerDesktop& d) { d.compositor.run([&](wl_display*) { wl_global_destroy(d.desktop.layerShell); }); }},
+         [](LayerDesktopClient& d) { d.compositor.run([&](wl_display*) { wl_global_destroy(d.desktop.layerShell); }); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PopoverOnLayerDesktop d;
+        LayerDesktopClient d;
         ASSERT_TRUE(d.connection);
         ASSERT_TRUE(d.open());
         c.act(d);
@@ -371,6 +373,35 @@ TEST_F(LayerPopoverTest, ItClosesAsAPopoverDoes) {
             });
             return gone;
         }));
+    }
+}
+
+// The pause window on the same layer shell: when the compositor withdraws it, the window closes as code would close
+// it, and a window dropped right then (its owner reacting to the overlay's end) is not reached by that close.
+TEST_F(LayerPopoverTest, ABlockWindowWhoseLayerShellGoesClosesAndMayBeDroppedAtOnce) {
+    for (const bool dropAtOnce : {false, true}) {
+        SCOPED_TRACE(dropAtOnce ? "dropped at once" : "kept");
+        LayerDesktopClient d;
+        ASSERT_TRUE(d.connection);
+        int closed = 0;
+        auto window = std::make_unique<OverlayAppWindow>(
+            *d.connection, QStringLiteral("block:org.example.Notes"),
+            [] { return viewkit::View(viewkit::Text(QStringLiteral("Paused"))); }, viewkit::Color::black(), [&] { ++closed; });
+        window->makeKeyAndOrderFront();
+        ASSERT_TRUE(waitFor([&] { return window->overlay().surfaceCount() == 1; }));
+        d.compositor.run([&](wl_display*) { wl_global_destroy(d.desktop.layerShell); });
+        // The withdrawal is read and the overlay ends; the window's close waits for the loop's next turn.
+        ASSERT_TRUE(d.connection->roundtrip());
+        EXPECT_FALSE(window->isVisible());
+        if (dropAtOnce) {
+            window.reset();
+            // The close it posted, had it posted one unguarded, would run now.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(closed, 0);
+        } else {
+            EXPECT_TRUE(waitFor([&] { return closed == 1; }));
+        }
     }
 }
 
