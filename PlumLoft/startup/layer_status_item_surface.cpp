@@ -27,7 +27,7 @@ void LayerStatusItemSurface::show(QWidget& item, std::function<void(QtStatusItem
     placement.size = item.size();
     placement.marginTop = kMarginTop;
     placement.marginRight = kMarginRight;
-    placement.keyboard = false;
+    placement.keyboard = LayerKeyboard::none;
     surface_ = std::make_unique<WaylandOverlay>(connection_, QStringLiteral("plumloft-status-item"), placement);
     surface_->setPaint([this](QImage& picture, bool) {
         if (item_) {

@@ -5,11 +5,8 @@
 #include <optional>
 
 #include "PlumLoft/startup/app_window.h"
+#include "PlumLoft/startup/layer_view_surface.h"
 #include "platform/foundation/signal.h"
-#include "platform/workspace/window_level_wayland.h"
-#include "viewkit/events.h"
-#include "viewkit/qt/graph_host.h"
-#include "viewkit/style.h"
 
 namespace plumloft {
 
@@ -29,8 +26,8 @@ public:
     QString identifier() const override { return identifier_; }
     QString description() const override;
     void close() override;
-    bool isVisible() const override { return overlay_.isShown(); }
-    bool isKeyWindow() const override { return overlay_.isShown() && overlay_.hasKeyboardFocus(); }
+    bool isVisible() const override { return surface_.overlay().isShown(); }
+    bool isKeyWindow() const override { return surface_.overlay().isShown() && surface_.overlay().hasKeyboardFocus(); }
     bool hasAttachedSheet() const override { return false; }
     // Nothing stands above the overlay layer: every level is the highest.
     void setLevel(AppWindowLevel) override {}
@@ -38,27 +35,21 @@ public:
     void whenShown(std::function<void()> shown) override;
     void setCloseObserver(std::function<void()> observer) override { observer_ = std::move(observer); }
 
-    WaylandOverlay& overlay() { return overlay_; }
-    viewkit::ViewGraph& graph() { return host_.graph(); }
-
-    // A key from the overlay as the views take it: the Ctrl key is their command modifier and Super their
-    // control, as in the Qt host. Absent for keys the views have no name for and that type nothing.
-    static std::optional<viewkit::KeyPress> keyPressFor(const OverlayKey& key);
+    WaylandOverlay& overlay() { return surface_.overlay(); }
+    viewkit::ViewGraph& graph() { return surface_.graph(); }
 
 private:
-    void paint(QImage& picture, bool main);
     void shown();
 
     QString identifier_;
-    viewkit::qt::GraphHost host_;
-    WaylandOverlay overlay_;
-    viewkit::Color background_;
+    LayerViewSurface surface_;
     std::function<void()> onClose_;
     std::function<void()> observer_;
     std::vector<std::function<void()>> whenShown_;
     bool painted_ = false;
     bool closing_ = false;
     std::vector<Subscription> subscriptions_;
+    LivenessToken liveness_;
 };
 
 }  // namespace plumloft

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include "PlumLoft/blocking/block_window_manager.h"
@@ -264,10 +265,27 @@ std::shared_ptr<RizovOdurivGlobalSettings> PlumLoftApp::settings() {
 }
 
 void PlumLoftApp::installMenuBarPopover() {
-    trayPopover_ = std::make_unique<TrayPopover>(statusItem_->item());
+    DesktopSession* session = services_->session();
+    // On Wayland the popover lies on the layer shell, where the pause window does.
+    WaylandConnection* layerShell =
+        session && session->windowBackends().blockWindow == DesktopWindowBackends::BlockWindow::waylandOverlay
+            ? session->wayland()
+            : nullptr;
+    trayPopover_ = std::make_unique<TrayPopover>(statusItem_->item(), layerShell, QGuiApplication::desktopFileName());
     RizovOdurivGlobalSettings* settings = &services_->settings();
     MenuBarPopoverActions actions;
-    actions.openMainWindow = [this] { delegate_->openSettings(); };
+    actions.openMainWindow = [this] {
+        delegate_->openSettings();
+        // A compositor lets the window take the focus (or switches to its workspace) only with a token of the
+        // user's click; the popover's own click gives one where no panel handed one over. Raised again with it.
+        trayPopover_->takeActivationToken([this](const QString& token) {
+            if (token.isEmpty()) {
+                return;
+            }
+            qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
+            delegate_->openSettings();
+        });
+    };
     actions.quitApp = [this] { delegate_->quitApp(); };
     actions.showWindowShortcut = [settings] {
         return ShortcutFormatter::displayString(*settings->showWindowShortcutKeyCode, *settings->showWindowShortcutModifiers);

@@ -13,11 +13,16 @@ class PopoverWindow;
 class StatusItem;
 }  // namespace viewkit::qt
 
+class LayerPopover;
+class WaylandConnection;
+
 // The tray popover on the desktop: the popover window hangs under the tray icon (or its stand-in window) and
-// closes on a click anywhere else; the tray item's plain click toggles it. Main thread.
+// closes on a click anywhere else; the tray item's plain click toggles it. On a Wayland compositor with the layer
+// shell (`layerShell` given) it lies on the top layer at the top right instead, where windows cannot place
+// themselves. Main thread.
 class TrayPopover final : public MenuBarPopover, public MenuBarPopoverPresenter {
 public:
-    explicit TrayPopover(viewkit::qt::StatusItem& item);
+    explicit TrayPopover(viewkit::qt::StatusItem& item, WaylandConnection* layerShell = nullptr, QString appId = QString());
     ~TrayPopover() override;
     TrayPopover(const TrayPopover&) = delete;
     TrayPopover& operator=(const TrayPopover&) = delete;
@@ -36,9 +41,16 @@ public:
     void setAnchorHighlighted(bool highlighted) override;
     void setDidClose(std::function<void()> didClose) override;
 
+    // Hands `then` the activation token the last use of the popover gave (the click on "Open PlumLoft"), for the
+    // main window to come forward with; an empty one where the desktop needs none or gave none.
+    void takeActivationToken(std::function<void(QString)> then);
+
+    LayerPopover* layerPopoverForTesting() const { return layer_.get(); }
+
 private:
     viewkit::qt::StatusItem& item_;
     std::unique_ptr<viewkit::qt::PopoverWindow> window_;
+    std::unique_ptr<LayerPopover> layer_;
     SystemMenuBarPopover* controller_ = nullptr;
 };
 

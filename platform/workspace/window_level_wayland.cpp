@@ -24,6 +24,10 @@ constexpr uint32_t kOverlayShmVersion = 1;
 constexpr uint32_t kOverlayOutputVersion = 2;
 constexpr uint32_t kOverlaySeatVersion = 5;
 constexpr uint32_t kOverlayLayerShellVersion = 4;
+// Keyboard focus on demand came with the layer shell's fourth version; before it a surface has it or not.
+constexpr uint32_t kOnDemandKeyboardSince = 4;
+// How far one notch of a wheel scrolls, in points, as on the rest of the desktop's windows.
+constexpr double kWheelNotch = 40;
 
 }  // namespace
 
@@ -109,6 +113,10 @@ struct WaylandOverlay::Seat {
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
+    // What the pointer's axes moved in the frame being received.
+    QPointF axisValue;
+    QPoint axisSteps;
+    bool axisMoved = false;
 
     void dropKeymap() {
         if (state) {
@@ -181,7 +189,12 @@ struct OverlayListeners {
         pointerMotion(data, nullptr, 0, x, y);
     }
     static void pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
-        static_cast<WaylandOverlay*>(data)->pointerFocus_ = nullptr;
+        auto* overlay = static_cast<WaylandOverlay*>(data);
+        WaylandOverlay::Surface* surface = overlay->surfaceFor(overlay->pointerFocus_);
+        overlay->pointerFocus_ = nullptr;
+        if (surface && overlay->isMain(*surface)) {
+            overlay->pointerLeft.send();
+        }
     }
     static void pointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
         auto* overlay = static_cast<WaylandOverlay*>(data);
@@ -192,11 +205,15 @@ struct OverlayListeners {
         overlay->pointer_ = QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y));
         overlay->pointerMoved.send(overlay->pointer_);
     }
-    static void pointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+    static void pointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
         auto* overlay = static_cast<WaylandOverlay*>(data);
         WaylandOverlay::Surface* surface = overlay->surfaceFor(overlay->pointerFocus_);
         if (!surface || !overlay->isMain(*surface)) {
             return;
+        }
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
+            overlay->inputSerial_ = serial;
+            overlay->inputSurface_ = surface->surface;
         }
         if (button == BTN_RIGHT && state == WL_POINTER_BUTTON_STATE_PRESSED) {
             overlay->secondaryPressed.send(overlay->pointer_);
@@ -207,11 +224,46 @@ struct OverlayListeners {
         }
         overlay->pointerButton.send(overlay->pointer_, state == WL_POINTER_BUTTON_STATE_PRESSED);
     }
-    static void pointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-    static void pointerFrame(void*, wl_pointer*) {}
+    static void pointerAxis(void* data, wl_pointer* pointer, uint32_t, uint32_t axis, wl_fixed_t value) {
+        auto* overlay = static_cast<WaylandOverlay*>(data);
+        WaylandOverlay::Seat& s = *overlay->seat_;
+        const double moved = wl_fixed_to_double(value);
+        if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) {
+            s.axisValue.ry() += moved;
+        } else if (axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL) {
+            s.axisValue.rx() += moved;
+        }
+        s.axisMoved = true;
+        // Before frames existed every axis event stood alone.
+        if (pointer && wl_pointer_get_version(pointer) < WL_POINTER_FRAME_SINCE_VERSION) {
+            pointerFrame(data, pointer);
+        }
+    }
+    static void pointerFrame(void* data, wl_pointer*) {
+        auto* overlay = static_cast<WaylandOverlay*>(data);
+        WaylandOverlay::Seat& s = *overlay->seat_;
+        if (!s.axisMoved) {
+            return;
+        }
+        const QPointF delta = layerScrollDelta(s.axisValue, s.axisSteps);
+        s.axisValue = QPointF();
+        s.axisSteps = QPoint();
+        s.axisMoved = false;
+        WaylandOverlay::Surface* surface = overlay->surfaceFor(overlay->pointerFocus_);
+        if (surface && overlay->isMain(*surface) && !delta.isNull()) {
+            overlay->scrolled.send(overlay->pointer_, delta);
+        }
+    }
     static void pointerAxisSource(void*, wl_pointer*, uint32_t) {}
     static void pointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-    static void pointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+    static void pointerAxisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t steps) {
+        WaylandOverlay::Seat& s = *static_cast<WaylandOverlay*>(data)->seat_;
+        if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) {
+            s.axisSteps.ry() += steps;
+        } else if (axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL) {
+            s.axisSteps.rx() += steps;
+        }
+    }
     static void pointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 
     static void keyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
@@ -244,14 +296,17 @@ struct OverlayListeners {
         auto* overlay = static_cast<WaylandOverlay*>(data);
         if (overlay->keyboardFocus_ == surface) {
             overlay->keyboardFocus_ = nullptr;
+            overlay->keyboardLeft.send();
         }
     }
-    static void keyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    static void keyboardKey(void* data, wl_keyboard*, uint32_t serial, uint32_t, uint32_t key, uint32_t state) {
         auto* overlay = static_cast<WaylandOverlay*>(data);
         WaylandOverlay::Seat& s = *overlay->seat_;
         if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !s.state || !overlay->keyboardFocus_) {
             return;
         }
+        overlay->inputSerial_ = serial;
+        overlay->inputSurface_ = overlay->keyboardFocus_;
         // Evdev codes are the keymap's codes less 8.
         const xkb_keycode_t code = key + 8;
         OverlayKey pressed;
@@ -332,7 +387,7 @@ WaylandOverlay::WaylandOverlay(WaylandConnection& connection, QString nameSpace,
             loseEverything(QStringLiteral("the compositor withdrew ") + global.interface);
         } else if (seat_ && global.name == seat_->name) {
             seat_.reset();
-            keyboardFocus_ = pointerFocus_ = nullptr;
+            keyboardFocus_ = pointerFocus_ = inputSurface_ = nullptr;
         }
     }));
     subscriptions_.push_back(connection_.disconnected.connect([this] {
@@ -392,6 +447,9 @@ void WaylandOverlay::removeOutput(uint32_t name) {
     if (surface && (surface->surface == pointerFocus_)) {
         pointerFocus_ = nullptr;
     }
+    if (surface && (surface->surface == inputSurface_)) {
+        inputSurface_ = nullptr;
+    }
     const bool wasMain = surface && isMain(*surface);
     outputs_.erase(found);
     log(LogCategory::APP, QStringLiteral("Pause overlay: an output went away"));
@@ -429,7 +487,7 @@ void WaylandOverlay::show() {
 
 void WaylandOverlay::hide() {
     shown_ = false;
-    keyboardFocus_ = pointerFocus_ = nullptr;
+    keyboardFocus_ = pointerFocus_ = inputSurface_ = nullptr;
     for (const auto& output : outputs_) {
         output->surface.reset();
     }
@@ -438,6 +496,18 @@ void WaylandOverlay::hide() {
     if (connection_.isConnected()) {
         connection_.flush();
     }
+}
+
+std::optional<WaylandInputSerial> WaylandOverlay::lastInput() const {
+    if (!inputSurface_ || !seat_ || !seat_->seat || !surfaceFor(inputSurface_)) {
+        return std::nullopt;
+    }
+    return WaylandInputSerial{seat_->seat, inputSurface_, inputSerial_};
+}
+
+QPointF layerScrollDelta(QPointF value, QPoint steps) {
+    // A wheel's notch is also reported as a motion of about 10-15 points; the notch count is what the user turned.
+    return QPointF(steps.x() ? steps.x() * kWheelNotch : value.x(), steps.y() ? steps.y() * kWheelNotch : value.y());
 }
 
 size_t WaylandOverlay::surfaceCount() const {
@@ -491,11 +561,16 @@ void WaylandOverlay::createSurface(Output& output) {
     zwlr_layer_surface_v1_set_size(surface->layer, static_cast<uint32_t>(std::max(0, p.size.width())),
                                    static_cast<uint32_t>(std::max(0, p.size.height())));
     zwlr_layer_surface_v1_set_margin(surface->layer, p.marginTop, p.marginRight, 0, 0);
-    // Over panels too, not beside them.
-    zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, p.keyboard
-                                                                         ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
-                                                                         : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, p.exclusiveZone);
+    uint32_t keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
+    if (p.keyboard == LayerKeyboard::exclusive ||
+        (p.keyboard == LayerKeyboard::onDemand && zwlr_layer_surface_v1_get_version(surface->layer) < kOnDemandKeyboardSince)) {
+        // A compositor without focus on demand gives the keyboard only this way; a popover needs it for Escape.
+        keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
+    } else if (p.keyboard == LayerKeyboard::onDemand) {
+        keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND;
+    }
+    zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, keyboard);
     // The first commit carries no buffer: the compositor answers with the size.
     wl_surface_commit(surface->surface);
     output.surface = std::move(surface);
@@ -523,6 +598,9 @@ void WaylandOverlay::surfaceClosed(Surface& surface) {
             }
             if (pointerFocus_ == surface.surface) {
                 pointerFocus_ = nullptr;
+            }
+            if (inputSurface_ == surface.surface) {
+                inputSurface_ = nullptr;
             }
             // Destroyed later: this runs inside the surface's own listener.
             RunLoop::main().post([keep = std::shared_ptr<Surface>(output->surface.release())] {});
@@ -638,7 +716,7 @@ void WaylandOverlay::requestRepaint() {
 }
 
 void WaylandOverlay::loseEverything(const QString& why) {
-    keyboardFocus_ = pointerFocus_ = nullptr;
+    keyboardFocus_ = pointerFocus_ = inputSurface_ = nullptr;
     shown_ = false;
     // On a dead connection the requests these send go nowhere; the memory is freed all the same.
     outputs_.clear();

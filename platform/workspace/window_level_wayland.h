@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/signal.h"
+#include "platform/wayland/wayland_activation.h"
 #include "platform/wayland/wayland_connection.h"
 
 struct wl_surface;
@@ -27,9 +29,13 @@ struct OverlayKey {
     bool super = false;
 };
 
+// How a surface takes the keyboard: never (the status item), when the user clicks it or the compositor gives it
+// (a popover, which Escape must reach), or for itself alone while it shows (the pause window).
+enum class LayerKeyboard : uint8_t { none, onDemand, exclusive };
+
 // Where the surfaces lie. By default: the overlay layer of every output, filling it, with the keyboard.
-// A small surface of its own (the status item where no tray exists) lies on the top layer of the output the
-// compositor picks (the one the user is on), at a fixed size against the anchored edges, without the keyboard.
+// A small surface of its own (the status item where no tray exists, the tray's popover) lies on the top layer of
+// the output the compositor picks (the one the user is on), at a fixed size against the anchored edges.
 struct WaylandLayerPlacement {
     bool overlayLayer = true;
     bool everyOutput = true;
@@ -38,8 +44,14 @@ struct WaylandLayerPlacement {
     QSize size;
     int marginTop = 0;
     int marginRight = 0;
-    bool keyboard = true;
+    LayerKeyboard keyboard = LayerKeyboard::exclusive;
+    // -1 lies over panels; 0 keeps clear of the space they hold (a popover hangs below the bar, not under it).
+    int exclusiveZone = -1;
 };
+
+// How far a wheel or touchpad moves the content, in points (positive scrolls the content up or left, as the views
+// take it): a wheel's notches (`steps`) go a fixed distance each, a touchpad's motion (`value`) as it is.
+QPointF layerScrollDelta(QPointF value, QPoint steps);
 
 // The highest level on a Wayland compositor with the layer shell (wlroots compositors, KWin): a surface on the
 // overlay layer of every output, anchored to all four edges, above every window including full-screen ones and
@@ -79,6 +91,8 @@ public:
     size_t surfaceCount() const;
     // Whether the keyboard is on the overlay now.
     bool hasKeyboardFocus() const { return keyboardFocus_ != nullptr; }
+    // The last button or key pressed on the overlay while it shows; absent before the first.
+    std::optional<WaylandInputSerial> lastInput() const;
     // The size of the main output's surface; empty until the compositor sized it.
     QSize mainSize() const;
     // Paints every surface again on the next turn of the loop.
@@ -92,7 +106,13 @@ public:
     Signal<QPointF, bool> pointerButton;
     // The secondary button went down on the main surface.
     Signal<QPointF> secondaryPressed;
+    // The pointer left the main surface.
+    Signal<> pointerLeft;
+    // A wheel or touchpad scrolled over the main surface: where, and by how much (see layerScrollDelta).
+    Signal<QPointF, QPointF> scrolled;
     Signal<OverlayKey> keyPressed;
+    // The keyboard went elsewhere after it was on the overlay (the user clicked or switched away).
+    Signal<> keyboardLeft;
     // The overlay is gone for good (see above); sent once.
     Signal<> lost;
 
@@ -131,6 +151,8 @@ private:
     wl_surface* keyboardFocus_ = nullptr;
     wl_surface* pointerFocus_ = nullptr;
     QPointF pointer_;
+    uint32_t inputSerial_ = 0;
+    wl_surface* inputSurface_ = nullptr;
     std::vector<Subscription> subscriptions_;
     LivenessToken liveness_;
 };

@@ -1,4 +1,4 @@
-#include "PlumLoft/startup/overlay_app_window.h"
+#include "PlumLoft/startup/layer_view_surface.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -14,7 +14,7 @@ OverlayKey key(uint32_t keysym, QString text = QString(), bool shift = false, bo
     return OverlayKey{keysym, std::move(text), shift, control, alt, super};
 }
 
-TEST(OverlayAppWindowKeysTest, KeysFromTheOverlayReachTheViewsAsTheQtHostHandsThemOn) {
+TEST(LayerViewSurfaceKeysTest, KeysFromTheOverlayReachTheViewsAsTheQtHostHandsThemOn) {
     const struct {
         const char* what;
         OverlayKey key;
@@ -41,7 +41,7 @@ TEST(OverlayAppWindowKeysTest, KeysFromTheOverlayReachTheViewsAsTheQtHostHandsTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<viewkit::KeyPress> press = OverlayAppWindow::keyPressFor(c.key);
+        const std::optional<viewkit::KeyPress> press = LayerViewSurface::keyPressFor(c.key);
         ASSERT_EQ(press.has_value(), c.press.has_value());
         if (press) {
             EXPECT_EQ(press->key, c.press->key);
@@ -49,7 +49,7 @@ TEST(OverlayAppWindowKeysTest, KeysFromTheOverlayReachTheViewsAsTheQtHostHandsTh
             EXPECT_EQ(press->modifiers, c.press->modifiers);
         }
     }
-    const std::optional<viewkit::KeyPress> keypadEnter = OverlayAppWindow::keyPressFor(key(XKB_KEY_KP_Enter));
+    const std::optional<viewkit::KeyPress> keypadEnter = LayerViewSurface::keyPressFor(key(XKB_KEY_KP_Enter));
     ASSERT_TRUE(keypadEnter);
     EXPECT_EQ(keypadEnter->key, Key::Return);
     EXPECT_TRUE(keypadEnter->keypad);

@@ -1,0 +1,255 @@
+// The real `plumloft` as a native client of a headless sway with no tray: the status item lies at the top right of
+// the output as on X11, and a click on it opens the popover there too, on the layer shell rather than as a window
+// that sway would tile beside the user's. The popover takes a click on its rows and closes on Escape, and "Open
+// PlumLoft" brings the main window forward from another workspace. Screenshots are kept with the test's others.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
+
+#include "platform/foundation/defaults.h"
+#include "platform/foundation/testing/temporary_home.h"
+#include "platform/foundation/testing/wait_for.h"
+#include "tools/desktop_test_support.h"
+#include "tools/wayland_test_support.h"
+
+namespace plumloft {
+namespace {
+
+using testing::waitFor;
+using testing::WaylandDesktop;
+
+// The output the rig's sway has.
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 720;
+// Where the X11 item and popover lie: against the top right corner, the popover 300 points wide below the item.
+constexpr int kRightMargin = 8;
+constexpr int kPopoverWidth = 300;
+// The popover's background, and the item's.
+constexpr QRgb kPopoverBackground = 0xff0f0f11;
+const QString kMainWindow = QStringLiteral("plumloft");
+
+class PopoverWaylandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(desktop_.start(&error)) << error.toStdString();
+        // Past the first run: no window of its own opens at the start.
+        Defaults& shared = sharedDefaults();
+        testing::seedReturningUser(shared);
+        ASSERT_TRUE(shared.synchronize());
+        // The rig's sway has no input devices: a pointer of the test's own, from the start.
+        pointer_ =
+            desktop_.startClient(testing::binaryDir() + QStringLiteral("/tests/wayland_test_pointer"),
+                                 {QStringLiteral("--extent"), QString::number(kOutputWidth), QString::number(kOutputHeight)});
+        ASSERT_TRUE(pointerSays("ready")) << said_.constData();
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            desktop_.reportFailure();
+        }
+        desktop_.stop();
+    }
+
+    bool pointerSays(const QByteArray& line) {
+        return waitFor(
+            [&] {
+                said_ += pointer_->readAll();
+                const qsizetype at = said_.indexOf(line + '\n');
+                if (at < 0) {
+                    return false;
+                }
+                said_.remove(0, at + line.size() + 1);
+                return true;
+            },
+            WaylandDesktop::kDeadlineMs, 20);
+    }
+    bool pointer(const QByteArray& command) {
+        pointer_->write(command + '\n');
+        return pointerSays("done");
+    }
+    bool clickAt(QPoint spot) {
+        return pointer("move " + QByteArray::number(spot.x()) + ' ' + QByteArray::number(spot.y())) && pointer("click");
+    }
+
+    // The screen as grim reads it, kept as `name`.
+    QImage screen(const QString& name) {
+        return desktop_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
+    }
+    // How much of `area` of the screen is `colour`, from a sample of its pixels.
+    static double share(const QImage& image, const QRect& area, QRgb colour) {
+        int seen = 0, matching = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 4) {
+            for (int x = area.left(); x <= area.right(); x += 4) {
+                if (!image.rect().contains(x, y)) {
+                    continue;
+                }
+                ++seen;
+                matching += (image.pixel(x, y) | 0xff000000) == colour;
+            }
+        }
+        return seen ? double(matching) / seen : 0;
+    }
+
+    // The windows in sway's tree (Wayland toplevels and X11 windows), by app_id or class.
+    QStringList windows() {
+        const auto tree = desktop_.swaymsg({QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+        QStringList found;
+        if (!tree) {
+            return found;
+        }
+        std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            if (node.contains(QStringLiteral("app_id")) && node.value(QStringLiteral("type")) != QStringLiteral("workspace")) {
+                const QString appId = node.value(QStringLiteral("app_id")).toString();
+                found << (appId.isEmpty() ? node.value(QStringLiteral("name")).toString() : appId);
+            }
+            for (const char* children : {"nodes", "floating_nodes"}) {
+                for (const QJsonValue& child : node.value(QLatin1String(children)).toArray()) {
+                    walk(child.toObject());
+                }
+            }
+        };
+        walk(QJsonDocument::fromJson(*tree).object());
+        return found;
+    }
+
+    // The popover's spot: the top right corner, below the item.
+    QRect popoverArea() const { return QRect(kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60); }
+    // A spot on the item, where the X11 item lies.
+    static QPoint itemSpot() { return QPoint(kOutputWidth - kRightMargin - 6, 4 + 13); }
+    // The popover's first row.
+    static constexpr QPoint kOpenRow{kOutputWidth - kRightMargin - kPopoverWidth + 60, 63};
+
+    // The application's main window, which opens at the start, sent to workspace 2 while workspace 1 stays in
+    // front; whether that took.
+    bool sendMainWindowAway() {
+        const auto mainWindowShown = [&] { return desktop_.isShown(kMainWindow); };
+        return waitFor(mainWindowShown, WaylandDesktop::kDeadlineMs, 20) &&
+               desktop_.swaymsg({QStringLiteral("[app_id=\"^%1$\"] move container to workspace 2").arg(kMainWindow)}) &&
+               desktop_.swaymsg({QStringLiteral("workspace 1")}) &&
+               waitFor([&] { return !mainWindowShown(); }, WaylandDesktop::kDeadlineMs, 20);
+    }
+    // The focused workspace's name, as sway has it.
+    std::optional<QString> focusedWorkspace() {
+        const auto list = desktop_.swaymsg({QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_workspaces")});
+        if (!list) {
+            return std::nullopt;
+        }
+        for (const QJsonValue& workspace : QJsonDocument::fromJson(*list).array()) {
+            if (workspace[QStringLiteral("focused")].toBool()) {
+                return workspace[QStringLiteral("name")].toString();
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Comes to the item from elsewhere, as a hand on the mouse does, and clicks it; again while the click comes
+    // too soon after a close (which the item takes for the click that closed the popover).
+    bool openPopover() {
+        const QByteArray shown = "Popover shown on the top layer";
+        const qsizetype before = desktop_.log().count(shown);
+        return waitFor(
+            [&] {
+                return pointer("move 640 360") && clickAt(itemSpot()) &&
+                       waitFor([&] { return desktop_.log().count(shown) > before; }, 500, 20);
+            },
+            WaylandDesktop::kDeadlineMs, 20);
+    }
+
+    WaylandDesktop desktop_;
+    QProcess* pointer_ = nullptr;
+    QByteArray said_;
+};
+
+TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClosesOnEscape) {
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
+    const QStringList before = windows();
+    const QImage idle = screen(QStringLiteral("item"));
+    // The item where the X11 one lies: a dark patch against the top right corner (its padding left of the icon),
+    // the desktop beside it, and nothing where the popover will be.
+    const auto darkShare = [&](const QRect& area) {
+        int seen = 0, dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                ++seen;
+                dark += qGray(idle.pixel(x, y)) < 0x30;
+            }
+        }
+        return double(dark) / seen;
+    };
+    ASSERT_FALSE(idle.isNull());
+    EXPECT_GT(darkShare(QRect(kOutputWidth - kRightMargin - 32, 8, 4, 18)), 0.9) << "no item at the top right";
+    EXPECT_LT(darkShare(QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.1) << "the item is not against the corner";
+    EXPECT_LT(share(idle, popoverArea(), kPopoverBackground), 0.05) << "something stands where the popover will";
+
+    ASSERT_TRUE(openPopover());
+    // Drawn once the compositor has sized it: the next screenshots show it.
+    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("popover-open")), popoverArea(), kPopoverBackground) > 0.5; },
+                        WaylandDesktop::kDeadlineMs, 20))
+        << "no popover at the top right";
+    EXPECT_EQ(windows(), before) << "the popover is a window of sway's";
+
+    QProcess* typist = desktop_.startClient(
+        QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"), QStringLiteral("Escape")});
+    ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
+    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("popover-closed")), popoverArea(), kPopoverBackground) < 0.05; },
+                        WaylandDesktop::kDeadlineMs, 20))
+        << "the popover stayed";
+
+    // Open again: the row under the pointer shows it, and a click elsewhere closes the popover.
+    ASSERT_TRUE(openPopover());
+    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("row")), popoverArea(), kPopoverBackground) > 0.5; },
+                        WaylandDesktop::kDeadlineMs, 20));
+    const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
+    const double rowBefore = share(screen(QStringLiteral("row")), row, kPopoverBackground);
+    ASSERT_TRUE(pointer("move " + QByteArray::number(kOpenRow.x()) + ' ' + QByteArray::number(kOpenRow.y())));
+    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("row-hovered")), row, kPopoverBackground) < rowBefore / 2; },
+                        WaylandDesktop::kDeadlineMs, 20))
+        << "the row does not follow the pointer";
+    ASSERT_TRUE(clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
+    EXPECT_TRUE(waitFor([&] { return desktop_.log().count("Popover closed") == 2; }, WaylandDesktop::kDeadlineMs, 20))
+        << "a click elsewhere left the popover open";
+    EXPECT_EQ(windows(), before);
+}
+
+TEST_F(PopoverWaylandTest, OpenPlumLoftBringsTheMainWindowFromAnotherWorkspace) {
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(focusedWorkspace(), QStringLiteral("1"));
+
+    ASSERT_TRUE(openPopover());
+    // "Open PlumLoft", the popover's first row when no group or goal leads it.
+    ASSERT_TRUE(clickAt(kOpenRow));
+    EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
+    EXPECT_TRUE(desktop_.waitForLog("Opening settings window"));
+    // Brought to the workspace in front, or that workspace switched to: in sight and focused either way.
+    EXPECT_TRUE(desktop_.waitForFocused(kMainWindow))
+        << "focused: " << desktop_.focusedApplication().value_or(QString()).toStdString();
+    EXPECT_TRUE(desktop_.isShown(kMainWindow));
+    screen(QStringLiteral("main-window-forward"));
+}
+
+TEST_F(PopoverWaylandTest, TheKeyboardWorksThePopoverAsAMenu) {
+    ASSERT_TRUE(desktop_.startApplication());
+    ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(openPopover());
+    // Down enters the rows at the first, "Open PlumLoft"; Return chooses it, and the key is the user's input that
+    // lets the main window come forward.
+    QProcess* typist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"),
+                                                       QStringLiteral("Down"), QStringLiteral("-k"), QStringLiteral("Return")});
+    ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
+    EXPECT_TRUE(desktop_.waitForLog("Opening settings window"));
+    EXPECT_TRUE(desktop_.waitForFocused(kMainWindow))
+        << "focused: " << desktop_.focusedApplication().value_or(QString()).toStdString();
+}
+
+}  // namespace
+}  // namespace plumloft
