@@ -161,6 +161,37 @@ TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     EXPECT_TRUE(waitFor([&] { return frontOf(workspace).compare(QStringLiteral("xclock"), Qt::CaseInsensitive) == 0; },
                         KWinDesktop::kDeadlineMs));
 
+    // A second process of the same program, in front as KWin activates its new window: one application of two
+    // processes. Hiding it minimises both windows, and activating it brings back the one in front before,
+    // whichever process is asked for.
+    startNativeClient();
+    QString newer;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& [id, window] : bridge.windows()) {
+                if (window.resourceClass.compare(kClientId, Qt::CaseInsensitive) == 0 &&
+                    window.pid != native->processIdentifier && bridge.activeWindowId() == id) {
+                    newer = id;
+                }
+            }
+            return !newer.isEmpty();
+        },
+        KWinDesktop::kDeadlineMs))
+        << windowsOf(bridge);
+    ASSERT_TRUE(workspace.hide(*native));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            int shown = 0;
+            for (const auto& [id, window] : bridge.windows()) {
+                shown += window.resourceClass.compare(kClientId, Qt::CaseInsensitive) == 0 && !window.minimized;
+            }
+            return shown == 0;
+        },
+        KWinDesktop::kDeadlineMs))
+        << "a window of the application stayed in sight: " << windowsOf(bridge);
+    ASSERT_TRUE(workspace.activate(*native));
+    EXPECT_TRUE(waitFor([&] { return bridge.activeWindowId() == newer; }, KWinDesktop::kDeadlineMs)) << windowsOf(bridge);
+
     // Another peer on the same bus cannot pose as KWin.
     QDBusConnection stranger = desktop_.connect(QStringLiteral("stranger"));
     QDBusMessage forged =

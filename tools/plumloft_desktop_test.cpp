@@ -27,6 +27,28 @@ using testing::Window;
 constexpr QRgb kUnlockButton = 0x6672FF;  // the pause screen's unlock button, undimmed
 const QRect kScreen(0, 0, 1280, 800);
 
+// A group that pauses the application named by its window class for `pauseSeconds`, then unlocks it for
+// `unlockSeconds`.
+RizovOdurivInstance pausingGroup(const QString& name, const QString& windowClass, int pauseSeconds, int unlockSeconds) {
+    RizovOdurivInstance group = plumloft::testing::group(name, {});
+    group.apps = {plumloft::testing::app(windowClass, windowClass)};
+    group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
+    group.customPauseTime = pauseSeconds;
+    group.unlockTimeIndex = GroupSettingOptions::kCustomUnlockTimeIndex;
+    group.customUnlockTimeMinutes = unlockSeconds / 60;
+    group.customUnlockTimeSeconds = unlockSeconds % 60;
+    return group;
+}
+
+// The group list of the application's next start, with Quit allowed and no relaunch after it.
+bool saveGroup(const RizovOdurivInstance& group) {
+    Defaults& shared = sharedDefaults();
+    GroupListDocument::save(shared, {group});
+    shared.setBool(QStringLiteral("disableQuit"), false);
+    shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
+    return shared.synchronize();
+}
+
 class PlumLoftDesktopTest : public testing::DesktopTest {
 protected:
     PlumLoftDesktopTest() : DesktopTest({.tray = testing::TrayPlace::topRight, .programs = {QStringLiteral("xeyes")}}) {}
@@ -34,20 +56,10 @@ protected:
     void SetUp() override {
         // A group that pauses xeyes (named by its window class) for 2 s, unlocks it for 6 s, and blocks it once
         // today's one open is made.
-        RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Eyes"), {});
-        group.apps = {plumloft::testing::app(QStringLiteral("XEyes"), QStringLiteral("XEyes"))};
-        group.pauseTimeIndex = GroupSettingOptions::kCustomPauseTimeIndex;
-        group.customPauseTime = 2;
-        group.unlockTimeIndex = GroupSettingOptions::kCustomUnlockTimeIndex;
-        group.customUnlockTimeMinutes = 0;
-        group.customUnlockTimeSeconds = 6;
+        RizovOdurivInstance group = pausingGroup(QStringLiteral("Eyes"), QStringLiteral("XEyes"), 2, 6);
         group.dailyOpenGoalIndex = 1;
         group.blockAfterMaxOpens = true;
-        Defaults& shared = sharedDefaults();
-        GroupListDocument::save(shared, {group});
-        shared.setBool(QStringLiteral("disableQuit"), false);
-        shared.setBool(QStringLiteral("reloadAppAfterForceQuit"), false);
-        ASSERT_TRUE(shared.synchronize());
+        ASSERT_TRUE(saveGroup(group));
         DesktopTest::SetUp();
     }
 
@@ -176,6 +188,64 @@ TEST_F(PlumLoftDesktopTest, TheHotkeyIsTheCombinationAsRecordedAndFollowsTheLayo
             ASSERT_TRUE(desktop.session().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
         }
     }
+}
+
+// An application of several windows, each its own process (two xcalc here, as a terminal or a document viewer
+// may run): the pause hides the window the user brought to the front, and the unlock brings that window back
+// with the focus, not another window of the application.
+class UnlockDesktopTest : public testing::DesktopTest {
+protected:
+    UnlockDesktopTest()
+        : DesktopTest({.tray = testing::TrayPlace::topRight, .programs = {QStringLiteral("xcalc"), QStringLiteral("xlogo")}}) {}
+
+    void SetUp() override {
+        // Paused for 1 s, then unlocked for longer than the test runs.
+        ASSERT_TRUE(saveGroup(pausingGroup(QStringLiteral("Calculators"), QStringLiteral("XCalc"), 1, 300)));
+        DesktopTest::SetUp();
+    }
+
+    // Starts `program` with the X instance name `name` and waits until its window is shown; that window, or 0.
+    uint32_t startNamed(const QString& program, const QString& name) {
+        desktop().session().startClient(program, {QStringLiteral("-name"), name});
+        uint32_t window = 0;
+        eventually([&] {
+            window = desktop().session().clientWindow(name);
+            return window != 0 && desktop().session().viewable(window) && desktop().session().wmState(window) == 1;
+        });
+        return window;
+    }
+
+    std::optional<Window> fullScreenWindow() {
+        return desktop().windowWhere([](const Window& w) { return w.frame == kScreen; });
+    }
+};
+
+TEST_F(UnlockDesktopTest, TheUnlockBringsBackTheWindowThatWasInFront) {
+    testing::Desktop& desktop = this->desktop();
+    // Started before PlumLoft, so that no start is paused; another program is in front when it starts.
+    const uint32_t first = startNamed(QStringLiteral("xcalc"), QStringLiteral("first"));
+    const uint32_t second = startNamed(QStringLiteral("xcalc"), QStringLiteral("second"));
+    const uint32_t other = startNamed(QStringLiteral("xlogo"), QStringLiteral("other"));
+    ASSERT_TRUE(first && second && other);
+    ASSERT_TRUE(desktop.focus(other));
+    ASSERT_TRUE(desktop.startApplication());
+
+    desktop.session().requestActivation(second);
+    ASSERT_TRUE(eventually([&] { return fullScreenWindow().has_value(); })) << "no pause window";
+    EXPECT_TRUE(eventually([&] { return desktop.session().wmState(second) == 3; })) << "the window in front was not hidden";
+    std::optional<QPoint> unlock;
+    ASSERT_TRUE(eventually([&] { return (unlock = centreOf(desktop.screenshot(), kUnlockButton)).has_value(); }));
+    ASSERT_TRUE(desktop.click(*unlock));
+    ASSERT_TRUE(desktop.waitForLog("appUnlocked"));
+    ASSERT_TRUE(eventually([&] { return !fullScreenWindow(); })) << "the pause window stayed";
+
+    // Once the re-activation has run and the screen holds still, the window the user had in front has the focus.
+    ASSERT_TRUE(eventually([&] { return desktop.session().wmState(second) == 1; })) << "the window did not come back";
+    desktop.stillScreen();
+    EXPECT_EQ(desktop.session().activeWindow(), second) << desktop.windowList().toStdString();
+    EXPECT_EQ(desktop.session().wmState(second), 1u);
+
+    EXPECT_TRUE(desktop.endApplication());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ DailyGoalDaySection makeSection(DailyGoalCategory category, const std::vector<co
     DailyGoalDaySection section;
     section.category = category;
     section.title = sectionTitle(category, hasDistracting);
-    section.valueText = formatMinutes(roundedMinutes(categorySeconds(summary, category)));
+    section.valueText = formatSpentSeconds(categorySeconds(summary, category));
     if (category == DailyGoalCategory::productive) {
         section.note = QStringLiteral("Not counted toward your goal.");
     }
@@ -67,7 +67,7 @@ DailyGoalDaySection makeSection(DailyGoalCategory category, const std::vector<co
     if (restSeconds >= kOtherRowMinimumSeconds) {
         section.other =
             DailyGoalOtherRow{restCount, restCount == 1 ? QStringLiteral("1 more") : QStringLiteral("%1 more").arg(restCount),
-                              formatMinutes(roundedMinutes(restSeconds)), fraction(restSeconds, scale)};
+                              formatSpentSeconds(restSeconds), fraction(restSeconds, scale)};
     }
     return section;
 }
@@ -79,7 +79,7 @@ DailyGoalItemRow dailyGoalItemRow(const ScreenTimeItem& item, DailyGoalCategory 
     return DailyGoalItemRow{item,
                             category,
                             dailyGoalItemName(item),
-                            formatMinutes(roundedMinutes(seconds)),
+                            formatSpentSeconds(seconds),
                             fraction(seconds, std::max(1.0, scale)),
                             DailyGoalRowAccessoryContent::make(item, category, groups, apps)};
 }
@@ -105,6 +105,8 @@ DailyGoalDayContent DailyGoalDayContent::make(int daysAgo, int maxDaysAgo, Daily
                                 : model.usedMinutes(daysAgo).value_or(roundedMinutes(summary->usedSeconds));
     content.usedMinutes = used;
     content.goalMinutes = goal;
+    // A day of a few seconds rounds to no minutes, yet something was used.
+    const QString usedText = used == 0 ? formatSpentSeconds(summary->usedSeconds) : formatMinutes(used);
     if (used > goal) {
         content.largeText = formatMinutes(used);
         content.caption = QStringLiteral("Over ") + formatMinutes(goal) + QStringLiteral(" goal");
@@ -115,12 +117,12 @@ DailyGoalDayContent DailyGoalDayContent::make(int daysAgo, int maxDaysAgo, Daily
         content.largeText = formatMinutes(goal - used);
         content.caption = QStringLiteral("Left on ") + formatMinutes(goal) + QStringLiteral(" goal");
     } else {
-        content.largeText = formatMinutes(used);
+        content.largeText = usedText;
         content.caption = QStringLiteral("Under ") + formatMinutes(goal) + QStringLiteral(" goal");
     }
 
     content.facts = DailyGoalDayFacts::facts(*summary, isToday, static_cast<int>(settings.bedtimeHour()));
-    content.factsValueText = formatMinutes(used);
+    content.factsValueText = usedText;
 
     constexpr std::array kCategories = {DailyGoalCategory::distracting, DailyGoalCategory::other, DailyGoalCategory::productive};
     std::array<std::vector<const DailyGoalDayItem*>, kCategories.size()> lists;

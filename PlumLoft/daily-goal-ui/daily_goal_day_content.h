@@ -20,7 +20,7 @@ struct DailyGoalItemRow {
     ScreenTimeItem item;
     DailyGoalCategory category = DailyGoalCategory::other;
     QString name;
-    // formatMinutes of the item's seconds.
+    // formatSpentSeconds of the item's seconds.
     QString timeText;
     // The bar's length as a share of the row's width, 0 to 1 (the screen keeps a bar at least 4 points long).
     double barFraction = 0;
@@ -82,7 +82,7 @@ struct DailyGoalDayContent {
     // "Under 4h goal".
     QString largeText;
     QString caption;
-    // The "Screen time" card, shown when there are facts; its value is formatMinutes of the used minutes.
+    // The "Screen time" card, shown when there are facts; its value is the used time.
     QString factsValueText;
     std::vector<DailyGoalDayFacts::Fact> facts;
     // Distracting, other and productive, each only when the day has such items.

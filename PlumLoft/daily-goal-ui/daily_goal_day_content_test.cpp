@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlumLoft/daily-goal-ui/testing/daily_goal_ui_fixture.h"
+#include "PlumLoft/screentime/calendar_days.h"
 
 namespace plumloft {
 namespace {
@@ -166,6 +167,51 @@ TEST_F(DailyGoalDayContentTest, OtherRow) {
         EXPECT_EQ(times, c.rowTimes);
         EXPECT_EQ(section.other, c.other);
     }
+}
+
+// Items under a minute have no row of their own, but their time is never written as nothing: a header or a
+// day total that rounds to no minutes while time was spent reads "<1m".
+TEST_F(DailyGoalDayContentTest, TimeUnderAMinuteIsNeverShownAsNone) {
+    struct Case {
+        const char* key;
+        qint64 seconds;
+        const char* header;
+        QStringList rows;
+        std::optional<QString> other;
+    };
+    const Case cases[] = {
+        {"site:reddit.com", 10, "<1m", {}, std::nullopt},
+        {"site:reddit.com", 29, "<1m", {}, std::nullopt},
+        {"site:reddit.com", 30, "1m", {}, QStringLiteral("1m")},
+        {"site:reddit.com", 59, "1m", {}, QStringLiteral("1m")},
+        {"site:reddit.com", 61, "1m", {"reddit.com 1m"}, std::nullopt},
+        {"app:org.signal.Signal", 29, "<1m", {}, std::nullopt},
+        {"app:org.signal.Signal", 59, "1m", {}, QStringLiteral("1m")},
+        {"app:org.signal.Signal", 61, "1m", {"Signal 1m"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " for " + std::to_string(c.seconds) + " s");
+        ScreenTimeDayLog log = ScreenTimeDayLog::empty(ScreenTimeStore::dayKey(loop_.now()));
+        log.appendRun(QString::fromLatin1(c.key), 36000, 36000 + c.seconds, input_class::notMeasured, std::nullopt);
+        ScreenTimeStore::writeDayLog(log);
+        recorder_->reloadToday();
+        model().refreshToday();
+        const DailyGoalDayContent content = day(0);
+        ASSERT_EQ(content.sections.size(), 1u);
+        const DailyGoalDaySection& section = content.sections[0];
+        EXPECT_EQ(section.category, DailyGoalCategory::distracting) << "an item of a group is distracting";
+        EXPECT_EQ(section.valueText, QString::fromLatin1(c.header));
+        EXPECT_EQ(names(section), std::vector<QString>(c.rows.begin(), c.rows.end()));
+        EXPECT_EQ(section.other ? std::optional<QString>(section.other->timeText) : std::nullopt, c.other);
+    }
+
+    // A past day whose whole use was a few seconds.
+    testing::storeDayLog(ScreenTimeStore::dayKey(dateByAddingDays(-20, loop_.now())),
+                         {{"site:reddit.com", 9 * 3600, 9 * 3600 + 20}});
+    const DailyGoalDayContent past = day(20, 30);
+    ASSERT_TRUE(past.hasSummary);
+    EXPECT_EQ(past.largeText, "<1m");
+    EXPECT_EQ(past.caption, "Under 5h goal");
 }
 
 TEST_F(DailyGoalDayContentTest, WithoutDistractionOtherTimeIsJustSitesAndApps) {

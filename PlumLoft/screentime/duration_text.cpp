@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PlumLoft/screentime/daily_goal_day_summary.h"
 #include "platform/foundation/calendar.h"
 #include "shared-core/clock_time_display.h"
 
@@ -29,6 +30,11 @@ QString formatMinutes(qint64 minutes) {
         return rest != 0 ? QStringLiteral("%1h %2m").arg(hours).arg(rest) : QStringLiteral("%1h").arg(hours);
     }
     return QStringLiteral("%1m").arg(m);
+}
+
+QString formatSpentSeconds(qint64 seconds) {
+    const qint64 minutes = roundedMinutes(seconds);
+    return seconds > 0 && minutes == 0 ? QStringLiteral("<1m") : formatMinutes(minutes);
 }
 
 QString compactHoursText(qint64 minutes) {

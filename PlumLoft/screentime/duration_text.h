@@ -12,6 +12,9 @@ namespace plumloft {
 
 // "45m", "1h", "3h 20m".
 QString formatMinutes(qint64 minutes);
+// Seconds spent, as formatMinutes of the nearest minute; time above zero that rounds to none is "<1m", never
+// "0m", which would say that nothing was spent.
+QString formatSpentSeconds(qint64 seconds);
 // "59m", "1.0h", "1.5h", "2h": hours with one decimal unless whole.
 QString compactHoursText(qint64 minutes);
 // "15 minutes", "30 minutes", "45 minutes", "1 hour", "1 hour 30 minutes", then "<n> hours".

@@ -11,6 +11,18 @@
 namespace plumloft {
 namespace {
 
+TEST(DurationTextTest, SpentSecondsAreNeverShownAsNone) {
+    const struct {
+        qint64 seconds;
+        const char* text;
+    } cases[] = {
+        {-3, "0m"}, {0, "0m"}, {1, "<1m"}, {29, "<1m"}, {30, "1m"}, {89, "1m"}, {90, "2m"}, {3600, "1h"}, {5430, "1h 31m"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatSpentSeconds(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+    }
+}
+
 TEST(DurationTextTest, MinutesInEachForm) {
     const struct {
         qint64 minutes;

@@ -65,8 +65,9 @@ public:
     // The short version and the build, as the About page shows them; none when unknown.
     std::optional<QString> shortVersion;
     std::optional<QString> buildVersion;
-    // Set when the package manager installed PlumLoft: the command that removes the package. The package manager
-    // then updates and removes PlumLoft, and the pages say so instead of offering an update check and uninstall.
+    // Set when the package manager installed PlumLoft: the command line that removes the package and what PlumLoft
+    // keeps in the home folder. The package manager then updates and removes PlumLoft, and the pages say so
+    // instead of offering an update check and uninstall.
     std::optional<QString> packageRemovalCommand;
 };
 

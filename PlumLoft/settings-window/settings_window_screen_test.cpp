@@ -441,7 +441,7 @@ TEST_F(SettingsWindowScreenTest, AboutPageShowsTheVersionAndAsksForAnUpdateCheck
 // Installed with the package manager, which updates and removes PlumLoft: neither an update check nor an uninstall
 // that could only be refused is offered, and the pages say where updates come from and how to remove it.
 TEST_F(SettingsWindowScreenTest, APackageInstallLeavesUpdatesAndRemovalToThePackageManager) {
-    services_->packageRemovalCommand = QStringLiteral("sudo apt purge plumloft");
+    services_->packageRemovalCommand = QStringLiteral("plumloft --uninstall-user-files && sudo apt purge plumloft");
     HeadlessHost& about = open(SystemSettingsSection::about);
     EXPECT_FALSE(about.findLabel(QStringLiteral("Check for Updates")));
     EXPECT_TRUE(about.findText(QStringLiteral("From apt")));
@@ -451,7 +451,8 @@ TEST_F(SettingsWindowScreenTest, APackageInstallLeavesUpdatesAndRemovalToThePack
     HeadlessHost& general = open(SystemSettingsSection::general);
     EXPECT_TRUE(general.findText(QStringLiteral("Uninstall PlumLoft")));
     EXPECT_FALSE(general.findLabel(QStringLiteral("Uninstall")));
-    EXPECT_TRUE(general.findText(QStringLiteral("sudo apt purge plumloft")));
+    EXPECT_TRUE(general.findText(QStringLiteral("plumloft --uninstall-user-files && sudo apt purge plumloft")));
+    expectGolden(QStringLiteral("settings_general_package_install"));
 }
 
 TEST_F(SettingsWindowScreenTest, BrowsersPageShowsConnectedBrowsersAndTheCompanionCard) {

@@ -343,13 +343,14 @@ View SystemGeneralSettings::body() {
     protection.push_back(SystemCardDivider());
     auto confirms = confirmsUninstall_.binding();
     if (services->packageRemovalCommand) {
-        protection.push_back(SystemValueRow(
-            QStringLiteral("Uninstall PlumLoft"),
-            QStringLiteral("PlumLoft was installed with the package manager, which removes it. Run this in a terminal:"),
-            Text(*services->packageRemovalCommand)
-                .font(designFontOf(13, Font::Weight::Regular))
-                .foregroundColor(DSColor::fgSecondary())
-                .textSelection()));
+        protection.push_back(
+            SystemValueRow(QStringLiteral("Uninstall PlumLoft"),
+                           QStringLiteral("PlumLoft was installed with the package manager. Quit PlumLoft, then run this in a "
+                                          "terminal: it removes PlumLoft's files from your home folder, then the package."),
+                           Text(*services->packageRemovalCommand)
+                               .font(designFontOf(13, Font::Weight::Regular))
+                               .foregroundColor(DSColor::fgSecondary())
+                               .textSelection()));
     } else {
         protection.push_back(SystemValueRow(QStringLiteral("Uninstall PlumLoft"),
                                             QStringLiteral("Stops blocking on this computer and moves PlumLoft to the Trash."),

@@ -458,12 +458,10 @@ void AppDelegate::uninstall() {
         environment_.alerts.runModal(
             {QStringLiteral("Remove PlumLoft with the package manager"),
              QStringLiteral("PlumLoft was installed with the package manager, which also removes it. Nothing was "
-                            "removed. To remove PlumLoft, run this in a terminal: ") +
-                 environment_.package->removalCommand() +
-                 // The package manager cannot reach home folders: what PlumLoft keeps there goes first, while
-                 // the program that removes it is still installed.
-                 QStringLiteral(". Before that, plumloft --uninstall-user-files removes what PlumLoft keeps in your "
-                                "home folder, which the package manager leaves."),
+                            "removed. To remove PlumLoft, quit it, then run this in a terminal: ") +
+                 UserFiles::packageRemovalCommand(*environment_.package) +
+                 QStringLiteral(" (it removes PlumLoft's files from your home folder, which the package manager "
+                                "leaves, then the package)."),
              {QStringLiteral("OK")}},
             [](int) {});
         return;
@@ -490,30 +488,21 @@ void AppDelegate::uninstall() {
             return;
         }
     }
-    log(LogCategory::APP, QStringLiteral("Uninstall: removing the relaunch helper and login item"));
+    log(LogCategory::APP, QStringLiteral("Uninstall: removing what PlumLoft keeps in the home folder"));
     quit_->isUninstalling = true;
     QStringList removed;
     QStringList kept;
     if (relaunch_) {
         relaunch_->disableForceQuitRelaunch();
     }
-    // Disabling keeps a unit that was never enabled; uninstall removes it whatever its state.
-    AppService& helper = environment_.serviceManagement.agent(QString::fromLatin1(relaunch_suite::kHelperLabel));
-    if (const auto error = helper.unregisterService()) {
-        log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove the relaunch helper: ") + error->description);
-        kept << QStringLiteral("the relaunch helper's user service");
-    } else {
-        removed << QStringLiteral("the relaunch helper's user service");
+    // Everything of ours outside the installation, whatever its state: left behind, the bridge secret and the
+    // browsers' host manifests would outlive the program they belong to.
+    const UserFiles::Outcome userFiles = UserFiles::remove(environment_.userFiles, environment_.serviceManagement);
+    for (const QString& what : userFiles.kept) {
+        log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove ") + what);
     }
-    if (const auto error = environment_.serviceManagement.mainApp().unregisterService()) {
-        log(LogCategory::APP, QStringLiteral("Uninstall: couldn't remove the login item: ") + error->description);
-        kept << QStringLiteral("the autostart entry");
-    } else {
-        removed << QStringLiteral("the autostart entry");
-    }
-    if (environment_.removeDesktopIntegration) {
-        removed << environment_.removeDesktopIntegration();
-    }
+    removed << userFiles.removed;
+    kept << userFiles.kept;
     bool trashed = false;
     std::optional<QString> untrashedPrefix;
     if (environment_.installPrefix) {

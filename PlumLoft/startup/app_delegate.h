@@ -9,6 +9,7 @@
 
 #include "PlumLoft/startup/quit_protection.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
+#include "PlumLoft/startup/user_files.h"
 #include "platform/foundation/liveness.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/updates/package_install.h"
@@ -76,9 +77,9 @@ public:
         std::function<std::optional<QString>(const QString& path)> moveToTrash;
         // Shows a path in the file manager, in the folder that holds it.
         std::function<void(const QString& path)> revealInFileManager;
-        // Removes the application menu entry and icon an installation linked into the user's folders; what it
-        // removed.
-        std::function<QStringList()> removeDesktopIntegration;
+        // Where uninstall finds what PlumLoft keeps in the home folder (the same files as
+        // `plumloft --uninstall-user-files`).
+        UserFiles::Places userFiles;
         // A desktop notification that outlives the application (what uninstall removed).
         std::function<void(const QString& title, const QString& body)> notifyUser;
         // The package that owns the install prefix, when the package manager installed PlumLoft: it alone removes it.

@@ -109,7 +109,8 @@ protected:
                 return trashError_;
             },
             [this](const QString& path) { revealed_.push_back(path); },
-            [] { return QStringList{QStringLiteral("the application menu entry")}; },
+            UserFiles::Places{(prefix_ ? *prefix_ : home_.path()) + QStringLiteral("/bin/plumloft"), home_.path(),
+                              home_.configHome(), home_.dataHome()},
             [this](const QString& title, const QString& body) { notified_.push_back(title + QStringLiteral(": ") + body); },
             package_,
         };
@@ -153,14 +154,26 @@ protected:
         }
         loop_.runUntilIdle();
     }
-    // An install prefix as `cmake --install` leaves it: the program, and the list of what was installed.
+    // An install prefix as `cmake --install` leaves it: the program, its browser host, and the list of what was
+    // installed.
     QString installedPrefix() {
         const QString prefix = home_.path() + QStringLiteral("/opt/plumloft");
         EXPECT_TRUE(writeFile(prefix + QStringLiteral("/bin/plumloft"), "program"));
+        EXPECT_TRUE(writeFile(prefix + QStringLiteral("/libexec/plumloft/plumloft-native-host"), "host"));
         EXPECT_TRUE(writeFile(prefix + QStringLiteral("/share/plumloft/install-manifest"),
                               "# PlumLoft install manifest: the files this installation put into its prefix\n"
-                              "bin/plumloft\n"));
+                              "bin/plumloft\nlibexec/plumloft/plumloft-native-host\n"));
         return prefix;
+    }
+    // The entries a launch of the installation in `prefix` leaves in the home folder for the login item, the
+    // relaunch helper and the application menu.
+    void writeStartupEntries(const QString& prefix) {
+        EXPECT_TRUE(writeFile(home_.configHome() + QStringLiteral("/autostart/plumloft.desktop"),
+                              "[Desktop Entry]\nExec=" + prefix.toUtf8() + "/bin/plumloft\n"));
+        EXPECT_TRUE(writeFile(home_.configHome() + QStringLiteral("/systemd/user/com.quenbrook.plumloftapp.helper.service"),
+                              "[Service]\n"));
+        EXPECT_TRUE(writeFile(home_.dataHome() + QStringLiteral("/applications/plumloft.desktop"),
+                              "[Desktop Entry]\nExec=" + prefix.toUtf8() + "/bin/plumloft\n"));
     }
     static bool writeFile(const QString& path, const QByteArray& text) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -547,6 +560,7 @@ TEST_F(AppDelegateTest, QuitProtectionKeepsTheApplicationRunning) {
 TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
     sharedDefaults().setBool(QStringLiteral("disableQuit"), true);
     prefix_ = installedPrefix();
+    writeStartupEntries(*prefix_);
     make();
     launch();
     kivo_.lock = KivoSettingsLock{QStringLiteral("K"), QStringLiteral("Kivo"), std::nullopt, QString()};
@@ -574,6 +588,62 @@ TEST_F(AppDelegateTest, UninstallRemovesTheEntriesTrashesThePrefixAndQuits) {
     EXPECT_EQ(shell_.quits, 0);
     loop_.advance(0.1);
     EXPECT_EQ(shell_.quits, 1) << "quits a second later, quit protection notwithstanding";
+}
+
+// What PlumLoft keeps in the home folder outlives the installation unless uninstall takes it too: the bridge
+// secret, the extension's records and the browsers' host manifests go with the entries; the user's files beside
+// them and another installation's manifest stay.
+TEST_F(AppDelegateTest, UninstallTakesWhatPlumLoftKeepsInTheHomeAndLeavesTheUsers) {
+    prefix_ = installedPrefix();
+    writeStartupEntries(*prefix_);
+    const QString config = home_.configHome();
+    const auto manifest = [](const QString& host) {
+        return QStringLiteral(
+                   "{\"name\": \"app.plumloft.bridge\", \"path\": \"%1\", \"type\": \"stdio\", "
+                   "\"allowed_origins\": [\"chrome-extension://jpiahoepcepnapippjdfngjchjocaaig/\"]}")
+            .arg(host)
+            .toUtf8();
+    };
+    struct File {
+        QString path;
+        QByteArray contents;
+        bool removed;
+    };
+    const std::vector<File> files = {
+        {config + QStringLiteral("/chromium/NativeMessagingHosts/app.plumloft.bridge.json"),
+         manifest(*prefix_ + QStringLiteral("/libexec/plumloft/plumloft-native-host")), true},
+        {config + QStringLiteral("/PlumLoft/bridge-secret"), QByteArray(32, 'k'), true},
+        {config + QStringLiteral("/PlumLoft/extension-presence/chromium-Default"), "{}", true},
+        {home_.dataHome() + QStringLiteral("/applications/plumloft.desktop"), {}, true},
+        // Another installation's, whose host is still there.
+        {config + QStringLiteral("/google-chrome/NativeMessagingHosts/app.plumloft.bridge.json"),
+         manifest(QStringLiteral("/bin/sh")), false},
+        // The user's own, beside PlumLoft's.
+        {config + QStringLiteral("/autostart/notes.desktop"), "[Desktop Entry]\nExec=notes\n", false},
+        {config + QStringLiteral("/chromium/NativeMessagingHosts/com.example.notes.json"), "{}", false},
+        {config + QStringLiteral("/PlumLoft/notes-of-the-user.txt"), "kept", false},
+        {home_.dataHome() + QStringLiteral("/applications/notes.desktop"), "[Desktop Entry]\nExec=notes\n", false},
+    };
+    for (const File& file : files) {
+        if (!file.contents.isNull()) {
+            ASSERT_TRUE(writeFile(file.path, file.contents)) << file.path.toStdString();
+        }
+    }
+    serviceManagement_.fakeMainApp().setStatus(ServiceStatus::enabled);
+    make();
+    launch();
+    delegate_->uninstall();
+
+    ASSERT_EQ(trashed_, std::vector<QString>{*prefix_});
+    EXPECT_EQ(serviceManagement_.fakeMainApp().status(), ServiceStatus::notRegistered);
+    EXPECT_EQ(serviceManagement_.fakeAgent().status(), ServiceStatus::notRegistered);
+    for (const File& file : files) {
+        EXPECT_EQ(QFileInfo::exists(file.path), !file.removed) << file.path.toStdString();
+    }
+    ASSERT_EQ(notified_.size(), 1u);
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("the relaunch helper's user unit "));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("the bridge secret "));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("the browser host manifest "));
 }
 
 // A prefix shared with the user's own files (`--prefix ~/.local`) would go to the trash with them: uninstall
@@ -641,8 +711,7 @@ TEST_F(AppDelegateTest, UninstallOfAPackageInstallLeavesItToThePackageManager) {
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Remove PlumLoft with the package manager"));
     EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(),
-                HasSubstr("run this in a terminal: sudo apt purge plumloft"));
-    EXPECT_THAT(alerts_.pending[0].alert.informativeText.toStdString(), HasSubstr("plumloft --uninstall-user-files"));
+                HasSubstr("run this in a terminal: plumloft --uninstall-user-files && sudo apt purge plumloft"));
     alerts_.answer(0);
     loop_.advance(5);
     EXPECT_EQ(shell_.quits, 0) << "PlumLoft keeps running";
@@ -654,13 +723,15 @@ TEST_F(AppDelegateTest, UninstallOfAPackageInstallLeavesItToThePackageManager) {
 TEST_F(AppDelegateTest, AnUninstallThatCannotTrashStaysUntilTheUserHasSeenItAndShowsTheFolder) {
     prefix_ = installedPrefix();
     trashError_ = QStringLiteral("no trash here");
+    writeStartupEntries(*prefix_);
     make();
     launch();
     delegate_->uninstall();
     ASSERT_EQ(alerts_.pending.size(), 1u);
     EXPECT_EQ(alerts_.pending[0].alert.message, QStringLiteral("Finish removing PlumLoft"));
     const std::string text = alerts_.pending[0].alert.informativeText.toStdString();
-    EXPECT_THAT(text, HasSubstr("Removed the relaunch helper's user service, the autostart entry"));
+    EXPECT_THAT(text, HasSubstr("Removed the relaunch helper's user unit "));
+    EXPECT_THAT(text, HasSubstr("the autostart entry "));
     EXPECT_THAT(text, HasSubstr("Not removed: " + prefix_->toStdString()));
     EXPECT_TRUE(notified_.empty()) << "nothing says PlumLoft was uninstalled";
     EXPECT_EQ(selfHosted_.events().back().properties->value(QStringLiteral("trashed")), false);
@@ -688,7 +759,8 @@ TEST_F(AppDelegateTest, AnUninstallThatCannotTrashStaysUntilTheUserHasSeenItAndS
     delegate_->uninstall();
     ASSERT_EQ(notified_.size(), 1u);
     EXPECT_THAT(notified_[0].toStdString(), HasSubstr("PlumLoft was partly uninstalled: "));
-    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("Not removed: the autostart entry."));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("Not removed: the autostart entry "));
+    EXPECT_THAT(notified_[0].toStdString(), HasSubstr("read-only autostart folder."));
 }
 
 TEST_F(AppDelegateTest, EraseRelaunchStartsTheNewInstanceAfterThisOneEnds) {

@@ -65,10 +65,8 @@ bool asksForCommandLineAction(int argc, char** argv) {
     return instanceCommandFrom(arguments).has_value();
 }
 
-constexpr char kUninstallUserFiles[] = "--uninstall-user-files";
-
 bool asksToUninstallUserFiles(int argc, char** argv) {
-    return argc == 2 && std::strcmp(argv[1], kUninstallUserFiles) == 0;
+    return argc == 2 && std::strcmp(argv[1], UserFiles::kArgument) == 0;
 }
 
 // `plumloft --uninstall-user-files`: what PlumLoft keeps in the home folder, which removing the installation
@@ -81,7 +79,7 @@ int uninstallUserFiles(int argc, char** argv) {
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Role::secondary) {
         std::fprintf(stderr, "plumloft: PlumLoft is running. Quit it (plumloft --quit), then run %s again.\n",
-                     kUninstallUserFiles);
+                     UserFiles::kArgument);
         RunLoop::setMain(nullptr);
         return 1;
     }

@@ -31,7 +31,6 @@
 #include "PlumLoft/startup/block_window_registry.h"
 #include "PlumLoft/startup/cloud_startup.h"
 #include "PlumLoft/startup/crash_report_notice.h"
-#include "PlumLoft/startup/desktop_integration.h"
 #include "PlumLoft/startup/kivo_engine_startup.h"
 #include "PlumLoft/startup/kivo_list_screens.h"
 #include "PlumLoft/startup/kivo_screen_services.h"
@@ -173,14 +172,7 @@ PlumLoftApp::PlumLoftApp(Options options) {
         },
         // The folder that holds the path, where the user can take it to the trash.
         [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); },
-        [prefix = FeedUpdater::installPrefixOf(executable), nativeHost] {
-            QStringList removed =
-                NativeHostRegistration::unregisterForUser(nativeHost, QDir::homePath(), locations::configHome());
-            if (prefix) {
-                removed << removeDesktopIntegration(*prefix, locations::dataHome());
-            }
-            return removed;
-        },
+        UserFiles::Places{executable, QDir::homePath(), locations::configHome(), locations::dataHome()},
         [&notifications](const QString& title, const QString& body) {
             notifications.add({QStringLiteral("plumloft.uninstalled"), title + QStringLiteral(". ") + body, false, std::nullopt});
         },

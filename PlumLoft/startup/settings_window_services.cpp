@@ -20,6 +20,7 @@
 #include "PlumLoft/startup/qt_app_windows.h"
 #include "PlumLoft/startup/relaunch_helper_registration.h"
 #include "PlumLoft/startup/relaunch_status.h"
+#include "PlumLoft/startup/user_files.h"
 #include "PlumLoft/ui-kit/app_config.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "platform/foundation/run_loop.h"
@@ -140,7 +141,7 @@ SettingsWindowServices::SettingsWindowServices(AppServices& services, std::share
     }
     if (const auto prefix = FeedUpdater::installPrefixOf(QCoreApplication::applicationFilePath())) {
         if (const auto package = packageInstallOf(*prefix)) {
-            app.packageRemovalCommand = package->removalCommand();
+            app.packageRemovalCommand = UserFiles::packageRemovalCommand(*package);
         }
     }
     app.directDownloadDomain = LaunchPrompts::productSiteDomain();

@@ -11,6 +11,7 @@
 #include "platform/process/companion_program.h"
 #include "platform/service-management/service_management.h"
 #include "platform/updates/feed_updater.h"
+#include "platform/updates/package_install.h"
 #include "relaunch-helper/relaunch_suite.h"
 
 namespace plumloft::UserFiles {
@@ -25,6 +26,15 @@ void removeService(AppService& service, const QString& what, Outcome& outcome) {
 }
 
 }  // namespace
+
+QString command() {
+    return QStringLiteral("plumloft ") + QLatin1String(kArgument);
+}
+
+QString packageRemovalCommand(const PackageInstall& package) {
+    // Joined by && so that the purge waits until the home folder is cleared (the command refuses while PlumLoft runs).
+    return command() + QStringLiteral(" && ") + package.removalCommand();
+}
 
 Outcome remove(const Places& places, ServiceManagement& services) {
     Outcome outcome;

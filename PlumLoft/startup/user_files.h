@@ -6,10 +6,19 @@
 namespace plumloft {
 
 class ServiceManagement;
+struct PackageInstall;
 
 // What PlumLoft keeps for a user in the home folder, outside the installation: a package manager cannot reach
 // these, so they outlive the package unless this removes them (`plumloft --uninstall-user-files`).
 namespace UserFiles {
+
+// The argument of `plumloft` that runs remove() for this user and exits.
+inline constexpr char kArgument[] = "--uninstall-user-files";
+// "plumloft --uninstall-user-files", as the user types it.
+QString command();
+// What removes a package install with what it left in the home folder, as one line to paste into a terminal:
+// this command comes first, while the program that runs it is still installed.
+QString packageRemovalCommand(const PackageInstall& package);
 
 struct Places {
     // The running program: its installation's native host is the one whose manifests go.

@@ -205,10 +205,10 @@ std::vector<std::pair<QString, const WorkspaceKWin::Entry*>> WorkspaceKWin::wind
     if (application.bundleIdentifier.isEmpty()) {
         return matching;
     }
+    // Whichever of the application's processes shows it: a program that runs a process per window is one
+    // application, and the window in front may be any process's.
     for (const auto& [id, entry] : windows_) {
-        const bool sameProcess =
-            application.processIdentifier == 0 || entry.application.processIdentifier == application.processIdentifier;
-        if (entry.application.bundleIdentifier == application.bundleIdentifier && sameProcess) {
+        if (entry.application.bundleIdentifier == application.bundleIdentifier) {
             matching.emplace_back(id, &entry);
         }
     }

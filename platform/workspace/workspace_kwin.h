@@ -52,6 +52,7 @@ private:
     };
 
     RunningApplication applicationFor(const KWinScriptBridge::Window& window) const;
+    // The application's windows, of all its processes.
     std::vector<std::pair<QString, const Entry*>> windowsOf(const RunningApplication& application) const;
     void handleWindow(const KWinScriptBridge::Window& window);
     void handleRemoved(const QString& id);

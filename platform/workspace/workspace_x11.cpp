@@ -32,11 +32,6 @@ void logWorkspaceBackendOnce(const QString& message) {
     logOnce(LogCategory::APP, QStringLiteral("Workspace backend"), message);
 }
 
-bool isSameApplicationOrUnknownProcess(const RunningApplication& a, const RunningApplication& b) {
-    return a.bundleIdentifier == b.bundleIdentifier &&
-           (a.processIdentifier == 0 || b.processIdentifier == 0 || a.processIdentifier == b.processIdentifier);
-}
-
 std::optional<DesktopEntry> readEntryFile(const QString& location, const QStringList& localeKeys) {
     QFile file(location);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -418,8 +413,10 @@ std::vector<uint32_t> WorkspaceX11::windowsOf(const RunningApplication& applicat
     std::vector<uint32_t> windows;
     for (const uint32_t window : clientOrder_) {
         auto client = clients_.find(window);
+        // Whichever of the application's processes shows it: a program that runs a process per window (a
+        // terminal, a document viewer) is one application, and the window in front may be any process's.
         if (client != clients_.end() && !application.bundleIdentifier.isEmpty() &&
-            isSameApplicationOrUnknownProcess(client->second.application, application)) {
+            client->second.application.bundleIdentifier == application.bundleIdentifier) {
             windows.push_back(window);
         }
     }
@@ -434,7 +431,7 @@ bool WorkspaceX11::hide(const RunningApplication& application) {
     for (const uint32_t window : windows) {
         x_->sendRootMessage(window, x_->atom("WM_CHANGE_STATE"), {kIconicState, 0, 0, 0, 0});
     }
-    if (!windows.empty() && activeApplication_ && isSameApplicationOrUnknownProcess(*activeApplication_, application)) {
+    if (!windows.empty() && activeApplication_ && activeApplication_->bundleIdentifier == application.bundleIdentifier) {
         tracker_.forgetFront();
     }
     return !windows.empty();

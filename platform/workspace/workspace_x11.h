@@ -78,6 +78,7 @@ private:
     // The owner of the topmost shown ordinary window (no panel, desktop or palette, not iconified).
     std::optional<RunningApplication> topmostShownApplication();
     int64_t processOfWindow(uint32_t window);
+    // The application's windows, of all its processes, in client order.
     std::vector<uint32_t> windowsOf(const RunningApplication& application) const;
     void becomeUnavailable(const QString& reason);
 

@@ -145,6 +145,32 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
         << "the activation of xlogo was not announced";
 }
 
+// A program that runs a process per window is one application: hiding it hides every window, and activating it
+// brings back the window the user had in front, whichever process was asked for.
+TEST_F(WorkspaceX11DesktopTest, HideAndActivateReachEveryProcessOfTheApplication) {
+    const Workspace& workspace = *workspace_;
+    const auto calculators = [&] { return workspace.runningApplications(QStringLiteral("XCalc")); };
+    session_.startClient(QStringLiteral("xcalc"), {QStringLiteral("-name"), QStringLiteral("first")});
+    session_.startClient(QStringLiteral("xcalc"), {QStringLiteral("-name"), QStringLiteral("second")});
+    ASSERT_TRUE(testing::eventually([&] { return calculators().size() == 2; }));
+    const uint32_t first = session_.clientWindow(QStringLiteral("first"));
+    const uint32_t second = session_.clientWindow(QStringLiteral("second"));
+    bringToFront(QStringLiteral("first"));
+    bringToFront(QStringLiteral("second"));
+    ASSERT_TRUE(testing::eventually([&] {
+        auto front = workspace_->frontmostApplication();
+        return front && front->processIdentifier == calculators().back().processIdentifier;
+    })) << activations();
+    const RunningApplication firstProcess = calculators().front();
+
+    ASSERT_TRUE(workspace_->hide(firstProcess));
+    EXPECT_TRUE(testing::eventually([&] { return session_.wmState(first) == 3 && session_.wmState(second) == 3; }))
+        << "a window of the application stayed in sight";
+    ASSERT_TRUE(workspace_->activate(firstProcess));
+    EXPECT_TRUE(testing::eventually([&] { return session_.wmState(second) == 1 && session_.activeWindow() == second; }))
+        << activations();
+}
+
 // xeyes takes no keyboard input, so the window manager never makes it the active window: when the active window
 // goes and xeyes is what is left on the screen, Openbox keeps naming the window that went. The front is then the
 // window shown on top, and it follows that window as it is hidden and brought back.
