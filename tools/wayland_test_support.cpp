@@ -19,8 +19,8 @@
 
 namespace plumloft::testing {
 
-std::map<QString, qint64> bookedScreenTimeSeconds() {
-    std::map<QString, qint64> seconds;
+std::vector<BookedRun> bookedScreenTimeRuns() {
+    std::vector<BookedRun> runs;
     const QString path = ScreenTimeStore::folderPath() + QLatin1Char('/') + ScreenTimeStore::dayKey(Clock::current().now()) +
                          QStringLiteral(".json");
     const QJsonObject day = QJsonDocument::fromJson(readFile(path)).object();
@@ -29,9 +29,17 @@ std::map<QString, qint64> bookedScreenTimeSeconds() {
         const QJsonObject run = value.toObject();
         const int key = run.value(QStringLiteral("key")).toInt(-1);
         if (key >= 0 && key < keys.size()) {
-            seconds[keys.at(key).toString()] +=
-                run.value(QStringLiteral("end")).toInteger() - run.value(QStringLiteral("start")).toInteger();
+            runs.push_back({keys.at(key).toString(), run.value(QStringLiteral("start")).toInteger(),
+                            run.value(QStringLiteral("end")).toInteger()});
         }
+    }
+    return runs;
+}
+
+std::map<QString, qint64> bookedScreenTimeSeconds() {
+    std::map<QString, qint64> seconds;
+    for (const BookedRun& run : bookedScreenTimeRuns()) {
+        seconds[run.key] += run.end - run.start;
     }
     return seconds;
 }
@@ -125,10 +133,20 @@ bool WaylandDesktop::start(QString* error) {
     }
     QProcessEnvironment environment = sessionEnvironment(false);
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
     environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
-    environment.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QStringLiteral("1"));
+    if (unpluggable_) {
+        const std::optional<QString> parent = startParent(error);
+        if (!parent) {
+            return false;
+        }
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("WLR_WL_OUTPUTS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), *parent);
+    } else {
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        environment.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QStringLiteral("1"));
+    }
     sway_.setProcessEnvironment(environment);
     const QStringList command = asCompositorUser(QStringLiteral("sway"), {QStringLiteral("-c"), config});
     sway_.start(command.first(), command.mid(1));
@@ -166,6 +184,52 @@ bool WaylandDesktop::start(QString* error) {
     return true;
 }
 
+std::optional<QString> WaylandDesktop::startParent(QString* error) {
+    const QString runtime = parentRuntime_.path();
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString config = parentRuntime_.filePath(QStringLiteral("sway.config"));
+    // Room for two outputs side by side at the size of the plain desktop's one.
+    writeFile(config, "xwayland disable\noutput HEADLESS-1 resolution 2560x720 position 0 0\nseat seat0 hide_cursor 1\n");
+    if (rig_.asRoot()) {
+        run(QStringLiteral("chown"), {QStringLiteral("-R"), CompositorRig::kUser, runtime});
+    }
+    QProcessEnvironment environment = rig_.environment(runtime);
+    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    environment.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    parentSway_.setProcessChannelMode(QProcess::MergedChannels);
+    parentSway_.setProcessEnvironment(environment);
+    const QStringList command = asCompositorUser(QStringLiteral("sway"), {QStringLiteral("-c"), config});
+    parentSway_.start(command.first(), command.mid(1));
+    QString socket;
+    const auto up = [&] {
+        for (const QString& name : QDir(runtime).entryList({QStringLiteral("wayland-*")}, QDir::System)) {
+            if (!name.endsWith(QLatin1String(".lock"))) {
+                socket = parentRuntime_.filePath(name);
+            }
+        }
+        const QStringList ipc = QDir(runtime).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+        if (!ipc.isEmpty()) {
+            parentSwaySocket_ = parentRuntime_.filePath(ipc.first());
+        }
+        return !socket.isEmpty() && !parentSwaySocket_.isEmpty();
+    };
+    if (!waitFor([&] { return up() || parentSway_.state() == QProcess::NotRunning; }, kDeadlineMs) || !up()) {
+        *error = QStringLiteral("the parent sway did not come up: ") + QString::fromLocal8Bit(parentSway_.readAll().right(3000));
+        return std::nullopt;
+    }
+    return socket;
+}
+
+bool WaylandDesktop::unplug(const QString& output) {
+    // Each output is a window of the parent titled after it; closed, the output goes.
+    return unpluggable_ && run(QStringLiteral("swaymsg"), {QStringLiteral("-s"), parentSwaySocket_,
+                                                           QStringLiteral("[title=\"^wlroots - %1$\"] kill").arg(output)})
+                               .has_value();
+}
+
 void WaylandDesktop::stop() {
     endApplication();
     rig_.endClients();
@@ -174,7 +238,7 @@ void WaylandDesktop::stop() {
         swaymsg({QStringLiteral("exit")});
         sway_.waitForFinished(kDeadlineMs);
     }
-    rig_.end({&sway_});
+    rig_.end({&sway_, &parentSway_});
 }
 
 bool WaylandDesktop::startApplication(const QStringList& arguments, const QByteArray& readyLine) {

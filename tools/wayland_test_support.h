@@ -27,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +38,15 @@
 
 namespace plumloft::testing {
 
-// The seconds today's stored screen time credits to each key ("app:<id>", "site:<host>").
+// One stretch of today's stored screen time: its key ("app:<id>", "site:<host>") and its seconds since midnight.
+struct BookedRun {
+    QString key;
+    qint64 start = 0;
+    qint64 end = 0;
+};
+// Today's stored screen time as it was written, run by run.
+std::vector<BookedRun> bookedScreenTimeRuns();
+// The seconds today's stored screen time credits to each key.
 std::map<QString, qint64> bookedScreenTimeSeconds();
 
 class WaylandDesktop {
@@ -53,6 +62,12 @@ public:
     static std::optional<QString> missingPrograms();
     // The build's native test client (wayland_test_client).
     static QString testClient();
+
+    // Before start: sway's outputs are windows of a parent headless sway, so that a test can unplug one. sway 1.7's
+    // own headless outputs can be neither unplugged nor disabled; the outputs are then named WL-1, WL-2, ...
+    void setUnpluggableOutputs() { unpluggable_ = true; }
+    // Unplugs an output of an unpluggable desktop, as pulling its cable does: its wl_output goes away.
+    bool unplug(const QString& output);
 
     // Starts sway and Xwayland; false with `error` set when they did not come up.
     bool start(QString* error);
@@ -101,6 +116,8 @@ public:
 private:
     QProcessEnvironment sessionEnvironment(bool x11) const;
     QStringList asCompositorUser(const QString& program, const QStringList& arguments) const;
+    // The headless sway whose windows are this desktop's outputs; its socket's path.
+    std::optional<QString> startParent(QString* error);
 
     TemporaryHome home_;
     CompositorRig rig_;
@@ -109,6 +126,10 @@ private:
     QByteArray xDisplay_;
     QString qtPlatform_ = QStringLiteral("wayland");
     QProcess sway_;
+    bool unpluggable_ = false;
+    QTemporaryDir parentRuntime_;
+    QString parentSwaySocket_;
+    QProcess parentSway_;
     RigApplication app_;
 };
 
