@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <functional>
 #include <map>
 #include <set>
@@ -44,12 +43,7 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
 }
 
 std::optional<QString> missingPrograms(const QStringList& programs) {
-    QStringList missing;
-    for (const QString& program : programs) {
-        if (QStandardPaths::findExecutable(program).isEmpty()) {
-            missing << program;
-        }
-    }
+    const QStringList missing = programsNotInstalled(programs);
     if (missing.isEmpty()) {
         return std::nullopt;
     }
