@@ -209,7 +209,9 @@ TEST_F(WaylandEndToEndTest, GoingIdleStopsTheCountAndInputResumesIt) {
     ASSERT_TRUE(keptFocus) << desktop_.focusedApplication().value_or(QStringLiteral("none")).toStdString();
     client->readAll();
     const double typed = secondsToday();
-    QProcess* typist = desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("k")});
+    // wtype's keyboard exists only while it types: the key waits until the client has it.
+    QProcess* typist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1000"), QStringLiteral("k")});
     ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
     ASSERT_TRUE(waitFor([&] { return client->readAll().contains("key "); }, WaylandDesktop::kDeadlineMs, 20))
         << "the typed key reached no app";
