@@ -1,19 +1,11 @@
 #include "tools/gnome_test_support.h"
 
-#include <pwd.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include "platform/foundation/testing/wait_for.h"
-#include "tools/wayland_test_support.h"
 
 namespace plumloft::testing {
 
@@ -36,8 +28,7 @@ QStringList values(const QByteArray& reply) {
 
 }  // namespace
 
-GnomeDesktop::GnomeDesktop() : asRoot_(geteuid() == 0) {
-    app_.setProcessChannelMode(QProcess::MergedChannels);
+GnomeDesktop::GnomeDesktop() : app_(home_.logFilePath()) {
     shell_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -46,30 +37,19 @@ GnomeDesktop::~GnomeDesktop() {
 }
 
 std::optional<QString> GnomeDesktop::missingPrograms() {
-    QStringList missing;
-    for (const char* program : {"gnome-shell", "dbus-daemon", "gdbus", "gsettings", "Xwayland", "runuser"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
-            missing << QLatin1String(program);
-        }
-    }
-    if (missing.isEmpty()) {
-        return std::nullopt;
-    }
-    return QStringLiteral("missing: ") + missing.join(QStringLiteral(", "));
+    return plumloft::testing::missingPrograms({QStringLiteral("gnome-shell"), QStringLiteral("dbus-daemon"),
+                                               QStringLiteral("gdbus"), QStringLiteral("gsettings"), QStringLiteral("Xwayland"),
+                                               QStringLiteral("runuser")});
 }
 
 QProcessEnvironment GnomeDesktop::sessionEnvironment() const {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
-    environment.insert(QStringLiteral("HOME"), shellHome_);
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    QProcessEnvironment environment = rig_.environment(shellHome_);
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=") + runtime_.filePath(QStringLiteral("bus")));
+                       QStringLiteral("unix:path=") + rig_.runtimeFile(QStringLiteral("bus")));
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=") + runtime_.filePath(QStringLiteral("system_bus_socket")));
+                       QStringLiteral("unix:path=") + rig_.runtimeFile(QStringLiteral("system_bus_socket")));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
     return environment;
 }
@@ -79,9 +59,9 @@ QStringList GnomeDesktop::asShellUser(const QProcessEnvironment& environment, co
     // A fixed environment, as a session gives its programs; runuser would keep parts of this process's.
     QStringList command{QStringLiteral("env"), QStringLiteral("-i")};
     command << environment.toStringList() << program << arguments;
-    if (asRoot_) {
+    if (rig_.asRoot()) {
         command =
-            QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), WaylandDesktop::kUser, QStringLiteral("--")} + command;
+            QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), CompositorRig::kUser, QStringLiteral("--")} + command;
     }
     return command;
 }
@@ -105,13 +85,10 @@ bool GnomeDesktop::start(QString* error) {
         *error = *missing;
         return false;
     }
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    if (!runtime_.isValid()) {
-        *error = QStringLiteral("no runtime directory");
+    if (!rig_.prepare(error)) {
         return false;
     }
-    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    shellHome_ = runtime_.filePath(QStringLiteral("home"));
+    shellHome_ = rig_.runtimeFile(QStringLiteral("home"));
     const QString extensions = shellHome_ + QStringLiteral("/.local/share/gnome-shell/extensions");
     QDir().mkpath(extensions);
     // No "screen lock is off" banner: there is no display manager.
@@ -123,18 +100,11 @@ bool GnomeDesktop::start(QString* error) {
         *error = QStringLiteral("the extensions cannot be installed from ") + product;
         return false;
     }
-    if (asRoot_) {
-        if (!ensureCompositorUser()) {
-            *error = QStringLiteral("cannot create the user ") + WaylandDesktop::kUser;
-            return false;
-        }
-        if (!run(QStringLiteral("chown"), {QStringLiteral("-R"), WaylandDesktop::kUser, runtime_.path()})) {
-            *error = QStringLiteral("cannot hand the runtime directory to ") + WaylandDesktop::kUser;
-            return false;
-        }
+    if (!rig_.handRuntimeToUser(error)) {
+        return false;
     }
-    if (!startBus(systemBus_, runtime_.filePath(QStringLiteral("system_bus_socket")), error) ||
-        !startBus(sessionBus_, runtime_.filePath(QStringLiteral("bus")), error)) {
+    if (!startBus(systemBus_, rig_.runtimeFile(QStringLiteral("system_bus_socket")), error) ||
+        !startBus(sessionBus_, rig_.runtimeFile(QStringLiteral("bus")), error)) {
         return false;
     }
     // As a user who enabled the extension and logged in again.
@@ -182,21 +152,7 @@ QString GnomeDesktop::shellLog() const {
 
 void GnomeDesktop::stop() {
     endApplication();
-    for (auto& client : clients_) {
-        client->kill();
-        client->waitForFinished(kDeadlineMs);
-    }
-    clients_.clear();
-    for (QProcess* process : {&shell_, &sessionBus_, &systemBus_}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(kDeadlineMs)) {
-                process->kill();
-                process->waitForFinished(kDeadlineMs);
-            }
-        }
-    }
-    endEveryDescendant();
+    rig_.end({&shell_, &sessionBus_, &systemBus_});
 }
 
 bool GnomeDesktop::startApplication(const QStringList& arguments, const QByteArray& readyLine) {
@@ -209,54 +165,31 @@ bool GnomeDesktop::startApplication(const QStringList& arguments, const QByteArr
         }
     }
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    // No user service manager: nothing relaunches the application after a test ends it.
-    const QString bin = home_.path() + QStringLiteral("/bin");
-    writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n");
-    QFile::setPermissions(bin + QStringLiteral("/systemctl"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther | QFile::ReadOther);
-    environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/local/bin:/usr/bin:/bin"));
+    environment.insert(QStringLiteral("PATH"),
+                       CompositorRig::withoutServiceManager(home_.path()) + QStringLiteral(":/usr/local/bin:/usr/bin:/bin"));
     environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
-    if (asRoot_) {
+    if (rig_.asRoot()) {
         // The application runs as the Shell's user, whose PlumLoft alone the extension serves.
-        run(QStringLiteral("chown"), {QStringLiteral("-R"), WaylandDesktop::kUser, home_.path()});
+        run(QStringLiteral("chown"), {QStringLiteral("-R"), CompositorRig::kUser, home_.path()});
     }
-    const qsizetype before = log().count(readyLine);
-    const QStringList command = asShellUser(environment, binaryDir() + QStringLiteral("/bin/plumloft"), arguments);
-    app_.start(command.first(), command.mid(1));
-    if (!app_.waitForStarted(kDeadlineMs)) {
-        return false;
-    }
-    const auto ready = [&] {
-        output_ += app_.readAll();
-        return log().count(readyLine) > before;
-    };
-    return readyLine.isEmpty() ||
-           (waitFor([&] { return ready() || app_.state() == QProcess::NotRunning; }, 4 * kDeadlineMs) && ready());
+    return app_.start(asShellUser(environment, binaryDir() + QStringLiteral("/bin/plumloft"), arguments), {}, readyLine,
+                      rig_.asRoot());
 }
 
 QByteArray GnomeDesktop::log() const {
-    return readFile(home_.logFilePath()) + output_;
+    return app_.log();
 }
 
 bool GnomeDesktop::waitForLog(const QByteArray& text, int milliseconds) {
-    const auto found = [&] {
-        output_ += app_.readAll();
-        return log().contains(text);
-    };
-    return waitFor([&] { return found() || app_.state() == QProcess::NotRunning; }, milliseconds) && found();
+    return app_.waitForLog(text, milliseconds);
 }
 
 bool GnomeDesktop::endApplication() {
-    return endApplicationProcess(app_, output_, asRoot_);
+    return app_.end();
 }
 
 QProcess* GnomeDesktop::startClient(const QString& program, const QStringList& arguments) {
-    auto process = std::make_unique<QProcess>();
-    const QStringList command = asShellUser(sessionEnvironment(), program, arguments);
-    process->start(command.first(), command.mid(1));
-    process->waitForStarted(kDeadlineMs);
-    clients_.push_back(std::move(process));
-    return clients_.back().get();
+    return rig_.startClient(asShellUser(sessionEnvironment(), program, arguments), {});
 }
 
 std::optional<QByteArray> GnomeDesktop::gdbus(const QStringList& arguments) {
@@ -338,7 +271,7 @@ bool GnomeDesktop::activate(const QString& wmClass) {
 
 bool GnomeDesktop::keep(const QString& name) {
     // The Shell's user writes the picture where it may; it is copied to the test program's screenshots.
-    const QString shot = runtime_.filePath(name + QStringLiteral(".png"));
+    const QString shot = rig_.runtimeFile(name + QStringLiteral(".png"));
     const auto reply = call(kHelper, kHelperPath, QStringLiteral("org.plumloft.test.RigHelper.Screenshot"), {shot});
     if (!reply || !reply->contains("true")) {
         return false;

@@ -23,12 +23,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/foundation/testing/temporary_home.h"
+#include "tools/compositor_rig.h"
 
 namespace plumloft::testing {
 
@@ -49,7 +48,7 @@ struct ShellWindowState {
 
 class GnomeDesktop {
 public:
-    static constexpr int kDeadlineMs = 30000;
+    static constexpr int kDeadlineMs = CompositorRig::kDeadlineMs;
 
     GnomeDesktop();
     ~GnomeDesktop();
@@ -95,16 +94,13 @@ private:
     bool startBus(QProcess& bus, const QString& address, QString* error);
 
     TemporaryHome home_;
-    QTemporaryDir runtime_;
+    CompositorRig rig_;
     QString shellHome_;
-    bool asRoot_ = false;
     QProcess systemBus_;
     QProcess sessionBus_;
     QProcess shell_;
-    QProcess app_;
-    QByteArray output_;
+    RigApplication app_;
     QByteArray shellOutput_;
-    std::vector<std::unique_ptr<QProcess>> clients_;
 };
 
 }  // namespace plumloft::testing

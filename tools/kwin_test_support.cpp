@@ -1,9 +1,5 @@
 #include "tools/kwin_test_support.h"
 
-#include <pwd.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDBusConnectionInterface>
@@ -12,23 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
+#include <vector>
 
 #include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
-#include "tools/wayland_test_support.h"
 
 namespace plumloft::testing {
 
 namespace {
 
 const char* const kInnerRun = "PLUMLOFT_KWIN_DESKTOP_USER_RUN";
-
-bool runQuietly(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(KWinDesktop::kDeadlineMs) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 }  // namespace
 
@@ -45,30 +35,23 @@ bool KWinDesktop::runAsDesktopUser(int argc, char** argv, QString* error) {
     if (geteuid() != 0) {
         return true;
     }
-    const QByteArray user = WaylandDesktop::kUser.toLocal8Bit();
-    if (!getpwnam(user.constData()) &&
-        !runQuietly(QStringLiteral("useradd"),
-                    {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                     QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                     WaylandDesktop::kUser}) &&
-        !getpwnam(user.constData())) {
-        *error = QStringLiteral("cannot create the user ") + WaylandDesktop::kUser;
+    if (!CompositorRig::ensureUser(error)) {
         return false;
     }
     // The user runs the build's programs and keeps its screenshots beside them.
-    const QString tests = binaryDir() + QStringLiteral("/tests");
-    runQuietly(QStringLiteral("chmod"), {QStringLiteral("o+rx"), binaryDir(), tests, binaryDir() + QStringLiteral("/bin")});
-    const QString shots =
-        tests + QLatin1Char('/') + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() + QStringLiteral(".shots");
+    CompositorRig::openBuildTree();
+    const QString shots = binaryDir() + QStringLiteral("/tests/") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +
+                          QStringLiteral(".shots");
     QDir().mkpath(shots);
-    runQuietly(QStringLiteral("chown"), {WaylandDesktop::kUser, shots});
+    run(QStringLiteral("chown"), {CompositorRig::kUser, shots});
     if (qEnvironmentVariableIsSet(kInnerRun)) {
-        *error = QStringLiteral("still root after switching to ") + WaylandDesktop::kUser;
+        *error = QStringLiteral("still root after switching to ") + CompositorRig::kUser;
         return false;
     }
     qputenv(kInnerRun, "1");
     // HOME and the XDG dirs are the test's own (made fresh per test), never root's.
     qputenv("HOME", "/tmp");
+    const QByteArray user = CompositorRig::kUser.toLocal8Bit();
     std::vector<char*> command{const_cast<char*>("runuser"), const_cast<char*>("-u"), const_cast<char*>(user.constData()),
                                const_cast<char*>("--")};
     const QByteArray self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toLocal8Bit();
@@ -84,16 +67,9 @@ bool KWinDesktop::runAsDesktopUser(int argc, char** argv, QString* error) {
 }
 
 std::optional<QString> KWinDesktop::missingPrograms() {
-    QStringList missing;
-    for (const char* program : {"kwin_wayland", "Xwayland", "dbus-daemon", "xclock", "runuser"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
-            missing << QLatin1String(program);
-        }
-    }
-    if (missing.isEmpty()) {
-        return std::nullopt;
-    }
-    return QStringLiteral("missing: ") + missing.join(QStringLiteral(", "));
+    return plumloft::testing::missingPrograms({QStringLiteral("kwin_wayland"), QStringLiteral("Xwayland"),
+                                               QStringLiteral("dbus-daemon"), QStringLiteral("xclock"),
+                                               QStringLiteral("runuser")});
 }
 
 QDBusConnection KWinDesktop::connect(const QString& name) const {
@@ -101,11 +77,7 @@ QDBusConnection KWinDesktop::connect(const QString& name) const {
 }
 
 QProcessEnvironment KWinDesktop::clientEnvironment(bool x11) const {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    environment.insert(QStringLiteral("HOME"), runtime_.path());
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QProcessEnvironment environment = rig_.environment(rig_.runtimePath());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress());
     if (x11) {
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xDisplay_));
@@ -127,14 +99,11 @@ bool KWinDesktop::start(QString* error) {
         *error = QStringLiteral("KWin refuses root: call runAsDesktopUser first");
         return false;
     }
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    if (!runtime_.isValid()) {
-        *error = QStringLiteral("no runtime directory");
+    if (!rig_.prepare(error)) {
         return false;
     }
-    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A bus of the session's own that activates nothing.
-    const QString busConfig = runtime_.filePath(QStringLiteral("bus.conf"));
+    const QString busConfig = rig_.runtimeFile(QStringLiteral("bus.conf"));
     writeFile(busConfig,
               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -145,12 +114,12 @@ bool KWinDesktop::start(QString* error) {
                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
     bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + busConfig});
     if (!bus_.waitForStarted(kDeadlineMs) ||
-        !waitFor([&] { return QFileInfo::exists(runtime_.filePath(QStringLiteral("bus"))); }, kDeadlineMs)) {
+        !waitFor([&] { return QFileInfo::exists(rig_.runtimeFile(QStringLiteral("bus"))); }, kDeadlineMs)) {
         *error = QStringLiteral("the session bus did not start: ") + QString::fromLocal8Bit(bus_.readAll());
         return false;
     }
     // The installed binary carries a capability a container refuses to run; a copy does not.
-    const QString bin = runtime_.filePath(QStringLiteral("bin"));
+    const QString bin = rig_.runtimeFile(QStringLiteral("bin"));
     QDir().mkpath(bin);
     if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), bin + QStringLiteral("/kwin_wayland"))) {
         *error = QStringLiteral("cannot copy kwin_wayland");
@@ -190,7 +159,7 @@ bool KWinDesktop::start(QString* error) {
     }
     QDBusConnection probe = connect(QStringLiteral("kwin-desktop-probe"));
     const auto up = [&] {
-        return QFileInfo::exists(runtime_.filePath(QStringLiteral("x-display"))) && probe.isConnected() &&
+        return QFileInfo::exists(rig_.runtimeFile(QStringLiteral("x-display"))) && probe.isConnected() &&
                probe.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin")).value();
     };
     const bool cameUp = waitFor([&] { return up() || kwin_.state() == QProcess::NotRunning; }, 2 * kDeadlineMs, 20) && up();
@@ -199,34 +168,14 @@ bool KWinDesktop::start(QString* error) {
         *error = QStringLiteral("KWin did not come up: ") + QString::fromLocal8Bit(log().right(3000));
         return false;
     }
-    xDisplay_ = readFile(runtime_.filePath(QStringLiteral("x-display"))).trimmed();
-    xAuthority_ = readFile(runtime_.filePath(QStringLiteral("x-authority"))).trimmed();
+    xDisplay_ = readFile(rig_.runtimeFile(QStringLiteral("x-display"))).trimmed();
+    xAuthority_ = readFile(rig_.runtimeFile(QStringLiteral("x-authority"))).trimmed();
     return true;
 }
 
 void KWinDesktop::stop() {
-    for (auto& client : clients_) {
-        client->kill();
-        client->waitForFinished(kDeadlineMs);
-    }
-    clients_.clear();
-    for (QProcess* process : {&kwin_, &bus_}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(kDeadlineMs)) {
-                process->kill();
-                process->waitForFinished(kDeadlineMs);
-            }
-        }
-    }
-    // Xwayland and whatever else KWin started and left here.
-    const std::vector<pid_t> left = descendantsOf(getpid());
-    for (const pid_t pid : left) {
-        ::kill(pid, SIGKILL);
-    }
-    for (const pid_t pid : left) {
-        waitFor([pid] { return waitpid(pid, nullptr, WNOHANG) != 0; }, kDeadlineMs);
-    }
+    // Xwayland and whatever else KWin started go with it.
+    rig_.end({&kwin_, &bus_});
 }
 
 bool KWinDesktop::startPortal(QString* error) {
@@ -283,17 +232,12 @@ bool KWinDesktop::startPortal(QString* error) {
 }
 
 QProcess* KWinDesktop::startClient(const QString& program, const QStringList& arguments, bool x11) {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(clientEnvironment(x11));
-    process->start(program, arguments);
-    process->waitForStarted(kDeadlineMs);
-    clients_.push_back(std::move(process));
-    return clients_.back().get();
+    return rig_.startClient(QStringList{program} + arguments, clientEnvironment(x11));
 }
 
 bool KWinDesktop::runScript(const QByteArray& source) {
     const QString name = QStringLiteral("rig-%1").arg(++scripts_);
-    const QString path = runtime_.filePath(name + QStringLiteral(".js"));
+    const QString path = rig_.runtimeFile(name + QStringLiteral(".js"));
     if (!writeFile(path, source)) {
         return false;
     }

@@ -25,16 +25,15 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
 #include <optional>
-#include <vector>
+
+#include "tools/compositor_rig.h"
 
 namespace plumloft::testing {
 
 class KWinDesktop {
 public:
-    static constexpr int kDeadlineMs = 30000;
+    static constexpr int kDeadlineMs = CompositorRig::kDeadlineMs;
 
     KWinDesktop();
     ~KWinDesktop();
@@ -58,9 +57,9 @@ public:
     // Whether KWin still runs (a nested KWin ends when it loses its parent's seat or output).
     bool isRunning() const { return kwin_.state() == QProcess::Running; }
 
-    QString runtimeDirectory() const { return runtime_.path(); }
+    QString runtimeDirectory() const { return rig_.runtimePath(); }
     QString socketName() const { return QStringLiteral("wayland-kwin"); }
-    QString busAddress() const { return QStringLiteral("unix:path=") + runtime_.filePath(QStringLiteral("bus")); }
+    QString busAddress() const { return QStringLiteral("unix:path=") + rig_.runtimeFile(QStringLiteral("bus")); }
     // A connection of this test to the desktop's bus, under `name`.
     QDBusConnection connect(const QString& name) const;
     QByteArray xDisplay() const { return xDisplay_; }
@@ -82,7 +81,7 @@ public:
     QByteArray portalLog() const;
 
 private:
-    QTemporaryDir runtime_;
+    CompositorRig rig_;
     QProcess bus_;
     QProcess kwin_;
     QByteArray xDisplay_;
@@ -91,7 +90,6 @@ private:
     QString parentDisplay_;
     bool globalShortcuts_ = false;
     int scripts_ = 0;
-    std::vector<std::unique_ptr<QProcess>> clients_;
 };
 
 }  // namespace plumloft::testing

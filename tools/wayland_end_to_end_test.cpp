@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTime>
+#include <algorithm>
 
+#include "PlumLoft/screentime/screen_time_recorder.h"
 #include "PlumLoft/screentime/screen_time_store.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -160,6 +163,79 @@ TEST_P(WaylandScreenTimeTest, TenSecondsInFrontOfAnAppAreBookedToIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QtPlatforms, WaylandScreenTimeTest, ::testing::Values("wayland", "xcb"));
+
+// Seconds since local midnight, as the day log counts them.
+double secondsToday() {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+// How many seconds of `runs` of `key` fall between `from` and `to`.
+qint64 bookedBetween(const std::vector<testing::BookedRun>& runs, const QString& key, double from, double to) {
+    qint64 seconds = 0;
+    for (const testing::BookedRun& run : runs) {
+        if (run.key == key) {
+            seconds += std::max<qint64>(0, std::min<qint64>(run.end, qint64(to)) - std::max<qint64>(run.start, qint64(from)));
+        }
+    }
+    return seconds;
+}
+
+// The real idle limit of screen time, waited out once: the headless compositor has no input devices, so the user
+// is away from the first second, and time in front stops counting once the limit passes with no input; a key typed on
+// a virtual keyboard (wtype) brings the user back and the count goes on. Most of the test is waiting, which is why
+// it runs as a test of its own beside the others.
+TEST_F(WaylandEndToEndTest, GoingIdleStopsTheCountAndInputResumesIt) {
+    testing::seedReturningUser(sharedDefaults());
+    const double started = secondsToday();
+    ASSERT_TRUE(startApplication());
+    ASSERT_TRUE(desktop_.waitForLog("Input state: Wayland, idle time from the compositor"));
+    // No input reached the compositor before this: PlumLoft's idle time began after `started`, before `ready`.
+    const double ready = secondsToday();
+    QProcess* client = startTestClient({QStringLiteral("--app-id"), kClientId});
+    ASSERT_TRUE(desktop_.focus(kClientId));
+    ASSERT_TRUE(desktop_.waitForFocused(kClientId));
+    const double inFront = secondsToday();
+    const double limit = ScreenTimeRecorder::kIdleLimit;
+    // The client keeps the focus all along, so whatever is not booked to it was not counted.
+    bool keptFocus = true;
+    const auto stayInFrontUntil = [&](double until) {
+        waitFor(
+            [&] {
+                keptFocus = keptFocus && desktop_.focusedApplication() == kClientId;
+                return secondsToday() >= until;
+            },
+            int((until - secondsToday()) * 1000) + 20000, 500);
+    };
+    stayInFrontUntil(ready + limit + 35);
+    ASSERT_TRUE(keptFocus) << desktop_.focusedApplication().value_or(QStringLiteral("none")).toStdString();
+    client->readAll();
+    const double typed = secondsToday();
+    // wtype's keyboard exists only while it types: the key waits until the client has it.
+    QProcess* typist =
+        desktop_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1000"), QStringLiteral("k")});
+    ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return client->readAll().contains("key "); }, WaylandDesktop::kDeadlineMs, 20))
+        << "the typed key reached no app";
+    stayInFrontUntil(typed + 15);
+    ASSERT_TRUE(keptFocus) << desktop_.focusedApplication().value_or(QStringLiteral("none")).toStdString();
+    desktop_.keep(QStringLiteral("idle-then-back"));
+    EXPECT_TRUE(desktop_.endApplication());
+
+    const auto runs = testing::bookedScreenTimeRuns();
+    QString listed;
+    for (const auto& run : runs) {
+        listed += run.key + QStringLiteral(" %1-%2 ").arg(run.start - qint64(started)).arg(run.end - qint64(started));
+    }
+    const QString key = QStringLiteral("app:") + kClientId;
+    // While the user was there: counted, but for the samples' five seconds at either end.
+    const double present = started + limit - 5 - inFront;
+    EXPECT_GE(bookedBetween(runs, key, inFront, started + limit - 5), present - 10) << listed.toStdString();
+    // Once idle beyond the limit (a sample's five seconds, and five for a loaded machine, after it passed) and until
+    // the key came: not counted at all, though the client was in front.
+    EXPECT_EQ(bookedBetween(runs, key, ready + limit + 10, typed - 5), 0) << listed.toStdString();
+    // Back: counted again.
+    EXPECT_GE(bookedBetween(runs, key, typed, typed + 15), 8) << listed.toStdString();
+}
 
 TEST_F(WaylandEndToEndTest, AWindowWithoutAppIdAndACompositorThatQuitsDoNotCrashIt) {
     testing::seedReturningUser(sharedDefaults());

@@ -34,30 +34,24 @@
 #include <vector>
 
 #include "platform/foundation/testing/temporary_home.h"
+#include "tools/compositor_rig.h"
 
 namespace plumloft::testing {
 
-// Runs a program to its end; its output, absent when it failed.
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = {});
-// Ends and reaps every process below this one (a subreaper's leftovers included).
-void endEveryDescendant();
-// The seconds today's stored screen time credits to each key ("app:<id>", "site:<host>").
+// One stretch of today's stored screen time: its key ("app:<id>", "site:<host>") and its seconds since midnight.
+struct BookedRun {
+    QString key;
+    qint64 start = 0;
+    qint64 end = 0;
+};
+// Today's stored screen time as it was written, run by run.
+std::vector<BookedRun> bookedScreenTimeRuns();
+// The seconds today's stored screen time credits to each key.
 std::map<QString, qint64> bookedScreenTimeSeconds();
-// Where the test program's screenshots are kept: <build>/tests/<test program>.shots.
-QString shotsFolder();
-// The unprivileged user compositors run as when the tests run as root, made on first use.
-bool ensureCompositorUser();
-// Ends the application as a session does (SIGTERM, SIGKILL when it hangs), adding what it printed to `output`;
-// whether it ended with status 0. `throughRunuser`: `app` is runuser, and the application its child.
-bool endApplicationProcess(QProcess& app, QByteArray& output, bool throughRunuser = false);
-// Every process below `root`, children before their parents' other descendants (read from /proc).
-std::vector<pid_t> descendantsOf(pid_t root);
 
 class WaylandDesktop {
 public:
-    static constexpr int kDeadlineMs = 30000;
-    // The unprivileged user the compositor runs as when the tests run as root.
-    static inline const QString kUser = QStringLiteral("plumloft-wayland-test");
+    static constexpr int kDeadlineMs = CompositorRig::kDeadlineMs;
 
     WaylandDesktop();
     ~WaylandDesktop();
@@ -69,13 +63,19 @@ public:
     // The build's native test client (wayland_test_client).
     static QString testClient();
 
+    // Before start: sway's outputs are windows of a parent headless sway, so that a test can unplug one. sway 1.7's
+    // own headless outputs can be neither unplugged nor disabled; the outputs are then named WL-1, WL-2, ...
+    void setUnpluggableOutputs() { unpluggable_ = true; }
+    // Unplugs an output of an unpluggable desktop, as pulling its cable does: its wl_output goes away.
+    bool unplug(const QString& output);
+
     // Starts sway and Xwayland; false with `error` set when they did not come up.
     bool start(QString* error);
     // Ends the application, every client and the compositor, and whatever they left running.
     void stop();
 
     // The compositor's socket, by its full path, and Xwayland's display (":3").
-    QString socketPath() const { return runtime_.filePath(socketName_); }
+    QString socketPath() const { return rig_.runtimeFile(socketName_); }
     QByteArray xDisplay() const { return xDisplay_; }
 
     // The application's profile; also this process's HOME and XDG dirs while the desktop lives.
@@ -85,7 +85,7 @@ public:
     // Starts `plumloft` (a native Wayland client unless told otherwise) and waits until its log says `readyLine`.
     bool startApplication(const QStringList& arguments = {},
                           const QByteArray& readyLine = QByteArrayLiteral("Status item uses popover"));
-    QProcess& application() { return app_; }
+    QProcess& application() { return app_.process(); }
     // The application's log file and output.
     QByteArray log() const;
     bool waitForLog(const QByteArray& text, int milliseconds = kDeadlineMs);
@@ -116,19 +116,21 @@ public:
 private:
     QProcessEnvironment sessionEnvironment(bool x11) const;
     QStringList asCompositorUser(const QString& program, const QStringList& arguments) const;
-    void endDescendants();
+    // The headless sway whose windows are this desktop's outputs; its socket's path.
+    std::optional<QString> startParent(QString* error);
 
     TemporaryHome home_;
-    QTemporaryDir runtime_;
+    CompositorRig rig_;
     QString socketName_;
     QString swaySocket_;
     QByteArray xDisplay_;
-    bool asRoot_ = false;
     QString qtPlatform_ = QStringLiteral("wayland");
     QProcess sway_;
-    QProcess app_;
-    QByteArray output_;
-    std::vector<std::unique_ptr<QProcess>> clients_;
+    bool unpluggable_ = false;
+    QTemporaryDir parentRuntime_;
+    QString parentSwaySocket_;
+    QProcess parentSway_;
+    RigApplication app_;
 };
 
 }  // namespace plumloft::testing

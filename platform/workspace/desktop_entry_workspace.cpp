@@ -1,5 +1,6 @@
 #include "platform/workspace/desktop_entry_workspace.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/workspace/desktop_entry.h"
@@ -51,6 +52,26 @@ void DesktopEntryWorkspace::openApplication(const QString& location, const QList
 
 bool DesktopEntryWorkspace::openURL(const QUrl& url) {
     return installed_->openURL(url);
+}
+
+void DesktopEntryWorkspace::announceRunningChanges(const std::vector<RunningApplication>& before,
+                                                   std::vector<RunningApplication> after, const LivenessToken::Watch& alive) {
+    for (const auto& application : before) {
+        if (std::find(after.begin(), after.end(), application) == after.end()) {
+            didTerminateApplication.send(application);
+            if (!alive) {
+                return;
+            }
+        }
+    }
+    for (const auto& application : after) {
+        if (std::find(before.begin(), before.end(), application) == before.end()) {
+            didLaunchApplication.send(application);
+            if (!alive) {
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace plumloft

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/liveness.h"
 #include "platform/workspace/workspace.h"
 
 namespace plumloft {
@@ -45,6 +46,11 @@ protected:
     explicit DesktopEntryWorkspace(const DesktopEntryWorkspaceOptions& options);
     // The index reads entries lazily, so even a const lookup may fill it.
     DesktopEntryIndex& desktopEntries() const { return *index_; }
+    // Sends a termination for each application of `before` not in `after`, then a launch for each of `after` not in
+    // `before`; stops as soon as `alive` reads gone (a handler may end the workspace). `after` is a copy: a handler
+    // may change the list it came from.
+    void announceRunningChanges(const std::vector<RunningApplication>& before, std::vector<RunningApplication> after,
+                                const LivenessToken::Watch& alive);
 
 private:
     std::unique_ptr<DesktopEntryIndex> index_;

@@ -164,23 +164,7 @@ void WorkspaceGnome::windowsChanged() {
     }
     const std::vector<RunningApplication> before = std::move(running_);
     running_ = runningApplications();
-    for (const auto& application : before) {
-        if (std::find(running_.begin(), running_.end(), application) == running_.end()) {
-            didTerminateApplication.send(application);
-            if (!alive) {
-                return;
-            }
-        }
-    }
-    const std::vector<RunningApplication> after = running_;
-    for (const auto& application : after) {
-        if (std::find(before.begin(), before.end(), application) == before.end()) {
-            didLaunchApplication.send(application);
-            if (!alive) {
-                return;
-            }
-        }
-    }
+    announceRunningChanges(before, running_, alive);
 }
 
 void WorkspaceGnome::focusChanged() {

@@ -60,7 +60,7 @@ void WorkspaceKWin::handleWindow(const KWinScriptBridge::Window& window) {
     if (!restorePending_) {
         hidden_.update(windowStates());
     }
-    announceRunningChanges(before);
+    announceRunningChanges(before, runningApplications(), liveness_.watch());
 }
 
 void WorkspaceKWin::handleRemoved(const QString& id) {
@@ -72,7 +72,7 @@ void WorkspaceKWin::handleRemoved(const QString& id) {
     if (!restorePending_) {
         hidden_.update(windowStates());
     }
-    announceRunningChanges(before);
+    announceRunningChanges(before, runningApplications(), liveness_.watch());
     if (alive) {
         handleActive(bridge_.activeWindowId());
     }
@@ -116,7 +116,7 @@ void WorkspaceKWin::handleConnectionChange() {
         restorePending_ = hidden_.isStranded();
         log(LogCategory::APP, QStringLiteral("Workspace: KWin reports its windows"));
     }
-    announceRunningChanges(before);
+    announceRunningChanges(before, runningApplications(), liveness_.watch());
     if (alive) {
         capabilitiesDidChange.send();
     }
@@ -143,27 +143,6 @@ bool WorkspaceKWin::restoreHidden() {
 
 std::vector<RunningApplication> WorkspaceKWin::applicationsLeftHidden() const {
     return hidden_.isStranded() ? hidden_.applications() : std::vector<RunningApplication>{};
-}
-
-void WorkspaceKWin::announceRunningChanges(const std::vector<RunningApplication>& before) {
-    const LivenessToken::Watch alive = liveness_.watch();
-    const std::vector<RunningApplication> after = runningApplications();
-    for (const auto& application : before) {
-        if (std::find(after.begin(), after.end(), application) == after.end()) {
-            didTerminateApplication.send(application);
-            if (!alive) {
-                return;
-            }
-        }
-    }
-    for (const auto& application : after) {
-        if (std::find(before.begin(), before.end(), application) == before.end()) {
-            didLaunchApplication.send(application);
-            if (!alive) {
-                return;
-            }
-        }
-    }
 }
 
 std::optional<RunningApplication> WorkspaceKWin::frontmostApplication() const {

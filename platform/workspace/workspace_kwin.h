@@ -58,7 +58,6 @@ private:
     void handleRemoved(const QString& id);
     void handleActive(const std::optional<QString>& id);
     void handleConnectionChange();
-    void announceRunningChanges(const std::vector<RunningApplication>& before);
     std::vector<HiddenWindowRecord::WindowState> windowStates() const;
     // False when the workspace was destroyed meanwhile.
     bool restoreHidden();

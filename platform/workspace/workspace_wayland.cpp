@@ -231,7 +231,7 @@ void WorkspaceWayland::releaseManager() {
     releaseSeat();
     front_.reset();
     if (announce_ && liveness_.alive()) {
-        announceRunningChanges(before);
+        announceRunningChanges(before, runningApplications(), liveness_.watch());
         capabilitiesDidChange.send();
     }
 }
@@ -252,7 +252,7 @@ void WorkspaceWayland::releaseList() {
     list_ = nullptr;
     listName_ = 0;
     if (announce_ && liveness_.alive()) {
-        announceRunningChanges(before);
+        announceRunningChanges(before, runningApplications(), liveness_.watch());
         capabilitiesDidChange.send();
     }
 }
@@ -333,7 +333,7 @@ void WorkspaceWayland::toplevelDone(Toplevel& toplevel) {
         return;
     }
     const LivenessToken::Watch alive = liveness_.watch();
-    announceRunningChanges(before);
+    announceRunningChanges(before, runningApplications(), liveness_.watch());
     if (alive && toplevel.managed) {
         refreshFront(true);
     }
@@ -353,7 +353,7 @@ void WorkspaceWayland::toplevelClosed(Toplevel& toplevel) {
         return;
     }
     const LivenessToken::Watch alive = liveness_.watch();
-    announceRunningChanges(before);
+    announceRunningChanges(before, runningApplications(), liveness_.watch());
     if (alive && managed) {
         refreshFront(true);
     }
@@ -375,27 +375,6 @@ void WorkspaceWayland::refreshFront(bool announce) {
     const bool activated = tracker_.noteActive(front_, Clock::current().now());
     if (announce && activated && front_) {
         didActivateApplication.send(*front_);
-    }
-}
-
-void WorkspaceWayland::announceRunningChanges(const std::vector<RunningApplication>& before) {
-    const LivenessToken::Watch alive = liveness_.watch();
-    const std::vector<RunningApplication> after = runningApplications();
-    for (const auto& application : before) {
-        if (std::find(after.begin(), after.end(), application) == after.end()) {
-            didTerminateApplication.send(application);
-            if (!alive) {
-                return;
-            }
-        }
-    }
-    for (const auto& application : after) {
-        if (std::find(before.begin(), before.end(), application) == before.end()) {
-            didLaunchApplication.send(application);
-            if (!alive) {
-                return;
-            }
-        }
     }
 }
 

@@ -73,7 +73,6 @@ private:
     void toplevelDone(Toplevel& toplevel);
     void toplevelClosed(Toplevel& toplevel);
     void refreshFront(bool announce);
-    void announceRunningChanges(const std::vector<RunningApplication>& before);
     std::vector<Toplevel*> managedToplevelsOf(const RunningApplication& application) const;
     void checkMinimized(MinimizeCheck* check);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/foundation/defaults.h"
 #include "platform/foundation/set_aside_files.h"
@@ -68,6 +69,16 @@ QString binaryDir() {
 QString sourceDir() {
     const QString fromEnvironment = qEnvironmentVariable("PLUMLOFT_SOURCE_DIR");
     return fromEnvironment.isEmpty() ? QStringLiteral(PLUMLOFT_TEST_SOURCE_DIR) : fromEnvironment;
+}
+
+QStringList programsNotInstalled(const QStringList& programs) {
+    QStringList missing;
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            missing << program;
+        }
+    }
+    return missing;
 }
 
 QByteArray readFile(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <map>
 #include <optional>
@@ -35,6 +36,9 @@ private:
 // sets them, else the directories the tests were built from), so a test binary also runs on its own.
 QString binaryDir();
 QString sourceDir();
+
+// The programs of `programs` (names, or paths) that cannot be run from PATH here.
+QStringList programsNotInstalled(const QStringList& programs);
 
 // Reads a whole file; empty when missing.
 QByteArray readFile(const QString& path);

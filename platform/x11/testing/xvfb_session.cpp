@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
+#include "platform/foundation/testing/temporary_home.h"
 #include "platform/foundation/testing/wait_for.h"
 #include "platform/x11/x11_connection.h"
 
@@ -37,12 +37,7 @@ XvfbSession::~XvfbSession() {
 }
 
 std::optional<QString> XvfbSession::missingPrograms(const QStringList& programs) {
-    QStringList missing;
-    for (const QString& program : programs) {
-        if (QStandardPaths::findExecutable(program).isEmpty()) {
-            missing << program;
-        }
-    }
+    const QStringList missing = programsNotInstalled(programs);
     if (missing.isEmpty()) {
         return std::nullopt;
     }
