@@ -197,10 +197,15 @@ QString CompositorRig::withoutServiceManager(const QString& profile) {
     return bin;
 }
 
-QProcess* CompositorRig::startClient(const QStringList& command, const QProcessEnvironment& environment) {
+QProcess* CompositorRig::startClient(const QStringList& command, const QProcessEnvironment& environment,
+                                     const QString& outputFile) {
     auto process = std::make_unique<QProcess>();
     if (!environment.isEmpty()) {
         process->setProcessEnvironment(environment);
+    }
+    if (!outputFile.isEmpty()) {
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardOutputFile(outputFile, QIODevice::Append);
     }
     process->start(command.first(), command.mid(1));
     process->waitForStarted(kDeadlineMs);

@@ -74,7 +74,8 @@ public:
     static QString withoutServiceManager(const QString& profile);
 
     // Starts `command` (program first) with `environment` (this process's when empty); the process, owned by the rig.
-    QProcess* startClient(const QStringList& command, const QProcessEnvironment& environment);
+    // With `outputFile`, what it writes on either channel is appended there.
+    QProcess* startClient(const QStringList& command, const QProcessEnvironment& environment, const QString& outputFile = {});
     // Ends every client the rig started.
     void endClients();
     // Ends every client, then `processes` in that order (SIGTERM, SIGKILL when one hangs), then whatever is left

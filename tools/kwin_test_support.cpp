@@ -196,7 +196,6 @@ bool KWinDesktop::startPortal(QString* error) {
     }
     QDBusConnection probe = connect(QStringLiteral("kwin-desktop-portal-probe"));
     const auto serve = [&](const QString& program, const QString& name, bool wayland) {
-        auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = clientEnvironment(false);
         if (wayland) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
@@ -208,12 +207,7 @@ bool KWinDesktop::startPortal(QString* error) {
         // The portal picks its backend by the desktop's name, as in a Plasma session.
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->setStandardOutputFile(runtime_.filePath(QStringLiteral("portal.log")), QIODevice::Append);
-        process->start(program, {});
-        QProcess* started = process.get();
-        clients_.push_back(std::move(process));
+        QProcess* started = rig_.startClient({program}, environment, rig_.runtimeFile(QStringLiteral("portal.log")));
         const auto registered = [&] { return probe.interface()->isServiceRegistered(name).value(); };
         if (!waitFor([&] { return registered() || started->state() == QProcess::NotRunning; }, kDeadlineMs, 20) ||
             !registered()) {
@@ -284,7 +278,7 @@ bool KWinDesktop::activate(const QString& resourceClass) {
 }
 
 QByteArray KWinDesktop::portalLog() const {
-    return readFile(runtime_.filePath(QStringLiteral("portal.log")));
+    return readFile(rig_.runtimeFile(QStringLiteral("portal.log")));
 }
 
 QByteArray KWinDesktop::log() {

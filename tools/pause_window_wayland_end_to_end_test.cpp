@@ -134,9 +134,13 @@ protected:
     }
     // Brings `appId` to the front (sway gives a new window the focus by itself) and waits until the pause window
     // covers it.
-    ::testing::AssertionResult blockedAndCovered(const QString& appId, const QString& name) {
+    // `blockedId` is the application's id where it is not the app_id (no desktop entry: the app_id in lower case).
+    ::testing::AssertionResult blockedAndCovered(const QString& appId, const QString& name, QString blockedId = {}) {
         desktop_.focus(appId);
-        if (!desktop_.waitForLog("Block window block:" + appId.toUtf8() + " shown on the overlay layer")) {
+        if (blockedId.isEmpty()) {
+            blockedId = appId;
+        }
+        if (!desktop_.waitForLog("Block window block:" + blockedId.toUtf8() + " shown on the overlay layer")) {
             return ::testing::AssertionFailure() << "no pause window for " << appId.toStdString();
         }
         if (!waitUntilCovered(kClientColour, name)) {
@@ -310,7 +314,7 @@ TEST_F(PauseWindowWaylandTest, ToplevelsWithoutAnAppIdOrADesktopEntryNeitherCras
     ASSERT_TRUE(saveGroup(3));
     ASSERT_TRUE(startApplication());
     QProcess* unlisted = startClient(kUnlistedId);
-    ASSERT_TRUE(blockedAndCovered(kUnlistedId, QStringLiteral("unlisted-covering")));
+    ASSERT_TRUE(blockedAndCovered(kUnlistedId, QStringLiteral("unlisted-covering"), kUnlistedId.toLower()));
     QProcess* nameless = desktop_.startClient(
         WaylandDesktop::testClient(), {QStringLiteral("--no-app-id"), QStringLiteral("--title"), QStringLiteral("Nameless")});
     ASSERT_TRUE(waitFor([&] { return nameless->readAll().contains("mapped"); }, WaylandDesktop::kDeadlineMs, 20));
