@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 #include "platform/foundation/testing/temporary_home.h"
@@ -150,23 +151,30 @@ TEST_F(WorkspaceX11DesktopTest, HideIconifiesEveryWindowAndActivateBringsItBack)
 TEST_F(WorkspaceX11DesktopTest, HideAndActivateReachEveryProcessOfTheApplication) {
     const Workspace& workspace = *workspace_;
     const auto calculators = [&] { return workspace.runningApplications(QStringLiteral("XCalc")); };
-    session_.startClient(QStringLiteral("xcalc"), {QStringLiteral("-name"), QStringLiteral("first")});
-    session_.startClient(QStringLiteral("xcalc"), {QStringLiteral("-name"), QStringLiteral("second")});
+    const QProcess* firstClient =
+        session_.startClient(QStringLiteral("xcalc"), {QStringLiteral("-name"), QStringLiteral("first")});
+    const QProcess* secondClient =
+        session_.startClient(QStringLiteral("xcalc"), {QStringLiteral("-name"), QStringLiteral("second")});
     ASSERT_TRUE(testing::eventually([&] { return calculators().size() == 2; }));
     const uint32_t first = session_.clientWindow(QStringLiteral("first"));
     const uint32_t second = session_.clientWindow(QStringLiteral("second"));
     bringToFront(QStringLiteral("first"));
     bringToFront(QStringLiteral("second"));
+    // The list of the application's processes is in no particular order: each is known by its process id.
     ASSERT_TRUE(testing::eventually([&] {
         auto front = workspace_->frontmostApplication();
-        return front && front->processIdentifier == calculators().back().processIdentifier;
+        return front && front->processIdentifier == secondClient->processId();
     })) << activations();
-    const RunningApplication firstProcess = calculators().front();
+    const std::vector<RunningApplication> running = calculators();
+    const auto firstProcess = std::find_if(running.begin(), running.end(), [&](const RunningApplication& app) {
+        return app.processIdentifier == firstClient->processId();
+    });
+    ASSERT_NE(firstProcess, running.end());
 
-    ASSERT_TRUE(workspace_->hide(firstProcess));
+    ASSERT_TRUE(workspace_->hide(*firstProcess));
     EXPECT_TRUE(testing::eventually([&] { return session_.wmState(first) == 3 && session_.wmState(second) == 3; }))
         << "a window of the application stayed in sight";
-    ASSERT_TRUE(workspace_->activate(firstProcess));
+    ASSERT_TRUE(workspace_->activate(*firstProcess));
     EXPECT_TRUE(testing::eventually([&] { return session_.wmState(second) == 1 && session_.activeWindow() == second; }))
         << activations();
 }
