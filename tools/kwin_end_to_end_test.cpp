@@ -67,6 +67,14 @@ protected:
         RunLoop::setMain(nullptr);
     }
 
+    // PlumLoft's end of the script from the source tree, written into this desktop's runtime folder.
+    KWinScriptBridge::Options bridgeOptions() const {
+        KWinScriptBridge::Options options;
+        options.scriptPath =
+            qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js");
+        options.runtimeDirectory = desktop_.runtimeDirectory();
+        return options;
+    }
     QProcess* startNativeClient() {
         QProcess* client = desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
         waitFor([&] { return client->canReadLine() || client->state() == QProcess::NotRunning; }, KWinDesktop::kDeadlineMs);
@@ -117,11 +125,7 @@ bool isScriptLoaded(QDBusConnection& bus, const QString& name) {
 TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     QDBusConnection bus = desktop_.connect(QStringLiteral("plumloft-under-test"));
     ASSERT_TRUE(bus.isConnected());
-    KWinScriptBridge::Options bridgeOptions;
-    bridgeOptions.scriptPath =
-        qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js");
-    bridgeOptions.runtimeDirectory = desktop_.runtimeDirectory();
-    KWinScriptBridge bridge(bus, bridgeOptions);
+    KWinScriptBridge bridge(bus, bridgeOptions());
     WorkspaceKWinOptions options;
     options.applicationDirs = {applications_};
     WorkspaceKWin workspace(bridge, options);
@@ -317,11 +321,7 @@ struct KWinApplication {
 TEST_F(KWinEndToEndTest, ThePauseWindowIsKeptAboveWhileAnotherWindowOfTheSameTitleCloses) {
     QDBusConnection bus = desktop_.connect(QStringLiteral("plumloft-under-test"));
     ASSERT_TRUE(bus.isConnected());
-    KWinScriptBridge::Options bridgeOptions;
-    bridgeOptions.scriptPath =
-        qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js");
-    bridgeOptions.runtimeDirectory = desktop_.runtimeDirectory();
-    KWinScriptBridge bridge(bus, bridgeOptions);
+    KWinScriptBridge bridge(bus, bridgeOptions());
     ASSERT_TRUE(bridge.start());
     ASSERT_TRUE(waitFor([&] { return bridge.isConnected(); }, KWinDesktop::kDeadlineMs)) << "the script never said Hello";
 
