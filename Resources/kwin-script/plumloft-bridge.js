@@ -158,8 +158,10 @@ function perform(action, id) {
     if (action === "cover-class") {
         // "<pid> <class>": kept above now if that window is there, else as soon as it appears.
         var space = id.indexOf(" ");
-        wanted = { pid: Number(id.substring(0, space)), cls: id.substring(space + 1) };
-        var found = newestWanted();
+        var pid = Number(id.substring(0, space));
+        // A window whose process KWin does not know is nobody's: no request without a process matches it.
+        wanted = space > 0 && pid > 0 ? { pid: pid, cls: id.substring(space + 1) } : null;
+        var found = wanted ? newestWanted() : null;
         if (found) {
             cover(found);
         }

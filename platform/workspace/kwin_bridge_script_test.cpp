@@ -157,9 +157,11 @@ TEST_P(KWinBridgeScriptTest, KeepsTheNewestPauseWindowOfThisProcessAboveByItsCla
         QStringLiteral("var main = appear(Win('main', 'plumloft', 20)); main.caption = 'PlumLoft';"
                        "var closing = Win('closing', 'plumloft-pause', 20); closing.deleted = true; appear(closing);"
                        "var stranger = appear(Win('stranger', 'plumloft-pause', 99));"
+                       "var nobodys = appear(Win('nobodys', 'plumloft-pause', 0));"
+                       "answer('cover-class', 'plumloft-pause'); answer('cover-class', '0 plumloft-pause');"
                        "answer('cover-class', '20 plumloft-pause');"));
-    EXPECT_FALSE(run(QStringLiteral("main.keepAbove || closing.keepAbove || stranger.keepAbove")).toBool())
-        << "a window of another class, one closing or another program's was taken";
+    EXPECT_FALSE(run(QStringLiteral("main.keepAbove || closing.keepAbove || stranger.keepAbove || nobodys.keepAbove")).toBool())
+        << "a window of another class, one closing, another program's or one of no known process was taken";
     EXPECT_EQ(activeId(), QStringLiteral("a"));
 
     // The window appears after it was asked for; a newer one takes its place.
