@@ -29,6 +29,7 @@
 #include "platform/input-state/input_state_wayland.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/workspace/kwin_script_bridge.h"
+#include "platform/workspace/window_level_kwin.h"
 #include "platform/workspace/workspace_kwin.h"
 #include "tools/desktop_test_support.h"
 #include "tools/kwin_test_support.h"
@@ -66,6 +67,14 @@ protected:
         RunLoop::setMain(nullptr);
     }
 
+    // PlumLoft's end of the script from the source tree, written into this desktop's runtime folder.
+    KWinScriptBridge::Options bridgeOptions() const {
+        KWinScriptBridge::Options options;
+        options.scriptPath =
+            qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js");
+        options.runtimeDirectory = desktop_.runtimeDirectory();
+        return options;
+    }
     QProcess* startNativeClient() {
         QProcess* client = desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), kClientId});
         waitFor([&] { return client->canReadLine() || client->state() == QProcess::NotRunning; }, KWinDesktop::kDeadlineMs);
@@ -116,11 +125,7 @@ bool isScriptLoaded(QDBusConnection& bus, const QString& name) {
 TEST_F(KWinEndToEndTest, TheScriptShowsKWinsWindowsAndActsOnTheRightOne) {
     QDBusConnection bus = desktop_.connect(QStringLiteral("plumloft-under-test"));
     ASSERT_TRUE(bus.isConnected());
-    KWinScriptBridge::Options bridgeOptions;
-    bridgeOptions.scriptPath =
-        qEnvironmentVariable("PLUMLOFT_SOURCE_DIR") + QStringLiteral("/Resources/kwin-script/plumloft-bridge.js");
-    bridgeOptions.runtimeDirectory = desktop_.runtimeDirectory();
-    KWinScriptBridge bridge(bus, bridgeOptions);
+    KWinScriptBridge bridge(bus, bridgeOptions());
     WorkspaceKWinOptions options;
     options.applicationDirs = {applications_};
     WorkspaceKWin workspace(bridge, options);
@@ -342,6 +347,69 @@ struct KWinApplication {
 };
 
 // The real application on KWin: it chooses the script, loads it, and books the time a client spends in front.
+// PlumLoft's windows share its process and title: a window titled "PlumLoft" that closes as the pause window
+// appears (the first-run window, say) is never the one kept above, and the pause window stays above and full screen.
+TEST_F(KWinEndToEndTest, ThePauseWindowIsKeptAboveWhileAnotherWindowOfTheSameTitleCloses) {
+    QDBusConnection bus = desktop_.connect(QStringLiteral("plumloft-under-test"));
+    ASSERT_TRUE(bus.isConnected());
+    KWinScriptBridge bridge(bus, bridgeOptions());
+    ASSERT_TRUE(bridge.start());
+    ASSERT_TRUE(waitFor([&] { return bridge.isConnected(); }, KWinDesktop::kDeadlineMs)) << "the script never said Hello";
+
+    // One process stands for PlumLoft: its main window, then its pause window of the same title as that closes.
+    const QString pauseClass = QStringLiteral("plumloft-pause");
+    QProcess* plumloft = desktop_.startClient(WaylandDesktop::testClient(),
+                                              {QStringLiteral("--app-id"), QStringLiteral("plumloft"), QStringLiteral("--title"),
+                                               QStringLiteral("PlumLoft"), QStringLiteral("--reopen-as"), pauseClass});
+    QByteArray said;
+    const auto says = [&](const QByteArray& line, qsizetype from = 0) {
+        return waitFor(
+            [&] {
+                said += plumloft->readAll();
+                return said.indexOf(line, from) >= 0;
+            },
+            KWinDesktop::kDeadlineMs, 20);
+    };
+    ASSERT_TRUE(says("mapped")) << said.constData();
+    const auto reported = [&](const QString& resourceClass) {
+        for (const auto& [id, window] : bridge.windows()) {
+            if (window.resourceClass == resourceClass && window.pid == plumloft->processId()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return reported(QStringLiteral("plumloft")); }, KWinDesktop::kDeadlineMs)) << windowsOf(bridge);
+    QProcess* other =
+        desktop_.startClient(WaylandDesktop::testClient(), {QStringLiteral("--app-id"), QStringLiteral("org.plumloft.Other")});
+    ASSERT_TRUE(waitFor([&] { return other->readAll().contains("mapped"); }, KWinDesktop::kDeadlineMs));
+
+    WindowLevelKWin level(bridge, plumloft->processId());
+    level.keepOnTop(pauseClass, QStringLiteral("PlumLoft"));
+    const qsizetype reopened = said.size();
+    plumloft->write("reopen\n");
+    ASSERT_TRUE(says("mapped", reopened)) << said.constData();
+    ASSERT_TRUE(says("fullscreen", reopened)) << "the pause window is not full screen: " << said.constData() << windowsOf(bridge);
+    ASSERT_TRUE(says("focus in", reopened)) << said.constData();
+
+    // Another window taking the focus, or the pause window's place changed by a key or a script, is undone.
+    const qsizetype covered = said.size();
+    ASSERT_TRUE(desktop_.activate(QStringLiteral("org.plumloft.Other")));
+    ASSERT_TRUE(
+        desktop_.runScript("var list = workspace.clientList();"
+                           "for (var i = 0; i < list.length; i++) {"
+                           "    if (list[i].resourceClass == 'plumloft-pause') {"
+                           "        list[i].fullScreen = false; list[i].keepAbove = false;"
+                           "    }"
+                           "}"));
+    ASSERT_TRUE(says("not fullscreen", covered)) << said.constData();
+    const qsizetype changed = said.indexOf("not fullscreen", covered) + 14;
+    EXPECT_TRUE(says("fullscreen", changed)) << "the pause window was left out of full screen: " << said.constData();
+    said += plumloft->readAll();
+    EXPECT_TRUE(said.lastIndexOf("focus in") > said.lastIndexOf("focus out")) << "the focus stayed away: " << said.constData();
+    bridge.stop();
+}
+
 TEST_F(KWinEndToEndTest, TheApplicationLoadsItsScriptAndBooksTenSecondsInFront) {
     testing::seedReturningUser(sharedDefaults());
     KWinApplication app;

@@ -2,8 +2,11 @@
 // given on the command line (no app_id at all with --no-app-id), that says on its standard output when it has the
 // keyboard focus and which keys reach it:
 //   wayland_test_client --app-id org.example.Notes --title Notes [--colour 0xff3366cc]
-// prints "mapped", then "focus in" / "focus out" and "key <code>" lines as they happen, and ends when the
-// compositor closes the window or the connection.
+// prints "mapped", then "focus in" / "focus out", "fullscreen" / "not fullscreen" and "key <code>" lines as they
+// happen, and ends when the compositor closes the window or the connection. With --reopen-as <app_id>, a line on its
+// standard input closes the window and opens another of that app_id and the same title at once, as a program does
+// that closes one window while it opens the next; it says "mapped" again when the new one is.
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -33,6 +36,7 @@ struct Client {
     uint32_t colour = 0xff3366cc;
     bool mapped = false;
     bool closed = false;
+    bool fullscreen = false;
 };
 
 void say(const char* line) {
@@ -113,11 +117,19 @@ const xdg_surface_listener kXdgSurface = {[](void* data, xdg_surface* surface, u
 }};
 
 const xdg_toplevel_listener kToplevel = {
-    [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+    [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
         auto* client = static_cast<Client*>(data);
         if (width > 0 && height > 0) {
             client->width = width;
             client->height = height;
+        }
+        bool fullscreen = false;
+        for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
+            fullscreen |= static_cast<const uint32_t*>(states->data)[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
+        }
+        if (fullscreen != client->fullscreen) {
+            client->fullscreen = fullscreen;
+            say(fullscreen ? "fullscreen" : "not fullscreen");
         }
     },
     [](void* data, xdg_toplevel*) { static_cast<Client*>(data)->closed = true; },
@@ -145,15 +157,39 @@ const wl_registry_listener kRegistry = {
 
 }  // namespace
 
+void openWindow(Client& client, const char* appId, const char* title) {
+    client.mapped = false;
+    client.fullscreen = false;
+    client.surface = wl_compositor_create_surface(client.compositor);
+    client.xdgSurface = xdg_wm_base_get_xdg_surface(client.wmBase, client.surface);
+    xdg_surface_add_listener(client.xdgSurface, &kXdgSurface, &client);
+    client.toplevel = xdg_surface_get_toplevel(client.xdgSurface);
+    xdg_toplevel_add_listener(client.toplevel, &kToplevel, &client);
+    xdg_toplevel_set_title(client.toplevel, title);
+    if (appId) {
+        xdg_toplevel_set_app_id(client.toplevel, appId);
+    }
+    wl_surface_commit(client.surface);
+}
+
+void closeWindow(Client& client) {
+    xdg_toplevel_destroy(client.toplevel);
+    xdg_surface_destroy(client.xdgSurface);
+    wl_surface_destroy(client.surface);
+}
+
 int main(int argc, char** argv) {
     Client client;
     const char* appId = nullptr;
     bool noAppId = false;
     const char* title = "Wayland test client";
+    const char* reopenAs = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--app-id" && i + 1 < argc) {
             appId = argv[++i];
+        } else if (argument == "--reopen-as" && i + 1 < argc) {
+            reopenAs = argv[++i];
         } else if (argument == "--no-app-id") {
             noAppId = true;
         } else if (argument == "--title" && i + 1 < argc) {
@@ -174,17 +210,42 @@ int main(int argc, char** argv) {
         say("missing globals");
         return 1;
     }
-    client.surface = wl_compositor_create_surface(client.compositor);
-    client.xdgSurface = xdg_wm_base_get_xdg_surface(client.wmBase, client.surface);
-    xdg_surface_add_listener(client.xdgSurface, &kXdgSurface, &client);
-    client.toplevel = xdg_surface_get_toplevel(client.xdgSurface);
-    xdg_toplevel_add_listener(client.toplevel, &kToplevel, &client);
-    xdg_toplevel_set_title(client.toplevel, title);
-    if (!noAppId) {
-        xdg_toplevel_set_app_id(client.toplevel, appId ? appId : "org.plumloft.WaylandTestClient");
+    openWindow(client, noAppId ? nullptr : appId ? appId : "org.plumloft.WaylandTestClient", title);
+    if (!reopenAs) {
+        while (!client.closed && wl_display_dispatch(client.display) >= 0) {
+        }
+        return 0;
     }
-    wl_surface_commit(client.surface);
-    while (!client.closed && wl_display_dispatch(client.display) >= 0) {
+    // The display and the standard input both wake the loop until the window is reopened.
+    while (!client.closed) {
+        while (wl_display_prepare_read(client.display) != 0) {
+            wl_display_dispatch_pending(client.display);
+        }
+        wl_display_flush(client.display);
+        pollfd fds[2] = {{wl_display_get_fd(client.display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (poll(fds, reopenAs ? 2 : 1, -1) < 0) {
+            wl_display_cancel_read(client.display);
+            continue;
+        }
+        if (fds[0].revents & POLLIN) {
+            if (wl_display_read_events(client.display) < 0) {
+                break;
+            }
+        } else {
+            wl_display_cancel_read(client.display);
+        }
+        if (wl_display_dispatch_pending(client.display) < 0) {
+            break;
+        }
+        if (reopenAs && (fds[1].revents & (POLLIN | POLLHUP))) {
+            char line[64];
+            if (read(STDIN_FILENO, line, sizeof line) <= 0) {
+                continue;
+            }
+            closeWindow(client);
+            openWindow(client, reopenAs, title);
+            reopenAs = nullptr;
+        }
     }
     return 0;
 }

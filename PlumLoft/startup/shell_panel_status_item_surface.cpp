@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "platform/workspace/gnome_shell_bridge.h"
-#include "platform/workspace/window_level_gnome.h"
+#include "platform/workspace/window_level.h"
 
 namespace plumloft {
 
@@ -137,8 +137,8 @@ QRect ShellPanelStatusItemSurface::screenRect() const {
 }
 
 void ShellPanelStatusItemSurface::presentPopup(const std::function<void()>& show, QWidget& popup) {
-    const QString windowClass = WindowLevelGnome::windowClass(QStringLiteral("-popover"));
-    WindowLevelGnome::showWithWindowClass(windowClass, show);
+    const QString windowClass = WindowLevel::windowClass(QStringLiteral("-popover"));
+    WindowLevel::showWithWindowClass(windowClass, show);
     if (popup.isVisible()) {
         bridge_.placeWindow(windowClass, popup.geometry().topLeft());
     }

@@ -12,7 +12,7 @@
 var BRIDGE = "@BRIDGE_SERVICE@";
 var PATH = "/org/plumloft/KWinBridge";
 var IFACE = "org.plumloft.KWinBridge1";
-var VERSION = 1;
+var VERSION = 2;
 // A poll answered by nobody for this long is taken as lost (a failed call never calls back).
 var POLL_LOST_MS = 40000;
 
@@ -67,14 +67,21 @@ function sendActive(w) {
 }
 
 var covering = null;
+// The window PlumLoft asked to keep above by its process and class, while it asks: { pid, cls }.
+var wanted = null;
+// The order the windows were seen in, by id: a later one is newer.
 var watched = {};
+var seen = 0;
 
 function watch(w) {
     if (!reported(w) || watched[idOf(w)]) {
         return;
     }
-    watched[idOf(w)] = true;
+    watched[idOf(w)] = ++seen;
     sendAdded(w);
+    if (wanted && isWanted(w)) {
+        cover(w);
+    }
     if (w.captionChanged) {
         w.captionChanged.connect(function () { sendAdded(w); });
     }
@@ -83,13 +90,58 @@ function watch(w) {
     }
 }
 
+function isWanted(w) {
+    return reported(w) && Number(w.pid || 0) === wanted.pid &&
+           (String(w.resourceClass || "") === wanted.cls || String(w.desktopFileName || "") === wanted.cls);
+}
+// PlumLoft's windows share its process and may share a title; the pause window alone has its class, and a window
+// of it that is closing (a pause that just ended) is left for the one appearing.
+function newestWanted() {
+    var list = allWindows();
+    var newest = null;
+    for (var i = 0; i < list.length; i++) {
+        var w = list[i];
+        if (isWanted(w) && watched[idOf(w)] && (!newest || watched[idOf(w)] > watched[idOf(newest)])) {
+            newest = w;
+        }
+    }
+    return newest;
+}
+
+// Puts the covering window back where the pause holds it, whatever changed it (a key, a menu, another script).
+function hold(w) {
+    if (covering !== w) {
+        return;
+    }
+    if (w.minimized) {
+        w.minimized = false;
+    }
+    if (!w.onAllDesktops) {
+        w.onAllDesktops = true;
+    }
+    if (!w.keepAbove) {
+        w.keepAbove = true;
+    }
+    if (!w.fullScreen) {
+        w.fullScreen = true;
+    }
+}
+var held = {};
+
 function cover(w) {
     covering = w;
-    w.minimized = false;
-    w.onAllDesktops = true;
-    w.keepAbove = true;
-    w.fullScreen = true;
+    hold(w);
     makeActive(w);
+    if (held[idOf(w)]) {
+        return;
+    }
+    held[idOf(w)] = true;
+    ["fullScreenChanged", "keepAboveChanged", "minimizedChanged", "desktopChanged", "desktopsChanged"].forEach(
+        function (name) {
+            if (w[name]) {
+                w[name].connect(function () { hold(w); });
+            }
+        });
 }
 
 function perform(action, id) {
@@ -101,6 +153,18 @@ function perform(action, id) {
             }
         }
         sendActive(activeWindow());
+        return;
+    }
+    if (action === "cover-class") {
+        // "<pid> <class>": kept above now if that window is there, else as soon as it appears.
+        var space = id.indexOf(" ");
+        var pid = Number(id.substring(0, space));
+        // A window whose process KWin does not know is nobody's: no request without a process matches it.
+        wanted = space > 0 && pid > 0 ? { pid: pid, cls: id.substring(space + 1) } : null;
+        var found = wanted ? newestWanted() : null;
+        if (found) {
+            cover(found);
+        }
         return;
     }
     var w = findWindow(String(id));
@@ -115,10 +179,12 @@ function perform(action, id) {
             w.minimized = true;
         }
     } else if (action === "cover") {
+        wanted = null;
         cover(w);
     } else if (action === "uncover") {
         if (covering === w) {
             covering = null;
+            wanted = null;
         }
         w.fullScreen = false;
         w.keepAbove = false;
@@ -148,10 +214,16 @@ signalOf("clientAdded", "windowAdded").connect(function (w) {
     keepPolling();
 });
 signalOf("clientRemoved", "windowRemoved").connect(function (w) {
+    delete watched[idOf(w)];
+    delete held[idOf(w)];
     if (w === covering) {
         covering = null;
+        // The pause window may have been shown anew while this one closed: the newer one is kept above.
+        var next = wanted ? newestWanted() : null;
+        if (next) {
+            cover(next);
+        }
     }
-    delete watched[idOf(w)];
     callDBus(BRIDGE, PATH, IFACE, "WindowRemoved", idOf(w));
 });
 signalOf("clientActivated", "windowActivated").connect(function (w) {

@@ -23,7 +23,9 @@ Signal.prototype.emit = function () {
 function Win(id, cls, pid) {
     var w = { resourceClass: cls, desktopFileName: cls, caption: "caption " + id, pid: pid, managed: true,
               minimized: false, minimizable: true, normalWindow: true, keepAbove: false, fullScreen: false,
-              onAllDesktops: false, captionChanged: new Signal(), minimizedChanged: new Signal() };
+              onAllDesktops: false, captionChanged: new Signal(), minimizedChanged: new Signal(),
+              fullScreenChanged: new Signal(), keepAboveChanged: new Signal() };
+    w[PLASMA6 ? "desktopsChanged" : "desktopChanged"] = new Signal();
     Object.defineProperty(w, "internalId", { get: function () { return { toString: function () { return id; } }; } });
     return w;
 }
@@ -51,6 +53,11 @@ function active() { return PLASMA6 ? workspace.activeWindow : workspace.activeCl
 function activeId() { var w = active(); return w ? String(w.internalId) : ""; }
 function activated() { return PLASMA6 ? workspace.windowActivated : workspace.clientActivated; }
 function added() { return PLASMA6 ? workspace.windowAdded : workspace.clientAdded; }
+function removed() { return PLASMA6 ? workspace.windowRemoved : workspace.clientRemoved; }
+function makeActiveForTest(w) { if (PLASMA6) { workspace.activeWindow = w; } else { workspace.activeClient = w; } }
+function appear(w) { wins.push(w); added().emit(w); return w; }
+function vanish(w) { wins.splice(wins.indexOf(w), 1); removed().emit(w); }
+function covered(w) { return w.keepAbove && w.fullScreen && w.onAllDesktops && !w.minimized; }
 function takeCalls() { var taken = calls; calls = []; return JSON.stringify(taken); }
 )JS";
 
@@ -79,7 +86,7 @@ protected:
 TEST_P(KWinBridgeScriptTest, ReportsTheWindowsToThisProcessAndPolls) {
     const QJsonArray calls = takeCalls();
     const QString plasma = GetParam() ? QStringLiteral("6") : QStringLiteral("5");
-    const QJsonArray expected = QJsonDocument::fromJson(QStringLiteral(R"([[":1.42","Hello",1,"%1"],
+    const QJsonArray expected = QJsonDocument::fromJson(QStringLiteral(R"([[":1.42","Hello",2,"%1"],
         [":1.42","WindowAdded","a","org.example.Editor","org.example.Editor","caption a",10,false],
         [":1.42","WindowAdded","b","xclock","xclock","caption b",11,false],
         [":1.42","WindowActivated","a"],["NextRequest"]])")
@@ -141,6 +148,54 @@ TEST_P(KWinBridgeScriptTest, WindowsKWinDoesNotManageAreNotReported) {
     run(QStringLiteral("answer('activate', 'u'); answer('cover', 'u');"));
     EXPECT_EQ(activeId(), QStringLiteral("a"));
     EXPECT_FALSE(run(QStringLiteral("u.keepAbove")).toBool());
+}
+
+// PlumLoft's windows share its process and title: the pause window is asked for by its class, and only the newest
+// of that class that is not closing is kept above; it stays above and full screen whatever tries to change that.
+TEST_P(KWinBridgeScriptTest, KeepsTheNewestPauseWindowOfThisProcessAboveByItsClass) {
+    run(
+        QStringLiteral("var main = appear(Win('main', 'plumloft', 20)); main.caption = 'PlumLoft';"
+                       "var closing = Win('closing', 'plumloft-pause', 20); closing.deleted = true; appear(closing);"
+                       "var stranger = appear(Win('stranger', 'plumloft-pause', 99));"
+                       "var nobodys = appear(Win('nobodys', 'plumloft-pause', 0));"
+                       "answer('cover-class', 'plumloft-pause'); answer('cover-class', '0 plumloft-pause');"
+                       "answer('cover-class', '20 plumloft-pause');"));
+    EXPECT_FALSE(run(QStringLiteral("main.keepAbove || closing.keepAbove || stranger.keepAbove || nobodys.keepAbove")).toBool())
+        << "a window of another class, one closing, another program's or one of no known process was taken";
+    EXPECT_EQ(activeId(), QStringLiteral("a"));
+
+    // The window appears after it was asked for; a newer one takes its place.
+    run(QStringLiteral("var pause = Win('pause', 'x', 20); pause.desktopFileName = 'plumloft-pause'; appear(pause);"));
+    EXPECT_TRUE(run(QStringLiteral("covered(pause)")).toBool());
+    EXPECT_EQ(activeId(), QStringLiteral("pause"));
+    run(QStringLiteral("var again = appear(Win('again', 'plumloft-pause', 20));"));
+    EXPECT_TRUE(run(QStringLiteral("covered(again)")).toBool());
+    EXPECT_EQ(activeId(), QStringLiteral("again"));
+
+    // A key or another script taking its place back is undone while the pause lasts.
+    const struct {
+        const char* change;
+        const char* signal;
+    } changes[] = {{"again.fullScreen = false", "fullScreenChanged"},
+                   {"again.keepAbove = false", "keepAboveChanged"},
+                   {"again.minimized = true", "minimizedChanged"},
+                   {"again.onAllDesktops = false", nullptr}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        // Plasma 6 names the desktops signal in the plural.
+        const QString signal = c.signal     ? QString::fromLatin1(c.signal)
+                               : GetParam() ? QStringLiteral("desktopsChanged")
+                                            : QStringLiteral("desktopChanged");
+        run(QString::fromLatin1(c.change) + QStringLiteral("; again.") + signal + QStringLiteral(".emit();"));
+        EXPECT_TRUE(run(QStringLiteral("covered(again)")).toBool());
+    }
+
+    // Asked again while it shows: the newest is kept at once. Once it closes, the one still shown is kept.
+    run(QStringLiteral("makeActiveForTest(wins[0]); answer('cover-class', '20 plumloft-pause');"));
+    EXPECT_EQ(activeId(), QStringLiteral("again"));
+    run(QStringLiteral("vanish(again);"));
+    EXPECT_EQ(activeId(), QStringLiteral("pause"));
+    EXPECT_TRUE(run(QStringLiteral("covered(pause)")).toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlasmaVersions, KWinBridgeScriptTest, ::testing::Values(false, true),

@@ -284,10 +284,12 @@ bool KWinScriptBridge::handleMessage(const QDBusMessage& message, const QDBusCon
         if (!hasTypes(message, {QMetaType::Double, QMetaType::QString})) {
             return fail(kErrorInvalidArgs, QStringLiteral("Hello takes (i version, s plasma)"));
         }
-        if (arguments[0].toInt() != kVersion) {
-            logBridge(QStringLiteral("the script speaks version %1, PlumLoft %2").arg(arguments[0].toInt()).arg(kVersion));
+        const int version = arguments[0].toInt();
+        if (version < kOldestVersion || version > kVersion) {
+            logBridge(QStringLiteral("the script speaks version %1, PlumLoft %2").arg(version).arg(kVersion));
             return fail(kErrorInvalidArgs, QStringLiteral("PlumLoft speaks version %1").arg(kVersion));
         }
+        scriptVersion_ = version;
         // A second Hello is the script started again: what the first one reported is stale.
         windows_.clear();
         active_.reset();

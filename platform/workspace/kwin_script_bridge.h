@@ -20,15 +20,20 @@ namespace plumloft {
 //
 // At `start` it fills this connection's unique name into the script, loads it through KWin's scripting interface
 // (org.kde.KWin /Scripting) and runs it; `stop` unloads it. The script then calls the interface below on
-// `kObjectPath`, version 1, `kInterface`:
-//   Hello(i version, s plasma)                  the script runs; `plasma` is "5" or "6"
+// `kObjectPath`, version 2, `kInterface`:
+//   Hello(i version, s plasma)                  the script runs; `plasma` is "5" or "6"; a script of version 1 is
+//                                               taken too, and asked only what version 1 knows
 //   WindowAdded(s id, s resourceClass, s desktopFileName, s caption, i|d pid, b minimized)
 //                                               a window appeared or changed (sent again on each change)
 //   WindowRemoved(s id)                         a window closed
 //   WindowActivated(s id)                       the window in front; an id not added before is an error
 //   NextRequest() -> (s action, s id)           long poll: answered when PlumLoft has a request ("activate",
 //                                               "minimize", "cover", "uncover", "list", "quit"), else with
-//                                               ("none", "") before the caller's call would time out
+//                                               ("none", "") before the caller's call would time out.
+//                                               Added in version 2: "cover-class" with "<pid> <class>" for its id:
+//                                               the newest window of that process and window class (resourceClass
+//                                               or desktopFileName) that is not closing is kept above, at once or
+//                                               as soon as it appears, and a newer one of them takes its place
 // Only KWin's own bus connection (the owner of org.kde.KWin now) may call: any other peer gets AccessDenied, a
 // call with other argument types InvalidArgs, an unknown method UnknownMethod; nothing a caller sends is trusted
 // further than its types. The script is addressed by unique name, so no other peer can take its place either.
@@ -36,7 +41,11 @@ class KWinScriptBridge final : public QDBusVirtualObject {
 public:
     static constexpr const char* kObjectPath = "/org/plumloft/KWinBridge";
     static constexpr const char* kInterface = "org.plumloft.KWinBridge1";
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
+    // The oldest script version still spoken to.
+    static constexpr int kOldestVersion = 1;
+    // The version whose script finds the window to keep above by its class.
+    static constexpr int kCoverByClassVersion = 2;
     // More windows than this are not remembered: a caller cannot grow PlumLoft's memory without bound.
     static constexpr size_t kMaximumWindows = 2048;
     static constexpr int kMaximumTextLength = 1024;
@@ -77,6 +86,8 @@ public:
 
     // The script has said Hello and KWin still owns its name.
     bool isConnected() const { return connected_; }
+    // The version the connected script said Hello with.
+    int scriptVersion() const { return scriptVersion_; }
     const std::map<QString, Window>& windows() const { return windows_; }
     std::optional<QString> activeWindowId() const { return active_; }
 
@@ -111,6 +122,7 @@ private:
     QString scriptName_;
     bool published_ = false;
     bool connected_ = false;
+    int scriptVersion_ = 0;
     std::map<QString, Window> windows_;
     std::optional<QString> active_;
     bool activePending_ = false;

@@ -116,7 +116,7 @@ protected:
         return {watcher.reply()};
     }
 
-    void hello() { ASSERT_FALSE(call(kwin_, QStringLiteral("Hello"), {1, QStringLiteral("5")}).isError()); }
+    void hello(int version = 1) { ASSERT_FALSE(call(kwin_, QStringLiteral("Hello"), {version, QStringLiteral("5")}).isError()); }
     void addWindow(const QString& id, const QString& desktopFile, int pid = 4000, bool minimized = false) {
         const CallResult result = call(kwin_, QStringLiteral("WindowAdded"),
                                        {id, desktopFile, desktopFile, QStringLiteral("caption of ") + id, pid, minimized});
@@ -189,9 +189,11 @@ TEST_F(KWinScriptBridgeTest, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(call(kwin_, QStringLiteral("WindowActivated"), {QStringLiteral("w1")}).error(),
               QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"))
         << "before Hello";
-    EXPECT_EQ(call(kwin_, QStringLiteral("Hello"), {2, QStringLiteral("7")}).error(),
-              QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"))
-        << "another version";
+    for (const int version : {0, KWinScriptBridge::kVersion + 1}) {
+        EXPECT_EQ(call(kwin_, QStringLiteral("Hello"), {version, QStringLiteral("7")}).error(),
+                  QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"))
+            << "version " << version;
+    }
     hello();
     addWindow(QStringLiteral("w1"), QStringLiteral("org.example.Editor"));
     const struct {
@@ -380,13 +382,14 @@ TEST_F(KWinScriptBridgeTest, ARestartedKWinGetsTheScriptAgainAndTheOldOneIsNoLon
     QDBusConnection::disconnectFromBus(QStringLiteral("kwin-bridge-restarted"));
 }
 
+// A script of the first version cannot match a class: it is asked for this process's window of the title.
 TEST_F(KWinScriptBridgeTest, ThePauseWindowIsKeptOnTopOnceTheScriptReportsIt) {
     startKWin();
     startBridge();
     hello();
     WindowLevelKWin level(*bridge_, 4321);
     // Asked before the window is reported: kept until it is.
-    level.keepOnTop(QStringLiteral("Pause"));
+    level.keepOnTop(QStringLiteral("plumloft-pause"), QStringLiteral("Pause"));
     // Another program's window of the same title, and a window of this process of another title, are left alone.
     addWindow(QStringLiteral("other"), QStringLiteral("org.example.Editor"), 999);
     ASSERT_FALSE(call(kwin_, QStringLiteral("WindowAdded"),
@@ -403,10 +406,36 @@ TEST_F(KWinScriptBridgeTest, ThePauseWindowIsKeptOnTopOnceTheScriptReportsIt) {
     EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(),
               (QVariantList{QStringLiteral("cover"), QStringLiteral("pause")}));
     // Asked again for a window already reported: at once, and only once.
-    level.keepOnTop(QStringLiteral("Pause"));
+    level.keepOnTop(QStringLiteral("plumloft-pause"), QStringLiteral("Pause"));
     EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(),
               (QVariantList{QStringLiteral("cover"), QStringLiteral("pause")}));
     addWindow(QStringLiteral("late"), QStringLiteral("org.example.Late"), 1000);
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), (QVariantList{QStringLiteral("none"), QString()}));
+}
+
+// PlumLoft's windows share its process and title, and a closing one is still reported as the pause window appears:
+// a script that matches classes is asked for the pause window's class, and waits for the window itself.
+TEST_F(KWinScriptBridgeTest, AScriptThatMatchesClassesIsAskedForThePauseWindowsClass) {
+    startKWin();
+    startBridge();
+    WindowLevelKWin level(*bridge_, 4321);
+    // Asked before the script runs: asked as it says Hello.
+    level.keepOnTop(QStringLiteral("plumloft-pause"), QStringLiteral("PlumLoft"));
+    hello(KWinScriptBridge::kCoverByClassVersion);
+    EXPECT_EQ(bridge_->scriptVersion(), KWinScriptBridge::kCoverByClassVersion);
+    const QVariantList byClass{QStringLiteral("cover-class"), QStringLiteral("4321 plumloft-pause")};
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), byClass);
+    // The closing main window of the same title is never asked for by its id.
+    ASSERT_FALSE(call(kwin_, QStringLiteral("WindowAdded"),
+                      {QStringLiteral("main"), QStringLiteral("plumloft"), QStringLiteral("plumloft"), QStringLiteral("PlumLoft"),
+                       4321, false})
+                     .isError());
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), (QVariantList{QStringLiteral("none"), QString()}));
+    // A script loaded anew (KWin restarted) is asked again, until the window is let go.
+    hello(KWinScriptBridge::kCoverByClassVersion);
+    EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), byClass);
+    level.release();
+    hello(KWinScriptBridge::kCoverByClassVersion);
     EXPECT_EQ(call(kwin_, QStringLiteral("NextRequest")).reply.arguments(), (QVariantList{QStringLiteral("none"), QString()}));
 }
 
