@@ -112,7 +112,7 @@ protected:
     // Comes to the item from elsewhere, as a hand on the mouse does, and clicks it; again while the click comes
     // too soon after a close (which the item takes for the click that closed the popover).
     bool openPopover() {
-        const QByteArray shown = "Popover shown on the top layer";
+        const QByteArray shown = "Popover shown on the layer shell";
         const qsizetype before = desktop_.log().count(shown);
         return waitFor(
             [&] {
