@@ -41,9 +41,7 @@ protected:
         ASSERT_TRUE(sway_.swaymsg({QStringLiteral("default_border none")}));
         // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard.
         sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
-        pointer_ = sway_.startClient(testing::binaryDir() + QStringLiteral("/tests/wayland_test_pointer"),
-                                     {QStringLiteral("--extent"), QString::number(kOutputWidth), QString::number(kOutputHeight)});
-        ASSERT_TRUE(pointerSays("ready")) << said_.constData();
+        ASSERT_TRUE(pointer_.start(sway_, kOutputWidth, kOutputHeight)) << pointer_.said().constData();
         kwin_.setParentDisplay(sway_.socketPath());
         ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
         // Past the first run.
@@ -89,34 +87,16 @@ protected:
     // KWin took it.
     bool minimiseMainWindow() {
         return waitFor([&] { return activeWindow() == QStringLiteral("plumloft"); }, KWinDesktop::kDeadlineMs, 200) &&
-               kwin_.runScript("(function () {\n"
-                               "  var list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
-                               "  for (var i = 0; i < list.length; i++) {\n"
-                               "    if (list[i].resourceClass == \"plumloft\") { list[i].minimized = true; }\n"
-                               "  }\n"
-                               "})();\n") &&
+               kwin_.runScript(
+                   "(function () {\n"
+                   "  var list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+                   "  for (var i = 0; i < list.length; i++) {\n"
+                   "    if (list[i].resourceClass == \"plumloft\") { list[i].minimized = true; }\n"
+                   "  }\n"
+                   "})();\n") &&
                waitFor([&] { return activeWindow() != QStringLiteral("plumloft"); }, KWinDesktop::kDeadlineMs, 200);
     }
 
-    bool pointerSays(const QByteArray& line) {
-        return waitFor(
-            [&] {
-                said_ += pointer_->readAll();
-                const qsizetype at = said_.indexOf(line + '\n');
-                if (at < 0) {
-                    return false;
-                }
-                said_.remove(0, at + line.size() + 1);
-                return true;
-            },
-            KWinDesktop::kDeadlineMs, 20);
-    }
-    bool pointer(const QByteArray& command) {
-        pointer_->write(command + '\n');
-        return pointerSays("done");
-    }
-    bool moveTo(QPoint spot) { return pointer("move " + QByteArray::number(spot.x()) + ' ' + QByteArray::number(spot.y())); }
-    bool clickAt(QPoint spot) { return moveTo(spot) && pointer("click"); }
     bool type(const QStringList& keys) {
         QStringList arguments{QStringLiteral("-s"), QStringLiteral("300")};
         for (const QString& key : keys) {
@@ -129,20 +109,6 @@ protected:
     // The screen as sway's screenshot shows it, kept as `name`.
     QImage screen(const QString& name) {
         return sway_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
-    }
-    // How much of `area` of `image` is `colour`, from a sample of its pixels.
-    static double share(const QImage& image, const QRect& area, QRgb colour) {
-        int seen = 0, matching = 0;
-        for (int y = area.top(); y <= area.bottom(); y += 4) {
-            for (int x = area.left(); x <= area.right(); x += 4) {
-                if (!image.rect().contains(x, y)) {
-                    continue;
-                }
-                ++seen;
-                matching += (image.pixel(x, y) | 0xff000000) == colour;
-            }
-        }
-        return seen ? double(matching) / seen : 0;
     }
     // The popover's spot: the top right corner, below the item.
     static QRect popoverArea() { return QRect(kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60); }
@@ -158,18 +124,18 @@ protected:
         const qsizetype before = app_.log().count(shown);
         return waitFor(
             [&] {
-                return moveTo(QPoint(kOutputWidth / 2, kOutputHeight / 2)) && clickAt(itemSpot()) &&
+                return pointer_.moveTo(QPoint(kOutputWidth / 2, kOutputHeight / 2)) && pointer_.clickAt(itemSpot()) &&
                        waitFor([&] { return app_.log().count(shown) > before; }, 500, 20);
             },
             KWinDesktop::kDeadlineMs, 20);
     }
     bool popoverInSight(const QString& shot) {
-        return waitFor([&] { return share(screen(shot), popoverArea(), kPopoverBackground) > 0.5; }, KWinDesktop::kDeadlineMs,
-                       20);
+        return waitFor([&] { return testing::shareOf(screen(shot), kPopoverBackground, popoverArea()) > 0.5; },
+                       KWinDesktop::kDeadlineMs, 20);
     }
     bool popoverGone(const QString& shot) {
-        return waitFor([&] { return share(screen(shot), popoverArea(), kPopoverBackground) < 0.05; }, KWinDesktop::kDeadlineMs,
-                       20);
+        return waitFor([&] { return testing::shareOf(screen(shot), kPopoverBackground, popoverArea()) < 0.05; },
+                       KWinDesktop::kDeadlineMs, 20);
     }
 
     // KWin's active window's class, as its script reads it.
@@ -177,7 +143,9 @@ protected:
         const QByteArray mark = "plumloft-active-" + QByteArray::number(++asked_) + ": ";
         if (!kwin_.runScript("(function () {\n"
                              "  var w = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;\n"
-                             "  print(\"" + mark + "\" + (w ? w.resourceClass : \"\") + \";\");\n"
+                             "  print(\"" +
+                             mark +
+                             "\" + (w ? w.resourceClass : \"\") + \";\");\n"
                              "})();\n")) {
             return std::nullopt;
         }
@@ -199,8 +167,7 @@ protected:
     WaylandDesktop sway_;
     KWinDesktop kwin_;
     testing::RigApplication app_{sway_.home().logFilePath()};
-    QProcess* pointer_ = nullptr;
-    QByteArray said_;
+    testing::TestPointer pointer_;
     int asked_ = 0;
 };
 
@@ -212,10 +179,11 @@ TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEsca
     // The item where the X11 one lies: a patch unlike the desktop against the top right corner, the desktop beside
     // it, and nothing where the popover will be.
     const QRgb desktop = idle.pixel(kOutputWidth / 2, kOutputHeight / 2) | 0xff000000;
-    EXPECT_LT(share(idle, QRect(kOutputWidth - kRightMargin - 32, 8, 4, 18), desktop), 0.1) << "no item at the top right";
-    EXPECT_GT(share(idle, QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18), desktop), 0.9)
+    EXPECT_LT(testing::shareOf(idle, desktop, QRect(kOutputWidth - kRightMargin - 32, 8, 4, 18)), 0.1)
+        << "no item at the top right";
+    EXPECT_GT(testing::shareOf(idle, desktop, QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.9)
         << "the item is not against the corner";
-    EXPECT_LT(share(idle, popoverArea(), kPopoverBackground), 0.05) << "something stands where the popover will";
+    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, popoverArea()), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
     EXPECT_TRUE(popoverInSight(QStringLiteral("popover-open"))) << "no popover under the item";
@@ -229,13 +197,14 @@ TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEsca
     ASSERT_TRUE(openPopover());
     ASSERT_TRUE(popoverInSight(QStringLiteral("row")));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
-    const double rowBefore = share(screen(QStringLiteral("row")), row, kPopoverBackground);
-    ASSERT_TRUE(moveTo(kOpenRow));
-    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("row-hovered")), row, kPopoverBackground) < rowBefore / 2; },
-                        KWinDesktop::kDeadlineMs, 20))
+    const double rowBefore = testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, row);
+    ASSERT_TRUE(pointer_.moveTo(kOpenRow));
+    EXPECT_TRUE(
+        waitFor([&] { return testing::shareOf(screen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2; },
+                KWinDesktop::kDeadlineMs, 20))
         << "the row does not follow the pointer";
     ASSERT_EQ(app_.log().count("Popover closed"), 1) << "the popover closed under the pointer";
-    ASSERT_TRUE(clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
+    ASSERT_TRUE(pointer_.clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
     EXPECT_TRUE(waitFor([&] { return app_.log().count("Popover closed") == 2; }, KWinDesktop::kDeadlineMs, 20))
         << "a click elsewhere left the popover open";
     EXPECT_TRUE(popoverGone(QStringLiteral("clicked-elsewhere")));
@@ -246,7 +215,7 @@ TEST_F(PopoverKWinTest, AClickOnOpenPlumLoftBringsTheMainWindowForward) {
     ASSERT_TRUE(minimiseMainWindow());
     ASSERT_TRUE(openPopover());
     ASSERT_TRUE(popoverInSight(QStringLiteral("before-open")));
-    ASSERT_TRUE(clickAt(kOpenRow));
+    ASSERT_TRUE(pointer_.clickAt(kOpenRow));
     EXPECT_TRUE(app_.waitForLog("Popover closed")) << "the click did not reach the row";
     EXPECT_TRUE(app_.waitForLog("Opening settings window"));
     EXPECT_TRUE(waitFor([&] { return activeWindow() == QStringLiteral("plumloft"); }, KWinDesktop::kDeadlineMs, 200))
