@@ -626,6 +626,15 @@ int pixelsOf(const QImage& image, QRgb color, const QRect& area) {
     return count;
 }
 
+double shareOf(const QImage& image, QRgb color, const QRect& area) {
+    const QRect bounded = area.intersected(image.rect());
+    if (bounded.isEmpty()) {
+        return 0;
+    }
+    return double(pixelsOf(image.convertToFormat(QImage::Format_RGB32), color & 0xFFFFFF, bounded)) /
+           (double(bounded.width()) * bounded.height());
+}
+
 std::optional<QPoint> centreOf(const QImage& image, QRgb color) {
     QRect found;
     int count = 0;

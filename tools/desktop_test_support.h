@@ -250,6 +250,8 @@ bool isFocusPanel(const Window& window);
 int meanLightness(const QImage& image, const QRect& area);
 // How many pixels of `image` (within `area`, when given) are exactly `color`.
 int pixelsOf(const QImage& image, QRgb color, const QRect& area = {});
+// The share (0-1) of `area` of `image` of any format that is `color` (its alpha ignored); 0 for an area off it.
+double shareOf(const QImage& image, QRgb color, const QRect& area);
 // The centre of the pixels of `color` in `image`; absent when there are too few to be a button.
 std::optional<QPoint> centreOf(const QImage& image, QRgb color);
 // The middle of the tallest band of rows in `area` of `image` that have at least `minWidth` pixels of one of

@@ -43,10 +43,7 @@ protected:
         testing::seedReturningUser(shared);
         ASSERT_TRUE(shared.synchronize());
         // The rig's sway has no input devices: a pointer of the test's own, from the start.
-        pointer_ =
-            desktop_.startClient(testing::binaryDir() + QStringLiteral("/tests/wayland_test_pointer"),
-                                 {QStringLiteral("--extent"), QString::number(kOutputWidth), QString::number(kOutputHeight)});
-        ASSERT_TRUE(pointerSays("ready")) << said_.constData();
+        ASSERT_TRUE(pointer_.start(desktop_, kOutputWidth, kOutputHeight)) << pointer_.said().constData();
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -55,44 +52,9 @@ protected:
         desktop_.stop();
     }
 
-    bool pointerSays(const QByteArray& line) {
-        return waitFor(
-            [&] {
-                said_ += pointer_->readAll();
-                const qsizetype at = said_.indexOf(line + '\n');
-                if (at < 0) {
-                    return false;
-                }
-                said_.remove(0, at + line.size() + 1);
-                return true;
-            },
-            WaylandDesktop::kDeadlineMs, 20);
-    }
-    bool pointer(const QByteArray& command) {
-        pointer_->write(command + '\n');
-        return pointerSays("done");
-    }
-    bool clickAt(QPoint spot) {
-        return pointer("move " + QByteArray::number(spot.x()) + ' ' + QByteArray::number(spot.y())) && pointer("click");
-    }
-
     // The screen as grim reads it, kept as `name`.
     QImage screen(const QString& name) {
         return desktop_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
-    }
-    // How much of `area` of the screen is `colour`, from a sample of its pixels.
-    static double share(const QImage& image, const QRect& area, QRgb colour) {
-        int seen = 0, matching = 0;
-        for (int y = area.top(); y <= area.bottom(); y += 4) {
-            for (int x = area.left(); x <= area.right(); x += 4) {
-                if (!image.rect().contains(x, y)) {
-                    continue;
-                }
-                ++seen;
-                matching += (image.pixel(x, y) | 0xff000000) == colour;
-            }
-        }
-        return seen ? double(matching) / seen : 0;
     }
 
     // The windows in sway's tree (Wayland toplevels and X11 windows), by app_id or class.
@@ -150,19 +112,18 @@ protected:
     // Comes to the item from elsewhere, as a hand on the mouse does, and clicks it; again while the click comes
     // too soon after a close (which the item takes for the click that closed the popover).
     bool openPopover() {
-        const QByteArray shown = "Popover shown on the top layer";
+        const QByteArray shown = "Popover shown on the layer shell";
         const qsizetype before = desktop_.log().count(shown);
         return waitFor(
             [&] {
-                return pointer("move 640 360") && clickAt(itemSpot()) &&
+                return pointer_.moveTo(QPoint(640, 360)) && pointer_.clickAt(itemSpot()) &&
                        waitFor([&] { return desktop_.log().count(shown) > before; }, 500, 20);
             },
             WaylandDesktop::kDeadlineMs, 20);
     }
 
     WaylandDesktop desktop_;
-    QProcess* pointer_ = nullptr;
-    QByteArray said_;
+    testing::TestPointer pointer_;
 };
 
 TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClosesOnEscape) {
@@ -185,12 +146,13 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_FALSE(idle.isNull());
     EXPECT_GT(darkShare(QRect(kOutputWidth - kRightMargin - 32, 8, 4, 18)), 0.9) << "no item at the top right";
     EXPECT_LT(darkShare(QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.1) << "the item is not against the corner";
-    EXPECT_LT(share(idle, popoverArea(), kPopoverBackground), 0.05) << "something stands where the popover will";
+    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, popoverArea()), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
     // Drawn once the compositor has sized it: the next screenshots show it.
-    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("popover-open")), popoverArea(), kPopoverBackground) > 0.5; },
-                        WaylandDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(
+        waitFor([&] { return testing::shareOf(screen(QStringLiteral("popover-open")), kPopoverBackground, popoverArea()) > 0.5; },
+                WaylandDesktop::kDeadlineMs, 20))
         << "no popover at the top right";
     EXPECT_EQ(windows(), before) << "the popover is a window of sway's";
 
@@ -198,21 +160,23 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
         QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"), QStringLiteral("Escape")});
     ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
     EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
-    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("popover-closed")), popoverArea(), kPopoverBackground) < 0.05; },
-                        WaylandDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] { return testing::shareOf(screen(QStringLiteral("popover-closed")), kPopoverBackground, popoverArea()) < 0.05; },
+        WaylandDesktop::kDeadlineMs, 20))
         << "the popover stayed";
 
     // Open again: the row under the pointer shows it, and a click elsewhere closes the popover.
     ASSERT_TRUE(openPopover());
-    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("row")), popoverArea(), kPopoverBackground) > 0.5; },
+    ASSERT_TRUE(waitFor([&] { return testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, popoverArea()) > 0.5; },
                         WaylandDesktop::kDeadlineMs, 20));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
-    const double rowBefore = share(screen(QStringLiteral("row")), row, kPopoverBackground);
-    ASSERT_TRUE(pointer("move " + QByteArray::number(kOpenRow.x()) + ' ' + QByteArray::number(kOpenRow.y())));
-    EXPECT_TRUE(waitFor([&] { return share(screen(QStringLiteral("row-hovered")), row, kPopoverBackground) < rowBefore / 2; },
-                        WaylandDesktop::kDeadlineMs, 20))
+    const double rowBefore = testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, row);
+    ASSERT_TRUE(pointer_.moveTo(kOpenRow));
+    EXPECT_TRUE(
+        waitFor([&] { return testing::shareOf(screen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2; },
+                WaylandDesktop::kDeadlineMs, 20))
         << "the row does not follow the pointer";
-    ASSERT_TRUE(clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
+    ASSERT_TRUE(pointer_.clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
     EXPECT_TRUE(waitFor([&] { return desktop_.log().count("Popover closed") == 2; }, WaylandDesktop::kDeadlineMs, 20))
         << "a click elsewhere left the popover open";
     EXPECT_EQ(windows(), before);
@@ -225,7 +189,7 @@ TEST_F(PopoverWaylandTest, OpenPlumLoftBringsTheMainWindowFromAnotherWorkspace) 
 
     ASSERT_TRUE(openPopover());
     // "Open PlumLoft", the popover's first row when no group or goal leads it.
-    ASSERT_TRUE(clickAt(kOpenRow));
+    ASSERT_TRUE(pointer_.clickAt(kOpenRow));
     EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
     EXPECT_TRUE(desktop_.waitForLog("Opening settings window"));
     // Brought to the workspace in front, or that workspace switched to: in sight and focused either way.

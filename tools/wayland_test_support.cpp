@@ -362,4 +362,37 @@ bool WaylandDesktop::keep(const QString& name) {
     return writeFile(path, grim.readAllStandardOutput());
 }
 
+bool TestPointer::start(WaylandDesktop& desktop, int width, int height) {
+    process_ = desktop.startClient(binaryDir() + QStringLiteral("/tests/wayland_test_pointer"),
+                                   {QStringLiteral("--extent"), QString::number(width), QString::number(height)});
+    return says("ready");
+}
+
+bool TestPointer::moveTo(QPoint spot) {
+    return command("move " + QByteArray::number(spot.x()) + ' ' + QByteArray::number(spot.y()));
+}
+
+bool TestPointer::click() {
+    return command("click");
+}
+
+bool TestPointer::command(const QByteArray& line) {
+    process_->write(line + '\n');
+    return says("done");
+}
+
+bool TestPointer::says(const QByteArray& line) {
+    return waitFor(
+        [&] {
+            said_ += process_->readAll();
+            const qsizetype at = said_.indexOf(line + '\n');
+            if (at < 0) {
+                return false;
+            }
+            said_.remove(0, at + line.size() + 1);
+            return true;
+        },
+        CompositorRig::kDeadlineMs, 20);
+}
+
 }  // namespace plumloft::testing

@@ -23,6 +23,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -131,6 +132,26 @@ private:
     QString parentSwaySocket_;
     QProcess parentSway_;
     RigApplication app_;
+};
+
+// The tests' own virtual pointer (wayland_test_pointer) on a compositor with no input devices, as big as its
+// output; every command is waited for until the compositor has handled it.
+class TestPointer {
+public:
+    // Starts it as a client of `desktop`; whether it said it is ready.
+    bool start(WaylandDesktop& desktop, int width, int height);
+    bool moveTo(QPoint spot);
+    bool click();
+    bool clickAt(QPoint spot) { return moveTo(spot) && click(); }
+    // What it said that no command took, for a failure's message.
+    QByteArray said() const { return said_; }
+
+private:
+    bool command(const QByteArray& line);
+    bool says(const QByteArray& line);
+
+    QProcess* process_ = nullptr;
+    QByteArray said_;
 };
 
 }  // namespace plumloft::testing

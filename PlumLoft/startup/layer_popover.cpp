@@ -44,8 +44,10 @@ void LayerPopover::show(std::function<viewkit::View()> root, viewkit::Environmen
     // Its pictures stay clear: the surface is seen through, and only takes the click.
     elsewhere_->setPaint([](QImage&, bool) {});
 
+    // On the overlay layer, above the top layer's clear surface: compositors stack two surfaces of one layer in
+    // different orders (sway puts the later beneath, KWin on top), and the popover must take its own clicks.
     WaylandLayerPlacement placement;
-    placement.overlayLayer = false;
+    placement.overlayLayer = true;
     placement.everyOutput = false;
     placement.bottom = placement.left = false;
     placement.marginTop = marginTop;
@@ -89,10 +91,8 @@ void LayerPopover::show(std::function<viewkit::View()> root, viewkit::Environmen
     }));
     fit();
     surface_->overlay().show();
-    // Made after the popover: a compositor stacks the later of two surfaces of a layer beneath the earlier
-    // (wlroots' sway does), and the popover must take its own clicks.
     elsewhere_->show();
-    log(LogCategory::APP, QStringLiteral("Popover shown on the top layer"));
+    log(LogCategory::APP, QStringLiteral("Popover shown on the layer shell"));
 }
 
 void LayerPopover::fit() {

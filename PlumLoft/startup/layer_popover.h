@@ -19,12 +19,12 @@ class WaylandConnection;
 class WaylandOverlay;
 
 // The tray's popover where no window may place itself (a Wayland compositor with the layer shell), as an ordinary
-// window would be tiled as half the screen: its views lie on a surface of the top layer anchored to the top right
+// window would be tiled as half the screen: its views lie on a surface of the overlay layer anchored to the top right
 // corner of the output the user is on, below the panel there, as the X11 popover hangs under the tray icon at the
 // top right. It takes the keyboard once the compositor hands it over (on opening or on a click into it) and closes
 // as a popover does: on Escape, when the keyboard goes elsewhere, and on a click anywhere else, which a clear
-// surface spread beneath it over every output takes. The content is built afresh at every opening and released
-// after every close.
+// surface spread over every output on the top layer, beneath it, takes. The content is built afresh at every
+// opening and released after every close.
 //
 // A press on the popover is the user's input that lets the application take the focus: at the close that follows
 // it, a token is asked for, for the main window to come forward with (`takeActivationToken`). Main thread.

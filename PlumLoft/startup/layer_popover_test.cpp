@@ -39,6 +39,7 @@ struct LayerDesktop {
         wl_resource* resource = nullptr;
         wl_resource* surface = nullptr;
         std::string nameSpace;
+        uint32_t layer = 0;
         uint32_t width = 0, height = 0;
         uint32_t keyboard = 0;
         bool configured = false;
@@ -128,11 +129,11 @@ const struct zwlr_layer_surface_v1_interface kLayerSurface = {
 };
 
 const struct zwlr_layer_shell_v1_interface kLayerShell = {
-    [](wl_client* client, wl_resource* resource, uint32_t id, wl_resource* surface, wl_resource*, uint32_t,
+    [](wl_client* client, wl_resource* resource, uint32_t id, wl_resource* surface, wl_resource*, uint32_t onLayer,
        const char* nameSpace) {
         wl_resource* layer = wl_resource_create(client, &zwlr_layer_surface_v1_interface, wl_resource_get_version(resource), id);
         LayerDesktop& desktop = desktopOf(resource);
-        desktop.layers.push_back(LayerDesktop::Layer{layer, surface, nameSpace});
+        desktop.layers.push_back(LayerDesktop::Layer{layer, surface, nameSpace, onLayer});
         wl_resource_set_implementation(layer, &kLayerSurface, &desktop, [](wl_resource* gone) {
             if (LayerDesktop::Layer* held = layerOfResource(gone)) {
                 held->resource = nullptr;
@@ -326,6 +327,9 @@ TEST_F(LayerPopoverTest, ItsControlsTakeClicksAndTheKeyboardComesOnDemand) {
         EXPECT_EQ(d.desktop.named("plumloft-popover-elsewhere")->keyboard,
                   uint32_t(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE));
         EXPECT_EQ(d.desktop.named("plumloft-popover")->width, 300u);
+        // Above the surface that catches clicks elsewhere on any compositor: compositors order the surfaces of one
+        // layer differently (KWin puts the later one on top), so the two lie on layers of their own.
+        EXPECT_GT(d.desktop.named("plumloft-popover")->layer, d.desktop.named("plumloft-popover-elsewhere")->layer);
     });
     d.click("plumloft-popover", 150, 20);
     EXPECT_TRUE(waitFor([&] { return d.pressed == 1; }));

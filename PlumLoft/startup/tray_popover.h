@@ -18,7 +18,7 @@ class WaylandConnection;
 
 // The tray popover on the desktop: the popover window hangs under the tray icon (or its stand-in window) and
 // closes on a click anywhere else; the tray item's plain click toggles it. On a Wayland compositor with the layer
-// shell (`layerShell` given) it lies on the top layer at the top right instead, where windows cannot place
+// shell (`layerShell` given) it lies on the layer shell at the top right instead, where windows cannot place
 // themselves. Main thread.
 class TrayPopover final : public MenuBarPopover, public MenuBarPopoverPresenter {
 public:

@@ -34,7 +34,7 @@ struct OverlayKey {
 enum class LayerKeyboard : uint8_t { none, onDemand, exclusive };
 
 // Where the surfaces lie. By default: the overlay layer of every output, filling it, with the keyboard.
-// A small surface of its own (the status item where no tray exists, the tray's popover) lies on the top layer of
+// A small surface of its own (the status item where no tray exists) lies on the top layer of
 // the output the compositor picks (the one the user is on), at a fixed size against the anchored edges.
 struct WaylandLayerPlacement {
     bool overlayLayer = true;
