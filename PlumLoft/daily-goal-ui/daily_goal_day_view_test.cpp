@@ -86,6 +86,7 @@ TEST_F(DailyGoalDayViewTest, ShowsADayFromItsLog) {
     // The day's most-used item fills its card: its bar ends where the row's accessory ends.
     EXPECT_NEAR(longestBarEnd(*screen), blockButtonsEnd(*screen), 1);
     expectGolden(*screen, __FILE__, QStringLiteral("day_view_yesterday_dark"));
+    expectGolden(*screen, __FILE__, QStringLiteral("day_view_yesterday_dark_2x"), 2.0);
 }
 
 // The pager steps between days, the arrows do the same, and neither goes past today or the oldest day.
@@ -174,6 +175,7 @@ TEST_F(DailyGoalOverviewTest, ShowsTheWeekFromTheDayLogs) {
         EXPECT_NEAR(screen->findText(title).frame().left() - 56, edge, 1) << title;
     }
     expectGolden(*screen, __FILE__, QStringLiteral("overview_dark"));
+    expectGolden(*screen, __FILE__, QStringLiteral("overview_dark_2x"), 2.0);
 }
 
 // Days open from the cards and the week's columns; the settings button asks for the sheet.

@@ -233,6 +233,7 @@ TEST_F(DailyGoalPageTest, BlockingARowAddsItToAGroup) {
     EXPECT_FALSE(screen->findLabel("Deep work")) << "an allow-list group cannot take a site";
     EXPECT_TRUE(screen->findLabel("With its own rules"));
     expectGolden(*screen, __FILE__, QStringLiteral("block_choice_dark"));
+    expectGolden(*screen, __FILE__, QStringLiteral("block_choice_dark_2x"), 2.0);
     screen->findLabel("Social").tap();
     EXPECT_EQ(screen->sheetCount(), 0u);
     EXPECT_EQ(gateRequests_, 1);

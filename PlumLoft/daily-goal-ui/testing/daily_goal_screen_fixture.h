@@ -39,9 +39,11 @@ protected:
     DailyGoalGroupsSource groupsSource() {
         return [this] { return groups_.groups(); };
     }
-    void expectGolden(const viewkit::testing::HeadlessHost& screen, const char* testFile, const QString& name) {
+    // At 1x unless `scale` says otherwise.
+    void expectGolden(const viewkit::testing::HeadlessHost& screen, const char* testFile, const QString& name,
+                      double scale = 1.0) {
         const auto result =
-            viewkit::testing::compareWithGolden(screen.snapshot(1.0), viewkit::testing::goldenPath(testFile, name));
+            viewkit::testing::compareWithGolden(screen.snapshot(scale), viewkit::testing::goldenPath(testFile, name));
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     }
 };
