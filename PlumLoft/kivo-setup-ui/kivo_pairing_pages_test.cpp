@@ -79,6 +79,7 @@ TEST_F(KivoPairingPagesTest, WithoutABluetoothAdapterThePageSaysSoAndStopsWaitin
                                                               [](const Element& e) { return e.kind() == NodeKind::Progress; }))
                      .exists());
     plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_no_adapter"));
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_no_adapter_2x"), 2.0);
 }
 
 // The sheet is worked from the keyboard alone: Tab walks its buttons with a ring drawn round the focused one, Space
@@ -88,6 +89,7 @@ TEST_F(KivoPairingPagesTest, TheKeyboardReachesEveryButtonAndEscapeCancels) {
     ASSERT_TRUE(sheet.pressKey(Key::Tab));
     EXPECT_TRUE(sheet.findLabel(QStringLiteral("Buy kivo")).isFocused());
     plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_focus_ring"));
+    plumloft::testing::expectMatchesGolden(sheet, __FILE__, QStringLiteral("pairing_focus_ring_2x"), 2.0);
     sheet.pressKey(Key::Space);
     EXPECT_EQ(opened_.size(), 1u);
     ASSERT_TRUE(sheet.pressKey(Key::Tab));

@@ -333,6 +333,9 @@ TEST_F(LockScreensTest, GalleryPagesMatchTheirPicturesInLightAndDark) {
             SCOPED_TRACE(name.toStdString());
             HeadlessHost h(page.make, page.size, plumloft::testing::appEnvironment(scheme));
             plumloft::testing::expectMatchesGolden(h, __FILE__, name);
+            if (name == QStringLiteral("lock_sheet_just_set_dark")) {
+                plumloft::testing::expectMatchesGolden(h, __FILE__, name + QStringLiteral("_2x"), 2.0);
+            }
         }
     }
 }
