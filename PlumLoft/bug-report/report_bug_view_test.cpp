@@ -108,7 +108,8 @@ protected:
         ASSERT_TRUE(node.exists()) << label.toStdString() << "\n" << host_->dump().toStdString();
         node.tap();
     }
-    void expectGolden(const QString& name) { testing::expectMatchesGolden(*host_, __FILE__, name); }
+    // At 1x unless `scale` says otherwise.
+    void expectGolden(const QString& name, double scale = 1.0) { testing::expectMatchesGolden(*host_, __FILE__, name, scale); }
 
     QTemporaryDir files_;
     std::shared_ptr<ReportBugViewModel> model_ = std::make_shared<ReportBugViewModel>();
@@ -190,6 +191,7 @@ TEST_F(ReportBugViewTest, ArrowKeysAndSpaceDriveTheOptionLists) {
     host_->pressKey(Key::Space);
     EXPECT_EQ(*model_->selectedArea, BugArea::blocking);
     expectGolden(QStringLiteral("report_bug_area"));
+    expectGolden(QStringLiteral("report_bug_area_2x"), 2.0);
 }
 
 TEST_F(ReportBugViewTest, EmailStepGoesOnOnlyWithAValidAddressAndKeepsItAsTyped) {

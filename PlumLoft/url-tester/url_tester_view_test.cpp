@@ -195,8 +195,9 @@ protected:
     QString field() { return host_->findId(QStringLiteral("urlTester.field")).text(); }
     viewkit::testing::Node button() { return host_->findLabel(QStringLiteral("Test URL")); }
 
-    void expectGolden(const QString& name) {
-        testing::expectMatchesGolden(*host_, __FILE__, name);
+    // At 1x unless `scale` says otherwise.
+    void expectGolden(const QString& name, double scale = 1.0) {
+        testing::expectMatchesGolden(*host_, __FILE__, name, scale);
         if (qEnvironmentVariableIsSet("URLTESTER_DUMP")) {
             qInfo().noquote() << host_->dump();
         }
@@ -227,6 +228,7 @@ TEST_F(URLTesterViewTest, RunsTheTestFromTheButtonAndReturnOnTheTrimmedText) {
     EXPECT_TRUE(host.findText(QStringLiteral("Evenings")));
     EXPECT_EQ(field(), QStringLiteral("   https://news.example/today ")) << "the run never changes the field";
     expectGolden(QStringLiteral("url_tester_winner"));
+    expectGolden(QStringLiteral("url_tester_winner_2x"), 2.0);
 
     // Editing keeps the old answer until the next run, which the button starts like Return.
     type(QStringLiteral("x"));
