@@ -426,6 +426,9 @@ TEST_F(GroupEditorViewTest, TheDailyLimitRowAndTheSidebarsDraftFollowTheOpenShee
     EXPECT_EQ(host->sheetCount(), 1u) << "still open";
     const QString during = page(*host).dailyLimitRowValue();
     EXPECT_TRUE(during.startsWith(QStringLiteral("14 minutes"))) << during.toStdString();
+    // The page dimmed behind the sheet.
+    expectGolden(*host, "daily_limit_sheet_over_editor");
+    expectGolden(*host, "daily_limit_sheet_over_editor_2x", 2.0);
     ASSERT_TRUE(drafts_->limit.get());
     EXPECT_EQ(drafts_->limit.get()->groupId, group.id);
     EXPECT_EQ(drafts_->applied(*stored(group.id)).customDailyOpenGoal, group.customDailyOpenGoal);
@@ -513,6 +516,7 @@ TEST_F(GroupEditorViewTest, BackWithoutALimitOrBlockAsksForAWindowAndAddOpensThe
     host->findLabel("Bedtime").tap();
     settle(*host);
     expectGolden(*host, "time_window_editor");
+    expectGolden(*host, "time_window_editor_2x", 2.0);
     host->pressKey(viewkit::Key::Return);
     settle(*host);
     EXPECT_EQ(host->sheetCount(), 0u);
