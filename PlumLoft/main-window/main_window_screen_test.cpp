@@ -77,6 +77,7 @@ TEST_F(MainWindowScreenTest, FirstRunSaysWhenTypedTextIsNoWebsite) {
     host.pressKey(Key::Return);
     EXPECT_TRUE(host.findText(QStringLiteral("\u201Cmy news\u201D is not a website address. Type one like example.com.")));
     expectGolden(QStringLiteral("first_run_no_website"));
+    expectGolden(QStringLiteral("first_run_no_website_1x"), 1.0);
     host.findLabel(QStringLiteral("Another website")).typeText(QStringLiteral(".com"));
     EXPECT_FALSE(host.findId(QStringLiteral("typedSiteMessage")).exists());
 }
