@@ -297,26 +297,7 @@ struct KWinApplication {
 
     bool start(KWinDesktop& desktop, const testing::TemporaryHome& profile) {
         home = &profile;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
-                           desktop.runtimeDirectory() + QLatin1Char('/') + desktop.socketName());
-        const QProcessEnvironment x11 = desktop.clientEnvironment(true);
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
-            environment.insert(QLatin1String(name), x11.value(QLatin1String(name)));
-        }
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-        environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
-        const QString runtime = profile.path() + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        // No user service manager: nothing relaunches the application after the test ends it.
-        const QString bin = profile.path() + QStringLiteral("/bin");
-        testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n");
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        const QProcessEnvironment environment = desktop.applicationEnvironment(profile.path());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setProcessEnvironment(environment);
         process.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
@@ -592,18 +573,5 @@ TEST_F(KWinPauseWindowTest, AnXwaylandAppOfAGroupInFrontIsCoveredToo) {
 }  // namespace plumloft
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QString error;
-    {
-        QCoreApplication switching(argc, argv);
-        if (!plumloft::testing::KWinDesktop::runAsDesktopUser(argc, argv, &error)) {
-            std::fprintf(stderr, "cannot run as the desktop user: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return plumloft::testing::KWinDesktop::runTests(argc, argv);
 }

@@ -43,6 +43,9 @@ public:
     // Run as root: makes the desktop user, lets it read the build, and replaces this process by the same test run as
     // that user. Returns only when already unprivileged (or when the switch failed, with `error` set).
     static bool runAsDesktopUser(int argc, char** argv, QString* error);
+    // A KWin test program's main: offscreen Qt for the test's own side, the switch to the desktop user, then every
+    // test; the exit status.
+    static int runTests(int argc, char** argv);
 
     static std::optional<QString> missingPrograms();
 
@@ -67,6 +70,9 @@ public:
     // The environment of a client of this session: a native Wayland one, or an X client through Xwayland.
     QProcessEnvironment clientEnvironment(bool x11) const;
     QProcess* startClient(const QString& program, const QStringList& arguments = {}, bool x11 = false);
+    // The environment the application gets from a Plasma session on this desktop: KWin's Wayland socket, Xwayland
+    // and the bus, a runtime directory of its own under `profile`, and no user service manager.
+    QProcessEnvironment applicationEnvironment(const QString& profile) const;
 
     // The desktop portal with KDE's backend on this session's bus (xdg-desktop-portal, its permission store and
     // xdg-desktop-portal-kde on KWin's Wayland socket), as a Plasma session runs them; after `start`. False with

@@ -62,23 +62,7 @@ protected:
 
     // The application as a Plasma session starts it, on KWin's Wayland socket and bus.
     bool startApplication() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QProcessEnvironment session = kwin_.clientEnvironment(true);
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
-            environment.insert(QLatin1String(name), session.value(QLatin1String(name)));
-        }
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), kwin_.runtimeDirectory() + QLatin1Char('/') + kwin_.socketName());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-        environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
-        const QString profile = sway_.home().path();
-        const QString runtime = profile + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("PATH"), testing::CompositorRig::withoutServiceManager(profile) + QLatin1Char(':') +
-                                                       environment.value(QStringLiteral("PATH")));
+        const QProcessEnvironment environment = kwin_.applicationEnvironment(sway_.home().path());
         return app_.start({testing::binaryDir() + QStringLiteral("/bin/plumloft")}, environment,
                           QByteArrayLiteral("Status item uses popover"), false) &&
                app_.waitForLog("KWin script: connected");
@@ -227,18 +211,5 @@ TEST_F(PopoverKWinTest, AClickOnOpenPlumLoftBringsTheMainWindowForward) {
 }  // namespace plumloft
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QString error;
-    {
-        QCoreApplication switching(argc, argv);
-        if (!plumloft::testing::KWinDesktop::runAsDesktopUser(argc, argv, &error)) {
-            std::fprintf(stderr, "cannot run as the desktop user: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return plumloft::testing::KWinDesktop::runTests(argc, argv);
 }
