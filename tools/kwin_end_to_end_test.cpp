@@ -436,21 +436,6 @@ TEST_F(KWinShortcutsTest, TheApplicationAsksThePortalForItsKeyAndItsCommandOpens
     EXPECT_TRUE(app.end()) << app.output.right(4000).toStdString();
 }
 
-// How much of `image` is `colour`, from a sample of its pixels.
-double share(const QImage& image, QRgb colour) {
-    if (image.isNull()) {
-        return 0;
-    }
-    int seen = 0, matching = 0;
-    for (int y = 0; y < image.height(); y += 16) {
-        for (int x = 0; x < image.width(); x += 16) {
-            ++seen;
-            matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
-        }
-    }
-    return seen ? double(matching) / seen : 0;
-}
-
 // KWin nested in a headless sway, whose screenshots show what KWin draws, and the real application on it with a
 // group that pauses the test client.
 class KWinPauseWindowTest : public ::testing::Test {
@@ -486,16 +471,6 @@ protected:
         kwin_.stop();
         sway_.stop();
     }
-    QImage screen(const QString& name) {
-        if (!sway_.keep(name)) {
-            return {};
-        }
-        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        return QImage(
-            QDir(testing::binaryDir())
-                .filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots/") + name + QStringLiteral(".png")));
-    }
-
     WaylandDesktop sway_;
     KWinDesktop kwin_;
     KWinApplication app_;
@@ -541,9 +516,10 @@ TEST_F(KWinPauseWindowTest, AnAppOfAGroupInFrontIsCoveredByThePauseWindowWhichTa
     ASSERT_TRUE(app_.logged("Blocking app")) << "the client in front was not seen";
     ASSERT_TRUE(app_.logged("shown on the overlay layer"));
     ASSERT_TRUE(
-        waitFor([&] { return share(screen(QStringLiteral("covering")), kClientColour) < 0.01; }, KWinDesktop::kDeadlineMs, 50))
+        waitFor([&] { return testing::sampledShareOf(sway_.keptScreen(QStringLiteral("covering")), kClientColour) < 0.01; },
+                KWinDesktop::kDeadlineMs, 50))
         << "the client is still in sight";
-    screen(QStringLiteral("covered"));
+    sway_.keptScreen(QStringLiteral("covered"));
 
     // Keys typed now (into sway's window, which is KWin's screen) go to the pause window, not the app.
     said += client->readAll();
@@ -563,10 +539,11 @@ TEST_F(KWinPauseWindowTest, AnXwaylandAppOfAGroupInFrontIsCoveredToo) {
     ASSERT_TRUE(app_.logged("Blocking app")) << "xclock in front was not seen";
     ASSERT_TRUE(app_.logged("shown on the overlay layer"));
     // xclock's face is white; the pause window is not.
-    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("xclock-covering")), 0xffffffff) < 0.01; },
-                        KWinDesktop::kDeadlineMs, 50))
+    ASSERT_TRUE(
+        waitFor([&] { return testing::sampledShareOf(sway_.keptScreen(QStringLiteral("xclock-covering")), 0xffffffff) < 0.01; },
+                KWinDesktop::kDeadlineMs, 50))
         << "xclock is still in sight";
-    screen(QStringLiteral("xclock-covered"));
+    sway_.keptScreen(QStringLiteral("xclock-covered"));
 }
 
 }  // namespace

@@ -90,10 +90,6 @@ protected:
         return typist->waitForFinished(KWinDesktop::kDeadlineMs) && kwin_.isRunning();
     }
 
-    // The screen as sway's screenshot shows it, kept as `name`.
-    QImage screen(const QString& name) {
-        return sway_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
-    }
     // The popover's spot: the top right corner, below the item.
     static QRect popoverArea() { return QRect(kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60); }
     // A spot on the item, where the X11 item lies.
@@ -114,11 +110,11 @@ protected:
             KWinDesktop::kDeadlineMs, 20);
     }
     bool popoverInSight(const QString& shot) {
-        return waitFor([&] { return testing::shareOf(screen(shot), kPopoverBackground, popoverArea()) > 0.5; },
+        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, popoverArea()) > 0.5; },
                        KWinDesktop::kDeadlineMs, 20);
     }
     bool popoverGone(const QString& shot) {
-        return waitFor([&] { return testing::shareOf(screen(shot), kPopoverBackground, popoverArea()) < 0.05; },
+        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, popoverArea()) < 0.05; },
                        KWinDesktop::kDeadlineMs, 20);
     }
 
@@ -158,7 +154,7 @@ protected:
 TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEscapeAndOnAClickElsewhere) {
     ASSERT_TRUE(startApplication()) << app_.log().right(4000).toStdString();
     ASSERT_TRUE(minimiseMainWindow());
-    const QImage idle = screen(QStringLiteral("item"));
+    const QImage idle = sway_.keptScreen(QStringLiteral("item"));
     ASSERT_FALSE(idle.isNull());
     // The item where the X11 one lies: a patch unlike the desktop against the top right corner, the desktop beside
     // it, and nothing where the popover will be.
@@ -181,11 +177,13 @@ TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEsca
     ASSERT_TRUE(openPopover());
     ASSERT_TRUE(popoverInSight(QStringLiteral("row")));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
-    const double rowBefore = testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, row);
+    const double rowBefore = testing::shareOf(sway_.keptScreen(QStringLiteral("row")), kPopoverBackground, row);
     ASSERT_TRUE(pointer_.moveTo(kOpenRow));
-    EXPECT_TRUE(
-        waitFor([&] { return testing::shareOf(screen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2; },
-                KWinDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return testing::shareOf(sway_.keptScreen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2;
+        },
+        KWinDesktop::kDeadlineMs, 20))
         << "the row does not follow the pointer";
     ASSERT_EQ(app_.log().count("Popover closed"), 1) << "the popover closed under the pointer";
     ASSERT_TRUE(pointer_.clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
@@ -204,7 +202,7 @@ TEST_F(PopoverKWinTest, AClickOnOpenPlumLoftBringsTheMainWindowForward) {
     EXPECT_TRUE(app_.waitForLog("Opening settings window"));
     EXPECT_TRUE(waitFor([&] { return activeWindow() == QStringLiteral("plumloft"); }, KWinDesktop::kDeadlineMs, 200))
         << "active: " << activeWindow().value_or(QStringLiteral("?")).toStdString();
-    screen(QStringLiteral("main-window-forward"));
+    sway_.keptScreen(QStringLiteral("main-window-forward"));
 }
 
 }  // namespace

@@ -52,11 +52,6 @@ protected:
         desktop_.stop();
     }
 
-    // The screen as grim reads it, kept as `name`.
-    QImage screen(const QString& name) {
-        return desktop_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
-    }
-
     // The windows in sway's tree (Wayland toplevels and X11 windows), by app_id or class.
     QStringList windows() {
         const auto tree = desktop_.swaymsg({QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
@@ -130,7 +125,7 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_TRUE(desktop_.startApplication());
     ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
     const QStringList before = windows();
-    const QImage idle = screen(QStringLiteral("item"));
+    const QImage idle = desktop_.keptScreen(QStringLiteral("item"));
     // The item where the X11 one lies: a dark patch against the top right corner (its padding left of the icon),
     // the desktop beside it, and nothing where the popover will be.
     const auto darkShare = [&](const QRect& area) {
@@ -150,9 +145,11 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
 
     ASSERT_TRUE(openPopover());
     // Drawn once the compositor has sized it: the next screenshots show it.
-    EXPECT_TRUE(
-        waitFor([&] { return testing::shareOf(screen(QStringLiteral("popover-open")), kPopoverBackground, popoverArea()) > 0.5; },
-                WaylandDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return testing::shareOf(desktop_.keptScreen(QStringLiteral("popover-open")), kPopoverBackground, popoverArea()) > 0.5;
+        },
+        WaylandDesktop::kDeadlineMs, 20))
         << "no popover at the top right";
     EXPECT_EQ(windows(), before) << "the popover is a window of sway's";
 
@@ -161,20 +158,26 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
     EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
     EXPECT_TRUE(waitFor(
-        [&] { return testing::shareOf(screen(QStringLiteral("popover-closed")), kPopoverBackground, popoverArea()) < 0.05; },
+        [&] {
+            return testing::shareOf(desktop_.keptScreen(QStringLiteral("popover-closed")), kPopoverBackground, popoverArea()) <
+                   0.05;
+        },
         WaylandDesktop::kDeadlineMs, 20))
         << "the popover stayed";
 
     // Open again: the row under the pointer shows it, and a click elsewhere closes the popover.
     ASSERT_TRUE(openPopover());
-    ASSERT_TRUE(waitFor([&] { return testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, popoverArea()) > 0.5; },
-                        WaylandDesktop::kDeadlineMs, 20));
+    ASSERT_TRUE(waitFor(
+        [&] { return testing::shareOf(desktop_.keptScreen(QStringLiteral("row")), kPopoverBackground, popoverArea()) > 0.5; },
+        WaylandDesktop::kDeadlineMs, 20));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
-    const double rowBefore = testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, row);
+    const double rowBefore = testing::shareOf(desktop_.keptScreen(QStringLiteral("row")), kPopoverBackground, row);
     ASSERT_TRUE(pointer_.moveTo(kOpenRow));
-    EXPECT_TRUE(
-        waitFor([&] { return testing::shareOf(screen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2; },
-                WaylandDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return testing::shareOf(desktop_.keptScreen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2;
+        },
+        WaylandDesktop::kDeadlineMs, 20))
         << "the row does not follow the pointer";
     ASSERT_TRUE(pointer_.clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
     EXPECT_TRUE(waitFor([&] { return desktop_.log().count("Popover closed") == 2; }, WaylandDesktop::kDeadlineMs, 20))
@@ -196,7 +199,7 @@ TEST_F(PopoverWaylandTest, OpenPlumLoftBringsTheMainWindowFromAnotherWorkspace) 
     EXPECT_TRUE(desktop_.waitForFocused(kMainWindow))
         << "focused: " << desktop_.focusedApplication().value_or(QString()).toStdString();
     EXPECT_TRUE(desktop_.isShown(kMainWindow));
-    screen(QStringLiteral("main-window-forward"));
+    desktop_.keptScreen(QStringLiteral("main-window-forward"));
 }
 
 TEST_F(PopoverWaylandTest, TheKeyboardWorksThePopoverAsAMenu) {

@@ -359,6 +359,24 @@ bool WaylandDesktop::keep(const QString& name) {
     return writeFile(path, grim.readAllStandardOutput());
 }
 
+QImage WaylandDesktop::keptScreen(const QString& name) {
+    return keep(name) ? QImage(QDir(shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
+}
+
+double sampledShareOf(const QImage& image, QRgb colour) {
+    if (image.isNull()) {
+        return 0;
+    }
+    int seen = 0, matching = 0;
+    for (int y = 0; y < image.height(); y += 16) {
+        for (int x = 0; x < image.width(); x += 16) {
+            ++seen;
+            matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
+        }
+    }
+    return seen ? double(matching) / seen : 0;
+}
+
 bool TestPointer::start(WaylandDesktop& desktop, int width, int height) {
     process_ = desktop.startClient(binaryDir() + QStringLiteral("/tests/wayland_test_pointer"),
                                    {QStringLiteral("--extent"), QString::number(width), QString::number(height)});

@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
@@ -49,6 +50,9 @@ struct BookedRun {
 std::vector<BookedRun> bookedScreenTimeRuns();
 // The seconds today's stored screen time credits to each key.
 std::map<QString, qint64> bookedScreenTimeSeconds();
+
+// How much of `image` is `colour`, from a sample of its pixels (every 16th of each row and column); 0 for none.
+double sampledShareOf(const QImage& image, QRgb colour);
 
 class WaylandDesktop {
 public:
@@ -109,6 +113,8 @@ public:
 
     // The whole screen as grim reads it, saved as <name>.png with the test program's other screenshots.
     bool keep(const QString& name);
+    // As keep(), and the screenshot read back; a null image when grim failed.
+    QImage keptScreen(const QString& name);
     // The test client's desktop entry under `appId`, as an installed application's.
     bool installTestClientEntry(const QString& appId);
     // After a failed test: the screen, kept under the test's name, and the end of the application's log.
