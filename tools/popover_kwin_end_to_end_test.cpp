@@ -24,13 +24,8 @@ using testing::KWinDesktop;
 using testing::waitFor;
 using testing::WaylandDesktop;
 
-// sway's output, all of it KWin's window and so KWin's screen.
-constexpr int kOutputWidth = 1280;
-constexpr int kOutputHeight = 720;
-// Where the X11 item and popover lie: against the top right corner, the popover 300 points wide below the item.
-constexpr int kRightMargin = 8;
-constexpr int kPopoverWidth = 300;
-constexpr QRgb kPopoverBackground = 0xff0f0f11;
+// sway's output is all of it KWin's window, and so KWin's screen.
+using namespace testing::no_tray_item;
 
 class PopoverKWinTest : public ::testing::Test {
 protected:
@@ -90,31 +85,15 @@ protected:
         return typist->waitForFinished(KWinDesktop::kDeadlineMs) && kwin_.isRunning();
     }
 
-    // The popover's spot: the top right corner, below the item.
-    static QRect popoverArea() { return QRect(kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60); }
-    // A spot on the item, where the X11 item lies.
-    static QPoint itemSpot() { return QPoint(kOutputWidth - kRightMargin - 6, 4 + 13); }
-    // The popover's first row, "Open PlumLoft" when no group or goal leads it.
-    static constexpr QPoint kOpenRow{kOutputWidth - kRightMargin - kPopoverWidth + 60, 63};
-
-    // Comes to the item from elsewhere, as a hand on the mouse does, and clicks it; again while the click comes
-    // too soon after a close (which the item takes for the click that closed the popover).
     bool openPopover() {
-        const QByteArray shown = "Popover shown on the layer shell";
-        const qsizetype before = app_.log().count(shown);
-        return waitFor(
-            [&] {
-                return pointer_.moveTo(QPoint(kOutputWidth / 2, kOutputHeight / 2)) && pointer_.clickAt(itemSpot()) &&
-                       waitFor([&] { return app_.log().count(shown) > before; }, 500, 20);
-            },
-            KWinDesktop::kDeadlineMs, 20);
+        return testing::no_tray_item::openPopover(pointer_, [&] { return app_.log(); });
     }
     bool popoverInSight(const QString& shot) {
-        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, popoverArea()) > 0.5; },
+        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, kPopoverArea) > 0.5; },
                        KWinDesktop::kDeadlineMs, 20);
     }
     bool popoverGone(const QString& shot) {
-        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, popoverArea()) < 0.05; },
+        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, kPopoverArea) < 0.05; },
                        KWinDesktop::kDeadlineMs, 20);
     }
 
@@ -163,7 +142,7 @@ TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEsca
         << "no item at the top right";
     EXPECT_GT(testing::shareOf(idle, desktop, QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.9)
         << "the item is not against the corner";
-    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, popoverArea()), 0.05) << "something stands where the popover will";
+    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, kPopoverArea), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
     EXPECT_TRUE(popoverInSight(QStringLiteral("popover-open"))) << "no popover under the item";

@@ -410,4 +410,19 @@ bool TestPointer::says(const QByteArray& line) {
         CompositorRig::kDeadlineMs, 20);
 }
 
+namespace no_tray_item {
+
+bool openPopover(TestPointer& pointer, const std::function<QByteArray()>& log) {
+    const QByteArray shown = "Popover shown on the layer shell";
+    const qsizetype before = log().count(shown);
+    return waitFor(
+        [&] {
+            return pointer.moveTo(QPoint(kOutputWidth / 2, kOutputHeight / 2)) && pointer.clickAt(kItemSpot) &&
+                   waitFor([&] { return log().count(shown) > before; }, 500, 20);
+        },
+        CompositorRig::kDeadlineMs, 20);
+}
+
+}  // namespace no_tray_item
+
 }  // namespace plumloft::testing

@@ -27,9 +27,11 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,5 +161,29 @@ private:
     QProcess* process_ = nullptr;
     QByteArray said_;
 };
+
+// The status item where no tray holds it, on the rigs' 1280x720 output: as on X11, against the top right corner,
+// with its popover 300 points wide below it.
+namespace no_tray_item {
+
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 720;
+constexpr int kRightMargin = 8;
+constexpr int kPopoverWidth = 300;
+// The popover's background, and the item's.
+constexpr QRgb kPopoverBackground = 0xff0f0f11;
+// A spot on the item.
+constexpr QPoint kItemSpot{kOutputWidth - kRightMargin - 6, 4 + 13};
+// The popover's spot, below the item.
+constexpr QRect kPopoverArea{kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60};
+// The popover's first row, "Open PlumLoft" when no group or goal leads it.
+constexpr QPoint kOpenRow{kOutputWidth - kRightMargin - kPopoverWidth + 60, 63};
+
+// Comes to the item from the middle of the output, as a hand on the mouse does, and clicks it; again while the
+// click comes too soon after a close (which the item takes for the click that closed the popover). Whether the
+// application's `log` says the popover was shown once more than before.
+bool openPopover(TestPointer& pointer, const std::function<QByteArray()>& log);
+
+}  // namespace no_tray_item
 
 }  // namespace plumloft::testing
