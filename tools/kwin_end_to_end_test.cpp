@@ -443,11 +443,7 @@ protected:
     void SetUp() override {
         QString error;
         ASSERT_TRUE(sway_.start(&error)) << error.toStdString();
-        // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard
-        // (it releases a keyboard of a version without release), as it does after each typist's keyboard goes.
-        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
-        kwin_.setParentDisplay(sway_.socketPath());
-        ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(kwin_.startIn(sway_, &error)) << error.toStdString();
         ASSERT_TRUE(sway_.installTestClientEntry(kClientId));
         RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
         // KWin names an Xwayland window's application by its class in lower case.
@@ -463,9 +459,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            sway_.keep(QStringLiteral("failure"));
-            std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", app_.log().right(5000).constData(),
-                         kwin_.log().right(3000).constData());
+            kwin_.reportFailure(sway_, app_.log());
         }
         app_.end();
         kwin_.stop();

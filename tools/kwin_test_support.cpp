@@ -109,6 +109,18 @@ QProcessEnvironment KWinDesktop::clientEnvironment(bool x11) const {
     return environment;
 }
 
+bool KWinDesktop::startIn(WaylandDesktop& parent, QString* error) {
+    parent.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
+    setParentDisplay(parent.socketPath());
+    return start(error);
+}
+
+void KWinDesktop::reportFailure(WaylandDesktop& parent, const QByteArray& applicationLog) {
+    parent.keep(QStringLiteral("failure"));
+    std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", applicationLog.right(5000).constData(),
+                 log().right(3000).constData());
+}
+
 QProcessEnvironment KWinDesktop::applicationEnvironment(const QString& profile) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QProcessEnvironment session = clientEnvironment(true);

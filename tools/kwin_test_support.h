@@ -8,7 +8,7 @@
 //   desktop.startClient(WaylandDesktop::testClient(), {"--app-id", "org.example.Notes"});
 //   ASSERT_TRUE(desktop.activate("org.example.Notes"));              // a one-shot KWin script, as a click would
 //
-// Nested in a headless sway (`setParentDisplay`), sway's screenshots show KWin's screen.
+// Nested in a headless sway (`startIn`), sway's screenshots show KWin's screen.
 //
 // - KWin refuses root and carries a file capability that containers refuse; the tests run as the unprivileged
 //   desktop user (`runAsDesktopUser` re-executes the test program as that user before anything starts), and the
@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "tools/compositor_rig.h"
+#include "tools/wayland_test_support.h"
 
 namespace plumloft::testing {
 
@@ -52,6 +53,13 @@ public:
     // KWin as a window of another compositor (by its socket's path) instead of on a virtual output: the parent's
     // screenshots then show what KWin draws, which its virtual output cannot.
     void setParentDisplay(const QString& socketPath) { parentDisplay_ = socketPath; }
+    // Starts KWin as a window of `parent` (started already), which is given a keyboard for the whole test first:
+    // nested KWin 5.27 ends when its parent's seat loses its last keyboard (it releases a keyboard of a version
+    // without release), as it does after each typist's keyboard goes.
+    bool startIn(WaylandDesktop& parent, QString* error);
+    // After a failed test of KWin in `parent`: the screen, kept as "failure", and the ends of the application's log
+    // and of KWin's.
+    void reportFailure(WaylandDesktop& parent, const QByteArray& applicationLog);
     // KWin with its global shortcuts (kglobalaccel in KWin's process, which the desktop portal binds keys with);
     // off unless asked, before `start`.
     void setGlobalShortcuts(bool on) { globalShortcuts_ = on; }

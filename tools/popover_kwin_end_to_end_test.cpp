@@ -34,11 +34,8 @@ protected:
         ASSERT_TRUE(sway_.start(&error)) << error.toStdString();
         // KWin's window fills sway's output edge to edge, so that a spot of sway's is the same spot of KWin's.
         ASSERT_TRUE(sway_.swaymsg({QStringLiteral("default_border none")}));
-        // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard.
-        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
         ASSERT_TRUE(pointer_.start(sway_, kOutputWidth, kOutputHeight)) << pointer_.said().constData();
-        kwin_.setParentDisplay(sway_.socketPath());
-        ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(kwin_.startIn(sway_, &error)) << error.toStdString();
         // Past the first run.
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
@@ -46,9 +43,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            sway_.keep(QStringLiteral("failure"));
-            std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", app_.log().right(5000).constData(),
-                         kwin_.log().right(3000).constData());
+            kwin_.reportFailure(sway_, app_.log());
         }
         app_.end();
         kwin_.stop();
