@@ -197,6 +197,13 @@ QString CompositorRig::withoutServiceManager(const QString& profile) {
     return bin;
 }
 
+QString CompositorRig::applicationRuntime(const QString& profile) {
+    const QString runtime = profile + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return runtime;
+}
+
 QProcess* CompositorRig::startClient(const QStringList& command, const QProcessEnvironment& environment,
                                      const QString& outputFile) {
     auto process = std::make_unique<QProcess>();

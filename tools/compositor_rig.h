@@ -72,6 +72,8 @@ public:
     // A folder under `profile` holding a systemctl that fails, for the front of the application's PATH: with no user
     // service manager, nothing relaunches the application after a test ends it.
     static QString withoutServiceManager(const QString& profile);
+    // A runtime directory under `profile` for the application's own, private to its user as a session's is.
+    static QString applicationRuntime(const QString& profile);
 
     // Starts `command` (program first) with `environment` (this process's when empty); the process, owned by the rig.
     // With `outputFile`, what it writes on either channel is appended there.

@@ -297,26 +297,7 @@ struct KWinApplication {
 
     bool start(KWinDesktop& desktop, const testing::TemporaryHome& profile) {
         home = &profile;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
-                           desktop.runtimeDirectory() + QLatin1Char('/') + desktop.socketName());
-        const QProcessEnvironment x11 = desktop.clientEnvironment(true);
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
-            environment.insert(QLatin1String(name), x11.value(QLatin1String(name)));
-        }
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-        environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
-        const QString runtime = profile.path() + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        // No user service manager: nothing relaunches the application after the test ends it.
-        const QString bin = profile.path() + QStringLiteral("/bin");
-        testing::writeFile(bin + QStringLiteral("/systemctl"), "#!/bin/sh\nexit 1\n");
-        QFile::setPermissions(bin + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        const QProcessEnvironment environment = desktop.applicationEnvironment(profile.path());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setProcessEnvironment(environment);
         process.start(testing::binaryDir() + QStringLiteral("/bin/plumloft"), {});
@@ -455,21 +436,6 @@ TEST_F(KWinShortcutsTest, TheApplicationAsksThePortalForItsKeyAndItsCommandOpens
     EXPECT_TRUE(app.end()) << app.output.right(4000).toStdString();
 }
 
-// How much of `image` is `colour`, from a sample of its pixels.
-double share(const QImage& image, QRgb colour) {
-    if (image.isNull()) {
-        return 0;
-    }
-    int seen = 0, matching = 0;
-    for (int y = 0; y < image.height(); y += 16) {
-        for (int x = 0; x < image.width(); x += 16) {
-            ++seen;
-            matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
-        }
-    }
-    return seen ? double(matching) / seen : 0;
-}
-
 // KWin nested in a headless sway, whose screenshots show what KWin draws, and the real application on it with a
 // group that pauses the test client.
 class KWinPauseWindowTest : public ::testing::Test {
@@ -477,11 +443,7 @@ protected:
     void SetUp() override {
         QString error;
         ASSERT_TRUE(sway_.start(&error)) << error.toStdString();
-        // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard
-        // (it releases a keyboard of a version without release), as it does after each typist's keyboard goes.
-        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
-        kwin_.setParentDisplay(sway_.socketPath());
-        ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(kwin_.startIn(sway_, &error)) << error.toStdString();
         ASSERT_TRUE(sway_.installTestClientEntry(kClientId));
         RizovOdurivInstance group = plumloft::testing::group(QStringLiteral("Clients"), {});
         // KWin names an Xwayland window's application by its class in lower case.
@@ -497,24 +459,12 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            sway_.keep(QStringLiteral("failure"));
-            std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", app_.log().right(5000).constData(),
-                         kwin_.log().right(3000).constData());
+            kwin_.reportFailure(sway_, app_.log());
         }
         app_.end();
         kwin_.stop();
         sway_.stop();
     }
-    QImage screen(const QString& name) {
-        if (!sway_.keep(name)) {
-            return {};
-        }
-        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        return QImage(
-            QDir(testing::binaryDir())
-                .filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots/") + name + QStringLiteral(".png")));
-    }
-
     WaylandDesktop sway_;
     KWinDesktop kwin_;
     KWinApplication app_;
@@ -560,9 +510,10 @@ TEST_F(KWinPauseWindowTest, AnAppOfAGroupInFrontIsCoveredByThePauseWindowWhichTa
     ASSERT_TRUE(app_.logged("Blocking app")) << "the client in front was not seen";
     ASSERT_TRUE(app_.logged("shown on the overlay layer"));
     ASSERT_TRUE(
-        waitFor([&] { return share(screen(QStringLiteral("covering")), kClientColour) < 0.01; }, KWinDesktop::kDeadlineMs, 50))
+        waitFor([&] { return testing::sampledShareOf(sway_.keptScreen(QStringLiteral("covering")), kClientColour) < 0.01; },
+                KWinDesktop::kDeadlineMs, 50))
         << "the client is still in sight";
-    screen(QStringLiteral("covered"));
+    sway_.keptScreen(QStringLiteral("covered"));
 
     // Keys typed now (into sway's window, which is KWin's screen) go to the pause window, not the app.
     said += client->readAll();
@@ -582,28 +533,16 @@ TEST_F(KWinPauseWindowTest, AnXwaylandAppOfAGroupInFrontIsCoveredToo) {
     ASSERT_TRUE(app_.logged("Blocking app")) << "xclock in front was not seen";
     ASSERT_TRUE(app_.logged("shown on the overlay layer"));
     // xclock's face is white; the pause window is not.
-    ASSERT_TRUE(waitFor([&] { return share(screen(QStringLiteral("xclock-covering")), 0xffffffff) < 0.01; },
-                        KWinDesktop::kDeadlineMs, 50))
+    ASSERT_TRUE(
+        waitFor([&] { return testing::sampledShareOf(sway_.keptScreen(QStringLiteral("xclock-covering")), 0xffffffff) < 0.01; },
+                KWinDesktop::kDeadlineMs, 50))
         << "xclock is still in sight";
-    screen(QStringLiteral("xclock-covered"));
+    sway_.keptScreen(QStringLiteral("xclock-covered"));
 }
 
 }  // namespace
 }  // namespace plumloft
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QString error;
-    {
-        QCoreApplication switching(argc, argv);
-        if (!plumloft::testing::KWinDesktop::runAsDesktopUser(argc, argv, &error)) {
-            std::fprintf(stderr, "cannot run as the desktop user: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return plumloft::testing::KWinDesktop::runTests(argc, argv);
 }

@@ -1,7 +1,9 @@
 #include "tools/kwin_test_support.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
@@ -66,6 +68,23 @@ bool KWinDesktop::runAsDesktopUser(int argc, char** argv, QString* error) {
     return false;
 }
 
+int KWinDesktop::runTests(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QString error;
+    {
+        QCoreApplication switching(argc, argv);
+        if (!runAsDesktopUser(argc, argv, &error)) {
+            std::fprintf(stderr, "cannot run as the desktop user: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
 std::optional<QString> KWinDesktop::missingPrograms() {
     return plumloft::testing::missingPrograms({QStringLiteral("kwin_wayland"), QStringLiteral("Xwayland"),
                                                QStringLiteral("dbus-daemon"), QStringLiteral("xclock"),
@@ -87,6 +106,35 @@ QProcessEnvironment KWinDesktop::clientEnvironment(bool x11) const {
     } else {
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketName());
     }
+    return environment;
+}
+
+bool KWinDesktop::startIn(WaylandDesktop& parent, QString* error) {
+    parent.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
+    setParentDisplay(parent.socketPath());
+    return start(error);
+}
+
+void KWinDesktop::reportFailure(WaylandDesktop& parent, const QByteArray& applicationLog) {
+    parent.keep(QStringLiteral("failure"));
+    std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", applicationLog.right(5000).constData(),
+                 log().right(3000).constData());
+}
+
+QProcessEnvironment KWinDesktop::applicationEnvironment(const QString& profile) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment session = clientEnvironment(true);
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
+        environment.insert(QLatin1String(name), session.value(QLatin1String(name)));
+    }
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), runtimeDirectory() + QLatin1Char('/') + socketName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), CompositorRig::applicationRuntime(profile));
+    environment.insert(QStringLiteral("PATH"), CompositorRig::withoutServiceManager(profile) + QLatin1Char(':') +
+                                                   environment.value(QStringLiteral("PATH")));
     return environment;
 }
 

@@ -8,7 +8,7 @@
 //   desktop.startClient(WaylandDesktop::testClient(), {"--app-id", "org.example.Notes"});
 //   ASSERT_TRUE(desktop.activate("org.example.Notes"));              // a one-shot KWin script, as a click would
 //
-// Nested in a headless sway (`setParentDisplay`), sway's screenshots show KWin's screen.
+// Nested in a headless sway (`startIn`), sway's screenshots show KWin's screen.
 //
 // - KWin refuses root and carries a file capability that containers refuse; the tests run as the unprivileged
 //   desktop user (`runAsDesktopUser` re-executes the test program as that user before anything starts), and the
@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "tools/compositor_rig.h"
+#include "tools/wayland_test_support.h"
 
 namespace plumloft::testing {
 
@@ -43,12 +44,22 @@ public:
     // Run as root: makes the desktop user, lets it read the build, and replaces this process by the same test run as
     // that user. Returns only when already unprivileged (or when the switch failed, with `error` set).
     static bool runAsDesktopUser(int argc, char** argv, QString* error);
+    // A KWin test program's main: offscreen Qt for the test's own side, the switch to the desktop user, then every
+    // test; the exit status.
+    static int runTests(int argc, char** argv);
 
     static std::optional<QString> missingPrograms();
 
     // KWin as a window of another compositor (by its socket's path) instead of on a virtual output: the parent's
     // screenshots then show what KWin draws, which its virtual output cannot.
     void setParentDisplay(const QString& socketPath) { parentDisplay_ = socketPath; }
+    // Starts KWin as a window of `parent` (started already), which is given a keyboard for the whole test first:
+    // nested KWin 5.27 ends when its parent's seat loses its last keyboard (it releases a keyboard of a version
+    // without release), as it does after each typist's keyboard goes.
+    bool startIn(WaylandDesktop& parent, QString* error);
+    // After a failed test of KWin in `parent`: the screen, kept as "failure", and the ends of the application's log
+    // and of KWin's.
+    void reportFailure(WaylandDesktop& parent, const QByteArray& applicationLog);
     // KWin with its global shortcuts (kglobalaccel in KWin's process, which the desktop portal binds keys with);
     // off unless asked, before `start`.
     void setGlobalShortcuts(bool on) { globalShortcuts_ = on; }
@@ -67,6 +78,9 @@ public:
     // The environment of a client of this session: a native Wayland one, or an X client through Xwayland.
     QProcessEnvironment clientEnvironment(bool x11) const;
     QProcess* startClient(const QString& program, const QStringList& arguments = {}, bool x11 = false);
+    // The environment the application gets from a Plasma session on this desktop: KWin's Wayland socket, Xwayland
+    // and the bus, a runtime directory of its own under `profile`, and no user service manager.
+    QProcessEnvironment applicationEnvironment(const QString& profile) const;
 
     // The desktop portal with KDE's backend on this session's bus (xdg-desktop-portal, its permission store and
     // xdg-desktop-portal-kde on KWin's Wayland socket), as a Plasma session runs them; after `start`. False with

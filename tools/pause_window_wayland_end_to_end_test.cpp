@@ -64,31 +64,6 @@ protected:
         desktop_.stop();
     }
 
-    // The screen as grim reads it, kept as `name`.
-    QImage screen(const QString& name) {
-        if (!desktop_.keep(name)) {
-            return {};
-        }
-        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        return QImage(
-            QDir(testing::binaryDir())
-                .filePath(QStringLiteral("tests/") + program + QStringLiteral(".shots/") + name + QStringLiteral(".png")));
-    }
-    // How much of the screen is `colour`, from a sample of its pixels.
-    static double share(const QImage& image, QRgb colour) {
-        if (image.isNull()) {
-            return 0;
-        }
-        int seen = 0, matching = 0;
-        for (int y = 0; y < image.height(); y += 16) {
-            for (int x = 0; x < image.width(); x += 16) {
-                ++seen;
-                matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
-            }
-        }
-        return seen ? double(matching) / seen : 0;
-    }
-
     // The time between the first log lines holding `from` and `to`, by the log's own clock.
     std::optional<double> secondsBetween(const QByteArray& from, const QByteArray& to) {
         const auto when = [&](const QByteArray& text) -> std::optional<QDateTime> {
@@ -115,8 +90,11 @@ protected:
         QElapsedTimer elapsed;
         elapsed.start();
         int shot = 0;
-        const bool covered = waitFor([&] { return share(screen(name + QStringLiteral("-%1").arg(shot++ % 2)), colour) < 0.1; },
-                                     WaylandDesktop::kDeadlineMs, 20);
+        const bool covered = waitFor(
+            [&] {
+                return testing::sampledShareOf(desktop_.keptScreen(name + QStringLiteral("-%1").arg(shot++ % 2)), colour) < 0.1;
+            },
+            WaylandDesktop::kDeadlineMs, 20);
         return covered ? std::optional<qint64>(elapsed.elapsed()) : std::nullopt;
     }
 
@@ -164,8 +142,12 @@ protected:
             return ::testing::AssertionFailure() << "the keys did not reach the pause window";
         }
         int shot = 0;
-        if (!waitFor([&] { return share(screen(name + QStringLiteral("-%1").arg(shot++ % 2)), kClientColour) > 0.1; },
-                     WaylandDesktop::kDeadlineMs, 100)) {
+        if (!waitFor(
+                [&] {
+                    return testing::sampledShareOf(desktop_.keptScreen(name + QStringLiteral("-%1").arg(shot++ % 2)),
+                                                   kClientColour) > 0.1;
+                },
+                WaylandDesktop::kDeadlineMs, 100)) {
             return ::testing::AssertionFailure() << "the pause window stays over the app";
         }
         return ::testing::AssertionSuccess();
@@ -234,8 +216,8 @@ TEST_F(PauseWindowWaylandTest, ANativeAppInFrontIsCoveredAtOnceAndItsKeysGoToThe
     const std::optional<qint64> covered = waitUntilCovered(kClientColour, QStringLiteral("native-covering"));
     ASSERT_TRUE(covered) << "the client is still in sight";
     std::fprintf(stderr, "native client covered %lld ms after the block began\n", static_cast<long long>(*covered));
-    const QImage shot = screen(QStringLiteral("native-covered"));
-    EXPECT_LT(share(shot, kClientColour), 0.01) << "the whole output is covered";
+    const QImage shot = desktop_.keptScreen(QStringLiteral("native-covered"));
+    EXPECT_LT(testing::sampledShareOf(shot, kClientColour), 0.01) << "the whole output is covered";
 
     // The overlay holds the keyboard: keys typed now (on a keyboard that exists while they are typed: the
     // headless compositor has none of its own) do not reach the app.
@@ -259,7 +241,7 @@ TEST_F(PauseWindowWaylandTest, AnXwaylandAppInFrontIsCoveredToo) {
     const std::optional<qint64> covered = waitUntilCovered(kClockFace, QStringLiteral("xclock-covering"));
     ASSERT_TRUE(covered) << "xclock is still in sight";
     std::fprintf(stderr, "xclock covered %lld ms after the block began\n", static_cast<long long>(*covered));
-    screen(QStringLiteral("xclock-covered"));
+    desktop_.keptScreen(QStringLiteral("xclock-covered"));
 }
 
 TEST_F(PauseWindowWaylandTest, TheShowWindowCommandFromAnotherProcessShowsTheMainWindow) {
@@ -274,7 +256,7 @@ TEST_F(PauseWindowWaylandTest, TheShowWindowCommandFromAnotherProcessShowsTheMai
     EXPECT_TRUE(
         waitFor([&] { return desktop_.isShown(QStringLiteral("plumloft")) || desktop_.isShown(QStringLiteral("PlumLoft")); },
                 WaylandDesktop::kDeadlineMs, 20));
-    screen(QStringLiteral("show-window"));
+    desktop_.keptScreen(QStringLiteral("show-window"));
 }
 
 // The second of two outputs, where the app is, is unplugged while the pause window covers it: the app moves to the
@@ -298,12 +280,12 @@ TEST_F(PauseWindowUnplugTest, AnOutputUnpluggedUnderThePauseWindowLeavesTheAppCo
     const auto workspaces = desktop_.swaymsg({QStringLiteral("-t"), QStringLiteral("get_workspaces")});
     ASSERT_TRUE(workspaces && workspaces->contains("WL-2"));
     ASSERT_TRUE(blockedAndCovered(kClientId, QStringLiteral("second-output-covering")));
-    screen(QStringLiteral("second-output-covered"));
+    desktop_.keptScreen(QStringLiteral("second-output-covered"));
 
     ASSERT_TRUE(desktop_.unplug(QStringLiteral("WL-2")));
     ASSERT_TRUE(desktop_.waitForLog("Pause overlay: an output went away"));
     EXPECT_TRUE(waitUntilCovered(kClientColour, QStringLiteral("unplugged-covering"))) << "the app came out from under it";
-    screen(QStringLiteral("unplugged-covered"));
+    desktop_.keptScreen(QStringLiteral("unplugged-covered"));
     expectPauseWindowHoldsAndEnds(client, kClientId, QStringLiteral("unplugged-ended"));
 }
 

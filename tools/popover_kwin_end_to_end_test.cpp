@@ -24,13 +24,8 @@ using testing::KWinDesktop;
 using testing::waitFor;
 using testing::WaylandDesktop;
 
-// sway's output, all of it KWin's window and so KWin's screen.
-constexpr int kOutputWidth = 1280;
-constexpr int kOutputHeight = 720;
-// Where the X11 item and popover lie: against the top right corner, the popover 300 points wide below the item.
-constexpr int kRightMargin = 8;
-constexpr int kPopoverWidth = 300;
-constexpr QRgb kPopoverBackground = 0xff0f0f11;
+// sway's output is all of it KWin's window, and so KWin's screen.
+using namespace testing::no_tray_item;
 
 class PopoverKWinTest : public ::testing::Test {
 protected:
@@ -39,11 +34,8 @@ protected:
         ASSERT_TRUE(sway_.start(&error)) << error.toStdString();
         // KWin's window fills sway's output edge to edge, so that a spot of sway's is the same spot of KWin's.
         ASSERT_TRUE(sway_.swaymsg({QStringLiteral("default_border none")}));
-        // A keyboard that stays for the whole test: nested KWin 5.27 ends when sway's seat loses its last keyboard.
-        sway_.startClient(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("600000"), QStringLiteral("a")});
         ASSERT_TRUE(pointer_.start(sway_, kOutputWidth, kOutputHeight)) << pointer_.said().constData();
-        kwin_.setParentDisplay(sway_.socketPath());
-        ASSERT_TRUE(kwin_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(kwin_.startIn(sway_, &error)) << error.toStdString();
         // Past the first run.
         Defaults& shared = sharedDefaults();
         testing::seedReturningUser(shared);
@@ -51,9 +43,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            sway_.keep(QStringLiteral("failure"));
-            std::fprintf(stderr, "--- application log ---\n%s\n--- KWin log ---\n%s\n", app_.log().right(5000).constData(),
-                         kwin_.log().right(3000).constData());
+            kwin_.reportFailure(sway_, app_.log());
         }
         app_.end();
         kwin_.stop();
@@ -62,23 +52,7 @@ protected:
 
     // The application as a Plasma session starts it, on KWin's Wayland socket and bus.
     bool startApplication() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QProcessEnvironment session = kwin_.clientEnvironment(true);
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
-            environment.insert(QLatin1String(name), session.value(QLatin1String(name)));
-        }
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), kwin_.runtimeDirectory() + QLatin1Char('/') + kwin_.socketName());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-        environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
-        const QString profile = sway_.home().path();
-        const QString runtime = profile + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("PATH"), testing::CompositorRig::withoutServiceManager(profile) + QLatin1Char(':') +
-                                                       environment.value(QStringLiteral("PATH")));
+        const QProcessEnvironment environment = kwin_.applicationEnvironment(sway_.home().path());
         return app_.start({testing::binaryDir() + QStringLiteral("/bin/plumloft")}, environment,
                           QByteArrayLiteral("Status item uses popover"), false) &&
                app_.waitForLog("KWin script: connected");
@@ -106,35 +80,15 @@ protected:
         return typist->waitForFinished(KWinDesktop::kDeadlineMs) && kwin_.isRunning();
     }
 
-    // The screen as sway's screenshot shows it, kept as `name`.
-    QImage screen(const QString& name) {
-        return sway_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
-    }
-    // The popover's spot: the top right corner, below the item.
-    static QRect popoverArea() { return QRect(kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60); }
-    // A spot on the item, where the X11 item lies.
-    static QPoint itemSpot() { return QPoint(kOutputWidth - kRightMargin - 6, 4 + 13); }
-    // The popover's first row, "Open PlumLoft" when no group or goal leads it.
-    static constexpr QPoint kOpenRow{kOutputWidth - kRightMargin - kPopoverWidth + 60, 63};
-
-    // Comes to the item from elsewhere, as a hand on the mouse does, and clicks it; again while the click comes
-    // too soon after a close (which the item takes for the click that closed the popover).
     bool openPopover() {
-        const QByteArray shown = "Popover shown on the layer shell";
-        const qsizetype before = app_.log().count(shown);
-        return waitFor(
-            [&] {
-                return pointer_.moveTo(QPoint(kOutputWidth / 2, kOutputHeight / 2)) && pointer_.clickAt(itemSpot()) &&
-                       waitFor([&] { return app_.log().count(shown) > before; }, 500, 20);
-            },
-            KWinDesktop::kDeadlineMs, 20);
+        return testing::no_tray_item::openPopover(pointer_, [&] { return app_.log(); });
     }
     bool popoverInSight(const QString& shot) {
-        return waitFor([&] { return testing::shareOf(screen(shot), kPopoverBackground, popoverArea()) > 0.5; },
+        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, kPopoverArea) > 0.5; },
                        KWinDesktop::kDeadlineMs, 20);
     }
     bool popoverGone(const QString& shot) {
-        return waitFor([&] { return testing::shareOf(screen(shot), kPopoverBackground, popoverArea()) < 0.05; },
+        return waitFor([&] { return testing::shareOf(sway_.keptScreen(shot), kPopoverBackground, kPopoverArea) < 0.05; },
                        KWinDesktop::kDeadlineMs, 20);
     }
 
@@ -174,7 +128,7 @@ protected:
 TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEscapeAndOnAClickElsewhere) {
     ASSERT_TRUE(startApplication()) << app_.log().right(4000).toStdString();
     ASSERT_TRUE(minimiseMainWindow());
-    const QImage idle = screen(QStringLiteral("item"));
+    const QImage idle = sway_.keptScreen(QStringLiteral("item"));
     ASSERT_FALSE(idle.isNull());
     // The item where the X11 one lies: a patch unlike the desktop against the top right corner, the desktop beside
     // it, and nothing where the popover will be.
@@ -183,7 +137,7 @@ TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEsca
         << "no item at the top right";
     EXPECT_GT(testing::shareOf(idle, desktop, QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.9)
         << "the item is not against the corner";
-    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, popoverArea()), 0.05) << "something stands where the popover will";
+    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, kPopoverArea), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
     EXPECT_TRUE(popoverInSight(QStringLiteral("popover-open"))) << "no popover under the item";
@@ -197,11 +151,13 @@ TEST_F(PopoverKWinTest, TheItemLiesAtTheTopRightAndItsPopoverUnderItClosesOnEsca
     ASSERT_TRUE(openPopover());
     ASSERT_TRUE(popoverInSight(QStringLiteral("row")));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
-    const double rowBefore = testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, row);
+    const double rowBefore = testing::shareOf(sway_.keptScreen(QStringLiteral("row")), kPopoverBackground, row);
     ASSERT_TRUE(pointer_.moveTo(kOpenRow));
-    EXPECT_TRUE(
-        waitFor([&] { return testing::shareOf(screen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2; },
-                KWinDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return testing::shareOf(sway_.keptScreen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2;
+        },
+        KWinDesktop::kDeadlineMs, 20))
         << "the row does not follow the pointer";
     ASSERT_EQ(app_.log().count("Popover closed"), 1) << "the popover closed under the pointer";
     ASSERT_TRUE(pointer_.clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
@@ -220,25 +176,12 @@ TEST_F(PopoverKWinTest, AClickOnOpenPlumLoftBringsTheMainWindowForward) {
     EXPECT_TRUE(app_.waitForLog("Opening settings window"));
     EXPECT_TRUE(waitFor([&] { return activeWindow() == QStringLiteral("plumloft"); }, KWinDesktop::kDeadlineMs, 200))
         << "active: " << activeWindow().value_or(QStringLiteral("?")).toStdString();
-    screen(QStringLiteral("main-window-forward"));
+    sway_.keptScreen(QStringLiteral("main-window-forward"));
 }
 
 }  // namespace
 }  // namespace plumloft
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QString error;
-    {
-        QCoreApplication switching(argc, argv);
-        if (!plumloft::testing::KWinDesktop::runAsDesktopUser(argc, argv, &error)) {
-            std::fprintf(stderr, "cannot run as the desktop user: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return plumloft::testing::KWinDesktop::runTests(argc, argv);
 }

@@ -23,14 +23,8 @@ namespace {
 using testing::waitFor;
 using testing::WaylandDesktop;
 
-// The output the rig's sway has.
-constexpr int kOutputWidth = 1280;
-constexpr int kOutputHeight = 720;
-// Where the X11 item and popover lie: against the top right corner, the popover 300 points wide below the item.
-constexpr int kRightMargin = 8;
-constexpr int kPopoverWidth = 300;
-// The popover's background, and the item's.
-constexpr QRgb kPopoverBackground = 0xff0f0f11;
+using namespace testing::no_tray_item;
+
 const QString kMainWindow = QStringLiteral("plumloft");
 
 class PopoverWaylandTest : public ::testing::Test {
@@ -50,11 +44,6 @@ protected:
             desktop_.reportFailure();
         }
         desktop_.stop();
-    }
-
-    // The screen as grim reads it, kept as `name`.
-    QImage screen(const QString& name) {
-        return desktop_.keep(name) ? QImage(QDir(testing::shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
     }
 
     // The windows in sway's tree (Wayland toplevels and X11 windows), by app_id or class.
@@ -79,13 +68,6 @@ protected:
         return found;
     }
 
-    // The popover's spot: the top right corner, below the item.
-    QRect popoverArea() const { return QRect(kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60); }
-    // A spot on the item, where the X11 item lies.
-    static QPoint itemSpot() { return QPoint(kOutputWidth - kRightMargin - 6, 4 + 13); }
-    // The popover's first row.
-    static constexpr QPoint kOpenRow{kOutputWidth - kRightMargin - kPopoverWidth + 60, 63};
-
     // The application's main window, which opens at the start, sent to workspace 2 while workspace 1 stays in
     // front; whether that took.
     bool sendMainWindowAway() {
@@ -109,17 +91,8 @@ protected:
         return std::nullopt;
     }
 
-    // Comes to the item from elsewhere, as a hand on the mouse does, and clicks it; again while the click comes
-    // too soon after a close (which the item takes for the click that closed the popover).
     bool openPopover() {
-        const QByteArray shown = "Popover shown on the layer shell";
-        const qsizetype before = desktop_.log().count(shown);
-        return waitFor(
-            [&] {
-                return pointer_.moveTo(QPoint(640, 360)) && pointer_.clickAt(itemSpot()) &&
-                       waitFor([&] { return desktop_.log().count(shown) > before; }, 500, 20);
-            },
-            WaylandDesktop::kDeadlineMs, 20);
+        return testing::no_tray_item::openPopover(pointer_, [&] { return desktop_.log(); });
     }
 
     WaylandDesktop desktop_;
@@ -130,7 +103,7 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_TRUE(desktop_.startApplication());
     ASSERT_TRUE(sendMainWindowAway()) << windows().join(QLatin1Char(' ')).toStdString();
     const QStringList before = windows();
-    const QImage idle = screen(QStringLiteral("item"));
+    const QImage idle = desktop_.keptScreen(QStringLiteral("item"));
     // The item where the X11 one lies: a dark patch against the top right corner (its padding left of the icon),
     // the desktop beside it, and nothing where the popover will be.
     const auto darkShare = [&](const QRect& area) {
@@ -146,13 +119,15 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_FALSE(idle.isNull());
     EXPECT_GT(darkShare(QRect(kOutputWidth - kRightMargin - 32, 8, 4, 18)), 0.9) << "no item at the top right";
     EXPECT_LT(darkShare(QRect(kOutputWidth - kRightMargin - 80, 8, 4, 18)), 0.1) << "the item is not against the corner";
-    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, popoverArea()), 0.05) << "something stands where the popover will";
+    EXPECT_LT(testing::shareOf(idle, kPopoverBackground, kPopoverArea), 0.05) << "something stands where the popover will";
 
     ASSERT_TRUE(openPopover());
     // Drawn once the compositor has sized it: the next screenshots show it.
-    EXPECT_TRUE(
-        waitFor([&] { return testing::shareOf(screen(QStringLiteral("popover-open")), kPopoverBackground, popoverArea()) > 0.5; },
-                WaylandDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return testing::shareOf(desktop_.keptScreen(QStringLiteral("popover-open")), kPopoverBackground, kPopoverArea) > 0.5;
+        },
+        WaylandDesktop::kDeadlineMs, 20))
         << "no popover at the top right";
     EXPECT_EQ(windows(), before) << "the popover is a window of sway's";
 
@@ -161,20 +136,26 @@ TEST_F(PopoverWaylandTest, ThePopoverOpensAtTheTopRightWithoutATiledWindowAndClo
     ASSERT_TRUE(typist->waitForFinished(WaylandDesktop::kDeadlineMs));
     EXPECT_TRUE(desktop_.waitForLog("Popover closed"));
     EXPECT_TRUE(waitFor(
-        [&] { return testing::shareOf(screen(QStringLiteral("popover-closed")), kPopoverBackground, popoverArea()) < 0.05; },
+        [&] {
+            return testing::shareOf(desktop_.keptScreen(QStringLiteral("popover-closed")), kPopoverBackground, kPopoverArea) <
+                   0.05;
+        },
         WaylandDesktop::kDeadlineMs, 20))
         << "the popover stayed";
 
     // Open again: the row under the pointer shows it, and a click elsewhere closes the popover.
     ASSERT_TRUE(openPopover());
-    ASSERT_TRUE(waitFor([&] { return testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, popoverArea()) > 0.5; },
-                        WaylandDesktop::kDeadlineMs, 20));
+    ASSERT_TRUE(waitFor(
+        [&] { return testing::shareOf(desktop_.keptScreen(QStringLiteral("row")), kPopoverBackground, kPopoverArea) > 0.5; },
+        WaylandDesktop::kDeadlineMs, 20));
     const QRect row(kOpenRow.x() - 40, kOpenRow.y() - 8, 30, 16);
-    const double rowBefore = testing::shareOf(screen(QStringLiteral("row")), kPopoverBackground, row);
+    const double rowBefore = testing::shareOf(desktop_.keptScreen(QStringLiteral("row")), kPopoverBackground, row);
     ASSERT_TRUE(pointer_.moveTo(kOpenRow));
-    EXPECT_TRUE(
-        waitFor([&] { return testing::shareOf(screen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2; },
-                WaylandDesktop::kDeadlineMs, 20))
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return testing::shareOf(desktop_.keptScreen(QStringLiteral("row-hovered")), kPopoverBackground, row) < rowBefore / 2;
+        },
+        WaylandDesktop::kDeadlineMs, 20))
         << "the row does not follow the pointer";
     ASSERT_TRUE(pointer_.clickAt(QPoint(kOutputWidth / 2, kOutputHeight / 2)));
     EXPECT_TRUE(waitFor([&] { return desktop_.log().count("Popover closed") == 2; }, WaylandDesktop::kDeadlineMs, 20))
@@ -196,7 +177,7 @@ TEST_F(PopoverWaylandTest, OpenPlumLoftBringsTheMainWindowFromAnotherWorkspace) 
     EXPECT_TRUE(desktop_.waitForFocused(kMainWindow))
         << "focused: " << desktop_.focusedApplication().value_or(QString()).toStdString();
     EXPECT_TRUE(desktop_.isShown(kMainWindow));
-    screen(QStringLiteral("main-window-forward"));
+    desktop_.keptScreen(QStringLiteral("main-window-forward"));
 }
 
 TEST_F(PopoverWaylandTest, TheKeyboardWorksThePopoverAsAMenu) {

@@ -252,10 +252,7 @@ bool WaylandDesktop::startApplication(const QStringList& arguments, const QByteA
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
     environment.insert(QStringLiteral("SWAYSOCK"), swaySocket_);
-    const QString runtime = home_.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), CompositorRig::applicationRuntime(home_.path()));
     environment.insert(QStringLiteral("PATH"), CompositorRig::withoutServiceManager(home_.path()) + QLatin1Char(':') +
                                                    environment.value(QStringLiteral("PATH")));
     environment.insert(QStringLiteral("PLUMLOFT_WEBSOCKET_PORT"), QStringLiteral("0"));
@@ -362,6 +359,24 @@ bool WaylandDesktop::keep(const QString& name) {
     return writeFile(path, grim.readAllStandardOutput());
 }
 
+QImage WaylandDesktop::keptScreen(const QString& name) {
+    return keep(name) ? QImage(QDir(shotsFolder()).filePath(name + QStringLiteral(".png"))) : QImage();
+}
+
+double sampledShareOf(const QImage& image, QRgb colour) {
+    if (image.isNull()) {
+        return 0;
+    }
+    int seen = 0, matching = 0;
+    for (int y = 0; y < image.height(); y += 16) {
+        for (int x = 0; x < image.width(); x += 16) {
+            ++seen;
+            matching += (image.pixel(x, y) | 0xff000000) == (colour | 0xff000000);
+        }
+    }
+    return seen ? double(matching) / seen : 0;
+}
+
 bool TestPointer::start(WaylandDesktop& desktop, int width, int height) {
     process_ = desktop.startClient(binaryDir() + QStringLiteral("/tests/wayland_test_pointer"),
                                    {QStringLiteral("--extent"), QString::number(width), QString::number(height)});
@@ -394,5 +409,20 @@ bool TestPointer::says(const QByteArray& line) {
         },
         CompositorRig::kDeadlineMs, 20);
 }
+
+namespace no_tray_item {
+
+bool openPopover(TestPointer& pointer, const std::function<QByteArray()>& log) {
+    const QByteArray shown = "Popover shown on the layer shell";
+    const qsizetype before = log().count(shown);
+    return waitFor(
+        [&] {
+            return pointer.moveTo(QPoint(kOutputWidth / 2, kOutputHeight / 2)) && pointer.clickAt(kItemSpot) &&
+                   waitFor([&] { return log().count(shown) > before; }, 500, 20);
+        },
+        CompositorRig::kDeadlineMs, 20);
+}
+
+}  // namespace no_tray_item
 
 }  // namespace plumloft::testing

@@ -22,13 +22,16 @@
 #include <sys/types.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +52,9 @@ struct BookedRun {
 std::vector<BookedRun> bookedScreenTimeRuns();
 // The seconds today's stored screen time credits to each key.
 std::map<QString, qint64> bookedScreenTimeSeconds();
+
+// How much of `image` is `colour`, from a sample of its pixels (every 16th of each row and column); 0 for none.
+double sampledShareOf(const QImage& image, QRgb colour);
 
 class WaylandDesktop {
 public:
@@ -109,6 +115,8 @@ public:
 
     // The whole screen as grim reads it, saved as <name>.png with the test program's other screenshots.
     bool keep(const QString& name);
+    // As keep(), and the screenshot read back; a null image when grim failed.
+    QImage keptScreen(const QString& name);
     // The test client's desktop entry under `appId`, as an installed application's.
     bool installTestClientEntry(const QString& appId);
     // After a failed test: the screen, kept under the test's name, and the end of the application's log.
@@ -153,5 +161,29 @@ private:
     QProcess* process_ = nullptr;
     QByteArray said_;
 };
+
+// The status item where no tray holds it, on the rigs' 1280x720 output: as on X11, against the top right corner,
+// with its popover 300 points wide below it.
+namespace no_tray_item {
+
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 720;
+constexpr int kRightMargin = 8;
+constexpr int kPopoverWidth = 300;
+// The popover's background, and the item's.
+constexpr QRgb kPopoverBackground = 0xff0f0f11;
+// A spot on the item.
+constexpr QPoint kItemSpot{kOutputWidth - kRightMargin - 6, 4 + 13};
+// The popover's spot, below the item.
+constexpr QRect kPopoverArea{kOutputWidth - kRightMargin - kPopoverWidth, 34, kPopoverWidth, 60};
+// The popover's first row, "Open PlumLoft" when no group or goal leads it.
+constexpr QPoint kOpenRow{kOutputWidth - kRightMargin - kPopoverWidth + 60, 63};
+
+// Comes to the item from the middle of the output, as a hand on the mouse does, and clicks it; again while the
+// click comes too soon after a close (which the item takes for the click that closed the popover). Whether the
+// application's `log` says the popover was shown once more than before.
+bool openPopover(TestPointer& pointer, const std::function<QByteArray()>& log);
+
+}  // namespace no_tray_item
 
 }  // namespace plumloft::testing
