@@ -31,6 +31,8 @@ struct ShowWindowKeyState {
     QString desktopTrigger;
     // Why the last registration failed, if it did.
     std::optional<HotKeyStatus> lastFailure;
+    // The combination the application or its shell extension holds now; absent when no grab is in force.
+    std::optional<HotKeyCombination> registered;
     // The desktop's name ($XDG_CURRENT_DESKTOP) and the command that opens the window, for the instructions
     // shown where the user binds the key.
     QString desktop;
