@@ -130,28 +130,24 @@ TEST_F(MenuBarPopoverTest, OpenPlumLoftNamesAKeyOnlyWhenTheDesktopReallyBoundOne
     const HotKeyCombination ctrlAltK{40, hotkey_modifier::kControl | hotkey_modifier::kOption};
     const struct {
         const char* name;
-        HotKeyBinding binding;
-        std::optional<HotKeyCombination> registered;
-        const char* desktopTrigger;
+        ShowWindowKeyState state;
         // Null: no key beside the row.
         const char* shown;
     } cases[] = {
-        {"X11 grab in force", grabbed, stored, "", "Alt+Shift+S"},
-        {"X11 grab refused at launch", grabbed, std::nullopt, "", nullptr},
-        {"the shell extension holds another key", grabbedByShellExtension, ctrlAltK, "", "Ctrl+Alt+K"},
-        {"the extension has not grabbed it", grabbedByShellExtension, std::nullopt, "", nullptr},
-        {"the portal bound its own choice", chosenByDesktop, stored, "Ctrl+Super+O", "Ctrl+Super+O"},
-        {"the portal has not answered", chosenByDesktop, stored, "", nullptr},
-        {"no portal: the user binds the command", boundByUser, stored, "", nullptr},
+        {"X11 grab in force", {.binding = grabbed, .registered = stored}, "Alt+Shift+S"},
+        {"X11 grab refused at launch", {.binding = grabbed, .lastFailure = HotKeyStatus::alreadyTaken}, nullptr},
+        {"the shell extension holds another key", {.binding = grabbedByShellExtension, .registered = ctrlAltK}, "Ctrl+Alt+K"},
+        {"the extension has not grabbed it", {.binding = grabbedByShellExtension}, nullptr},
+        {"the portal bound its own choice",
+         {.binding = chosenByDesktop, .desktopTrigger = QStringLiteral("Ctrl+Super+O"), .registered = stored},
+         "Ctrl+Super+O"},
+        {"the portal has not answered", {.binding = chosenByDesktop, .registered = stored}, nullptr},
+        {"no portal: the user binds the command", {.binding = boundByUser, .registered = stored}, nullptr},
     };
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ShowWindowKeyState state;
-        state.binding = c.binding;
-        state.registered = c.registered;
-        state.desktopTrigger = QString::fromLatin1(c.desktopTrigger);
-        settings_->showWindowKeyState.set(state);
+        settings_->showWindowKeyState.set(c.state);
         popover_->toggle({});
         ASSERT_TRUE(presenter_.isShown());
         HeadlessHost& host = content();
@@ -160,7 +156,7 @@ TEST_F(MenuBarPopoverTest, OpenPlumLoftNamesAKeyOnlyWhenTheDesktopReallyBoundOne
             const bool expected = c.shown && qstrcmp(c.shown, key) == 0;
             EXPECT_EQ(bool(host.findText(QString::fromLatin1(key))), expected) << key;
         }
-        if (c.binding == boundByUser) {
+        if (c.state.binding == boundByUser) {
             expectGolden(QStringLiteral("popover_menu_key_unbound"));
         }
         popover_->toggle({});

@@ -154,12 +154,13 @@ QString ShortcutRecorder::label() const {
     return ShortcutFormatter::displayString(*settings_.showWindowShortcutKeyCode, *settings_.showWindowShortcutModifiers);
 }
 
-std::optional<QString> ShortcutRecorder::boundKeyText(const ShowWindowKeyState& state) {
+std::optional<QString> ShortcutRecorder::boundKeyText(const ShowWindowKeyState& state,
+                                                      QString (*format)(uint32_t keyCode, uint32_t modifiers)) {
     switch (state.binding) {
     case HotKeyBinding::grabbed:
     case HotKeyBinding::grabbedByShellExtension:
         if (state.registered) {
-            return ShortcutFormatter::displayString(state.registered->keyCode, state.registered->modifiers);
+            return (format ? format : ShortcutFormatter::displayString)(state.registered->keyCode, state.registered->modifiers);
         }
         return std::nullopt;
     case HotKeyBinding::chosenByDesktop:
