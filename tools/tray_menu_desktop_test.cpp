@@ -99,6 +99,10 @@ TEST_F(TrayMenuDesktopTest, EveryItemOfThePopoverMenuDoesItsWorkAndTheApplicatio
         const auto title = desktop().waitForPhrase(area, item.title);
         ASSERT_TRUE(running()) << "the application ended";
         ASSERT_TRUE(title) << "the popover does not show the item";
+        if (item.action == Action::openWindow) {
+            // On X11 the application grabs the key itself, so the popover names it.
+            EXPECT_TRUE(desktop().waitForPhrase(area, QStringLiteral("Alt+Shift+S"))) << "the key in force is not shown";
+        }
         desktop().keep(QStringLiteral("popover_before_") + QString::number(int(item.action)));
         const std::vector<Window> shown = desktop().windows();
         ASSERT_TRUE(desktop().click(title->center()));

@@ -28,12 +28,14 @@ class SerialQueue;
 struct ShowWindowKeyState {
     HotKeyBinding binding = HotKeyBinding::grabbed;
     // What the desktop reports having bound, where it chooses the key; empty until it answers or when it bound none.
-    QString desktopTrigger;
+    QString desktopTrigger{};
     // Why the last registration failed, if it did.
-    std::optional<HotKeyStatus> lastFailure;
+    std::optional<HotKeyStatus> lastFailure{};
+    // The combination the application or its shell extension holds now; absent when no grab is in force.
+    std::optional<HotKeyCombination> registered{};
     // The desktop's name ($XDG_CURRENT_DESKTOP) and the command that opens the window, for the instructions
     // shown where the user binds the key.
-    QString desktop;
+    QString desktop{};
     QString showWindowCommand = QStringLiteral("plumloft --show-window");
 
     bool operator==(const ShowWindowKeyState&) const = default;

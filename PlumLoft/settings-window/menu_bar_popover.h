@@ -34,8 +34,6 @@ struct MenuBarPopoverActions {
     // Brings the main window to the front on whatever page it shows.
     std::function<void()> openMainWindow;
     std::function<void()> quitApp;
-    // The show-window shortcut's text for the "Open PlumLoft" item; empty when none is set.
-    std::function<QString()> showWindowShortcut;
     // The daily-goal row and what it opens, present once the daily goal is set up.
     std::function<std::optional<viewkit::View>(std::function<void()> open)> dailyGoalRow;
     // Running applications, for naming an unlocked application no group lists.

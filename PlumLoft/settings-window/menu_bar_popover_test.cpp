@@ -30,10 +30,14 @@ protected:
 
     void start(std::vector<RizovOdurivInstance> groups = {}) {
         startHome(groups);
+        // As on X11 once the stored combination is grabbed.
+        ShowWindowKeyState key;
+        key.registered = HotKeyCombination{RizovOdurivGlobalSettings::kDefaultHotKeyKeyCode,
+                                           RizovOdurivGlobalSettings::kDefaultHotKeyModifiers};
+        settings_->showWindowKeyState.set(key);
         MenuBarPopoverActions actions;
         actions.openMainWindow = [this] { ++mainWindowOpens_; };
         actions.quitApp = [this] { ++quits_; };
-        actions.showWindowShortcut = [] { return QStringLiteral("Alt+Shift+S"); };
         actions.dailyGoalRow = [this](std::function<void()> open) -> std::optional<viewkit::View> {
             if (!dailyGoalSetUp_) {
                 return std::nullopt;
@@ -117,6 +121,47 @@ TEST_F(MenuBarPopoverTest, OnlyTheMenuShowsWhenThereIsNothingToReport) {
     EXPECT_TRUE(host.findLabel(QStringLiteral("Quit PlumLoft")));
     EXPECT_FALSE(host.findText(QStringLiteral("TODAY")));
     expectGolden(QStringLiteral("popover_menu_only"));
+}
+
+TEST_F(MenuBarPopoverTest, OpenPlumLoftNamesAKeyOnlyWhenTheDesktopReallyBoundOne) {
+    using enum HotKeyBinding;
+    const HotKeyCombination stored{RizovOdurivGlobalSettings::kDefaultHotKeyKeyCode,
+                                   RizovOdurivGlobalSettings::kDefaultHotKeyModifiers};
+    const HotKeyCombination ctrlAltK{40, hotkey_modifier::kControl | hotkey_modifier::kOption};
+    const struct {
+        const char* name;
+        ShowWindowKeyState state;
+        // Null: no key beside the row.
+        const char* shown;
+    } cases[] = {
+        {"X11 grab in force", {.binding = grabbed, .registered = stored}, "Alt+Shift+S"},
+        {"X11 grab refused at launch", {.binding = grabbed, .lastFailure = HotKeyStatus::alreadyTaken}, nullptr},
+        {"the shell extension holds another key", {.binding = grabbedByShellExtension, .registered = ctrlAltK}, "Ctrl+Alt+K"},
+        {"the extension has not grabbed it", {.binding = grabbedByShellExtension}, nullptr},
+        {"the portal bound its own choice",
+         {.binding = chosenByDesktop, .desktopTrigger = QStringLiteral("Ctrl+Super+O"), .registered = stored},
+         "Ctrl+Super+O"},
+        {"the portal has not answered", {.binding = chosenByDesktop, .registered = stored}, nullptr},
+        {"no portal: the user binds the command", {.binding = boundByUser, .registered = stored}, nullptr},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->showWindowKeyState.set(c.state);
+        popover_->toggle({});
+        ASSERT_TRUE(presenter_.isShown());
+        HeadlessHost& host = content();
+        EXPECT_TRUE(host.findLabel(QStringLiteral("Open PlumLoft")));
+        for (const char* key : {"Alt+Shift+S", "Ctrl+Alt+K", "Ctrl+Super+O"}) {
+            const bool expected = c.shown && qstrcmp(c.shown, key) == 0;
+            EXPECT_EQ(bool(host.findText(QString::fromLatin1(key))), expected) << key;
+        }
+        if (c.state.binding == boundByUser) {
+            expectGolden(QStringLiteral("popover_menu_key_unbound"));
+        }
+        popover_->toggle({});
+        loop_.advance(1);
+    }
 }
 
 TEST_F(MenuBarPopoverTest, TodayRowsUnlocksAndTheDisableBannerCountDownEverySecond) {

@@ -10,6 +10,7 @@
 #include "PlumLoft/ui-kit/chips.h"
 #include "PlumLoft/ui-kit/design_tokens.h"
 #include "PlumLoft/ui-kit/kit_texts.h"
+#include "PlumLoft/ui-kit/shortcut_recorder.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "viewkit/controls.h"
@@ -186,7 +187,7 @@ View MenuBarPopoverView::content(Date moment) {
         std::function<void()> action;
         switch (item.action) {
         case MenuBarPopoverMenuItem::Action::openWindow:
-            shortcut = actions.showWindowShortcut ? std::optional<QString>(actions.showWindowShortcut()) : std::nullopt;
+            shortcut = ShortcutRecorder::boundKeyText(*settings.showWindowKeyState);
             action = [popover] { popover->openRoute(std::nullopt); };
             break;
         case MenuBarPopoverMenuItem::Action::installUpdate:

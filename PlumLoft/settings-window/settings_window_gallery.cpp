@@ -66,7 +66,6 @@ std::vector<GalleryEntry> settingsWindowGalleryEntries(RizovOdurivState& engine,
     const std::shared_ptr<RizovOdurivGlobalSettings> sharedSettings(std::shared_ptr<void>(), &settings);
     static InPlacePresenter presenter;
     MenuBarPopoverActions actions;
-    actions.showWindowShortcut = [] { return QStringLiteral("Alt+Shift+S"); };
     auto popover = std::make_shared<SystemMenuBarPopover>(sharedEngine, sharedSettings, presenter, std::move(actions));
 
     auto services = std::make_shared<SettingsAppServices>();

@@ -6,6 +6,7 @@
 #include "PlumLoft/model/rizov_oduriv_global_settings.h"
 #include "PlumLoft/startup/alerts.h"
 #include "PlumLoft/ui-kit/shortcut_formatter.h"
+#include "PlumLoft/ui-kit/shortcut_recorder.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/text_logger.h"
 
@@ -159,11 +160,15 @@ void MenuBarItem::showMenuBarIconRemovedAlert() {
     }
     isShowingMenuBarRemovedAlert_ = true;
     log(LogCategory::APP, QStringLiteral("Showing menu bar icon removed alert"));
-    const QString shortcut = ShortcutFormatter::spokenString(*environment_.settings.showWindowShortcutKeyCode,
-                                                             *environment_.settings.showWindowShortcutModifiers);
+    // Only a key the desktop really bound is worth pressing; without one, the command opens the window.
+    const ShowWindowKeyState& key = *environment_.settings.showWindowKeyState;
+    const std::optional<QString> shortcut = ShortcutRecorder::boundKeyText(key, ShortcutFormatter::spokenString);
+    const QString open = shortcut
+                             ? QStringLiteral("Press ") + *shortcut + QStringLiteral(" to open PlumLoft.")
+                             : QStringLiteral("Run \u201c") + key.showWindowCommand + QStringLiteral("\u201d to open PlumLoft.");
     const AlertSpec alert{QStringLiteral("Tray Icon Removed"),
-                          QStringLiteral("Your PlumLoft tray icon was removed. Press ") + shortcut +
-                              QStringLiteral(" to open PlumLoft. Until the panel has a system tray again, the icon "
+                          QStringLiteral("Your PlumLoft tray icon was removed. ") + open +
+                              QStringLiteral(" Until the panel has a system tray again, the icon "
                                              "shows as a small window at the top right of the screen."),
                           // Desktops have no common settings page for tray icons to send the user to.
                           {QStringLiteral("OK")}};

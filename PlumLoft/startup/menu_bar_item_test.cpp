@@ -167,6 +167,7 @@ TEST_F(MenuBarItemTest, AnUpdateFoundBeforeTheMenuExistsOnlyShowsTheDot) {
 TEST_F(MenuBarItemTest, RemovingTheIconShowsTheAlertOncePerRemoval) {
     settings_->showWindowShortcutKeyCode.set(40);
     settings_->showWindowShortcutModifiers.set(4096 | 256);
+    settings_->showWindowKeyState.set({.registered = HotKeyCombination{40, 4096 | 256}});
     item_->setUpStatusItem();
     status_.userRemoves();
     status_.userRemoves();
@@ -179,6 +180,37 @@ TEST_F(MenuBarItemTest, RemovingTheIconShowsTheAlertOncePerRemoval) {
     loop_.runUntilIdle();
     EXPECT_EQ(alerts_.pending.size(), 1u) << "a later removal shows it again";
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{ APP} user removed menu bar item"));
+}
+
+TEST_F(MenuBarItemTest, TheRemovedIconAlertOffersOnlyAKeyTheDesktopBound) {
+    using enum HotKeyBinding;
+    const QString run = QStringLiteral("Run \u201cplumloft --show-window\u201d to open PlumLoft.");
+    const struct {
+        const char* name;
+        ShowWindowKeyState state;
+        QString says;
+    } cases[] = {
+        {"X11 grab in force",
+         {.registered = HotKeyCombination{1, 2560}},
+         QStringLiteral("Press Alt + Shift + S to open PlumLoft.")},
+        {"the portal bound its own choice",
+         {.binding = chosenByDesktop, .desktopTrigger = QStringLiteral("Super+P")},
+         QStringLiteral("Press Super+P to open PlumLoft.")},
+        {"X11 grab refused", {.lastFailure = HotKeyStatus::alreadyTaken}, run},
+        {"no portal", {.binding = boundByUser, .registered = HotKeyCombination{1, 2560}}, run},
+    };
+    item_->setUpStatusItem();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->showWindowKeyState.set(c.state);
+        status_.userRemoves();
+        loop_.runUntilIdle();
+        ASSERT_EQ(alerts_.pending.size(), 1u);
+        const QString text = alerts_.pending[0].alert.informativeText;
+        EXPECT_THAT(text.toStdString(), HasSubstr(c.says.toStdString()));
+        EXPECT_EQ(text.contains(QStringLiteral("Press")), c.says.startsWith(QStringLiteral("Press"))) << text.toStdString();
+        alerts_.answer(0);
+    }
 }
 
 }  // namespace

@@ -47,7 +47,6 @@
 #include "PlumLoft/startup/updater_alerts.h"
 #include "PlumLoft/startup/window_manager.h"
 #include "PlumLoft/ui-kit/app_config.h"
-#include "PlumLoft/ui-kit/shortcut_formatter.h"
 #include "platform/analytics/logger.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/defaults.h"
@@ -264,7 +263,6 @@ void PlumLoftApp::installMenuBarPopover() {
             ? session->wayland()
             : nullptr;
     trayPopover_ = std::make_unique<TrayPopover>(statusItem_->item(), layerShell, QGuiApplication::desktopFileName());
-    RizovOdurivGlobalSettings* settings = &services_->settings();
     MenuBarPopoverActions actions;
     actions.openMainWindow = [this] {
         delegate_->openSettings();
@@ -279,9 +277,6 @@ void PlumLoftApp::installMenuBarPopover() {
         });
     };
     actions.quitApp = [this] { delegate_->quitApp(); };
-    actions.showWindowShortcut = [settings] {
-        return ShortcutFormatter::displayString(*settings->showWindowShortcutKeyCode, *settings->showWindowShortcutModifiers);
-    };
     actions.workspace = &services_->workspace();
     // Once the goal is set up the popover leads with it; a click opens today's breakdown.
     actions.dailyGoalRow = [](std::function<void()> open) -> std::optional<viewkit::View> {

@@ -57,6 +57,7 @@ void ShowWindowHotKey::publishState(std::optional<HotKeyStatus> failure) {
     state.binding = hotKey_.binding();
     state.desktopTrigger = hotKey_.desktopTrigger();
     state.lastFailure = failure;
+    state.registered = hotKey_.registeredHotKey();
     state.desktop = desktop_;
     state.showWindowCommand = showWindowCommand_;
     if (state != *settings_.showWindowKeyState) {

@@ -56,6 +56,7 @@ TEST_F(ShowWindowHotKeyTest, FirstLaunchStoresAndRegistersOptionShiftS) {
     EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 1);
     EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyModifiers")), 2560);
     EXPECT_EQ(system_.registeredHotKey(), (HotKeyCombination{1, 2560}));
+    EXPECT_EQ(ShortcutRecorder::boundKeyText(*settings_->showWindowKeyState), QStringLiteral("Alt+Shift+S"));
     system_.press({1, 2560});
     EXPECT_EQ(opened_, 0) << "opened on the next turn of the loop";
     loop_.runUntilIdle();
@@ -68,6 +69,7 @@ TEST_F(ShowWindowHotKeyTest, AStoredCombinationIsRegisteredAndARefusalIsLogged) 
     system_.markTaken({40, kControl | kCommand});
     hotKey_->installHotKeyHandler();
     EXPECT_FALSE(system_.registeredHotKey());
+    EXPECT_EQ(ShortcutRecorder::boundKeyText(*settings_->showWindowKeyState), std::nullopt) << "no key is in force";
     EXPECT_THAT(home_.readLog().toStdString(), HasSubstr("{ APP} Failed to register show-window hotkey: 4"));
     EXPECT_EQ(sharedDefaults().integerForKey(QStringLiteral("showWindowHotKeyKeyCode")), 40) << "the stored one is kept";
 }
@@ -158,8 +160,10 @@ TEST_F(ShowWindowHotKeyTest, WhereTheDesktopPicksTheKeyTheRowShowsTheKeyItBound)
     ShortcutRecorder recorder(*settings_);
     system_.setBinding(HotKeyBinding::chosenByDesktop);
     EXPECT_EQ(recorder.label(), QStringLiteral("Alt+Shift+S")) << "before the desktop answers, the key asked for";
+    EXPECT_EQ(ShortcutRecorder::boundKeyText(*settings_->showWindowKeyState), std::nullopt) << "but none is bound yet";
     system_.setBinding(HotKeyBinding::chosenByDesktop, QStringLiteral("Super+P"));
     EXPECT_EQ(recorder.label(), QStringLiteral("Super+P"));
+    EXPECT_EQ(ShortcutRecorder::boundKeyText(*settings_->showWindowKeyState), QStringLiteral("Super+P"));
     // The user binds another key in the desktop's own settings.
     system_.setBinding(HotKeyBinding::chosenByDesktop, QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(recorder.label(), QStringLiteral("Ctrl+Alt+K"));
@@ -187,6 +191,7 @@ TEST_F(ShowWindowHotKeyTest, WhereNoAppMayBindKeysTheRowSaysHowToBindTheCommand)
     ShortcutRecorder recorder(*settings_);
     EXPECT_EQ(recorder.commandBindingInstructions(), std::nullopt);
     system_.setBinding(HotKeyBinding::boundByUser);
+    EXPECT_EQ(ShortcutRecorder::boundKeyText(*settings_->showWindowKeyState), std::nullopt);
     EXPECT_EQ(recorder.commandBindingInstructions(),
               QStringLiteral("This desktop doesn't let apps set shortcuts. Add this line to your sway config, then reload "
                              "it:\nbindsym Mod1+Shift+s exec /opt/plumloft/bin/plumloft --show-window"));

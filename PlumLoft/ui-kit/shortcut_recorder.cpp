@@ -145,10 +145,33 @@ QString ShortcutRecorder::label() const {
         return QStringLiteral("Press shortcut\u2026");
     }
     const ShowWindowKeyState& state = *settings_.showWindowKeyState;
-    if (state.binding == HotKeyBinding::chosenByDesktop && !state.desktopTrigger.isEmpty()) {
-        return state.desktopTrigger;
+    if (state.binding == HotKeyBinding::chosenByDesktop) {
+        if (const std::optional<QString> bound = boundKeyText(state)) {
+            return *bound;
+        }
     }
+    // The recorder offers the stored combination to record over, bound or not.
     return ShortcutFormatter::displayString(*settings_.showWindowShortcutKeyCode, *settings_.showWindowShortcutModifiers);
+}
+
+std::optional<QString> ShortcutRecorder::boundKeyText(const ShowWindowKeyState& state,
+                                                      QString (*format)(uint32_t keyCode, uint32_t modifiers)) {
+    switch (state.binding) {
+    case HotKeyBinding::grabbed:
+    case HotKeyBinding::grabbedByShellExtension:
+        if (state.registered) {
+            return (format ? format : ShortcutFormatter::displayString)(state.registered->keyCode, state.registered->modifiers);
+        }
+        return std::nullopt;
+    case HotKeyBinding::chosenByDesktop:
+        if (!state.desktopTrigger.isEmpty()) {
+            return state.desktopTrigger;
+        }
+        return std::nullopt;
+    case HotKeyBinding::boundByUser:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString ShortcutRecorder::rowDescription(const RizovOdurivGlobalSettings& settings) {

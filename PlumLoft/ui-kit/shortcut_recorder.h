@@ -9,6 +9,7 @@
 namespace plumloft {
 
 class RizovOdurivGlobalSettings;
+struct ShowWindowKeyState;
 
 namespace viewkit {
 struct KeyPress;
@@ -41,6 +42,12 @@ public:
     // "Press shortcut…" while recording, else the key in force: the one the desktop reports having bound where
     // it chooses, otherwise the stored combination (Alt+Shift+S).
     QString label() const;
+    // The key that opens the window as the desktop really binds it now, for the places that name it beside
+    // "Open PlumLoft": absent where the user binds it in the desktop's settings, where the grab was refused,
+    // and while the desktop has not said which key it bound. A combination the application holds is written by
+    // `format`; a key the desktop chose, as the desktop describes it.
+    static std::optional<QString> boundKeyText(const ShowWindowKeyState& state,
+                                               QString (*format)(uint32_t keyCode, uint32_t modifiers) = nullptr);
     // The settings row's description of the shortcut, as this desktop binds it.
     static QString rowDescription(const RizovOdurivGlobalSettings& settings);
     // Where the desktop lets no application bind keys: how to bind one to the command that opens the window, in
